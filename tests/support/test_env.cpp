@@ -1,0 +1,64 @@
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tq::test {
+namespace {
+
+std::string g_root;
+std::string g_settings;
+int g_scratchCount = 0;
+
+class TempRootEnvironment : public ::testing::Environment {
+public:
+    // Made here rather than at start so that listing the tests leaves nothing behind.
+    void SetUp() override {
+        std::string buf = std::filesystem::temp_directory_path().string() + "/tqtest.XXXXXX";
+        if (mkdtemp(buf.data()) == nullptr) {
+            std::abort();
+        }
+        g_root = buf;
+        g_settings = g_root + "/settings";
+        std::filesystem::create_directories(g_settings);
+        setenv("TQ_HOME", g_settings.c_str(), 1);
+        setenv("TQ_TEST", "1", 1);
+    }
+    void TearDown() override {
+        if (!g_root.empty() && std::getenv("TQ_KEEP_TEST_FILES") == nullptr) {
+            std::error_code ec;
+            std::filesystem::remove_all(g_root, ec);
+        }
+    }
+};
+
+}  // namespace
+
+void InitTestEnvironment() { ::testing::AddGlobalTestEnvironment(new TempRootEnvironment); }
+
+const std::string& SettingsDir() { return g_settings; }
+
+std::string MakeScratchDir() {
+    std::string dir = g_root + "/scratch" + std::to_string(++g_scratchCount);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace tq::test

@@ -1,0 +1,21 @@
+// Test environment: every test process gets a private settings folder ($TQ_HOME) and a
+// private scratch folder, so tests running in parallel share no files.
+#pragma once
+
+#include <string>
+
+namespace tq::test {
+
+// The settings folder of this test process (also exported as TQ_HOME).
+const std::string& SettingsDir();
+
+// A fresh, empty folder of this process for a test's own files.
+std::string MakeScratchDir();
+
+// Writes a whole file (bytes as given), creating nothing but the file.
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// Reads a whole file; empty when it does not exist.
+std::string ReadFile(const std::string& path);
+
+}  // namespace tq::test
