@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Runs a command with the private database servers the tests need:
+#   tools/test-services.sh <command> [args...]
+# Starts a throw-away PostgreSQL server on 127.0.0.1 (password authentication over TCP),
+# exports TQ_PG_HOST, TQ_PG_PORT, TQ_PG_USER and TQ_PG_PASSWORD for the tests, runs the
+# command, stops the server and removes its files, and returns the command's exit code.
+# When PostgreSQL cannot start, nothing is exported and the PostgreSQL tests skip; with
+# CI=true that is a failure instead.
+set -uo pipefail
+
+if (($# == 0)); then
+  echo "usage: $0 <command> [args...]" >&2
+  exit 2
+fi
+
+# A server given from outside is used as it is.
+if [ -n "${TQ_PG_HOST:-}" ]; then
+  exec "$@"
+fi
+
+is_ci() { [ "${CI:-}" = "true" ]; }
+
+pg_unavailable() {
+  echo "test-services: PostgreSQL not started ($1); PostgreSQL tests will be skipped" >&2
+  if is_ci; then
+    echo "test-services: CI requires PostgreSQL" >&2
+    exit 1
+  fi
+}
+
+PGBIN=""
+for dir in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
+  if [ -x "$dir/initdb" ] && [ -x "$dir/pg_ctl" ]; then
+    PGBIN=$dir
+    break
+  fi
+done
+
+PGROOT=""
+RUNAS=()
+OWNER=""
+
+cleanup() {
+  if [ -n "$PGROOT" ] && [ -d "$PGROOT" ]; then
+    if [ -f "$PGROOT/data/postmaster.pid" ]; then
+      "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$PGROOT/data" -m immediate -w stop >/dev/null 2>&1 || true
+    fi
+    rm -rf "$PGROOT"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+start_postgres() {
+  [ -n "$PGBIN" ] || { pg_unavailable "no initdb/pg_ctl under /usr/lib/postgresql/*/bin"; return 1; }
+
+  PGROOT=$(mktemp -d "${TMPDIR:-/tmp}/tqpg.XXXXXX") || { pg_unavailable "no temporary folder"; return 1; }
+  chmod 0700 "$PGROOT"
+
+  # The server refuses to run as root: hand the folder to an unprivileged user.
+  if [ "$(id -u)" -eq 0 ]; then
+    local owner=postgres
+    if ! id "$owner" >/dev/null 2>&1; then
+      owner=tqpgtest
+      id "$owner" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$owner" 2>/dev/null ||
+        { pg_unavailable "no unprivileged user to run the server"; return 1; }
+    fi
+    OWNER=$owner
+    chown "$owner" "$PGROOT"
+    # The parent of the temporary folder must let that user in.
+    if command -v runuser >/dev/null 2>&1; then
+      RUNAS=(runuser -u "$owner" --)
+    else
+      RUNAS=(setpriv --reuid="$owner" --regid="$(id -g "$owner")" --init-groups)
+    fi
+  else
+    RUNAS=(env)
+  fi
+
+  local user=tqtest
+  local password
+  password="test-$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')"
+  local pwfile="$PGROOT/pw"
+  printf '%s\n' "$password" >"$pwfile"
+  chmod 0600 "$pwfile"
+  [ -z "$OWNER" ] || chown "$OWNER" "$pwfile"
+  mkdir -p "$PGROOT/sock"
+  [ -z "$OWNER" ] || chown "$OWNER" "$PGROOT/sock"
+
+  if ! "${RUNAS[@]}" "$PGBIN/initdb" -D "$PGROOT/data" -U "$user" --pwfile="$pwfile" \
+      --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 \
+      >"$PGROOT/initdb.log" 2>&1; then
+    sed 's/^/  initdb: /' "$PGROOT/initdb.log" | tail -5 >&2
+    pg_unavailable "initdb failed"
+    return 1
+  fi
+  rm -f "$pwfile"
+
+  local port attempt
+  for attempt in 1 2 3 4 5 6 7 8; do
+    port=$((20000 + (RANDOM % 20000)))
+    if "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$PGROOT/data" -l "$PGROOT/server.log" -w -t 30 \
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $PGROOT/sock -c fsync=off -c full_page_writes=off -c max_connections=200" \
+        start >/dev/null 2>&1; then
+      export TQ_PG_HOST=127.0.0.1 TQ_PG_PORT=$port TQ_PG_USER=$user TQ_PG_PASSWORD=$password
+      echo "test-services: $("$PGBIN/postgres" --version) on 127.0.0.1:$port" >&2
+      return 0
+    fi
+    # A port already taken ends the start; any other failure will not mend itself.
+    grep -q "could not bind\|Address already in use" "$PGROOT/server.log" 2>/dev/null || break
+  done
+  tail -5 "$PGROOT/server.log" 2>/dev/null | sed 's/^/  server: /' >&2
+  pg_unavailable "the server did not start"
+  return 1
+}
+
+start_postgres || true
+
+"$@"
+exit $?
