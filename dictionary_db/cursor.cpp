@@ -1,0 +1,503 @@
+#include "dictionary_db/cursor.h"
+
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/db_services.h"
+#include "dictionary_db/statement_cache.h"
+
+namespace {
+
+// A deque keeps slot addresses stable while new slots are added.
+std::deque<DbCursorSlot>* g_slots = nullptr;
+
+struct CallbackEntry {
+    TransactionEndCallback callback;
+    DbConnection* connection;
+};
+constexpr int kMaxCallbacks = 30;
+CallbackEntry g_callbacks[kMaxCallbacks];
+int g_callbackCount = 0;
+
+DbDriverTable* DriverOf(DbCursorSlot* slot) {
+    return slot && slot->driver ? slot->driver : nullptr;
+}
+
+void SetStatus(DbConnection* c, int status) {
+    if (c) {
+        c->lastStatus = status;
+        c->lastReturnCode = 0;
+        c->lastMessage[0] = '\0';
+    }
+}
+
+DbConnection* ConnectionOf(DbCursor cursor) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    return slot && slot->connection ? slot->connection : GetCurrentDbConnection();
+}
+
+BOOL PrepareLoaded(DbCursor cursor, UINT stringId) {
+    auto text = tq::DbLoadExpandedString(stringId);
+    if (!text) {
+        SetStatus(ConnectionOf(cursor), -1);
+        return FALSE;
+    }
+    return PrepareCursorText(cursor, text->c_str());
+}
+
+}  // namespace
+
+namespace tq {
+
+bool CreateCursorSlots() {
+    if (g_slots == nullptr) {
+        g_slots = new std::deque<DbCursorSlot>(1, DbCursorSlot{});
+    }
+    return true;
+}
+
+void DestroyCursorSlots() {
+    if (g_slots == nullptr) {
+        return;
+    }
+    for (std::size_t i = 1; i < g_slots->size(); ++i) {
+        DbCursorSlot& slot = (*g_slots)[i];
+        if (slot.inUse && slot.driver && slot.driver->FreeStmt) {
+            slot.driver->FreeStmt(&slot);
+        }
+        slot.inUse = 0;
+    }
+    delete g_slots;
+    g_slots = nullptr;
+}
+
+void ResetTransactionEndCallbacks() { g_callbackCount = 0; }
+
+int TransactionEndCallbackCount() { return g_callbackCount; }
+
+}  // namespace tq
+
+DbCursorSlot* GetCursorSlot(DbCursor cursor) {
+    if (g_slots == nullptr || cursor <= 0 || static_cast<std::size_t>(cursor) >= g_slots->size()) {
+        return nullptr;
+    }
+    return &(*g_slots)[static_cast<std::size_t>(cursor)];
+}
+
+DbCursor NewCursor(HWND hwnd, DbConnection* c) {
+    if (g_slots == nullptr || c == nullptr || c->driver == nullptr) {
+        return 0;
+    }
+    std::size_t index = 1;
+    while (index < g_slots->size() && (*g_slots)[index].inUse) {
+        ++index;
+    }
+    if (index == g_slots->size()) {
+        g_slots->push_back(DbCursorSlot{});
+    }
+    DbCursorSlot& slot = (*g_slots)[index];
+    slot = DbCursorSlot{};
+    if (!c->driver->AllocStmt(hwnd, c, &slot)) {
+        return 0;
+    }
+    slot.driver = c->driver;
+    slot.inUse = 1;
+    return static_cast<DbCursor>(index);
+}
+
+DbCursor AllocateCursor(HWND hwnd) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr) {
+        return 0;
+    }
+    return c->singleStatement ? GetConnectionCursor(hwnd, c) : NewCursor(hwnd, c);
+}
+
+DbCursor GetConnectionCursor(HWND hwnd, DbConnection* c) {
+    if (c->ownCursor == 0) {
+        c->ownCursor = NewCursor(hwnd, c);
+    }
+    return c->ownCursor;
+}
+
+void FreeConnectionCursor(HWND, DbConnection* c) {
+    if (c && c->ownCursor) {
+        FreeCursor(c->ownCursor);
+        c->ownCursor = 0;
+    }
+}
+
+DbCursor GetNamedCursor(HWND hwnd, const char* name) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr) {
+        return 0;
+    }
+    if (!c->singleStatement) {
+        return NewCursor(hwnd, c);
+    }
+    for (int i = 0; i < c->namedCursorCount; ++i) {
+        if (std::strcmp(c->namedCursorNames[i], name) == 0) {
+            return c->namedCursors[i];
+        }
+    }
+    if (c->namedCursorCount >= kDbNamedCursorMax) {
+        return 0;
+    }
+    DbCursor cursor = NewCursor(hwnd, c);
+    if (cursor) {
+        int i = c->namedCursorCount++;
+        c->namedCursors[i] = cursor;
+        std::strncpy(c->namedCursorNames[i], name, sizeof c->namedCursorNames[i] - 1);
+        c->namedCursorNames[i][sizeof c->namedCursorNames[i] - 1] = '\0';
+    }
+    return cursor;
+}
+
+void FreeNamedCursors(HWND, DbConnection* c) {
+    if (c == nullptr || !c->singleStatement) {
+        return;
+    }
+    for (int i = 0; i < c->namedCursorCount; ++i) {
+        FreeCursor(c->namedCursors[i]);
+        c->namedCursors[i] = 0;
+    }
+    c->namedCursorCount = 0;
+}
+
+BOOL FreeCursor(DbCursor cursor) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    if (slot == nullptr || !slot->inUse) {
+        return FALSE;
+    }
+    slot->inUse = 0;
+    return slot->driver->FreeStmt(slot);
+}
+
+BOOL CloseCursor(DbCursor cursor) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    if (slot == nullptr || !slot->inUse) {
+        return FALSE;
+    }
+    DbConnection* c = slot->connection;
+    bool single = c && c->singleStatement;
+    StatementCacheEntry* entry = single ? nullptr : FindCachedStatementByCursor(cursor);
+    if ((entry || single) && slot->driver->CloseStmt) {
+        slot->driver->CloseStmt(slot);
+    }
+    if (single) {
+        return TRUE;
+    }
+    if (entry) {
+        entry->flags &= ~kCacheEntryInUse;
+        return TRUE;
+    }
+    return FreeCursor(cursor);
+}
+
+DbCursor OpenStatementCursor(HWND hwnd, UINT stringId) {
+    return OpenNamedStatementCursor(hwnd, stringId, nullptr);
+}
+
+DbCursor OpenNamedStatementCursor(HWND hwnd, UINT stringId, const char* name) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr) {
+        return 0;
+    }
+    if (c->singleStatement) {
+        DbCursor cursor = name ? GetNamedCursor(hwnd, name) : AllocateCursor(hwnd);
+        if (cursor == 0) {
+            return 0;
+        }
+        auto text = tq::DbLoadExpandedString(stringId);
+        if (!text) {
+            SetStatus(c, -1);
+            return 0;
+        }
+        if (PrepareCursorText(cursor, text->c_str())) {
+            return cursor;
+        }
+        CloseCursor(cursor);
+        return 0;
+    }
+
+    StatementCacheEntry* cached = FindCachedStatement(c, stringId);
+    if (cached && (cached->flags & kCacheEntryInUse) == 0) {
+        cached->flags |= kCacheEntryInUse;
+        return cached->cursor;
+    }
+    DbCursor cursor = AllocateCursor(hwnd);
+    if (cursor == 0) {
+        return 0;
+    }
+    if (!PrepareLoaded(cursor, stringId)) {
+        CloseCursor(cursor);
+        return 0;
+    }
+    if (StatementCacheEntry* entry = NewStatementCacheEntry()) {
+        entry->flags = kCacheEntryValid | kCacheEntryInUse;
+        entry->cursor = cursor;
+        entry->stringId = stringId;
+        entry->connection = c;
+        entry->text = nullptr;
+    }
+    return cursor;
+}
+
+BOOL PrepareCursorById(DbCursor cursor, UINT stringId) { return PrepareLoaded(cursor, stringId); }
+
+BOOL PrepareCursorWithClause(DbCursor cursor, UINT stringId, const char* clause) {
+    if (clause) {
+        if (!tq::DbSetTextVariable("@CLAUSE", clause) ||
+            !tq::DbSetTextVariable("@ANDCLAUSE", std::string("AND ") + clause)) {
+            SetStatus(ConnectionOf(cursor), -1);
+            return FALSE;
+        }
+    } else {
+        tq::DbSetTextVariable("@CLAUSE", "");
+        tq::DbSetTextVariable("@ANDCLAUSE", "");
+    }
+    BOOL ok = PrepareLoaded(cursor, stringId);
+    tq::DbSetTextVariable("@CLAUSE", "");
+    tq::DbSetTextVariable("@ANDCLAUSE", "");
+    return ok;
+}
+
+BOOL PrepareCursorText(DbCursor cursor, const char* sql) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbDriverTable* d = DriverOf(slot);
+    return d && d->Prepare(slot, sql);
+}
+
+BOOL ExecuteCursor(HWND hwnd, DbCursor cursor) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbDriverTable* d = DriverOf(slot);
+    return d && d->Execute(hwnd, slot);
+}
+
+BOOL ExecuteSqlTextOnCursor(HWND hwnd, DbCursor cursor, const char* sql) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbDriverTable* d = DriverOf(slot);
+    if (sql == nullptr || d == nullptr) {
+        return FALSE;
+    }
+    if (d->ExecDirect) {
+        return d->ExecDirect(hwnd, slot, sql);
+    }
+    return d->Prepare(slot, sql) && d->Execute(hwnd, slot);
+}
+
+BOOL ExecuteSqlByIdOnCursor(HWND hwnd, DbCursor cursor, UINT stringId) {
+    auto text = tq::DbLoadString(stringId);
+    if (!text) {
+        SetStatus(ConnectionOf(cursor), -1);
+        return FALSE;
+    }
+    return ExecuteSqlTextOnCursor(hwnd, cursor, text->c_str());
+}
+
+BOOL ExecuteSqlText(HWND hwnd, const char* sql) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr) {
+        return FALSE;
+    }
+    return ExecuteSqlTextOnCursor(hwnd, GetConnectionCursor(hwnd, c), sql);
+}
+
+BOOL ExecuteSqlById(HWND hwnd, UINT stringId) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr) {
+        return FALSE;
+    }
+    auto text = tq::DbLoadExpandedString(stringId);
+    if (!text) {
+        SetStatus(c, -1);
+        return FALSE;
+    }
+    return ExecuteSqlText(hwnd, text->c_str());
+}
+
+BOOL FetchCursor(HWND hwnd, DbCursor cursor) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbDriverTable* d = DriverOf(slot);
+    return d && d->Fetch(hwnd, slot);
+}
+
+std::int32_t GetCursorRowCount(HWND hwnd, DbCursor cursor) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbDriverTable* d = DriverOf(slot);
+    return d ? d->RowCount(hwnd, slot) : 0;
+}
+
+int GetResultColumnCount(DbCursor cursor) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbDriverTable* d = DriverOf(slot);
+    return d ? d->NumResultCols(slot) : 0;
+}
+
+BOOL DescribeResultColumn(DbCursor cursor, int column, int* kind, long* length, long* length2,
+                          int* scale, char* name, int nameSize) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbDriverTable* d = DriverOf(slot);
+    return d && d->DescribeCol(slot, column, kind, length, length2, scale, name, nameSize);
+}
+
+int GetParameterCount(DbCursor cursor) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbDriverTable* d = DriverOf(slot);
+    return d ? d->NumParams(slot) : 0;
+}
+
+BOOL BindColumnString(DbCursor cursor, int column, char* buffer, long size) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    return slot && slot->driver->BindColString(slot, column, buffer, size);
+}
+
+BOOL BindColumnLong(DbCursor cursor, int column, std::int32_t* value) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    return slot && slot->driver->BindColLong(slot, column, value);
+}
+
+BOOL BindColumnShort(DbCursor cursor, int column, std::int16_t* value) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    return slot && slot->driver->BindColShort(slot, column, value);
+}
+
+BOOL BindColumnTimestamp(DbCursor cursor, int column, DbTimestamp* value) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    return slot && slot->driver->BindColTimestamp(slot, column, value);
+}
+
+BOOL BindParamString(DbCursor cursor, int number, const char* text, long length) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    return slot && slot->driver->BindParString(slot, number, text, length);
+}
+
+BOOL BindParamText(DbCursor cursor, int number, const char* text) {
+    return BindParamString(cursor, number, text, 0);
+}
+
+BOOL BindParamLong(DbCursor cursor, int number, std::int32_t* value) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    return slot && slot->driver->BindParLong(slot, number, value);
+}
+
+BOOL BindParamShort(DbCursor cursor, int number, std::int16_t* value) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    return slot && slot->driver->BindParShort(slot, number, value);
+}
+
+BOOL BindParamTimestamp(DbCursor cursor, int number, DbTimestamp* value) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    return slot && slot->driver->BindParTimestamp(slot, number, value);
+}
+
+// ---- transactions ----
+
+BOOL RegisterTransactionEndCallback(TransactionEndCallback callback) {
+    DbConnection* c = GetCurrentDbConnection();
+    for (int i = 0; i < g_callbackCount; ++i) {
+        if (g_callbacks[i].callback == callback && g_callbacks[i].connection == c) {
+            return TRUE;
+        }
+    }
+    if (g_callbackCount >= kMaxCallbacks) {
+        return FALSE;
+    }
+    g_callbacks[g_callbackCount++] = {callback, c};
+    return TRUE;
+}
+
+BOOL RunTransactionEndCallbacks(HWND hwnd, DbConnection* connection, int code) {
+    BOOL result = TRUE;
+    // A callback may register another; only the entries present at the start are walked.
+    int count = g_callbackCount;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        CallbackEntry e = g_callbacks[i];
+        if (e.connection == connection) {
+            if (!e.callback(hwnd, code)) {
+                result = FALSE;
+            }
+        } else {
+            g_callbacks[kept++] = e;
+        }
+    }
+    for (int i = count; i < g_callbackCount; ++i) {
+        g_callbacks[kept++] = g_callbacks[i];
+    }
+    g_callbackCount = kept;
+    return result;
+}
+
+BOOL CommitOnDriver(DbConnection* c, DbCursorSlot* slot) {
+    if (c == nullptr || (c->singleStatement && !c->manualCommit)) {
+        return FALSE;
+    }
+    return c->driver->Commit(c, c->driver->perStatementTransactions ? slot : nullptr);
+}
+
+BOOL RollbackOnDriver(DbConnection* c, DbCursorSlot* slot) {
+    if (c == nullptr || (c->singleStatement && !c->manualCommit)) {
+        return FALSE;
+    }
+    return c->driver->Rollback(c, c->driver->perStatementTransactions ? slot : nullptr);
+}
+
+namespace {
+
+BOOL EndNamedCursors(HWND hwnd, DbConnection* c, bool commit) {
+    if (!c->singleStatement) {
+        return TRUE;
+    }
+    BOOL result = TRUE;
+    for (int i = 0; i < c->namedCursorCount; ++i) {
+        DbCursorSlot* slot = GetCursorSlot(c->namedCursors[i]);
+        BOOL ok = commit ? CommitOnDriver(c, slot) : RollbackOnDriver(c, slot);
+        if (!ok) {
+            result = FALSE;
+        }
+    }
+    FreeNamedCursors(hwnd, c);
+    return result;
+}
+
+BOOL EndTransaction(HWND hwnd, bool commit) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr) {
+        return FALSE;
+    }
+    RunTransactionEndCallbacks(hwnd, c, commit ? 1 : 2);
+    if (!c->singleStatement) {
+        FlushStatementCache(hwnd, c);
+    }
+    if (c->driver->perStatementTransactions) {
+        DbCursor own = GetConnectionCursor(hwnd, c);
+        BOOL result;
+        if (own) {
+            DbCursorSlot* slot = GetCursorSlot(own);
+            result = commit ? CommitOnDriver(c, slot) : RollbackOnDriver(c, slot);
+        } else {
+            result = commit ? TRUE : FALSE;
+        }
+        if (c->singleStatement && !EndNamedCursors(hwnd, c, commit)) {
+            result = FALSE;
+        }
+        FreeConnectionCursor(hwnd, c);
+        return result;
+    }
+    FreeConnectionCursor(hwnd, c);
+    if (c->singleStatement) {
+        FreeNamedCursors(hwnd, c);
+    }
+    return commit ? CommitOnDriver(c, nullptr) : RollbackOnDriver(c, nullptr);
+}
+
+}  // namespace
+
+BOOL CommitNamedCursors(HWND hwnd, DbConnection* c) { return EndNamedCursors(hwnd, c, true); }
+BOOL RollbackNamedCursors(HWND hwnd, DbConnection* c) { return EndNamedCursors(hwnd, c, false); }
+
+BOOL CommitTransaction(HWND hwnd) { return EndTransaction(hwnd, true); }
+BOOL RollbackTransaction(HWND hwnd) { return EndTransaction(hwnd, false); }

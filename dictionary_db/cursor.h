@@ -1,0 +1,67 @@
+// The cursor API: every SQL statement of the program runs through these operations on the
+// current dictionary connection. Statements are string resources whose ":n" markers become
+// positional parameters; connections run with autocommit off and callers end transactions.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary_db/db_types.h"
+
+// Cursors and statements.
+DbCursor AllocateCursor(HWND hwnd);
+DbCursor NewCursor(HWND hwnd, DbConnection* connection);
+DbCursor GetConnectionCursor(HWND hwnd, DbConnection* connection);
+void FreeConnectionCursor(HWND hwnd, DbConnection* connection);
+DbCursor GetNamedCursor(HWND hwnd, const char* name);
+void FreeNamedCursors(HWND hwnd, DbConnection* connection);
+DbCursorSlot* GetCursorSlot(DbCursor cursor);
+BOOL FreeCursor(DbCursor cursor);
+BOOL CloseCursor(DbCursor cursor);
+DbCursor OpenStatementCursor(HWND hwnd, UINT stringId);
+DbCursor OpenNamedStatementCursor(HWND hwnd, UINT stringId, const char* name);
+BOOL PrepareCursorById(DbCursor cursor, UINT stringId);
+BOOL PrepareCursorWithClause(DbCursor cursor, UINT stringId, const char* clause);
+BOOL PrepareCursorText(DbCursor cursor, const char* sql);
+BOOL ExecuteCursor(HWND hwnd, DbCursor cursor);
+BOOL ExecuteSqlTextOnCursor(HWND hwnd, DbCursor cursor, const char* sql);
+BOOL ExecuteSqlByIdOnCursor(HWND hwnd, DbCursor cursor, UINT stringId);
+BOOL ExecuteSqlText(HWND hwnd, const char* sql);
+BOOL ExecuteSqlById(HWND hwnd, UINT stringId);
+BOOL FetchCursor(HWND hwnd, DbCursor cursor);
+std::int32_t GetCursorRowCount(HWND hwnd, DbCursor cursor);
+int GetResultColumnCount(DbCursor cursor);
+BOOL DescribeResultColumn(DbCursor cursor, int column, int* kind, long* length, long* length2,
+                          int* scale, char* name, int nameSize);
+int GetParameterCount(DbCursor cursor);
+
+// Binding; a bound variable must stay at its address until the last execute or fetch.
+BOOL BindColumnString(DbCursor cursor, int column, char* buffer, long size);
+BOOL BindColumnLong(DbCursor cursor, int column, std::int32_t* value);
+BOOL BindColumnShort(DbCursor cursor, int column, std::int16_t* value);
+BOOL BindColumnTimestamp(DbCursor cursor, int column, DbTimestamp* value);
+BOOL BindParamString(DbCursor cursor, int number, const char* text, long length);
+BOOL BindParamText(DbCursor cursor, int number, const char* text);
+BOOL BindParamLong(DbCursor cursor, int number, std::int32_t* value);
+BOOL BindParamShort(DbCursor cursor, int number, std::int16_t* value);
+BOOL BindParamTimestamp(DbCursor cursor, int number, DbTimestamp* value);
+
+// Transactions. Codes of the transaction-end callbacks: 1 commit, 2 rollback, 3 close.
+using TransactionEndCallback = BOOL (*)(HWND hwnd, int code);
+BOOL CommitTransaction(HWND hwnd);
+BOOL RollbackTransaction(HWND hwnd);
+BOOL RegisterTransactionEndCallback(TransactionEndCallback callback);
+BOOL RunTransactionEndCallbacks(HWND hwnd, DbConnection* connection, int code);
+BOOL CommitOnDriver(DbConnection* connection, DbCursorSlot* slot);
+BOOL RollbackOnDriver(DbConnection* connection, DbCursorSlot* slot);
+BOOL CommitNamedCursors(HWND hwnd, DbConnection* connection);
+BOOL RollbackNamedCursors(HWND hwnd, DbConnection* connection);
+
+namespace tq {
+
+// The cursor slots and the callback table, made and destroyed with the drivers.
+bool CreateCursorSlots();
+void DestroyCursorSlots();  // frees the statement of every slot in use
+void ResetTransactionEndCallbacks();
+int TransactionEndCallbackCount();
+
+}  // namespace tq

@@ -1,0 +1,48 @@
+// The database drivers and the one dictionary connection.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary_db/db_types.h"
+
+struct DbDriverName {
+    std::int32_t id;
+    char name[32];
+};
+
+BOOL InitDatabaseDrivers(HWND hwnd);
+BOOL TermDatabaseDrivers(HWND hwnd);
+const DbDriverName* RewindDatabaseDrivers();
+const DbDriverName* NextDatabaseDriver();
+DbDriverTable* FindCurrentDatabaseDriver();
+BOOL DriverHasDataSourceDialog();
+BOOL ChooseDataSource(HWND hwnd, char* name);
+BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* user,
+                              const char* password);
+BOOL CloseDictionaryConnection(HWND hwnd);
+BOOL IsDictionaryConnected();
+BOOL GetDbmsName(char* name);
+const char* GetDataSourceName();
+const char* GetDatabaseUserName();
+BOOL ChooseNativeType(char* name, int kind, int length, int unused);
+BOOL IsSqlServerFamily();
+BOOL SetDriverLongOperationMode(BOOL flag);
+std::uint32_t SetDbErrorDisplayMode(std::uint32_t flags);
+BOOL SetManualCommitMode(BOOL flag);
+BOOL DbSupportsComparison();
+std::int32_t GetLastDbStatus();
+const char* GetLastDbMessage();
+int GetBlobSegmentSize();
+BOOL TimeToDbTimestamp(DbTimestamp* timestamp, std::uint32_t time);
+std::uint32_t DbTimestampToTime(DbTimestamp* timestamp);
+
+// The current connection, null before the first open.
+DbConnection* GetCurrentDbConnection();
+
+namespace tq {
+
+// Closes the current connection when it is connected and frees it; for the program's end
+// and for tests, which start each case without a connection.
+void DiscardDictionaryConnection(HWND hwnd);
+
+}  // namespace tq

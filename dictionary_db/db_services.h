@@ -1,0 +1,46 @@
+// What the database layer takes from the rest of the program: statement texts and messages
+// from the string resources, template variables, the error box and the Messages window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace tq {
+
+// A string resource as it stands; nothing when the id has no string.
+std::optional<std::string> DbLoadString(UINT id);
+// The same with its template variables (%@NAME%) expanded.
+std::optional<std::string> DbLoadExpandedString(UINT id);
+// Sets a text template variable; false when it cannot be stored.
+bool DbSetTextVariable(const char* name, const std::string& value);
+
+struct DbTimestampFields {
+    int year, month, day, hour, minute, second, milliseconds;
+};
+// A time value (seconds since 1970 UTC) as local broken-down fields, and back.
+bool DbTimeToFields(std::uint32_t time, DbTimestampFields& fields);
+std::uint32_t DbFieldsToTime(const DbTimestampFields& fields);
+std::uint32_t DbCurrentTime();
+
+// The error box of the database layer (MB_OK).
+void DbShowMessageBox(HWND owner, const std::string& text, const std::string& caption);
+
+// Lines for the Messages window go through this sink, which the Messages window installs;
+// without one they are dropped. The previous sink is returned.
+using DbMessagesSink = bool (*)(HWND owner, const char* line);
+DbMessagesSink SetDbMessagesSink(DbMessagesSink sink);
+bool DbAppendToMessages(HWND owner, const std::string& line);
+
+}  // namespace tq
+
+namespace tq::test_hooks {
+
+// Gives a string id a text in place of the resources (null text: back to the resources),
+// so that tests can run statements of their own through the string-id paths.
+void SetDbStringOverride(UINT id, const char* text);
+void ClearDbStringOverrides();
+
+}  // namespace tq::test_hooks

@@ -1,0 +1,650 @@
+#include "dictionary_db/odbc_driver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_services.h"
+#include "dictionary_db/odbc_api.h"
+#include "dictionary_db/statement_cache.h"
+#include "platform/windows.h"
+#include "resources/database_ids.h"
+
+namespace odbc = tq::odbc;
+
+namespace {
+
+odbc::Handle g_env = nullptr;
+bool g_loaded = false;
+
+odbc::Statement* Stmt(DbCursorSlot* slot) { return static_cast<odbc::Statement*>(slot->statement); }
+
+void CopyCut(char* out, const char* in, std::size_t max) {
+    std::size_t n = in ? std::min(std::strlen(in), max) : 0;
+    std::memcpy(out, in ? in : "", n);
+    out[n] = '\0';
+}
+
+bool EndsWithNoCase(const std::string& text, const char* tail) {
+    std::size_t n = std::strlen(tail);
+    if (text.size() < n) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[text.size() - n + i])) !=
+            std::toupper(static_cast<unsigned char>(tail[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsSqlServerFamilyName(const std::string& name) {
+    return EndsWithNoCase(name, "SQL SERVER") || EndsWithNoCase(name, "VORTAX");
+}
+
+BOOL Report(DbConnection* c, DbCursorSlot* slot, short rc, HWND hwnd = nullptr) {
+    return ReportSqlResult(hwnd, c, slot, static_cast<std::int16_t>(rc));
+}
+
+DbConnection* SlotConnection(DbCursorSlot* slot) { return slot ? slot->connection : nullptr; }
+
+void ShowLines(HWND hwnd, UINT headerId, const char* message) {
+    if (auto header = tq::DbLoadString(headerId)) {
+        tq::DbAppendToMessages(hwnd, *header);
+    }
+    tq::DbAppendToMessages(hwnd, message);
+}
+
+// ---- driver slots ----
+
+BOOL OdbcChooseDsn(HWND, char*) {
+    // The data-source dialog is not available yet.
+    return FALSE;
+}
+
+DbConnection* OdbcNewConnection(DbDriverTable* driver) {
+    auto* c = new DbConnection{};
+    c->driver = driver;
+    return c;
+}
+
+BOOL OdbcFreeConnection(DbConnection* c) {
+    delete c->nativeTypes;
+    delete c;
+    return TRUE;
+}
+
+BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char* user,
+                 const char* password) {
+    if (c == nullptr) {
+        return FALSE;
+    }
+    if (c->connected) {
+        return TRUE;
+    }
+    if (!LoadOdbcLibraries(hwnd)) {
+        return FALSE;
+    }
+    c->connectionHandle = nullptr;
+    c->ownCursor = 0;
+    c->manualCommit = 0;
+    c->singleStatement = 0;
+    c->namedCursorCount = 0;
+    c->lastStatus = 0;
+    c->errorDisplayFlags = kDbShowErrorBox;
+    CopyCut(c->dataSourceName, dataSource, 40);
+    CopyCut(c->userName, user, 40);
+
+    odbc::Handle dbc = nullptr;
+    if (!Report(c, nullptr, odbc::AllocConnect(g_env, &dbc), hwnd)) {
+        return FALSE;
+    }
+    c->connectionHandle = dbc;
+    // The values go to the driver as they are: no connect string is built from them, so
+    // a ';' in a password cannot add attributes. Tracing is left as the driver manager has it.
+    short rc = odbc::Connect(dbc, dataSource ? dataSource : "", user ? user : "",
+                             password ? password : "");
+    if (!Report(c, nullptr, rc, hwnd)) {
+        odbc::FreeConnect(dbc);
+        c->connectionHandle = nullptr;
+        return FALSE;
+    }
+    if (!Report(c, nullptr, odbc::SetAutoCommit(dbc, false), hwnd)) {
+        odbc::Disconnect(dbc);
+        odbc::FreeConnect(dbc);
+        c->connectionHandle = nullptr;
+        return FALSE;
+    }
+    c->manualCommit = 1;
+
+    std::uint16_t active = 0;
+    if (Report(c, nullptr, odbc::GetActiveStatements(dbc, active), hwnd)) {
+        c->singleStatement = active != 0;
+    }
+    if (!c->singleStatement) {
+        std::string name;
+        if (odbc::GetDbmsName(dbc, name, 512) == odbc::kSuccess) {
+            c->singleStatement = IsSqlServerFamilyName(name);
+        }
+    }
+    c->connected = 1;
+    return TRUE;
+}
+
+BOOL OdbcDisconnect(HWND hwnd, DbConnection* c) {
+    Report(c, nullptr, odbc::Disconnect(c->connectionHandle), hwnd);
+    Report(c, nullptr, odbc::FreeConnect(c->connectionHandle), hwnd);
+    c->connectionHandle = nullptr;
+    c->connected = 0;
+    return TRUE;
+}
+
+BOOL OdbcHasDsn(DbConnection* c) { return c != nullptr; }
+
+BOOL OdbcDbmsName(DbConnection* c, char* name) {
+    std::string text;
+    if (odbc::GetDbmsName(c->connectionHandle, text, 30) != odbc::kSuccess) {
+        return FALSE;
+    }
+    CopyCut(name, text.c_str(), 29);
+    return TRUE;
+}
+
+const char* OdbcDsn(DbConnection* c) { return c->dataSourceName; }
+const char* OdbcUser(DbConnection* c) { return c->userName; }
+
+BOOL OdbcSqlServerFamily(DbConnection* c) {
+    std::string name;
+    if (c == nullptr || odbc::GetDbmsName(c->connectionHandle, name, 100) != odbc::kSuccess) {
+        return TRUE;
+    }
+    return IsSqlServerFamilyName(name);
+}
+
+BOOL OdbcLongOpMode(DbConnection*, BOOL) { return 0; }
+
+BOOL OdbcManualCommit(HWND hwnd, DbConnection* c, BOOL flag) {
+    if (c == nullptr) {
+        return FALSE;
+    }
+    if ((flag != 0) == (c->manualCommit != 0)) {
+        return TRUE;
+    }
+    return Report(c, nullptr, odbc::SetAutoCommit(c->connectionHandle, flag == 0), hwnd);
+}
+
+BOOL OdbcCanCompare(DbConnection* c) { return c != nullptr; }
+
+BOOL OdbcTimeToTs(DbTimestamp* ts, std::uint32_t time) {
+    tq::DbTimestampFields f{};
+    if (!tq::DbTimeToFields(time ? time : tq::DbCurrentTime(), f)) {
+        return FALSE;
+    }
+    ts->year = f.year, ts->month = f.month, ts->day = f.day;
+    ts->hour = f.hour, ts->minute = f.minute, ts->second = f.second;
+    ts->milliseconds = f.milliseconds;
+    ts->tsYear = static_cast<std::int16_t>(f.year);
+    ts->tsMonth = static_cast<std::uint16_t>(f.month);
+    ts->tsDay = static_cast<std::uint16_t>(f.day);
+    ts->tsHour = static_cast<std::uint16_t>(f.hour);
+    ts->tsMinute = static_cast<std::uint16_t>(f.minute);
+    ts->tsSecond = static_cast<std::uint16_t>(f.second);
+    ts->tsFraction = static_cast<std::uint32_t>(f.milliseconds) * 1000000u;
+    return TRUE;
+}
+
+std::uint32_t OdbcTsToTime(DbTimestamp* ts) {
+    ts->year = ts->tsYear, ts->month = ts->tsMonth, ts->day = ts->tsDay;
+    ts->hour = ts->tsHour, ts->minute = ts->tsMinute, ts->second = ts->tsSecond;
+    ts->milliseconds = static_cast<std::int32_t>(ts->tsFraction / 1000000u);
+    return tq::DbFieldsToTime({ts->year, ts->month, ts->day, ts->hour, ts->minute, ts->second,
+                               ts->milliseconds});
+}
+
+BOOL EndTransaction(DbConnection* c, bool commit) {
+    if (c == nullptr || (c->singleStatement && !c->manualCommit)) {
+        return FALSE;
+    }
+    return Report(c, nullptr, odbc::Transact(g_env, c->connectionHandle, commit));
+}
+
+BOOL OdbcCommit(DbConnection* c, DbCursorSlot*) { return EndTransaction(c, true); }
+BOOL OdbcRollback(DbConnection* c, DbCursorSlot*) { return EndTransaction(c, false); }
+
+BOOL OdbcAllocStmt(HWND hwnd, DbConnection* c, DbCursorSlot* slot) {
+    odbc::Statement* stmt = nullptr;
+    if (!Report(c, nullptr, odbc::AllocStmt(c->connectionHandle, &stmt), hwnd)) {
+        return FALSE;
+    }
+    slot->statement = stmt;
+    slot->connection = c;
+    return TRUE;
+}
+
+BOOL OdbcFreeStmt(DbCursorSlot* slot) {
+    // The handle is gone whatever the answer, so no diagnostic can be read from it.
+    short rc = odbc::DropStmt(Stmt(slot));
+    slot->statement = nullptr;
+    return Report(SlotConnection(slot), nullptr, rc);
+}
+
+BOOL OdbcCloseStmt(DbCursorSlot* slot) {
+    DbConnection* c = SlotConnection(slot);
+    return Report(c, slot, odbc::CloseCursor(Stmt(slot))) &&
+           Report(c, slot, odbc::Unbind(Stmt(slot))) &&
+           Report(c, slot, odbc::ResetParams(Stmt(slot)));
+}
+
+BOOL OdbcPrepare(DbCursorSlot* slot, const char* sql) {
+    if (slot == nullptr || sql == nullptr) {
+        return FALSE;
+    }
+    std::string copy(sql);
+    RewriteStatementMarkers(copy.data());
+    return Report(SlotConnection(slot), slot, odbc::Prepare(Stmt(slot), copy));
+}
+
+int OdbcNumResultCols(DbCursorSlot* slot) {
+    short n = 0;
+    return Report(SlotConnection(slot), slot, odbc::NumResultCols(Stmt(slot), n)) ? n : 0;
+}
+
+BOOL OdbcDescribeCol(DbCursorSlot* slot, int column, int* kind, long* length, long* length2,
+                     int* scale, char* name, int nameSize) {
+    short type = 0, digits = 0;
+    std::uint32_t precision = 0;
+    short rc = odbc::DescribeCol(Stmt(slot), column, name, nameSize, type, precision, digits);
+    if (kind) {
+        switch (type) {
+            case odbc::kTypeInteger: *kind = DbKindLong; break;
+            case odbc::kTypeSmallint: *kind = DbKindShort; break;
+            case odbc::kTypeTimestamp: *kind = DbKindTimestamp; break;
+            default: *kind = DbKindText; break;
+        }
+    }
+    if (length) {
+        *length = static_cast<long>(precision);
+    }
+    if (length2) {
+        *length2 = static_cast<long>(precision);
+    }
+    if (scale) {
+        *scale = digits;
+    }
+    return Report(SlotConnection(slot), slot, rc);
+}
+
+BOOL OdbcBindColString(DbCursorSlot* slot, int column, char* buffer, long size) {
+    if (buffer && size) {
+        buffer[0] = '\0';
+    }
+    return Report(SlotConnection(slot), slot, odbc::BindColText(Stmt(slot), column, buffer, size));
+}
+
+BOOL OdbcBindColLong(DbCursorSlot* slot, int column, std::int32_t* value) {
+    *value = 0;
+    return Report(SlotConnection(slot), slot, odbc::BindColLong(Stmt(slot), column, value));
+}
+
+BOOL OdbcBindColShort(DbCursorSlot* slot, int column, std::int16_t* value) {
+    *value = 0;
+    return Report(SlotConnection(slot), slot, odbc::BindColShort(Stmt(slot), column, value));
+}
+
+BOOL OdbcBindColTimestamp(DbCursorSlot* slot, int column, DbTimestamp* value) {
+    *value = DbTimestamp{};
+    return Report(SlotConnection(slot), slot, odbc::BindColTimestamp(Stmt(slot), column, value));
+}
+
+int OdbcNumParams(DbCursorSlot* slot) {
+    short n = 0;
+    Report(SlotConnection(slot), slot, odbc::NumParams(Stmt(slot), n));
+    return n;
+}
+
+BOOL OdbcBindParString(DbCursorSlot* slot, int number, const char* text, long length) {
+    if (length == 0) {
+        length = text ? static_cast<long>(std::strlen(text)) + 1 : 1;
+    }
+    return Report(SlotConnection(slot), slot, odbc::BindParamText(Stmt(slot), number, text, length));
+}
+
+// A driver that refuses the integer type still takes the value as NUMERIC.
+BOOL OdbcBindParLong(DbCursorSlot* slot, int number, std::int32_t* value) {
+    short rc = odbc::BindParamLong(Stmt(slot), number, value, 0);
+    if (!odbc::Succeeded(rc)) {
+        rc = odbc::BindParamLong(Stmt(slot), number, value, 10);
+    }
+    return Report(SlotConnection(slot), slot, rc);
+}
+
+BOOL OdbcBindParShort(DbCursorSlot* slot, int number, std::int16_t* value) {
+    short rc = odbc::BindParamShort(Stmt(slot), number, value, 0);
+    if (!odbc::Succeeded(rc)) {
+        rc = odbc::BindParamShort(Stmt(slot), number, value, 5);
+    }
+    return Report(SlotConnection(slot), slot, rc);
+}
+
+BOOL OdbcBindParTimestamp(DbCursorSlot* slot, int number, DbTimestamp* value) {
+    return Report(SlotConnection(slot), slot, odbc::BindParamTimestamp(Stmt(slot), number, value));
+}
+
+BOOL OdbcExecute(HWND hwnd, DbCursorSlot* slot) {
+    return Report(SlotConnection(slot), slot, odbc::Execute(Stmt(slot)), hwnd);
+}
+
+BOOL OdbcExecDirect(HWND hwnd, DbCursorSlot* slot, const char* sql) {
+    return Report(SlotConnection(slot), slot, odbc::ExecDirect(Stmt(slot), sql), hwnd);
+}
+
+std::int32_t OdbcRowCount(HWND hwnd, DbCursorSlot* slot) {
+    std::int32_t n = 0;
+    return Report(SlotConnection(slot), slot, odbc::RowCount(Stmt(slot), n), hwnd) ? n : 0;
+}
+
+BOOL OdbcFetch(HWND hwnd, DbCursorSlot* slot) {
+    return Report(SlotConnection(slot), slot, odbc::Fetch(Stmt(slot)), hwnd);
+}
+
+// ---- native types ----
+
+const char* const kPreferredFallback[] = {
+    "bigint", "char", "char varying", "character", "character varying", "date", "datetime",
+    "dec", "decimal", "double", "double precision", "float", "int", "integer", "integer4",
+    "largeint", "longinteger", "number", "numeric", "real", "string", "text", "time",
+    "timestamp", "varchar", "varchar2", "varcharacter"};
+
+bool IsPreferredName(const char* name) {
+    for (const char* p : kPreferredFallback) {
+        if (strcasecmp(p, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BuildNativeTypes(DbConnection* c) {
+    c->nativeTypes = new std::vector<NativeTypeEntry>();
+    c->nativeTypes->reserve(10);
+    DbCursorSlot slot{};
+    if (!OdbcAllocStmt(nullptr, c, &slot)) {
+        return false;
+    }
+    bool ok = Report(c, &slot, odbc::GetTypeInfoAll(Stmt(&slot)));
+    if (ok) {
+        char name[129], params[129];
+        std::int32_t dataType = 0, money = 0, autoIncrement = 0;
+        odbc::BindColText(Stmt(&slot), 1, name, sizeof name);
+        odbc::BindColLong(Stmt(&slot), 2, &dataType);
+        odbc::BindColText(Stmt(&slot), 6, params, sizeof params);
+        odbc::BindColLong(Stmt(&slot), 11, &money);
+        odbc::BindColLong(Stmt(&slot), 12, &autoIncrement);
+        for (;;) {
+            name[0] = params[0] = '\0';
+            dataType = autoIncrement = money = 0;
+            if (!odbc::Succeeded(odbc::Fetch(Stmt(&slot)))) {
+                break;
+            }
+            if (autoIncrement || money || dataType < -7 || dataType > 12) {
+                continue;
+            }
+            NativeTypeEntry e{};
+            CopyCut(e.name, name, 128);
+            e.dataType = dataType;
+            e.takesParams = params[0] != '\0';
+            e.preferred = IsPreferredName(name);
+            c->nativeTypes->push_back(e);
+        }
+    }
+    odbc::DropStmt(Stmt(&slot));
+    return ok;
+}
+
+struct TypeRule {
+    int dataType;
+    int bonus;
+    bool needsParams;  // only a type that takes parameters qualifies
+    int format;        // 0 "%s", 1 "%s(%d)", 2 "%s(%d)" when it takes parameters
+};
+
+BOOL OdbcNativeType(DbConnection* c, char* out, int kind, int length, int) {
+    if (c->nativeTypes == nullptr && !BuildNativeTypes(c)) {
+        return FALSE;
+    }
+    static const TypeRule kText[] = {{odbc::kTypeVarchar, 4, true, 1}, {odbc::kTypeChar, 2, true, 1}};
+    static const TypeRule kLong[] = {{odbc::kTypeInteger, 6, false, 0}, {odbc::kTypeNumeric, 4, false, 2},
+                                     {odbc::kTypeDecimal, 4, false, 2}, {odbc::kTypeDouble, 4, false, 2},
+                                     {odbc::kTypeReal, 4, false, 2},    {odbc::kTypeSmallint, 2, false, 2},
+                                     {odbc::kTypeFloat, 2, false, 2}};
+    static const TypeRule kShort[] = {{odbc::kTypeSmallint, 6, false, 0}, {odbc::kTypeInteger, 4, false, 2},
+                                      {odbc::kTypeNumeric, 4, false, 2},  {odbc::kTypeDecimal, 4, false, 2},
+                                      {odbc::kTypeDouble, 4, false, 2},   {odbc::kTypeReal, 4, false, 2},
+                                      {odbc::kTypeFloat, 2, false, 2}};
+    static const TypeRule kDate[] = {{odbc::kTypeTimestamp, 4, false, 0}, {odbc::kTypeDate, 2, false, 0}};
+    const TypeRule* rules = kText;
+    std::size_t count = std::size(kText);
+    if (kind == DbKindLong) {
+        rules = kLong, count = std::size(kLong);
+    } else if (kind == DbKindShort) {
+        rules = kShort, count = std::size(kShort);
+    } else if (kind == DbKindTimestamp) {
+        rules = kDate, count = std::size(kDate);
+    }
+
+    const NativeTypeEntry* best = nullptr;
+    const TypeRule* bestRule = nullptr;
+    int bestScore = 0;
+    for (const NativeTypeEntry& e : *c->nativeTypes) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const TypeRule& r = rules[i];
+            if (r.dataType != e.dataType || (r.needsParams && !e.takesParams)) {
+                continue;
+            }
+            int score = r.bonus + (e.preferred ? 1 : 0);
+            if (score > bestScore) {
+                best = &e, bestRule = &r, bestScore = score;
+            }
+        }
+    }
+    if (best == nullptr) {
+        if (c->errorDisplayFlags & kDbShowInMessages) {
+            tq::DbSetTextVariable("@DATATYPE", std::to_string(kind));
+            tq::DbSetTextVariable("@DATALENG", std::to_string(length));
+            if (auto text = tq::DbLoadExpandedString(IDS_NO_NATIVE_TYPE)) {
+                tq::DbAppendToMessages(nullptr, *text);
+            }
+        }
+        return FALSE;
+    }
+    bool withLength = bestRule->format == 1 || (bestRule->format == 2 && best->takesParams);
+    if (withLength) {
+        std::snprintf(out, 140, "%s(%d)", best->name, length);
+    } else {
+        std::snprintf(out, 140, "%s", best->name);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+DbDriverTable MakeOdbcDriverTable() {
+    DbDriverTable t{};
+    t.id = 2;
+    std::strcpy(t.name, "ODBC");
+    t.perStatementTransactions = 0;
+    t.Init = LoadOdbcLibraries;
+    t.Term = UnloadOdbcLibraries;
+    t.hasDataSourceDialog = 1;
+    t.ChooseDsn = OdbcChooseDsn;
+    t.NewConnection = OdbcNewConnection;
+    t.FreeConnection = OdbcFreeConnection;
+    t.Connect = OdbcConnect;
+    t.Disconnect = OdbcDisconnect;
+    t.HasDsn = OdbcHasDsn;
+    t.DbmsName = OdbcDbmsName;
+    t.Dsn = OdbcDsn;
+    t.User = OdbcUser;
+    t.NativeType = OdbcNativeType;
+    t.SqlServerFamily = OdbcSqlServerFamily;
+    t.LongOpMode = OdbcLongOpMode;
+    t.ManualCommit = OdbcManualCommit;
+    t.CanCompare = OdbcCanCompare;
+    t.TimeToTs = OdbcTimeToTs;
+    t.TsToTime = OdbcTsToTime;
+    t.Commit = OdbcCommit;
+    t.Rollback = OdbcRollback;
+    t.AllocStmt = OdbcAllocStmt;
+    t.FreeStmt = OdbcFreeStmt;
+    t.CloseStmt = OdbcCloseStmt;
+    t.Prepare = OdbcPrepare;
+    t.NumResultCols = OdbcNumResultCols;
+    t.DescribeCol = OdbcDescribeCol;
+    t.BindColString = OdbcBindColString;
+    t.BindColLong = OdbcBindColLong;
+    t.BindColShort = OdbcBindColShort;
+    t.BindColTimestamp = OdbcBindColTimestamp;
+    t.NumParams = OdbcNumParams;
+    t.BindParString = OdbcBindParString;
+    t.BindParLong = OdbcBindParLong;
+    t.BindParShort = OdbcBindParShort;
+    t.BindParTimestamp = OdbcBindParTimestamp;
+    t.Execute = OdbcExecute;
+    t.ExecDirect = OdbcExecDirect;
+    t.RowCount = OdbcRowCount;
+    t.Fetch = OdbcFetch;
+    return t;
+}
+
+// The driver manager is linked in, so loading it can only fail at its environment.
+BOOL LoadOdbcLibraries(HWND) {
+    if (g_loaded) {
+        return TRUE;
+    }
+    odbc::Handle env = nullptr;
+    if (!odbc::Succeeded(odbc::AllocEnv(&env))) {
+        return FALSE;
+    }
+    g_env = env;
+    g_loaded = true;
+    return TRUE;
+}
+
+BOOL UnloadOdbcLibraries(HWND hwnd) {
+    if (!g_loaded) {
+        return FALSE;
+    }
+    DestroyStatementCache(hwnd);
+    odbc::FreeEnv(g_env);
+    g_env = nullptr;
+    g_loaded = false;
+    return TRUE;
+}
+
+BOOL ReportSqlResult(HWND hwnd, DbConnection* c, DbCursorSlot* slot, std::int16_t rc) {
+    if (rc == odbc::kSuccess) {
+        if (c) {
+            c->lastReturnCode = rc;
+            c->lastStatus = 0;
+            c->lastMessage[0] = '\0';
+        }
+        return TRUE;
+    }
+    if (rc == odbc::kNoDataFound) {
+        if (c) {
+            c->lastReturnCode = rc;
+            c->lastStatus = 1;
+            CopyCut(c->lastMessage, "No data found", kDbMessageSize - 1);
+        }
+        return FALSE;
+    }
+    odbc::Handle dbc = c ? c->connectionHandle : nullptr;
+    odbc::Statement* stmt = slot ? static_cast<odbc::Statement*>(slot->statement) : nullptr;
+    odbc::Diagnostic d;
+    if (rc == odbc::kSuccessWithInfo) {
+        if (c == nullptr) {
+            return TRUE;
+        }
+        c->lastReturnCode = rc;
+        c->lastStatus = 0;
+        odbc::GetDiagnostic(g_env, dbc, stmt, d, kDbMessageSize);
+        CopyCut(c->lastMessage, d.message.c_str(), kDbMessageSize - 1);
+        if (c->errorDisplayFlags & kDbShowInMessages) {
+            ShowLines(hwnd, IDS_SQL_WARNING_LINE, c->lastMessage);
+        }
+        return TRUE;
+    }
+
+    if (c) {
+        c->lastReturnCode = rc;
+        c->lastStatus = -1;
+    }
+    odbc::GetDiagnostic(g_env, dbc, stmt, d, kDbMessageSize);
+    if (c && !d.state.empty() && odbc::IsTableNotFound(d)) {
+        c->lastStatus = -2;
+    }
+    if (d.state == "00000" && (c == nullptr || c->singleStatement)) {
+        if (c) {
+            c->lastReturnCode = d.native;
+            c->lastStatus = 0;
+            c->lastMessage[0] = '\0';
+        }
+        return TRUE;
+    }
+    if (c) {
+        CopyCut(c->lastMessage, d.message.c_str(), kDbMessageSize - 1);
+    }
+    if (c == nullptr || (c->errorDisplayFlags & kDbShowErrorBox)) {
+        std::string caption = tq::DbLoadString(IDS_SQL_ERROR_CAPTION).value_or("SQL Error");
+        tq::DbShowMessageBox(hwnd, d.message, caption);
+    }
+    if (c == nullptr || (c->errorDisplayFlags & kDbShowInMessages)) {
+        ShowLines(hwnd, IDS_SQL_ERROR_LINE, d.message.c_str());
+    }
+    return FALSE;
+}
+
+void SplitDataSourceEntry(const char* entry, char* name, int nameSize, char* description,
+                          int descriptionSize) {
+    std::string_view s(entry ? entry : "");
+    while (!s.empty() && s.front() == ' ') {
+        s.remove_prefix(1);
+    }
+    std::size_t open = s.find('(');
+    std::string_view n = s.substr(0, open);
+    std::string_view d;
+    if (open != std::string_view::npos) {
+        d = s.substr(open + 1);
+        d = d.substr(0, d.find(')'));
+    }
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && v.back() == ' ') {
+            v.remove_suffix(1);
+        }
+        return v;
+    };
+    n = trim(n);
+    d = trim(d);
+    std::string ns(n), ds(d);
+    if (nameSize > 0) {
+        CopyCut(name, ns.c_str(), static_cast<std::size_t>(nameSize - 1));
+    }
+    if (descriptionSize > 0) {
+        CopyCut(description, ds.c_str(), static_cast<std::size_t>(descriptionSize - 1));
+    }
+}
+
+void RewriteStatementMarkers(char* text) {
+    for (char* p = text; *p; ++p) {
+        if (*p == ':') {
+            *p = '?';
+            while (p[1] >= '0' && p[1] <= '9') {
+                *++p = ' ';
+            }
+        }
+    }
+}

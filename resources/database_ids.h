@@ -1,0 +1,10 @@
+// Resource ids of the database layer.
+#pragma once
+
+#define IDD_DATA_SOURCES 25001
+#define IDS_SQL_ERROR_CAPTION 25002
+#define IDS_SQL_ERROR_LINE 25005
+#define IDS_SQL_WARNING_LINE 25006
+#define IDS_ODBC_LOAD_FAILED 25007
+#define IDS_NO_NATIVE_TYPE 25009
+#define IDR_PREFERRED_TYPE_NAMES 25021

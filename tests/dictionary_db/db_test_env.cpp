@@ -1,0 +1,186 @@
+#include "tests/dictionary_db/db_test_env.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/odbc_api.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+
+namespace {
+
+struct Section {
+    std::string name;
+    std::string body;
+};
+
+std::vector<Section> g_sections;
+std::vector<std::string> g_pgDatabases;
+int g_counter = 0;
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string OdbcDir() { return SettingsDir() + "/odbc"; }
+
+// The driver libraries by their file names, where the distribution puts them.
+std::string FindDriver(const std::string& file) {
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc",
+                            "/usr/lib/odbc", "/usr/lib64", "/usr/local/lib"}) {
+        std::string path = std::string(dir) + "/" + file;
+        if (std::filesystem::exists(path)) {
+            return path;
+        }
+    }
+    return file;  // left to the loader's search path
+}
+
+std::string PgSection(const std::string& database) {
+    std::ostringstream s;
+    s << "Driver = " << FindDriver("psqlodbcw.so") << "\n"
+      << "Servername = " << Env("TQ_PG_HOST") << "\n"
+      << "Port = " << Env("TQ_PG_PORT") << "\n"
+      << "Database = " << database << "\n"
+      << "SSLMode = disable\n"
+      << "CommLog = 0\n"
+      << "Debug = 0\n"
+      // Statement-level rollback: a failing statement leaves the transaction usable.
+      << "Protocol = 7.4-2\n";
+    return s.str();
+}
+
+// unixODBC reads the files at every connect, so the whole set is written each time.
+void WriteOdbcIni() {
+    std::filesystem::create_directories(OdbcDir());
+    std::ostringstream ini;
+    for (const Section& s : g_sections) {
+        ini << "[" << s.name << "]\n" << s.body << "\n";
+    }
+    WriteFile(OdbcDir() + "/odbc.ini", ini.str());
+    WriteFile(OdbcDir() + "/odbcinst.ini", "");
+    setenv("ODBCSYSINI", OdbcDir().c_str(), 1);
+    setenv("ODBCINI", (OdbcDir() + "/odbc.ini").c_str(), 1);
+}
+
+std::string AddSection(const std::string& prefix, const std::string& body) {
+    std::string name = prefix + std::to_string(++g_counter);
+    g_sections.push_back({name, body});
+    WriteOdbcIni();
+    return name;
+}
+
+bool RunOnDsn(const std::string& dsn, const std::string& user, const std::string& password,
+              const std::string& sql) {
+    odbc::Handle env = nullptr, dbc = nullptr;
+    if (!odbc::Succeeded(odbc::AllocEnv(&env))) {
+        return false;
+    }
+    bool ok = false;
+    if (odbc::Succeeded(odbc::AllocConnect(env, &dbc))) {
+        if (odbc::Succeeded(odbc::Connect(dbc, dsn, user, password))) {
+            odbc::Statement* stmt = nullptr;
+            if (odbc::Succeeded(odbc::AllocStmt(dbc, &stmt))) {
+                ok = odbc::Succeeded(odbc::ExecDirect(stmt, sql));
+                if (!ok) {
+                    odbc::Diagnostic d;
+                    odbc::GetDiagnostic(env, dbc, stmt, d, 1024);
+                    ADD_FAILURE() << "admin SQL failed: " << sql << ": " << d.state << " " << d.message;
+                }
+                odbc::DropStmt(stmt);
+            }
+            odbc::Disconnect(dbc);
+        } else {
+            odbc::Diagnostic d;
+            odbc::GetDiagnostic(env, dbc, nullptr, d, 1024);
+            ADD_FAILURE() << "admin connect to " << dsn << " failed: " << d.state << " " << d.message;
+        }
+        odbc::FreeConnect(dbc);
+    }
+    odbc::FreeEnv(env);
+    return ok;
+}
+
+std::string PgAdminDsn() {
+    static std::string name;
+    if (name.empty()) {
+        name = AddSection("tqpgadmin", PgSection("postgres"));
+    }
+    return name;
+}
+
+struct DropAtExit {
+    ~DropAtExit() { DropTestDatabases(); }
+} g_dropAtExit;
+
+}  // namespace
+
+std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info) {
+    return info.param == DbBackend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+bool PostgresAvailable() { return !Env("TQ_PG_HOST").empty() && !Env("TQ_PG_PORT").empty(); }
+
+DataSource MakeTestDataSource(DbBackend backend) {
+    if (backend == DbBackend::SQLite) {
+        std::string file = MakeScratchDir() + "/dictionary.db";
+        std::string body = "Driver = " + FindDriver("libsqlite3odbc.so") + "\nDatabase = " + file +
+                           "\nTimeout = 10000\n";
+        return {AddSection("tqsqlite", body), "", ""};
+    }
+    // Names made here from the process id and a counter: nothing from outside reaches the SQL.
+    std::string database = "tqtest_" + std::to_string(getpid()) + "_" + std::to_string(g_counter + 1);
+    DataSource admin{PgAdminDsn(), Env("TQ_PG_USER"), Env("TQ_PG_PASSWORD")};
+    if (!RunAdminSql(admin, "CREATE DATABASE " + database + " ENCODING 'UTF8' TEMPLATE template0")) {
+        return {};
+    }
+    g_pgDatabases.push_back(database);
+    return {AddSection("tqpg", PgSection(database)), admin.user, admin.password};
+}
+
+void DropTestDatabases() {
+    if (g_pgDatabases.empty()) {
+        return;
+    }
+    DataSource admin{PgAdminDsn(), Env("TQ_PG_USER"), Env("TQ_PG_PASSWORD")};
+    for (const std::string& db : g_pgDatabases) {
+        RunAdminSql(admin, "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+    }
+    g_pgDatabases.clear();
+}
+
+bool RunAdminSql(const DataSource& source, const std::string& sql) {
+    return RunOnDsn(source.name, source.user, source.password, sql);
+}
+
+void DbTest::SetUp() {
+    if (GetParam() == DbBackend::PostgreSQL && !PostgresAvailable()) {
+        GTEST_SKIP() << "PostgreSQL is not available: run the tests through tools/test-services.sh "
+                        "(./dev test) to start a private server";
+    }
+    source_ = MakeTestDataSource(GetParam());
+    ASSERT_FALSE(source_.name.empty());
+    ASSERT_TRUE(InitDatabaseDrivers(nullptr));
+    ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                         source_.password.c_str()))
+        << GetLastDbMessage();
+    connected_ = true;
+}
+
+void DbTest::TearDown() {
+    if (connected_) {
+        tq::DiscardDictionaryConnection(nullptr);
+    }
+    TermDatabaseDrivers(nullptr);
+    DropTestDatabases();
+}
+
+}  // namespace tq::test

@@ -1,0 +1,48 @@
+// Databases for tests: a fresh SQLite file or a fresh PostgreSQL database per test, reached
+// through data sources in a private odbc.ini that unixODBC is pointed at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tq::test {
+
+enum class DbBackend { SQLite, PostgreSQL };
+
+std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info);
+
+// What OpenDictionaryConnection needs for one data source.
+struct DataSource {
+    std::string name;
+    std::string user;
+    std::string password;
+};
+
+// Whether the tests can reach a PostgreSQL server (tools/test-services.sh exported one).
+bool PostgresAvailable();
+
+// A new, empty database of the backend with a data source for it; the database is removed
+// by DropTestDatabases (or at the end of the process).
+DataSource MakeTestDataSource(DbBackend backend);
+void DropTestDatabases();
+
+// Runs one statement outside the program's connection (autocommit), for setup and checks.
+bool RunAdminSql(const DataSource& source, const std::string& sql);
+
+// A test over both backends: connected to a fresh database before each test, with the
+// drivers initialised; closed, terminated and removed afterwards.
+class DbTest : public ::testing::TestWithParam<DbBackend> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    DataSource source_;
+    bool connected_ = false;
+};
+
+#define TQ_DB_BACKENDS \
+    ::testing::Values(::tq::test::DbBackend::SQLite, ::tq::test::DbBackend::PostgreSQL), \
+        ::tq::test::BackendName
+
+}  // namespace tq::test
