@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/application_closing.h"
+#include "foundation/dyn_array.h"
+#include "foundation/object_pool.h"
+
+namespace {
+
+class ObjectPools : public ::testing::Test {
+protected:
+    void SetUp() override { ShutdownObjectPools(); }
+    void TearDown() override {
+        SetApplicationClosing(0);
+        ShutdownObjectPools();
+    }
+};
+
+TEST_F(ObjectPools, PoolsAreSharedByTheirIdentity) {
+    ObjectPool* a = FindOrCreateObjectPool(1024, 32, 2000);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(FindOrCreateObjectPool(1024, 32, 2000), a);
+    ObjectPool* b = FindOrCreateObjectPool(1024, 32, 1000);
+    EXPECT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    ObjectPool* unlisted = CreateObjectPool(1024, 32, 2000);
+    EXPECT_NE(unlisted, a);
+    EXPECT_EQ(DestroyObjectPool(unlisted), 1);
+}
+
+TEST_F(ObjectPools, HandlesStartAtOneAndTheLowestIsReused) {
+    ObjectPool* p = FindOrCreateObjectPool(7, 24, 10);
+    ObjectPool* q = FindOrCreateObjectPool(8, 16, 10);
+    DWORD h1 = 0, h2 = 0, h3 = 0;
+    void* o1 = AllocPooledObject(p, &h1);
+    void* o2 = AllocPooledObject(p, &h2);
+    EXPECT_EQ(h1, 1u);
+    EXPECT_EQ(h2, 2u);
+    EXPECT_EQ(GetPooledObject(h1), o1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(o1) % 8, 0u) << "objects are aligned for pointers";
+    EXPECT_EQ(FreePooledObject(h1), 1);
+    EXPECT_EQ(GetPooledObject(h1), nullptr);
+    EXPECT_EQ(FreePooledObject(h1), 0) << "freed twice";
+    AllocPooledObject(q, &h3);
+    EXPECT_EQ(h3, 1u) << "the freed handle comes back first, from any pool";
+    EXPECT_EQ(GetPooledObject(h2), o2);
+    for (DWORD bad : {0u, 3u, 100000u}) EXPECT_EQ(FreePooledObject(bad), 0) << bad;
+    EXPECT_EQ(GetPooledObject(0), nullptr);
+    EXPECT_EQ(GetPooledObject(501), nullptr);
+}
+
+TEST_F(ObjectPools, BlocksComeAndGoWithTheirObjects) {
+    ObjectPool* p = FindOrCreateObjectPool(9, 8, 4);
+    std::vector<DWORD> handles(5);
+    std::vector<void*> objects(5);
+    for (int i = 0; i < 5; ++i) objects[i] = AllocPooledObject(p, &handles[i]);
+    EXPECT_EQ(GetArrayCount(&p->blocks), 2) << "the fifth object opens a second block";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(FreePooledObject(handles[i]), 1);
+    EXPECT_EQ(GetArrayCount(&p->blocks), 1) << "the emptied first block is freed";
+    EXPECT_EQ(IsPooledAddress(objects[4]), 1);
+    EXPECT_EQ(IsPooledAddress(objects[0]), 0);
+}
+
+TEST_F(ObjectPools, ReusedSlotKeepsItsPreviousBytes) {
+    ObjectPool* p = FindOrCreateObjectPool(10, 16, 4);
+    DWORD keep = 0, h = 0;
+    AllocPooledObject(p, &keep);  // keeps the block alive
+    auto* o = static_cast<char*>(AllocPooledObject(p, &h));
+    std::memcpy(o, "previous", 9);
+    FreePooledObject(h);
+    auto* again = static_cast<char*>(AllocPooledObject(p, nullptr));
+    ASSERT_EQ(again, o);
+    EXPECT_STREQ(again, "previous");
+}
+
+TEST_F(ObjectPools, LiveAddressTestRejectsFreedForeignAndInteriorAddresses) {
+    ObjectPool* p = FindOrCreateObjectPool(11, 16, 8);
+    DWORD h = 0, keep = 0;
+    auto* o = static_cast<char*>(AllocPooledObject(p, &h));
+    AllocPooledObject(p, &keep);
+    int onStack = 1;
+    EXPECT_EQ(IsPooledAddress(o), 1);
+    EXPECT_EQ(IsAddressInPoolBlock(p, o), 1);
+    EXPECT_EQ(IsPooledAddress(o + 4), 0) << "inside an object is not an object";
+    EXPECT_EQ(IsPooledAddress(&onStack), 0);
+    EXPECT_EQ(IsPooledAddress(nullptr), 0);
+    FreePooledObject(h);
+    EXPECT_EQ(IsPooledAddress(o), 0);
+}
+
+TEST_F(ObjectPools, ReleasesAreIgnoredWhileTheApplicationCloses) {
+    ObjectPool* p = FindOrCreateObjectPool(12, 16, 8);
+    DWORD h = 0;
+    void* o = AllocPooledObject(p, &h);
+    SetApplicationClosing(1);
+    EXPECT_EQ(FreePooledObject(h), 0);
+    EXPECT_EQ(GetPooledObject(h), o);
+    SetApplicationClosing(0);
+    EXPECT_EQ(FreePooledObject(h), 1);
+}
+
+TEST_F(ObjectPools, DestroyedPoolLeavesNoHandleToFreedMemory) {
+    ObjectPool* p = FindOrCreateObjectPool(13, 16, 8);
+    DWORD h = 0;
+    AllocPooledObject(p, &h);
+    EXPECT_EQ(DestroyObjectPool(p), 1);
+    EXPECT_EQ(GetPooledObject(h), nullptr);
+    EXPECT_EQ(FreePooledObject(h), 0);
+    EXPECT_NE(FindOrCreateObjectPool(13, 16, 8), nullptr);
+}
+
+TEST_F(ObjectPools, ArrayHeadersComeFromThePoolAndGoBack) {
+    DynArray* a = CreateArray(4, 0, 4);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->poolHandle, 0u);
+    EXPECT_EQ(GetPooledObject(a->poolHandle), a);
+    const DWORD handle = a->poolHandle;
+    EXPECT_EQ(DestroyArray(a), 1);
+    EXPECT_EQ(GetPooledObject(handle), nullptr);
+}
+
+TEST_F(ObjectPools, NothingIsHandedOutBeforeThePoolsExistOrAfterShutdown) {
+    EXPECT_EQ(AllocPooledObject(nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetPooledObject(1), nullptr);
+    EXPECT_EQ(FreePooledObject(1), 0);
+    EXPECT_EQ(ShutdownObjectPools(), 0);
+}
+
+}  // namespace
