@@ -1,0 +1,113 @@
+// File names and file I/O: name checks and path pieces, files opened by mode code as raw
+// handles or as text streams, text lines in the OEM code page with CR LF, long texts
+// wrapped over several lines, binary blocks as hexadecimal lines, and whole files.
+//
+// Paths are Linux paths ('/' between folders, no drive letters). Path buffers of this
+// layer hold tq::kPathChars characters with the terminator; a path that does not fit is
+// refused as a bad file name, never cut. File names keep their full length and every dot
+// ("customers.model.cdm" opens that file); a default extension is still added to a name
+// that has none.
+//
+// A file opened in create mode (2) is written to a private file in the same folder and
+// takes the place of the old one only when it is closed after a complete write, so a
+// failure always leaves the old file as it was.
+#pragma once
+
+#include "platform/win_types.h"
+
+namespace tq {
+// Size of every path buffer of the file layer, terminator included.
+inline constexpr int kPathChars = 1024;
+}  // namespace tq
+
+// Mode codes of OpenFileStream and OpenFileHandle; adding kFileBinary selects a binary
+// stream (no Ctrl-Z end of file).
+enum FileOpenMode : int {
+    kFileBinary = 1,
+    kFileCreate = 2,         // read and write; a missing file is created, an existing one replaced
+    kFileRead = 6,           // read an existing file
+    kFileReadWrite = 8,      // read and write an existing file
+    kFileWriteExisting = 10  // write an existing file from its start, without emptying it
+};
+
+// A buffered file opened by OpenFileStream.
+struct FileStream;
+
+// Message ids of the file layer.
+#define IDS_FILE_CANT_OPEN 22151
+#define IDS_FILE_INVALID_NAME 22152
+#define IDS_FILE_CANT_WRITE 22155
+
+// Names and paths.
+int CheckFileName(HWND owner, char* path, const char* defaultExtension);
+int NormalizeFileName(char* path, const char* defaultExtension);
+// drive: always 0 (no drives); directory with its leading and trailing '/'; file name.
+int SplitPath(const char* path, char* drive, char* directory, char* fileName);
+int BuildPath(char* out, char drive, const char* directory, const char* fileName);
+int QualifyPath(char* out, const char* path);
+int JoinPath(char* out, const char* directory, const char* fileName);
+char GetPathDrive(const char* path);
+int GetPathDriveDir(char* out, const char* path);
+int GetPathFileName(char* out, const char* path);
+// At most 3 characters of the extension (the text after the last dot of the file name);
+// out holds 4 characters.
+int GetFileExtension(char* out, const char* path);
+// The whole extension, compared without regard to case; an empty extension asks whether
+// the name has any.
+int HasFileExtension(const char* path, const char* extension);
+int ReplaceFileExtension(char* path, const char* extension);
+void RemoveTrailingBackslash(char* path);
+
+// Directories. There are no drives: the drive letter is always 0. The current directory
+// is answered as it is (Linux names are case-sensitive).
+char* GetCurrentDirUpper(char* out);
+char GetCurrentDriveLetter();
+int SetCurrentDrive(char letter);
+char* GetDriveCurrentDir(char letter, char* out);
+int ChangeDirectory(const char* path);
+int MakeDirectory(const char* path);
+
+// Opening and closing. Failures show 22151 with "@FILENAME" set to the path.
+FileStream* OpenFileStream(HWND owner, char* path, int mode);
+// Flushes and closes; 0 (after 22155) when written data could not reach the disk, and
+// then the file being replaced keeps its old content.
+int CloseFileStream(FileStream* stream);
+HANDLE OpenFileHandle(HWND owner, char* path, int mode);
+int CloseFileHandle(HANDLE file);
+int FlushFileHandle(HANDLE file);
+DWORD GetFileHandleSize(HANDLE file);
+LONG SeekFileHandle(HANDLE file, LONG offset, int origin);  // FILE_BEGIN/CURRENT/END; -1 on failure
+DWORD ReadFileBytes(HANDLE file, void* buffer, DWORD count);
+int WriteFileBytes(HANDLE file, const void* buffer, DWORD count);
+
+long GetStreamPosition(FileStream* stream);
+int SetStreamPosition(FileStream* stream, long position);
+long MarkStreamPosition(FileStream* stream);
+int RestoreStreamPosition(FileStream* stream);
+
+// Lines. Writers show 22155 and answer 0 when a line cannot be written.
+int WriteTextLine(const char* text, FileStream* stream, int toOem, int addLineEnd);
+int WriteCharLine(char character, FileStream* stream, int toOem, int addLineEnd);
+int WriteNumberLine(LONG value, FileStream* stream, int addLineEnd);
+int WriteCtrlZ(FileStream* stream);
+// Removes trailing CR, LF and '\' from the caller's text before writing it.
+int WriteWrappedText(char* text, FileStream* stream, int toOem, int marks);
+int WriteWrappedTextHandle(HGLOBAL text, FileStream* stream, int toOem, int marks);
+int WriteHexLines(FileStream* stream, const void* bytes, DWORD count, int marks);
+// At most max - 1 characters (max 0: nothing; negative or above 1024: 1024), trailing
+// blanks and control characters removed; the length stored.
+int ReadTextLine(FileStream* stream, char* buffer, int max, int fromOem);
+HGLOBAL ReadWrappedText(FileStream* stream, int fromOem);  // a global text handle, or 0
+char* ReadTextToEnd(FileStream* stream, int fromOem);       // a memory block (FreeBlock)
+HGLOBAL ReadHexBlock(FileStream* stream);                   // a global handle of the bytes, or 0
+
+// Whole files. ReadWholeFile answers a memory block (FreeBlock) with a terminating 0.
+void* ReadWholeFile(HWND owner, const char* path, DWORD* size);
+int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size);
+
+namespace tq {
+// Whether nothing is left to read (the end of the file, or Ctrl-Z in a text stream).
+int IsStreamAtEnd(FileStream* stream);
+// Closes a stream whose writing was given up: a file being replaced keeps its old content.
+void AbandonFileStream(FileStream* stream);
+}  // namespace tq
