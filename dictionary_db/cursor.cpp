@@ -38,6 +38,23 @@ DbConnection* ConnectionOf(DbCursor cursor) {
     return slot && slot->connection ? slot->connection : GetCurrentDbConnection();
 }
 
+// Closes a cursor whose open failed, keeping the failure's status for the caller: the close
+// reports success of its own, and callers test the status for a missing table.
+void CloseAfterFailure(DbCursor cursor) {
+    DbConnection* c = ConnectionOf(cursor);
+    if (c == nullptr) {
+        CloseCursor(cursor);
+        return;
+    }
+    std::int32_t status = c->lastStatus, code = c->lastReturnCode;
+    char message[kDbMessageSize];
+    std::memcpy(message, c->lastMessage, sizeof message);
+    CloseCursor(cursor);
+    c->lastStatus = status;
+    c->lastReturnCode = code;
+    std::memcpy(c->lastMessage, message, sizeof message);
+}
+
 BOOL PrepareLoaded(DbCursor cursor, UINT stringId) {
     auto text = tq::DbLoadExpandedString(stringId);
     if (!text) {
@@ -218,7 +235,7 @@ DbCursor OpenNamedStatementCursor(HWND hwnd, UINT stringId, const char* name) {
         if (PrepareCursorText(cursor, text->c_str())) {
             return cursor;
         }
-        CloseCursor(cursor);
+        CloseAfterFailure(cursor);
         return 0;
     }
 
@@ -232,7 +249,7 @@ DbCursor OpenNamedStatementCursor(HWND hwnd, UINT stringId, const char* name) {
         return 0;
     }
     if (!PrepareLoaded(cursor, stringId)) {
-        CloseCursor(cursor);
+        CloseAfterFailure(cursor);
         return 0;
     }
     if (StatementCacheEntry* entry = NewStatementCacheEntry()) {

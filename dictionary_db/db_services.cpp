@@ -10,28 +10,20 @@ namespace tq {
 
 namespace {
 
-std::map<UINT, std::string>& Overrides() {
-    static std::map<UINT, std::string> table;
-    return table;
-}
-
 std::map<std::string, std::string>& Variables() {
     static std::map<std::string, std::string> table;
     return table;
 }
 
 DbMessagesSink g_sink = nullptr;
+test_hooks::DbMessageBoxHook g_boxHook = nullptr;
 
 std::optional<std::string> LoadResourceString(UINT id) {
-#if __has_include("platform/kernel/resources.h")
     char buffer[512];
     int n = LoadString(nullptr, id, buffer, sizeof buffer);
     if (n > 0) {
         return std::string(buffer, static_cast<std::size_t>(n));
     }
-#else
-    (void)id;
-#endif
     return std::nullopt;
 }
 
@@ -60,12 +52,22 @@ std::string Expand(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> DbLoadString(UINT id) {
-    auto it = Overrides().find(id);
-    if (it != Overrides().end()) {
-        return it->second;
+std::optional<std::string> DbLoadString(UINT id) { return LoadResourceString(id); }
+
+std::optional<std::vector<std::string>> DbLoadNameList(UINT id) {
+    HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(id), "LONGSTRING");
+    if (found == nullptr) {
+        return std::nullopt;
     }
-    return LoadResourceString(id);
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    std::string_view all(bytes, SizeofResource(nullptr, found));
+    std::vector<std::string> names;
+    while (!all.empty() && all.front() != '\0') {
+        std::size_t end = all.find('\0');
+        names.emplace_back(all.substr(0, end));
+        all.remove_prefix(end == std::string_view::npos ? all.size() : end + 1);
+    }
+    return names;
 }
 
 std::optional<std::string> DbLoadExpandedString(UINT id) {
@@ -106,6 +108,10 @@ std::uint32_t DbFieldsToTime(const DbTimestampFields& f) {
 std::uint32_t DbCurrentTime() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 void DbShowMessageBox(HWND owner, const std::string& text, const std::string& caption) {
+    if (g_boxHook) {
+        g_boxHook(owner, text.c_str(), caption.c_str());
+        return;
+    }
     MessageBox(owner, text.c_str(), caption.c_str(), MB_OK);
 }
 
@@ -123,14 +129,10 @@ bool DbAppendToMessages(HWND owner, const std::string& line) {
 
 namespace tq::test_hooks {
 
-void SetDbStringOverride(UINT id, const char* text) {
-    if (text == nullptr) {
-        Overrides().erase(id);
-    } else {
-        Overrides()[id] = text;
-    }
+DbMessageBoxHook SetDbMessageBoxHook(DbMessageBoxHook hook) {
+    DbMessageBoxHook previous = g_boxHook;
+    g_boxHook = hook;
+    return previous;
 }
-
-void ClearDbStringOverrides() { Overrides().clear(); }
 
 }  // namespace tq::test_hooks

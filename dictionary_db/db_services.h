@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -12,6 +13,8 @@ namespace tq {
 
 // A string resource as it stands; nothing when the id has no string.
 std::optional<std::string> DbLoadString(UINT id);
+// The names of a LONGSTRING resource: NUL-terminated texts ended by an empty one.
+std::optional<std::vector<std::string>> DbLoadNameList(UINT id);
 // The same with its template variables (%@NAME%) expanded.
 std::optional<std::string> DbLoadExpandedString(UINT id);
 // Sets a text template variable; false when it cannot be stored.
@@ -38,9 +41,9 @@ bool DbAppendToMessages(HWND owner, const std::string& line);
 
 namespace tq::test_hooks {
 
-// Gives a string id a text in place of the resources (null text: back to the resources),
-// so that tests can run statements of their own through the string-id paths.
-void SetDbStringOverride(UINT id, const char* text);
-void ClearDbStringOverrides();
+// Receives the database layer's error boxes in place of MessageBox while set (null: boxes
+// again); the previous hook is returned.
+using DbMessageBoxHook = void (*)(HWND owner, const char* text, const char* caption);
+DbMessageBoxHook SetDbMessageBoxHook(DbMessageBoxHook hook);
 
 }  // namespace tq::test_hooks

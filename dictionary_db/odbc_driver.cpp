@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_services.h"
@@ -136,6 +138,11 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
 }
 
 BOOL OdbcDisconnect(HWND hwnd, DbConnection* c) {
+    // Work nobody committed is rolled back: some drivers refuse to disconnect inside a
+    // transaction and would keep the connection open.
+    if (c->manualCommit) {
+        Report(c, nullptr, odbc::Transact(g_env, c->connectionHandle, false), hwnd);
+    }
     Report(c, nullptr, odbc::Disconnect(c->connectionHandle), hwnd);
     Report(c, nullptr, odbc::FreeConnect(c->connectionHandle), hwnd);
     c->connectionHandle = nullptr;
@@ -353,15 +360,9 @@ BOOL OdbcFetch(HWND hwnd, DbCursorSlot* slot) {
 
 // ---- native types ----
 
-const char* const kPreferredFallback[] = {
-    "bigint", "char", "char varying", "character", "character varying", "date", "datetime",
-    "dec", "decimal", "double", "double precision", "float", "int", "integer", "integer4",
-    "largeint", "longinteger", "number", "numeric", "real", "string", "text", "time",
-    "timestamp", "varchar", "varchar2", "varcharacter"};
-
-bool IsPreferredName(const char* name) {
-    for (const char* p : kPreferredFallback) {
-        if (strcasecmp(p, name) == 0) {
+bool IsPreferredName(const std::vector<std::string>& preferred, const char* name) {
+    for (const std::string& p : preferred) {
+        if (strcasecmp(p.c_str(), name) == 0) {
             return true;
         }
     }
@@ -369,6 +370,10 @@ bool IsPreferredName(const char* name) {
 }
 
 bool BuildNativeTypes(DbConnection* c) {
+    auto preferred = tq::DbLoadNameList(IDR_PREFERRED_TYPE_NAMES);
+    if (!preferred) {
+        return false;
+    }
     c->nativeTypes = new std::vector<NativeTypeEntry>();
     c->nativeTypes->reserve(10);
     DbCursorSlot slot{};
@@ -397,7 +402,7 @@ bool BuildNativeTypes(DbConnection* c) {
             CopyCut(e.name, name, 128);
             e.dataType = dataType;
             e.takesParams = params[0] != '\0';
-            e.preferred = IsPreferredName(name);
+            e.preferred = IsPreferredName(*preferred, name);
             c->nativeTypes->push_back(e);
         }
     }
@@ -413,7 +418,8 @@ struct TypeRule {
 };
 
 BOOL OdbcNativeType(DbConnection* c, char* out, int kind, int length, int) {
-    if (c->nativeTypes == nullptr && !BuildNativeTypes(c)) {
+    // A list that could not be read stays empty for the connection, so every choice fails.
+    if (c->nativeTypes == nullptr && !BuildNativeTypes(c) && c->nativeTypes == nullptr) {
         return FALSE;
     }
     static const TypeRule kText[] = {{odbc::kTypeVarchar, 4, true, 1}, {odbc::kTypeChar, 2, true, 1}};

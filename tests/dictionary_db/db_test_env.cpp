@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary_db/db_connection.h"
+#include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
 #include "tests/support/test_env.h"
 
@@ -122,6 +123,37 @@ struct DropAtExit {
 } g_dropAtExit;
 
 }  // namespace
+
+namespace {
+
+DisplayCapture* g_capture = nullptr;
+
+void CaptureBox(HWND, const char* text, const char* caption) {
+    if (g_capture) {
+        g_capture->boxes.push_back(std::string(caption) + ": " + text);
+    }
+}
+
+bool CaptureLine(HWND, const char* line) {
+    if (g_capture) {
+        g_capture->messages.push_back(line);
+    }
+    return true;
+}
+
+}  // namespace
+
+DisplayCapture::DisplayCapture() {
+    g_capture = this;
+    test_hooks::SetDbMessageBoxHook(CaptureBox);
+    SetDbMessagesSink(CaptureLine);
+}
+
+DisplayCapture::~DisplayCapture() {
+    test_hooks::SetDbMessageBoxHook(nullptr);
+    SetDbMessagesSink(nullptr);
+    g_capture = nullptr;
+}
 
 std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info) {
     return info.param == DbBackend::SQLite ? "SQLite" : "PostgreSQL";

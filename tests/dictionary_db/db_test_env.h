@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tq::test {
 
@@ -29,6 +30,15 @@ void DropTestDatabases();
 
 // Runs one statement outside the program's connection (autocommit), for setup and checks.
 bool RunAdminSql(const DataSource& source, const std::string& sql);
+
+// Records the error boxes and Messages-window lines of the database layer while it lives.
+class DisplayCapture {
+public:
+    DisplayCapture();
+    ~DisplayCapture();
+    std::vector<std::string> boxes;     // "caption: text"
+    std::vector<std::string> messages;  // lines in order
+};
 
 // A test over both backends: connected to a fresh database before each test, with the
 // drivers initialised; closed, terminated and removed afterwards.

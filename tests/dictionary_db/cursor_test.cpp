@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/statement_cache.h"
+#include "tests/dictionary_db/db_test_env.h"
+#include "tests/dictionary_db/test_statements.h"
+
+namespace tq::test {
+namespace {
+
+struct Row {
+    std::int32_t id = 0;
+    std::string name;
+    std::int16_t n = 0;
+    DbTimestamp when{};
+};
+
+class CursorTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(ExecuteSqlById(nullptr, IDS_T_CREATE)) << GetLastDbMessage();
+        ASSERT_TRUE(CommitTransaction(nullptr));
+    }
+
+    // One row through a cached statement: open, bind, execute, close.
+    bool Insert(std::int32_t id, const char* name, std::int16_t n = 0, DbTimestamp when = {}) {
+        DbCursor c = OpenStatementCursor(nullptr, IDS_T_INSERT);
+        if (c == 0) {
+            return false;
+        }
+        bool ok = BindParamLong(c, 1, &id) && BindParamText(c, 2, name) &&
+                  BindParamShort(c, 3, &n) && BindParamTimestamp(c, 4, &when) &&
+                  ExecuteCursor(nullptr, c);
+        CloseCursor(c);
+        return ok;
+    }
+
+    std::vector<Row> ReadAll() {
+        std::vector<Row> rows;
+        DbCursor c = OpenStatementCursor(nullptr, IDS_T_SELECT_ALL);
+        EXPECT_NE(c, 0) << GetLastDbMessage();
+        Row r;
+        char name[61];
+        EXPECT_TRUE(ExecuteCursor(nullptr, c));
+        EXPECT_TRUE(BindColumnLong(c, 1, &r.id));
+        EXPECT_TRUE(BindColumnString(c, 2, name, sizeof name));
+        EXPECT_TRUE(BindColumnShort(c, 3, &r.n));
+        EXPECT_TRUE(BindColumnTimestamp(c, 4, &r.when));
+        while (FetchCursor(nullptr, c)) {
+            r.name = name;
+            rows.push_back(r);
+        }
+        EXPECT_EQ(GetLastDbStatus(), 1);
+        EXPECT_STREQ(GetLastDbMessage(), "No data found");
+        EXPECT_TRUE(CloseCursor(c));
+        return rows;
+    }
+
+    std::int32_t Count() {
+        DbCursor c = OpenStatementCursor(nullptr, IDS_T_COUNT);
+        std::int32_t n = -1;
+        EXPECT_TRUE(ExecuteCursor(nullptr, c) && BindColumnLong(c, 1, &n) && FetchCursor(nullptr, c))
+            << GetLastDbMessage();
+        CloseCursor(c);
+        return n;
+    }
+
+    int CacheOccupied() {
+        int total = 0, occupied = 0, inUse = 0;
+        GetStatementCacheStats(&total, &occupied, &inUse);
+        return occupied;
+    }
+};
+
+DbTimestamp MakeTimestamp(int y, int mo, int d, int h, int mi, int s) {
+    DbTimestamp t{};
+    t.tsYear = static_cast<std::int16_t>(y);
+    t.tsMonth = static_cast<std::uint16_t>(mo);
+    t.tsDay = static_cast<std::uint16_t>(d);
+    t.tsHour = static_cast<std::uint16_t>(h);
+    t.tsMinute = static_cast<std::uint16_t>(mi);
+    t.tsSecond = static_cast<std::uint16_t>(s);
+    return t;
+}
+
+TEST_P(CursorTest, RoundTripsEveryColumnKindThroughBoundParametersAndColumns) {
+    ASSERT_TRUE(Insert(2, "second", -7, MakeTimestamp(1999, 12, 31, 23, 59, 58)));
+    ASSERT_TRUE(Insert(1, "first", 32767, MakeTimestamp(2024, 2, 29, 0, 0, 1)));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+
+    std::vector<Row> rows = ReadAll();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, 1);
+    EXPECT_EQ(rows[0].name, "first");
+    EXPECT_EQ(rows[0].n, 32767);
+    EXPECT_EQ(rows[0].when.tsYear, 2024);
+    EXPECT_EQ(rows[0].when.tsMonth, 2);
+    EXPECT_EQ(rows[0].when.tsDay, 29);
+    EXPECT_EQ(rows[0].when.tsSecond, 1);
+    EXPECT_EQ(rows[1].id, 2);
+    EXPECT_EQ(rows[1].name, "second");
+    EXPECT_EQ(rows[1].n, -7);
+    EXPECT_EQ(rows[1].when.tsHour, 23);
+    EXPECT_EQ(rows[1].when.tsMinute, 59);
+}
+
+TEST_P(CursorTest, NullColumnsReadAsZeroOrEmptyNeverAsThePreviousRow) {
+    ASSERT_TRUE(Insert(1, "full", 5, MakeTimestamp(2001, 1, 2, 3, 4, 5)));
+    // A null text pointer and a zeroed date-time are stored as NULL.
+    ASSERT_TRUE(Insert(2, nullptr, 0, DbTimestamp{}));
+    ASSERT_TRUE(ExecuteSqlText(nullptr, "UPDATE TQT SET N = NULL WHERE ID = 2"));
+    std::vector<Row> rows = ReadAll();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "full");
+    EXPECT_EQ(rows[1].name, "");
+    EXPECT_EQ(rows[1].n, 0);
+    EXPECT_EQ(rows[1].when.tsYear, 0);
+    EXPECT_EQ(rows[1].when.tsDay, 0);
+}
+
+TEST_P(CursorTest, AccentedTextRoundTripsUnchangedAndIsStoredAsCharacters) {
+    // Windows-1252: e-grave, u-circumflex, a-grave, c-cedilla, e-diaeresis, euro, OE ligature.
+    const std::string text = "Cr\xE8me br\xFBl\xE9" "e \xE0 la fa\xE7on de Zo\xEB \x80 \x8C";
+    ASSERT_TRUE(Insert(1, text.c_str()));
+    ASSERT_TRUE(Insert(2, "Cr\xE8me br\xFBl\xE9" "e \xE0 la fa\xE7on de Zo\xEB"));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+
+    std::vector<Row> rows = ReadAll();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, text);
+
+    // The database counts characters, not bytes of some other code page.
+    DbCursor c = OpenStatementCursor(nullptr, IDS_T_NAME_LENGTH);
+    std::int32_t id = 1, length = 0;
+    ASSERT_TRUE(BindParamLong(c, 1, &id) && ExecuteCursor(nullptr, c) &&
+                BindColumnLong(c, 1, &length) && FetchCursor(nullptr, c));
+    EXPECT_EQ(length, static_cast<std::int32_t>(text.size()));
+    CloseCursor(c);
+
+    // An accented literal inside a statement text reaches the database as the same text.
+    c = OpenStatementCursor(nullptr, IDS_T_COUNT_LITERAL);
+    std::int32_t matches = 0;
+    ASSERT_TRUE(ExecuteCursor(nullptr, c) && BindColumnLong(c, 1, &matches) && FetchCursor(nullptr, c));
+    EXPECT_EQ(matches, 1);
+    CloseCursor(c);
+}
+
+TEST_P(CursorTest, TextIsCutToTheBufferOfItsColumn) {
+    ASSERT_TRUE(Insert(1, "abcdefghij"));
+    DbCursor c = OpenStatementCursor(nullptr, IDS_T_SELECT_NAME);
+    std::int32_t id = 1;
+    char small[5];
+    ASSERT_TRUE(BindParamLong(c, 1, &id) && ExecuteCursor(nullptr, c) &&
+                BindColumnString(c, 1, small, sizeof small));
+    ASSERT_TRUE(FetchCursor(nullptr, c));
+    EXPECT_STREQ(small, "abcd");
+    CloseCursor(c);
+}
+
+TEST_P(CursorTest, ValuesWithQuotesAndSemicolonsAreStoredAsData) {
+    const char* hostile[] = {"x'; DROP TABLE TQT; --", "O'Brien \"quoted\"", "a;b;c", ":1 ? :2"};
+    std::int32_t id = 0;
+    for (const char* value : hostile) {
+        ASSERT_TRUE(Insert(++id, value)) << value;
+    }
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    std::vector<Row> rows = ReadAll();
+    ASSERT_EQ(rows.size(), std::size(hostile));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, hostile[i]);
+    }
+}
+
+TEST_P(CursorTest, CommitKeepsAndRollbackDiscardsTheUnitOfWork) {
+    ASSERT_TRUE(Insert(1, "kept"));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    ASSERT_TRUE(Insert(2, "discarded"));
+    ASSERT_TRUE(Insert(3, "discarded too"));
+    EXPECT_EQ(Count(), 3);
+    ASSERT_TRUE(RollbackTransaction(nullptr));
+    std::vector<Row> rows = ReadAll();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "kept");
+}
+
+TEST_P(CursorTest, BoundVariablesAreReadAtEachExecution) {
+    DbCursor c = OpenStatementCursor(nullptr, IDS_T_INSERT);
+    std::int32_t id = 0;
+    char name[16] = "";
+    std::int16_t n = 0;
+    DbTimestamp when{};
+    ASSERT_TRUE(BindParamLong(c, 1, &id) && BindParamString(c, 2, name, sizeof name) &&
+                BindParamShort(c, 3, &n) && BindParamTimestamp(c, 4, &when));
+    for (id = 1; id <= 3; ++id) {
+        std::snprintf(name, sizeof name, "row %d", id);
+        n = static_cast<std::int16_t>(id * 10);
+        ASSERT_TRUE(ExecuteCursor(nullptr, c)) << GetLastDbMessage();
+        EXPECT_EQ(GetCursorRowCount(nullptr, c), 1);
+    }
+    CloseCursor(c);
+    std::vector<Row> rows = ReadAll();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].name, "row 3");
+    EXPECT_EQ(rows[2].n, 30);
+}
+
+TEST_P(CursorTest, ClosedStatementsAreReusedFromTheCacheUntilTheTransactionEnds) {
+    DbCursor first = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    DbCursor second = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_NE(first, second) << "a statement in use is not shared";
+    EXPECT_EQ(CacheOccupied(), 2);
+    EXPECT_TRUE(CloseCursor(first));
+    EXPECT_TRUE(CloseCursor(second));
+
+    // The newer entry comes first.
+    EXPECT_EQ(OpenStatementCursor(nullptr, IDS_T_COUNT), second);
+    std::int32_t n = -1;
+    ASSERT_TRUE(ExecuteCursor(nullptr, second) && BindColumnLong(second, 1, &n) &&
+                FetchCursor(nullptr, second));
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(CloseCursor(second));
+    EXPECT_EQ(CacheOccupied(), 2);
+
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(CacheOccupied(), 0);
+    EXPECT_EQ(GetCursorSlot(first)->inUse, 0);
+    DbCursor again = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    EXPECT_NE(again, 0);
+    EXPECT_EQ(CacheOccupied(), 1);
+    CloseCursor(again);
+}
+
+TEST_P(CursorTest, ClauseIsExpandedIntoTheStatementAndClearedAfterwards) {
+    for (std::int32_t id = 1; id <= 5; ++id) {
+        ASSERT_TRUE(Insert(id, "x"));
+    }
+    DbCursor c = AllocateCursor(nullptr);
+    ASSERT_TRUE(PrepareCursorWithClause(c, IDS_T_SELECT_CLAUSE, "ID < 4"));
+    std::int32_t low = 1, id = 0;
+    ASSERT_TRUE(BindParamLong(c, 1, &low) && ExecuteCursor(nullptr, c) && BindColumnLong(c, 1, &id));
+    std::vector<std::int32_t> ids;
+    while (FetchCursor(nullptr, c)) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{2, 3}));
+    CloseCursor(c);
+
+    c = AllocateCursor(nullptr);
+    ASSERT_TRUE(PrepareCursorById(c, IDS_T_SELECT_CLAUSE));
+    ASSERT_TRUE(BindParamLong(c, 1, &low) && ExecuteCursor(nullptr, c) && BindColumnLong(c, 1, &id));
+    ids.clear();
+    while (FetchCursor(nullptr, c)) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{2, 3, 4, 5}));
+    CloseCursor(c);
+}
+
+TEST_P(CursorTest, ReportsTheStatusOfEveryOutcome) {
+    SetDbErrorDisplayMode(0);
+    struct Case {
+        const char* what;
+        UINT id;
+        std::int32_t status;
+    };
+    const Case cases[] = {
+        {"success", IDS_T_COUNT, 0},
+        {"missing table", IDS_T_SELECT_MISSING, -2},
+        {"syntax error", IDS_T_SYNTAX_ERROR, -1},
+    };
+    for (const Case& k : cases) {
+        DbCursor c = AllocateCursor(nullptr);
+        BOOL ok = PrepareCursorById(c, k.id) && ExecuteCursor(nullptr, c);
+        EXPECT_EQ(ok, k.status == 0) << k.what;
+        EXPECT_EQ(GetLastDbStatus(), k.status) << k.what << ": " << GetLastDbMessage();
+        if (k.status != 0) {
+            EXPECT_STRNE(GetLastDbMessage(), "") << k.what;
+        }
+        FreeCursor(c);
+    }
+    // No more rows: status 1.
+    DbCursor c = OpenStatementCursor(nullptr, IDS_T_SELECT_ALL);
+    ASSERT_TRUE(ExecuteCursor(nullptr, c));
+    EXPECT_FALSE(FetchCursor(nullptr, c));
+    EXPECT_EQ(GetLastDbStatus(), 1);
+    CloseCursor(c);
+    // A statement id without a text.
+    EXPECT_EQ(OpenStatementCursor(nullptr, IDS_T_MISSING_ID), 0);
+    EXPECT_EQ(GetLastDbStatus(), -1);
+    EXPECT_FALSE(ExecuteSqlById(nullptr, IDS_T_MISSING_ID));
+    EXPECT_EQ(GetLastDbStatus(), -1);
+}
+
+TEST_P(CursorTest, ShowsErrorsByTheConnectionsDisplayFlags) {
+    struct Case {
+        std::uint32_t flags;
+        std::size_t boxes;
+        std::size_t lines;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 2}, {3, 1, 2}};
+    for (const Case& k : cases) {
+        DisplayCapture capture;
+        SetDbErrorDisplayMode(k.flags);
+        DbCursor c = AllocateCursor(nullptr);
+        EXPECT_FALSE(PrepareCursorById(c, IDS_T_SYNTAX_ERROR) && ExecuteCursor(nullptr, c));
+        std::string message = GetLastDbMessage();
+        EXPECT_NE(message, "");
+        FreeCursor(c);
+        ASSERT_EQ(capture.boxes.size(), k.boxes) << "flags " << k.flags;
+        ASSERT_EQ(capture.messages.size(), k.lines) << "flags " << k.flags;
+        if (k.boxes) {
+            EXPECT_EQ(capture.boxes[0], "SQL Error: " + message);
+        }
+        if (k.lines) {
+            EXPECT_EQ(capture.messages[0], "*** SQL Error ***");
+            EXPECT_EQ(capture.messages[1], message);
+        }
+    }
+}
+
+TEST_P(CursorTest, FailedStatementLeavesTheRestOfTheTransactionIntact) {
+    ASSERT_TRUE(Insert(1, "before"));
+    SetDbErrorDisplayMode(0);
+    // SQLite finds the missing table when preparing, PostgreSQL when executing.
+    DbCursor c = OpenStatementCursor(nullptr, IDS_T_INSERT_MISSING);
+    if (c) {
+        std::int32_t id = 9;
+        EXPECT_FALSE(BindParamLong(c, 1, &id) && ExecuteCursor(nullptr, c));
+        EXPECT_EQ(GetLastDbStatus(), -2);
+        CloseCursor(c);
+    } else {
+        EXPECT_EQ(GetLastDbStatus(), -2);
+    }
+    SetDbErrorDisplayMode(1);
+    ASSERT_TRUE(Insert(2, "after")) << GetLastDbMessage();
+    ASSERT_TRUE(CommitTransaction(nullptr)) << GetLastDbMessage();
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_P(CursorTest, DescribesResultColumnsAndCountsParameters) {
+    DbCursor c = OpenStatementCursor(nullptr, IDS_T_SELECT_ALL);
+    ASSERT_TRUE(ExecuteCursor(nullptr, c));
+    EXPECT_EQ(GetResultColumnCount(c), 4);
+    char name[32];
+    int kind = 0;
+    long length = 0;
+    ASSERT_TRUE(DescribeResultColumn(c, 2, &kind, &length, nullptr, nullptr, name, sizeof name));
+    EXPECT_STRCASEEQ(name, "NAME");
+    EXPECT_EQ(length, 60);
+    CloseCursor(c);
+    c = OpenStatementCursor(nullptr, IDS_T_INSERT);
+    EXPECT_EQ(GetParameterCount(c), 4);
+    CloseCursor(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, CursorTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test

@@ -1,0 +1,16 @@
+// Statements of the database tests, on tables of their own.
+#pragma once
+
+#define IDS_T_CREATE 59001
+#define IDS_T_INSERT 59002
+#define IDS_T_SELECT_ALL 59003
+#define IDS_T_COUNT 59004
+#define IDS_T_SELECT_CLAUSE 59005
+#define IDS_T_SELECT_MISSING 59006
+#define IDS_T_SYNTAX_ERROR 59007
+#define IDS_T_INSERT_MISSING 59008
+#define IDS_T_COUNT_LITERAL 59009
+#define IDS_T_NAME_LENGTH 59010
+#define IDS_T_UPDATE_NAME 59011
+#define IDS_T_SELECT_NAME 59012
+#define IDS_T_MISSING_ID 59099
