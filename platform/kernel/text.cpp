@@ -118,6 +118,13 @@ constexpr std::array<Utf8Seq, 256> MakeUtf8Table() {
 
 constexpr std::array<Utf8Seq, 256> kAnsiUtf8 = MakeUtf8Table();
 
+// Eight plain ASCII bytes, which both conversions copy as they stand.
+bool IsAsciiBlock(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
 char UnicodeToAnsi(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
         return static_cast<char>(cp);
@@ -706,8 +713,16 @@ std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
     out.resize(ansi.size() * 3);
     char* w = out.data();
-    for (const char c : ansi) {
-        const Utf8Seq& s = kAnsiUtf8[static_cast<Byte>(c)];
+    const char* p = ansi.data();
+    const char* end = p + ansi.size();
+    while (p < end) {
+        if (end - p >= 8 && IsAsciiBlock(p)) {
+            std::memcpy(w, p, 8);
+            p += 8;
+            w += 8;
+            continue;
+        }
+        const Utf8Seq& s = kAnsiUtf8[static_cast<Byte>(*p++)];
         w[0] = static_cast<char>(s.bytes[0]);
         w[1] = static_cast<char>(s.bytes[1]);
         w[2] = static_cast<char>(s.bytes[2]);
@@ -719,13 +734,20 @@ std::string AnsiToUtf8(std::string_view ansi) {
 
 std::string Utf8ToAnsi(std::string_view utf8) {
     std::string out;
-    out.reserve(utf8.size());
+    out.resize(utf8.size());
+    char* w = out.data();
     const Byte* p = reinterpret_cast<const Byte*>(utf8.data());
     const Byte* end = p + utf8.size();
     while (p < end) {
+        if (end - p >= 8 && IsAsciiBlock(reinterpret_cast<const char*>(p))) {
+            std::memcpy(w, p, 8);
+            p += 8;
+            w += 8;
+            continue;
+        }
         const Byte b = *p;
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            *w++ = static_cast<char>(b);
             ++p;
             continue;
         }
@@ -747,13 +769,14 @@ std::string Utf8ToAnsi(std::string_view utf8) {
             ++i;
         }
         if (len == 0 || i < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out += '?';
+            *w++ = '?';
             p += i;
             continue;
         }
-        out += UnicodeToAnsi(cp);
+        *w++ = UnicodeToAnsi(cp);
         p += len;
     }
+    out.resize(static_cast<size_t>(w - out.data()));
     return out;
 }
 
