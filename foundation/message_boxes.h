@@ -4,11 +4,6 @@
 
 #include "platform/win_types.h"
 
-// Caption templates.
-#define IDS_CAPTION_CONFIRM 20008
-#define IDS_CAPTION_MESSAGE 20009
-#define IDS_CAPTION_ERROR 20010
-
 int ShowConfirmBox(HWND owner, UINT textId, UINT buttons);  // the pressed button, 0 when no box
 void ShowInfoBox(HWND owner, UINT textId);
 void ShowErrorBox(HWND owner, UINT textId);

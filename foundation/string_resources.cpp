@@ -1,0 +1,58 @@
+#include "foundation/string_resources.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/memory_block.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_expansion.h"
+#include "platform/kernel/resources.h"
+#include "platform/user/message_box.h"
+
+namespace {
+
+void ReportMissing(const char* format, UINT id) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, id);
+    MessageBox(nullptr, text, "Error", MB_OK);
+}
+
+}  // namespace
+
+LPSTR LoadStringCopy(UINT id) {
+    char buffer[512];
+    if (LoadString(nullptr, id, buffer, sizeof buffer) <= 0) {
+        ReportMissing("String #%u not found !", id);
+        return nullptr;
+    }
+    return CopyTextToGlobal(buffer);
+}
+
+LPSTR LoadLongString(UINT id) {
+    const UINT lowId = id & 0xFFFF;
+    HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(lowId), "LONGSTRING");
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) {
+        ReportMissing("Long String #%u not found !", lowId);
+        return nullptr;
+    }
+    const DWORD size = SizeofResource(nullptr, found);
+    auto* text = static_cast<char*>(AllocBlock(static_cast<SIZE_T>(size) + 1));
+    if (!text) {
+        ReportMissing("Long String #%u not found !", lowId);
+        return nullptr;
+    }
+    std::memcpy(text, bytes, size);
+    text[size] = '\0';
+    return text;
+}
+
+LPSTR LoadExpandedString(UINT id) {
+    char* text = LoadStringCopy(id);
+    if (!text) return nullptr;
+    char* expanded = ExpandTemplate(text);
+    if (!expanded) return text;
+    FreeBlock(text);
+    return expanded;
+}

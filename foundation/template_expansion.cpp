@@ -1,0 +1,147 @@
+#include "foundation/template_expansion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "foundation/memory_block.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_variables.h"
+
+namespace {
+
+constexpr size_t kMaxName = TEMPLATE_NAME_MAX;
+constexpr int kMaxWidth = 30;
+
+bool IsTrimBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+enum class Outcome { Expanded, Undefined, EmptyWhole };
+
+// Expands one placeholder body into `out`.
+Outcome ExpandBody(std::string body, std::string& out) {
+    bool optional = false;
+    if (!body.empty() && body[0] == '?') {
+        optional = true;
+        size_t k = 1;
+        while (k < body.size() && body[k] == ' ') ++k;
+        body.erase(0, k);
+    }
+    char quote = 0;
+    int width = -1;
+    bool justify = false, trim = false;
+    char letterCase = 0;  // 'U', 'L' or none
+    std::string name = body;
+    if (!body.empty() && body[0] == '.') {
+        const size_t colon = body.find(':');
+        const std::string flags = body.substr(0, colon);
+        name = colon == std::string::npos ? std::string() : body.substr(colon + 1);
+        for (size_t i = 0; i < flags.size();) {
+            const char c = flags[i];
+            if (c >= '0' && c <= '9') {
+                long w = 0;
+                for (; i < flags.size() && flags[i] >= '0' && flags[i] <= '9'; ++i) w = std::min(w * 10 + (flags[i] - '0'), 1000L);
+                width = static_cast<int>(std::min<long>(w, kMaxWidth));
+                continue;
+            }
+            switch (c) {
+                case '\'': case '"': quote = c; break;
+                case 'J': case 'j': justify = true; break;
+                case 'T': case 't': trim = true; break;
+                case 'U': case 'u': letterCase = 'U'; break;
+                case 'L': case 'l': letterCase = 'L'; break;
+                case '?': optional = true; break;
+                default: break;  // "." and unknown letters
+            }
+            ++i;
+        }
+    }
+
+    char* text = GetVariableText(name.c_str());
+    if (!text) return optional ? Outcome::EmptyWhole : Outcome::Undefined;
+    std::string value = text;
+    FreeBlock(text);
+    if (value.empty() && optional) return Outcome::EmptyWhole;
+
+    if (width >= 0 || quote || justify || trim) {
+        size_t b = 0, e = value.size();
+        while (b < e && IsTrimBlank(value[b])) ++b;
+        while (e > b && IsTrimBlank(value[e - 1])) --e;
+        value = value.substr(b, e - b);
+    }
+    if (width >= 0 && static_cast<int>(value.size()) > width) {
+        value.resize(width);
+        justify = false;
+    }
+    if (letterCase == 'U') UpperCaseFolded(value.data());
+    if (letterCase == 'L') LowerCaseText(value.data());
+
+    if (quote) out += quote;
+    out += value;
+    if (quote) out += quote;
+    if (justify && static_cast<int>(value.size()) < width) out.append(width - value.size(), ' ');
+    return Outcome::Expanded;
+}
+
+}  // namespace
+
+LPSTR ExpandTemplate(LPCSTR text) {
+    if (!text) return nullptr;
+    std::string out;
+    out.reserve(std::strlen(text) + 32);
+    std::string name;
+    bool collecting = false;
+    bool anyDefined = false;
+    char prev = 0;
+    for (const char* p = text; *p; ++p) {
+        const char c = *p;
+        if (c == '%' && prev == '%') {  // "%%" gives "%", whatever was being collected
+            collecting = false;
+            name.clear();
+            out += '%';
+            continue;
+        }
+        if (!collecting) {
+            if (c == '%') {
+                collecting = true;
+                name.clear();
+            } else {
+                out += c;
+            }
+            prev = c;
+            continue;
+        }
+        if (c != '%') {
+            if (name.size() < kMaxName) {
+                name += c;
+            } else {  // too long for a name: copied as it stands
+                out += '%';
+                out += name;
+                out += c;
+                collecting = false;
+            }
+            prev = c;
+            continue;
+        }
+        if (name.find(' ') != std::string::npos) {  // no placeholder; the "%" opens the next
+            out += '%';
+            out += name;
+            name.clear();
+            prev = c;
+            continue;
+        }
+        switch (ExpandBody(name, out)) {
+            case Outcome::EmptyWhole: return CopyTextToGlobal("");
+            case Outcome::Expanded: anyDefined = true; break;
+            case Outcome::Undefined: break;
+        }
+        collecting = false;
+        name.clear();
+        prev = 0;
+    }
+    if (collecting) {
+        out += '%';
+        out += name;
+    }
+    if (out.empty() && *text && !anyDefined) return nullptr;
+    return CopyTextToGlobal(out.c_str());
+}
