@@ -33,11 +33,6 @@ enum FileOpenMode : int {
 // A buffered file opened by OpenFileStream.
 struct FileStream;
 
-// Message ids of the file layer.
-#define IDS_FILE_CANT_OPEN 22151
-#define IDS_FILE_INVALID_NAME 22152
-#define IDS_FILE_CANT_WRITE 22155
-
 // Names and paths.
 int CheckFileName(HWND owner, char* path, const char* defaultExtension);
 int NormalizeFileName(char* path, const char* defaultExtension);

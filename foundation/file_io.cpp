@@ -1,0 +1,781 @@
+#include "foundation/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/memory_block.h"
+#include "foundation/message_boxes.h"
+#include "foundation/template_variables.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/text.h"
+#include "resources/files_ids.h"
+
+namespace {
+
+// A file being replaced: the new content goes to a private file in the same folder, which
+// takes the target's name in one step when it is complete.
+class FileReplacement {
+public:
+    // Whether the target is replaced this way: a new name, or a regular file (also
+    // through a link). Devices and pipes are written directly.
+    static bool Applies(const std::string& native) {
+        struct stat st {};
+        return ::stat(native.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+    }
+    // The private file, open for reading and writing; -1 (errno set) on failure.
+    int Begin(const std::string& native) {
+        target_ = native;
+        char resolved[PATH_MAX];
+        struct stat st {};
+        if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(native.c_str(), resolved))
+            target_ = resolved;  // replace the file the link leads to, not the link
+        mode_t mode;
+        if (::stat(target_.c_str(), &st) == 0) {
+            // A file the user may not write stays untouched, as a direct open would.
+            if (::access(target_.c_str(), W_OK) != 0) return -1;
+            mode = st.st_mode & 07777;
+        } else {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        auto slash = target_.find_last_of('/');
+        std::string folder = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
+        std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+        temp_ = (folder.empty() ? std::string() : folder) + "/." + name + ".XXXXXX";
+        int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
+        if (fd < 0) {
+            temp_.clear();
+            return -1;
+        }
+        ::fchmod(fd, mode);
+        return fd;
+    }
+    bool Active() const { return !temp_.empty(); }
+    const std::string& TempPath() const { return temp_; }
+    void MarkFailed() { failed_ = true; }
+    bool Failed() const { return failed_; }
+    bool Commit() {
+        bool ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+        if (!ok) ::unlink(temp_.c_str());
+        temp_.clear();
+        return ok;
+    }
+    void Abandon() {
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+
+private:
+    std::string target_;
+    std::string temp_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+struct FileStream {
+    FILE* file = nullptr;
+    bool binary = false;
+    bool ended = false;   // Ctrl-Z met in a text stream
+    bool failed = false;  // a write failed: the file being replaced is kept
+    FileReplacement replacement;
+};
+
+namespace {
+
+constexpr int kMaxLineChars = 252;
+constexpr int kWrapChars = 240;
+constexpr int kHexDigitsPerLine = 240;
+constexpr int kCtrlZ = 26;
+
+// The position remembered for the table reader, one for the whole program.
+long gMarkedPosition = 0;
+
+// Files opened in create mode through OpenFileHandle, until they are closed.
+std::unordered_map<HANDLE, FileReplacement>& PendingHandles() {
+    static std::unordered_map<HANDLE, FileReplacement> pending;
+    return pending;
+}
+
+void ShowFileError(HWND owner, const char* path, UINT id) {
+    SetVariable("@FILENAME", VAR_TEXT, path ? path : "");
+    ShowErrorBox(owner, id);
+}
+
+bool Fits(const std::string& text) { return text.size() < static_cast<std::size_t>(tq::kPathChars); }
+
+bool CopyOut(char* out, const std::string& text) {
+    if (!out) return false;
+    if (!Fits(text)) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+std::string CurrentDirectory() {
+    char buffer[tq::kPathChars];
+    DWORD n = GetCurrentDirectory(sizeof(buffer), buffer);
+    return n > 0 && n < sizeof(buffer) ? std::string(buffer, n) : std::string();
+}
+
+// The file name: everything after the last '/'.
+std::size_t NameStart(std::string_view path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// Position of the dot that starts the extension of a file name, npos when it has none.
+// A leading dot belongs to the name (".profile" has no extension).
+std::size_t ExtensionDot(std::string_view name) {
+    auto dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::string_view::npos;
+    if (name.find_first_not_of('.') > dot) return std::string_view::npos;
+    return dot;
+}
+
+int NextChar(FileStream* stream) {
+    if (stream->ended) return EOF;
+    int c = std::getc(stream->file);
+    if (c == EOF || stream->binary) return c;
+    if (c == kCtrlZ) {
+        stream->ended = true;
+        return EOF;
+    }
+    if (c == '\r') {
+        int next = std::getc(stream->file);
+        if (next == '\n') return '\n';
+        if (next != EOF) std::ungetc(next, stream->file);
+    }
+    return c;
+}
+
+bool IsTrailingJunk(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+}
+
+bool WriteRaw(FileStream* stream, const char* bytes, std::size_t count) {
+    if (count && std::fwrite(bytes, 1, count, stream->file) != count) {
+        stream->failed = true;
+        return false;
+    }
+    return true;
+}
+
+int FailWrite(FileStream* stream) {
+    if (stream) stream->failed = true;
+    ShowErrorBox(nullptr, IDS_FILE_CANT_WRITE);
+    return 0;
+}
+
+HGLOBAL GlobalCopy(const void* bytes, std::size_t count, std::size_t extraZeros) {
+    HGLOBAL handle = AllocGlobalHandle(count + extraZeros);
+    if (!handle) return nullptr;
+    if (void* p = GlobalLock(handle)) {
+        if (count) std::memcpy(p, bytes, count);
+        GlobalUnlock(handle);
+        return handle;
+    }
+    FreeGlobalHandle(handle);
+    return nullptr;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+bool IsWrapBreak(char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '.' || c == '!' || c == '?' || c == ':';
+}
+
+// Copies a caller's path into a buffer of the file layer; a path that does not fit is a bad name.
+bool LocalPath(HWND owner, const char* path, char* buffer) {
+    if (!path) return false;
+    std::size_t n = std::strlen(path);
+    if (n >= static_cast<std::size_t>(tq::kPathChars)) {
+        if (owner) ShowFileError(owner, path, IDS_FILE_INVALID_NAME);
+        return false;
+    }
+    std::memcpy(buffer, path, n + 1);
+    return true;
+}
+
+}  // namespace
+
+// ---- Names and paths ------------------------------------------------------------------
+
+int CheckFileName(HWND owner, char* path, const char* defaultExtension) {
+    if (NormalizeFileName(path, defaultExtension)) return 1;
+    if (owner) ShowFileError(owner, path, IDS_FILE_INVALID_NAME);
+    return 0;
+}
+
+int NormalizeFileName(char* path, const char* defaultExtension) {
+    if (!path || !*path || std::strpbrk(path, "?*")) return 0;
+    char full[tq::kPathChars];
+    if (!QualifyPath(full, path)) return 0;
+    std::string text = full;
+    std::size_t start = NameStart(text);
+    std::string name = text.substr(start);
+    if (name.find_first_not_of('.') == std::string::npos) return 0;  // no name, or only dots
+    std::string stripped = name.substr(0, name.find_last_not_of('.') + 1);
+    if (ExtensionDot(stripped) == std::string::npos && defaultExtension && *defaultExtension)
+        name = stripped + "." + defaultExtension;
+    text = text.substr(0, start) + name;
+    return CopyOut(path, text) ? 1 : 0;
+}
+
+int SplitPath(const char* path, char* drive, char* directory, char* fileName) {
+    if (drive) *drive = 0;
+    char full[tq::kPathChars];
+    std::string text;
+    if (path && QualifyPath(full, path))
+        text = full;
+    else if (path)
+        text = path;
+    std::size_t start = NameStart(text);
+    if (directory) CopyOut(directory, text.substr(0, start));
+    if (fileName) CopyOut(fileName, text.substr(start));
+    return 1;
+}
+
+int BuildPath(char* out, char, const char* directory, const char* fileName) {
+    if (!out) return 0;
+    std::string dir = directory ? directory : "";
+    std::string text;
+    if (dir.empty() || dir[0] != '/') {
+        text = CurrentDirectory();
+        if (text.empty() || text.back() != '/') text += '/';
+    }
+    text += dir;
+    if (fileName && *fileName && !text.empty() && text.back() != '/') text += '/';
+    if (fileName) text += fileName;
+    return CopyOut(out, text) ? 1 : 0;
+}
+
+int QualifyPath(char* out, const char* path) {
+    if (!out || !path) return 0;
+    char buffer[tq::kPathChars];
+    DWORD n = *path ? GetFullPathName(path, sizeof(buffer), buffer, nullptr) : 0;
+    if (n == 0 || n >= sizeof(buffer)) {
+        CopyOut(out, path);
+        return 0;
+    }
+    std::memcpy(out, buffer, n + 1);
+    return 1;
+}
+
+int JoinPath(char* out, const char* directory, const char* fileName) {
+    if (!out) return 0;
+    std::string dir = directory ? directory : "";
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    std::string text = dir;
+    if (!dir.empty() && dir != "/") text += '/';
+    text += fileName ? fileName : "";
+    return CopyOut(out, text) ? 1 : 0;
+}
+
+char GetPathDrive(const char*) { return 0; }
+
+int GetPathDriveDir(char* out, const char* path) {
+    if (!out) return 0;
+    return SplitPath(path, nullptr, out, nullptr);
+}
+
+int GetPathFileName(char* out, const char* path) {
+    if (!out) return 0;
+    std::string_view text = path ? path : "";
+    return CopyOut(out, std::string(text.substr(NameStart(text)))) ? 1 : 0;
+}
+
+int GetFileExtension(char* out, const char* path) {
+    if (!out) return 0;
+    out[0] = '\0';
+    if (!path) return 0;
+    std::string_view name = std::string_view(path).substr(NameStart(path));
+    std::size_t dot = ExtensionDot(name);
+    if (dot == std::string_view::npos) return 0;
+    std::string_view extension = name.substr(dot + 1, 3);
+    std::memcpy(out, extension.data(), extension.size());
+    out[extension.size()] = '\0';
+    return 1;
+}
+
+int HasFileExtension(const char* path, const char* extension) {
+    if (!path) return 0;
+    std::string_view name = std::string_view(path).substr(NameStart(path));
+    std::size_t dot = ExtensionDot(name);
+    if (!extension || !*extension) return dot != std::string_view::npos;
+    if (dot == std::string_view::npos) return 0;
+    std::string_view own = name.substr(dot + 1);
+    std::string_view wanted = extension;
+    if (own.size() != wanted.size()) return 0;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (fold(own[i]) != fold(wanted[i])) return 0;
+    }
+    return 1;
+}
+
+int ReplaceFileExtension(char* path, const char* extension) {
+    if (!path || !*path) return 0;
+    std::string text = path;
+    std::size_t start = NameStart(text);
+    std::size_t dot = ExtensionDot(std::string_view(text).substr(start));
+    if (dot != std::string::npos) text.erase(start + dot);
+    if (extension && *extension) text += std::string(".") + extension;
+    if (!Fits(text)) return 0;
+    return CopyOut(path, text) ? 1 : 0;
+}
+
+void RemoveTrailingBackslash(char* path) {
+    if (!path) return;
+    std::size_t n = std::strlen(path);
+    if (n > 1 && path[n - 1] == '/') path[n - 1] = '\0';
+}
+
+// ---- Directories ----------------------------------------------------------------------
+
+char* GetCurrentDirUpper(char* out) {
+    if (!out) return nullptr;
+    std::string dir = CurrentDirectory();
+    if (dir.empty() || !CopyOut(out, dir)) {
+        out[0] = '\0';
+        return nullptr;
+    }
+    return out;
+}
+
+char GetCurrentDriveLetter() { return 0; }
+
+int SetCurrentDrive(char letter) { return letter == 0 ? 1 : 0; }
+
+char* GetDriveCurrentDir(char letter, char* out) {
+    if (!out || letter != 0) {
+        if (out) out[0] = '\0';
+        return nullptr;
+    }
+    return GetCurrentDirUpper(out);
+}
+
+int ChangeDirectory(const char* path) {
+    char buffer[tq::kPathChars];
+    if (!path || !*path || !LocalPath(nullptr, path, buffer)) return 0;
+    RemoveTrailingBackslash(buffer);
+    return SetCurrentDirectory(buffer) ? 1 : 0;
+}
+
+int MakeDirectory(const char* path) { return path && *path && CreateDirectory(path, nullptr) ? 1 : 0; }
+
+// ---- Opening and closing --------------------------------------------------------------
+
+FileStream* OpenFileStream(HWND owner, char* path, int mode) {
+    if (!path) return nullptr;
+    const int base = mode & ~kFileBinary;
+    if (base != kFileCreate && base != kFileRead && base != kFileReadWrite && base != kFileWriteExisting) return nullptr;
+    if (!CheckFileName(owner, path, nullptr)) return nullptr;
+    auto stream = std::make_unique<FileStream>();
+    stream->binary = mode & kFileBinary;
+    std::string native = tq::AnsiPathToNative(path);
+    if (base == kFileCreate && FileReplacement::Applies(native)) {
+        int fd = stream->replacement.Begin(native);
+        if (fd >= 0) stream->file = ::fdopen(fd, "wb+");
+        if (fd >= 0 && !stream->file) {
+            ::close(fd);
+            stream->replacement.Abandon();
+        }
+    } else if (base == kFileCreate) {
+        stream->file = _fsopen(path, "wb+", _SH_DENYNO);
+    } else {
+        stream->file = _fsopen(path, base == kFileRead ? "rb" : "rb+", _SH_DENYNO);
+    }
+    if (!stream->file) {
+        ShowFileError(owner, path, IDS_FILE_CANT_OPEN);
+        return nullptr;
+    }
+    return stream.release();
+}
+
+int CloseFileStream(FileStream* stream) {
+    if (!stream) return 0;
+    bool ok = std::fflush(stream->file) == 0 && !std::ferror(stream->file) && !stream->failed;
+    if (ok && stream->replacement.Active()) ok = ::fsync(fileno(stream->file)) == 0;
+    if (std::fclose(stream->file) != 0) ok = false;
+    if (stream->replacement.Active()) ok = ok ? stream->replacement.Commit() : (stream->replacement.Abandon(), false);
+    const bool wasFailed = stream->failed;
+    delete stream;
+    // A failure already reported line by line is not reported twice.
+    if (!ok && !wasFailed) ShowErrorBox(nullptr, IDS_FILE_CANT_WRITE);
+    return ok ? 1 : 0;
+}
+
+namespace tq {
+
+void AbandonFileStream(FileStream* stream) {
+    if (!stream) return;
+    std::fclose(stream->file);
+    if (stream->replacement.Active()) stream->replacement.Abandon();
+    delete stream;
+}
+
+int IsStreamAtEnd(FileStream* stream) {
+    if (!stream || stream->ended) return 1;
+    int c = std::getc(stream->file);
+    if (c == EOF) return 1;
+    if (c == kCtrlZ && !stream->binary) {
+        stream->ended = true;
+        return 1;
+    }
+    std::ungetc(c, stream->file);
+    return 0;
+}
+
+}  // namespace tq
+
+HANDLE OpenFileHandle(HWND owner, char* path, int mode) {
+    if (!path) return nullptr;
+    const int base = mode & ~kFileBinary;
+    if (base != kFileCreate && base != kFileRead && base != kFileReadWrite && base != kFileWriteExisting) return nullptr;
+    if (!CheckFileName(owner, path, nullptr)) return nullptr;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    if (base == kFileCreate && FileReplacement::Applies(tq::AnsiPathToNative(path))) {
+        FileReplacement replacement;
+        int fd = replacement.Begin(tq::AnsiPathToNative(path));
+        if (fd >= 0) {
+            ::close(fd);
+            std::string temp = tq::NativePathToAnsi(replacement.TempPath());
+            file = CreateFile(temp.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (file == INVALID_HANDLE_VALUE)
+                replacement.Abandon();
+            else
+                PendingHandles().emplace(file, std::move(replacement));
+        }
+    } else if (base == kFileCreate) {
+        file = CreateFile(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    } else {
+        DWORD access = base == kFileRead ? GENERIC_READ : base == kFileWriteExisting ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
+        file = CreateFile(path, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        ShowFileError(owner, path, IDS_FILE_CANT_OPEN);
+        return nullptr;
+    }
+    return file;
+}
+
+int CloseFileHandle(HANDLE file) {
+    if (!file) return 0;
+    auto it = PendingHandles().find(file);
+    if (it == PendingHandles().end()) return CloseHandle(file) ? 1 : 0;
+    FileReplacement replacement = std::move(it->second);
+    PendingHandles().erase(it);
+    bool ok = !replacement.Failed() && FlushFileBuffers(file);
+    if (!CloseHandle(file)) ok = false;
+    if (ok) return replacement.Commit() ? 1 : 0;
+    replacement.Abandon();
+    return 0;
+}
+
+int FlushFileHandle(HANDLE file) { return file && FlushFileBuffers(file) ? 1 : 0; }
+
+DWORD GetFileHandleSize(HANDLE file) {
+    if (!file) return 0;
+    DWORD size = GetFileSize(file, nullptr);
+    return size == INVALID_FILE_SIZE ? 0 : size;
+}
+
+LONG SeekFileHandle(HANDLE file, LONG offset, int origin) {
+    if (!file) return -1;
+    DWORD position = SetFilePointer(file, offset, nullptr, static_cast<DWORD>(origin));
+    return position == INVALID_SET_FILE_POINTER || position > static_cast<DWORD>(LONG_MAX) ? -1 : static_cast<LONG>(position);
+}
+
+DWORD ReadFileBytes(HANDLE file, void* buffer, DWORD count) {
+    DWORD done = 0;
+    if (!file || !buffer || !ReadFile(file, buffer, count, &done, nullptr)) return 0;
+    return done;
+}
+
+int WriteFileBytes(HANDLE file, const void* buffer, DWORD count) {
+    if (!file || file == INVALID_HANDLE_VALUE || !buffer || count == 0) return 0;
+    DWORD done = 0;
+    if (WriteFile(file, buffer, count, &done, nullptr) && done == count) return 1;
+    auto it = PendingHandles().find(file);
+    if (it != PendingHandles().end()) it->second.MarkFailed();
+    return 0;
+}
+
+long GetStreamPosition(FileStream* stream) {
+    if (!stream) return 0;
+    long position = std::ftell(stream->file);
+    return position < 0 ? 0 : position;
+}
+
+int SetStreamPosition(FileStream* stream, long position) {
+    if (!stream) return 0;
+    stream->ended = false;
+    std::clearerr(stream->file);
+    return std::fseek(stream->file, position, SEEK_SET) == 0 ? 1 : 0;
+}
+
+long MarkStreamPosition(FileStream* stream) {
+    gMarkedPosition = GetStreamPosition(stream);
+    return gMarkedPosition;
+}
+
+int RestoreStreamPosition(FileStream* stream) { return SetStreamPosition(stream, gMarkedPosition); }
+
+// ---- Lines ------------------------------------------------------------------------------
+
+int WriteTextLine(const char* text, FileStream* stream, int toOem, int addLineEnd) {
+    if (!stream) return 0;
+    char line[kMaxLineChars + 1];
+    std::size_t n = text ? strnlen(text, kMaxLineChars) : 0;
+    if (n) std::memcpy(line, text, n);
+    line[n] = '\0';
+    if (toOem && n) CharToOemBuff(line, line, static_cast<DWORD>(n));
+    if (!WriteRaw(stream, line, n) || (addLineEnd && !WriteRaw(stream, "\r\n", 2))) return FailWrite(stream);
+    return 1;
+}
+
+int WriteCharLine(char character, FileStream* stream, int toOem, int addLineEnd) {
+    const char text[2] = {character, '\0'};
+    return WriteTextLine(text, stream, toOem, addLineEnd);
+}
+
+int WriteNumberLine(LONG value, FileStream* stream, int addLineEnd) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%ld", static_cast<long>(value));
+    return WriteTextLine(text, stream, 0, addLineEnd);
+}
+
+int WriteCtrlZ(FileStream* stream) {
+    if (!stream) return 0;
+    const char z = kCtrlZ;
+    return WriteRaw(stream, &z, 1) ? 1 : FailWrite(stream);
+}
+
+int WriteWrappedText(char* text, FileStream* stream, int toOem, int marks) {
+    if (!stream) return 0;
+    if (!text) return WriteTextLine("", stream, toOem, 1);
+    std::size_t length = std::strlen(text);
+    while (length && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '\\')) --length;
+    text[length] = '\0';
+    if (!length) return WriteTextLine("", stream, toOem, 1);
+
+    char line[kWrapChars + 3];
+    std::size_t used = 0;
+    std::size_t lastBreak = 0;  // position in the line of the last break character, 0 for none
+    auto emit = [&](const char* mark) {
+        line[used] = '\0';
+        if (marks) std::strcat(line, mark);
+        int ok = WriteTextLine(line, stream, toOem, 1);
+        used = 0;
+        lastBreak = 0;
+        return ok;
+    };
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+            // A lone LF ends a line too, so that texts from Linux keep their line breaks.
+            if (!emit("\\")) return 0;
+            continue;
+        }
+        if (c == '\n') continue;
+        if (used == kWrapChars) {
+            if (lastBreak > 0) {
+                // Cut before the last break character; it begins the next line.
+                std::size_t keep = lastBreak;
+                std::string rest(line + keep, used - keep);
+                used = keep;
+                if (!emit("\\\\")) return 0;
+                std::memcpy(line, rest.data(), rest.size());
+                used = rest.size();
+                for (std::size_t k = 1; k < used; ++k)
+                    if (IsWrapBreak(line[k])) lastBreak = k;
+            } else if (!emit("\\\\")) {
+                return 0;
+            }
+        }
+        if (IsWrapBreak(c) && used > 0) lastBreak = used;
+        line[used++] = c;
+    }
+    return emit("");
+}
+
+int WriteWrappedTextHandle(HGLOBAL text, FileStream* stream, int toOem, int marks) {
+    if (!stream) return 0;
+    if (!text) return WriteTextLine("", stream, toOem, 1);
+    auto* p = static_cast<char*>(GlobalLock(text));
+    if (!p) return 0;
+    std::size_t length = strnlen(p, GlobalSize(text));
+    std::size_t trimmed = length;
+    while (trimmed && (p[trimmed - 1] == '\r' || p[trimmed - 1] == '\n' || p[trimmed - 1] == '\\')) --trimmed;
+    if (trimmed < length) p[trimmed] = '\0';
+    std::string copy(p, trimmed);
+    GlobalUnlock(text);
+    return WriteWrappedText(copy.data(), stream, toOem, marks);
+}
+
+int WriteHexLines(FileStream* stream, const void* bytes, DWORD count, int marks) {
+    if (!stream) return 0;
+    if (!count) return 1;
+    if (!bytes) return 0;
+    static const char kDigits[] = "0123456789abcdef";
+    const auto* data = static_cast<const unsigned char*>(bytes);
+    char line[kHexDigitsPerLine + 2];
+    std::size_t used = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        line[used++] = kDigits[data[i] >> 4];
+        line[used++] = kDigits[data[i] & 15];
+        const bool last = i + 1 == count;
+        if (used == kHexDigitsPerLine || last) {
+            if (marks && !last) line[used++] = '\\';
+            line[used] = '\0';
+            if (!WriteTextLine(line, stream, 0, marks)) return 0;
+            used = 0;
+        }
+    }
+    return 1;
+}
+
+int ReadTextLine(FileStream* stream, char* buffer, int max, int fromOem) {
+    if (!stream || !buffer || max == 0) return 0;
+    if (max < 0 || max > 1024) max = 1024;
+    int n = 0;
+    while (n < max - 1) {
+        int c = NextChar(stream);
+        if (c == EOF) break;
+        buffer[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    while (n > 0 && IsTrailingJunk(buffer[n - 1])) --n;
+    buffer[n] = '\0';
+    if (fromOem && n) OemToCharBuff(buffer, buffer, static_cast<DWORD>(n));
+    return n;
+}
+
+HGLOBAL ReadWrappedText(FileStream* stream, int fromOem) {
+    if (!stream) return nullptr;
+    std::string text;
+    char line[256];
+    for (;;) {
+        if (tq::IsStreamAtEnd(stream)) break;
+        int n = ReadTextLine(stream, line, 255, fromOem);
+        if (n > 0 && line[n - 1] == '\\') {
+            --n;
+            if (n > 0 && line[n - 1] == '\\') {
+                text.append(line, static_cast<std::size_t>(n - 1));
+            } else {
+                text.append(line, static_cast<std::size_t>(n));
+                text += "\r\n";
+            }
+            continue;
+        }
+        text.append(line, static_cast<std::size_t>(n));
+        break;
+    }
+    if (text.empty()) return nullptr;
+    return GlobalCopy(text.data(), text.size(), 1);
+}
+
+char* ReadTextToEnd(FileStream* stream, int fromOem) {
+    if (!stream) return nullptr;
+    std::string text;
+    std::string line;
+    bool first = true;
+    while (!tq::IsStreamAtEnd(stream)) {
+        line.clear();
+        for (int c; (c = NextChar(stream)) != EOF;) {
+            if (c == '\n') break;
+            line += static_cast<char>(c);
+        }
+        while (!line.empty() && IsTrailingJunk(line.back())) line.pop_back();
+        if (fromOem && !line.empty()) OemToCharBuff(line.data(), line.data(), static_cast<DWORD>(line.size()));
+        if (!first) text += "\r\n";
+        text += line;
+        first = false;
+    }
+    auto* block = static_cast<char*>(AllocBlock(text.size() + 1));
+    if (!block) return nullptr;
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    return block;
+}
+
+HGLOBAL ReadHexBlock(FileStream* stream) {
+    if (!stream) return nullptr;
+    std::vector<unsigned char> bytes;
+    char line[256];
+    while (!tq::IsStreamAtEnd(stream)) {
+        int n = ReadTextLine(stream, line, 255, 0);
+        const bool more = n > 0 && line[n - 1] == '\\';
+        if (more) --n;
+        int i = 0;
+        for (; i + 1 < n; i += 2) bytes.push_back(static_cast<unsigned char>(HexValue(line[i]) << 4 | HexValue(line[i + 1])));
+        if (i < n) bytes.push_back(static_cast<unsigned char>(HexValue(line[i])));
+        if (!more) break;
+    }
+    if (bytes.empty()) return nullptr;
+    return GlobalCopy(bytes.data(), bytes.size(), 0);
+}
+
+// ---- Whole files ----------------------------------------------------------------------
+
+void* ReadWholeFile(HWND owner, const char* path, DWORD* size) {
+    if (size) *size = 0;
+    char local[tq::kPathChars];
+    if (!LocalPath(owner, path, local)) return nullptr;
+    HANDLE file = OpenFileHandle(owner, local, kFileRead);
+    if (!file) return nullptr;
+    DWORD high = 0;
+    DWORD bytes = GetFileSize(file, &high);
+    void* block = nullptr;
+    // A file too large for one block is refused like an allocation failure.
+    if (bytes != INVALID_FILE_SIZE && bytes != 0 && high == 0 && bytes < 0x7FFFFFFFu) {
+        block = AllocBlock(static_cast<SIZE_T>(bytes) + 1);
+        if (block && ReadFileBytes(file, block, bytes) != bytes) {
+            FreeBlock(block);
+            block = nullptr;
+        }
+    } else if (high != 0 || (bytes >= 0x7FFFFFFFu && bytes != INVALID_FILE_SIZE)) {
+        ShowOutOfMemoryBox();
+    }
+    CloseFileHandle(file);
+    if (block && size) *size = bytes;
+    return block;
+}
+
+int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size) {
+    char local[tq::kPathChars];
+    if (!LocalPath(owner, path, local) || (!buffer && size)) return 0;
+    HANDLE file = OpenFileHandle(owner, local, kFileCreate);
+    if (!file) return 0;
+    if (size && !WriteFileBytes(file, buffer, size)) {
+        CloseFileHandle(file);  // drops the new content; the old file stays
+        ShowErrorBox(owner, IDS_FILE_CANT_WRITE);
+        return 0;
+    }
+    if (!CloseFileHandle(file)) {
+        ShowErrorBox(owner, IDS_FILE_CANT_WRITE);
+        return 0;
+    }
+    return 1;
+}
