@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/record_table.h"
+
+namespace {
+
+struct TableDeleter {
+    void operator()(RecordTable* t) const { DestroyRecordTable(t); }
+};
+using TablePtr = std::unique_ptr<RecordTable, TableDeleter>;
+
+ColumnDef Column(const char* name, int type, int width, int listWidth = 0, int controlId = 0) {
+    ColumnDef def{};
+    InitColumnDefEntry(&def, 0, name, type, width);
+    def.listWidth = listWidth;
+    def.controlId = controlId;
+    return def;
+}
+
+TablePtr MakeTable(std::vector<ColumnDef> defs) {
+    return TablePtr(CreateRecordTable(defs.data(), static_cast<int>(defs.size())));
+}
+
+std::string Format(const TableRecord* record, int column, int max = -1) {
+    char buf[1100];
+    std::memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(FormatRecordCell(record, column, buf, max), 1);
+    return buf;
+}
+
+TEST(RecordTable, SizesColumnsFromTheirTypesAndPacksTheCells) {
+    struct Case {
+        int type;
+        int width;
+        LONG byteSize;
+        LONG displayWidth;
+    };
+    const Case cases[] = {
+        {CELL_TEXT, 30, 30, 30},     {CELL_TEXT, 0, 1, 0},      {CELL_SHORT, 0, 2, 6},
+        {CELL_INT, 0, 4, 8},         {CELL_LONG, 0, 4, 12},     {CELL_FLOAT, 0, 4, 20},
+        {CELL_CHAR, 0, 1, 1},        {CELL_BOOL, 0, 1, 1},      {CELL_ROWNUMBER, 0, 4, 8},
+        {CELL_LONGTEXT, 0, sizeof(HGLOBAL), 8}, {CELL_BITMAP, 0, sizeof(HGLOBAL), 8},
+        {CELL_PICTURE, 0, sizeof(HGLOBAL), 8},  {CELL_BINARY3, 0, sizeof(HGLOBAL), 8},
+        {42, 0, 4, 8},               {CELL_LONG, 5, 4, 5},
+    };
+    std::vector<ColumnDef> defs;
+    for (const Case& c : cases) defs.push_back(Column("C", c.type, c.width, 10));
+    TablePtr table = MakeTable(defs);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(CountTableColumns(table.get()), static_cast<int>(std::size(cases)));
+    LONG offset = 0;
+    for (int i = 0; i < CountTableColumns(table.get()); ++i) {
+        SCOPED_TRACE(i);
+        const ColumnDef* def = GetTableColumn(table.get(), i);
+        EXPECT_EQ(def->byteSize, cases[i].byteSize);
+        EXPECT_EQ(def->displayWidth, cases[i].displayWidth);
+        EXPECT_EQ(def->cellOffset, offset);
+        EXPECT_EQ(def->listOffset, 10 * i);
+        EXPECT_EQ(GetColumnByteSize(table.get(), i), cases[i].byteSize);
+        offset += def->byteSize;
+    }
+    EXPECT_EQ(table->recordSize, static_cast<DWORD>(offset));
+    EXPECT_EQ(GetColumnByteSize(table.get(), 99), 0);
+    EXPECT_EQ(GetTableColumn(table.get(), -1), nullptr);
+}
+
+TEST(RecordTable, ColumnNamesAreCutToThirtyCharacters) {
+    ColumnDef def{};
+    InitColumnDefEntry(&def, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", CELL_TEXT, 5);
+    EXPECT_STREQ(def.name, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    InitColumnDefEntry(&def, 0, nullptr, CELL_TEXT, 5);
+    EXPECT_STREQ(def.name, "");
+}
+
+TEST(RecordTable, TextCellsKeepTheirWidthAndFormatWithinLimits) {
+    TablePtr table = MakeTable({Column("NAME", CELL_TEXT, 30), Column("NONE", CELL_TEXT, 0)});
+    TableRecord* r = NewTableRecord(table.get());
+    std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    ASSERT_EQ(SetRecordCellFromText(r, 0, (thirty + "4").c_str()), 1);
+    EXPECT_EQ(Format(r, 0), thirty);
+    EXPECT_EQ(Format(r, 0, 10), "ABCDEFGHIJ");
+    EXPECT_EQ(Format(r, 0, 0), "");
+    SetRecordCellFromText(r, 0, "short");
+    EXPECT_EQ(Format(r, 0), "short") << "a shorter text leaves nothing of the longer one";
+    SetRecordCellFromText(r, 1, "dropped");
+    EXPECT_EQ(Format(r, 1), "");
+    FreeTableRecord(r);
+}
+
+TEST(RecordTable, NumbersConvertToAndFromText) {
+    TablePtr table = MakeTable({Column("S", CELL_SHORT, 0), Column("I", CELL_INT, 0), Column("L", CELL_LONG, 0),
+                                Column("F", CELL_FLOAT, 0), Column("R", CELL_ROWNUMBER, 0), Column("H", CELL_LONGTEXT, 0),
+                                Column("N", CELL_LONG, 3)});
+    TableRecord* r = NewTableRecord(table.get());
+    struct Case {
+        int column;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {0, "40000", "-25536"},  // low 16 bits
+        {0, "-123", "-123"},
+        {0, "  +77xyz", "77"},
+        {0, "abc", "0"},
+        {1, "-2147483648", "-2147483"},  // cut to the display width of 8
+        {2, "-2147483648", "-2147483648"},
+        {3, "2.5", "2.500000"},
+        {3, "  -1.25e2", "-125.000000"},
+        {4, "12", "12"},
+        {5, "999", ""},          // handle cells have no text form
+        {6, "12345", "123"},     // cut to the display width
+        {1, "000000000000000000000000042", "0"},  // only 20 characters are read
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetRecordCellFromText(r, c.column, c.in), 1) << c.in;
+        EXPECT_EQ(Format(r, c.column), c.out) << c.in;
+    }
+    EXPECT_EQ(Format(r, 3, 4), "-125");
+    FreeTableRecord(r);
+}
+
+TEST(RecordTable, CharactersAndBooleansUseTheTablesCharacters) {
+    TablePtr table = MakeTable({Column("C", CELL_CHAR, 0), Column("B", CELL_BOOL, 0)});
+    TableRecord* r = NewTableRecord(table.get());
+    EXPECT_EQ(Format(r, 0), " ");
+    EXPECT_EQ(Format(r, 1), " ");
+    SetRecordCellFromText(r, 0, "xyz");
+    EXPECT_EQ(Format(r, 0), "x");
+    int flag = -1;
+    SetRecordCellFromText(r, 1, "*yes");
+    ASSERT_EQ(TestRecordCellBool(r, 1, &flag), 1);
+    EXPECT_EQ(flag, 1);
+    SetRecordCellFromText(r, 1, "1");
+    TestRecordCellBool(r, 1, &flag);
+    EXPECT_EQ(flag, 0);
+
+    // Grids use '1' and '0'.
+    table->trueChar = '1';
+    table->falseChar = '0';
+    SetRecordCellFromText(r, 1, "1");
+    TestRecordCellBool(r, 1, &flag);
+    EXPECT_EQ(flag, 1);
+    SetRecordCellBool(r, 1, 0);
+    EXPECT_EQ(Format(r, 1), "0");
+    SetRecordCellBool(r, 1, 1);
+    ResetRecordCells(r);
+    EXPECT_EQ(Format(r, 1), "0");
+    FreeTableRecord(r);
+}
+
+TEST(RecordTable, RawAndTypedCellAccessStaysWithinTheCell) {
+    TablePtr table = MakeTable({Column("T", CELL_TEXT, 4), Column("S", CELL_SHORT, 0), Column("I", CELL_INT, 0),
+                                Column("F", CELL_FLOAT, 0), Column("H", CELL_BINARY, 0)});
+    TableRecord* r = NewTableRecord(table.get());
+    ASSERT_EQ(SetRecordCellRaw(r, 0, "abcdefgh", -1), 1);
+    char out[9] = {};
+    GetRecordCellRaw(r, 0, out, -1);
+    EXPECT_STREQ(out, "abcd");
+    EXPECT_EQ(SetRecordCellShort(r, 1, -5), 1);
+    EXPECT_EQ(Format(r, 1), "-5");
+    EXPECT_EQ(Format(r, 0), "abcd") << "the short did not spill into its neighbour";
+    SetRecordCellInt(r, 2, 77);
+    SetRecordCellFloat(r, 3, 0.5f);
+    EXPECT_EQ(Format(r, 2), "77");
+    EXPECT_EQ(Format(r, 3), "0.500000");
+    int dummy = 0;
+    HGLOBAL handle = reinterpret_cast<HGLOBAL>(&dummy);
+    EXPECT_EQ(tq::SetRecordCellHandle(r, 4, handle), 1);
+    EXPECT_EQ(tq::GetRecordCellHandle(r, 4), handle);
+    EXPECT_EQ(tq::SetRecordCellHandle(r, 2, handle), 0) << "not a handle cell";
+
+    // A column out of range does nothing.
+    char buf[8] = "keep";
+    EXPECT_EQ(FormatRecordCell(r, 5, buf, -1), 0);
+    EXPECT_STREQ(buf, "keep");
+    EXPECT_EQ(SetRecordCellFromText(r, 5, "1"), 0);
+    EXPECT_EQ(SetRecordCellInt(r, -1, 1), 0);
+    EXPECT_EQ(GetRecordCellRaw(r, 9, buf, -1), 0);
+    EXPECT_EQ(FormatRecordCell(nullptr, 0, buf, -1), 0);
+    FreeTableRecord(r);
+}
+
+class RecordTableRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table = MakeTable({Column("NO", CELL_ROWNUMBER, 0, 0, 100), Column("NAME", CELL_TEXT, 10)});
+        for (const char* name : {"b", "A", "c"}) {
+            TableRecord* r = NewTableRecord(table.get());
+            SetRecordCellFromText(r, 1, name);
+            AppendTableRow(table.get(), r);
+        }
+        table->sortColumn = 1;
+    }
+    std::string Names() {
+        std::string s;
+        for (int i = 0; i < CountTableRows(table.get()); ++i) {
+            char buf[16];
+            FormatTableCell(table.get(), i, 1, buf, -1);
+            s += buf;
+        }
+        return s;
+    }
+    std::string Numbers() {
+        std::string s;
+        for (int i = 0; i < CountTableRows(table.get()); ++i) {
+            char buf[16];
+            FormatTableCell(table.get(), i, 0, buf, -1);
+            s += buf;
+        }
+        return s;
+    }
+    TablePtr table;
+};
+
+TEST_F(RecordTableRows, SortsWithoutRegardToCaseFollowingTheCurrentRowAndRenumbers) {
+    SetCurrentTableRow(table.get(), 0);  // the row "b"
+    EXPECT_EQ(SortTableRows(table.get()), 0);
+    EXPECT_EQ(Names(), "Abc");
+    EXPECT_EQ(Numbers(), "123");
+    EXPECT_EQ(GetCurrentTableRow(table.get()), 1);
+    // The number column is bound to a field, so renumbered rows count as changed.
+    EXPECT_TRUE(GetTableRow(table.get(), 0)->flags & RECORD_CHANGED);
+
+    for (int i = 0; i < 3; ++i) GetTableRow(table.get(), i)->flags = 0;
+    EXPECT_EQ(SortTableRows(table.get()), -1) << "already in order";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetTableRow(table.get(), i)->flags, 0);
+}
+
+TEST_F(RecordTableRows, SortsNumbersAsText) {
+    TablePtr numbers = MakeTable({Column("N", CELL_LONG, 0)});
+    for (const char* v : {"9", "10", "2"}) {
+        TableRecord* r = NewTableRecord(numbers.get());
+        SetRecordCellFromText(r, 0, v);
+        AppendTableRow(numbers.get(), r);
+    }
+    numbers->sortColumn = 0;
+    EXPECT_EQ(SortTableRows(numbers.get()), 0);
+    char a[16], b[16], c[16];
+    FormatTableCell(numbers.get(), 0, 0, a, -1);
+    FormatTableCell(numbers.get(), 1, 0, b, -1);
+    FormatTableCell(numbers.get(), 2, 0, c, -1);
+    EXPECT_EQ(std::string(a) + "," + b + "," + c, "10,2,9");
+}
+
+TEST_F(RecordTableRows, NothingToSortGivesMinusOne) {
+    table->sortColumn = -1;
+    EXPECT_EQ(SortTableRows(table.get()), -1);
+    table->sortColumn = 2;
+    EXPECT_EQ(SortTableRows(table.get()), -1);
+    TablePtr empty = MakeTable({Column("N", CELL_LONG, 0)});
+    empty->sortColumn = 0;
+    EXPECT_EQ(SortTableRows(empty.get()), -1);
+}
+
+TEST_F(RecordTableRows, MovesSwapsAndDeletesRows) {
+    EXPECT_EQ(MoveTableRow(table.get(), 0, 2), 1);
+    EXPECT_EQ(Names(), "Acb");
+    EXPECT_EQ(SwapTableRows(table.get(), 0, 1), 1);
+    EXPECT_EQ(Names(), "cAb");
+    EXPECT_EQ(SwapTableRows(table.get(), 1, 1), 0);
+    EXPECT_EQ(SwapTableRows(table.get(), 1, 7), 0);
+
+    TableRecord* deleted = GetTableRow(table.get(), 1);
+    EXPECT_EQ(DeleteTableRow(table.get(), 1), 1);
+    EXPECT_EQ(Names(), "cb");
+    ASSERT_EQ(CountDeletedRows(table.get()), 1);
+    EXPECT_EQ(GetDeletedRow(table.get(), 0), deleted);
+    EXPECT_EQ(DeleteTableRow(table.get(), 5), 0);
+    EXPECT_EQ(ClearDeletedRows(table.get()), 1);
+    EXPECT_EQ(CountDeletedRows(table.get()), 0);
+    EXPECT_EQ(CountTableRows(table.get()), 2);
+
+    TableRecord* r = NewTableRecord(table.get());
+    SetRecordCellFromText(r, 1, "z");
+    EXPECT_EQ(InsertTableRow(table.get(), 0, r), 1);
+    EXPECT_EQ(Names(), "zcb");
+    EXPECT_EQ(RenumberTableRows(table.get(), 0), 1);
+    EXPECT_EQ(Numbers(), "123");
+    EXPECT_EQ(AppendTableRow(table.get(), nullptr), 0);
+    EXPECT_EQ(GetTableRow(table.get(), 3), nullptr);
+
+    DeleteTableRow(table.get(), 0);
+    EXPECT_EQ(ClearTableRows(table.get()), 1);
+    EXPECT_EQ(CountTableRows(table.get()), 0);
+    EXPECT_EQ(CountDeletedRows(table.get()), 0);
+}
+
+TEST(RecordTable, ColumnsAddedLaterExtendNewRows) {
+    RecordTable table;
+    ASSERT_EQ(InitRecordTable(&table, 0), 1);
+    EXPECT_EQ(table.trueChar, '*');
+    EXPECT_EQ(table.falseChar, ' ');
+    EXPECT_EQ(table.sortColumn, -1);
+    EXPECT_EQ(table.currentRow, -1);
+    ColumnDef a = Column("A", CELL_TEXT, 12, 40);
+    ColumnDef b = Column("B", CELL_LONG, 0, 20);
+    EXPECT_EQ(AddTableColumn(&table, &a), 1);
+    EXPECT_EQ(AddTableColumn(&table, &b), 1);
+    EXPECT_EQ(b.cellOffset, 12);
+    EXPECT_EQ(b.listOffset, 40);
+    TableRecord* r = NewTableRecord(&table);
+    SetRecordCellFromText(r, 0, "twelve chars");
+    SetRecordCellFromText(r, 1, "-7");
+    EXPECT_EQ(Format(r, 0), "twelve chars");
+    EXPECT_EQ(Format(r, 1), "-7");
+    AppendTableRow(&table, r);
+    EXPECT_EQ(ResetRecordTable(&table), 1);
+    EXPECT_EQ(CountTableColumns(&table), 0);
+    EXPECT_EQ(CountTableRows(&table), 0);
+    DestroyArray(&table.columns);
+    DestroyArray(&table.rows);
+    DestroyArray(&table.deletedRows);
+}
+
+}  // namespace
