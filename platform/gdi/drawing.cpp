@@ -1,0 +1,368 @@
+#include "platform/gdi/drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/color.h"
+#include "platform/gdi/gdi_internal.h"
+
+namespace tq::gdi {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+RECT ClipBox(Dc& dc, const Target& t) {
+    RECT box{0, 0, 0, 0};
+    for (const RECT& r : EffectiveClip(dc, t)) UnionRect(&box, &box, &r);
+    return box;
+}
+
+// Draws one figure: the brush fills `fill` (when given) and the pen strokes `outline` over it,
+// each pixel combined once.
+bool DrawFigure(Dc& dc, RECT bounds, const PathFn* fill, const PathFn* outline) {
+    Target t;
+    if (!GetTarget(dc, t)) return dc.kind != DcKind::Info && dc.kind != DcKind::Printer;
+    StrokeStyle style;
+    std::uint32_t penPixel = 0;
+    bool insideFrame = false;
+    const bool pen = outline && PenStroke(dc, style, penPixel, insideFrame);
+    Tile brush;
+    const bool hasBrush = fill && BrushTile(dc, dc.s.brush.get(), t.mono, brush);
+    if (!pen && !hasBrush) return true;
+
+    if (t.vector) {
+        if (hasBrush) VectorPaint(dc, t, *fill, true, dc.s.polyFillMode, nullptr, brush);
+        if (pen) VectorPaint(dc, t, *outline, false, 0, &style, SolidTile(penPixel));
+        return true;
+    }
+    const int grow = static_cast<int>(std::ceil(style.width)) + 2;
+    InflateRect(&bounds, grow, grow);
+    RECT box;
+    const RECT clipBox = ClipBox(dc, t);
+    if (!IntersectRect(&box, &bounds, &clipBox)) return true;
+
+    Coverage penCov;
+    if (pen) penCov = Rasterize(box, *outline, false, 0, &style);
+    if (hasBrush) {
+        const Coverage fillCov = Rasterize(box, *fill, true, dc.s.polyFillMode, nullptr);
+        Composite(dc, t, fillCov, pen ? &penCov : nullptr, brush, dc.s.rop2);
+    }
+    if (pen) {
+        if (style.fillGaps) {
+            StrokeStyle solid = style;
+            solid.dashes.clear();
+            const Coverage whole = Rasterize(box, *outline, false, 0, &solid);
+            Composite(dc, t, whole, &penCov, SolidTile(style.gapPixel), dc.s.rop2);
+        }
+        Composite(dc, t, penCov, nullptr, SolidTile(penPixel), dc.s.rop2);
+    }
+    return true;
+}
+
+double PenWidth(const Dc& dc) {
+    StrokeStyle style;
+    std::uint32_t pixel;
+    bool inside;
+    return PenStroke(dc, style, pixel, inside) ? style.width : 0;
+}
+
+bool PenInsideFrame(const Dc& dc) {
+    StrokeStyle style;
+    std::uint32_t pixel;
+    bool inside = false;
+    return PenStroke(dc, style, pixel, inside) && inside;
+}
+
+RECT PointsBounds(const std::vector<POINT>& pts) {
+    RECT r{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
+    for (const POINT& p : pts) {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x + 1);
+        r.bottom = std::max(r.bottom, p.y + 1);
+    }
+    return r;
+}
+
+std::vector<POINT> ToDevicePoints(const Dc& dc, const POINT* pts, int count) {
+    std::vector<POINT> out(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) out[i] = ToDevice(dc, pts[i].x, pts[i].y);
+    return out;
+}
+
+// Pen paths run through pixel centres; fills use pixel edges so that a filled figure
+// leaves out its right and bottom edges, as in Windows.
+void AddLines(cairo_t* cr, const std::vector<POINT>& pts, double offset, bool close) {
+    cairo_move_to(cr, pts[0].x + offset, pts[0].y + offset);
+    for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x + offset, pts[i].y + offset);
+    if (close) cairo_close_path(cr);
+}
+
+void AddEllipse(cairo_t* cr, double l, double t, double r, double b) {
+    const double rx = (r - l) / 2, ry = (b - t) / 2;
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, l, t, std::max(r - l, 0.0), std::max(b - t, 0.0));
+        return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, l + rx, t + ry);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+void AddRoundRect(cairo_t* cr, double l, double t, double r, double b, double ew, double eh) {
+    const double rx = std::min(std::fabs(ew) / 2, (r - l) / 2), ry = std::min(std::fabs(eh) / 2, (b - t) / 2);
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, l, t, r - l, b - t);
+        return;
+    }
+    auto corner = [&](double cx, double cy, double a0) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, a0, a0 + kPi / 2);
+        cairo_restore(cr);
+    };
+    cairo_new_sub_path(cr);
+    corner(r - rx, t + ry, -kPi / 2);
+    corner(r - rx, b - ry, 0);
+    corner(l + rx, b - ry, kPi / 2);
+    corner(l + rx, t + ry, kPi);
+    cairo_close_path(cr);
+}
+
+// The rectangle a pen outlines: through the centres of the edge pixels, pulled inwards for
+// an inside-frame pen so that the whole stroke stays in the box.
+void OutlineBox(const Dc& dc, const RECT& r, double& l, double& t, double& rr, double& b) {
+    double inset = 0.5;
+    if (PenInsideFrame(dc)) inset = PenWidth(dc) / 2;
+    l = r.left + inset;
+    t = r.top + inset;
+    rr = r.right - inset;
+    b = r.bottom - inset;
+}
+
+enum class ArcKind { Arc, Pie, Chord };
+
+BOOL DrawArc(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    Dc* dc = FindDc(hdc);
+    if (!dc) return FALSE;
+    const RECT r = RectToDevice(*dc, left, top, right, bottom);
+    if (IsRectEmpty(&r)) return TRUE;
+    const POINT ps = ToDevice(*dc, xs, ys), pe = ToDevice(*dc, xe, ye);
+    double l, t, rr, b;
+    OutlineBox(*dc, r, l, t, rr, b);
+    const double cx = (l + rr) / 2, cy = (t + b) / 2;
+    const double rx = std::max((rr - l) / 2, 0.5), ry = std::max((b - t) / 2, 0.5);
+    const double a0 = std::atan2((ps.y + 0.5 - cy) / ry, (ps.x + 0.5 - cx) / rx);
+    double a1 = std::atan2((pe.y + 0.5 - cy) / ry, (pe.x + 0.5 - cx) / rx);
+    // Counter-clockwise on a y-down device means decreasing angles; equal radials give a full turn.
+    if (a1 >= a0) a1 -= 2 * kPi;
+    auto path = [=](cairo_t* cr) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_new_sub_path(cr);
+        if (kind == ArcKind::Pie) cairo_move_to(cr, 0, 0);
+        cairo_arc_negative(cr, 0, 0, 1, a0, a1);
+        if (kind != ArcKind::Arc) cairo_close_path(cr);
+        cairo_restore(cr);
+    };
+    const PathFn fn = path;
+    return DrawFigure(*dc, r, kind == ArcKind::Arc ? nullptr : &fn, &fn) ? TRUE : FALSE;
+}
+
+bool FillDeviceRect(Dc& dc, const RECT& r, const GdiObject* brush, int rop2) {
+    Target t;
+    if (!GetTarget(dc, t)) return dc.kind != DcKind::Info && dc.kind != DcKind::Printer;
+    Tile tile;
+    if (!BrushTile(dc, brush, t.mono, tile)) return true;
+    if (t.vector) {
+        const PathFn path = [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top); };
+        VectorPaint(dc, t, path, true, WINDING, nullptr, tile);
+    } else {
+        CompositeRect(dc, t, r, tile, rop2);
+    }
+    return true;
+}
+
+// A brush argument may be COLOR_xxx + 1.
+ObjPtr BrushArg(HBRUSH brush) {
+    const auto value = reinterpret_cast<std::uintptr_t>(brush);
+    if (value >= 1 && value <= COLOR_GRADIENTINACTIVECAPTION + 1) {
+        return FindObject(GetSysColorBrush(static_cast<int>(value - 1)), ObjKind::Brush);
+    }
+    return FindObject(brush, ObjKind::Brush);
+}
+
+}  // namespace
+
+}  // namespace tq::gdi
+
+using namespace tq::gdi;
+
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+    Dc* dc = FindDc(hdc);
+    if (!dc) return FALSE;
+    if (old) *old = dc->s.curPos;
+    dc->s.curPos = POINT{x, y};
+    return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pos) {
+    Dc* dc = FindDc(hdc);
+    if (!dc || !pos) return FALSE;
+    *pos = dc->s.curPos;
+    return TRUE;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+    Dc* dc = FindDc(hdc);
+    if (!dc) return FALSE;
+    const POINT from = dc->s.curPos;
+    dc->s.curPos = POINT{x, y};
+    const std::vector<POINT> pts = ToDevicePoints(*dc, std::vector<POINT>{from, POINT{x, y}}.data(), 2);
+    const PathFn path = [&](cairo_t* cr) { AddLines(cr, pts, 0.5, false); };
+    return DrawFigure(*dc, PointsBounds(pts), nullptr, &path) ? TRUE : FALSE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    Dc* dc = FindDc(hdc);
+    if (!dc || !points || count < 2) return FALSE;
+    const std::vector<POINT> pts = ToDevicePoints(*dc, points, count);
+    const PathFn path = [&](cairo_t* cr) { AddLines(cr, pts, 0.5, false); };
+    return DrawFigure(*dc, PointsBounds(pts), nullptr, &path) ? TRUE : FALSE;
+}
+
+BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
+    Dc* dc = FindDc(hdc);
+    if (!dc || !points || count == 0) return FALSE;
+    std::vector<POINT> all{dc->s.curPos};
+    all.insert(all.end(), points, points + count);
+    if (!Polyline(hdc, all.data(), static_cast<int>(all.size()))) return FALSE;
+    dc->s.curPos = points[count - 1];
+    return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    const INT counts[1] = {count};
+    return PolyPolygon(hdc, points, counts, 1);
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
+    Dc* dc = FindDc(hdc);
+    if (!dc || !points || !counts || polygons <= 0) return FALSE;
+    std::vector<std::vector<POINT>> shapes;
+    std::vector<POINT> all;
+    int at = 0;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 2) return FALSE;
+        shapes.push_back(ToDevicePoints(*dc, points + at, counts[i]));
+        all.insert(all.end(), shapes.back().begin(), shapes.back().end());
+        at += counts[i];
+    }
+    const PathFn fill = [&](cairo_t* cr) {
+        for (const auto& s : shapes) AddLines(cr, s, 0, true);
+    };
+    const PathFn outline = [&](cairo_t* cr) {
+        for (const auto& s : shapes) AddLines(cr, s, 0.5, true);
+    };
+    return DrawFigure(*dc, PointsBounds(all), &fill, &outline) ? TRUE : FALSE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    Dc* dc = FindDc(hdc);
+    if (!dc) return FALSE;
+    const RECT r = RectToDevice(*dc, left, top, right, bottom);
+    if (IsRectEmpty(&r)) return TRUE;
+    double l, t, rr, b;
+    OutlineBox(*dc, r, l, t, rr, b);
+    const PathFn fill = [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1); };
+    const PathFn outline = [&](cairo_t* cr) { cairo_rectangle(cr, l, t, rr - l, b - t); };
+    return DrawFigure(*dc, r, &fill, &outline) ? TRUE : FALSE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    Dc* dc = FindDc(hdc);
+    if (!dc) return FALSE;
+    const RECT r = RectToDevice(*dc, left, top, right, bottom);
+    if (IsRectEmpty(&r)) return TRUE;
+    double l, t, rr, b;
+    OutlineBox(*dc, r, l, t, rr, b);
+    const PathFn path = [&](cairo_t* cr) { AddEllipse(cr, l, t, rr, b); };
+    return DrawFigure(*dc, r, &path, &path) ? TRUE : FALSE;
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    Dc* dc = FindDc(hdc);
+    if (!dc) return FALSE;
+    const RECT r = RectToDevice(*dc, left, top, right, bottom);
+    if (IsRectEmpty(&r)) return TRUE;
+    double l, t, rr, b;
+    OutlineBox(*dc, r, l, t, rr, b);
+    const double ew = width * ScaleX(*dc), eh = height * ScaleY(*dc);
+    const PathFn path = [&](cairo_t* cr) { AddRoundRect(cr, l, t, rr, b, ew, eh); };
+    return DrawFigure(*dc, r, &path, &path) ? TRUE : FALSE;
+}
+
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    return DrawArc(hdc, ArcKind::Arc, left, top, right, bottom, xs, ys, xe, ye);
+}
+
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    return DrawArc(hdc, ArcKind::Pie, left, top, right, bottom, xs, ys, xe, ye);
+}
+
+BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    return DrawArc(hdc, ArcKind::Chord, left, top, right, bottom, xs, ys, xe, ye);
+}
+
+int FillRect(HDC hdc, const RECT* rc, HBRUSH brush) {
+    Dc* dc = FindDc(hdc);
+    ObjPtr b = BrushArg(brush);
+    if (!dc || !rc || !b) return 0;
+    const RECT r = RectToDevice(*dc, rc->left, rc->top, rc->right, rc->bottom);
+    return FillDeviceRect(*dc, r, b.get(), R2_COPYPEN) ? 1 : 0;
+}
+
+int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush) {
+    Dc* dc = FindDc(hdc);
+    ObjPtr b = BrushArg(brush);
+    if (!dc || !rc || !b) return 0;
+    if (IsRectEmpty(rc)) return 1;
+    const RECT r = RectToDevice(*dc, rc->left, rc->top, rc->right, rc->bottom);
+    // Four one-unit sides; the corners are painted twice, which a copy does not mind.
+    const RECT sides[4] = {{r.left, r.top, r.right, r.top + 1},
+                           {r.left, r.bottom - 1, r.right, r.bottom},
+                           {r.left, r.top, r.left + 1, r.bottom},
+                           {r.right - 1, r.top, r.right, r.bottom}};
+    for (const RECT& side : sides) {
+        if (!FillDeviceRect(*dc, side, b.get(), R2_COPYPEN)) return 0;
+    }
+    return 1;
+}
+
+BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
+    Dc* dc = FindDc(hdc);
+    ObjPtr region = FindObject(rgn, ObjKind::Region);
+    ObjPtr b = BrushArg(brush);
+    if (!dc || !region || !b) return FALSE;
+    for (const RECT& r : region->region.rects) {
+        if (!FillDeviceRect(*dc, r, b.get(), R2_COPYPEN)) return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL PaintRgn(HDC hdc, HRGN rgn) {
+    Dc* dc = FindDc(hdc);
+    ObjPtr region = FindObject(rgn, ObjKind::Region);
+    if (!dc || !region) return FALSE;
+    for (const RECT& r : region->region.rects) {
+        if (!FillDeviceRect(*dc, r, dc->s.brush.get(), dc->s.rop2)) return FALSE;
+    }
+    return TRUE;
+}
