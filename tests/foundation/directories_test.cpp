@@ -1,0 +1,181 @@
+#include "foundation/directories.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/file_io.h"
+#include "foundation/ini_profile.h"
+#include "foundation/memory_block.h"
+#include "platform/kernel/file.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+std::string Cwd() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof(buffer)) ? buffer : "";
+}
+
+std::string Real(const std::string& path) {
+    char buffer[4096];
+    return ::realpath(path.c_str(), buffer) ? buffer : "";
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+class DirectoriesTest : public ::testing::Test {
+protected:
+    void SetUp() override { before = Cwd(); }
+    void TearDown() override { ASSERT_EQ(::chdir(before.c_str()), 0); }
+    std::string before;
+    std::string dir = tq::test::MakeScratchDir();
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string Read(const std::string& name) const { return tq::test::ReadFile(Path(name)); }
+    void Write(const std::string& name, const std::string& bytes) const { tq::test::WriteFile(Path(name), bytes); }
+};
+
+TEST_F(DirectoriesTest, EnsureDirectoryEntersCreatesOrRefuses) {
+    EXPECT_EQ(EnsureDirectory(nullptr, dir.c_str(), 1), 1);  // existing: no question
+    EXPECT_EQ(Cwd(), Real(dir));
+    Write("plain", "x");
+    EXPECT_EQ(EnsureDirectory(nullptr, Path("plain").c_str(), 0), 0);  // a file of that name
+    EXPECT_EQ(EnsureDirectory(nullptr, Path("new/").c_str(), 0), 1);
+    EXPECT_EQ(Cwd(), Real(Path("new")));
+    EXPECT_EQ(EnsureDirectory(nullptr, Path("a/b").c_str(), 0), 0);  // one level only
+    EXPECT_EQ(EnsureDirectory(nullptr, "", 0), 0);
+    EXPECT_EQ(RemoveDirectoryPath(Path("new").c_str()), 1);
+    EXPECT_EQ(RemoveDirectoryPath(Path("new").c_str()), 0);
+}
+
+TEST_F(DirectoriesTest, LastDirectoriesGoThroughTheIniFile) {
+    Write("model.cdm", "x");
+    SaveLastDirectory(Path("model.cdm").c_str(), "ConsPath");
+    char value[tq::kPathChars];
+    ASSERT_EQ(GetAppIniString("ConsPath", value, sizeof(value), ""), 1);
+    EXPECT_EQ(std::string(value), dir + "/");
+    RestoreLastDirectory("ConsPath");
+    EXPECT_EQ(Cwd(), Real(dir));
+    RestoreLastDirectory("NoSuchKey");  // nothing stored: nothing changes
+    EXPECT_EQ(Cwd(), Real(dir));
+}
+
+TEST_F(DirectoriesTest, TempFilesArePrivateAndNew) {
+    const char* saved = std::getenv("TMPDIR");
+    std::string keep = saved ? saved : "";
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    char first[tq::kPathChars], second[tq::kPathChars];
+    ASSERT_EQ(MakeTempFileName(first, "VOV"), 1);
+    ASSERT_EQ(MakeTempFileName(second, "VOV"), 1);
+    EXPECT_STRNE(first, second);
+    EXPECT_EQ(std::string(first).rfind(dir + "/VOV", 0), 0u);
+    struct stat st {};
+    ASSERT_EQ(::stat(first, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    if (saved)
+        ::setenv("TMPDIR", keep.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+TEST_F(DirectoriesTest, ExistenceQuestionsAndDeletion) {
+    Write("here.txt", "x");
+    EXPECT_EQ(FileExists(nullptr, Path("here.txt").c_str()), 1);
+    EXPECT_EQ(FileExists(nullptr, Path("gone.txt").c_str()), 0);
+    EXPECT_EQ(FileExists(nullptr, dir.c_str()), 0);
+    EXPECT_EQ(FileExists(nullptr, Path("*.txt").c_str()), 0);  // never reaches the file system
+
+    EXPECT_EQ(ConfirmOverwrite(nullptr, Path("gone.txt").c_str()), 1);
+    EXPECT_EQ(ConfirmAndDeleteFile(nullptr, Path("here.txt").c_str(), 0), 1);
+    EXPECT_FALSE(IsFile(Path("here.txt")));
+}
+
+TEST_F(DirectoriesTest, RenameReplacesInOneStepAndAFailureKeepsBoth) {
+    Write("new.cdm", "new");
+    Write("model.cdm", "old");
+    EXPECT_EQ(RenameFileReplacing(Path("new.cdm").c_str(), Path("model.cdm").c_str()), 1);
+    EXPECT_EQ(Read("model.cdm"), "new");
+    EXPECT_FALSE(IsFile(Path("new.cdm")));
+    EXPECT_EQ(RenameFileReplacing(Path("missing.cdm").c_str(), Path("model.cdm").c_str()), 0);
+    EXPECT_EQ(Read("model.cdm"), "new");
+    ::mkdir(Path("folder").c_str(), 0755);
+    Write("a.cdm", "a");
+    EXPECT_EQ(RenameFileReplacing(Path("a.cdm").c_str(), Path("folder").c_str()), 0);
+    EXPECT_EQ(Read("a.cdm"), "a");
+}
+
+TEST_F(DirectoriesTest, CopiesAndAppendsFileContents) {
+    std::string big;
+    for (int i = 0; i < 100000; ++i) big += static_cast<char>(i * 31);
+    Write("big.bin", big);
+    Write("dest.bin", "old");
+    EXPECT_EQ(CopyFileContents(Path("dest.bin").c_str(), Path("big.bin").c_str()), 1);
+    EXPECT_EQ(Read("dest.bin"), big);
+    Write("empty.bin", "");
+    EXPECT_EQ(CopyFileContents(Path("e2.bin").c_str(), Path("empty.bin").c_str()), 1);
+    EXPECT_TRUE(IsFile(Path("e2.bin")));
+    EXPECT_EQ(Read("e2.bin"), "");
+    EXPECT_EQ(CopyFileContents(Path("dest.bin").c_str(), Path("missing.bin").c_str()), 0);
+    EXPECT_EQ(Read("dest.bin"), big);
+    EXPECT_EQ(CopyFileContents(Path("big.bin").c_str(), Path("big.bin").c_str()), 1);  // onto itself
+    EXPECT_EQ(Read("big.bin"), big);
+
+    Write("log.txt", "abc");
+    Write("more.txt", "def");
+    EXPECT_EQ(AppendFileContents(Path("log.txt").c_str(), Path("more.txt").c_str()), 1);
+    EXPECT_EQ(Read("log.txt"), "abcdef");
+    EXPECT_EQ(AppendFileContents(Path("log.txt").c_str(), Path("empty.bin").c_str()), 1);
+    EXPECT_EQ(Read("log.txt"), "abcdef");
+    EXPECT_EQ(AppendFileContents(Path("log.txt").c_str(), Path("log.txt").c_str()), 1);  // ends
+    EXPECT_EQ(Read("log.txt"), "abcdefabcdef");
+    EXPECT_EQ(AppendFileContents(Path("nolog.txt").c_str(), Path("more.txt").c_str()), 0);
+    EXPECT_FALSE(IsFile(Path("nolog.txt")));
+    EXPECT_EQ(AppendFileContents(Path("big.bin").c_str(), Path("log.txt").c_str()), 1);
+    EXPECT_EQ(Read("big.bin"), big + "abcdefabcdef");
+}
+
+TEST_F(DirectoriesTest, CopiesDirectoryTreesWithoutFollowingLinks) {
+    ::mkdir(Path("src").c_str(), 0755);
+    ::mkdir(Path("src/sub").c_str(), 0755);
+    Write("src/a.cdm", "a");
+    Write("src/b.pdm", "b");
+    Write("src/sub/c.txt", "c");
+    Write("outside.txt", "secret");
+    ASSERT_EQ(::symlink(Path("outside.txt").c_str(), Path("src/link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.c_str(), Path("src/loop").c_str()), 0);
+
+    EXPECT_EQ(CopyDirectoryTree((Path("copy") + "/").c_str(), (Path("src") + "/").c_str()), 3);
+    EXPECT_EQ(Read("copy/a.cdm"), "a");
+    EXPECT_EQ(Read("copy/b.pdm"), "b");
+    EXPECT_EQ(Read("copy/sub/c.txt"), "c");
+    EXPECT_FALSE(IsFile(Path("copy/link.txt")));
+    EXPECT_EQ(CopyDirectoryTree(Path("copy2").c_str(), Path("missing").c_str()), 0);
+
+    // A destination inside the source is not copied into itself.
+    EXPECT_EQ(CopyDirectoryTree(Path("src/sub/inner").c_str(), Path("src").c_str()), 3);
+    EXPECT_TRUE(IsFile(Path("src/sub/inner/sub/c.txt")));
+    struct stat st {};
+    EXPECT_NE(::stat(Path("src/sub/inner/sub/inner").c_str(), &st), 0);
+}
+
+TEST_F(DirectoriesTest, TextFilesAreSavedAndLoaded) {
+    char text[] = "first line\r\nsecond line\r\n\r\n";
+    EXPECT_EQ(SaveTextFile(nullptr, text, Path("notes.txt").c_str()), 1);
+    EXPECT_STREQ(text, "first line\r\nsecond line");  // trailing line ends removed
+    EXPECT_EQ(Read("notes.txt"), "first line\r\nsecond line\r\n");
+    char* loaded = LoadTextFile(nullptr, Path("notes.txt").c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded, "first line\r\nsecond line");
+    FreeBlock(loaded);
+    EXPECT_EQ(LoadTextFile(nullptr, Path("missing.txt").c_str()), nullptr);
+    EXPECT_EQ(SaveTextFile(nullptr, text, ""), 0);
+}
+
+}  // namespace
