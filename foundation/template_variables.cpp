@@ -8,6 +8,8 @@
 
 namespace {
 
+// Embedded rather than pooled, so that the table outlives the pools at exit.
+DynArray g_table;
 DynArray* g_variables = nullptr;
 
 }  // namespace
@@ -26,7 +28,10 @@ int SetVariable(LPCSTR name, int type, const void* value) {
     TemplateVariable record{};
     TemplateVariable* v = FindVariable(name);
     if (!v) {
-        if (!g_variables && !(g_variables = CreateArray(sizeof(TemplateVariable), 1, 0))) return 0;
+        if (!g_variables) {
+            if (!tq::InitArrayOfKind(&g_table, sizeof(TemplateVariable), 1, 0, 0)) return 0;
+            g_variables = &g_table;
+        }
         CopyStringN(record.name, name, TEMPLATE_NAME_MAX);
         v = &record;
     }
@@ -73,7 +78,7 @@ LPSTR GetVariableText(LPCSTR name) {
 }
 
 int FreeVariables() {
-    DestroyArray(g_variables);
+    if (g_variables) ClearArray(g_variables);
     g_variables = nullptr;
     return 1;
 }
