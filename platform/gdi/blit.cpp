@@ -95,12 +95,16 @@ BOOL PatBltDevice(Dc& dc, RECT r, DWORD rop) {
     Target t;
     if (!GetTarget(dc, t)) return dc.kind != DcKind::Info && dc.kind != DcKind::Printer;
     Tile pat;
-    const bool hasPat = UsesPattern(rop) && BrushTile(dc, dc.s.brush.get(), t.mono, pat);
-    if (UsesPattern(rop) && !hasPat) pat = SolidTile(0);  // a null brush patterns as black, as in Windows
+    const Tile* patPtr = nullptr;
+    if (UsesPattern(rop)) {
+        // A null brush patterns as black, as in Windows.
+        if (!BrushTile(dc, dc.s.brush.get(), t.mono, pat)) pat = SolidTile(0);
+        patPtr = &pat;
+    }
     if (t.vector) {
-        PaintVector(dc, t, r, rop, &pat, nullptr, nullptr);
+        PaintVector(dc, t, r, rop, patPtr, nullptr, nullptr);
     } else {
-        ApplyRop3(dc, t, r, rop, &pat, nullptr, nullptr);
+        ApplyRop3(dc, t, r, rop, patPtr, nullptr, nullptr);
     }
     return TRUE;
 }
@@ -118,6 +122,15 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
 }
 
 namespace {
+
+// A negative extent runs back from the pixel at the start point, which it includes: drawing
+// at (width - 1) with -width mirrors the whole picture.
+void AnchorNegative(int extent, LONG& a, LONG& b) {
+    if (extent >= 0) return;
+    const int shift = b < a ? 1 : -1;
+    a += shift;
+    b += shift;
+}
 
 BOOL BlitDevice(Dc* dst, POINT d0, POINT d1, HDC hsrc, POINT s0, POINT s1, DWORD rop) {
     Dc* src = FindDc(hsrc);
@@ -188,8 +201,13 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSr
     Dc* src = FindDc(hsrc);
     if (!src) return FALSE;
     // Device corners; a negative extent on one side only mirrors the picture.
-    return BlitDevice(dst, ToDevice(*dst, x, y), ToDevice(*dst, x + width, y + height), hsrc, ToDevice(*src, xSrc, ySrc),
-                      ToDevice(*src, xSrc + widthSrc, ySrc + heightSrc), rop);
+    POINT d0 = ToDevice(*dst, x, y), d1 = ToDevice(*dst, x + width, y + height);
+    POINT s0 = ToDevice(*src, xSrc, ySrc), s1 = ToDevice(*src, xSrc + widthSrc, ySrc + heightSrc);
+    AnchorNegative(width, d0.x, d1.x);
+    AnchorNegative(height, d0.y, d1.y);
+    AnchorNegative(widthSrc, s0.x, s1.x);
+    AnchorNegative(heightSrc, s0.y, s1.y);
+    return BlitDevice(dst, d0, d1, hsrc, s0, s1, rop);
 }
 
 BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, DWORD rop) {
