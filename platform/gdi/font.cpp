@@ -19,6 +19,14 @@
 #include "platform/gdi/font_internal.h"
 #include "platform/gdi/gdi_internal.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps a few bytes of its parsed configuration unreachable for the life of the
+// process; that is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace tq::gdi {
 
 namespace {
