@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "foundation/application_closing.h"
 #include "foundation/memory_block.h"
@@ -44,7 +45,25 @@ LONG SlotOfAddress(const PoolBlock* block, const void* address) {
     return static_cast<LONG>(offset / block->slots.elementSize);
 }
 
+// Every live block by the address of its slots, so that the live-object test of an address
+// costs a lookup instead of a walk over every block of every pool.
+std::map<const BYTE*, PoolBlock*>& BlocksByAddress() {
+    static auto* blocks = new std::map<const BYTE*, PoolBlock*>();
+    return *blocks;
+}
+
+// The block whose slots hold `address`, or null.
+PoolBlock* BlockOfAddress(const void* address) {
+    const auto* a = static_cast<const BYTE*>(address);
+    auto& blocks = BlocksByAddress();
+    auto it = blocks.upper_bound(a);
+    if (it == blocks.begin()) return nullptr;
+    PoolBlock* block = std::prev(it)->second;
+    return a < SlotAt(block, block->slots.count) ? block : nullptr;
+}
+
 void FreeBlockStorage(PoolBlock* block) {
+    if (block->slots.storage) BlocksByAddress().erase(block->slots.storage);
     ClearArray(&block->slots);
     FreeBlock(block);
 }
@@ -105,6 +124,7 @@ PoolBlock* AddPoolBlock(ObjectPool* pool) {
         return nullptr;
     }
     block->slots.count = block->slots.capacity;
+    BlocksByAddress()[block->slots.storage] = block;
     return block;
 }
 
@@ -197,29 +217,26 @@ void* GetPooledObject(DWORD handle) {
 
 int IsAddressInPoolBlock(const ObjectPool* pool, const void* address) {
     if (!pool || !address) return 0;
-    for (LONG i = 0; i < pool->blocks.count; ++i) {
-        auto* block = static_cast<const PoolBlock*>(GetPointerAt(&pool->blocks, i));
-        const LONG slot = SlotOfAddress(block, address);
-        if (slot >= 0) return MarkOf(SlotAt(block, slot)) == kInUse ? 1 : 0;
-    }
-    return 0;
+    const PoolBlock* block = BlockOfAddress(address);
+    if (!block || block->pool != pool) return 0;
+    const LONG slot = SlotOfAddress(block, address);
+    return slot >= 0 && MarkOf(SlotAt(block, slot)) == kInUse ? 1 : 0;
 }
 
 int IsPooledAddress(const void* address) {
     if (!g_initialised || !address) return 0;
-    for (LONG i = 0; i < g_pools.count; ++i)
-        if (IsAddressInPoolBlock(static_cast<ObjectPool*>(GetPointerAt(&g_pools, i)), address)) return 1;
-    return 0;
+    const PoolBlock* block = BlockOfAddress(address);
+    if (!block) return 0;
+    const LONG slot = SlotOfAddress(block, address);
+    return slot >= 0 && MarkOf(SlotAt(block, slot)) == kInUse ? 1 : 0;
 }
 
 int tq::ReleasePooledAddress(ObjectPool* pool, const void* object) {
     if (!pool || !object) return 0;
-    for (LONG i = 0; i < pool->blocks.count; ++i) {
-        auto* block = static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, i));
-        const LONG slot = SlotOfAddress(block, object);
-        if (slot >= 0) return ReleasePoolSlot(block, slot);
-    }
-    return 0;
+    PoolBlock* block = BlockOfAddress(object);
+    if (!block || block->pool != pool) return 0;
+    const LONG slot = SlotOfAddress(block, object);
+    return slot >= 0 ? ReleasePoolSlot(block, slot) : 0;
 }
 
 int DestroyObjectPool(ObjectPool* pool) {
