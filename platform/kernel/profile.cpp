@@ -233,6 +233,7 @@ DWORD CopyList(std::string_view list, LPSTR buffer, DWORD size) {
 // Calls visit(line) for each line of the first section named `section` until it returns false.
 template <typename Visit>
 bool ForEachInSection(std::string_view content, std::string_view section, Visit visit) {
+    section = Trim(section);
     bool inSection = false;
     bool found = false;
     size_t pos = 0;
@@ -259,6 +260,7 @@ bool ForEachInSection(std::string_view content, std::string_view section, Visit 
 // The first value of the key in the first section of that name, quotes stripped.
 bool FindValue(std::string_view content, std::string_view section, std::string_view key, std::string_view& value) {
     bool found = false;
+    key = Trim(key);
     ForEachInSection(content, section, [&](const Line& l) {
         if (l.kind == Line::kEntry && SameName(l.name, key)) {
             found = true;

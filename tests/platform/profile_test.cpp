@@ -64,6 +64,7 @@ TEST(Profile, ReadsValuesByWindowsRules) {
         {"Colors", "Missing", nullptr, ""},
         {"Nowhere", "Back", "d", "d"},
         {"Other", "Num", "d", "-42xyz"},  // LF-only lines read too
+        {" Colors ", " Back ", "d", "blue"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Get(c.section, c.key, c.def, file), c.expected) << c.section << "/" << c.key;
