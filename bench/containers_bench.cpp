@@ -1,0 +1,50 @@
+// Lists, pools, hash tables and template expansion on the sizes a consolidation meets.
+#include <benchmark/benchmark.h>
+
+#include "foundation/dyn_array.h"
+#include "foundation/hash_table.h"
+#include "foundation/memory_block.h"
+#include "foundation/object_pool.h"
+#include "foundation/template_expansion.h"
+#include "foundation/template_variables.h"
+
+namespace {
+
+void BM_AppendToArray(benchmark::State& state) {
+    const int step = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        DynArray* a = CreateArray(sizeof(int), 0, step);
+        for (int i = 0; i < state.range(0); ++i) AppendArrayElement(a, &i);
+        benchmark::DoNotOptimize(a->storage);
+        DestroyArray(a);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AppendToArray)->Args({10000, 0})->Args({10000, 50})->Args({100000, 1000});
+
+void BM_PooledObjectsAndLoadMap(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ObjectPool* pool = FindOrCreateObjectPool(2048, 48, 100);
+    std::vector<DWORD> handles(n);
+    for (auto _ : state) {
+        CreateLoadIdMaps();
+        for (int i = 0; i < n; ++i) PutLoadIdObject1(i + 1, AllocPooledObject(pool, &handles[i]));
+        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(GetLoadIdObject1(i + 1));
+        for (DWORD h : handles) FreePooledObject(h);
+        FreeLoadIdMaps();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PooledObjectsAndLoadMap)->Arg(1000)->Arg(10000);
+
+void BM_ExpandTemplate(benchmark::State& state) {
+    SetVariable("@OBJTNAME", VAR_TEXT, "Customer order line");
+    SetVariable("@FILENAME", VAR_TEXT, "/home/user/models/sales.cdm");
+    const char* text = "The %@OBJTNAME% of %.'30J:@FILENAME% was changed in the dictionary; 100%% sure ?";
+    for (auto _ : state) FreeBlock(ExpandTemplate(text));
+}
+BENCHMARK(BM_ExpandTemplate);
+
+}  // namespace
+
+BENCHMARK_MAIN();
