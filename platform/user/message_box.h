@@ -9,11 +9,13 @@
 #define MB_YESNOCANCEL 0x00000003u
 #define MB_YESNO 0x00000004u
 #define MB_RETRYCANCEL 0x00000005u
+#define MB_CANCELTRYCONTINUE 0x00000006u
 #define MB_TYPEMASK 0x0000000Fu
 #define MB_ICONHAND 0x00000010u
 #define MB_ICONQUESTION 0x00000020u
 #define MB_ICONEXCLAMATION 0x00000030u
 #define MB_ICONASTERISK 0x00000040u
+#define MB_USERICON 0x00000080u
 #define MB_ICONMASK 0x000000F0u
 #define MB_ICONERROR MB_ICONHAND
 #define MB_ICONSTOP MB_ICONHAND
@@ -22,12 +24,18 @@
 #define MB_DEFBUTTON1 0x00000000u
 #define MB_DEFBUTTON2 0x00000100u
 #define MB_DEFBUTTON3 0x00000200u
+#define MB_DEFBUTTON4 0x00000300u
 #define MB_DEFMASK 0x00000F00u
 #define MB_APPLMODAL 0x00000000u
 #define MB_SYSTEMMODAL 0x00001000u
 #define MB_TASKMODAL 0x00002000u
 #define MB_MODEMASK 0x00003000u
+#define MB_HELP 0x00004000u
+#define MB_NOFOCUS 0x00008000u
 #define MB_SETFOREGROUND 0x00010000u
+#define MB_DEFAULT_DESKTOP_ONLY 0x00020000u
+#define MB_TOPMOST 0x00040000u
+#define MB_RIGHT 0x00080000u
 
 #define IDOK 1
 #define IDCANCEL 2
@@ -36,6 +44,17 @@
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+#define IDCLOSE 8
+#define IDHELP 9
+#define IDTRYAGAIN 10
+#define IDCONTINUE 11
 
+// A modal box owned by owner (disabled while the box runs). Headless, the answer comes
+// from automation; see platform/user/automation.h.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
+
+namespace tq {
+// The window class of message boxes (their owner-drawn look comes with the drawing layer).
+inline constexpr const char* kMessageBoxClass = "TqMessageBox";
+}  // namespace tq

@@ -1,0 +1,71 @@
+#include "platform/user/cursor.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/user/window_internal.h"
+
+using namespace tq::user;
+
+namespace {
+
+// Cursors and icons have no pixels until a display draws them; a handle stands for its
+// resource name and lives as long as the process.
+struct Shapes {
+    std::map<std::pair<bool, std::string>, ULONG_PTR> byName;  // (is icon, name)
+    std::map<ULONG_PTR, std::string> names;
+    HCURSOR current = nullptr;
+    int showCount = 0;
+};
+
+Shapes& S() {
+    static Shapes s;
+    return s;
+}
+
+ULONG_PTR Load(bool icon, HINSTANCE instance, LPCSTR name) {
+    if (name == nullptr) {
+        return 0;
+    }
+    std::string key = ToLower(ResourceName(name));
+    // Standard shapes (no instance) and the program's own are separate sets of names.
+    if (instance != nullptr) {
+        key = "app:" + key;
+    }
+    auto& s = S();
+    auto [it, inserted] = s.byName.try_emplace(std::make_pair(icon, key), 0);
+    if (inserted) {
+        it->second = NextHandleValue();
+        s.names[it->second] = ResourceName(name);
+    }
+    return it->second;
+}
+
+}  // namespace
+
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) { return reinterpret_cast<HCURSOR>(Load(false, instance, name)); }
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return reinterpret_cast<HICON>(Load(true, instance, name)); }
+
+HCURSOR SetCursor(HCURSOR cursor) { return std::exchange(S().current, cursor); }
+
+HCURSOR GetCursor() { return S().current; }
+
+int ShowCursor(BOOL show) { return show ? ++S().showCount : --S().showCount; }
+
+BOOL DestroyCursor(HCURSOR) { return TRUE; }
+
+BOOL DestroyIcon(HICON) { return TRUE; }
+
+namespace tq {
+
+const char* CursorName(HCURSOR cursor) {
+    auto& n = S().names;
+    auto it = n.find(reinterpret_cast<ULONG_PTR>(cursor));
+    return it == n.end() ? "" : it->second.c_str();
+}
+
+const char* IconName(HICON icon) { return CursorName(reinterpret_cast<HCURSOR>(icon)); }
+
+}  // namespace tq

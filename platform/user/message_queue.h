@@ -1,0 +1,43 @@
+// The process's one message queue and the message loop primitives.
+//
+// GetMessage never spins: with nothing queued it sleeps until the next timer is due or a
+// registered wait source (a socket, the display connection) becomes readable.
+#pragma once
+
+#include <functional>
+
+#include "platform/user/messages.h"
+#include "platform/user/window_class.h"
+
+BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+BOOL WaitMessage();
+DWORD GetQueueStatus(UINT flags);
+DWORD GetMessageTime();
+DWORD GetMessagePos();
+BOOL InSendMessage();
+
+// WH_MSGFILTER hooks: modal loops call CallMsgFilter before dispatching.
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE instance, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+BOOL CallMsgFilter(LPMSG msg, int code);
+
+namespace tq {
+
+// A file descriptor whose readability wakes the message loop; onReady runs inside
+// GetMessage/PeekMessage and may post messages. Returns an id for removal.
+int AddWaitSource(int fd, std::function<void()> onReady);
+void RemoveWaitSource(int id);
+
+// Drops every queued message, timer and quit request (between tests).
+void ResetMessageQueue();
+
+}  // namespace tq

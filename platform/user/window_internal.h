@@ -1,0 +1,124 @@
+// Internal state of the window manager shared by the files of this folder; nothing
+// outside platform/user includes it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/user/scroll.h"
+#include "platform/user/window.h"
+
+namespace tq::user {
+
+struct WindowClass {
+    ATOM atom = 0;
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int cbClsExtra = 0;
+    int cbWndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSmall = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    // A resource name, or "#n" for a numbered one; menuNameStored keeps GCL_MENUNAME valid.
+    std::string menuName;
+    LPCSTR menuNameStored = nullptr;
+    std::vector<LONG_PTR> extra;
+    int windowCount = 0;
+};
+
+struct ScrollBarState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    UINT disabledArrows = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string text;
+    Window* parent = nullptr;  // the desktop for top-level windows
+    Window* owner = nullptr;
+    std::vector<Window*> children;  // z-order, topmost first
+    RECT rect{};                    // in the parent's client coordinates (screen for top-level)
+    RECT normalRect{};              // where SW_RESTORE goes back to
+    UINT_PTR id = 0;
+    HMENU menu = nullptr;
+    HMENU sysMenu = nullptr;
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    std::vector<LONG_PTR> extra;
+    std::vector<std::pair<std::string, HANDLE>> props;
+    ScrollBarState scroll[2];
+    // Update region kept as its bounding box, in client coordinates.
+    RECT update{};
+    bool updateErase = false;
+    bool internalPaint = false;
+    bool destroying = false;
+    bool restoreToMaximized = false;
+};
+
+std::shared_ptr<WindowClass> FindClass(LPCSTR name);
+
+// A live window, or null for null, stale and foreign handles.
+Window* Get(HWND hwnd);
+Window* Desktop();
+bool IsTopLevel(const Window* w);
+// Windows' own handle values: increasing, never reused in a run.
+ULONG_PTR NextHandleValue();
+
+// Frame widths of the non-client area for a window's styles.
+RECT NonClientInsets(const Window* w);
+RECT NonClientInsetsFor(DWORD style, DWORD exStyle, bool hasMenu);
+RECT ClientRectInParent(const Window* w);  // the client area in the parent's client coordinates
+POINT ClientOriginOnScreen(const Window* w);
+bool IsShown(const Window* w);  // visible, with every ancestor visible
+bool AcceptsInput(const Window* w);  // enabled, with every ancestor enabled
+
+// Sends WM_SIZE/WM_MOVE-producing changes after the client area changed shape (menus,
+// scroll bars) and repaints.
+void FrameChanged(Window* w);
+// Activates the window that should take over when w stops being active.
+void ActivateAnotherThan(Window* w);
+bool IsInSubtree(const Window* root, HWND hwnd);
+void InvalidateSubtree(Window* w);
+HWND FocusWindow();
+HWND ActiveWindow();
+HWND CaptureWindow();
+
+// Clean-up hooks of the other files when a window dies.
+void OnWindowDestroyedTimers(HWND hwnd);
+void OnWindowDestroyedQueue(HWND hwnd);
+void OnWindowDestroyedInput(HWND hwnd);
+void DestroyMenuTree(HMENU menu);
+
+// Input: key state follows what is retrieved; TranslateMessage's key-to-character map.
+void NoteRetrievedInput(const MSG& msg);
+bool CharForKey(UINT vk, WPARAM* ch);
+bool IsInputMessage(UINT msg);
+// Queues an input message behind the posted ones, as hardware input is.
+void PostInputMessage(const MSG& msg);
+DWORD MessageClock();
+
+// Paint bookkeeping.
+bool NeedsPaint(const Window* w);
+HWND FindWindowToPaint(HWND filter);
+
+std::string ToLower(std::string_view s);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// Name of a resource argument: the text, or "#n" for MAKEINTRESOURCE(n).
+std::string ResourceName(LPCSTR name);
+// strict test runs (TQ_TEST=1): nothing may wait for a person.
+void SetLastErrorCode(DWORD code);
+
+}  // namespace tq::user
