@@ -264,10 +264,13 @@ DbCursor OpenNamedStatementCursor(HWND hwnd, UINT stringId, const char* name) {
 
 BOOL PrepareCursorById(DbCursor cursor, UINT stringId) { return PrepareLoaded(cursor, stringId); }
 
+// The clause goes into the text after expansion, in place of two marks the variables hold:
+// a template variable keeps at most 160 characters, and a list of ids is often longer.
 BOOL PrepareCursorWithClause(DbCursor cursor, UINT stringId, const char* clause) {
+    constexpr char kClauseMark = '\x01', kAndClauseMark = '\x02';
     if (clause) {
-        if (!tq::DbSetTextVariable("@CLAUSE", clause) ||
-            !tq::DbSetTextVariable("@ANDCLAUSE", std::string("AND ") + clause)) {
+        if (!tq::DbSetTextVariable("@CLAUSE", std::string(1, kClauseMark)) ||
+            !tq::DbSetTextVariable("@ANDCLAUSE", std::string(1, kAndClauseMark))) {
             SetStatus(ConnectionOf(cursor), -1);
             return FALSE;
         }
@@ -275,10 +278,29 @@ BOOL PrepareCursorWithClause(DbCursor cursor, UINT stringId, const char* clause)
         tq::DbSetTextVariable("@CLAUSE", "");
         tq::DbSetTextVariable("@ANDCLAUSE", "");
     }
-    BOOL ok = PrepareLoaded(cursor, stringId);
+    auto text = tq::DbLoadExpandedString(stringId);
     tq::DbSetTextVariable("@CLAUSE", "");
     tq::DbSetTextVariable("@ANDCLAUSE", "");
-    return ok;
+    if (!text) {
+        SetStatus(ConnectionOf(cursor), -1);
+        return FALSE;
+    }
+    if (clause) {
+        std::string sql;
+        sql.reserve(text->size() + std::strlen(clause) + 4);
+        for (char ch : *text) {
+            if (ch == kClauseMark) {
+                sql += clause;
+            } else if (ch == kAndClauseMark) {
+                sql += "AND ";
+                sql += clause;
+            } else {
+                sql += ch;
+            }
+        }
+        return PrepareCursorText(cursor, sql.c_str());
+    }
+    return PrepareCursorText(cursor, text->c_str());
 }
 
 BOOL PrepareCursorText(DbCursor cursor, const char* sql) {

@@ -1,58 +1,33 @@
 #include "dictionary_db/db_services.h"
 
-#include <ctime>
-#include <map>
 #include <string_view>
 
+#include "foundation/memory_block.h"
+#include "foundation/string_resources.h"
+#include "foundation/template_variables.h"
 #include "platform/windows.h"
 
 namespace tq {
 
 namespace {
 
-std::map<std::string, std::string>& Variables() {
-    static std::map<std::string, std::string> table;
-    return table;
-}
-
 DbMessagesSink g_sink = nullptr;
 test_hooks::DbMessageBoxHook g_boxHook = nullptr;
 
-std::optional<std::string> LoadResourceString(UINT id) {
-    char buffer[512];
-    int n = LoadString(nullptr, id, buffer, sizeof buffer);
-    if (n > 0) {
-        return std::string(buffer, static_cast<std::size_t>(n));
+std::optional<std::string> TakeBlock(LPSTR block) {
+    if (block == nullptr) {
+        return std::nullopt;
     }
-    return std::nullopt;
-}
-
-// %@NAME% becomes the variable's text; an unknown name stays as written.
-std::string Expand(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '@') {
-            std::size_t end = text.find('%', i + 2);
-            if (end != std::string_view::npos) {
-                std::string name(text.substr(i + 1, end - i - 1));
-                auto it = Variables().find(name);
-                if (it != Variables().end()) {
-                    out += it->second;
-                    i = end + 1;
-                    continue;
-                }
-            }
-        }
-        out += text[i++];
-    }
-    return out;
+    std::string text(block);
+    FreeBlock(block);
+    return text;
 }
 
 }  // namespace
 
-std::optional<std::string> DbLoadString(UINT id) { return LoadResourceString(id); }
+std::optional<std::string> DbLoadString(UINT id) { return TakeBlock(LoadStringCopy(id)); }
+
+std::optional<std::string> DbLoadExpandedString(UINT id) { return TakeBlock(LoadExpandedString(id)); }
 
 std::optional<std::vector<std::string>> DbLoadNameList(UINT id) {
     HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(id), "LONGSTRING");
@@ -70,42 +45,9 @@ std::optional<std::vector<std::string>> DbLoadNameList(UINT id) {
     return names;
 }
 
-std::optional<std::string> DbLoadExpandedString(UINT id) {
-    auto text = DbLoadString(id);
-    if (!text) {
-        return std::nullopt;
-    }
-    return Expand(*text);
-}
-
 bool DbSetTextVariable(const char* name, const std::string& value) {
-    Variables()[name] = value;
-    return true;
+    return SetVariable(name, VAR_TEXT, value.c_str()) != 0;
 }
-
-bool DbTimeToFields(std::uint32_t time, DbTimestampFields& fields) {
-    std::time_t t = static_cast<std::time_t>(time);
-    std::tm tm{};
-    if (localtime_r(&t, &tm) == nullptr) {
-        return false;
-    }
-    fields = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
-    return true;
-}
-
-std::uint32_t DbFieldsToTime(const DbTimestampFields& f) {
-    std::tm tm{};
-    tm.tm_year = f.year - 1900;
-    tm.tm_mon = f.month - 1;
-    tm.tm_mday = f.day;
-    tm.tm_hour = f.hour;
-    tm.tm_min = f.minute;
-    tm.tm_sec = f.second;
-    tm.tm_isdst = -1;
-    return static_cast<std::uint32_t>(std::mktime(&tm));
-}
-
-std::uint32_t DbCurrentTime() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 void DbShowMessageBox(HWND owner, const std::string& text, const std::string& caption) {
     if (g_boxHook) {

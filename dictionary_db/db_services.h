@@ -2,7 +2,6 @@
 // from the string resources, template variables, the error box and the Messages window.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,22 +10,14 @@
 
 namespace tq {
 
-// A string resource as it stands; nothing when the id has no string.
+// A string resource as it stands; nothing (after the missing-string box) when the id has none.
 std::optional<std::string> DbLoadString(UINT id);
-// The names of a LONGSTRING resource: NUL-terminated texts ended by an empty one.
-std::optional<std::vector<std::string>> DbLoadNameList(UINT id);
 // The same with its template variables (%@NAME%) expanded.
 std::optional<std::string> DbLoadExpandedString(UINT id);
+// The names of a LONGSTRING resource: NUL-terminated texts ended by an empty one.
+std::optional<std::vector<std::string>> DbLoadNameList(UINT id);
 // Sets a text template variable; false when it cannot be stored.
 bool DbSetTextVariable(const char* name, const std::string& value);
-
-struct DbTimestampFields {
-    int year, month, day, hour, minute, second, milliseconds;
-};
-// A time value (seconds since 1970 UTC) as local broken-down fields, and back.
-bool DbTimeToFields(std::uint32_t time, DbTimestampFields& fields);
-std::uint32_t DbFieldsToTime(const DbTimestampFields& fields);
-std::uint32_t DbCurrentTime();
 
 // The error box of the database layer (MB_OK).
 void DbShowMessageBox(HWND owner, const std::string& text, const std::string& caption);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/db_timestamp.h"
 #include "platform/win_types.h"
 
 // Kind of every bound column and parameter; any other code is treated as text.
@@ -15,15 +16,6 @@ enum DbColumnKind : std::int32_t {
     DbKindTimestamp = 4,  // DbTimestamp
 };
 
-// A date-time as bound to the driver; callers zero it before use. The first 16 bytes are the
-// driver's TIMESTAMP_STRUCT. A record whose driver part is all zero is bound as NULL.
-struct DbTimestamp {
-    std::int16_t tsYear;
-    std::uint16_t tsMonth, tsDay, tsHour, tsMinute, tsSecond;
-    std::uint32_t tsFraction;  // nanoseconds
-    std::int32_t year, month, day, hour, minute, second, milliseconds;
-};
-static_assert(sizeof(DbTimestamp) == 16 + 7 * 4);
 
 // A positive index into the cursor slots; 0 is no cursor.
 using DbCursor = std::int32_t;

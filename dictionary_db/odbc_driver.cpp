@@ -12,6 +12,7 @@
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/statement_cache.h"
+#include "foundation/date_time.h"
 #include "platform/windows.h"
 #include "resources/database_ids.h"
 
@@ -187,20 +188,16 @@ BOOL OdbcManualCommit(HWND hwnd, DbConnection* c, BOOL flag) {
 BOOL OdbcCanCompare(DbConnection* c) { return c != nullptr; }
 
 BOOL OdbcTimeToTs(DbTimestamp* ts, std::uint32_t time) {
-    tq::DbTimestampFields f{};
-    if (!tq::DbTimeToFields(time ? time : tq::DbCurrentTime(), f)) {
+    if (!TimeToTimestampFields(ts, time ? time : GetCurrentTimeValue())) {
         return FALSE;
     }
-    ts->year = f.year, ts->month = f.month, ts->day = f.day;
-    ts->hour = f.hour, ts->minute = f.minute, ts->second = f.second;
-    ts->milliseconds = f.milliseconds;
-    ts->tsYear = static_cast<std::int16_t>(f.year);
-    ts->tsMonth = static_cast<std::uint16_t>(f.month);
-    ts->tsDay = static_cast<std::uint16_t>(f.day);
-    ts->tsHour = static_cast<std::uint16_t>(f.hour);
-    ts->tsMinute = static_cast<std::uint16_t>(f.minute);
-    ts->tsSecond = static_cast<std::uint16_t>(f.second);
-    ts->tsFraction = static_cast<std::uint32_t>(f.milliseconds) * 1000000u;
+    ts->tsYear = static_cast<std::int16_t>(ts->year);
+    ts->tsMonth = static_cast<std::uint16_t>(ts->month);
+    ts->tsDay = static_cast<std::uint16_t>(ts->day);
+    ts->tsHour = static_cast<std::uint16_t>(ts->hour);
+    ts->tsMinute = static_cast<std::uint16_t>(ts->minute);
+    ts->tsSecond = static_cast<std::uint16_t>(ts->second);
+    ts->tsFraction = static_cast<std::uint32_t>(ts->milliseconds) * 1000000u;
     return TRUE;
 }
 
@@ -208,8 +205,7 @@ std::uint32_t OdbcTsToTime(DbTimestamp* ts) {
     ts->year = ts->tsYear, ts->month = ts->tsMonth, ts->day = ts->tsDay;
     ts->hour = ts->tsHour, ts->minute = ts->tsMinute, ts->second = ts->tsSecond;
     ts->milliseconds = static_cast<std::int32_t>(ts->tsFraction / 1000000u);
-    return tq::DbFieldsToTime({ts->year, ts->month, ts->day, ts->hour, ts->minute, ts->second,
-                               ts->milliseconds});
+    return TimestampFieldsToTime(ts);
 }
 
 BOOL EndTransaction(DbConnection* c, bool commit) {
