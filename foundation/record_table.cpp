@@ -42,6 +42,9 @@ struct Cell {
 bool FindCell(const TableRecord* record, int column, Cell& out) {
     if (!record || !record->table) return false;
     if (!LoadColumn(record->table, column, out.def)) return false;
+    if (out.def.cellOffset < 0 || out.def.byteSize < 0 ||
+        static_cast<DWORD>(out.def.cellOffset) + static_cast<DWORD>(out.def.byteSize) > record->cellBytes)
+        return false;
     out.bytes = const_cast<BYTE*>(CellArea(record)) + out.def.cellOffset;
     return true;
 }
@@ -257,6 +260,7 @@ TableRecord* NewTableRecord(RecordTable* table) {
     auto* record = static_cast<TableRecord*>(AllocBlock(kHeaderSize + table->recordSize));
     if (!record) return nullptr;
     record->table = table;
+    record->cellBytes = table->recordSize;
     ResetRecordCells(record);
     return record;
 }
@@ -267,10 +271,11 @@ int ResetRecordCells(TableRecord* record) {
     record->object = nullptr;
     record->flags = 0;
     BYTE* cells = CellArea(record);
-    std::memset(cells, 0, table->recordSize);
+    std::memset(cells, 0, record->cellBytes);
     for (int i = 0; i < CountTableColumns(table); ++i) {
         ColumnDef def;
         LoadColumn(table, i, def);
+        if (def.cellOffset < 0 || static_cast<DWORD>(def.cellOffset) >= record->cellBytes) continue;
         if (def.type == CELL_CHAR) cells[def.cellOffset] = ' ';
         if (def.type == CELL_BOOL) cells[def.cellOffset] = static_cast<BYTE>(table->falseChar);
     }
@@ -402,6 +407,7 @@ int RenumberTableRows(RecordTable* table, int first) {
     if (column < 0) return 1;
     for (int i = std::max(first, 0); i < CountTableRows(table); ++i) {
         TableRecord* record = GetTableRow(table, i);
+        if (static_cast<DWORD>(def.cellOffset) + sizeof(LONG) > record->cellBytes) continue;
         BYTE* cell = CellArea(record) + def.cellOffset;
         LONG wanted = i + 1;
         if (ReadValue<LONG>(cell, def.byteSize) != wanted) {

@@ -317,3 +317,23 @@ TEST(RecordTable, ColumnsAddedLaterExtendNewRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordTable, ARowMadeBeforeAColumnWasAddedHasNoCellForIt) {
+    TablePtr table = MakeTable({Column("A", CELL_LONG, 0)});
+    TableRecord* old = NewTableRecord(table.get());
+    ColumnDef later = Column("B", CELL_TEXT, 50);
+    ASSERT_EQ(AddTableColumn(table.get(), &later), 1);
+    EXPECT_EQ(SetRecordCellFromText(old, 1, "does not fit"), 0);
+    char buf[64] = "keep";
+    EXPECT_EQ(FormatRecordCell(old, 1, buf, -1), 0);
+    EXPECT_EQ(ResetRecordCells(old), 1);
+    EXPECT_EQ(SetRecordCellFromText(old, 0, "5"), 1);
+    TableRecord* fresh = NewTableRecord(table.get());
+    EXPECT_EQ(SetRecordCellFromText(fresh, 1, "fits"), 1);
+    FreeTableRecord(old);
+    FreeTableRecord(fresh);
+}
+
+}  // namespace

@@ -1,0 +1,541 @@
+#include "foundation/tabular_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/memory_block.h"
+#include "foundation/string_utils.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+constexpr char kBeginTable[] = "/BEGIN_TABLE";
+constexpr char kBeginData[] = "/BEGIN_DATA";
+constexpr char kEndTable[] = "/END_TABLE";
+constexpr int kLineChars = 512;       // lines of column lists and scalar values: 511 characters
+constexpr int kLongLineChars = 256;   // long-text lines: 255 characters
+constexpr std::size_t kWrapChars = 240;
+
+// The position of the last "/BEGIN_TABLE" line found by NextTableName, on any stream.
+long gTablePosition = 0;
+
+bool StartsWith(const char* text, const char* prefix) {
+    return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+int WriteMarker(FileStream* stream, const char* marker, const char* name) {
+    std::string line = marker;
+    if (name && *name) {
+        line += ' ';
+        line += name;
+    }
+    return WriteTextLine(line.c_str(), stream, 0, 1);
+}
+
+bool IsBinaryType(int type) {
+    return type == CELL_BITMAP || type == CELL_PICTURE || type == CELL_BINARY || type == CELL_BINARY2 ||
+           type == CELL_BINARY3;
+}
+
+bool IsLongTextType(int type) { return type == CELL_LONGTEXT || type == CELL_LONGTEXT2 || type == CELL_LONGTEXT3; }
+
+std::string ColumnSpecification(const ColumnDef& def) {
+    switch (def.type) {
+        case CELL_TEXT: return "A" + std::to_string(def.displayWidth);
+        case CELL_CHAR: return "A1";
+        case CELL_FLOAT: return "N20,2";
+        case CELL_LONGTEXT:
+        case CELL_LONGTEXT2:
+        case CELL_LONGTEXT3: return "TXT";
+        case CELL_BITMAP: return "BMP";
+        case CELL_PICTURE: return "PIC";
+        case CELL_BINARY:
+        case CELL_BINARY2:
+        case CELL_BINARY3: return "BIN";
+        default: return "N" + std::to_string(def.displayWidth);
+    }
+}
+
+// The text a text cell is written as (before CR and LF become blanks).
+std::string TextCellValue(const TableRecord* record, int column, const ColumnDef& def) {
+    std::vector<char> buf(static_cast<std::size_t>(std::max<LONG>(def.byteSize, 0)) + 1);
+    if (!FormatRecordCell(record, column, buf.data(), -1)) return {};
+    return buf.data();
+}
+
+bool IsWrapBreak(char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '.' || c == '!' || c == '?' || c == ':';
+}
+
+// Long texts. Lines end in "\" where the text had CR LF and in "\\" where a line was cut;
+// the last line has no mark. What that cannot say is written so that this reader gets
+// the text back exactly and other readers of the format get a close copy:
+//   - a line of the text ending in "\" or a last line ending in a blank or control
+//     character (which readers trim) is cut after it, and an empty line follows;
+//   - a lone LF or CR is an empty cut line ("\\") or two, then an empty line break ("\");
+//   - line breaks at the end are kept, the last line being empty.
+class LongTextWriter {
+public:
+    explicit LongTextWriter(FileStream* stream) : stream_(stream) {}
+
+    int Write(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+                if (!Break(0)) return 0;
+            } else if (c == '\n') {
+                if (!Break(1)) return 0;
+            } else if (c == '\r') {
+                if (!Break(2)) return 0;
+            } else {
+                if (line_.size() == kWrapChars && !Cut()) return 0;
+                if (IsWrapBreak(c) && i > 0) last_break_ = static_cast<long>(line_.size());
+                line_ += c;
+            }
+        }
+        if (!line_.empty() && (line_.back() == '\\' || static_cast<unsigned char>(line_.back()) <= ' ')) {
+            return Emit(line_, "\\\\") && Emit("", "");
+        }
+        return Emit(line_, "");
+    }
+
+private:
+    int Emit(std::string_view piece, const char* mark) {
+        std::string line(piece);
+        line += mark;
+        return WriteTextLine(line.c_str(), stream_, 1, 1);
+    }
+
+    // A full line: cut before its last break character, else after 240 characters.
+    int Cut() {
+        std::size_t at = last_break_ > 0 ? static_cast<std::size_t>(last_break_) : line_.size();
+        if (!Emit(std::string_view(line_).substr(0, at), "\\\\")) return 0;
+        line_.erase(0, at);
+        last_break_ = -1;
+        for (std::size_t k = 1; k < line_.size(); ++k) {
+            if (IsWrapBreak(line_[k])) last_break_ = static_cast<long>(k);
+        }
+        return 1;
+    }
+
+    // kind: 0 CR LF, 1 LF alone, 2 CR alone.
+    int Break(int kind) {
+        int ok = 1;
+        if (kind == 0) {
+            if (!line_.empty() && line_.back() == '\\') {
+                ok = Emit(line_, "\\\\") && Emit("", "\\");
+            } else {
+                ok = Emit(line_, "\\");
+            }
+        } else {
+            if (!line_.empty()) ok = Emit(line_, "\\\\");
+            for (int k = 0; ok && k < kind; ++k) ok = Emit("", "\\\\");
+            ok = ok && Emit("", "\\");
+        }
+        line_.clear();
+        last_break_ = -1;
+        return ok;
+    }
+
+    FileStream* stream_;
+    std::string line_;
+    long last_break_ = -1;
+};
+
+HGLOBAL CopyToGlobal(const std::string& text) {
+    HGLOBAL handle = AllocGlobalHandle(text.size() + 1);
+    if (!handle) return nullptr;
+    if (void* p = GlobalLock(handle)) {
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(handle);
+        return handle;
+    }
+    FreeGlobalHandle(handle);
+    return nullptr;
+}
+
+HGLOBAL ReadLongText(FileStream* stream) {
+    std::string text;
+    char line[kLongLineChars];
+    int empty_cuts = 0;
+    while (!tq::IsStreamAtEnd(stream)) {
+        int n = ReadTextLine(stream, line, kLongLineChars, 1);
+        if (n > 0 && line[n - 1] == '\\') {
+            --n;
+            if (n > 0 && line[n - 1] == '\\') {
+                --n;
+                if (n == 0) {
+                    ++empty_cuts;
+                } else {
+                    empty_cuts = 0;
+                    text.append(line, static_cast<std::size_t>(n));
+                }
+                continue;
+            }
+            if (n == 0 && (empty_cuts == 1 || empty_cuts == 2)) {
+                text += empty_cuts == 1 ? '\n' : '\r';
+            } else {
+                text.append(line, static_cast<std::size_t>(n));
+                text += "\r\n";
+            }
+            empty_cuts = 0;
+            continue;
+        }
+        text.append(line, static_cast<std::size_t>(n));
+        break;
+    }
+    if (text.empty()) return nullptr;
+    return CopyToGlobal(text);
+}
+
+int WriteLongTextCell(FileStream* stream, HGLOBAL handle) {
+    if (!handle) return WriteTextLine("", stream, 1, 1);
+    const char* p = static_cast<const char*>(GlobalLock(handle));
+    if (!p) return WriteTextLine("", stream, 1, 1);
+    std::string text(p, strnlen(p, GlobalSize(handle)));
+    GlobalUnlock(handle);
+    return LongTextWriter(stream).Write(text);
+}
+
+int WriteBinaryCell(FileStream* stream, HGLOBAL handle) {
+    SIZE_T size = handle ? GlobalSize(handle) : 0;
+    const void* p = size ? GlobalLock(handle) : nullptr;
+    if (!p) return WriteTextLine("", stream, 0, 1);
+    int ok = WriteHexLines(stream, p, static_cast<DWORD>(size), 1);
+    GlobalUnlock(handle);
+    return ok;
+}
+
+// The column an added file column becomes, from its specification.
+ColumnDef ColumnFromSpecification(const std::string& name, const std::string& spec) {
+    ColumnDef def{};
+    std::strncpy(def.name, name.c_str(), 30);
+    if (!spec.empty() && spec[0] == 'A') {
+        long width = 0;
+        for (std::size_t k = 1; k < spec.size() && spec[k] >= '0' && spec[k] <= '9' && width <= tq::kMaxFileTextWidth; ++k)
+            width = width * 10 + (spec[k] - '0');
+        def.type = CELL_TEXT;
+        def.displayWidth = std::min<long>(width, tq::kMaxFileTextWidth);
+    } else if (!spec.empty() && spec[0] == 'N') {
+        def.type = CELL_LONG;
+        def.displayWidth = 12;
+    } else if (spec == "TXT") {
+        def.type = CELL_LONGTEXT;
+    } else if (spec == "PIC") {
+        def.type = CELL_PICTURE;
+    } else if (spec == "BMP") {
+        def.type = CELL_BITMAP;
+    } else if (spec == "BIN") {
+        def.type = CELL_BINARY;
+    } else {
+        // Unknown kinds are kept as one-line text values.
+        def.type = CELL_TEXT;
+        def.displayWidth = tq::kMaxFileTextWidth;
+    }
+    return def;
+}
+
+// Blocks read into a row that is then given up are freed at once.
+void DropBlocks(TableRecord* record, const std::vector<int>& columns) {
+    for (int column : columns) {
+        if (HGLOBAL h = tq::GetRecordCellHandle(record, column)) FreeGlobalHandle(h);
+        tq::SetRecordCellHandle(record, column, nullptr);
+    }
+}
+
+}  // namespace
+
+// --- writing -------------------------------------------------------------------------
+
+int WriteBeginTable(FileStream* stream, const char* name) { return WriteMarker(stream, kBeginTable, name); }
+int WriteBeginData(FileStream* stream, const char* name) { return WriteMarker(stream, kBeginData, name); }
+
+int WriteEndTable(FileStream* stream, const char* name) {
+    return WriteMarker(stream, kEndTable, name) && WriteTextLine("", stream, 0, 1);
+}
+
+int WriteTableColumns(FileStream* stream, const RecordTable* table) {
+    if (!stream || !table) return 0;
+    for (int i = 0; i < CountTableColumns(table); ++i) {
+        ColumnDef def;
+        std::memcpy(&def, GetTableColumn(table, i), sizeof def);
+        std::string line = def.name;
+        line.append(line.size() < 8 ? 8 - line.size() : 1, ' ');
+        line += ColumnSpecification(def);
+        if (!WriteTextLine(line.c_str(), stream, 0, 1)) return 0;
+    }
+    return 1;
+}
+
+int WriteTableRow(FileStream* stream, const TableRecord* record) {
+    if (!stream || !record || !record->table) return 0;
+    if (tq::FindUnwritableTableValue(record) >= 0) return 0;
+    const RecordTable* table = record->table;
+    for (int i = 0; i < CountTableColumns(table); ++i) {
+        ColumnDef def;
+        std::memcpy(&def, GetTableColumn(table, i), sizeof def);
+        int ok;
+        if (IsLongTextType(def.type)) {
+            ok = WriteLongTextCell(stream, tq::GetRecordCellHandle(record, i));
+        } else if (IsBinaryType(def.type)) {
+            ok = WriteBinaryCell(stream, tq::GetRecordCellHandle(record, i));
+        } else if (def.type == CELL_TEXT) {
+            std::string text = TextCellValue(record, i, def);
+            std::replace(text.begin(), text.end(), '\r', ' ');
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            ok = WriteTextLine(text.c_str(), stream, 1, 1);
+        } else if (def.type == CELL_FLOAT) {
+            float value = 0;
+            GetRecordCellRaw(record, i, &value, sizeof value);
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(value), std::chars_format::fixed, 6);
+            *(r.ec == std::errc() ? r.ptr : buf) = '\0';
+            ok = WriteTextLine(buf, stream, 1, 1);
+        } else {
+            char buf[tq::kCellNumberChars + 1];
+            FormatRecordCell(record, i, buf, tq::kCellNumberChars);
+            if (def.type != CELL_CHAR && buf[0] == '\0') std::strcpy(buf, "0");
+            ok = WriteTextLine(buf, stream, 1, 1);
+        }
+        if (!ok) return 0;
+    }
+    return 1;
+}
+
+int WriteHeaderTable(FileStream* stream, const char* name, const char* version, const char* user) {
+    if (!stream || !name || !version || !user) return 0;
+    return WriteBeginTable(stream, "QELHEAD") && WriteTextLine("NAME A30", stream, 0, 1) &&
+           WriteTextLine("VERS A8", stream, 0, 1) && WriteTextLine("USER A30", stream, 0, 1) &&
+           WriteBeginData(stream, "QELHEAD") && WriteTextLine(name, stream, 0, 1) &&
+           WriteTextLine(version, stream, 0, 1) && WriteTextLine(user, stream, 0, 1) &&
+           WriteEndTable(stream, "QELHEAD");
+}
+
+// --- reading -------------------------------------------------------------------------
+
+int NextTableName(FileStream* stream, char* name) {
+    if (!stream || !name) return 0;
+    name[0] = '\0';
+    char line[kLineChars];
+    while (!tq::IsStreamAtEnd(stream)) {
+        long position = GetStreamPosition(stream);
+        ReadTextLine(stream, line, kLineChars, 0);
+        UpperCaseFolded(line);
+        if (!StartsWith(line, kBeginTable)) continue;
+        gTablePosition = position;
+        std::string_view rest = Trim(std::string_view(line).substr(sizeof kBeginTable - 1));
+        std::size_t n = std::min<std::size_t>(rest.size(), TABLE_NAME_CHARS);
+        std::memcpy(name, rest.data(), n);
+        name[n] = '\0';
+        return 1;
+    }
+    return 0;
+}
+
+int RewindToTable(FileStream* stream) { return SetStreamPosition(stream, gTablePosition); }
+
+int SkipToTable(FileStream* stream, const char* name) {
+    if (!stream || !name) return 0;
+    std::vector<char> wanted(name, name + std::strlen(name) + 1);
+    UpperCaseFolded(wanted.data());
+    std::string_view want = Trim(wanted.data());
+    if (want.size() > TABLE_NAME_CHARS) want = want.substr(0, TABLE_NAME_CHARS);
+    char found[TABLE_NAME_CHARS + 1];
+    while (NextTableName(stream, found)) {
+        if (want == found) return 1;
+    }
+    return 0;
+}
+
+int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* table) {
+    (void)tableName;
+    if (!stream || !table) return 0;
+    const int existing = CountTableColumns(table);
+    for (int i = 0; i < existing; ++i) GetTableColumn(table, i)->controlId = 0;
+    table->fileColumnCount = 0;
+
+    struct FileColumn {
+        std::string name;
+        std::string spec;
+    };
+    std::vector<FileColumn> lines;
+    char line[kLineChars];
+    for (;;) {
+        if (tq::IsStreamAtEnd(stream)) return 0;
+        int n = ReadTextLine(stream, line, kLineChars, 0);
+        if (n == 0) continue;
+        if (StartsWith(line, kBeginData)) break;
+        // A table that ends or another that begins here leaves this one without data.
+        if (StartsWith(line, kEndTable) || StartsWith(line, kBeginTable)) return 0;
+        if (static_cast<int>(lines.size()) >= tq::kMaxFileColumns) return 0;
+        std::string_view text(line, static_cast<std::size_t>(n));
+        std::size_t blank = text.find(' ');
+        FileColumn c;
+        c.name = std::string(text.substr(0, blank));
+        std::string spec(blank == std::string_view::npos ? std::string_view() : Trim(text.substr(blank + 1)));
+        UpperCaseFolded(spec.data());
+        c.spec = spec.c_str();
+        lines.push_back(std::move(c));
+    }
+
+    // Each file position gets the first table column of its name; a name listed twice
+    // keeps its later position, and the earlier one gets a column of its own.
+    const int count = static_cast<int>(lines.size());
+    std::vector<int> holder(static_cast<std::size_t>(count) + 1, -1);
+    for (int p = 1; p <= count; ++p) {
+        const std::string& name = lines[static_cast<std::size_t>(p - 1)].name;
+        int found = -1;
+        for (int i = 0; i < CountTableColumns(table) && found < 0; ++i) {
+            if (name == GetTableColumn(table, i)->name) found = i;
+        }
+        if (found >= 0) {
+            ColumnDef* def = GetTableColumn(table, found);
+            if (def->controlId > 0) holder[static_cast<std::size_t>(def->controlId)] = -1;
+            def->controlId = p;
+            holder[static_cast<std::size_t>(p)] = found;
+            continue;
+        }
+        ColumnDef def = ColumnFromSpecification(name, lines[static_cast<std::size_t>(p - 1)].spec);
+        def.controlId = p;
+        if (!AddTableColumn(table, &def)) return 0;
+        holder[static_cast<std::size_t>(p)] = CountTableColumns(table) - 1;
+    }
+    for (int p = 1; p <= count; ++p) {
+        if (holder[static_cast<std::size_t>(p)] >= 0) continue;
+        ColumnDef def = ColumnFromSpecification("", lines[static_cast<std::size_t>(p - 1)].spec);
+        def.controlId = p;
+        if (!AddTableColumn(table, &def)) return 0;
+    }
+    table->fileColumnCount = static_cast<DWORD>(count);
+    return count;
+}
+
+int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record) {
+    if (!stream || !record || !record->table) return 0;
+    RecordTable* table = record->table;
+    ResetRecordCells(record);
+    const int count = static_cast<int>(table->fileColumnCount);
+    std::vector<int> column(static_cast<std::size_t>(count) + 1, -1);
+    for (int i = 0; i < CountTableColumns(table); ++i) {
+        LONG p = GetTableColumn(table, i)->controlId;
+        if (p >= 1 && p <= count && column[static_cast<std::size_t>(p)] < 0) column[static_cast<std::size_t>(p)] = i;
+    }
+    std::vector<int> blocks;
+    char line[kLineChars];
+    for (int p = 1; p <= count; ++p) {
+        if (tq::IsStreamAtEnd(stream)) {
+            DropBlocks(record, blocks);
+            return 0;
+        }
+        const int i = column[static_cast<std::size_t>(p)];
+        const int type = i >= 0 ? GetTableColumn(table, i)->type : CELL_TEXT;
+        if (IsLongTextType(type) || IsBinaryType(type)) {
+            // Where a row begins, the table may end, whatever the first column holds.
+            if (p == 1) {
+                long position = GetStreamPosition(stream);
+                ReadTextLine(stream, line, kLineChars, 0);
+                if (IsEndTableLine(stream, tableName, line)) return 0;
+                SetStreamPosition(stream, position);
+            }
+            HGLOBAL h = IsLongTextType(type) ? ReadLongText(stream) : ReadHexBlock(stream);
+            if (h && !tq::SetRecordCellHandle(record, i, h)) {
+                FreeGlobalHandle(h);
+            } else if (h) {
+                blocks.push_back(i);
+            }
+            continue;
+        }
+        ReadTextLine(stream, line, kLineChars, 1);
+        if (IsEndTableLine(stream, tableName, line)) {
+            DropBlocks(record, blocks);
+            return 0;
+        }
+        if (i < 0) continue;
+        switch (type) {
+            case CELL_TEXT:
+            case CELL_SHORT:
+            case CELL_INT:
+            case CELL_LONG:
+            case CELL_FLOAT:
+            case CELL_BOOL:
+            case CELL_ROWNUMBER:
+                SetRecordCellFromText(record, i, line);
+                break;
+            case CELL_CHAR:
+                // The writer's blank comes back trimmed away: it is still a blank.
+                SetRecordCellChar(record, i, line[0] ? line[0] : ' ');
+                break;
+            default: {
+                SetRecordCellLong(record, i, static_cast<LONG>(std::strtol(line, nullptr, 10)));
+                break;
+            }
+        }
+    }
+    return 1;
+}
+
+int IsEndTableLine(FileStream*, const char*, const char* line) { return StartsWith(line, kEndTable) ? 1 : 0; }
+
+int IsTableColumnInFile(const RecordTable* table, int column) {
+    const ColumnDef* def = GetTableColumn(table, column);
+    return def && def->controlId > 0 ? 1 : 0;
+}
+
+int FreeTableRowBlocks(TableRecord* record) {
+    if (!record || !record->table) return 0;
+    for (int i = 0; i < CountTableColumns(record->table); ++i) {
+        if (!tq::IsHandleCellType(GetTableColumn(record->table, i)->type)) continue;
+        if (HGLOBAL h = tq::GetRecordCellHandle(record, i)) FreeGlobalHandle(h);
+    }
+    return 0;
+}
+
+int FreeTableRowIfOwned(TableRecord* record, int column) {
+    if (!record) return 1;
+    LONG value = 0;
+    if (!GetRecordCellRaw(record, column, &value, sizeof value)) return 0;
+    if ((value & 1) && (value & 4)) {
+        FreeTableRowBlocks(record);
+        return 1;
+    }
+    return 0;
+}
+
+int FreeTableRowIfMarked(TableRecord* record, int column) {
+    if (!record) return 1;
+    SHORT value = 0;
+    if (!GetRecordCellRaw(record, column, &value, sizeof value)) return 0;
+    if (value & 4) {
+        FreeTableRowBlocks(record);
+        return 1;
+    }
+    return 0;
+}
+
+namespace tq {
+
+int FindUnwritableTableValue(const TableRecord* record) {
+    if (!record || !record->table) return -1;
+    for (int i = 0; i < CountTableColumns(record->table); ++i) {
+        ColumnDef def;
+        std::memcpy(&def, GetTableColumn(record->table, i), sizeof def);
+        if (def.type == CELL_TEXT && StartsWith(TextCellValue(record, i, def).c_str(), kEndTable)) return i;
+    }
+    return -1;
+}
+
+}  // namespace tq

@@ -1,0 +1,71 @@
+// The tabular text format of model files and the system's other data files: a sequence
+// of tables, each the text form of a record table.
+//
+//   /BEGIN_TABLE QELMODL
+//   OID     N8              one line per column: name padded to 8, then its kind
+//   NAME    A30
+//   /BEGIN_DATA QELMODL
+//   ...                     per row one value per column, in column order
+//   /END_TABLE QELMODL
+//   (an empty line)
+//
+// Lines end in CR LF; values are written in the OEM code page. Long texts (TXT) span
+// lines ending in "\" (a line break) or "\\" (a line cut at 240 characters); bitmaps,
+// pictures and binary blocks (BMP, PIC, BIN) are hexadecimal lines.
+//
+// A text value beginning with "/END_TABLE" would end its table early when read back:
+// WriteTableRow refuses such a row before writing any of it and returns 0 without a
+// message; the caller reports it (tq::FindUnwritableTableValue names the column).
+#pragma once
+
+#include "foundation/file_io.h"
+#include "foundation/record_table.h"
+
+// Longest table name NextTableName gives back; its buffer holds one more character.
+#define TABLE_NAME_CHARS 63
+
+// Writing: 1, or 0 as soon as a line cannot be written (message 22155 shown).
+int WriteBeginTable(FileStream* stream, const char* name);
+int WriteBeginData(FileStream* stream, const char* name);
+int WriteEndTable(FileStream* stream, const char* name);  // and the empty line after it
+int WriteTableColumns(FileStream* stream, const RecordTable* table);
+int WriteTableRow(FileStream* stream, const TableRecord* record);
+int WriteHeaderTable(FileStream* stream, const char* name, const char* version, const char* user);
+
+// Reading. NextTableName reads up to the next "/BEGIN_TABLE" line and gives the table's
+// name in upper case; RewindToTable puts that line back (one remembered position for the
+// whole program). SkipToTable reads up to the named table's "/BEGIN_TABLE" line.
+int NextTableName(FileStream* stream, char* name);
+int RewindToTable(FileStream* stream);
+int SkipToTable(FileStream* stream, const char* name);
+// Matches the file's columns to the table's by name (ColumnDef::controlId becomes the
+// 1-based file position, 0 when the file lacks the column) and adds the columns the table
+// lacks. Returns the number of file columns, 0 when the column list is not complete.
+int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* table);
+// 1 when a row was read; 0 at "/END_TABLE" or when the file ends inside the row. The
+// record comes from NewTableRecord after ReadTableColumns. On 0 the blocks read for
+// this row are already freed and their cells cleared.
+int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record);
+int IsEndTableLine(FileStream* stream, const char* tableName, const char* line);
+int IsTableColumnInFile(const RecordTable* table, int column);
+
+// Frees the blocks held by the record's handle cells (long texts, bitmaps, pictures,
+// binary blocks); the cells keep their values. Returns 0.
+int FreeTableRowBlocks(TableRecord* record);
+// FreeTableRowBlocks when the 32-bit value of the column has bits 1 and 4 set (then 1);
+// 1 for a missing record, else 0.
+int FreeTableRowIfOwned(TableRecord* record, int column);
+// The same on the 16-bit value of the column and bit 4.
+int FreeTableRowIfMarked(TableRecord* record, int column);
+
+namespace tq {
+
+// The first column whose value the format cannot hold (a text beginning with
+// "/END_TABLE"), or -1.
+int FindUnwritableTableValue(const TableRecord* record);
+
+// Most columns and widest added text column accepted from a file.
+inline constexpr int kMaxFileColumns = 4096;
+inline constexpr int kMaxFileTextWidth = 255;
+
+}  // namespace tq

@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/file_io.h"
+#include "foundation/memory_block.h"
+#include "foundation/record_table.h"
+#include "foundation/tabular_file.h"
+#include "platform/kernel/memory.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+struct TableDeleter {
+    void operator()(RecordTable* t) const { DestroyRecordTable(t); }
+};
+using TablePtr = std::unique_ptr<RecordTable, TableDeleter>;
+
+ColumnDef Column(const char* name, int type, int width = 0) {
+    ColumnDef def{};
+    InitColumnDefEntry(&def, 0, name, type, width);
+    return def;
+}
+
+TablePtr MakeTable(std::vector<ColumnDef> defs) {
+    return TablePtr(CreateRecordTable(defs.data(), static_cast<int>(defs.size())));
+}
+
+HGLOBAL GlobalBytes(const std::string& bytes, bool terminated) {
+    HGLOBAL h = AllocGlobalHandle(bytes.size() + (terminated ? 1 : 0));
+    auto* p = static_cast<char*>(GlobalLock(h));
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(h);
+    return h;
+}
+
+std::string GlobalText(HGLOBAL h) {
+    if (!h) return "<null>";
+    auto* p = static_cast<const char*>(GlobalLock(h));
+    std::string s(p, GlobalSize(h));
+    GlobalUnlock(h);
+    return s;
+}
+
+class TabularFile : public ::testing::Test {
+protected:
+    std::string Path(const char* name) { return dir + "/" + name; }
+
+    FileStream* Open(const std::string& path, int mode) {
+        std::strcpy(buf, path.c_str());
+        return OpenFileStream(nullptr, buf, mode);
+    }
+
+    // Writes through the given function and returns the file's bytes.
+    template <typename F>
+    std::string Written(F write) {
+        FileStream* out = Open(Path("out.txt"), kFileCreate);
+        EXPECT_NE(out, nullptr);
+        EXPECT_EQ(write(out), 1);
+        EXPECT_EQ(CloseFileStream(out), 1);
+        return tq::test::ReadFile(Path("out.txt"));
+    }
+
+    FileStream* OpenText(const std::string& text) {
+        tq::test::WriteFile(Path("in.txt"), text);
+        return Open(Path("in.txt"), kFileRead);
+    }
+
+    std::string dir = tq::test::MakeScratchDir();
+    char buf[tq::kPathChars];
+};
+
+TEST_F(TabularFile, WritesEveryColumnKindByteForByte) {
+    TablePtr t = MakeTable({Column("@", CELL_SHORT, 5), Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30),
+                            Column("LONGNAME", CELL_TEXT, 30), Column("C", CELL_CHAR), Column("F", CELL_FLOAT),
+                            Column("B", CELL_BOOL), Column("R", CELL_ROWNUMBER), Column("I", CELL_INT),
+                            Column("DESC", CELL_LONGTEXT), Column("BMP", CELL_BITMAP), Column("PIC", CELL_PICTURE),
+                            Column("BIN", CELL_BINARY), Column("EIGHTCHR", CELL_LONG)});
+    TableRecord* r = NewTableRecord(t.get());
+    SetRecordCellFromText(r, 0, "3");
+    SetRecordCellFromText(r, 1, "1234");
+    SetRecordCellFromText(r, 2, "Caf\xE9\r\nBar");
+    SetRecordCellFromText(r, 5, "2.5");
+    SetRecordCellBool(r, 6, 1);
+    SetRecordCellFromText(r, 8, "-7");
+    HGLOBAL desc = GlobalBytes("Line one\r\nLine two", true);
+    HGLOBAL bmp = GlobalBytes("BM", false);
+    std::string bytes;
+    for (int i = 0; i <= 120; ++i) bytes.push_back(static_cast<char>(i));
+    HGLOBAL bin = GlobalBytes(bytes, false);
+    tq::SetRecordCellHandle(r, 9, desc);
+    tq::SetRecordCellHandle(r, 10, bmp);
+    tq::SetRecordCellHandle(r, 12, bin);
+
+    std::string file = Written([&](FileStream* s) {
+        return WriteBeginTable(s, "QELTEST") && WriteTableColumns(s, t.get()) && WriteBeginData(s, "QELTEST") &&
+               WriteTableRow(s, r) && WriteEndTable(s, "QELTEST");
+    });
+    std::string hex;
+    for (int i = 0; i < 120; ++i) {
+        static const char* d = "0123456789abcdef";
+        hex += d[i >> 4];
+        hex += d[i & 15];
+    }
+    const std::string expected =
+        "/BEGIN_TABLE QELTEST\r\n"
+        "@       N5\r\n"
+        "OID     N8\r\n"
+        "NAME    A30\r\n"
+        "LONGNAME A30\r\n"
+        "C       A1\r\n"
+        "F       N20,2\r\n"
+        "B       N1\r\n"
+        "R       N8\r\n"
+        "I       N8\r\n"
+        "DESC    TXT\r\n"
+        "BMP     BMP\r\n"
+        "PIC     PIC\r\n"
+        "BIN     BIN\r\n"
+        "EIGHTCHR N12\r\n"
+        "/BEGIN_DATA QELTEST\r\n"
+        "3\r\n"
+        "1234\r\n"
+        "Caf\x82  Bar\r\n"  // code page 850; the line break became blanks
+        "\r\n"
+        " \r\n"
+        "2.500000\r\n"
+        "*\r\n"
+        "0\r\n"
+        "-7\r\n"
+        "Line one\\\r\n"
+        "Line two\r\n"
+        "424d\r\n"
+        "\r\n" +
+        hex + "\\\r\n" +
+        "78\r\n"
+        "0\r\n"
+        "/END_TABLE QELTEST\r\n"
+        "\r\n";
+    EXPECT_EQ(file, expected);
+    FreeTableRowBlocks(r);
+    FreeTableRecord(r);
+}
+
+TEST_F(TabularFile, WritesTheHeaderTable) {
+    std::string file = Written([](FileStream* s) { return WriteHeaderTable(s, "T-Quorvane/CDM", "4.0.0", "ann"); });
+    EXPECT_EQ(file,
+              "/BEGIN_TABLE QELHEAD\r\nNAME A30\r\nVERS A8\r\nUSER A30\r\n/BEGIN_DATA QELHEAD\r\n"
+              "T-Quorvane/CDM\r\n4.0.0\r\nann\r\n/END_TABLE QELHEAD\r\n\r\n");
+    FileStream* out = Open(Path("h.txt"), kFileCreate);
+    EXPECT_EQ(WriteHeaderTable(out, "X", nullptr, "u"), 0);
+    CloseFileStream(out);
+}
+
+TEST_F(TabularFile, RefusesATextThatWouldEndTheTable) {
+    TablePtr t = MakeTable({Column("OID", CELL_LONG), Column("NAME", CELL_TEXT, 30)});
+    TableRecord* r = NewTableRecord(t.get());
+    SetRecordCellFromText(r, 1, "/END_TABLE QELTEST");
+    EXPECT_EQ(tq::FindUnwritableTableValue(r), 1);
+    FileStream* out = Open(Path("out.txt"), kFileCreate);
+    EXPECT_EQ(WriteTableRow(out, r), 0);
+    CloseFileStream(out);
+    EXPECT_EQ(tq::test::ReadFile(Path("out.txt")), "") << "nothing of the row was written";
+
+    SetRecordCellFromText(r, 1, " /END_TABLE is fine here");
+    EXPECT_EQ(tq::FindUnwritableTableValue(r), -1);
+    FreeTableRecord(r);
+}
+
+TEST_F(TabularFile, ReadsColumnsByNameWhateverTheirOrder) {
+    FileStream* in = OpenText(
+        "/BEGIN_TABLE QELTEST\r\n"
+        "NAME    A30\r\n"
+        "EXTRA   A12\r\n"
+        "OID     N8\r\n"
+        "PRICE   N20,2\r\n"
+        "MEMO    TXT\r\n"
+        "/BEGIN_DATA QELTEST\r\n"
+        "first\r\n"
+        "kept too\r\n"
+        "11\r\n"
+        "3.500000\r\n"
+        "memo\\\r\n"
+        "two\r\n"
+        "second\r\n"
+        "x\r\n"
+        "22\r\n"
+        "0\r\n"
+        "\r\n"
+        "/END_TABLE QELTEST\r\n"
+        "\r\n");
+    ASSERT_NE(in, nullptr);
+    // The layout has OID and NAME the other way round and a column the file lacks.
+    TablePtr t = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("MISSING", CELL_SHORT)});
+    char name[TABLE_NAME_CHARS + 1];
+    ASSERT_EQ(NextTableName(in, name), 1);
+    EXPECT_STREQ(name, "QELTEST");
+    ASSERT_EQ(ReadTableColumns(in, name, t.get()), 5);
+    EXPECT_EQ(t->fileColumnCount, 5u);
+    ASSERT_EQ(CountTableColumns(t.get()), 6);
+    EXPECT_EQ(IsTableColumnInFile(t.get(), 0), 1);
+    EXPECT_EQ(IsTableColumnInFile(t.get(), 2), 0);
+    const ColumnDef* extra = GetTableColumn(t.get(), 3);
+    EXPECT_STREQ(extra->name, "EXTRA");
+    EXPECT_EQ(extra->type, CELL_TEXT);
+    EXPECT_EQ(extra->displayWidth, 12);
+    EXPECT_EQ(GetTableColumn(t.get(), 4)->type, CELL_LONG) << "an undeclared float column reads as a long";
+    EXPECT_EQ(GetTableColumn(t.get(), 5)->type, CELL_LONGTEXT);
+
+    struct Row {
+        const char* oid;
+        const char* name;
+        const char* extra;
+        const char* price;
+        std::string memo;
+    };
+    const Row rows[] = {{"11", "first", "kept too", "3", "memo\r\ntwo"}, {"22", "second", "x", "0", "<null>"}};
+    for (const Row& want : rows) {
+        TableRecord* r = NewTableRecord(t.get());
+        ASSERT_EQ(ReadTableRow(in, name, r), 1);
+        char cell[64];
+        FormatRecordCell(r, 0, cell, -1);
+        EXPECT_STREQ(cell, want.oid);
+        FormatRecordCell(r, 1, cell, -1);
+        EXPECT_STREQ(cell, want.name);
+        FormatRecordCell(r, 2, cell, -1);
+        EXPECT_STREQ(cell, "0") << "a column the file lacks keeps its reset value";
+        FormatRecordCell(r, 3, cell, -1);
+        EXPECT_STREQ(cell, want.extra);
+        FormatRecordCell(r, 4, cell, -1);
+        EXPECT_STREQ(cell, want.price);
+        HGLOBAL memo = tq::GetRecordCellHandle(r, 5);
+        EXPECT_EQ(memo ? std::string(static_cast<const char*>(GlobalLock(memo))) : "<null>", want.memo);
+        if (memo) GlobalUnlock(memo);
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+    }
+    TableRecord* r = NewTableRecord(t.get());
+    EXPECT_EQ(ReadTableRow(in, name, r), 0);
+    FreeTableRecord(r);
+    EXPECT_EQ(NextTableName(in, name), 0);
+    CloseFileStream(in);
+}
+
+TEST_F(TabularFile, RoundTripsValuesOfEveryKind) {
+    TablePtr t = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 40), Column("C", CELL_CHAR),
+                            Column("BLANK", CELL_CHAR), Column("B", CELL_BOOL), Column("F", CELL_FLOAT),
+                            Column("S", CELL_SHORT), Column("DESC", CELL_LONGTEXT), Column("DATA", CELL_BINARY),
+                            Column("PIC", CELL_PICTURE)});
+    TableRecord* w = NewTableRecord(t.get());
+    const std::string accented = "\xC0 la cr\xE8me br\xFBl\xE9" "e, \xE7" "a co\xFBte 10 \xA3";
+    SetRecordCellFromText(w, 0, "-42");
+    SetRecordCellFromText(w, 1, accented.c_str());
+    SetRecordCellChar(w, 2, 'x');
+    SetRecordCellBool(w, 4, 1);
+    SetRecordCellFromText(w, 5, "-0.125");
+    SetRecordCellFromText(w, 6, "-300");
+    tq::SetRecordCellHandle(w, 7, GlobalBytes(accented + "\r\nsecond line", true));
+    std::string blob("\x00\xff\x10\x80", 4);
+    tq::SetRecordCellHandle(w, 8, GlobalBytes(blob, false));
+    tq::SetRecordCellHandle(w, 9, GlobalBytes("pic", false));
+    Written([&](FileStream* s) {
+        return WriteBeginTable(s, "QELTEST") && WriteTableColumns(s, t.get()) && WriteBeginData(s, "QELTEST") &&
+               WriteTableRow(s, w) && WriteEndTable(s, "QELTEST");
+    });
+
+    FileStream* in = Open(Path("out.txt"), kFileRead);
+    TablePtr back = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 40), Column("C", CELL_CHAR),
+                               Column("BLANK", CELL_CHAR), Column("B", CELL_BOOL), Column("F", CELL_FLOAT),
+                               Column("S", CELL_SHORT), Column("DESC", CELL_LONGTEXT), Column("DATA", CELL_BINARY),
+                               Column("PIC", CELL_PICTURE)});
+    ASSERT_EQ(SkipToTable(in, "qeltest"), 1);
+    ASSERT_EQ(ReadTableColumns(in, "QELTEST", back.get()), 10);
+    TableRecord* r = NewTableRecord(back.get());
+    ASSERT_EQ(ReadTableRow(in, "QELTEST", r), 1);
+    for (int i = 0; i < 7; ++i) {
+        char a[64], b[64];
+        FormatRecordCell(w, i, a, -1);
+        FormatRecordCell(r, i, b, -1);
+        EXPECT_STREQ(a, b) << "column " << i;
+    }
+    char blank[4];
+    FormatRecordCell(r, 3, blank, -1);
+    EXPECT_STREQ(blank, " ") << "a blank character reads back as a blank";
+    EXPECT_EQ(GlobalText(tq::GetRecordCellHandle(r, 7)), accented + "\r\nsecond line" + std::string(1, '\0'));
+    EXPECT_EQ(GlobalText(tq::GetRecordCellHandle(r, 8)), blob);
+    EXPECT_EQ(GlobalText(tq::GetRecordCellHandle(r, 9)), "pic");
+    EXPECT_EQ(ReadTableRow(in, "QELTEST", r), 0);
+    CloseFileStream(in);
+    FreeTableRowBlocks(w);
+    FreeTableRecord(w);
+    FreeTableRecord(r);
+}
+
+TEST_F(TabularFile, LongTextsRoundTripExactly) {
+    std::string five_hundred(500, 'a');
+    std::string words;
+    for (int i = 0; i < 10; ++i) words += std::string(59, static_cast<char>('a' + i)) + " ";
+    const std::string cases[] = {
+        five_hundred,
+        words,
+        "two\r\nlines",
+        "lone\nfeed",
+        "lone\rreturn",
+        "\n\nleading feeds",
+        "ends with a break\r\n",
+        "ends with feeds\n\n",
+        "line ends in a backslash\\\r\nnext",
+        "text ends in a backslash\\",
+        "double\\\\",
+        "trailing blank ",
+        "tab at the end\t",
+        "\r\n",
+        std::string(240, 'b') + "\r\n" + std::string(240, 'c'),
+        std::string(239, 'd') + "\\" + std::string(10, 'e'),
+        "mixed\r\nbreaks\nand\rall\r\n\r\n",
+    };
+    TablePtr t = MakeTable({Column("OID", CELL_LONG), Column("DESC", CELL_LONGTEXT), Column("END", CELL_LONG)});
+    for (const std::string& text : cases) {
+        TableRecord* w = NewTableRecord(t.get());
+        SetRecordCellLong(w, 0, 1);
+        SetRecordCellLong(w, 2, 2);
+        tq::SetRecordCellHandle(w, 1, GlobalBytes(text, true));
+        std::string file = Written([&](FileStream* s) { return WriteTableRow(s, w); });
+        FreeTableRowBlocks(w);
+        FreeTableRecord(w);
+
+        FileStream* in = Open(Path("out.txt"), kFileRead);
+        t->fileColumnCount = 3;
+        for (int i = 0; i < 3; ++i) GetTableColumn(t.get(), i)->controlId = i + 1;
+        TableRecord* r = NewTableRecord(t.get());
+        ASSERT_EQ(ReadTableRow(in, "T", r), 1) << file;
+        HGLOBAL h = tq::GetRecordCellHandle(r, 1);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(h))), text) << file;
+        GlobalUnlock(h);
+        char end[16];
+        FormatRecordCell(r, 2, end, -1);
+        EXPECT_STREQ(end, "2") << "the value after the text is still in its place:\n" << file;
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+        CloseFileStream(in);
+        if (&text == &cases[0]) {
+            std::string a(240, 'a'), z(20, 'a');
+            EXPECT_EQ(file, "1\r\n" + a + "\\\\\r\n" + a + "\\\\\r\n" + z + "\r\n2\r\n");
+        }
+        if (&text == &cases[1]) {
+            // Cut just before a blank, which begins the next line.
+            EXPECT_EQ(file.substr(3, 242), words.substr(0, 239) + "\\\\\r");
+            EXPECT_EQ(file.substr(246, 2), " " + words.substr(240, 1));
+        }
+    }
+}
+
+TEST_F(TabularFile, FindsAndRewindsTables) {
+    FileStream* in = OpenText(
+        "/BEGIN_TABLE QELHEAD\r\nNAME A30\r\n/BEGIN_DATA QELHEAD\r\nx\r\n/END_TABLE QELHEAD\r\n\r\n"
+        "/begin_table  qelmodl  \r\nOID N8\r\n/BEGIN_DATA QELMODL\r\n/END_TABLE QELMODL\r\n\r\n");
+    char name[TABLE_NAME_CHARS + 1];
+    ASSERT_EQ(NextTableName(in, name), 1);
+    EXPECT_STREQ(name, "QELHEAD");
+    ASSERT_EQ(NextTableName(in, name), 1);
+    EXPECT_STREQ(name, "QELMODL");
+    ASSERT_EQ(RewindToTable(in), 1);
+    ASSERT_EQ(NextTableName(in, name), 1);
+    EXPECT_STREQ(name, "QELMODL");
+    // An empty table: the data ends at once.
+    TablePtr t = MakeTable({Column("OID", CELL_LONG, 8)});
+    ASSERT_EQ(ReadTableColumns(in, name, t.get()), 1);
+    TableRecord* r = NewTableRecord(t.get());
+    EXPECT_EQ(ReadTableRow(in, name, r), 0);
+    FreeTableRecord(r);
+    EXPECT_EQ(NextTableName(in, name), 0);
+    CloseFileStream(in);
+
+    in = OpenText("/BEGIN_TABLE A\r\n/BEGIN_TABLE B\r\n");
+    EXPECT_EQ(SkipToTable(in, "b"), 1);
+    EXPECT_EQ(SkipToTable(in, "A"), 0);
+    CloseFileStream(in);
+}
+
+TEST_F(TabularFile, ListsTheLaterOfTwoEqualColumnNamesAndReadsEveryValueWhole) {
+    FileStream* in = OpenText(
+        "/BEGIN_TABLE T\r\nNAME A10\r\nMEMO TXT\r\nNAME A10\r\nOID N8\r\n/BEGIN_DATA T\r\n"
+        "old\r\nmemo\\\r\nmore\r\nnew\r\n5\r\n/END_TABLE T\r\n");
+    TablePtr t = MakeTable({Column("NAME", CELL_TEXT, 10), Column("OID", CELL_LONG)});
+    char name[TABLE_NAME_CHARS + 1];
+    ASSERT_EQ(NextTableName(in, name), 1);
+    ASSERT_EQ(ReadTableColumns(in, "T", t.get()), 4);
+    EXPECT_EQ(GetTableColumn(t.get(), 0)->controlId, 3);
+    TableRecord* r = NewTableRecord(t.get());
+    ASSERT_EQ(ReadTableRow(in, "T", r), 1);
+    char cell[16];
+    FormatRecordCell(r, 0, cell, -1);
+    EXPECT_STREQ(cell, "new");
+    FormatRecordCell(r, 1, cell, -1);
+    EXPECT_STREQ(cell, "5");
+    FreeTableRowBlocks(r);
+    FreeTableRecord(r);
+    CloseFileStream(in);
+}
+
+TEST_F(TabularFile, BadFilesGiveZeroNeverACrash) {
+    const std::string binary = std::string("\x00\x01\xff\xfe/BEGIN_TABLE\x00\x1a\x80", 20) + std::string(3000, '\x7f');
+    std::string many = "/BEGIN_TABLE T\r\n";
+    for (int i = 0; i <= tq::kMaxFileColumns; ++i) many += "C" + std::to_string(i) + " N8\r\n";
+    many += "/BEGIN_DATA T\r\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int columns;  // what ReadTableColumns gives
+        int rows;     // rows read in full
+    };
+    const Case cases[] = {
+        {"ends before the data", "/BEGIN_TABLE T\r\nOID N8\r\n", 0, 0},
+        {"ends inside a row", "/BEGIN_TABLE T\r\nOID N8\r\nMEMO TXT\r\nB BIN\r\n/BEGIN_DATA T\r\n1\r\nm\\\r\n", 3, 0},
+        {"ends inside a hex block",
+         "/BEGIN_TABLE T\r\nOID N8\r\nB BIN\r\nC N8\r\n/BEGIN_DATA T\r\n1\r\n00ff\\\r\n", 3, 0},
+        {"another table before the data", "/BEGIN_TABLE T\r\nOID N8\r\n/BEGIN_TABLE U\r\n", 0, 0},
+        {"binary bytes", binary, 0, 0},
+        {"too many columns", many, 0, 0},
+        {"huge text width", "/BEGIN_TABLE T\r\nX A4000000000\r\n/BEGIN_DATA T\r\nvalue\r\n/END_TABLE T\r\n", 1, 1},
+        {"hex digits that are not", "/BEGIN_TABLE T\r\nB BIN\r\n/BEGIN_DATA T\r\nzz!\r\n/END_TABLE T\r\n", 1, 1},
+        {"a long first column", "/BEGIN_TABLE T\r\nM TXT\r\n/BEGIN_DATA T\r\n/END_TABLE T\r\n", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileStream* in = OpenText(c.text);
+        ASSERT_NE(in, nullptr);
+        char name[TABLE_NAME_CHARS + 1];
+        NextTableName(in, name);
+        TablePtr t = MakeTable({Column("OID", CELL_LONG)});
+        EXPECT_EQ(ReadTableColumns(in, name, t.get()), c.columns);
+        EXPECT_LE(t->recordSize, 4u * tq::kMaxFileColumns + tq::kMaxFileTextWidth);
+        int rows = 0;
+        if (c.columns) {
+            for (;;) {
+                TableRecord* r = NewTableRecord(t.get());
+                int got = ReadTableRow(in, name, r);
+                FreeTableRowBlocks(r);
+                FreeTableRecord(r);
+                if (!got) break;
+                ++rows;
+            }
+        }
+        EXPECT_EQ(rows, c.rows);
+        CloseFileStream(in);
+    }
+}
+
+TEST_F(TabularFile, FreesBlocksOnlyOfOwnedOrMarkedRows) {
+    TablePtr t = MakeTable({Column("STATE", CELL_INT), Column("FLAGS", CELL_SHORT), Column("DATA", CELL_BINARY)});
+    TableRecord* r = NewTableRecord(t.get());
+    EXPECT_EQ(FreeTableRowIfOwned(nullptr, 0), 1);
+    SetRecordCellInt(r, 0, 1);
+    EXPECT_EQ(FreeTableRowIfOwned(r, 0), 0);
+    SetRecordCellShort(r, 1, 1);
+    EXPECT_EQ(FreeTableRowIfMarked(r, 1), 0);
+    tq::SetRecordCellHandle(r, 2, GlobalBytes("x", false));
+    SetRecordCellInt(r, 0, 5);
+    EXPECT_EQ(FreeTableRowIfOwned(r, 0), 1);  // freed here; ASan would see a leak otherwise
+    tq::SetRecordCellHandle(r, 2, GlobalBytes("y", false));
+    SetRecordCellShort(r, 1, 4);
+    EXPECT_EQ(FreeTableRowIfMarked(r, 1), 1);
+    FreeTableRecord(r);
+}
+
+}  // namespace
