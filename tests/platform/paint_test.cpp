@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "platform/user/paint_hooks.h"
+#include "tests/platform/user_test_support.h"
+
+namespace tq::test {
+namespace {
+
+class PaintTest : public UserTest {
+protected:
+    struct Painted {
+        HWND hwnd;
+        BOOL erase;
+        RECT rc;
+    };
+    std::vector<Painted> painted;
+    LRESULT eraseAnswer = 1;
+
+    void SetUp() override {
+        UserTest::SetUp();
+        rec().handler = [this](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+            if (msg == WM_PAINT) {
+                PAINTSTRUCT ps{};
+                BeginPaint(h, &ps);
+                painted.push_back(Painted{h, ps.fErase, ps.rcPaint});
+                EndPaint(h, &ps);
+                *r = 0;
+                return true;
+            }
+            if (msg == WM_ERASEBKGND) {
+                *r = eraseAnswer;
+                return true;
+            }
+            return false;
+        };
+    }
+    HWND MakePainted() {
+        HWND h = MakeTop("", WS_POPUP | WS_VISIBLE);
+        automation::PumpMessages();  // the first paint of a shown window
+        painted.clear();
+        rec().log.clear();
+        return h;
+    }
+};
+
+TEST_F(PaintTest, AShownWindowIsPaintedOnceWithItsBackground) {
+    HWND h = MakeTop("", WS_POPUP | WS_VISIBLE);
+    automation::PumpMessages();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].hwnd, h);
+    EXPECT_EQ(painted[0].rc.right, 300);
+    EXPECT_EQ(rec().Only({WM_ERASEBKGND, WM_PAINT}),
+              (std::vector<std::pair<HWND, UINT>>{{h, WM_PAINT}, {h, WM_ERASEBKGND}}));
+    painted.clear();
+    automation::PumpMessages();
+    EXPECT_TRUE(painted.empty());  // painting validated it
+}
+
+TEST_F(PaintTest, InvalidatedRectanglesJoinAndEraseIsRemembered) {
+    HWND h = MakePainted();
+    RECT a{10, 10, 20, 20}, b{50, 5, 60, 15};
+    InvalidateRect(h, &a, FALSE);
+    InvalidateRect(h, &b, FALSE);
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(h, &update, FALSE));
+    EXPECT_EQ(update.left, 10);
+    EXPECT_EQ(update.top, 5);
+    EXPECT_EQ(update.right, 60);
+    automation::PumpMessages();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(rec().Only({WM_ERASEBKGND}).size(), 0u);  // nobody asked for erasing
+
+    painted.clear();
+    eraseAnswer = 0;  // the background is left to the painting
+    InvalidateRect(h, nullptr, TRUE);
+    automation::PumpMessages();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_TRUE(painted[0].erase);
+}
+
+TEST_F(PaintTest, ValidatingAndHidingLeaveNothingToPaint) {
+    HWND h = MakePainted();
+    InvalidateRect(h, nullptr, TRUE);
+    ValidateRect(h, nullptr);
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+    RECT band{0, 0, 300, 50};
+    InvalidateRect(h, nullptr, FALSE);
+    ValidateRect(h, &band);
+    RECT update{};
+    GetUpdateRect(h, &update, FALSE);
+    EXPECT_EQ(update.top, 50);  // a validated band along a side shrinks the area
+
+    ShowWindow(h, SW_HIDE);
+    automation::PumpMessages();
+    EXPECT_TRUE(painted.empty());
+    InvalidateRect(h, nullptr, TRUE);  // hidden windows take no invalidation
+    ShowWindow(h, SW_SHOWNA);
+    automation::PumpMessages();
+    EXPECT_EQ(painted.size(), 1u);  // shown again: painted whole
+}
+
+TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
+    HWND h = MakePainted();
+    HWND child = MakeChild(h, 1);
+    automation::PumpMessages();
+    painted.clear();
+    InvalidateRect(h, nullptr, TRUE);
+    InvalidateRect(child, nullptr, TRUE);
+    UpdateWindow(h);
+    ASSERT_EQ(painted.size(), 2u);  // no message loop ran
+    EXPECT_EQ(painted[0].hwnd, h);
+    EXPECT_EQ(painted[1].hwnd, child);
+    EXPECT_TRUE(UpdateWindow(h));
+    EXPECT_EQ(painted.size(), 2u);
+}
+
+TEST_F(PaintTest, RedrawSuspendedBySetRedrawAndResumed) {
+    HWND h = MakePainted();
+    SendMessage(h, WM_SETREDRAW, FALSE, 0);
+    InvalidateRect(h, nullptr, TRUE);
+    automation::PumpMessages();
+    EXPECT_TRUE(painted.empty());
+    SendMessage(h, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(h, nullptr, TRUE);
+    automation::PumpMessages();
+    EXPECT_EQ(painted.size(), 1u);
+}
+
+TEST_F(PaintTest, RedrawWindowReachesChildrenWhenAsked) {
+    HWND h = MakePainted();
+    HWND child = MakeChild(h, 1);
+    automation::PumpMessages();
+    painted.clear();
+    SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) | WS_CLIPCHILDREN);
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_EQ(painted[1].hwnd, child);
+}
+
+HDC FakeBegin(HWND, const RECT*) { return reinterpret_cast<HDC>(0x1234); }
+int g_ended = 0;
+void FakeEnd(HWND, HDC) { ++g_ended; }
+HBRUSH g_filledWith = nullptr;
+void FakeFill(HWND, HDC, HBRUSH brush, const RECT*) { g_filledWith = brush; }
+
+TEST_F(PaintTest, TheDrawingLayerSuppliesDeviceContextsThroughTheHooks) {
+    PaintHooks saved = GetPaintHooks();
+    PaintHooks hooks;
+    hooks.beginPaintDC = FakeBegin;
+    hooks.endPaintDC = FakeEnd;
+    hooks.fillBackground = FakeFill;
+    SetPaintHooks(hooks);
+    rec().handler = nullptr;  // the default procedure paints and erases
+    HWND h = MakeTop("", WS_POPUP | WS_VISIBLE);
+    InvalidateRect(h, nullptr, TRUE);
+    PAINTSTRUCT ps{};
+    EXPECT_EQ(BeginPaint(h, &ps), reinterpret_cast<HDC>(0x1234));
+    EXPECT_FALSE(ps.fErase);
+    EXPECT_EQ(g_filledWith, reinterpret_cast<HBRUSH>(static_cast<LONG_PTR>(COLOR_APPWORKSPACE + 1)));
+    EndPaint(h, &ps);
+    EXPECT_EQ(g_ended, 1);
+    SetPaintHooks(saved);
+}
+
+}  // namespace
+}  // namespace tq::test
