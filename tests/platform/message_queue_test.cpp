@@ -250,7 +250,7 @@ TEST_F(QueueTest, MouseInputReachesTheWindowUnderThePointOrTheCapture) {
     auto moves = rec().Only({WM_MOUSEMOVE});
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].first, child);
-    EXPECT_EQ(GET_X_LPARAM(rec().log.back().lParam), 190);
+    EXPECT_EQ(GET_X_LPARAM(rec().Last(WM_MOUSEMOVE)->lParam), 190);
     ReleaseCapture();
 
     rec().log.clear();

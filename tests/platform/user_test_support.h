@@ -68,6 +68,14 @@ public:
         }
         return out;
     }
+    const Logged* Last(UINT msg) const {
+        for (auto it = log.rbegin(); it != log.rend(); ++it) {
+            if (it->msg == msg) {
+                return &*it;
+            }
+        }
+        return nullptr;
+    }
     std::vector<std::pair<HWND, UINT>> Only(std::initializer_list<UINT> msgs) const {
         std::vector<std::pair<HWND, UINT>> out;
         for (const Logged& l : log) {
