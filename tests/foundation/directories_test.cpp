@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/file_io.h"
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
 #include "platform/kernel/file.h"
+#include "platform/user/automation.h"
+#include "platform/user/message_box.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -33,8 +36,15 @@ bool IsFile(const std::string& path) {
 
 class DirectoriesTest : public ::testing::Test {
 protected:
-    void SetUp() override { before = Cwd(); }
-    void TearDown() override { ASSERT_EQ(::chdir(before.c_str()), 0); }
+    void SetUp() override {
+        before = Cwd();
+        tq::automation::ClearAnswers();
+    }
+    void TearDown() override {
+        EXPECT_EQ(tq::automation::PendingAnswers(), std::vector<std::string>{});
+        ASSERT_EQ(::chdir(before.c_str()), 0);
+    }
+    static void Answer(const char* textPart, int button = IDOK) { tq::automation::AnswerMessageBox(textPart, button); }
     std::string before;
     std::string dir = tq::test::MakeScratchDir();
     std::string Path(const std::string& name) const { return dir + "/" + name; }
@@ -46,9 +56,16 @@ TEST_F(DirectoriesTest, EnsureDirectoryEntersCreatesOrRefuses) {
     EXPECT_EQ(EnsureDirectory(nullptr, dir.c_str(), 1), 1);  // existing: no question
     EXPECT_EQ(Cwd(), Real(dir));
     Write("plain", "x");
+    Answer("Invalid directory name");
     EXPECT_EQ(EnsureDirectory(nullptr, Path("plain").c_str(), 0), 0);  // a file of that name
-    EXPECT_EQ(EnsureDirectory(nullptr, Path("new/").c_str(), 0), 1);
+    Answer("doesn't exist. Do you want to create it ?", IDNO);
+    EXPECT_EQ(EnsureDirectory(nullptr, Path("new/").c_str(), 1), 0);
+    EXPECT_NE(Cwd(), Real(Path("new")));
+    Answer("doesn't exist. Do you want to create it ?", IDYES);
+    EXPECT_EQ(EnsureDirectory(nullptr, Path("new/").c_str(), 1), 1);
     EXPECT_EQ(Cwd(), Real(Path("new")));
+    EXPECT_EQ(EnsureDirectory(nullptr, Path("new2").c_str(), 0), 1);  // not asked: created
+    Answer("Can't create the directory");
     EXPECT_EQ(EnsureDirectory(nullptr, Path("a/b").c_str(), 0), 0);  // one level only
     EXPECT_EQ(EnsureDirectory(nullptr, "", 0), 0);
     EXPECT_EQ(RemoveDirectoryPath(Path("new").c_str()), 1);
@@ -93,6 +110,13 @@ TEST_F(DirectoriesTest, ExistenceQuestionsAndDeletion) {
     EXPECT_EQ(FileExists(nullptr, Path("*.txt").c_str()), 0);  // never reaches the file system
 
     EXPECT_EQ(ConfirmOverwrite(nullptr, Path("gone.txt").c_str()), 1);
+    Answer("already exists. Do you want to replace it ?", IDNO);
+    EXPECT_EQ(ConfirmOverwrite(nullptr, Path("here.txt").c_str()), 0);
+    Answer("already exists. Do you want to replace it ?", IDYES);
+    EXPECT_EQ(ConfirmOverwrite(nullptr, Path("here.txt").c_str()), 1);
+    Answer("Do you really want to delete the file", IDNO);
+    EXPECT_EQ(ConfirmAndDeleteFile(nullptr, Path("here.txt").c_str(), 1), 0);
+    EXPECT_TRUE(IsFile(Path("here.txt")));
     EXPECT_EQ(ConfirmAndDeleteFile(nullptr, Path("here.txt").c_str(), 0), 1);
     EXPECT_FALSE(IsFile(Path("here.txt")));
 }
@@ -122,6 +146,7 @@ TEST_F(DirectoriesTest, CopiesAndAppendsFileContents) {
     EXPECT_EQ(CopyFileContents(Path("e2.bin").c_str(), Path("empty.bin").c_str()), 1);
     EXPECT_TRUE(IsFile(Path("e2.bin")));
     EXPECT_EQ(Read("e2.bin"), "");
+    Answer("Can't open the file");
     EXPECT_EQ(CopyFileContents(Path("dest.bin").c_str(), Path("missing.bin").c_str()), 0);
     EXPECT_EQ(Read("dest.bin"), big);
     EXPECT_EQ(CopyFileContents(Path("big.bin").c_str(), Path("big.bin").c_str()), 1);  // onto itself
@@ -135,6 +160,7 @@ TEST_F(DirectoriesTest, CopiesAndAppendsFileContents) {
     EXPECT_EQ(Read("log.txt"), "abcdef");
     EXPECT_EQ(AppendFileContents(Path("log.txt").c_str(), Path("log.txt").c_str()), 1);  // ends
     EXPECT_EQ(Read("log.txt"), "abcdefabcdef");
+    Answer("Can't open the file");
     EXPECT_EQ(AppendFileContents(Path("nolog.txt").c_str(), Path("more.txt").c_str()), 0);
     EXPECT_FALSE(IsFile(Path("nolog.txt")));
     EXPECT_EQ(AppendFileContents(Path("big.bin").c_str(), Path("log.txt").c_str()), 1);
@@ -174,6 +200,7 @@ TEST_F(DirectoriesTest, TextFilesAreSavedAndLoaded) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_STREQ(loaded, "first line\r\nsecond line");
     FreeBlock(loaded);
+    Answer("Can't open the file");
     EXPECT_EQ(LoadTextFile(nullptr, Path("missing.txt").c_str()), nullptr);
     EXPECT_EQ(SaveTextFile(nullptr, text, ""), 0);
 }

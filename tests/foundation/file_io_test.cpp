@@ -14,6 +14,8 @@
 #include "foundation/memory_block.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/automation.h"
+#include "platform/user/message_box.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -40,6 +42,10 @@ std::vector<std::string> ListFolder(const std::string& dir) {
 
 class FileIoTest : public ::testing::Test {
 protected:
+    void SetUp() override { tq::automation::ClearAnswers(); }
+    void TearDown() override { EXPECT_EQ(tq::automation::PendingAnswers(), std::vector<std::string>{}); }
+    // The box the next step must show, answered with OK.
+    static void ExpectBox(const char* textPart) { tq::automation::AnswerMessageBox(textPart, IDOK); }
     std::string dir = MakeScratchDir();
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     std::string Read(const std::string& name) const { return tq::test::ReadFile(Path(name)); }
@@ -397,6 +403,7 @@ TEST_F(FileIoTest, OpenModesFollowTheirCodes) {
     Write("f.txt", "abcdef");
     char path[tq::kPathChars];
     std::strcpy(path, Path("missing.txt").c_str());
+    for (int i = 0; i < 3; ++i) ExpectBox("Can't open the file");
     EXPECT_EQ(OpenFileStream(nullptr, path, kFileRead), nullptr);
     EXPECT_EQ(OpenFileStream(nullptr, path, kFileWriteExisting), nullptr);
     EXPECT_EQ(OpenFileStream(nullptr, path, 4), nullptr);  // no such mode
@@ -489,6 +496,8 @@ TEST_F(FileIoTest, AFailedWriteKeepsTheOldFileAndIsReported) {
     Write("whole.bin", "old whole");
     Write("stream.txt", "old stream");
     std::string big(100000, 'b');
+    ExpectBox("Unable to write this file to disk !");
+    ExpectBox("Unable to write this file to disk !");
     {
         FileSizeLimit limit(4096);
         EXPECT_EQ(WriteWholeFile(nullptr, Path("whole.bin").c_str(), big.data(), static_cast<DWORD>(big.size())), 0);
@@ -518,6 +527,7 @@ TEST_F(FileIoTest, WholeFilesRoundTrip) {
 
     EXPECT_EQ(WriteWholeFile(nullptr, Path("empty.bin").c_str(), "", 0), 1);
     EXPECT_EQ(ReadWholeFile(nullptr, Path("empty.bin").c_str(), &size), nullptr);
+    ExpectBox("Can't open the file");
     EXPECT_EQ(ReadWholeFile(nullptr, Path("missing.bin").c_str(), &size), nullptr);
     EXPECT_EQ(size, 0u);
 }
