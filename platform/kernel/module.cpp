@@ -279,10 +279,14 @@ HMODULE LoadLibrary(LPCSTR name) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    std::lock_guard lock(State().mutex);
-    if (BuiltinLibrary* builtin = FindBuiltin(base)) return reinterpret_cast<HMODULE>(builtin);
+    {
+        std::lock_guard lock(State().mutex);
+        if (BuiltinLibrary* builtin = FindBuiltin(base)) return reinterpret_cast<HMODULE>(builtin);
+    }
+    // Loaded outside the lock: a library's start-up code may register or load libraries.
     for (const auto& candidate : Candidates(native)) {
         if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            std::lock_guard lock(State().mutex);
             Loaded& loaded = State().loaded[handle];
             loaded.name = base;
             ++loaded.references;
@@ -321,14 +325,16 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
-    std::lock_guard lock(State().mutex);
-    if (IsBuiltinHandle(module) || (module && module == reinterpret_cast<HMODULE>(ProgramHandle()))) return TRUE;
-    auto it = State().loaded.find(module);
-    if (!module || it == State().loaded.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    {
+        std::lock_guard lock(State().mutex);
+        if (IsBuiltinHandle(module) || (module && module == reinterpret_cast<HMODULE>(ProgramHandle()))) return TRUE;
+        auto it = State().loaded.find(module);
+        if (!module || it == State().loaded.end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (--it->second.references == 0) State().loaded.erase(it);
     }
-    if (--it->second.references == 0) State().loaded.erase(it);
     ::dlclose(module);
     return TRUE;
 }
