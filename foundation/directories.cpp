@@ -1,6 +1,8 @@
 #include "foundation/directories.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -120,6 +122,34 @@ int MakeTempFileName(char* out, const char* prefix) {
     std::strcpy(out, name);
     return 1;
 }
+
+namespace tq {
+
+int MakeTempFileNameWithExtension(char* out, const char* prefix, const char* extension) {
+    if (!out) return 0;
+    out[0] = '\0';
+    char folder[MAX_PATH];
+    DWORD n = GetTempPath(sizeof(folder), folder);
+    if (n == 0 || n >= sizeof(folder)) return 0;
+    std::string start = std::string(prefix ? prefix : "").substr(0, 3);
+    std::string suffix = extension && *extension ? std::string(".") + extension : std::string();
+    for (std::string* part : {&start, &suffix})
+        for (char& c : *part)
+            if (c == '/') c = '_';
+    std::string name = AnsiPathToNative(std::string(folder) + start + "XXXXXX" + suffix);
+    int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0) return 0;
+    ::close(fd);
+    std::string shown = NativePathToAnsi(name);
+    if (shown.size() >= static_cast<std::size_t>(kPathChars)) {
+        ::unlink(name.c_str());
+        return 0;
+    }
+    std::memcpy(out, shown.c_str(), shown.size() + 1);
+    return 1;
+}
+
+}  // namespace tq
 
 int FileExists(HWND owner, const char* path) {
     char local[tq::kPathChars];

@@ -30,3 +30,9 @@ int CopyDirectoryTree(const char* destination, const char* source);
 // An empty path would ask the user through the file dialog.
 int SaveTextFile(HWND owner, char* text, const char* path);
 char* LoadTextFile(HWND owner, const char* path);  // a memory block (FreeBlock), or null
+
+namespace tq {
+// As MakeTempFileName, for a file whose name must end in "." and the extension (a file
+// handed to an external editor): created under that name at once, never renamed to it.
+int MakeTempFileNameWithExtension(char* out, const char* prefix, const char* extension);
+}  // namespace tq

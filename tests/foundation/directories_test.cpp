@@ -96,6 +96,12 @@ TEST_F(DirectoriesTest, TempFilesArePrivateAndNew) {
     struct stat st {};
     ASSERT_EQ(::stat(first, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    char editor[tq::kPathChars];
+    ASSERT_EQ(tq::MakeTempFileNameWithExtension(editor, "KVR", "txt"), 1);
+    EXPECT_EQ(std::string(editor).rfind(dir + "/KVR", 0), 0u);
+    EXPECT_TRUE(std::string(editor).ends_with(".txt"));
+    ASSERT_EQ(::stat(editor, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     if (saved)
         ::setenv("TMPDIR", keep.c_str(), 1);
     else
