@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +43,11 @@ public:
             target_ = resolved;  // replace the file the link leads to, not the link
         mode_t mode;
         if (::stat(target_.c_str(), &st) == 0) {
-            // A file the user may not write stays untouched, as a direct open would.
-            if (::access(target_.c_str(), W_OK) != 0) return -1;
+            // A read-only file, or one the user may not write, stays untouched.
+            if (!(st.st_mode & S_IWUSR) || ::access(target_.c_str(), W_OK) != 0) {
+                errno = EACCES;
+                return -1;
+            }
             mode = st.st_mode & 07777;
         } else {
             mode_t mask = ::umask(0);

@@ -461,10 +461,11 @@ TEST_F(FileIoTest, CreateModeReplacesTheOldFileOnlyWhenClosed) {
     EXPECT_EQ(Read("model.cdm"), "linked\r\n");
 }
 
-TEST_F(FileIoTest, AFileTheUserMayNotWriteIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
+TEST_F(FileIoTest, AReadOnlyFileIsNotReplaced) {
     Write("ro.cdm", "keep");
     ::chmod(Path("ro.cdm").c_str(), 0444);
+    ExpectBox("Can't open the file");
+    ExpectBox("Can't open the file");
     EXPECT_EQ(Open("ro.cdm", kFileCreate), nullptr);
     char path[tq::kPathChars];
     std::strcpy(path, Path("ro.cdm").c_str());
