@@ -276,6 +276,30 @@ TEST_F(FileTest, MoveFileRefusesAnExistingTargetAndMoveFileExReplacesIt) {
     EXPECT_EQ(ReadFile(Path("c.txt")), "new");
 }
 
+TEST_F(FileTest, MovesAcrossFileSystemsByCopyingOnlyWhenAllowed) {
+    struct stat shm {}, here {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.c_str(), &here) != 0 || shm.st_dev == here.st_dev ||
+        ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second file system to move across";
+    char source[] = "/dev/shm/tqmoveXXXXXX";
+    int fd = ::mkstemp(source);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "moved", 5), 5);
+    ::close(fd);
+    Write("target.txt", "old");
+
+    EXPECT_FALSE(MoveFileEx(source, Path("target.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SAME_DEVICE);
+    EXPECT_FALSE(MoveFile(source, Path("target.txt").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(ReadFile(Path("target.txt")), "old");
+
+    EXPECT_TRUE(MoveFileEx(source, Path("target.txt").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+    EXPECT_EQ(ReadFile(Path("target.txt")), "moved");
+    struct stat gone {};
+    EXPECT_NE(::stat(source, &gone), 0);
+}
+
 TEST_F(FileTest, CopyFileKeepsTheSourceAndHonoursFailIfExists) {
     Write("src.txt", std::string(200000, 'q'));
     Write("dst.txt", "old");
