@@ -12,6 +12,10 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface_dc.h"
+#if __has_include("platform/user/metrics.h")
+#include "platform/user/metrics.h"
+#define TQ_HAVE_SCREEN_METRICS 1
+#endif
 
 namespace tq::gdi {
 
@@ -40,6 +44,12 @@ constexpr int kA4Height = 3508;
 
 bool SameName(LPCSTR a, const char* b) {
     return a && strcasecmp(a, b) == 0;
+}
+
+void SetDisplay(Dc& dc) {
+    dc.horzRes = DisplayWidth();
+    dc.vertRes = DisplayHeight();
+    dc.dpiX = dc.dpiY = DisplayDpi();
 }
 
 void AcquireState(DcState& s) {
@@ -142,6 +152,30 @@ std::vector<RECT> EffectiveClip(Dc& dc, const Target& t) {
     return out;
 }
 
+int DisplayWidth() {
+#ifdef TQ_HAVE_SCREEN_METRICS
+    return GetSystemMetrics(SM_CXSCREEN);
+#else
+    return 1024;
+#endif
+}
+
+int DisplayHeight() {
+#ifdef TQ_HAVE_SCREEN_METRICS
+    return GetSystemMetrics(SM_CYSCREEN);
+#else
+    return 768;
+#endif
+}
+
+int DisplayDpi() {
+#ifdef TQ_HAVE_SCREEN_METRICS
+    return tq::ScreenDpi();
+#else
+    return 96;
+#endif
+}
+
 }  // namespace tq::gdi
 
 using namespace tq::gdi;
@@ -154,8 +188,7 @@ HDC tq::gdi::CreateSurfaceDC(cairo_surface_t* surface, POINT origin, RECT visibl
     dc->origin = origin;
     dc->visible = visible;
     dc->hwnd = hwnd;
-    dc->horzRes = kScreenWidth;
-    dc->vertRes = kScreenHeight;
+    SetDisplay(*dc);
     InitDcState(*dc);
     return AddDc(std::move(dc));
 }
@@ -175,8 +208,7 @@ HDC CreateCompatibleDC(HDC hdc) {
     if (hdc && !FindDc(hdc)) return nullptr;
     auto dc = std::make_unique<Dc>();
     dc->kind = DcKind::Memory;
-    dc->horzRes = kScreenWidth;
-    dc->vertRes = kScreenHeight;
+    SetDisplay(*dc);
     if (Dc* ref = hdc ? FindDc(hdc) : nullptr; ref && ref->kind == DcKind::Printer) {
         dc->dpiX = ref->dpiX;
         dc->dpiY = ref->dpiY;
@@ -199,8 +231,7 @@ HDC MakeDc(LPCSTR driver, LPCSTR device, LPCSTR output, bool info) {
         if (output && *output && output[std::strlen(output) - 1] != ':') dc->output = output;
     } else if (SameName(driver, "DISPLAY") || (!driver && SameName(device, "DISPLAY"))) {
         dc->kind = DcKind::Info;
-        dc->horzRes = kScreenWidth;
-        dc->vertRes = kScreenHeight;
+        SetDisplay(*dc);
     } else {
         return nullptr;
     }

@@ -17,3 +17,5 @@
 #include "platform/gdi/text.h"
 #include "platform/gdi/printer.h"
 #include "platform/gdi/png.h"
+#include "platform/gdi/surface_dc.h"
+#include "platform/gdi/window_dc.h"

@@ -1,0 +1,174 @@
+#include "platform/gdi/window_dc.h"
+
+#if __has_include("platform/user/paint_hooks.h") && __has_include("platform/user/window.h")
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/gdi/drawing.h"
+#include "platform/gdi/png.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/surface_dc.h"
+#include "platform/user/paint_hooks.h"
+#include "platform/user/window.h"
+
+namespace tq::gdi {
+
+namespace {
+
+struct Surfaces {
+    std::mutex mutex;
+    std::map<HWND, cairo_surface_t*> byWindow;
+    ~Surfaces() {
+        for (auto& [hwnd, s] : byWindow) cairo_surface_destroy(s);
+    }
+};
+
+Surfaces& All() {
+    static Surfaces s;
+    return s;
+}
+
+bool IsChildWindow(HWND hwnd) {
+    return (static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & WS_CHILD) != 0;
+}
+
+// The top-level window's surface, grown or shrunk with the window; what it showed is kept.
+// Returns a new reference.
+cairo_surface_t* SurfaceOf(HWND top) {
+    RECT wr{};
+    GetWindowRect(top, &wr);
+    const int w = std::max<int>(1, wr.right - wr.left), h = std::max<int>(1, wr.bottom - wr.top);
+    Surfaces& all = All();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    cairo_surface_t*& slot = all.byWindow[top];
+    if (slot && cairo_image_surface_get_width(slot) == w && cairo_image_surface_get_height(slot) == h) {
+        return cairo_surface_reference(slot);
+    }
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(fresh);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    if (slot) {
+        cairo_set_source_surface(cr, slot, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_destroy(slot);
+    }
+    cairo_destroy(cr);
+    slot = fresh;
+    return cairo_surface_reference(slot);
+}
+
+// `area` in screen coordinates, cut down to the client areas of every ancestor.
+void ClipToAncestors(HWND hwnd, RECT& area) {
+    for (HWND w = hwnd; w && IsChildWindow(w);) {
+        HWND parent = GetParent(w);
+        if (!parent) break;
+        RECT pc{};
+        GetClientRect(parent, &pc);
+        POINT o{0, 0};
+        ClientToScreen(parent, &o);
+        OffsetRect(&pc, o.x, o.y);
+        if (!IntersectRect(&area, &area, &pc)) return;
+        w = parent;
+    }
+}
+
+HDC MakeWindowDc(HWND hwnd, bool client) {
+    if (!IsWindow(hwnd)) return nullptr;
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    if (!top) top = hwnd;
+    RECT topRect{};
+    GetWindowRect(top, &topRect);
+    RECT area{};
+    POINT origin{0, 0};
+    if (client) {
+        GetClientRect(hwnd, &area);
+        ClientToScreen(hwnd, &origin);
+        OffsetRect(&area, origin.x, origin.y);
+    } else {
+        GetWindowRect(hwnd, &area);
+        origin = POINT{area.left, area.top};
+    }
+    ClipToAncestors(hwnd, area);
+    OffsetRect(&area, -origin.x, -origin.y);
+    cairo_surface_t* surface = SurfaceOf(top);
+    HDC dc = CreateSurfaceDC(surface, POINT{origin.x - topRect.left, origin.y - topRect.top}, area, hwnd);
+    cairo_surface_destroy(surface);
+    return dc;
+}
+
+HDC BeginPaintDc(HWND hwnd, const RECT* clip) {
+    HDC dc = MakeWindowDc(hwnd, true);
+    if (dc && clip) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
+    return dc;
+}
+
+void EndPaintDc(HWND, HDC dc) {
+    ReleaseSurfaceDC(dc);
+}
+
+void FillBackground(HWND, HDC dc, HBRUSH brush, const RECT* rect) {
+    FillRect(dc, rect, brush);
+}
+
+void WindowDestroyed(HWND hwnd) {
+    Surfaces& all = All();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    auto it = all.byWindow.find(hwnd);
+    if (it == all.byWindow.end()) return;
+    cairo_surface_destroy(it->second);
+    all.byWindow.erase(it);
+}
+
+}  // namespace
+
+void InstallPaintHooks() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        PaintHooks hooks;
+        hooks.beginPaintDC = BeginPaintDc;
+        hooks.endPaintDC = EndPaintDc;
+        hooks.fillBackground = FillBackground;
+        hooks.windowDestroyed = WindowDestroyed;
+        SetPaintHooks(hooks);
+    });
+}
+
+bool SaveWindowPng(HWND hwnd, const std::string& path) {
+    if (!IsWindow(hwnd)) return false;
+    HDC dc = MakeWindowDc(GetAncestor(hwnd, GA_ROOT) ? GetAncestor(hwnd, GA_ROOT) : hwnd, false);
+    if (!dc) return false;
+    const bool ok = SaveDcPng(dc, path);
+    ReleaseSurfaceDC(dc);
+    return ok;
+}
+
+}  // namespace tq::gdi
+
+using namespace tq::gdi;
+
+HDC GetDC(HWND hwnd) {
+    InstallPaintHooks();
+    if (!hwnd) {
+        // The screen: measuring works, drawing lands nowhere.
+        static cairo_surface_t* nothing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+        return CreateSurfaceDC(nothing, POINT{0, 0}, RECT{0, 0, 0, 0}, nullptr);
+    }
+    return MakeWindowDc(hwnd, true);
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    InstallPaintHooks();
+    if (!hwnd) return GetDC(nullptr);
+    return MakeWindowDc(hwnd, false);
+}
+
+int ReleaseDC(HWND, HDC hdc) {
+    return ReleaseSurfaceDC(hdc) ? 1 : 0;
+}
+
+#endif
