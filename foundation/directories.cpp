@@ -13,6 +13,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/file.h"
+#include "platform/user/cursor.h"
 #include "platform/user/message_box.h"
 #include "resources/files_ids.h"
 
@@ -258,6 +259,8 @@ int SaveTextFile(HWND owner, char* text, const char* path) {
     if (!ConfirmOverwrite(owner, local)) return 0;
     FileStream* stream = OpenFileStream(owner, local, kFileCreate);
     if (!stream) return 0;
+    // The wait cursor stays until the mouse next moves.
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
     if (!WriteWrappedText(text, stream, 0, 0)) {
         tq::AbandonFileStream(stream);
         return 0;
@@ -270,6 +273,7 @@ char* LoadTextFile(HWND owner, const char* path) {
     if (!path || !*path || !CopyPath(path, local)) return nullptr;
     FileStream* stream = OpenFileStream(owner, local, kFileRead);
     if (!stream) return nullptr;
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
     char* text = ReadTextToEnd(stream, 0);
     CloseFileStream(stream);
     return text;
