@@ -3,7 +3,14 @@
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "platform/user/message_box.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/paint.h"
+#include "platform/user/window.h"
 #include "resources/foundation_ids.h"
+
+#ifndef EM_SETSEL
+#define EM_SETSEL 0x00B1
+#endif
 
 namespace {
 
@@ -33,7 +40,9 @@ void DisableMessageBeep() { g_beep = 0; }
 int IsMessageBeepOn() { return g_beep; }
 
 int ShowConfirmBox(HWND owner, UINT textId, UINT buttons) {
-    return ShowBoxById(owner, textId, IDS_CAPTION_CONFIRM, buttons, MB_ICONQUESTION);
+    const int pressed = ShowBoxById(owner, textId, IDS_CAPTION_CONFIRM, buttons, MB_ICONQUESTION);
+    if (owner && IsWindow(owner)) UpdateWindow(owner);
+    return pressed;
 }
 
 void ShowInfoBox(HWND owner, UINT textId) {
@@ -44,9 +53,15 @@ void ShowErrorBox(HWND owner, UINT textId) {
     ShowBoxById(owner, textId, IDS_CAPTION_ERROR, MB_OK, MB_ICONEXCLAMATION);
 }
 
-void ShowFieldError(HWND dialog, int, UINT textId) { ShowErrorBox(dialog, textId); }
+void ShowFieldError(HWND dialog, int controlId, UINT textId) {
+    ShowErrorBox(dialog, textId);
+    HWND control = dialog ? GetDlgItem(dialog, controlId) : nullptr;
+    if (!control) return;
+    SetFocus(control);
+    SendMessage(control, EM_SETSEL, 0, 32767);
+}
 
 int ShowOutOfMemoryBox() {
     MessageBeep(MB_ICONHAND);
-    return MessageBox(nullptr, "Can't allocate enough memory !!!", "Fatal Error", MB_ICONHAND | MB_SYSTEMMODAL);
+    return MessageBox(GetFocus(), "Can't allocate enough memory !!!", "Fatal Error", MB_ICONHAND | MB_SYSTEMMODAL);
 }

@@ -126,15 +126,15 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
         block->size = 0;
         return mem;
     }
-    if (bytes > block->size && ShouldFail()) return nullptr;
-    if (!moveable && !(flags & GMEM_MOVEABLE) && bytes > block->size) {
-        // A fixed block may not move unless the caller allows it; growing in place is not on offer.
-        return nullptr;
-    }
-    if (!moveable && !(flags & GMEM_MOVEABLE)) {
-        block->size = bytes;  // shrink in place; the bytes beyond stay allocated
+    // A fixed or locked block moves only when the caller allows it; otherwise it is resized
+    // in place, which here means shrinking (the bytes beyond stay allocated).
+    const bool mayMove = (flags & GMEM_MOVEABLE) || (moveable && block->locks == 0);
+    if (!mayMove && block->data) {
+        if (bytes > block->size) return nullptr;
+        block->size = bytes;
         return mem;
     }
+    if (bytes > block->size && ShouldFail()) return nullptr;
     void* data = block->data ? RawRealloc(block->data, block->size, bytes) : RawAlloc(bytes);
     if (!data) return nullptr;
     if (block->data) Pointers().erase(block->data);

@@ -8,6 +8,7 @@
 #include "foundation/pointer_list.h"
 #include "foundation/small_block_heap.h"
 #include "platform/kernel/memory.h"
+#include "tests/foundation/box_log.h"
 
 namespace {
 
@@ -138,12 +139,14 @@ TEST(DynArray, MissingArraysAndSourcesAreRefused) {
 
 TEST(DynArray, FailedGrowthLeavesTheArrayUnchanged) {
     DynArray* a = IntArray({1, 2, 3, 4}, 0);
-    testing::internal::CaptureStderr();
-    tq::test_hooks::FailNextAllocations(1);
     int v = 5;
-    EXPECT_EQ(AppendArrayElement(a, &v), 0);
-    tq::test_hooks::FailNextAllocations(0);
-    testing::internal::GetCapturedStderr();
+    const auto boxes = tq::test::BoxesShownBy([&] {
+        tq::test_hooks::FailNextAllocations(1);
+        EXPECT_EQ(AppendArrayElement(a, &v), 0);
+        tq::test_hooks::FailNextAllocations(0);
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Can't allocate enough memory !!!");
     EXPECT_EQ(a->capacity, 4);
     EXPECT_EQ(Walk(a), (std::vector<int>{1, 2, 3, 4}));
     DestroyArray(a);

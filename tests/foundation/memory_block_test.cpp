@@ -5,6 +5,7 @@
 
 #include "foundation/memory_block.h"
 #include "platform/kernel/memory.h"
+#include "tests/foundation/box_log.h"
 
 namespace {
 
@@ -17,14 +18,14 @@ bool AllZero(const void* p, SIZE_T n) {
     return true;
 }
 
-// Runs `f` with the next `failures` allocations failing; gives what the boxes wrote.
+// Runs `f` with the next `failures` allocations failing; gives the boxes it showed.
 template <typename F>
 std::string WithFailures(int failures, F f) {
-    testing::internal::CaptureStderr();
-    tq::test_hooks::FailNextAllocations(failures);
-    f();
-    tq::test_hooks::FailNextAllocations(0);
-    return testing::internal::GetCapturedStderr();
+    return tq::test::BoxTextsShownBy([&] {
+        tq::test_hooks::FailNextAllocations(failures);
+        f();
+        tq::test_hooks::FailNextAllocations(0);
+    });
 }
 
 TEST(MemoryBlock, AllocatesZeroFilledLiveBlocks) {

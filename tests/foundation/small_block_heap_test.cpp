@@ -6,6 +6,7 @@
 #include "foundation/memory_block.h"
 #include "foundation/small_block_heap.h"
 #include "platform/kernel/memory.h"
+#include "tests/foundation/box_log.h"
 
 namespace {
 
@@ -85,11 +86,12 @@ TEST_F(SmallBlockHeaps, FailedMoveLeavesTheOldBlockDescribedAsBefore) {
     s.p = AllocSmallBlock(100, &s.small, &s.heap);
     std::memset(s.p, 'z', 100);
     const HANDLE heap = s.heap;
-    testing::internal::CaptureStderr();
-    tq::test_hooks::FailNextAllocations(1);
-    EXPECT_EQ(ReallocSmallBlock(s.p, 5000, &s.small, &s.heap), nullptr);
-    tq::test_hooks::FailNextAllocations(0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Can't allocate enough memory !!!"), std::string::npos);
+    const std::string shown = tq::test::BoxTextsShownBy([&] {
+        tq::test_hooks::FailNextAllocations(1);
+        EXPECT_EQ(ReallocSmallBlock(s.p, 5000, &s.small, &s.heap), nullptr);
+        tq::test_hooks::FailNextAllocations(0);
+    });
+    EXPECT_NE(shown.find("Can't allocate enough memory !!!"), std::string::npos);
     EXPECT_EQ(s.small, 1);
     EXPECT_EQ(s.heap, heap);
     EXPECT_EQ(static_cast<char*>(s.p)[99], 'z');
@@ -99,9 +101,8 @@ TEST_F(SmallBlockHeaps, FailedMoveLeavesTheOldBlockDescribedAsBefore) {
 TEST_F(SmallBlockHeaps, HeapThatCannotBeCreatedFallsBackToMemoryBlocks) {
     tq::test_hooks::FailNextAllocations(1);  // the first heap
     SmallBlock s;
-    testing::internal::CaptureStderr();
-    s.p = AllocSmallBlock(64, &s.small, &s.heap);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "heap failures show no box";
+    EXPECT_EQ(tq::test::BoxTextsShownBy([&] { s.p = AllocSmallBlock(64, &s.small, &s.heap); }), "")
+        << "heap failures show no box";
     ASSERT_NE(s.p, nullptr);
     EXPECT_EQ(s.small, 1) << "the first small block makes the heap that start-up could not";
     EXPECT_EQ(FreeSmallBlock(s.p, s.small, s.heap), 1);

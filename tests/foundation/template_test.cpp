@@ -11,6 +11,7 @@
 #include "platform/user/message_box.h"
 #include "resources/foundation_ids.h"
 #include "resources/foundation_test_ids.h"
+#include "tests/foundation/box_log.h"
 
 namespace {
 
@@ -147,20 +148,17 @@ TEST_F(Templates, MissingStringsAreReportedAndGiveZero) {
                    Case{LoadStringCopy, IDS_FT_EMPTY, "String #58003 not found !"},
                    Case{LoadExpandedString, IDS_FT_MISSING, "String #58999 not found !"},
                    Case{LoadLongString, IDL_FT_MISSING, "Long String #58199 not found !"}}) {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(c.load(c.id), nullptr) << c.id;
-        const std::string shown = testing::internal::GetCapturedStderr();
-        EXPECT_NE(shown.find(c.box), std::string::npos) << shown;
-        EXPECT_NE(shown.find("Error"), std::string::npos) << shown;
+        const auto boxes = tq::test::BoxesShownBy([&] { EXPECT_EQ(c.load(c.id), nullptr) << c.id; });
+        ASSERT_EQ(boxes.size(), 1u) << c.id;
+        EXPECT_EQ(boxes[0].text, c.box);
+        EXPECT_EQ(boxes[0].caption, "Error");
     }
 }
 
 TEST_F(Templates, BoxesWithoutTheirTextShowNothingAndAnswerZero) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(ShowConfirmBox(nullptr, IDS_FT_MISSING, MB_YESNO), 0);
-    const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(shown.find("Confirmation"), std::string::npos) << "no box of its own: " << shown;
-    EXPECT_NE(shown.find("String #58999 not found !"), std::string::npos);
+    const auto boxes = tq::test::BoxesShownBy([] { EXPECT_EQ(ShowConfirmBox(nullptr, IDS_FT_MISSING, MB_YESNO), 0); });
+    ASSERT_EQ(boxes.size(), 1u) << "only the string loader's own box";
+    EXPECT_EQ(boxes[0].text, "String #58999 not found !");
 }
 
 TEST_F(Templates, BeepOption) {

@@ -83,6 +83,20 @@ TEST_F(GlobalMemory, FixedBlockMovesOnlyWhenAllowed) {
     GlobalFree(moved);
 }
 
+TEST_F(GlobalMemory, LockedBlockMovesOnlyWhenAllowed) {
+    HGLOBAL h = GlobalAlloc(GHND, 8);
+    void* p = GlobalLock(h);
+    EXPECT_EQ(GlobalReAlloc(h, 1 << 20, GMEM_ZEROINIT), nullptr);
+    EXPECT_EQ(GlobalSize(h), 8u);
+    EXPECT_EQ(GlobalReAlloc(h, 0, GMEM_MOVEABLE), nullptr) << "a locked block is not discarded";
+    EXPECT_EQ(GlobalReAlloc(h, 1 << 20, GMEM_MOVEABLE), h);
+    void* q = GlobalLock(h);
+    EXPECT_EQ(GlobalHandle(q), h);
+    EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u) << "the lock count survives the move";
+    (void)p;
+    GlobalFree(h);
+}
+
 TEST_F(GlobalMemory, ZeroSizedMoveableBlockIsDiscarded) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 0);
     ASSERT_NE(h, nullptr);
