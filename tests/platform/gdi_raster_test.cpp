@@ -266,3 +266,56 @@ TEST(GdiRaster, MonochromeBitmapsHoldOnlyBlackAndWhite) {
     DeleteObject(light);
     DeleteObject(dark);
 }
+
+TEST(GdiRaster, ArcsRunCounterClockwiseFromStartToEnd) {
+    Canvas c(100, 100);
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    // From the east radial to the north one: the upper right quarter.
+    Pie(c.dc, 0, 0, 100, 100, 100, 50, 50, 0);
+    EXPECT_EQ(c.At(75, 25), kBlack);
+    EXPECT_EQ(c.At(25, 25), kWhite);
+    EXPECT_EQ(c.At(75, 75), kWhite);
+    // The other way round it is the remaining three quarters.
+    Canvas d(100, 100);
+    SelectObject(d.dc, GetStockObject(BLACK_BRUSH));
+    Pie(d.dc, 0, 0, 100, 100, 50, 0, 100, 50);
+    EXPECT_EQ(d.At(75, 25), kWhite);
+    EXPECT_EQ(d.At(25, 25), kBlack);
+    EXPECT_EQ(d.At(75, 75), kBlack);
+    // A chord closes with a straight line: the corner beyond it stays empty.
+    Canvas e(100, 100);
+    SelectObject(e.dc, GetStockObject(BLACK_BRUSH));
+    Chord(e.dc, 0, 0, 100, 100, 100, 50, 50, 0);
+    EXPECT_EQ(e.At(85, 15), kBlack);
+    EXPECT_EQ(e.At(60, 40), kWhite);
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(d.dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(e.dc, GetStockObject(WHITE_BRUSH));
+}
+
+TEST(GdiRaster, DegenerateShapesAndHugeCoordinatesDoNotCrash) {
+    Canvas c(20, 20);
+    EXPECT_TRUE(Ellipse(c.dc, 5, 5, 5, 15));
+    EXPECT_TRUE(Ellipse(c.dc, 5, 5, 6, 15));
+    EXPECT_TRUE(RoundRect(c.dc, 0, 0, 10, 10, 0, 0));
+    EXPECT_TRUE(Arc(c.dc, 3, 3, 3, 3, 0, 0, 0, 0));
+    EXPECT_TRUE(Rectangle(c.dc, -100000, -100000, 100000, 100000));
+    MoveToEx(c.dc, -5000000, 3, nullptr);
+    EXPECT_TRUE(LineTo(c.dc, 5000000, 3));
+    EXPECT_FALSE(Polygon(c.dc, nullptr, 3));
+    const POINT one[] = {{1, 1}};
+    EXPECT_FALSE(Polyline(c.dc, one, 1));
+    SetMapMode(c.dc, MM_ANISOTROPIC);
+    EXPECT_TRUE(Rectangle(c.dc, 0, 0, 5, 5));
+    HPEN wide = CreatePen(PS_SOLID, 1000000, RGB(0, 0, 0));
+    SelectObject(c.dc, wide);
+    EXPECT_TRUE(Rectangle(c.dc, 1, 1, 5, 5));
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+    HBITMAP zero = CreateCompatibleBitmap(c.dc, 0, 0);
+    BITMAP bm;
+    GetObject(zero, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 1);
+    DeleteObject(zero);
+    EXPECT_EQ(CreateBitmap(1 << 20, 1 << 20, 1, 32, nullptr), nullptr);
+}
