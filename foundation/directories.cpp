@@ -22,9 +22,11 @@ namespace {
 constexpr DWORD kCopyChunk = 32767;
 
 bool CopyPath(const char* path, char* buffer) {
-    if (!path) return false;
+    if (!path)
+        return false;
     std::size_t n = std::strlen(path);
-    if (n >= static_cast<std::size_t>(tq::kPathChars)) return false;
+    if (n >= static_cast<std::size_t>(tq::kPathChars))
+        return false;
     std::memcpy(buffer, path, n + 1);
     return true;
 }
@@ -36,7 +38,8 @@ bool IsExistingDirectory(const char* path) {
 
 std::string WithoutTrailingSlashes(const char* path) {
     std::string text = path ? path : "";
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
     return text;
 }
 
@@ -49,7 +52,8 @@ int CopyTree(const std::string& destination, const std::string& source, const st
     CreateDirectory(destination.c_str(), nullptr);  // an existing one is fine
     WIN32_FIND_DATA data;
     HANDLE find = FindFirstFile((source + "/*.*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return 0;
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
     std::vector<WIN32_FIND_DATA> entries;
     do {
         entries.push_back(data);
@@ -58,13 +62,16 @@ int CopyTree(const std::string& destination, const std::string& source, const st
     int copied = 0;
     for (const auto& entry : entries) {
         std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;  // links are not followed
+        if (name == "." || name == "..")
+            continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            continue;  // links are not followed
         std::string from = source + "/" + name;
         std::string to = destination + "/" + name;
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             // A destination inside the source is not copied into itself.
-            if (Qualified(from) == guard) continue;
+            if (Qualified(from) == guard)
+                continue;
             copied += CopyTree(to, from, guard);
         } else if (CopyFileContents(to.c_str(), from.c_str())) {
             ++copied;
@@ -76,46 +83,58 @@ int CopyTree(const std::string& destination, const std::string& source, const st
 }  // namespace
 
 void SaveLastDirectory(const char* path, const char* iniKey) {
-    if (!path || !*path || !iniKey) return;
+    if (!path || !*path || !iniKey)
+        return;
     char directory[tq::kPathChars];
     SplitPath(path, nullptr, directory, nullptr);
-    if (*directory) WriteAppIniString(iniKey, directory);
+    if (*directory)
+        WriteAppIniString(iniKey, directory);
 }
 
 void RestoreLastDirectory(const char* iniKey) {
-    if (!iniKey) return;
+    if (!iniKey)
+        return;
     char directory[tq::kPathChars];
-    if (GetAppIniString(iniKey, directory, sizeof(directory), "") && *directory) ChangeDirectory(directory);
+    if (GetAppIniString(iniKey, directory, sizeof(directory), "") && *directory)
+        ChangeDirectory(directory);
 }
 
 int EnsureDirectory(HWND owner, const char* directory, int ask) {
-    if (!directory || !*directory) return 0;
+    if (!directory || !*directory)
+        return 0;
     SetVariable("@DIRNAME", VAR_TEXT, directory);
-    if (ChangeDirectory(directory)) return 1;
+    if (ChangeDirectory(directory))
+        return 1;
     std::string name = WithoutTrailingSlashes(directory);
     if (GetFileAttributes(name.c_str()) != INVALID_FILE_ATTRIBUTES) {
         ShowErrorBox(owner, IDS_DIRECTORY_INVALID_NAME);
         return 0;
     }
-    if (ask && ShowConfirmBox(owner, IDS_DIRECTORY_CREATE_QUESTION, MB_YESNO) != IDYES) return 0;
+    if (ask && ShowConfirmBox(owner, IDS_DIRECTORY_CREATE_QUESTION, MB_YESNO) != IDYES)
+        return 0;
     if (!MakeDirectory(name.c_str())) {
         ShowErrorBox(owner, IDS_DIRECTORY_CANT_CREATE);
         return 0;
     }
-    if (ChangeDirectory(directory)) return 1;
+    if (ChangeDirectory(directory))
+        return 1;
     ShowErrorBox(owner, IDS_DIRECTORY_INVALID_NAME);
     return 0;
 }
 
-int RemoveDirectoryPath(const char* path) { return path && *path && RemoveDirectory(path) ? 1 : 0; }
+int RemoveDirectoryPath(const char* path) {
+    return path && *path && RemoveDirectory(path) ? 1 : 0;
+}
 
 int MakeTempFileName(char* out, const char* prefix) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     out[0] = '\0';
     char folder[MAX_PATH];
     char name[MAX_PATH];
     DWORD n = GetTempPath(sizeof(folder), folder);
-    if (n == 0 || n >= sizeof(folder) || !GetTempFileName(folder, prefix ? prefix : "", 0, name)) return 0;
+    if (n == 0 || n >= sizeof(folder) || !GetTempFileName(folder, prefix ? prefix : "", 0, name))
+        return 0;
     if (std::strlen(name) >= static_cast<std::size_t>(tq::kPathChars)) {
         DeleteFile(name);
         return 0;
@@ -127,19 +146,23 @@ int MakeTempFileName(char* out, const char* prefix) {
 namespace tq {
 
 int MakeTempFileNameWithExtension(char* out, const char* prefix, const char* extension) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     out[0] = '\0';
     char folder[MAX_PATH];
     DWORD n = GetTempPath(sizeof(folder), folder);
-    if (n == 0 || n >= sizeof(folder)) return 0;
+    if (n == 0 || n >= sizeof(folder))
+        return 0;
     std::string start = std::string(prefix ? prefix : "").substr(0, 3);
     std::string suffix = extension && *extension ? std::string(".") + extension : std::string();
     for (std::string* part : {&start, &suffix})
         for (char& c : *part)
-            if (c == '/') c = '_';
+            if (c == '/')
+                c = '_';
     std::string name = AnsiPathToNative(std::string(folder) + start + "XXXXXX" + suffix);
     int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     ::close(fd);
     std::string shown = NativePathToAnsi(name);
     if (shown.size() >= static_cast<std::size_t>(kPathChars)) {
@@ -154,36 +177,43 @@ int MakeTempFileNameWithExtension(char* out, const char* prefix, const char* ext
 
 int FileExists(HWND owner, const char* path) {
     char local[tq::kPathChars];
-    if (!CopyPath(path, local) || !CheckFileName(owner, local, nullptr)) return 0;
+    if (!CopyPath(path, local) || !CheckFileName(owner, local, nullptr))
+        return 0;
     DWORD attributes = GetFileAttributes(local);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 int ConfirmOverwrite(HWND owner, const char* path) {
-    if (!path || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) return 1;
+    if (!path || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES)
+        return 1;
     SetVariable("@FILENAME", VAR_TEXT, path);
     return ShowConfirmBox(owner, IDS_FILE_REPLACE_QUESTION, MB_YESNO) != IDNO;
 }
 
 int ConfirmAndDeleteFile(HWND owner, const char* path, int ask) {
-    if (!path || !*path) return 0;
+    if (!path || !*path)
+        return 0;
     if (ask) {
         SetVariable("@FILENAME", VAR_TEXT, path);
-        if (ShowConfirmBox(owner, IDS_FILE_DELETE_QUESTION, MB_YESNO) == IDNO) return 0;
+        if (ShowConfirmBox(owner, IDS_FILE_DELETE_QUESTION, MB_YESNO) == IDNO)
+            return 0;
     }
     return DeleteFile(path) ? 1 : 0;
 }
 
 int RenameFileReplacing(const char* oldPath, const char* newPath) {
-    if (!oldPath || !*oldPath || !newPath || !*newPath) return 0;
+    if (!oldPath || !*oldPath || !newPath || !*newPath)
+        return 0;
     return MoveFileEx(oldPath, newPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) ? 1 : 0;
 }
 
 int CopyFileContents(const char* destination, const char* source) {
     char from[tq::kPathChars], to[tq::kPathChars];
-    if (!CopyPath(source, from) || !CopyPath(destination, to)) return 0;
+    if (!CopyPath(source, from) || !CopyPath(destination, to))
+        return 0;
     HANDLE in = OpenFileHandle(nullptr, from, kFileRead);
-    if (!in) return 0;
+    if (!in)
+        return 0;
     HANDLE out = OpenFileHandle(nullptr, to, kFileCreate);
     if (!out) {
         CloseFileHandle(in);
@@ -197,7 +227,8 @@ int CopyFileContents(const char* destination, const char* source) {
             ok = false;  // a copy cut short is no copy
             break;
         }
-        if (done == 0) break;
+        if (done == 0)
+            break;
         if (!WriteFileBytes(out, buffer.data(), done)) {
             ShowErrorBox(nullptr, IDS_FILE_CANT_WRITE);
             ok = false;
@@ -206,15 +237,18 @@ int CopyFileContents(const char* destination, const char* source) {
     }
     CloseFileHandle(in);
     // A failed copy leaves the destination as it was before.
-    if (!CloseFileHandle(out)) ok = false;
+    if (!CloseFileHandle(out))
+        ok = false;
     return ok ? 1 : 0;
 }
 
 int AppendFileContents(const char* destination, const char* source) {
     char from[tq::kPathChars], to[tq::kPathChars];
-    if (!CopyPath(source, from) || !CopyPath(destination, to)) return 0;
+    if (!CopyPath(source, from) || !CopyPath(destination, to))
+        return 0;
     HANDLE in = OpenFileHandle(nullptr, from, kFileRead);
-    if (!in) return 0;
+    if (!in)
+        return 0;
     HANDLE out = OpenFileHandle(nullptr, to, kFileWriteExisting);
     if (!out) {
         CloseFileHandle(in);
@@ -232,7 +266,8 @@ int AppendFileContents(const char* destination, const char* source) {
             ok = false;
             break;
         }
-        if (done < kCopyChunk) break;
+        if (done < kCopyChunk)
+            break;
         left -= done;
     }
     if (!ok && oldEnd >= 0) {
@@ -245,20 +280,25 @@ int AppendFileContents(const char* destination, const char* source) {
 }
 
 int CopyDirectoryTree(const char* destination, const char* source) {
-    if (!destination || !*destination || !source || !*source) return 0;
+    if (!destination || !*destination || !source || !*source)
+        return 0;
     std::string to = WithoutTrailingSlashes(destination);
     std::string from = WithoutTrailingSlashes(source);
-    if (!IsExistingDirectory(from.c_str())) return 0;
+    if (!IsExistingDirectory(from.c_str()))
+        return 0;
     return CopyTree(to, from, Qualified(to));
 }
 
 int SaveTextFile(HWND owner, char* text, const char* path) {
     char local[tq::kPathChars];
     // The file dialog for an empty path comes with the dialogs.
-    if (!path || !*path || !CopyPath(path, local)) return 0;
-    if (!ConfirmOverwrite(owner, local)) return 0;
+    if (!path || !*path || !CopyPath(path, local))
+        return 0;
+    if (!ConfirmOverwrite(owner, local))
+        return 0;
     FileStream* stream = OpenFileStream(owner, local, kFileCreate);
-    if (!stream) return 0;
+    if (!stream)
+        return 0;
     // The wait cursor stays until the mouse next moves.
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     if (!WriteWrappedText(text, stream, 0, 0)) {
@@ -270,9 +310,11 @@ int SaveTextFile(HWND owner, char* text, const char* path) {
 
 char* LoadTextFile(HWND owner, const char* path) {
     char local[tq::kPathChars];
-    if (!path || !*path || !CopyPath(path, local)) return nullptr;
+    if (!path || !*path || !CopyPath(path, local))
+        return nullptr;
     FileStream* stream = OpenFileStream(owner, local, kFileRead);
-    if (!stream) return nullptr;
+    if (!stream)
+        return nullptr;
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     char* text = ReadTextToEnd(stream, 0);
     CloseFileStream(stream);

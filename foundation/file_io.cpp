@@ -72,12 +72,14 @@ public:
     bool Failed() const { return failed_; }
     bool Commit() {
         bool ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
-        if (!ok) ::unlink(temp_.c_str());
+        if (!ok)
+            ::unlink(temp_.c_str());
         temp_.clear();
         return ok;
     }
     void Abandon() {
-        if (!temp_.empty()) ::unlink(temp_.c_str());
+        if (!temp_.empty())
+            ::unlink(temp_.c_str());
         temp_.clear();
     }
 
@@ -118,10 +120,13 @@ void ShowFileError(HWND owner, const char* path, UINT id) {
     ShowErrorBox(owner, id);
 }
 
-bool Fits(const std::string& text) { return text.size() < static_cast<std::size_t>(tq::kPathChars); }
+bool Fits(const std::string& text) {
+    return text.size() < static_cast<std::size_t>(tq::kPathChars);
+}
 
 bool CopyOut(char* out, const std::string& text) {
-    if (!out) return false;
+    if (!out)
+        return false;
     if (!Fits(text)) {
         out[0] = '\0';
         return false;
@@ -146,23 +151,29 @@ std::size_t NameStart(std::string_view path) {
 // A leading dot belongs to the name (".profile" has no extension).
 std::size_t ExtensionDot(std::string_view name) {
     auto dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::string_view::npos;
-    if (name.find_first_not_of('.') > dot) return std::string_view::npos;
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size())
+        return std::string_view::npos;
+    if (name.find_first_not_of('.') > dot)
+        return std::string_view::npos;
     return dot;
 }
 
 int NextChar(FileStream* stream) {
-    if (stream->ended) return EOF;
+    if (stream->ended)
+        return EOF;
     int c = std::getc(stream->file);
-    if (c == EOF || stream->binary) return c;
+    if (c == EOF || stream->binary)
+        return c;
     if (c == kCtrlZ) {
         stream->ended = true;
         return EOF;
     }
     if (c == '\r') {
         int next = std::getc(stream->file);
-        if (next == '\n') return '\n';
-        if (next != EOF) std::ungetc(next, stream->file);
+        if (next == '\n')
+            return '\n';
+        if (next != EOF)
+            std::ungetc(next, stream->file);
     }
     return c;
 }
@@ -181,16 +192,19 @@ bool WriteRaw(FileStream* stream, const char* bytes, std::size_t count) {
 }
 
 int FailWrite(FileStream* stream) {
-    if (stream) stream->failed = true;
+    if (stream)
+        stream->failed = true;
     ShowErrorBox(nullptr, IDS_FILE_CANT_WRITE);
     return 0;
 }
 
 HGLOBAL GlobalCopy(const void* bytes, std::size_t count, std::size_t extraZeros) {
     HGLOBAL handle = AllocGlobalHandle(count + extraZeros);
-    if (!handle) return nullptr;
+    if (!handle)
+        return nullptr;
     if (void* p = GlobalLock(handle)) {
-        if (count) std::memcpy(p, bytes, count);
+        if (count)
+            std::memcpy(p, bytes, count);
         GlobalUnlock(handle);
         return handle;
     }
@@ -199,9 +213,12 @@ HGLOBAL GlobalCopy(const void* bytes, std::size_t count, std::size_t extraZeros)
 }
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return 0;
 }
 
@@ -211,10 +228,12 @@ bool IsWrapBreak(char c) {
 
 // Copies a caller's path into a buffer of the file layer; a path that does not fit is a bad name.
 bool LocalPath(HWND owner, const char* path, char* buffer) {
-    if (!path) return false;
+    if (!path)
+        return false;
     std::size_t n = std::strlen(path);
     if (n >= static_cast<std::size_t>(tq::kPathChars)) {
-        if (owner) ShowFileError(owner, path, IDS_FILE_INVALID_NAME);
+        if (owner)
+            ShowFileError(owner, path, IDS_FILE_INVALID_NAME);
         return false;
     }
     std::memcpy(buffer, path, n + 1);
@@ -226,19 +245,24 @@ bool LocalPath(HWND owner, const char* path, char* buffer) {
 // ---- Names and paths ------------------------------------------------------------------
 
 int CheckFileName(HWND owner, char* path, const char* defaultExtension) {
-    if (NormalizeFileName(path, defaultExtension)) return 1;
-    if (owner) ShowFileError(owner, path, IDS_FILE_INVALID_NAME);
+    if (NormalizeFileName(path, defaultExtension))
+        return 1;
+    if (owner)
+        ShowFileError(owner, path, IDS_FILE_INVALID_NAME);
     return 0;
 }
 
 int NormalizeFileName(char* path, const char* defaultExtension) {
-    if (!path || !*path || std::strpbrk(path, "?*")) return 0;
+    if (!path || !*path || std::strpbrk(path, "?*"))
+        return 0;
     char full[tq::kPathChars];
-    if (!QualifyPath(full, path)) return 0;
+    if (!QualifyPath(full, path))
+        return 0;
     std::string text = full;
     std::size_t start = NameStart(text);
     std::string name = text.substr(start);
-    if (name.find_first_not_of('.') == std::string::npos) return 0;  // no name, or only dots
+    if (name.find_first_not_of('.') == std::string::npos)
+        return 0;  // no name, or only dots
     std::string stripped = name.substr(0, name.find_last_not_of('.') + 1);
     if (ExtensionDot(stripped) == std::string::npos && defaultExtension && *defaultExtension)
         name = stripped + "." + defaultExtension;
@@ -247,7 +271,8 @@ int NormalizeFileName(char* path, const char* defaultExtension) {
 }
 
 int SplitPath(const char* path, char* drive, char* directory, char* fileName) {
-    if (drive) *drive = 0;
+    if (drive)
+        *drive = 0;
     char full[tq::kPathChars];
     std::string text;
     if (path && QualifyPath(full, path))
@@ -255,27 +280,34 @@ int SplitPath(const char* path, char* drive, char* directory, char* fileName) {
     else if (path)
         text = path;
     std::size_t start = NameStart(text);
-    if (directory) CopyOut(directory, text.substr(0, start));
-    if (fileName) CopyOut(fileName, text.substr(start));
+    if (directory)
+        CopyOut(directory, text.substr(0, start));
+    if (fileName)
+        CopyOut(fileName, text.substr(start));
     return 1;
 }
 
 int BuildPath(char* out, char, const char* directory, const char* fileName) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     std::string dir = directory ? directory : "";
     std::string text;
     if (dir.empty() || dir[0] != '/') {
         text = CurrentDirectory();
-        if (text.empty() || text.back() != '/') text += '/';
+        if (text.empty() || text.back() != '/')
+            text += '/';
     }
     text += dir;
-    if (fileName && *fileName && !text.empty() && text.back() != '/') text += '/';
-    if (fileName) text += fileName;
+    if (fileName && *fileName && !text.empty() && text.back() != '/')
+        text += '/';
+    if (fileName)
+        text += fileName;
     return CopyOut(out, text) ? 1 : 0;
 }
 
 int QualifyPath(char* out, const char* path) {
-    if (!out || !path) return 0;
+    if (!out || !path)
+        return 0;
     char buffer[tq::kPathChars];
     DWORD n = *path ? GetFullPathName(path, sizeof(buffer), buffer, nullptr) : 0;
     if (n == 0 || n >= sizeof(buffer)) {
@@ -287,35 +319,45 @@ int QualifyPath(char* out, const char* path) {
 }
 
 int JoinPath(char* out, const char* directory, const char* fileName) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     std::string dir = directory ? directory : "";
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
     std::string text = dir;
-    if (!dir.empty() && dir != "/") text += '/';
+    if (!dir.empty() && dir != "/")
+        text += '/';
     text += fileName ? fileName : "";
     return CopyOut(out, text) ? 1 : 0;
 }
 
-char GetPathDrive(const char*) { return 0; }
+char GetPathDrive(const char*) {
+    return 0;
+}
 
 int GetPathDriveDir(char* out, const char* path) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     return SplitPath(path, nullptr, out, nullptr);
 }
 
 int GetPathFileName(char* out, const char* path) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     std::string_view text = path ? path : "";
     return CopyOut(out, std::string(text.substr(NameStart(text)))) ? 1 : 0;
 }
 
 int GetFileExtension(char* out, const char* path) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     out[0] = '\0';
-    if (!path) return 0;
+    if (!path)
+        return 0;
     std::string_view name = std::string_view(path).substr(NameStart(path));
     std::size_t dot = ExtensionDot(name);
-    if (dot == std::string_view::npos) return 0;
+    if (dot == std::string_view::npos)
+        return 0;
     std::string_view extension = name.substr(dot + 1, 3);
     std::memcpy(out, extension.data(), extension.size());
     out[extension.size()] = '\0';
@@ -323,42 +365,54 @@ int GetFileExtension(char* out, const char* path) {
 }
 
 int HasFileExtension(const char* path, const char* extension) {
-    if (!path) return 0;
+    if (!path)
+        return 0;
     std::string_view name = std::string_view(path).substr(NameStart(path));
     std::size_t dot = ExtensionDot(name);
-    if (!extension || !*extension) return dot != std::string_view::npos;
-    if (dot == std::string_view::npos) return 0;
+    if (!extension || !*extension)
+        return dot != std::string_view::npos;
+    if (dot == std::string_view::npos)
+        return 0;
     std::string_view own = name.substr(dot + 1);
     std::string_view wanted = extension;
-    if (own.size() != wanted.size()) return 0;
+    if (own.size() != wanted.size())
+        return 0;
     for (std::size_t i = 0; i < own.size(); ++i) {
         auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(own[i]) != fold(wanted[i])) return 0;
+        if (fold(own[i]) != fold(wanted[i]))
+            return 0;
     }
     return 1;
 }
 
 int ReplaceFileExtension(char* path, const char* extension) {
-    if (!path || !*path) return 0;
+    if (!path || !*path)
+        return 0;
     std::string text = path;
     std::size_t start = NameStart(text);
     std::size_t dot = ExtensionDot(std::string_view(text).substr(start));
-    if (dot != std::string::npos) text.erase(start + dot);
-    if (extension && *extension) text += std::string(".") + extension;
-    if (!Fits(text)) return 0;
+    if (dot != std::string::npos)
+        text.erase(start + dot);
+    if (extension && *extension)
+        text += std::string(".") + extension;
+    if (!Fits(text))
+        return 0;
     return CopyOut(path, text) ? 1 : 0;
 }
 
 void RemoveTrailingBackslash(char* path) {
-    if (!path) return;
+    if (!path)
+        return;
     std::size_t n = std::strlen(path);
-    if (n > 1 && path[n - 1] == '/') path[n - 1] = '\0';
+    if (n > 1 && path[n - 1] == '/')
+        path[n - 1] = '\0';
 }
 
 // ---- Directories ----------------------------------------------------------------------
 
 char* GetCurrentDirUpper(char* out) {
-    if (!out) return nullptr;
+    if (!out)
+        return nullptr;
     std::string dir = CurrentDirectory();
     if (dir.empty() || !CopyOut(out, dir)) {
         out[0] = '\0';
@@ -367,13 +421,18 @@ char* GetCurrentDirUpper(char* out) {
     return out;
 }
 
-char GetCurrentDriveLetter() { return 0; }
+char GetCurrentDriveLetter() {
+    return 0;
+}
 
-int SetCurrentDrive(char letter) { return letter == 0 ? 1 : 0; }
+int SetCurrentDrive(char letter) {
+    return letter == 0 ? 1 : 0;
+}
 
 char* GetDriveCurrentDir(char letter, char* out) {
     if (!out || letter != 0) {
-        if (out) out[0] = '\0';
+        if (out)
+            out[0] = '\0';
         return nullptr;
     }
     return GetCurrentDirUpper(out);
@@ -381,26 +440,33 @@ char* GetDriveCurrentDir(char letter, char* out) {
 
 int ChangeDirectory(const char* path) {
     char buffer[tq::kPathChars];
-    if (!path || !*path || !LocalPath(nullptr, path, buffer)) return 0;
+    if (!path || !*path || !LocalPath(nullptr, path, buffer))
+        return 0;
     RemoveTrailingBackslash(buffer);
     return SetCurrentDirectory(buffer) ? 1 : 0;
 }
 
-int MakeDirectory(const char* path) { return path && *path && CreateDirectory(path, nullptr) ? 1 : 0; }
+int MakeDirectory(const char* path) {
+    return path && *path && CreateDirectory(path, nullptr) ? 1 : 0;
+}
 
 // ---- Opening and closing --------------------------------------------------------------
 
 FileStream* OpenFileStream(HWND owner, char* path, int mode) {
-    if (!path) return nullptr;
+    if (!path)
+        return nullptr;
     const int base = mode & ~kFileBinary;
-    if (base != kFileCreate && base != kFileRead && base != kFileReadWrite && base != kFileWriteExisting) return nullptr;
-    if (!CheckFileName(owner, path, nullptr)) return nullptr;
+    if (base != kFileCreate && base != kFileRead && base != kFileReadWrite && base != kFileWriteExisting)
+        return nullptr;
+    if (!CheckFileName(owner, path, nullptr))
+        return nullptr;
     auto stream = std::make_unique<FileStream>();
     stream->binary = mode & kFileBinary;
     std::string native = tq::AnsiPathToNative(path);
     if (base == kFileCreate && FileReplacement::Applies(native)) {
         int fd = stream->replacement.Begin(native);
-        if (fd >= 0) stream->file = ::fdopen(fd, "wb+");
+        if (fd >= 0)
+            stream->file = ::fdopen(fd, "wb+");
         if (fd >= 0 && !stream->file) {
             ::close(fd);
             stream->replacement.Abandon();
@@ -418,31 +484,40 @@ FileStream* OpenFileStream(HWND owner, char* path, int mode) {
 }
 
 int CloseFileStream(FileStream* stream) {
-    if (!stream) return 0;
+    if (!stream)
+        return 0;
     bool ok = std::fflush(stream->file) == 0 && !std::ferror(stream->file) && !stream->failed;
-    if (ok && stream->replacement.Active()) ok = ::fsync(fileno(stream->file)) == 0;
-    if (std::fclose(stream->file) != 0) ok = false;
-    if (stream->replacement.Active()) ok = ok ? stream->replacement.Commit() : (stream->replacement.Abandon(), false);
+    if (ok && stream->replacement.Active())
+        ok = ::fsync(fileno(stream->file)) == 0;
+    if (std::fclose(stream->file) != 0)
+        ok = false;
+    if (stream->replacement.Active())
+        ok = ok ? stream->replacement.Commit() : (stream->replacement.Abandon(), false);
     const bool wasFailed = stream->failed;
     delete stream;
     // A failure already reported line by line is not reported twice.
-    if (!ok && !wasFailed) ShowErrorBox(nullptr, IDS_FILE_CANT_WRITE);
+    if (!ok && !wasFailed)
+        ShowErrorBox(nullptr, IDS_FILE_CANT_WRITE);
     return ok ? 1 : 0;
 }
 
 namespace tq {
 
 void AbandonFileStream(FileStream* stream) {
-    if (!stream) return;
+    if (!stream)
+        return;
     std::fclose(stream->file);
-    if (stream->replacement.Active()) stream->replacement.Abandon();
+    if (stream->replacement.Active())
+        stream->replacement.Abandon();
     delete stream;
 }
 
 int IsStreamAtEnd(FileStream* stream) {
-    if (!stream || stream->ended) return 1;
+    if (!stream || stream->ended)
+        return 1;
     int c = std::getc(stream->file);
-    if (c == EOF) return 1;
+    if (c == EOF)
+        return 1;
     if (c == kCtrlZ && !stream->binary) {
         stream->ended = true;
         return 1;
@@ -454,10 +529,13 @@ int IsStreamAtEnd(FileStream* stream) {
 }  // namespace tq
 
 HANDLE OpenFileHandle(HWND owner, char* path, int mode) {
-    if (!path) return nullptr;
+    if (!path)
+        return nullptr;
     const int base = mode & ~kFileBinary;
-    if (base != kFileCreate && base != kFileRead && base != kFileReadWrite && base != kFileWriteExisting) return nullptr;
-    if (!CheckFileName(owner, path, nullptr)) return nullptr;
+    if (base != kFileCreate && base != kFileRead && base != kFileReadWrite && base != kFileWriteExisting)
+        return nullptr;
+    if (!CheckFileName(owner, path, nullptr))
+        return nullptr;
     HANDLE file = INVALID_HANDLE_VALUE;
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     if (base == kFileCreate && FileReplacement::Applies(tq::AnsiPathToNative(path))) {
@@ -466,16 +544,20 @@ HANDLE OpenFileHandle(HWND owner, char* path, int mode) {
         if (fd >= 0) {
             ::close(fd);
             std::string temp = tq::NativePathToAnsi(replacement.TempPath());
-            file = CreateFile(temp.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+            file = CreateFile(temp.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
             if (file == INVALID_HANDLE_VALUE)
                 replacement.Abandon();
             else
                 PendingHandles().emplace(file, std::move(replacement));
         }
     } else if (base == kFileCreate) {
-        file = CreateFile(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = CreateFile(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
-        DWORD access = base == kFileRead ? GENERIC_READ : base == kFileWriteExisting ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
+        DWORD access = base == kFileRead            ? GENERIC_READ
+                       : base == kFileWriteExisting ? GENERIC_WRITE
+                                                    : GENERIC_READ | GENERIC_WRITE;
         file = CreateFile(path, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (file == INVALID_HANDLE_VALUE) {
@@ -486,55 +568,71 @@ HANDLE OpenFileHandle(HWND owner, char* path, int mode) {
 }
 
 int CloseFileHandle(HANDLE file) {
-    if (!file) return 0;
+    if (!file)
+        return 0;
     auto it = PendingHandles().find(file);
-    if (it == PendingHandles().end()) return CloseHandle(file) ? 1 : 0;
+    if (it == PendingHandles().end())
+        return CloseHandle(file) ? 1 : 0;
     FileReplacement replacement = std::move(it->second);
     PendingHandles().erase(it);
     bool ok = !replacement.Failed() && FlushFileBuffers(file);
-    if (!CloseHandle(file)) ok = false;
-    if (ok) return replacement.Commit() ? 1 : 0;
+    if (!CloseHandle(file))
+        ok = false;
+    if (ok)
+        return replacement.Commit() ? 1 : 0;
     replacement.Abandon();
     return 0;
 }
 
-int FlushFileHandle(HANDLE file) { return file && FlushFileBuffers(file) ? 1 : 0; }
+int FlushFileHandle(HANDLE file) {
+    return file && FlushFileBuffers(file) ? 1 : 0;
+}
 
 DWORD GetFileHandleSize(HANDLE file) {
-    if (!file) return 0;
+    if (!file)
+        return 0;
     DWORD size = GetFileSize(file, nullptr);
     return size == INVALID_FILE_SIZE ? 0 : size;
 }
 
 LONG SeekFileHandle(HANDLE file, LONG offset, int origin) {
-    if (!file) return -1;
+    if (!file)
+        return -1;
     DWORD position = SetFilePointer(file, offset, nullptr, static_cast<DWORD>(origin));
-    return position == INVALID_SET_FILE_POINTER || position > static_cast<DWORD>(LONG_MAX) ? -1 : static_cast<LONG>(position);
+    return position == INVALID_SET_FILE_POINTER || position > static_cast<DWORD>(LONG_MAX)
+               ? -1
+               : static_cast<LONG>(position);
 }
 
 DWORD ReadFileBytes(HANDLE file, void* buffer, DWORD count) {
     DWORD done = 0;
-    if (!file || !buffer || !ReadFile(file, buffer, count, &done, nullptr)) return 0;
+    if (!file || !buffer || !ReadFile(file, buffer, count, &done, nullptr))
+        return 0;
     return done;
 }
 
 int WriteFileBytes(HANDLE file, const void* buffer, DWORD count) {
-    if (!file || file == INVALID_HANDLE_VALUE || !buffer || count == 0) return 0;
+    if (!file || file == INVALID_HANDLE_VALUE || !buffer || count == 0)
+        return 0;
     DWORD done = 0;
-    if (WriteFile(file, buffer, count, &done, nullptr) && done == count) return 1;
+    if (WriteFile(file, buffer, count, &done, nullptr) && done == count)
+        return 1;
     auto it = PendingHandles().find(file);
-    if (it != PendingHandles().end()) it->second.MarkFailed();
+    if (it != PendingHandles().end())
+        it->second.MarkFailed();
     return 0;
 }
 
 long GetStreamPosition(FileStream* stream) {
-    if (!stream) return 0;
+    if (!stream)
+        return 0;
     long position = std::ftell(stream->file);
     return position < 0 ? 0 : position;
 }
 
 int SetStreamPosition(FileStream* stream, long position) {
-    if (!stream) return 0;
+    if (!stream)
+        return 0;
     stream->ended = false;
     std::clearerr(stream->file);
     return std::fseek(stream->file, position, SEEK_SET) == 0 ? 1 : 0;
@@ -545,18 +643,24 @@ long MarkStreamPosition(FileStream* stream) {
     return gMarkedPosition;
 }
 
-int RestoreStreamPosition(FileStream* stream) { return SetStreamPosition(stream, gMarkedPosition); }
+int RestoreStreamPosition(FileStream* stream) {
+    return SetStreamPosition(stream, gMarkedPosition);
+}
 
 // ---- Lines ------------------------------------------------------------------------------
 
 int WriteTextLine(const char* text, FileStream* stream, int toOem, int addLineEnd) {
-    if (!stream) return 0;
+    if (!stream)
+        return 0;
     char line[kMaxLineChars + 1];
     std::size_t n = text ? strnlen(text, kMaxLineChars) : 0;
-    if (n) std::memcpy(line, text, n);
+    if (n)
+        std::memcpy(line, text, n);
     line[n] = '\0';
-    if (toOem && n) CharToOemBuff(line, line, static_cast<DWORD>(n));
-    if (!WriteRaw(stream, line, n) || (addLineEnd && !WriteRaw(stream, "\r\n", 2))) return FailWrite(stream);
+    if (toOem && n)
+        CharToOemBuff(line, line, static_cast<DWORD>(n));
+    if (!WriteRaw(stream, line, n) || (addLineEnd && !WriteRaw(stream, "\r\n", 2)))
+        return FailWrite(stream);
     return 1;
 }
 
@@ -572,25 +676,31 @@ int WriteNumberLine(LONG value, FileStream* stream, int addLineEnd) {
 }
 
 int WriteCtrlZ(FileStream* stream) {
-    if (!stream) return 0;
+    if (!stream)
+        return 0;
     const char z = kCtrlZ;
     return WriteRaw(stream, &z, 1) ? 1 : FailWrite(stream);
 }
 
 int WriteWrappedText(char* text, FileStream* stream, int toOem, int marks) {
-    if (!stream) return 0;
-    if (!text) return WriteTextLine("", stream, toOem, 1);
+    if (!stream)
+        return 0;
+    if (!text)
+        return WriteTextLine("", stream, toOem, 1);
     std::size_t length = std::strlen(text);
-    while (length && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '\\')) --length;
+    while (length && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '\\'))
+        --length;
     text[length] = '\0';
-    if (!length) return WriteTextLine("", stream, toOem, 1);
+    if (!length)
+        return WriteTextLine("", stream, toOem, 1);
 
     char line[kWrapChars + 3];
     std::size_t used = 0;
     std::size_t lastBreak = 0;  // position in the line of the last break character, 0 for none
     auto emit = [&](const char* mark) {
         line[used] = '\0';
-        if (marks) std::strcat(line, mark);
+        if (marks)
+            std::strcat(line, mark);
         int ok = WriteTextLine(line, stream, toOem, 1);
         used = 0;
         lastBreak = 0;
@@ -600,49 +710,62 @@ int WriteWrappedText(char* text, FileStream* stream, int toOem, int marks) {
         char c = text[i];
         if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) {
             // A lone LF ends a line too, so that texts from Linux keep their line breaks.
-            if (!emit("\\")) return 0;
+            if (!emit("\\"))
+                return 0;
             continue;
         }
-        if (c == '\n') continue;
+        if (c == '\n')
+            continue;
         if (used == kWrapChars) {
             if (lastBreak > 0) {
                 // Cut before the last break character; it begins the next line.
                 std::size_t keep = lastBreak;
                 std::string rest(line + keep, used - keep);
                 used = keep;
-                if (!emit("\\\\")) return 0;
+                if (!emit("\\\\"))
+                    return 0;
                 std::memcpy(line, rest.data(), rest.size());
                 used = rest.size();
                 for (std::size_t k = 1; k < used; ++k)
-                    if (IsWrapBreak(line[k])) lastBreak = k;
+                    if (IsWrapBreak(line[k]))
+                        lastBreak = k;
             } else if (!emit("\\\\")) {
                 return 0;
             }
         }
-        if (IsWrapBreak(c) && used > 0) lastBreak = used;
+        if (IsWrapBreak(c) && used > 0)
+            lastBreak = used;
         line[used++] = c;
     }
     return emit("");
 }
 
 int WriteWrappedTextHandle(HGLOBAL text, FileStream* stream, int toOem, int marks) {
-    if (!stream) return 0;
-    if (!text) return WriteTextLine("", stream, toOem, 1);
+    if (!stream)
+        return 0;
+    if (!text)
+        return WriteTextLine("", stream, toOem, 1);
     auto* p = static_cast<char*>(GlobalLock(text));
-    if (!p) return 0;
+    if (!p)
+        return 0;
     std::size_t length = strnlen(p, GlobalSize(text));
     std::size_t trimmed = length;
-    while (trimmed && (p[trimmed - 1] == '\r' || p[trimmed - 1] == '\n' || p[trimmed - 1] == '\\')) --trimmed;
-    if (trimmed < length) p[trimmed] = '\0';
+    while (trimmed && (p[trimmed - 1] == '\r' || p[trimmed - 1] == '\n' || p[trimmed - 1] == '\\'))
+        --trimmed;
+    if (trimmed < length)
+        p[trimmed] = '\0';
     std::string copy(p, trimmed);
     GlobalUnlock(text);
     return WriteWrappedText(copy.data(), stream, toOem, marks);
 }
 
 int WriteHexLines(FileStream* stream, const void* bytes, DWORD count, int marks) {
-    if (!stream) return 0;
-    if (!count) return 1;
-    if (!bytes) return 0;
+    if (!stream)
+        return 0;
+    if (!count)
+        return 1;
+    if (!bytes)
+        return 0;
     static const char kDigits[] = "0123456789abcdef";
     const auto* data = static_cast<const unsigned char*>(bytes);
     char line[kHexDigitsPerLine + 2];
@@ -652,9 +775,11 @@ int WriteHexLines(FileStream* stream, const void* bytes, DWORD count, int marks)
         line[used++] = kDigits[data[i] & 15];
         const bool last = i + 1 == count;
         if (used == kHexDigitsPerLine || last) {
-            if (marks && !last) line[used++] = '\\';
+            if (marks && !last)
+                line[used++] = '\\';
             line[used] = '\0';
-            if (!WriteTextLine(line, stream, 0, marks)) return 0;
+            if (!WriteTextLine(line, stream, 0, marks))
+                return 0;
             used = 0;
         }
     }
@@ -662,27 +787,35 @@ int WriteHexLines(FileStream* stream, const void* bytes, DWORD count, int marks)
 }
 
 int ReadTextLine(FileStream* stream, char* buffer, int max, int fromOem) {
-    if (!stream || !buffer || max == 0) return 0;
-    if (max < 0 || max > 1024) max = 1024;
+    if (!stream || !buffer || max == 0)
+        return 0;
+    if (max < 0 || max > 1024)
+        max = 1024;
     int n = 0;
     while (n < max - 1) {
         int c = NextChar(stream);
-        if (c == EOF) break;
+        if (c == EOF)
+            break;
         buffer[n++] = static_cast<char>(c);
-        if (c == '\n') break;
+        if (c == '\n')
+            break;
     }
-    while (n > 0 && IsTrailingJunk(buffer[n - 1])) --n;
+    while (n > 0 && IsTrailingJunk(buffer[n - 1]))
+        --n;
     buffer[n] = '\0';
-    if (fromOem && n) OemToCharBuff(buffer, buffer, static_cast<DWORD>(n));
+    if (fromOem && n)
+        OemToCharBuff(buffer, buffer, static_cast<DWORD>(n));
     return n;
 }
 
 HGLOBAL ReadWrappedText(FileStream* stream, int fromOem) {
-    if (!stream) return nullptr;
+    if (!stream)
+        return nullptr;
     std::string text;
     char line[256];
     for (;;) {
-        if (tq::IsStreamAtEnd(stream)) break;
+        if (tq::IsStreamAtEnd(stream))
+            break;
         int n = ReadTextLine(stream, line, 255, fromOem);
         if (n > 0 && line[n - 1] == '\\') {
             --n;
@@ -697,58 +830,74 @@ HGLOBAL ReadWrappedText(FileStream* stream, int fromOem) {
         text.append(line, static_cast<std::size_t>(n));
         break;
     }
-    if (text.empty()) return nullptr;
+    if (text.empty())
+        return nullptr;
     return GlobalCopy(text.data(), text.size(), 1);
 }
 
 char* ReadTextToEnd(FileStream* stream, int fromOem) {
-    if (!stream) return nullptr;
+    if (!stream)
+        return nullptr;
     std::string text;
     std::string line;
     bool first = true;
     while (!tq::IsStreamAtEnd(stream)) {
         line.clear();
         for (int c; (c = NextChar(stream)) != EOF;) {
-            if (c == '\n') break;
+            if (c == '\n')
+                break;
             line += static_cast<char>(c);
         }
-        while (!line.empty() && IsTrailingJunk(line.back())) line.pop_back();
-        if (fromOem && !line.empty()) OemToCharBuff(line.data(), line.data(), static_cast<DWORD>(line.size()));
-        if (!first) text += "\r\n";
+        while (!line.empty() && IsTrailingJunk(line.back()))
+            line.pop_back();
+        if (fromOem && !line.empty())
+            OemToCharBuff(line.data(), line.data(), static_cast<DWORD>(line.size()));
+        if (!first)
+            text += "\r\n";
         text += line;
         first = false;
     }
     auto* block = static_cast<char*>(AllocBlock(text.size() + 1));
-    if (!block) return nullptr;
+    if (!block)
+        return nullptr;
     std::memcpy(block, text.c_str(), text.size() + 1);
     return block;
 }
 
 HGLOBAL ReadHexBlock(FileStream* stream) {
-    if (!stream) return nullptr;
+    if (!stream)
+        return nullptr;
     std::vector<unsigned char> bytes;
     char line[256];
     while (!tq::IsStreamAtEnd(stream)) {
         int n = ReadTextLine(stream, line, 255, 0);
         const bool more = n > 0 && line[n - 1] == '\\';
-        if (more) --n;
+        if (more)
+            --n;
         int i = 0;
-        for (; i + 1 < n; i += 2) bytes.push_back(static_cast<unsigned char>(HexValue(line[i]) << 4 | HexValue(line[i + 1])));
-        if (i < n) bytes.push_back(static_cast<unsigned char>(HexValue(line[i])));
-        if (!more) break;
+        for (; i + 1 < n; i += 2)
+            bytes.push_back(static_cast<unsigned char>(HexValue(line[i]) << 4 | HexValue(line[i + 1])));
+        if (i < n)
+            bytes.push_back(static_cast<unsigned char>(HexValue(line[i])));
+        if (!more)
+            break;
     }
-    if (bytes.empty()) return nullptr;
+    if (bytes.empty())
+        return nullptr;
     return GlobalCopy(bytes.data(), bytes.size(), 0);
 }
 
 // ---- Whole files ----------------------------------------------------------------------
 
 void* ReadWholeFile(HWND owner, const char* path, DWORD* size) {
-    if (size) *size = 0;
+    if (size)
+        *size = 0;
     char local[tq::kPathChars];
-    if (!LocalPath(owner, path, local)) return nullptr;
+    if (!LocalPath(owner, path, local))
+        return nullptr;
     HANDLE file = OpenFileHandle(owner, local, kFileRead);
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     DWORD high = 0;
     DWORD bytes = GetFileSize(file, &high);
     void* block = nullptr;
@@ -763,15 +912,18 @@ void* ReadWholeFile(HWND owner, const char* path, DWORD* size) {
         ShowOutOfMemoryBox();
     }
     CloseFileHandle(file);
-    if (block && size) *size = bytes;
+    if (block && size)
+        *size = bytes;
     return block;
 }
 
 int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size) {
     char local[tq::kPathChars];
-    if (!LocalPath(owner, path, local) || (!buffer && size)) return 0;
+    if (!LocalPath(owner, path, local) || (!buffer && size))
+        return 0;
     HANDLE file = OpenFileHandle(owner, local, kFileCreate);
-    if (!file) return 0;
+    if (!file)
+        return 0;
     if (size && !WriteFileBytes(file, buffer, size)) {
         CloseFileHandle(file);  // drops the new content; the old file stays
         ShowErrorBox(owner, IDS_FILE_CANT_WRITE);

@@ -93,8 +93,8 @@ int WriteHexLines(FileStream* stream, const void* bytes, DWORD count, int marks)
 // blanks and control characters removed; the length stored.
 int ReadTextLine(FileStream* stream, char* buffer, int max, int fromOem);
 HGLOBAL ReadWrappedText(FileStream* stream, int fromOem);  // a global text handle, or 0
-char* ReadTextToEnd(FileStream* stream, int fromOem);       // a memory block (FreeBlock)
-HGLOBAL ReadHexBlock(FileStream* stream);                   // a global handle of the bytes, or 0
+char* ReadTextToEnd(FileStream* stream, int fromOem);      // a memory block (FreeBlock)
+HGLOBAL ReadHexBlock(FileStream* stream);                  // a global handle of the bytes, or 0
 
 // Whole files. ReadWholeFile answers a memory block (FreeBlock) with a terminating 0.
 void* ReadWholeFile(HWND owner, const char* path, DWORD* size);

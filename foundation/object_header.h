@@ -5,15 +5,15 @@
 #include "platform/win_types.h"
 
 struct ObjectHeader {
-    LONG fileNumber;     // number of the object in the model file ("OID")
-    LONG id;             // dictionary id, 0 for an object never consolidated
+    LONG fileNumber;  // number of the object in the model file ("OID")
+    LONG id;          // dictionary id, 0 for an object never consolidated
     LONG classId;
     char name[31];
     char code[31];
     HGLOBAL description;  // text handles owned by the record
     HGLOBAL annotation;
     LONG numr;
-    DWORD status;         // OBJECT_STATUS_* bits
+    DWORD status;  // OBJECT_STATUS_* bits
 };
 
 // Status bits: in, as read from the model file; out, after a consolidation.

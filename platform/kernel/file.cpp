@@ -72,11 +72,16 @@ public:
     bool SharingAllows(dev_t device, ino_t inode, DWORD access, DWORD share) {
         std::lock_guard lock(mutex_);
         for (const auto& [key, f] : files_) {
-            if (f->device != device || f->inode != inode) continue;
-            if ((access & GENERIC_READ) && !(f->share & FILE_SHARE_READ)) return false;
-            if ((access & GENERIC_WRITE) && !(f->share & FILE_SHARE_WRITE)) return false;
-            if ((f->access & GENERIC_READ) && !(share & FILE_SHARE_READ)) return false;
-            if ((f->access & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE)) return false;
+            if (f->device != device || f->inode != inode)
+                continue;
+            if ((access & GENERIC_READ) && !(f->share & FILE_SHARE_READ))
+                return false;
+            if ((access & GENERIC_WRITE) && !(f->share & FILE_SHARE_WRITE))
+                return false;
+            if ((f->access & GENERIC_READ) && !(share & FILE_SHARE_READ))
+                return false;
+            if ((f->access & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE))
+                return false;
         }
         return true;
     }
@@ -91,7 +96,8 @@ private:
     auto Take(Map& map, HANDLE h) -> typename Map::mapped_type {
         std::lock_guard lock(mutex_);
         auto it = map.find(Key(h));
-        if (it == map.end()) return nullptr;
+        if (it == map.end())
+            return nullptr;
         auto value = std::move(it->second);
         map.erase(it);
         return value;
@@ -108,11 +114,14 @@ HandleTable& Handles() {
     return table;
 }
 
-void SetErrnoError(int error) { SetLastError(tq::ErrorFromErrno(error)); }
+void SetErrnoError(int error) {
+    SetLastError(tq::ErrorFromErrno(error));
+}
 
 bool IsAscii(std::string_view s) {
     for (unsigned char c : s)
-        if (c >= 0x80) return false;
+        if (c >= 0x80)
+            return false;
     return true;
 }
 
@@ -137,10 +146,12 @@ bool IsValidUtf8(std::string_view s) {
         } else {
             return false;
         }
-        if (i + extra >= s.size()) return false;
+        if (i + extra >= s.size())
+            return false;
         for (std::size_t k = 1; k <= extra; ++k) {
             auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
+            if ((d & 0xC0) != 0x80)
+                return false;
             code = (code << 6) | (d & 0x3F);
         }
         // Overlong forms and surrogates are not UTF-8.
@@ -152,20 +163,25 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
-std::string Native(LPCSTR path) { return tq::AnsiPathToNative(path ? std::string_view(path) : std::string_view()); }
+std::string Native(LPCSTR path) {
+    return tq::AnsiPathToNative(path ? std::string_view(path) : std::string_view());
+}
 
 // Copies a result into a caller's buffer by the Windows convention: the length on
 // success, the size needed (terminator included) when it does not fit.
 DWORD AnswerText(const std::string& text, DWORD size, LPSTR buffer) {
-    if (!buffer || text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
+    if (!buffer || text.size() + 1 > size)
+        return static_cast<DWORD>(text.size() + 1);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return static_cast<DWORD>(text.size());
 }
 
 std::string ParentOf(const std::string& native) {
     auto slash = native.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return native.substr(0, slash);
 }
 
@@ -198,12 +214,15 @@ DWORD AttributesOf(const std::string& native, std::string_view name, const struc
     DWORD attributes = 0;
     if (S_ISLNK(st.st_mode)) {
         attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-        if (IsDirectory(native)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+        if (IsDirectory(native))
+            attributes |= FILE_ATTRIBUTE_DIRECTORY;
     } else if (S_ISDIR(st.st_mode)) {
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     }
-    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
-    if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
@@ -215,7 +234,8 @@ std::string LastName(const std::string& native) {
 bool FillFindData(const std::string& folder, const std::string& name, LPWIN32_FIND_DATA data) {
     std::string full = folder + name;
     struct stat st {};
-    if (::lstat(full.c_str(), &st) != 0) return false;
+    if (::lstat(full.c_str(), &st) != 0)
+        return false;
     std::memset(data, 0, sizeof(*data));
     data->dwFileAttributes = AttributesOf(full, name, st);
     data->ftCreationTime = ToFileTime(st.st_ctim);
@@ -225,12 +245,15 @@ bool FillFindData(const std::string& folder, const std::string& name, LPWIN32_FI
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(size);
     std::string shown = tq::NativePathToAnsi(name);
-    if (shown.size() >= sizeof(data->cFileName)) return false;
+    if (shown.size() >= sizeof(data->cFileName))
+        return false;
     std::memcpy(data->cFileName, shown.c_str(), shown.size() + 1);
     return true;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // '*' any run, '?' one character, letters without regard to case; linear backtracking on
 // the last star only.
@@ -250,23 +273,29 @@ bool GlobMatch(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
 bool PatternMatches(std::string_view pattern, std::string_view name) {
-    if (pattern == "*" || pattern == "*.*") return true;
-    if (GlobMatch(pattern, name)) return true;
+    if (pattern == "*" || pattern == "*.*")
+        return true;
+    if (GlobMatch(pattern, name))
+        return true;
     // As on Windows, "name.*" also finds "name" without any extension.
-    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos)
         return GlobMatch(pattern.substr(0, pattern.size() - 2), name);
     return false;
 }
 
 bool NextMatch(FindState& state, LPWIN32_FIND_DATA data) {
     while (dirent* entry = ::readdir(state.dir)) {
-        if (!PatternMatches(state.pattern, entry->d_name)) continue;
-        if (FillFindData(state.folder, entry->d_name, data)) return true;
+        if (!PatternMatches(state.pattern, entry->d_name))
+            continue;
+        if (FillFindData(state.folder, entry->d_name, data))
+            return true;
     }
     return false;
 }
@@ -298,16 +327,19 @@ bool CopyBesideAndRename(const std::string& from, const std::string& to, bool no
     int error = 0;
     for (;;) {
         ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0) {
             ok = false;
             error = errno;
             break;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         for (ssize_t done = 0; done < got;) {
             ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR) continue;
+            if (put < 0 && errno == EINTR)
+                continue;
             if (put <= 0) {
                 ok = false;
                 error = put < 0 ? errno : ENOSPC;
@@ -315,12 +347,16 @@ bool CopyBesideAndRename(const std::string& from, const std::string& to, bool no
             }
             done += put;
         }
-        if (!ok) break;
+        if (!ok)
+            break;
     }
     ::close(in);
-    if (ok && ::fchmod(out, st.st_mode & 07777) != 0) ok = false, error = errno;
-    if (ok && ::fsync(out) != 0) ok = false, error = errno;
-    if (::close(out) != 0 && ok) ok = false, error = errno;
+    if (ok && ::fchmod(out, st.st_mode & 07777) != 0)
+        ok = false, error = errno;
+    if (ok && ::fsync(out) != 0)
+        ok = false, error = errno;
+    if (::close(out) != 0 && ok)
+        ok = false, error = errno;
     if (ok) {
         int rc = noReplace ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
                            : ::rename(temp.c_str(), to.c_str());
@@ -328,7 +364,8 @@ bool CopyBesideAndRename(const std::string& from, const std::string& to, bool no
             // File systems without no-replace renames: a hard link refuses an existing name.
             rc = ::link(temp.c_str(), to.c_str());
         }
-        if (rc != 0) ok = false, error = errno;
+        if (rc != 0)
+            ok = false, error = errno;
     }
     ::unlink(temp.c_str());
     if (!ok) {
@@ -343,43 +380,62 @@ bool CopyBesideAndRename(const std::string& from, const std::string& to, bool no
 namespace tq {
 
 std::string AnsiPathToNative(std::string_view path) {
-    if (IsAscii(path) || IsValidUtf8(path)) return std::string(path);
+    if (IsAscii(path) || IsValidUtf8(path))
+        return std::string(path);
     return AnsiToUtf8(path);
 }
 
 std::string NativePathToAnsi(std::string_view path) {
-    if (IsAscii(path) || !IsValidUtf8(path)) return std::string(path);
+    if (IsAscii(path) || !IsValidUtf8(path))
+        return std::string(path);
     std::string ansi = Utf8ToAnsi(path);
     // Names that 1252 cannot carry stay in their own bytes, which still open the file.
-    if (AnsiPathToNative(ansi) != path) return std::string(path);
+    if (AnsiPathToNative(ansi) != path)
+        return std::string(path);
     return ansi;
 }
 
 DWORD ErrorFromErrno(int error) {
     switch (error) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return ERROR_DISK_FULL;
-    case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case ELOOP: return ERROR_INVALID_NAME;
-    case EBUSY:
-    case ETXTBSY: return ERROR_SHARING_VIOLATION;
-    default: return ERROR_GEN_FAILURE;
+        case 0:
+            return ERROR_SUCCESS;
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return ERROR_ACCESS_DENIED;
+        case EEXIST:
+            return ERROR_ALREADY_EXISTS;
+        case ENOTEMPTY:
+            return ERROR_DIR_NOT_EMPTY;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return ERROR_DISK_FULL;
+        case EMFILE:
+        case ENFILE:
+            return ERROR_TOO_MANY_OPEN_FILES;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case EXDEV:
+            return ERROR_NOT_SAME_DEVICE;
+        case EBADF:
+            return ERROR_INVALID_HANDLE;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case EINVAL:
+            return ERROR_INVALID_PARAMETER;
+        case ELOOP:
+            return ERROR_INVALID_NAME;
+        case EBUSY:
+        case ETXTBSY:
+            return ERROR_SHARING_VIOLATION;
+        default:
+            return ERROR_GEN_FAILURE;
     }
 }
 
@@ -399,18 +455,28 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
     int flags = O_CLOEXEC;
     bool truncates = false;
     switch (creation) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT; truncates = true; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING:
-        if (!write) {
+        case CREATE_NEW:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case CREATE_ALWAYS:
+            flags |= O_CREAT;
+            truncates = true;
+            break;
+        case OPEN_EXISTING:
+            break;
+        case OPEN_ALWAYS:
+            flags |= O_CREAT;
+            break;
+        case TRUNCATE_EXISTING:
+            if (!write) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return INVALID_HANDLE_VALUE;
+            }
+            truncates = true;
+            break;
+        default:
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_HANDLE_VALUE;
-        }
-        truncates = true;
-        break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
     // Truncation happens after the sharing check, so it needs write access of its own.
     flags |= (read && write) || truncates ? O_RDWR : write ? O_WRONLY : O_RDONLY;
@@ -418,7 +484,8 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
     std::string native = Native(name);
     struct stat before {};
     const bool existed = ::stat(native.c_str(), &before) == 0;
-    if (existed && !S_ISDIR(before.st_mode) && !Handles().SharingAllows(before.st_dev, before.st_ino, access, share)) {
+    if (existed && !S_ISDIR(before.st_mode) &&
+        !Handles().SharingAllows(before.st_dev, before.st_ino, access, share)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
@@ -462,7 +529,8 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
 }
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
-    if (done) *done = 0;
+    if (done)
+        *done = 0;
     OpenFile* file = Handles().File(handle);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -479,22 +547,27 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAP
     DWORD total = 0;
     while (total < count) {
         ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + total, count - total);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0) {
-            if (done) *done = total;
+            if (done)
+                *done = total;
             SetErrnoError(errno);
             return FALSE;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         total += static_cast<DWORD>(got);
     }
-    if (done) *done = total;
+    if (done)
+        *done = total;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
 
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
-    if (done) *done = 0;
+    if (done)
+        *done = 0;
     OpenFile* file = Handles().File(handle);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -511,15 +584,18 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERL
     DWORD total = 0;
     while (total < count) {
         ssize_t put = ::write(file->fd, static_cast<const char*>(buffer) + total, count - total);
-        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno == EINTR)
+            continue;
         if (put <= 0) {
-            if (done) *done = total;
+            if (done)
+                *done = total;
             SetErrnoError(put < 0 ? errno : ENOSPC);
             return FALSE;
         }
         total += static_cast<DWORD>(put);
     }
-    if (done) *done = total;
+    if (done)
+        *done = total;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -530,15 +606,25 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_SET_FILE_POINTER;
     }
-    std::int64_t move = distanceHigh ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
-                                                                 static_cast<DWORD>(distance))
-                                     : static_cast<std::int64_t>(distance);
+    std::int64_t move = distanceHigh
+                            ? static_cast<std::int64_t>(
+                                  (static_cast<std::uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                  static_cast<DWORD>(distance))
+                            : static_cast<std::int64_t>(distance);
     off_t base;
     switch (method) {
-    case FILE_BEGIN: base = 0; break;
-    case FILE_CURRENT: base = ::lseek(file->fd, 0, SEEK_CUR); break;
-    case FILE_END: base = ::lseek(file->fd, 0, SEEK_END); break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_SET_FILE_POINTER;
+        case FILE_BEGIN:
+            base = 0;
+            break;
+        case FILE_CURRENT:
+            base = ::lseek(file->fd, 0, SEEK_CUR);
+            break;
+        case FILE_END:
+            base = ::lseek(file->fd, 0, SEEK_END);
+            break;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_SET_FILE_POINTER;
     }
     if (base < 0) {
         SetErrnoError(errno);
@@ -557,7 +643,8 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
         SetErrnoError(errno);
         return INVALID_SET_FILE_POINTER;
     }
-    if (distanceHigh) *distanceHigh = static_cast<LONG>(target >> 32);
+    if (distanceHigh)
+        *distanceHigh = static_cast<LONG>(target >> 32);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(target);
 }
@@ -570,7 +657,8 @@ DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
         return INVALID_FILE_SIZE;
     }
     auto size = static_cast<std::uint64_t>(st.st_size);
-    if (sizeHigh) *sizeHigh = static_cast<DWORD>(size >> 32);
+    if (sizeHigh)
+        *sizeHigh = static_cast<DWORD>(size >> 32);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(size);
 }
@@ -616,7 +704,8 @@ BOOL CloseHandle(HANDLE handle) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (file->deleteOnClose) ::unlink(file->path.c_str());
+    if (file->deleteOnClose)
+        ::unlink(file->path.c_str());
     if (::close(file->fd) != 0 && errno != EINTR) {
         SetErrnoError(errno);
         return FALSE;
@@ -631,15 +720,18 @@ FILE* _fsopen(const char* name, const char* mode, int) {
     }
     std::string own;
     for (const char* m = mode; *m; ++m)
-        if (*m != 't' && *m != 'e') own += *m;
+        if (*m != 't' && *m != 'e')
+            own += *m;
     own += 'e';  // never inherited by programs we start
     FILE* stream = std::fopen(Native(name).c_str(), own.c_str());
-    if (!stream) SetErrnoError(errno);
+    if (!stream)
+        SetErrnoError(errno);
     return stream;
 }
 
 DWORD GetFullPathName(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart) {
-    if (filePart) *filePart = nullptr;
+    if (filePart)
+        *filePart = nullptr;
     if (!name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -667,9 +759,11 @@ DWORD GetFullPathName(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart) {
         auto slash = rest.find('/');
         std::string_view part = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (part.empty() || part == ".") continue;
+        if (part.empty() || part == ".")
+            continue;
         if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
+            if (!parts.empty())
+                parts.pop_back();
             continue;
         }
         parts.push_back(part);
@@ -681,14 +775,16 @@ DWORD GetFullPathName(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart) {
     }
     const bool endsInFolder = native.back() == '/' || native.ends_with("/.") || native.ends_with("/..") ||
                               native == "." || native == "..";
-    if (result.empty() || endsInFolder) result += '/';
+    if (result.empty() || endsInFolder)
+        result += '/';
     result = tq::NativePathToAnsi(result);
     DWORD answer = AnswerText(result, size, buffer);
     if (answer >= size || !buffer) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return answer;
     }
-    if (filePart && result.back() != '/') *filePart = buffer + result.find_last_of('/') + 1;
+    if (filePart && result.back() != '/')
+        *filePart = buffer + result.find_last_of('/') + 1;
     return answer;
 }
 
@@ -769,7 +865,9 @@ BOOL DeleteFile(LPCSTR name) {
     return TRUE;
 }
 
-BOOL MoveFile(LPCSTR from, LPCSTR to) { return MoveFileEx(from, to, MOVEFILE_COPY_ALLOWED); }
+BOOL MoveFile(LPCSTR from, LPCSTR to) {
+    return MoveFileEx(from, to, MOVEFILE_COPY_ALLOWED);
+}
 
 BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
     if (!from || !*from || !to || !*to) {
@@ -795,7 +893,8 @@ BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
         if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
             if (S_ISREG(st.st_mode)) {
                 rc = ::link(source.c_str(), target.c_str());
-                if (rc == 0) ::unlink(source.c_str());
+                if (rc == 0)
+                    ::unlink(source.c_str());
             } else {
                 struct stat existing {};
                 if (::lstat(target.c_str(), &existing) == 0) {
@@ -807,10 +906,12 @@ BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
             }
         }
     }
-    if (rc == 0) return TRUE;
+    if (rc == 0)
+        return TRUE;
     if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && S_ISREG(st.st_mode)) {
         if (!CopyBesideAndRename(source, target, !replace)) {
-            if (GetLastError() == ERROR_FILE_EXISTS) SetLastError(ERROR_ALREADY_EXISTS);
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;
         }
         ::unlink(source.c_str());
@@ -871,7 +972,8 @@ BOOL SetFileAttributes(LPCSTR name, DWORD attributes) {
         SetOpenError(errno, native);
         return FALSE;
     }
-    if (S_ISDIR(st.st_mode)) return TRUE;  // Windows ignores read-only on folders too
+    if (S_ISDIR(st.st_mode))
+        return TRUE;  // Windows ignores read-only on folders too
     mode_t mode = st.st_mode & 07777;
     if (attributes & FILE_ATTRIBUTE_READONLY)
         mode &= ~static_cast<mode_t>(0222);
@@ -939,15 +1041,19 @@ BOOL FindClose(HANDLE find) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (state->dir) ::closedir(state->dir);
+    if (state->dir)
+        ::closedir(state->dir);
     return TRUE;
 }
 
 DWORD GetTempPath(DWORD size, LPSTR buffer) {
     std::string folder;
-    if (const char* env = std::getenv("TMPDIR"); env && *env && IsDirectory(env)) folder = env;
-    if (folder.empty()) folder = "/tmp";
-    if (folder.back() != '/') folder += '/';
+    if (const char* env = std::getenv("TMPDIR"); env && *env && IsDirectory(env))
+        folder = env;
+    if (folder.empty())
+        folder = "/tmp";
+    if (folder.back() != '/')
+        folder += '/';
     return AnswerText(tq::NativePathToAnsi(folder), size, buffer);
 }
 
@@ -957,15 +1063,18 @@ UINT GetTempFileName(LPCSTR path, LPCSTR prefix, UINT, LPSTR tempFileName) {
         return 0;
     }
     std::string folder = Native(path);
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     if (!IsDirectory(folder)) {
         SetLastError(ERROR_DIRECTORY);
         return 0;
     }
-    if (folder.back() != '/') folder += '/';
+    if (folder.back() != '/')
+        folder += '/';
     std::string start = Native(prefix ? std::string(prefix).substr(0, 3).c_str() : "");
     for (char& c : start)
-        if (c == '/') c = '_';
+        if (c == '/')
+            c = '_';
     std::string name = folder + start + "XXXXXX.tmp";
     if (name.size() >= MAX_PATH) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
@@ -985,7 +1094,8 @@ UINT GetTempFileName(LPCSTR path, LPCSTR prefix, UINT, LPSTR tempFileName) {
     }
     std::memcpy(tempFileName, shown.c_str(), shown.size() + 1);
     UINT number = 0;
-    for (char c : name.substr(name.size() - 10, 6)) number = number * 31 + static_cast<unsigned char>(c);
+    for (char c : name.substr(name.size() - 10, 6))
+        number = number * 31 + static_cast<unsigned char>(c);
     return number % 0xFFFF + 1;
 }
 
@@ -995,6 +1105,7 @@ DWORD GetShortPathName(LPCSTR longPath, LPSTR shortPath, DWORD size) {
         return 0;
     }
     std::string name(longPath);
-    if (shortPath == longPath) return size > name.size() ? static_cast<DWORD>(name.size()) : static_cast<DWORD>(name.size() + 1);
+    if (shortPath == longPath)
+        return size > name.size() ? static_cast<DWORD>(name.size()) : static_cast<DWORD>(name.size() + 1);
     return AnswerText(name, size, shortPath);
 }

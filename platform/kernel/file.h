@@ -164,8 +164,8 @@ using LPWIN32_FIND_DATA = WIN32_FIND_DATA*;
 // Open files. The sharing flags are honoured between the handles of this process; other
 // processes are not held off (Linux has no mandatory sharing). Attributes only matter
 // when a file is created: FILE_ATTRIBUTE_READONLY gives a file without write permission.
-HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                  DWORD creation, DWORD flagsAndAttributes, HANDLE templateFile);
+HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                  DWORD flagsAndAttributes, HANDLE templateFile);
 // Reads until count bytes or the end of the file; TRUE with fewer bytes at the end.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED overlapped);
 // A short write (disk full) is FALSE, with the bytes written in *done.

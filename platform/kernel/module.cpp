@@ -24,7 +24,8 @@ namespace {
 std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -51,7 +52,7 @@ struct Launched {
 struct ModuleState {
     std::mutex mutex;
     std::map<std::string, std::unique_ptr<BuiltinLibrary>> builtins;  // by lower-case name
-    std::unordered_map<void*, Loaded> loaded;                          // dlopen handles
+    std::unordered_map<void*, Loaded> loaded;                         // dlopen handles
     std::unordered_map<UINT, Launched> launched;
     UINT nextLaunch = 32;
 };
@@ -69,7 +70,8 @@ void* ProgramHandle() {
 std::string ExecutablePath() {
     char path[MAX_PATH];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0) return {};
+    if (n <= 0)
+        return {};
     return std::string(path, static_cast<std::size_t>(n));
 }
 
@@ -85,22 +87,28 @@ BuiltinLibrary* FindBuiltin(const std::string& lowerName) {
 
 bool IsBuiltinHandle(HMODULE module) {
     for (const auto& [name, library] : State().builtins)
-        if (reinterpret_cast<HMODULE>(library.get()) == module) return true;
+        if (reinterpret_cast<HMODULE>(library.get()) == module)
+            return true;
     return false;
 }
 
 // The shared-library names a Windows library name stands for, in search order.
 std::vector<std::string> Candidates(const std::string& name) {
     std::string base = Lower(BaseName(name));
-    if (base == "odbc32.dll" || base == "odbc32") return {"libodbc.so.2", "libodbc.so"};
-    if (base == "odbccp32.dll" || base == "odbccp32") return {"libodbcinst.so.2", "libodbcinst.so"};
-    if (name.find('/') != std::string::npos) return {name};
-    if (base.find(".so") != std::string::npos) return {name};
+    if (base == "odbc32.dll" || base == "odbc32")
+        return {"libodbc.so.2", "libodbc.so"};
+    if (base == "odbccp32.dll" || base == "odbccp32")
+        return {"libodbcinst.so.2", "libodbcinst.so"};
+    if (name.find('/') != std::string::npos)
+        return {name};
+    if (base.find(".so") != std::string::npos)
+        return {name};
     std::string stem = EndsWithNoCase(base, ".dll") ? base.substr(0, base.size() - 4) : base;
     std::string library = "lib" + stem + ".so";
     std::vector<std::string> out;
     std::string exe = ExecutablePath();
-    if (auto slash = exe.find_last_of('/'); slash != std::string::npos) out.push_back(exe.substr(0, slash + 1) + library);
+    if (auto slash = exe.find_last_of('/'); slash != std::string::npos)
+        out.push_back(exe.substr(0, slash + 1) + library);
     out.push_back(library);  // the system's library path
     return out;
 }
@@ -117,27 +125,33 @@ std::vector<std::string> ProgramNames(const std::string& program) {
         std::string stem = program.substr(0, program.size() - 4);
         names.push_back(stem);
         auto slash = stem.find_last_of('/');
-        std::string lowered = slash == std::string::npos ? Lower(stem) : stem.substr(0, slash + 1) + Lower(stem.substr(slash + 1));
-        if (lowered != stem) names.push_back(lowered);
+        std::string lowered = slash == std::string::npos
+                                  ? Lower(stem)
+                                  : stem.substr(0, slash + 1) + Lower(stem.substr(slash + 1));
+        if (lowered != stem)
+            names.push_back(lowered);
     }
     return names;
 }
 
 // Resolves the program of a command line; a WinExec error code when it cannot.
 UINT ResolveProgram(const std::string& program, std::string& path) {
-    if (program.empty()) return ERROR_FILE_NOT_FOUND;
+    if (program.empty())
+        return ERROR_FILE_NOT_FOUND;
     if (program.find('/') != std::string::npos) {
         for (const auto& name : ProgramNames(program)) {
             struct stat st {};
             if (::stat(name.c_str(), &st) == 0) {
-                if (!IsExecutableFile(name)) return ERROR_BAD_FORMAT;
+                if (!IsExecutableFile(name))
+                    return ERROR_BAD_FORMAT;
                 path = name;
                 return 0;
             }
         }
         std::string folder = program.substr(0, program.find_last_of('/') + 1);
         struct stat st {};
-        return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+        return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                                       : ERROR_PATH_NOT_FOUND;
     }
     const char* env = std::getenv("PATH");
     std::string_view search = env ? env : "/usr/local/bin:/usr/bin:/bin";
@@ -154,7 +168,8 @@ UINT ResolveProgram(const std::string& program, std::string& path) {
                     return 0;
                 }
             }
-            if (colon == std::string_view::npos) break;
+            if (colon == std::string_view::npos)
+                break;
             rest = rest.substr(colon + 1);
         }
     }
@@ -169,27 +184,34 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     std::vector<std::string> args;
     std::size_t i = 0;
     auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    while (i < line.size() && isBlank(line[i])) ++i;
-    if (i >= line.size()) return args;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    if (i >= line.size())
+        return args;
     // The program name: quotes group, backslashes are plain characters.
     std::string program;
     if (line[i] == '"') {
         auto close = line.find('"', i + 1);
-        program = std::string(line.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
+        program = std::string(
+            line.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
         i = close == std::string_view::npos ? line.size() : close + 1;
     } else {
-        while (i < line.size() && !isBlank(line[i])) program += line[i++];
+        while (i < line.size() && !isBlank(line[i]))
+            program += line[i++];
     }
     args.push_back(program);
     while (true) {
-        while (i < line.size() && isBlank(line[i])) ++i;
-        if (i >= line.size()) break;
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+        if (i >= line.size())
+            break;
         std::string arg;
         bool quoted = false;
         while (i < line.size() && (quoted || !isBlank(line[i]))) {
             if (line[i] == '\\') {
                 std::size_t slashes = 0;
-                while (i < line.size() && line[i] == '\\') ++slashes, ++i;
+                while (i < line.size() && line[i] == '\\')
+                    ++slashes, ++i;
                 if (i < line.size() && line[i] == '"') {
                     arg.append(slashes / 2, '\\');
                     if (slashes % 2) {
@@ -216,13 +238,16 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     return args;
 }
 
-void RegisterBuiltinLibrary(const char* name, std::initializer_list<std::pair<const char*, FARPROC>> entries) {
-    if (!name) return;
+void RegisterBuiltinLibrary(const char* name,
+                            std::initializer_list<std::pair<const char*, FARPROC>> entries) {
+    if (!name)
+        return;
     std::lock_guard lock(State().mutex);
     auto library = std::make_unique<BuiltinLibrary>();
     library->name = Lower(name);
     for (const auto& [entry, proc] : entries)
-        if (entry) library->entries[entry] = proc;
+        if (entry)
+            library->entries[entry] = proc;
     State().builtins[library->name] = std::move(library);
 }
 
@@ -235,10 +260,12 @@ pid_t LaunchedProcessId(UINT result) {
 bool IsLaunchedProcessAlive(UINT result) {
     std::lock_guard lock(State().mutex);
     auto it = State().launched.find(result);
-    if (it == State().launched.end() || it->second.finished) return false;
+    if (it == State().launched.end() || it->second.finished)
+        return false;
     int status = 0;
     pid_t done = ::waitpid(it->second.pid, &status, WNOHANG);
-    if (done == 0) return true;
+    if (done == 0)
+        return true;
     it->second.finished = true;
     it->second.status = done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return false;
@@ -249,8 +276,10 @@ int WaitForLaunchedProcess(UINT result) {
     {
         std::lock_guard lock(State().mutex);
         auto it = State().launched.find(result);
-        if (it == State().launched.end()) return -1;
-        if (it->second.finished) return it->second.status;
+        if (it == State().launched.end())
+            return -1;
+        if (it->second.finished)
+            return it->second.status;
         pid = it->second.pid;
     }
     int status = 0;
@@ -281,7 +310,8 @@ HMODULE LoadLibrary(LPCSTR name) {
     }
     {
         std::lock_guard lock(State().mutex);
-        if (BuiltinLibrary* builtin = FindBuiltin(base)) return reinterpret_cast<HMODULE>(builtin);
+        if (BuiltinLibrary* builtin = FindBuiltin(base))
+            return reinterpret_cast<HMODULE>(builtin);
     }
     // Loaded outside the lock: a library's start-up code may register or load libraries.
     for (const auto& candidate : Candidates(native)) {
@@ -309,7 +339,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
         if (IsBuiltinHandle(module)) {
             auto* library = reinterpret_cast<BuiltinLibrary*>(module);
             auto it = library->entries.find(name);
-            if (it != library->entries.end()) return it->second;
+            if (it != library->entries.end())
+                return it->second;
         } else if (State().loaded.count(module) || module == reinterpret_cast<HMODULE>(ProgramHandle())) {
             symbol = ::dlsym(module, name);
         } else {
@@ -327,47 +358,58 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 BOOL FreeLibrary(HMODULE module) {
     {
         std::lock_guard lock(State().mutex);
-        if (IsBuiltinHandle(module) || (module && module == reinterpret_cast<HMODULE>(ProgramHandle()))) return TRUE;
+        if (IsBuiltinHandle(module) || (module && module == reinterpret_cast<HMODULE>(ProgramHandle())))
+            return TRUE;
         auto it = State().loaded.find(module);
         if (!module || it == State().loaded.end()) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        if (--it->second.references == 0) State().loaded.erase(it);
+        if (--it->second.references == 0)
+            State().loaded.erase(it);
     }
     ::dlclose(module);
     return TRUE;
 }
 
 HMODULE GetModuleHandle(LPCSTR name) {
-    if (!name) return reinterpret_cast<HMODULE>(ProgramHandle());
+    if (!name)
+        return reinterpret_cast<HMODULE>(ProgramHandle());
     std::string base = Lower(BaseName(tq::AnsiPathToNative(name)));
     std::lock_guard lock(State().mutex);
-    if (BuiltinLibrary* builtin = FindBuiltin(base)) return reinterpret_cast<HMODULE>(builtin);
+    if (BuiltinLibrary* builtin = FindBuiltin(base))
+        return reinterpret_cast<HMODULE>(builtin);
     for (const auto& [handle, loaded] : State().loaded)
-        if (loaded.name == base) return reinterpret_cast<HMODULE>(handle);
+        if (loaded.name == base)
+            return reinterpret_cast<HMODULE>(handle);
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }
 
 UINT WinExec(LPCSTR commandLine, UINT) {
-    if (!commandLine) return ERROR_FILE_NOT_FOUND;
+    if (!commandLine)
+        return ERROR_FILE_NOT_FOUND;
     std::vector<std::string> args = tq::SplitCommandLine(tq::AnsiPathToNative(commandLine));
-    if (args.empty()) return ERROR_FILE_NOT_FOUND;
+    if (args.empty())
+        return ERROR_FILE_NOT_FOUND;
     std::string path;
-    if (UINT error = ResolveProgram(args[0], path)) return error;
+    if (UINT error = ResolveProgram(args[0], path))
+        return error;
     std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
+    for (auto& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
-        if (rc == ENOMEM) return 0;
+        if (rc == ENOMEM)
+            return 0;
         return rc == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_BAD_FORMAT;
     }
     std::lock_guard lock(State().mutex);
     UINT result = State().nextLaunch++;
-    if (State().nextLaunch < 32) State().nextLaunch = 32;
+    if (State().nextLaunch < 32)
+        State().nextLaunch = 32;
     State().launched[result] = Launched{pid, false, -1};
     return result;
 }

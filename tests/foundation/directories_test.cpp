@@ -44,12 +44,16 @@ protected:
         EXPECT_EQ(tq::automation::PendingAnswers(), std::vector<std::string>{});
         ASSERT_EQ(::chdir(before.c_str()), 0);
     }
-    static void Answer(const char* textPart, int button = IDOK) { tq::automation::AnswerMessageBox(textPart, button); }
+    static void Answer(const char* textPart, int button = IDOK) {
+        tq::automation::AnswerMessageBox(textPart, button);
+    }
     std::string before;
     std::string dir = tq::test::MakeScratchDir();
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     std::string Read(const std::string& name) const { return tq::test::ReadFile(Path(name)); }
-    void Write(const std::string& name, const std::string& bytes) const { tq::test::WriteFile(Path(name), bytes); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        tq::test::WriteFile(Path(name), bytes);
+    }
 };
 
 TEST_F(DirectoriesTest, EnsureDirectoryEntersCreatesOrRefuses) {
@@ -143,7 +147,8 @@ TEST_F(DirectoriesTest, RenameReplacesInOneStepAndAFailureKeepsBoth) {
 
 TEST_F(DirectoriesTest, CopiesAndAppendsFileContents) {
     std::string big;
-    for (int i = 0; i < 100000; ++i) big += static_cast<char>(i * 31);
+    for (int i = 0; i < 100000; ++i)
+        big += static_cast<char>(i * 31);
     Write("big.bin", big);
     Write("dest.bin", "old");
     EXPECT_EQ(CopyFileContents(Path("dest.bin").c_str(), Path("big.bin").c_str()), 1);

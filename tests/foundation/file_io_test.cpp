@@ -31,10 +31,12 @@ std::vector<std::string> ListFolder(const std::string& dir) {
     std::vector<std::string> names;
     WIN32_FIND_DATA data;
     HANDLE find = FindFirstFile((dir + "/*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
     do {
         std::string name = data.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
+        if (name != "." && name != "..")
+            names.push_back(name);
     } while (FindNextFile(find, &data));
     FindClose(find);
     return names;
@@ -49,7 +51,9 @@ protected:
     std::string dir = MakeScratchDir();
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     std::string Read(const std::string& name) const { return tq::test::ReadFile(Path(name)); }
-    void Write(const std::string& name, const std::string& bytes) const { tq::test::WriteFile(Path(name), bytes); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        tq::test::WriteFile(Path(name), bytes);
+    }
 
     // Opens a stream on a file of the scratch folder.
     FileStream* Open(const std::string& name, int mode) const {
@@ -60,13 +64,15 @@ protected:
     std::string WriteWith(const std::string& name, const std::function<void(FileStream*)>& body) const {
         FileStream* stream = Open(name, kFileCreate);
         EXPECT_NE(stream, nullptr);
-        if (!stream) return {};
+        if (!stream)
+            return {};
         body(stream);
         EXPECT_EQ(CloseFileStream(stream), 1);
         return Read(name);
     }
     static std::string Text(HGLOBAL handle) {
-        if (!handle) return "<none>";
+        if (!handle)
+            return "<none>";
         auto* p = static_cast<const char*>(GlobalLock(handle));
         std::string text(p, strnlen(p, GlobalSize(handle)));
         GlobalUnlock(handle);
@@ -98,7 +104,8 @@ TEST_F(FileIoTest, NormalizesNamesWithoutCuttingThem) {
     };
     for (const auto& c : cases) {
         std::vector<char> path(tq::kPathChars + 10);
-        if (c.in.size() < path.size()) std::strcpy(path.data(), c.in.c_str());
+        if (c.in.size() < path.size())
+            std::strcpy(path.data(), c.in.c_str());
         EXPECT_EQ(NormalizeFileName(path.data(), c.extension), c.ok) << c.in;
         if (c.ok) {
             EXPECT_EQ(std::string(path.data()), c.out) << c.in;
@@ -148,10 +155,8 @@ TEST_F(FileIoTest, ExtensionsAreTheTextAfterTheLastDot) {
         const char* asked;
         int matches;
     } cases[] = {
-        {"x.model.cdm", "cdm", 1, "CDM", 1},
-        {"x.json", "jso", 1, "jso", 0},  // the whole extension counts
-        {"x.json", "jso", 1, "json", 1},
-        {"/a.b/file", "", 0, "b", 0},
+        {"x.model.cdm", "cdm", 1, "CDM", 1}, {"x.json", "jso", 1, "jso", 0},  // the whole extension counts
+        {"x.json", "jso", 1, "json", 1},     {"/a.b/file", "", 0, "b", 0},
         {".profile", "", 0, "profile", 0},
     };
     for (const auto& c : cases) {
@@ -227,7 +232,8 @@ TEST_F(FileIoTest, TextLinesEndInCrLfAndCarryOemText) {
 
     s = Open("lines.txt", kFileRead + kFileBinary);
     ASSERT_NE(s, nullptr);
-    for (int i = 0; i < 4; ++i) ReadTextLine(s, line, 1024, 0);
+    for (int i = 0; i < 4; ++i)
+        ReadTextLine(s, line, 1024, 0);
     EXPECT_EQ(ReadTextLine(s, line, 1024, 0), 3);  // "-42" then Ctrl-Z, trimmed as a control character
     EXPECT_EQ(tq::IsStreamAtEnd(s), 1);
     CloseFileStream(s);
@@ -283,14 +289,16 @@ std::vector<std::string> Lines(const std::string& bytes) {
 
 TEST_F(FileIoTest, LongTextsWrapAndReadBackEqual) {
     std::string words;
-    for (int i = 0; i < 10; ++i) words += (i ? " " : "") + std::string(59, static_cast<char>('a' + i));
+    for (int i = 0; i < 10; ++i)
+        words += (i ? " " : "") + std::string(59, static_cast<char>('a' + i));
     struct Case {
         const char* what;
         std::string text;
         std::vector<std::string> lines;
         std::string back;
     } cases[] = {
-        {"no break characters", std::string(500, 'z'),
+        {"no break characters",
+         std::string(500, 'z'),
          {std::string(240, 'z') + "\\\\", std::string(240, 'z') + "\\\\", std::string(20, 'z')},
          std::string(500, 'z')},
         {"two lines", "first\r\nsecond", {"first\\", "second"}, "first\r\nsecond"},
@@ -301,7 +309,8 @@ TEST_F(FileIoTest, LongTextsWrapAndReadBackEqual) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string mutableText = c.text;
-        std::string bytes = WriteWith("w.txt", [&](FileStream* s) { EXPECT_EQ(WriteWrappedText(mutableText.data(), s, 1, 1), 1); });
+        std::string bytes = WriteWith(
+            "w.txt", [&](FileStream* s) { EXPECT_EQ(WriteWrappedText(mutableText.data(), s, 1, 1), 1); });
         EXPECT_EQ(Lines(bytes), c.lines);
         FileStream* s = Open("w.txt", kFileRead);
         EXPECT_EQ(Text(ReadWrappedText(s, 1)), c.back);
@@ -310,7 +319,8 @@ TEST_F(FileIoTest, LongTextsWrapAndReadBackEqual) {
 
     // 59-character words: each line ends just before a blank, which starts the next one.
     std::string text = words;
-    std::string bytes = WriteWith("words.txt", [&](FileStream* s) { WriteWrappedText(text.data(), s, 0, 1); });
+    std::string bytes =
+        WriteWith("words.txt", [&](FileStream* s) { WriteWrappedText(text.data(), s, 0, 1); });
     auto lines = Lines(bytes);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], words.substr(0, 239) + "\\\\");
@@ -344,7 +354,8 @@ TEST_F(FileIoTest, WrappedTextCutsTheCallersTrailingBreaksAndWritesNothingSpecia
 
 TEST_F(FileIoTest, HexLinesRoundTrip) {
     std::vector<unsigned char> bytes(121);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7 + 0x80);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + 0x80);
     std::string file = WriteWith("hex.txt", [&](FileStream* s) {
         EXPECT_EQ(WriteHexLines(s, bytes.data(), static_cast<DWORD>(bytes.size()), 1), 1);
         EXPECT_EQ(WriteHexLines(s, bytes.data(), 0, 1), 1);  // nothing at all
@@ -403,7 +414,8 @@ TEST_F(FileIoTest, OpenModesFollowTheirCodes) {
     Write("f.txt", "abcdef");
     char path[tq::kPathChars];
     std::strcpy(path, Path("missing.txt").c_str());
-    for (int i = 0; i < 3; ++i) ExpectBox("Can't open the file");
+    for (int i = 0; i < 3; ++i)
+        ExpectBox("Can't open the file");
     EXPECT_EQ(OpenFileStream(nullptr, path, kFileRead), nullptr);
     EXPECT_EQ(OpenFileStream(nullptr, path, kFileWriteExisting), nullptr);
     EXPECT_EQ(OpenFileStream(nullptr, path, 4), nullptr);  // no such mode
@@ -501,11 +513,14 @@ TEST_F(FileIoTest, AFailedWriteKeepsTheOldFileAndIsReported) {
     ExpectBox("Unable to write this file to disk !");
     {
         FileSizeLimit limit(4096);
-        EXPECT_EQ(WriteWholeFile(nullptr, Path("whole.bin").c_str(), big.data(), static_cast<DWORD>(big.size())), 0);
+        EXPECT_EQ(
+            WriteWholeFile(nullptr, Path("whole.bin").c_str(), big.data(), static_cast<DWORD>(big.size())),
+            0);
         FileStream* s = Open("stream.txt", kFileCreate);
         ASSERT_NE(s, nullptr);
         int ok = 1;
-        for (int i = 0; i < 100 && ok; ++i) ok = WriteTextLine(std::string(200, 's').c_str(), s, 0, 1);
+        for (int i = 0; i < 100 && ok; ++i)
+            ok = WriteTextLine(std::string(200, 's').c_str(), s, 0, 1);
         EXPECT_EQ(CloseFileStream(s), 0) << "a write beyond the limit must fail";
     }
     EXPECT_EQ(Read("whole.bin"), "old whole");

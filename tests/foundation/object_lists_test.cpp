@@ -44,11 +44,13 @@ protected:
     std::vector<std::string> Walk(ObjectHeader* (*next)(PointerList*)) {
         std::vector<std::string> names;
         RewindArray(list);
-        while (ObjectHeader* object = next(list)) names.push_back(object->name);
+        while (ObjectHeader* object = next(list))
+            names.push_back(object->name);
         return names;
     }
     static std::string Text(HGLOBAL handle) {
-        if (!handle) return "<none>";
+        if (!handle)
+            return "<none>";
         auto* p = static_cast<const char*>(GlobalLock(handle));
         std::string text(p, strnlen(p, GlobalSize(handle)));
         GlobalUnlock(handle);
@@ -122,7 +124,8 @@ TEST_F(ObjectListsTest, IdTextRoundTripsThroughTheLoadIdMap) {
     ObjectHeader* a = Make(12, "twelve");
     ObjectHeader* gone = Make(13, "deleted", 4, true);
     ObjectHeader* b = Make(40, "forty");
-    for (ObjectHeader* o : {a, gone, b}) PutLoadIdObject1(o->fileNumber, o);
+    for (ObjectHeader* o : {a, gone, b})
+        PutLoadIdObject1(o->fileNumber, o);
 
     HGLOBAL text = ObjectIdsToText(list);
     EXPECT_EQ(Text(text), "12\r\n40");

@@ -21,7 +21,9 @@ class FileTest : public ::testing::Test {
 protected:
     std::string dir = MakeScratchDir();
     std::string Path(const std::string& name) const { return dir + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const { tq::test::WriteFile(Path(name), bytes); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        tq::test::WriteFile(Path(name), bytes);
+    }
     bool Exists(const std::string& name) const {
         struct stat st {};
         return ::lstat(Path(name).c_str(), &st) == 0;
@@ -88,7 +90,8 @@ TEST_F(FileTest, AFolderCannotBeOpenedAsAFile) {
 }
 
 TEST_F(FileTest, ReadsWritesSeeksAndTruncates) {
-    HANDLE h = CreateFile(Path("rw.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE h =
+        CreateFile(Path("rw.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD done = 0;
     ASSERT_TRUE(WriteFile(h, "hello world", 11, &done, nullptr));
@@ -114,7 +117,8 @@ TEST_F(FileTest, ReadsWritesSeeksAndTruncates) {
 }
 
 TEST_F(FileTest, SeeksPastFourGigabytesWithTheHighPart) {
-    HANDLE h = CreateFile(Path("big.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE h =
+        CreateFile(Path("big.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     LONG high = 1;
     EXPECT_EQ(SetFilePointer(h, 16, &high, FILE_BEGIN), 16u);
@@ -131,7 +135,8 @@ TEST_F(FileTest, SeeksPastFourGigabytesWithTheHighPart) {
 
 TEST_F(FileTest, AccessRightsOfTheHandleAreEnforced) {
     Write("r.txt", "data");
-    HANDLE h = CreateFile(Path("r.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFile(Path("r.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD done = 99;
     EXPECT_FALSE(WriteFile(h, "x", 1, &done, nullptr));
@@ -142,7 +147,8 @@ TEST_F(FileTest, AccessRightsOfTheHandleAreEnforced) {
 }
 
 TEST_F(FileTest, AShortWriteIsAFailureWithTheCountWritten) {
-    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
     HANDLE h = CreateFile("/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD done = 99;
@@ -158,8 +164,8 @@ TEST_F(FileTest, StaleAndMadeUpHandlesAreRefused) {
     ASSERT_TRUE(CloseHandle(h));
     char byte = 0;
     DWORD done = 0;
-    for (HANDLE junk : {h, static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE, reinterpret_cast<HANDLE>(0xdeadbeef),
-                        static_cast<HANDLE>(&byte)}) {
+    for (HANDLE junk : {h, static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE,
+                        reinterpret_cast<HANDLE>(0xdeadbeef), static_cast<HANDLE>(&byte)}) {
         EXPECT_FALSE(CloseHandle(junk));
         EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
         EXPECT_FALSE(::ReadFile(junk, &byte, 1, &done, nullptr));
@@ -277,7 +283,8 @@ TEST_F(FileTest, MoveFileRefusesAnExistingTargetAndMoveFileExReplacesIt) {
 }
 
 TEST_F(FileTest, MovesAcrossFileSystemsByCopyingOnlyWhenAllowed) {
-    struct stat shm {}, here {};
+    struct stat shm {
+    }, here{};
     if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.c_str(), &here) != 0 || shm.st_dev == here.st_dev ||
         ::access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no second file system to move across";
@@ -294,7 +301,8 @@ TEST_F(FileTest, MovesAcrossFileSystemsByCopyingOnlyWhenAllowed) {
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(ReadFile(Path("target.txt")), "old");
 
-    EXPECT_TRUE(MoveFileEx(source, Path("target.txt").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+    EXPECT_TRUE(
+        MoveFileEx(source, Path("target.txt").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
     EXPECT_EQ(ReadFile(Path("target.txt")), "moved");
     struct stat gone {};
     EXPECT_NE(::stat(source, &gone), 0);
@@ -335,7 +343,8 @@ std::set<std::string> FindAll(const std::string& pattern) {
     std::set<std::string> names;
     WIN32_FIND_DATA data;
     HANDLE find = FindFirstFile(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
     do {
         names.insert(data.cFileName);
     } while (FindNextFile(find, &data));
@@ -345,7 +354,8 @@ std::set<std::string> FindAll(const std::string& pattern) {
 }
 
 TEST_F(FileTest, FindMatchesWindowsPatterns) {
-    for (const char* name : {"a.cdm", "B.CDM", "notes", "x.pdm", "ab.cdm.bak"}) Write(name, "1");
+    for (const char* name : {"a.cdm", "B.CDM", "notes", "x.pdm", "ab.cdm.bak"})
+        Write(name, "1");
     ASSERT_TRUE(CreateDirectory(Path("folder").c_str(), nullptr));
     using Names = std::set<std::string>;
     struct Case {
@@ -360,7 +370,8 @@ TEST_F(FileTest, FindMatchesWindowsPatterns) {
         {"A.cdm", {}},  // an exact name is exact
         {"*.zip", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(FindAll(Path(c.pattern)), c.names) << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(FindAll(Path(c.pattern)), c.names) << c.pattern;
 
     WIN32_FIND_DATA data;
     EXPECT_EQ(FindFirstFile(Path("*.zip").c_str(), &data), INVALID_HANDLE_VALUE);

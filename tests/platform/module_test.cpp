@@ -14,7 +14,9 @@
 
 namespace {
 
-INT_PTR Answer42() { return 42; }
+INT_PTR Answer42() {
+    return 42;
+}
 
 TEST(ModuleTest, BuiltinLibrariesAreFoundByTheirWindowsName) {
     tq::RegisterBuiltinLibrary("TQTEST32.DLL", {{"Answer", &Answer42}});
@@ -31,7 +33,8 @@ TEST(ModuleTest, BuiltinLibrariesAreFoundByTheirWindowsName) {
 
 TEST(ModuleTest, OdbcLibraryNamesMeanTheSystemDriverManager) {
     HMODULE odbc = LoadLibrary("odbc32.dll");
-    if (!odbc) GTEST_SKIP() << "no ODBC driver manager installed";
+    if (!odbc)
+        GTEST_SKIP() << "no ODBC driver manager installed";
     EXPECT_NE(GetProcAddress(odbc, "SQLAllocEnv"), nullptr);
     EXPECT_EQ(GetProcAddress(odbc, "NoSuchEntry"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
@@ -69,15 +72,16 @@ TEST(ModuleTest, SplitsCommandLinesByWindowsRules) {
         {"prog a b", {"prog", "a", "b"}},
         {"  prog   a\tb  ", {"prog", "a", "b"}},
         {"\"C:\\Program Files\\x.exe\" \"a b\" c", {"C:\\Program Files\\x.exe", "a b", "c"}},
-        {"p a\\\\b", {"p", "a\\\\b"}},              // backslashes alone are plain
-        {"p \"a\\\\\"", {"p", "a\\"}},              // 2n backslashes before a quote: n
-        {"p a\\\"b", {"p", "a\"b"}},                // 2n+1: n and a literal quote
-        {"p \"a\"\"b\"", {"p", "a\"b"}},            // a doubled quote inside quotes
-        {"p \"\"", {"p", ""}},                      // an empty argument
-        {"p ab\"c d\"e", {"p", "abc de"}},          // quotes inside a word
+        {"p a\\\\b", {"p", "a\\\\b"}},      // backslashes alone are plain
+        {"p \"a\\\\\"", {"p", "a\\"}},      // 2n backslashes before a quote: n
+        {"p a\\\"b", {"p", "a\"b"}},        // 2n+1: n and a literal quote
+        {"p \"a\"\"b\"", {"p", "a\"b"}},    // a doubled quote inside quotes
+        {"p \"\"", {"p", ""}},              // an empty argument
+        {"p ab\"c d\"e", {"p", "abc de"}},  // quotes inside a word
         {"", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(tq::SplitCommandLine(c.line), c.args) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(tq::SplitCommandLine(c.line), c.args) << c.line;
 }
 
 TEST(ModuleTest, WinExecStartsProgramsWithoutAShell) {
