@@ -139,6 +139,38 @@ TEST(TextCollation, SortsAListAsWindowsDoes) {
     EXPECT_EQ(names, expected);
 }
 
+// Sorting relies on a consistent order: antisymmetric and transitive on any texts.
+TEST(TextCollation, OrderIsConsistentForSorting) {
+    const std::string alphabet = A("aAeEéÉèæÆœßsS-'_ 1²zþ") + std::string("\x01\xAD", 2);
+    std::vector<std::string> texts;
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < 300; ++i) {
+        std::string t;
+        for (unsigned n = next() % 5; n > 0; --n) {
+            t += alphabet[next() % alphabet.size()];
+        }
+        texts.push_back(t);
+    }
+    for (const bool ignoreCase : {false, true}) {
+        auto cmp = [&](const std::string& x, const std::string& y) {
+            return ignoreCase ? lstrcmpi(x.c_str(), y.c_str()) : lstrcmp(x.c_str(), y.c_str());
+        };
+        for (const std::string& a : texts) {
+            for (const std::string& b : texts) {
+                ASSERT_EQ(cmp(a, b), -cmp(b, a)) << a << " / " << b;
+            }
+        }
+        std::vector<std::string> sorted = texts;
+        std::sort(sorted.begin(), sorted.end(), [&](const std::string& x, const std::string& y) { return cmp(x, y) < 0; });
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            for (size_t j = i + 1; j < sorted.size(); ++j) {
+                ASSERT_LE(cmp(sorted[i], sorted[j]), 0) << sorted[i] << " / " << sorted[j];
+            }
+        }
+    }
+}
+
 TEST(TextCollation, NullSortsFirst) {
     EXPECT_EQ(lstrcmp(nullptr, nullptr), 0);
     EXPECT_EQ(lstrcmp(nullptr, ""), -1);
