@@ -96,6 +96,7 @@ struct FileStream {
     bool binary = false;
     bool ended = false;   // Ctrl-Z met in a text stream
     bool failed = false;  // a write failed: the file being replaced is kept
+    enum class Last { None, Read, Write } last = Last::None;
     FileReplacement replacement;
 };
 
@@ -158,9 +159,18 @@ std::size_t ExtensionDot(std::string_view name) {
     return dot;
 }
 
+// C streams need a seek between reading and writing; callers of a read-write stream may
+// switch freely.
+void Switch(FileStream* stream, FileStream::Last to) {
+    if (stream->last != to && stream->last != FileStream::Last::None)
+        std::fseek(stream->file, 0, SEEK_CUR);
+    stream->last = to;
+}
+
 int NextChar(FileStream* stream) {
     if (stream->ended)
         return EOF;
+    Switch(stream, FileStream::Last::Read);
     int c = std::getc(stream->file);
     if (c == EOF || stream->binary)
         return c;
@@ -184,6 +194,7 @@ bool IsTrailingJunk(char c) {
 }
 
 bool WriteRaw(FileStream* stream, const char* bytes, std::size_t count) {
+    Switch(stream, FileStream::Last::Write);
     if (count && std::fwrite(bytes, 1, count, stream->file) != count) {
         stream->failed = true;
         return false;
@@ -515,6 +526,7 @@ void AbandonFileStream(FileStream* stream) {
 int IsStreamAtEnd(FileStream* stream) {
     if (!stream || stream->ended)
         return 1;
+    Switch(stream, FileStream::Last::Read);
     int c = std::getc(stream->file);
     if (c == EOF)
         return 1;
@@ -634,6 +646,7 @@ int SetStreamPosition(FileStream* stream, long position) {
     if (!stream)
         return 0;
     stream->ended = false;
+    stream->last = FileStream::Last::None;
     std::clearerr(stream->file);
     return std::fseek(stream->file, position, SEEK_SET) == 0 ? 1 : 0;
 }

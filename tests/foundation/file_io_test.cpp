@@ -443,6 +443,29 @@ TEST_F(FileIoTest, OpenModesFollowTheirCodes) {
     EXPECT_EQ(WriteFileBytes(reinterpret_cast<HANDLE>(0x1234), "x", 1), 0);
 }
 
+TEST_F(FileIoTest, ReadWriteStreamsSwitchBetweenReadingAndWriting) {
+    Write("rw.txt", "one\r\ntwo\r\nthree\r\n");
+    FileStream* s = Open("rw.txt", kFileReadWrite);
+    ASSERT_NE(s, nullptr);
+    char line[16];
+    ReadTextLine(s, line, 16, 0);
+    EXPECT_STREQ(line, "one");
+    EXPECT_EQ(WriteTextLine("TWO", s, 0, 0), 1);  // overwrites in place
+    EXPECT_EQ(ReadTextLine(s, line, 16, 0), 0);   // the rest of that line
+    ReadTextLine(s, line, 16, 0);
+    EXPECT_STREQ(line, "three");
+    EXPECT_EQ(CloseFileStream(s), 1);
+    EXPECT_EQ(Read("rw.txt"), "one\r\nTWO\r\nthree\r\n");
+
+    s = Open("scratch.txt", kFileCreate);
+    WriteTextLine("written", s, 0, 1);
+    EXPECT_EQ(tq::IsStreamAtEnd(s), 1);
+    SetStreamPosition(s, 0);
+    ReadTextLine(s, line, 16, 0);
+    EXPECT_STREQ(line, "written");
+    EXPECT_EQ(CloseFileStream(s), 1);
+}
+
 TEST_F(FileIoTest, CreateModeReplacesTheOldFileOnlyWhenClosed) {
     Write("model.cdm", "old");
     ::chmod(Path("model.cdm").c_str(), 0640);
