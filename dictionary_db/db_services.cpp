@@ -12,7 +12,6 @@ namespace tq {
 namespace {
 
 DbMessagesSink g_sink = nullptr;
-test_hooks::DbMessageBoxHook g_boxHook = nullptr;
 
 std::optional<std::string> TakeBlock(LPSTR block) {
     if (block == nullptr) {
@@ -50,10 +49,6 @@ bool DbSetTextVariable(const char* name, const std::string& value) {
 }
 
 void DbShowMessageBox(HWND owner, const std::string& text, const std::string& caption) {
-    if (g_boxHook) {
-        g_boxHook(owner, text.c_str(), caption.c_str());
-        return;
-    }
     MessageBox(owner, text.c_str(), caption.c_str(), MB_OK);
 }
 
@@ -68,13 +63,3 @@ bool DbAppendToMessages(HWND owner, const std::string& line) {
 }
 
 }  // namespace tq
-
-namespace tq::test_hooks {
-
-DbMessageBoxHook SetDbMessageBoxHook(DbMessageBoxHook hook) {
-    DbMessageBoxHook previous = g_boxHook;
-    g_boxHook = hook;
-    return previous;
-}
-
-}  // namespace tq::test_hooks

@@ -29,12 +29,3 @@ DbMessagesSink SetDbMessagesSink(DbMessagesSink sink);
 bool DbAppendToMessages(HWND owner, const std::string& line);
 
 }  // namespace tq
-
-namespace tq::test_hooks {
-
-// Receives the database layer's error boxes in place of MessageBox while set (null: boxes
-// again); the previous hook is returned.
-using DbMessageBoxHook = void (*)(HWND owner, const char* text, const char* caption);
-DbMessageBoxHook SetDbMessageBoxHook(DbMessageBoxHook hook);
-
-}  // namespace tq::test_hooks

@@ -7,6 +7,8 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/statement_cache.h"
+#include "platform/user/automation.h"
+#include "platform/windows.h"
 #include "tests/dictionary_db/db_test_env.h"
 #include "tests/dictionary_db/test_statements.h"
 
@@ -295,7 +297,9 @@ TEST_P(CursorTest, ReportsTheStatusOfEveryOutcome) {
     EXPECT_FALSE(FetchCursor(nullptr, c));
     EXPECT_EQ(GetLastDbStatus(), 1);
     CloseCursor(c);
-    // A statement id without a text.
+    // A statement id without a text: the missing string's box, then status -1.
+    automation::AnswerMessageBox("String #59099 not found", IDOK);
+    automation::AnswerMessageBox("String #59099 not found", IDOK);
     EXPECT_EQ(OpenStatementCursor(nullptr, IDS_T_MISSING_ID), 0);
     EXPECT_EQ(GetLastDbStatus(), -1);
     EXPECT_FALSE(ExecuteSqlById(nullptr, IDS_T_MISSING_ID));
@@ -310,17 +314,18 @@ TEST_P(CursorTest, ShowsErrorsByTheConnectionsDisplayFlags) {
     };
     const Case cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 2}, {3, 1, 2}};
     for (const Case& k : cases) {
-        DisplayCapture capture;
+        DisplayCapture capture(static_cast<int>(k.boxes));
         SetDbErrorDisplayMode(k.flags);
         DbCursor c = AllocateCursor(nullptr);
         EXPECT_FALSE(PrepareCursorById(c, IDS_T_SYNTAX_ERROR) && ExecuteCursor(nullptr, c));
         std::string message = GetLastDbMessage();
         EXPECT_NE(message, "");
         FreeCursor(c);
-        ASSERT_EQ(capture.boxes.size(), k.boxes) << "flags " << k.flags;
+        std::vector<std::string> boxes = capture.Boxes();
+        ASSERT_EQ(boxes.size(), k.boxes) << "flags " << k.flags;
         ASSERT_EQ(capture.messages.size(), k.lines) << "flags " << k.flags;
         if (k.boxes) {
-            EXPECT_EQ(capture.boxes[0], "SQL Error: " + message);
+            EXPECT_EQ(boxes[0], "SQL Error: " + message);
         }
         if (k.lines) {
             EXPECT_EQ(capture.messages[0], "*** SQL Error ***");

@@ -11,6 +11,8 @@
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
+#include "platform/user/automation.h"
+#include "platform/windows.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -47,7 +49,7 @@ std::string FindDriver(const std::string& file) {
 
 std::string PgSection(const std::string& database) {
     std::ostringstream s;
-    s << "Driver = " << FindDriver("psqlodbcw.so") << "\n"
+    s << "Driver = TQPostgreSQL\n"
       << "Servername = " << Env("TQ_PG_HOST") << "\n"
       << "Port = " << Env("TQ_PG_PORT") << "\n"
       << "Database = " << database << "\n"
@@ -67,7 +69,12 @@ void WriteOdbcIni() {
         ini << "[" << s.name << "]\n" << s.body << "\n";
     }
     WriteFile(OdbcDir() + "/odbc.ini", ini.str());
-    WriteFile(OdbcDir() + "/odbcinst.ini", "");
+    // Drivers stay loaded after their last connection, so that what they leave behind can
+    // be told apart by the leak checker.
+    WriteFile(OdbcDir() + "/odbcinst.ini",
+              "[TQSQLite3]\nDriver = " + FindDriver("libsqlite3odbc.so") + "\nDontDLClose = 1\n\n"
+              "[TQPostgreSQL]\nDriver = " + FindDriver("psqlodbcw.so") +
+                  "\nDontDLClose = 1\nCommLog = 0\nDebug = 0\n\n");
     setenv("ODBCSYSINI", OdbcDir().c_str(), 1);
     setenv("ODBCINI", (OdbcDir() + "/odbc.ini").c_str(), 1);
 }
@@ -128,12 +135,6 @@ namespace {
 
 DisplayCapture* g_capture = nullptr;
 
-void CaptureBox(HWND, const char* text, const char* caption) {
-    if (g_capture) {
-        g_capture->boxes.push_back(std::string(caption) + ": " + text);
-    }
-}
-
 bool CaptureLine(HWND, const char* line) {
     if (g_capture) {
         g_capture->messages.push_back(line);
@@ -143,16 +144,29 @@ bool CaptureLine(HWND, const char* line) {
 
 }  // namespace
 
-DisplayCapture::DisplayCapture() {
+DisplayCapture::DisplayCapture(int expectedBoxes) {
     g_capture = this;
-    test_hooks::SetDbMessageBoxHook(CaptureBox);
     SetDbMessagesSink(CaptureLine);
+    automation::ClearPrompts();
+    for (int i = 0; i < expectedBoxes; ++i) {
+        automation::AnswerNextMessageBox(IDOK);
+    }
 }
 
 DisplayCapture::~DisplayCapture() {
-    test_hooks::SetDbMessageBoxHook(nullptr);
     SetDbMessagesSink(nullptr);
+    automation::ClearAnswers();
     g_capture = nullptr;
+}
+
+std::vector<std::string> DisplayCapture::Boxes() const {
+    std::vector<std::string> boxes;
+    for (const automation::Prompt& p : automation::Prompts()) {
+        if (p.kind == "MessageBox") {
+            boxes.push_back(p.caption + ": " + p.text);
+        }
+    }
+    return boxes;
 }
 
 std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info) {
@@ -164,7 +178,7 @@ bool PostgresAvailable() { return !Env("TQ_PG_HOST").empty() && !Env("TQ_PG_PORT
 DataSource MakeTestDataSource(DbBackend backend) {
     if (backend == DbBackend::SQLite) {
         std::string file = MakeScratchDir() + "/dictionary.db";
-        std::string body = "Driver = " + FindDriver("libsqlite3odbc.so") + "\nDatabase = " + file +
+        std::string body = "Driver = TQSQLite3\nDatabase = " + file +
                            "\nTimeout = 10000\n";
         return {AddSection("tqsqlite", body), "", ""};
     }
@@ -194,6 +208,8 @@ bool RunAdminSql(const DataSource& source, const std::string& sql) {
 }
 
 void DbTest::SetUp() {
+    // A box nobody expected fails the test that showed it.
+    automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
     if (GetParam() == DbBackend::PostgreSQL && !PostgresAvailable()) {
         GTEST_SKIP() << "PostgreSQL is not available: run the tests through tools/test-services.sh "
                         "(./dev test) to start a private server";
@@ -213,6 +229,7 @@ void DbTest::TearDown() {
     }
     TermDatabaseDrivers(nullptr);
     DropTestDatabases();
+    automation::SetFailureHandler(nullptr);
 }
 
 }  // namespace tq::test

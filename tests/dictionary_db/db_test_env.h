@@ -31,12 +31,13 @@ void DropTestDatabases();
 // Runs one statement outside the program's connection (autocommit), for setup and checks.
 bool RunAdminSql(const DataSource& source, const std::string& sql);
 
-// Records the error boxes and Messages-window lines of the database layer while it lives.
+// Records the error boxes ("caption: text", each answered with OK) and the Messages-window
+// lines of the database layer while it lives; `expectedBoxes` boxes are answered.
 class DisplayCapture {
 public:
-    DisplayCapture();
+    explicit DisplayCapture(int expectedBoxes = 0);
     ~DisplayCapture();
-    std::vector<std::string> boxes;     // "caption: text"
+    std::vector<std::string> Boxes() const;
     std::vector<std::string> messages;  // lines in order
 };
 

@@ -1,6 +1,6 @@
-// The PostgreSQL ODBC driver and its client library keep a few blocks per connection that
-// they never free, and unixODBC's installer library keeps its parsed odbc.ini; those are
-// theirs, so the leak checker passes over these libraries and nothing else.
+// The PostgreSQL ODBC driver keeps a few blocks that it never frees; they are its own, so
+// the leak checker passes over that library and nothing else. (The test data sources keep
+// drivers loaded to the end, so that the blocks are charged to the right library.)
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:psqlodbcw.so\nleak:psqlodbca.so\nleak:libpq.so\nleak:libodbcinst.so\n";
+    return "leak:psqlodbcw.so\nleak:psqlodbca.so\n";
 }
