@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -395,8 +396,34 @@ std::string ApplyEdit(std::string_view content, const Edit& edit) {
     return out;
 }
 
+// Holds the folder's lock while a file of it is read, changed and replaced, so that two
+// programs writing settings at once do not lose each other's changes.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+        fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0) {
+            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            close(fd_);  // releases the lock
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
 BOOL WriteEdit(LPCSTR file, const Edit& edit) {
     const std::string path = ResolvePath(file);
+    const FolderLock lock(path);
     std::string content;
     if (!ReadWhole(path, content)) {
         SetLastError(ERROR_ACCESS_DENIED);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_env.h"
 
@@ -237,6 +240,35 @@ TEST(Profile, InterruptedWriteLeavesTheOldFile) {
         EXPECT_EQ(ReadFile(file), kSample);
         EXPECT_FALSE(HasTempFiles(dir));
     }
+}
+
+TEST(Profile, WritersInParallelLoseNoKeys) {
+    const std::string file = tq::test::MakeScratchDir() + "/shared.ini";
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int k = 0; k < kKeys; ++k) {
+                const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+                if (!WritePrivateProfileString("S", key.c_str(), "v", file.c_str())) {
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    char keys[8192];
+    const DWORD n = GetPrivateProfileString("S", nullptr, "", keys, sizeof keys, file.c_str());
+    EXPECT_EQ(std::count(keys, keys + n, '\0'), kWriters * kKeys);
 }
 
 TEST(Profile, WriteKeepsTheFileMode) {
