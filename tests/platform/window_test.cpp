@@ -507,3 +507,30 @@ TEST_F(WindowTest, HeadlessScreenMetricsAreWindowsDefaults) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(WindowTest, CursorsAreStableHandlesAndTheClassCursorIsSetOverTheClient) {
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), arrow);
+    EXPECT_NE(LoadCursor(nullptr, IDC_WAIT), arrow);
+    EXPECT_STREQ(CursorName(LoadCursor(nullptr, IDC_WAIT)), "#32514");
+    EXPECT_NE(LoadIcon(nullptr, "QUESTION"), nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, "question"), LoadIcon(nullptr, "QUESTION"));
+
+    HWND h = MakeTop();
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    SetClassLong(h, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(wait));
+    SetCursor(arrow);
+    EXPECT_TRUE(SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(GetCursor(), wait);
+    EXPECT_EQ(SetCursor(arrow), wait);
+    EXPECT_EQ(ShowCursor(TRUE), 1);
+    EXPECT_EQ(ShowCursor(FALSE), 0);
+    SetClassLong(h, GCL_HCURSOR, 0);
+}
+
+}  // namespace
+}  // namespace tq::test
