@@ -5,7 +5,8 @@
 // folder is used as given; no name at all means WIN.INI.
 //
 // Files are Windows-1252 text with CR LF (LF is read too). Every write replaces the file
-// atomically and keeps its other lines, comments included, as they were. Sections, keys
+// atomically and keeps its other lines, comments included, as they were; writers of one
+// folder take turns, so that concurrent writes lose nothing. Sections, keys
 // and values that would break the file's lines (a line break, a key with "=", a section
 // name with "]") are refused.
 #pragma once
