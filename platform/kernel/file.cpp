@@ -619,9 +619,12 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
         case FILE_CURRENT:
             base = ::lseek(file->fd, 0, SEEK_CUR);
             break;
-        case FILE_END:
-            base = ::lseek(file->fd, 0, SEEK_END);
+        case FILE_END: {
+            // Measured, not sought: a refused move leaves the position where it was.
+            struct stat st {};
+            base = ::fstat(file->fd, &st) == 0 ? st.st_size : -1;
             break;
+        }
         default:
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_SET_FILE_POINTER;
@@ -630,7 +633,7 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
         SetErrnoError(errno);
         return INVALID_SET_FILE_POINTER;
     }
-    if ((move < 0 && base < -move) || (move > 0 && base > INT64_MAX - move)) {
+    if ((move < 0 && base + move < 0) || (move > 0 && base > INT64_MAX - move)) {
         SetLastError(move < 0 ? ERROR_NEGATIVE_SEEK : ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }

@@ -110,8 +110,12 @@ TEST_F(FileTest, ReadsWritesSeeksAndTruncates) {
     EXPECT_EQ(GetFileSize(h, nullptr), 5u);
     EXPECT_TRUE(FlushFileBuffers(h));
 
-    EXPECT_EQ(SetFilePointer(h, -10, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(SetFilePointer(h, 2, nullptr, FILE_BEGIN), 2u);
+    EXPECT_EQ(SetFilePointer(h, -10, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
     EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 2u);  // a refused move changes nothing
+    LONG high = static_cast<LONG>(0x80000000u);
+    EXPECT_EQ(SetFilePointer(h, 0, &high, FILE_CURRENT), INVALID_SET_FILE_POINTER);
     EXPECT_TRUE(CloseHandle(h));
     EXPECT_EQ(ReadFile(Path("rw.bin")), "hello");
 }
