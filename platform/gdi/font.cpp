@@ -21,8 +21,8 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps a few bytes of its parsed configuration unreachable for the life of the
-// process; that is not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
+// process; that is not ours to free. Weak, so that a program's own list can take its place.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 #endif
