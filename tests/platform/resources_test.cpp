@@ -309,6 +309,8 @@ TEST(ResourceCompiler, AcceptsTheSameIdInDifferentTypes) {
     std::string dir = tq::test::MakeScratchDir();
     RunResult r = RunCompiler(dir,
                               "#define ID 20001\n"
+                              "LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US\n"
+                              "#pragma code_page(65001)\n"
                               "STRINGTABLE { ID, \"text\" }\n"
                               "ID DIALOG 0, 0, 10, 10 { }\n"
                               "ID MENU { MENUITEM \"x\", 1 }\n");
