@@ -207,10 +207,12 @@ void FreeSubtree(Window* w) {
     if (auto hook = tq::GetPaintHooks().windowDestroyed) {
         hook(h);
     }
-    // Owned windows outlive nothing: any still left (owner changed meanwhile) lose the link.
-    for (auto& [key, other] : t.byHandle) {
-        if (other->owner == w) {
-            other->owner = nullptr;
+    // Only top-level windows own others; any owned window still left loses the link.
+    if (w->parent == t.desktop) {
+        for (Window* other : t.desktop->children) {
+            if (other->owner == w) {
+                other->owner = nullptr;
+            }
         }
     }
     w->cls->windowCount--;
@@ -440,7 +442,7 @@ BOOL DestroyWindow(HWND hwnd) {
 
     // Owned windows go first, each completely.
     std::vector<HWND> ownedWindows;
-    for (auto& [key, other] : t.byHandle) {
+    for (Window* other : Desktop()->children) {
         if (other->owner == w && !other->destroying) {
             ownedWindows.push_back(other->handle);
         }
