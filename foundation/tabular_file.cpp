@@ -20,6 +20,7 @@ constexpr char kEndTable[] = "/END_TABLE";
 constexpr int kLineChars = 512;       // lines of column lists and scalar values: 511 characters
 constexpr int kLongLineChars = 256;   // long-text lines: 255 characters
 constexpr std::size_t kWrapChars = 240;
+constexpr int kMaxLineChars = 252;    // what a written line holds before its CR LF
 
 // The position of the last "/BEGIN_TABLE" line found by NextTableName, on any stream.
 long gTablePosition = 0;
@@ -67,13 +68,6 @@ std::string ColumnSpecification(const ColumnDef& def) {
         case CELL_BINARY3: return "BIN";
         default: return "N" + std::to_string(def.displayWidth);
     }
-}
-
-// The text a text cell is written as (before CR and LF become blanks).
-std::string TextCellValue(const TableRecord* record, int column, const ColumnDef& def) {
-    std::vector<char> buf(static_cast<std::size_t>(std::max<LONG>(def.byteSize, 0)) + 1);
-    if (!FormatRecordCell(record, column, buf.data(), -1)) return {};
-    return buf.data();
 }
 
 bool IsWrapBreak(char c) {
@@ -294,10 +288,13 @@ int WriteTableRow(FileStream* stream, const TableRecord* record) {
         } else if (IsBinaryType(def.type)) {
             ok = WriteBinaryCell(stream, tq::GetRecordCellHandle(record, i));
         } else if (def.type == CELL_TEXT) {
-            std::string text = TextCellValue(record, i, def);
-            std::replace(text.begin(), text.end(), '\r', ' ');
-            std::replace(text.begin(), text.end(), '\n', ' ');
-            ok = WriteTextLine(text.c_str(), stream, 1, 1);
+            // A line holds no more than this anyway.
+            char text[kMaxLineChars + 1];
+            FormatRecordCell(record, i, text, kMaxLineChars);
+            for (char* c = text; *c; ++c) {
+                if (*c == '\r' || *c == '\n') *c = ' ';
+            }
+            ok = WriteTextLine(text, stream, 1, 1);
         } else if (def.type == CELL_FLOAT) {
             float value = 0;
             GetRecordCellRaw(record, i, &value, sizeof value);
@@ -533,7 +530,12 @@ int FindUnwritableTableValue(const TableRecord* record) {
     for (int i = 0; i < CountTableColumns(record->table); ++i) {
         ColumnDef def;
         std::memcpy(&def, GetTableColumn(record->table, i), sizeof def);
-        if (def.type == CELL_TEXT && StartsWith(TextCellValue(record, i, def).c_str(), kEndTable)) return i;
+        if (def.type != CELL_TEXT) continue;
+        const BYTE* cell = RecordCell(record, i);
+        const std::size_t marker = sizeof kEndTable - 1;
+        if (cell && std::min(def.byteSize, def.displayWidth) >= static_cast<LONG>(marker) &&
+            std::memcmp(cell, kEndTable, marker) == 0)
+            return i;
     }
     return -1;
 }
