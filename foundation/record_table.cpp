@@ -211,11 +211,8 @@ int AddTableColumn(RecordTable* table, ColumnDef* def) {
     if (!table || !def) return 0;
     SizeTableColumn(def);
     LONG listOffset = 0;
-    for (int i = 0; i < CountTableColumns(table); ++i) {
-        ColumnDef other;
-        LoadColumn(table, i, other);
-        listOffset += other.listWidth;
-    }
+    ColumnDef last;
+    if (LoadColumn(table, CountTableColumns(table) - 1, last)) listOffset = last.listOffset + last.listWidth;
     def->cellOffset = static_cast<LONG>(table->recordSize);
     def->listOffset = listOffset;
     if (!AppendArrayElement(&table->columns, def)) return 0;
