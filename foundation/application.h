@@ -1,0 +1,37 @@
+// The program's life as the library sees it: the process-wide application state, the
+// message loop and the window utilities every part uses.
+#pragma once
+
+#include <functional>
+
+#include "platform/windows.h"
+
+int RunMessageLoop();
+HINSTANCE GetAppInstance();
+HWND GetMainWindow();
+void SetMainWindowAndAccelerators(HWND window, HACCEL accelerators);
+int GetStartupShowFlag();
+int IsApplicationRunning();
+
+HMENU GetWindowMenuOrFrameMenu(HWND window);
+int SetWindowTextChecked(HWND window, LPCSTR text);
+int GetWindowTextChecked(HWND window, LPSTR buffer, int size);
+int SetWindowTextById(HWND window, UINT stringId);
+BOOL ShowBothScrollBars(HWND window, BOOL show);
+BOOL ShowHorzScrollBar(HWND window, BOOL show);
+BOOL ShowVertScrollBar(HWND window, BOOL show);
+HCURSOR SetWaitCursor();
+void RestoreCursor(HCURSOR cursor);
+
+namespace tq {
+
+// What the start-up stores before the application's own start-up runs.
+void SetApplicationInstance(HINSTANCE instance, int showState);
+void SetApplicationRunning(int running);
+
+// The modeless dialog that the message loop lets the dialog manager see first (the
+// Messages window installs one): true when the filter took the message.
+void SetMessageLoopDialogFilter(std::function<bool(MSG*)> filter);
+bool RunMessageLoopDialogFilter(MSG* msg);
+
+}  // namespace tq
