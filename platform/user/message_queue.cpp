@@ -323,9 +323,9 @@ BOOL TranslateMessage(const MSG* msg) {
     if (!CharForKey(static_cast<UINT>(msg->wParam), &ch)) {
         return TRUE;
     }
-    // The character comes before any later input, as the posted queue outranks input.
+    // Posted, the character comes before any later input: posted messages outrank input.
     UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    Q().posted.push_front(Stamp(msg->hwnd, charMsg, ch, msg->lParam));
+    Q().posted.push_back(Stamp(msg->hwnd, charMsg, ch, msg->lParam));
     return TRUE;
 }
 
