@@ -23,7 +23,11 @@ struct Heap {
     DWORD options = 0;
     SIZE_T maximum = 0;  // 0: growable
     SIZE_T committed = 0;
-    std::unordered_map<void*, SIZE_T> blocks;  // pointer -> requested size
+    struct Block {
+        SIZE_T size;      // as asked for
+        SIZE_T capacity;  // as allocated; a block shrunk in place keeps its room
+    };
+    std::unordered_map<void*, Block> blocks;
 };
 
 std::mutex& RegistryMutex() {
@@ -217,7 +221,7 @@ BOOL HeapDestroy(HANDLE handle) {
     std::lock_guard lock(RegistryMutex());
     Heap* heap = FindHeap(handle);
     if (!heap) return FALSE;
-    for (auto& [p, size] : heap->blocks) std::free(p);
+    for (auto& entry : heap->blocks) std::free(entry.first);
     Heaps().erase(heap);
     delete heap;
     return TRUE;
@@ -232,7 +236,7 @@ LPVOID HeapAlloc(HANDLE handle, DWORD flags, SIZE_T bytes) {
     (void)flags;  // blocks always come zero-filled, which HEAP_ZERO_MEMORY asks for
     void* p = RawAlloc(bytes);
     if (!p) return nullptr;
-    heap->blocks[p] = bytes;
+    heap->blocks[p] = {bytes, bytes};
     heap->committed += cost;
     return p;
 }
@@ -243,24 +247,22 @@ LPVOID HeapReAlloc(HANDLE handle, DWORD flags, LPVOID mem, SIZE_T bytes) {
     if (!heap || !mem) return nullptr;
     auto it = heap->blocks.find(mem);
     if (it == heap->blocks.end()) return nullptr;
-    const SIZE_T oldSize = it->second;
+    const SIZE_T oldSize = it->second.size;
     const SIZE_T oldCost = HeapCost(oldSize), newCost = HeapCost(bytes);
-    if (newCost > oldCost) {
-        if (flags & HEAP_REALLOC_IN_PLACE_ONLY) return nullptr;
-        if (ShouldFail()) return nullptr;
-        if (heap->maximum != 0 && heap->committed - oldCost + newCost > heap->maximum) return nullptr;
-    }
-    if (newCost <= oldCost) {
+    if (bytes <= it->second.capacity) {
         // Fits the block's own room: it stays where it is.
         if (bytes > oldSize) std::memset(static_cast<char*>(mem) + oldSize, 0, bytes - oldSize);
-        it->second = bytes;
+        it->second.size = bytes;
         heap->committed = heap->committed - oldCost + newCost;
         return mem;
     }
+    if (flags & HEAP_REALLOC_IN_PLACE_ONLY) return nullptr;
+    if (ShouldFail()) return nullptr;
+    if (heap->maximum != 0 && heap->committed - oldCost + newCost > heap->maximum) return nullptr;
     void* p = RawRealloc(mem, oldSize, bytes);
     if (!p) return nullptr;
     heap->blocks.erase(it);
-    heap->blocks[p] = bytes;
+    heap->blocks[p] = {bytes, bytes};
     heap->committed = heap->committed - oldCost + newCost;
     return p;
 }
@@ -272,7 +274,7 @@ BOOL HeapFree(HANDLE handle, DWORD, LPVOID mem) {
     if (!mem) return TRUE;
     auto it = heap->blocks.find(mem);
     if (it == heap->blocks.end()) return FALSE;
-    heap->committed -= HeapCost(it->second);
+    heap->committed -= HeapCost(it->second.size);
     std::free(mem);
     heap->blocks.erase(it);
     return TRUE;
@@ -283,7 +285,7 @@ SIZE_T HeapSize(HANDLE handle, DWORD, LPCVOID mem) {
     Heap* heap = FindHeap(handle);
     if (!heap || !mem) return static_cast<SIZE_T>(-1);
     auto it = heap->blocks.find(const_cast<LPVOID>(mem));
-    return it == heap->blocks.end() ? static_cast<SIZE_T>(-1) : it->second;
+    return it == heap->blocks.end() ? static_cast<SIZE_T>(-1) : it->second.size;
 }
 
 HANDLE GetProcessHeap() {

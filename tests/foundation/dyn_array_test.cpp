@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "foundation/chunked_array.h"
@@ -166,6 +167,37 @@ TEST(DynArray, SmallStorageKindAppliesToTheNextArrayOnly) {
     EXPECT_EQ(*static_cast<int*>(GetArrayElement(small, 199)), 199);
     DestroyArray(small);
     DestroyArray(plain);
+    EXPECT_EQ(tq::SmallBlockHeapCount(), 0);
+    DestroySmallBlockHeaps();
+}
+
+TEST(DynArray, RandomEditsMatchAPlainVector) {
+    for (int kind : {0, 1}) {
+        SetNextArrayStorageKind(kind);
+        DynArray* a = CreateArray(sizeof(int), 0, 3);
+        std::vector<int> model;
+        std::mt19937 random(kind + 7);
+        for (int step = 0; step < 3000; ++step) {
+            const int op = random() % 3;
+            const LONG index = static_cast<LONG>(random() % (model.size() + 2)) - 1;
+            const int value = static_cast<int>(random());
+            if (op == 0) {
+                ASSERT_EQ(InsertArrayElement(a, index, &value), 1);
+                model.insert(index < 0 || index >= static_cast<LONG>(model.size()) ? model.end() : model.begin() + index,
+                             value);
+            } else if (op == 1) {
+                ASSERT_EQ(AppendArrayElement(a, &value), 1);
+                model.push_back(value);
+            } else {
+                ASSERT_EQ(RemoveArrayElement(a, index), 1);
+                if (index >= 0 && index < static_cast<LONG>(model.size())) model.erase(model.begin() + index);
+            }
+            ASSERT_EQ(GetArrayCount(a), static_cast<LONG>(model.size())) << step;
+            ASSERT_GE(a->capacity, a->count);
+        }
+        EXPECT_EQ(Walk(a), model) << "storage kind " << kind;
+        DestroyArray(a);
+    }
     EXPECT_EQ(tq::SmallBlockHeapCount(), 0);
     DestroySmallBlockHeaps();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "foundation/memory_block.h"
@@ -113,6 +115,57 @@ TEST_F(SmallBlockHeaps, HeapThatCannotBeCreatedFallsBackToMemoryBlocks) {
     EXPECT_EQ(t.small, 0);
     EXPECT_NE(GetBlockHandle(t.p), nullptr);
     EXPECT_EQ(FreeSmallBlock(t.p, t.small, t.heap), 1);
+}
+
+TEST_F(SmallBlockHeaps, RandomAllocationsKeepContentsAndBookkeeping) {
+    struct Slot {
+        SmallBlock block;
+        size_t size = 0;
+        unsigned char fill = 0;
+    };
+    std::vector<Slot> slots(150);
+    std::mt19937 random(20261214);
+    auto check = [](const Slot& s) {
+        auto* b = static_cast<const unsigned char*>(s.block.p);
+        for (size_t i = 0; i < s.size; ++i)
+            if (b[i] != s.fill) return false;
+        return true;
+    };
+    for (int step = 0; step < 6000; ++step) {
+        Slot& s = slots[random() % slots.size()];
+        const size_t size = 1 + random() % 700;
+        if (!s.block.p) {
+            s.block = SmallBlock{};
+            s.block.p = AllocSmallBlock(size, &s.block.small, &s.block.heap);
+        } else if (random() % 3 == 0) {
+            ASSERT_TRUE(check(s)) << step;
+            ASSERT_EQ(FreeSmallBlock(s.block.p, s.block.small, s.block.heap), 1) << step;
+            s.block.p = nullptr;
+            continue;
+        } else {
+            ASSERT_TRUE(check(s)) << step;
+            // What the allocator holds may exceed what was asked: a small shrink keeps the block.
+            const size_t held = s.block.small ? HeapSize(s.block.heap, 0, s.block.p) : GetBlockSize(s.block.p);
+            s.block.small = 1;  // the owner keeps asking for the heaps
+            void* p = ReallocSmallBlock(s.block.p, size, &s.block.small, &s.block.heap);
+            ASSERT_NE(p, nullptr) << step;
+            s.block.p = p;
+            auto* b = static_cast<const unsigned char*>(p);
+            for (size_t i = 0; i < std::min(s.size, size); ++i) ASSERT_EQ(b[i], s.fill) << "contents kept, step " << step;
+            for (size_t i = held; i < size; ++i) ASSERT_EQ(b[i], 0) << "growth is zero, step " << step;
+        }
+        ASSERT_NE(s.block.p, nullptr) << step;
+        EXPECT_EQ(s.block.small, size < 512 ? 1 : 0) << step;
+        s.size = size;
+        s.fill = static_cast<unsigned char>(random());
+        std::memset(s.block.p, s.fill, size);
+    }
+    for (Slot& s : slots) {
+        if (!s.block.p) continue;
+        ASSERT_TRUE(check(s));
+        ASSERT_EQ(FreeSmallBlock(s.block.p, s.block.small, s.block.heap), 1);
+    }
+    EXPECT_EQ(tq::SmallBlockHeapCount(), 0) << "every heap goes with its last block";
 }
 
 TEST_F(SmallBlockHeaps, FreeRefusesNullAndForeignBlocks) {
