@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
+#include "dictionary_db/odbc_driver.h"
+#include "platform/user/automation.h"
+#include "platform/windows.h"
 #include "tests/dictionary_db/db_test_env.h"
 
 namespace tq::test {
@@ -17,9 +23,140 @@ TEST_P(ConnectionTest, ConnectsInManualCommitWithBoxOnlyErrors) {
     EXPECT_EQ(c->errorDisplayFlags, 1u);
     EXPECT_EQ(c->singleStatement, 0);
     EXPECT_STREQ(GetDataSourceName(), source_.name.c_str());
+    EXPECT_STREQ(GetDatabaseUserName(), source_.user.c_str());
+    char dbms[32] = "";
+    EXPECT_TRUE(GetDbmsName(dbms));
+    EXPECT_STREQ(dbms, GetParam() == DbBackend::SQLite ? "SQLite" : "PostgreSQL");
+    EXPECT_FALSE(IsSqlServerFamily());
+    EXPECT_TRUE(DbSupportsComparison());
+}
+
+TEST_P(ConnectionTest, DisplayModeDefaultDoesNotReachANewConnection) {
+    EXPECT_EQ(SetDbErrorDisplayMode(3), 1u);
+    tq::DiscardDictionaryConnection(nullptr);
+    EXPECT_EQ(SetDbErrorDisplayMode(2), 3u) << "without a connection: the previous default";
+    ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                         source_.password.c_str()));
+    EXPECT_EQ(GetCurrentDbConnection()->errorDisplayFlags, 1u);
+}
+
+TEST_P(ConnectionTest, ReopeningReplacesTheConnectionAndClosingTwiceIsHarmless) {
+    ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                         source_.password.c_str()));
+    EXPECT_TRUE(IsDictionaryConnected());
+    EXPECT_TRUE(CloseDictionaryConnection(nullptr));
+    EXPECT_FALSE(IsDictionaryConnected());
+    EXPECT_TRUE(CloseDictionaryConnection(nullptr));
+    EXPECT_NE(GetCurrentDbConnection(), nullptr) << "the record stays current";
+}
+
+TEST_P(ConnectionTest, ChoosesNativeTypesForTheSchema) {
+    struct Case {
+        int kind;
+        int length;
+        const char* sqlite;
+        const char* postgres;
+    };
+    const Case cases[] = {
+        {DbKindText, 30, "varchar(30)", "varchar(30)"},
+        {DbKindLong, 10, "integer", "int4"},
+        {DbKindShort, 5, "smallint", "int2"},
+        // The PostgreSQL driver lists only the zoned type as a timestamp.
+        {DbKindTimestamp, 0, "timestamp", "timestamptz"},
+    };
+    for (const Case& k : cases) {
+        char name[140] = "";
+        ASSERT_TRUE(ChooseNativeType(name, k.kind, k.length, 0)) << k.kind;
+        EXPECT_STRCASEEQ(name, GetParam() == DbBackend::SQLite ? k.sqlite : k.postgres) << k.kind;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ConnectionTest, TQ_DB_BACKENDS);
+
+// Connecting with what a person typed: the values reach the driver as they are.
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        ASSERT_TRUE(InitDatabaseDrivers(nullptr));
+    }
+    void TearDown() override {
+        tq::DiscardDictionaryConnection(nullptr);
+        TermDatabaseDrivers(nullptr);
+        DropTestDatabases();
+        automation::SetFailureHandler(nullptr);
+    }
+};
+
+TEST_F(LoginTest, WrongPasswordFailsWithTheDriversMessageInABox) {
+    if (!PostgresAvailable()) {
+        GTEST_SKIP() << "PostgreSQL is not available: run the tests through tools/test-services.sh";
+    }
+    DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
+    automation::ClearPrompts();
+    automation::AnswerMessageBox("", IDOK, "SQL Error");
+    EXPECT_FALSE(OpenDictionaryConnection(nullptr, source.name.c_str(), source.user.c_str(), "wrong"));
+    EXPECT_FALSE(IsDictionaryConnected());
+    ASSERT_NE(GetCurrentDbConnection(), nullptr);
+    EXPECT_EQ(GetLastDbStatus(), -1);
+    EXPECT_NE(std::string(GetLastDbMessage()).find("password"), std::string::npos) << GetLastDbMessage();
+    ASSERT_EQ(automation::Prompts().size(), 1u);
+    EXPECT_EQ(automation::Prompts()[0].text, GetLastDbMessage());
+}
+
+TEST_F(LoginTest, PasswordWithSemicolonsAndBracesIsAPasswordNotAttributes) {
+    if (!PostgresAvailable()) {
+        GTEST_SKIP() << "PostgreSQL is not available: run the tests through tools/test-services.sh";
+    }
+    DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
+    const std::string password = "a;DSN=other;PWD={x}";
+    ASSERT_TRUE(RunAdminSql(source, "CREATE ROLE tqsemi LOGIN PASSWORD 'a;DSN=other;PWD={x}'"));
+    EXPECT_TRUE(OpenDictionaryConnection(nullptr, source.name.c_str(), "tqsemi", password.c_str()))
+        << GetLastDbMessage();
+    EXPECT_STREQ(GetDatabaseUserName(), "tqsemi");
+    tq::DiscardDictionaryConnection(nullptr);
+    automation::AnswerMessageBox("", IDOK, "SQL Error");
+    EXPECT_FALSE(OpenDictionaryConnection(nullptr, source.name.c_str(), "tqsemi", "a"));
+    RunAdminSql(source, "DROP ROLE tqsemi");
+}
+
+TEST(OdbcDriverText, MarkersBecomePositionalParametersOfTheSameLength) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"UPDATE SEQN SET CMPT=:1 WHERE SEQN=:2", "UPDATE SEQN SET CMPT=?  WHERE SEQN=? "},
+        {"X=:12 AND Y=:3", "X=?   AND Y=? "},
+        {"VALUES (:1)", "VALUES (? )"},
+        {"ENDS :7", "ENDS ? "},
+        {"NO MARKERS", "NO MARKERS"},
+    };
+    for (const Case& k : cases) {
+        std::string text = k.in;
+        RewriteStatementMarkers(text.data());
+        EXPECT_EQ(text, k.out) << k.in;
+    }
+}
+
+TEST(OdbcDriverText, DataSourceEntrySplitsIntoNameAndDescription) {
+    struct Case {
+        const char* entry;
+        const char* name;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"Dictionary (SQLite3)", "Dictionary", "SQLite3"},
+        {"  Shared dictionary    (PostgreSQL Unicode )", "Shared dictionary", "PostgreSQL Unicode"},
+        {"NoDescription", "NoDescription", ""},
+    };
+    for (const Case& k : cases) {
+        char name[64], description[64];
+        SplitDataSourceEntry(k.entry, name, sizeof name, description, sizeof description);
+        EXPECT_STREQ(name, k.name) << k.entry;
+        EXPECT_STREQ(description, k.description) << k.entry;
+    }
+}
 
 }  // namespace
 }  // namespace tq::test

@@ -369,6 +369,117 @@ TEST_P(CursorTest, DescribesResultColumnsAndCountsParameters) {
     CloseCursor(c);
 }
 
+TEST_P(CursorTest, SingleStatementConnectionReusesItsOwnAndNamedCursors) {
+    GetCurrentDbConnection()->singleStatement = 1;
+
+    DbCursor a = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    ASSERT_NE(a, 0);
+    CloseCursor(a);
+    EXPECT_EQ(OpenStatementCursor(nullptr, IDS_T_SELECT_ALL), a);
+    CloseCursor(a);
+    int occupied = -1;
+    GetStatementCacheStats(nullptr, &occupied, nullptr);
+    EXPECT_EQ(occupied, 0) << "nothing is cached on a single-statement connection";
+
+    // Named cursors live side by side: an insert in one while a query is open in the other.
+    ASSERT_TRUE(Insert(1, "one"));
+    DbCursor reader = OpenNamedStatementCursor(nullptr, IDS_T_SELECT_ALL, "BLBJ");
+    DbCursor writer = OpenNamedStatementCursor(nullptr, IDS_T_INSERT, "TXTS");
+    ASSERT_NE(reader, 0);
+    ASSERT_NE(writer, 0);
+    EXPECT_NE(reader, writer);
+    EXPECT_NE(reader, a);
+    EXPECT_EQ(OpenNamedStatementCursor(nullptr, IDS_T_SELECT_ALL, "BLBJ"), reader);
+
+    std::int32_t id = 0, newId = 2;
+    char name[61];
+    std::int16_t n = 0;
+    DbTimestamp when{};
+    ASSERT_TRUE(ExecuteCursor(nullptr, reader) && BindColumnLong(reader, 1, &id) &&
+                BindColumnString(reader, 2, name, sizeof name));
+    ASSERT_TRUE(FetchCursor(nullptr, reader));
+    EXPECT_EQ(id, 1);
+    ASSERT_TRUE(BindParamLong(writer, 1, &newId) && BindParamText(writer, 2, "two") &&
+                BindParamShort(writer, 3, &n) && BindParamTimestamp(writer, 4, &when) &&
+                ExecuteCursor(nullptr, writer))
+        << GetLastDbMessage();
+    CloseCursor(reader);
+    CloseCursor(writer);
+
+    // Ten names at most.
+    for (int i = 2; i < 10; ++i) {
+        std::string cursorName = "N" + std::to_string(i);
+        EXPECT_NE(GetNamedCursor(nullptr, cursorName.c_str()), 0) << cursorName;
+    }
+    EXPECT_EQ(GetNamedCursor(nullptr, "ELEVENTH"), 0);
+    EXPECT_EQ(GetCurrentDbConnection()->namedCursorCount, 10);
+
+    ASSERT_TRUE(CommitTransaction(nullptr)) << GetLastDbMessage();
+    EXPECT_EQ(GetCurrentDbConnection()->namedCursorCount, 0);
+    EXPECT_EQ(GetCurrentDbConnection()->ownCursor, 0);
+    EXPECT_EQ(Count(), 2);
+}
+
+std::vector<int> g_calls;
+BOOL RecordCommitEnd(HWND, int code) {
+    g_calls.push_back(code);
+    return TRUE;
+}
+BOOL RecordOtherEnd(HWND, int code) {
+    g_calls.push_back(10 + code);
+    return FALSE;
+}
+
+TEST_P(CursorTest, TransactionEndCallbacksRunOnceBeforeTheTransactionEnds) {
+    g_calls.clear();
+    EXPECT_TRUE(RegisterTransactionEndCallback(RecordCommitEnd));
+    EXPECT_TRUE(RegisterTransactionEndCallback(RecordCommitEnd));
+    EXPECT_TRUE(RegisterTransactionEndCallback(RecordOtherEnd));
+    EXPECT_EQ(tq::TransactionEndCallbackCount(), 2);
+    EXPECT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(g_calls, (std::vector<int>{1, 11}));
+    EXPECT_EQ(tq::TransactionEndCallbackCount(), 0);
+
+    // Only the ending connection's entries run.
+    DbConnection other{};
+    DbConnection* current = GetCurrentDbConnection();
+    EXPECT_TRUE(RegisterTransactionEndCallback(RecordCommitEnd));
+    EXPECT_TRUE(RegisterTransactionEndCallback(RecordOtherEnd));
+    g_calls.clear();
+    EXPECT_FALSE(RunTransactionEndCallbacks(nullptr, current, 2));
+    EXPECT_EQ(g_calls, (std::vector<int>{2, 12}));
+    EXPECT_TRUE(RunTransactionEndCallbacks(nullptr, &other, 2));
+    EXPECT_EQ(tq::TransactionEndCallbackCount(), 0);
+
+    g_calls.clear();
+    EXPECT_TRUE(RegisterTransactionEndCallback(RecordCommitEnd));
+    CloseDictionaryConnection(nullptr);
+    EXPECT_EQ(g_calls, (std::vector<int>{3}));
+}
+
+TEST_P(CursorTest, WorkNotCommittedIsRolledBackWhenTheConnectionCloses) {
+    ASSERT_TRUE(Insert(1, "committed"));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    ASSERT_TRUE(Insert(2, "pending"));
+    ASSERT_TRUE(CloseDictionaryConnection(nullptr));
+    EXPECT_FALSE(IsDictionaryConnected());
+    ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                         source_.password.c_str()));
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_P(CursorTest, DateTimesRoundTripAsTimeValues) {
+    DbTimestamp stored{};
+    const std::uint32_t time = 1700000000;  // 2023-11-14, a whole second
+    ASSERT_TRUE(TimeToDbTimestamp(&stored, time));
+    ASSERT_TRUE(Insert(1, "t", 0, stored));
+    std::vector<Row> rows = ReadAll();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(DbTimestampToTime(&rows[0].when), time);
+    EXPECT_EQ(rows[0].when.year, stored.year);
+    EXPECT_EQ(rows[0].when.second, stored.second);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, CursorTest, TQ_DB_BACKENDS);
 
 }  // namespace
