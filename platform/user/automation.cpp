@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <utility>
 
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
@@ -156,7 +157,9 @@ void ReportFailure(const std::string& message) {
     }
 }
 
-void SetFailureHandler(std::function<void(const std::string&)> handler) { S().failureHandler = std::move(handler); }
+std::function<void(const std::string&)> SetFailureHandler(std::function<void(const std::string&)> handler) {
+    return std::exchange(S().failureHandler, std::move(handler));
+}
 
 std::vector<std::string> TakeFailures() { return std::exchange(S().failures, {}); }
 

@@ -63,7 +63,8 @@ void SetStrict(bool strict);
 // handler it is written to standard error and, in strict mode, the process exit status
 // becomes 1 at exit.
 void ReportFailure(const std::string& message);
-void SetFailureHandler(std::function<void(const std::string&)> handler);
+// Returns the handler it replaces, so that a test can put it back.
+std::function<void(const std::string&)> SetFailureHandler(std::function<void(const std::string&)> handler);
 // Failures reported since the last call, cleared.
 std::vector<std::string> TakeFailures();
 

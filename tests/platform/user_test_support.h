@@ -95,7 +95,7 @@ class UserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tq::automation::Reset();
-        tq::automation::SetFailureHandler([this](const std::string& m) { failures.push_back(m); });
+        savedHandler = tq::automation::SetFailureHandler([this](const std::string& m) { failures.push_back(m); });
         RecordingWindows::Get().log.clear();
         RecordingWindows::Get().handler = nullptr;
         WNDCLASS wc{};
@@ -120,7 +120,7 @@ protected:
             DestroyWindow(h);
         }
         UnregisterClass(kRecordingClass, nullptr);
-        tq::automation::SetFailureHandler(nullptr);
+        tq::automation::SetFailureHandler(std::move(savedHandler));
         tq::automation::Reset();
     }
 
@@ -134,6 +134,7 @@ protected:
     RecordingWindows& rec() { return RecordingWindows::Get(); }
 
     std::vector<std::string> failures;
+    std::function<void(const std::string&)> savedHandler;
 };
 
 }  // namespace tq::test
