@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "foundation/application_closing.h"
@@ -119,6 +121,44 @@ TEST_F(ObjectPools, ArrayHeadersComeFromThePoolAndGoBack) {
     const DWORD handle = a->poolHandle;
     EXPECT_EQ(DestroyArray(a), 1);
     EXPECT_EQ(GetPooledObject(handle), nullptr);
+}
+
+TEST_F(ObjectPools, RandomUseKeepsHandlesObjectsAndBlocksConsistent) {
+    ObjectPool* pools[] = {FindOrCreateObjectPool(20, 12, 7), FindOrCreateObjectPool(21, 40, 3)};
+    std::map<DWORD, std::pair<char*, int>> live;  // handle -> object and its pool
+    std::mt19937 random(5);
+    for (int step = 0; step < 5000; ++step) {
+        if (live.empty() || random() % 5 < 3) {
+            const int which = random() % 2;
+            DWORD h = 0;
+            auto* o = static_cast<char*>(AllocPooledObject(pools[which], &h));
+            ASSERT_NE(o, nullptr);
+            ASSERT_NE(h, 0u);
+            ASSERT_EQ(live.count(h), 0u) << "handle " << h << " handed out twice";
+            for (auto& [other, entry] : live) ASSERT_NE(entry.first, o) << "object handed out twice";
+            std::memset(o, static_cast<char>(h), which ? 40 : 12);
+            live[h] = {o, which};
+        } else {
+            auto it = live.begin();
+            std::advance(it, random() % live.size());
+            ASSERT_EQ(FreePooledObject(it->first), 1);
+            ASSERT_EQ(GetPooledObject(it->first), nullptr);
+            live.erase(it);
+        }
+    }
+    for (auto& [h, entry] : live) {
+        ASSERT_EQ(GetPooledObject(h), entry.first);
+        ASSERT_EQ(entry.first[0], static_cast<char>(h)) << "objects do not overlap";
+        ASSERT_EQ(IsPooledAddress(entry.first), 1);
+        ASSERT_EQ(IsAddressInPoolBlock(pools[entry.second], entry.first), 1);
+        ASSERT_EQ(IsAddressInPoolBlock(pools[1 - entry.second], entry.first), 0);
+    }
+    for (auto& [h, entry] : live) ASSERT_EQ(FreePooledObject(h), 1);
+    EXPECT_EQ(GetArrayCount(&pools[0]->blocks), 0) << "every block goes with its last object";
+    EXPECT_EQ(GetArrayCount(&pools[1]->blocks), 0);
+    DWORD h = 0;
+    AllocPooledObject(pools[0], &h);
+    EXPECT_EQ(h, 1u) << "the lowest handle first";
 }
 
 TEST_F(ObjectPools, NothingIsHandedOutBeforeThePoolsExistOrAfterShutdown) {
