@@ -31,13 +31,15 @@ std::vector<std::string> Fields(LPCSTR text) {
     std::string field;
     for (char c : copy) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            if (!field.empty()) fields.push_back(std::move(field));
+            if (!field.empty())
+                fields.push_back(std::move(field));
             field.clear();
         } else {
             field.push_back(c);
         }
     }
-    if (!field.empty()) fields.push_back(std::move(field));
+    if (!field.empty())
+        fields.push_back(std::move(field));
     return fields;
 }
 
@@ -56,35 +58,45 @@ DWORD ColorRefToColor(DWORD colorRef) {
 }
 
 DWORD ParseColorText(LPCSTR text) {
-    if (!text) return kWhite;
+    if (!text)
+        return kWhite;
     const std::vector<std::string> fields = Fields(text);
-    if (fields.empty()) return 0;
+    if (fields.empty())
+        return 0;
     if (fields.size() >= 3) {
         // Fields above 255 are not limited: they spill into the neighbouring bytes.
         return (Decimal(fields[0]) << 16) + (Decimal(fields[1]) << 8) + Decimal(fields[2]);
     }
     std::string first = fields[0];
-    for (char& c : first) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : first)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::size_t digits = std::string::npos;
-    if (first.rfind("0x", 0) == 0) digits = 2;
-    else if (first.rfind("h", 0) == 0) digits = 1;
-    if (digits == std::string::npos) return Decimal(first);
+    if (first.rfind("0x", 0) == 0)
+        digits = 2;
+    else if (first.rfind("h", 0) == 0)
+        digits = 1;
+    if (digits == std::string::npos)
+        return Decimal(first);
     DWORD value = 0;
     for (std::size_t i = digits; i < first.size(); ++i) {
         const char c = first[i];
         DWORD digit;
-        if (c >= '0' && c <= '9') digit = static_cast<DWORD>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<DWORD>(c - 'a' + 10);
-        else return kWhite;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<DWORD>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<DWORD>(c - 'a' + 10);
+        else
+            return kWhite;
         value = (value << 4) | digit;
     }
     return value;
 }
 
 int FormatColorText(LPSTR out, DWORD color) {
-    if (!out) return 0;
-    std::snprintf(out, 12, "%u %u %u", static_cast<unsigned>((color >> 16) & 255), static_cast<unsigned>((color >> 8) & 255),
-                  static_cast<unsigned>(color & 255));
+    if (!out)
+        return 0;
+    std::snprintf(out, 12, "%u %u %u", static_cast<unsigned>((color >> 16) & 255),
+                  static_cast<unsigned>((color >> 8) & 255), static_cast<unsigned>(color & 255));
     return 1;
 }
 
@@ -97,28 +109,33 @@ int WriteColorSetting(LPCSTR key, DWORD color) {
 
 HPALETTE CopyPalette(HPALETTE palette) {
     const UINT count = GetPaletteEntries(palette, 0, 0, nullptr);
-    if (count == 0) return nullptr;
+    if (count == 0)
+        return nullptr;
     // LOGPALETTE carries one entry itself; the rest follow it.
     std::vector<BYTE> block(sizeof(LOGPALETTE) + (count - 1) * sizeof(PALETTEENTRY));
     auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
     lp->palVersion = 0x300;
     lp->palNumEntries = static_cast<WORD>(count);
     GetPaletteEntries(palette, 0, count, lp->palPalEntry);
-    for (UINT i = 0; i < count; ++i) lp->palPalEntry[i].peFlags = 0;
+    for (UINT i = 0; i < count; ++i)
+        lp->palPalEntry[i].peFlags = 0;
     return CreatePalette(lp);
 }
 
 void LoadDisplaySettings() {
-    if (g_display.loaded) return;
+    if (g_display.loaded)
+        return;
     if (IsColorDisplay()) {
         char mode[6] = "";
         GetAppIniString("DisplayMode", mode, sizeof mode, "color");
-        for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : mode)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         g_display.colorMode = std::strcmp(mode, "color") == 0 ? 1 : 0;
         g_display.exportColor = GetAppIniBool("ExportColor", 0) ? 1 : 0;
         char back[20] = "";
         GetAppIniString("Back_Color", back, sizeof back, "");
-        if (back[0] != '\0') g_display.backColor = ParseColorText(back);
+        if (back[0] != '\0')
+            g_display.backColor = ParseColorText(back);
     } else {
         g_display.colorMode = 0;
     }
@@ -131,7 +148,8 @@ int GetDisplayColorMode() {
 
 void SetDisplayColorMode(int color) {
     const int flag = color ? 1 : 0;
-    if (flag == g_display.colorMode) return;
+    if (flag == g_display.colorMode)
+        return;
     WriteAppIniString("DisplayMode", flag ? "color" : "bw");
     g_display.colorMode = flag;
 }

@@ -72,9 +72,9 @@ int LogRectsEqual(const LogRect* a, const LogRect* b);
 
 void GetLogRectHandlePoint(POINT* pt, const LogRect* rect, SHORT handle);
 // q1 and q2 come in holding p1 and p2; only the coordinates that change are written.
-int ResizeLogRectByHandle(POINT* q1, POINT* q2, const POINT* p1, const POINT* p2, SHORT handle, const POINT* from,
-                          const POINT* to, int symmetric, int proportional, LONG proportionWidth,
-                          LONG proportionHeight);
+int ResizeLogRectByHandle(POINT* q1, POINT* q2, const POINT* p1, const POINT* p2, SHORT handle,
+                          const POINT* from, const POINT* to, int symmetric, int proportional,
+                          LONG proportionWidth, LONG proportionHeight);
 
 // Segments are LogRects read as two end points; nearly level or upright ones (within 5
 // units) are straightened, and a meeting point may lie up to 5 units beyond an end.

@@ -21,13 +21,15 @@ bool UsesPattern(DWORD rop) {
 std::uint32_t* PixelAt(const Target& t, int x, int y) {
     unsigned char* data = cairo_image_surface_get_data(t.surface);
     const int stride = cairo_image_surface_get_stride(t.surface);
-    return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + t.origin.y) * stride) + x + t.origin.x;
+    return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + t.origin.y) * stride) + x +
+           t.origin.x;
 }
 
 bool Visible(Dc& dc, const Target& t, int x, int y) {
     const POINT p{x, y};
     for (const RECT& r : EffectiveClip(dc, t)) {
-        if (PtInRect(&r, p)) return true;
+        if (PtInRect(&r, p))
+            return true;
     }
     return false;
 }
@@ -40,23 +42,28 @@ void ApplyRop3(Dc& dc, const Target& t, const RECT& rect, DWORD rop, const Tile*
     cairo_surface_flush(t.surface);
     for (const RECT& clip : EffectiveClip(dc, t)) {
         RECT r;
-        if (!IntersectRect(&r, &clip, &rect)) continue;
+        if (!IntersectRect(&r, &clip, &rect))
+            continue;
         for (int y = r.top; y < r.bottom; ++y) {
             std::uint32_t* row = PixelAt(t, 0, y);
             for (int x = r.left; x < r.right; ++x) {
                 std::uint32_t s = 0;
                 if (src) {
                     const std::size_t i = static_cast<std::size_t>(y - rect.top) * w + (x - rect.left);
-                    if (!(*srcValid)[i]) continue;
+                    if (!(*srcValid)[i])
+                        continue;
                     s = (*src)[i];
                 }
                 std::uint32_t p = 0;
                 if (pat) {
-                    if (!pat->At(x, y, p)) p = PixelOf(dc.s.bkColor);
-                    if (t.mono) p = MonoPixel(p);
+                    if (!pat->At(x, y, p))
+                        p = PixelOf(dc.s.bkColor);
+                    if (t.mono)
+                        p = MonoPixel(p);
                 }
                 std::uint32_t out = Rop3(rop, p, s, row[x] & 0xFFFFFFu);
-                if (t.mono) out = MonoPixel(out);
+                if (t.mono)
+                    out = MonoPixel(out);
                 row[x] = out;
             }
         }
@@ -68,7 +75,8 @@ void ApplyRop3(Dc& dc, const Target& t, const RECT& rect, DWORD rop, const Tile*
 void PaintVector(Dc& dc, const Target& t, const RECT& rect, DWORD rop, const Tile* pat,
                  const std::vector<std::uint32_t>* src, const std::vector<std::uint8_t>* srcValid) {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0)
+        return;
     Tile img;
     img.w = w;
     img.h = h;
@@ -79,7 +87,8 @@ void PaintVector(Dc& dc, const Target& t, const RECT& rect, DWORD rop, const Til
         for (int x = 0; x < w; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * w + x;
             std::uint32_t p = 0, s = 0;
-            if (pat && !pat->At(rect.left + x, rect.top + y, p)) p = PixelOf(dc.s.bkColor);
+            if (pat && !pat->At(rect.left + x, rect.top + y, p))
+                p = PixelOf(dc.s.bkColor);
             if (src) {
                 img.present[i] = (*srcValid)[i];
                 s = (*src)[i];
@@ -93,12 +102,14 @@ void PaintVector(Dc& dc, const Target& t, const RECT& rect, DWORD rop, const Til
 
 BOOL PatBltDevice(Dc& dc, RECT r, DWORD rop) {
     Target t;
-    if (!GetTarget(dc, t)) return dc.kind != DcKind::Info && dc.kind != DcKind::Printer;
+    if (!GetTarget(dc, t))
+        return dc.kind != DcKind::Info && dc.kind != DcKind::Printer;
     Tile pat;
     const Tile* patPtr = nullptr;
     if (UsesPattern(rop)) {
         // A null brush patterns as black, as in Windows.
-        if (!BrushTile(dc, dc.s.brush.get(), t.mono, pat)) pat = SolidTile(0);
+        if (!BrushTile(dc, dc.s.brush.get(), t.mono, pat))
+            pat = SolidTile(0);
         patPtr = &pat;
     }
     if (t.vector) {
@@ -117,7 +128,8 @@ using namespace tq::gdi;
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     return PatBltDevice(*dc, RectToDevice(*dc, x, y, x + width, y + height), rop);
 }
 
@@ -126,7 +138,8 @@ namespace {
 // A negative extent runs back from the pixel at the start point, which it includes: drawing
 // at (width - 1) with -width mirrors the whole picture.
 void AnchorNegative(int extent, LONG& a, LONG& b) {
-    if (extent >= 0) return;
+    if (extent >= 0)
+        return;
     const int shift = b < a ? 1 : -1;
     a += shift;
     b += shift;
@@ -134,12 +147,16 @@ void AnchorNegative(int extent, LONG& a, LONG& b) {
 
 BOOL BlitDevice(Dc* dst, POINT d0, POINT d1, HDC hsrc, POINT s0, POINT s1, DWORD rop) {
     Dc* src = FindDc(hsrc);
-    if (!src) return FALSE;
+    if (!src)
+        return FALSE;
     Target td, ts;
-    if (!GetTarget(*src, ts) || ts.vector) return FALSE;
-    if (!GetTarget(*dst, td)) return dst->kind != DcKind::Info && dst->kind != DcKind::Printer;
+    if (!GetTarget(*src, ts) || ts.vector)
+        return FALSE;
+    if (!GetTarget(*dst, td))
+        return dst->kind != DcKind::Info && dst->kind != DcKind::Printer;
     const int dw = d1.x - d0.x, dh = d1.y - d0.y, sw = s1.x - s0.x, sh = s1.y - s0.y;
-    if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return TRUE;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
+        return TRUE;
     const RECT rect{std::min(d0.x, d1.x), std::min(d0.y, d1.y), std::max(d0.x, d1.x), std::max(d0.y, d1.y)};
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     const bool mirrorX = (dw < 0) != (sw < 0), mirrorY = (dh < 0) != (sh < 0);
@@ -161,11 +178,13 @@ BOOL BlitDevice(Dc* dst, POINT d0, POINT d1, HDC hsrc, POINT s0, POINT s1, DWORD
     for (int j = 0; j < h; ++j) {
         int k = static_cast<int>((static_cast<long long>(j) * 2 + 1) * ah / (2LL * h));
         const int sy = sTop + (mirrorY ? ah - 1 - k : k);
-        if (sy < ts.bounds.top || sy >= ts.bounds.bottom) continue;
+        if (sy < ts.bounds.top || sy >= ts.bounds.bottom)
+            continue;
         const std::uint32_t* row = PixelAt(ts, 0, sy);
         for (int i = 0; i < w; ++i) {
             const int sx = mapX[i];
-            if (sx < ts.bounds.left || sx >= ts.bounds.right) continue;
+            if (sx < ts.bounds.left || sx >= ts.bounds.right)
+                continue;
             std::uint32_t p = row[sx] & 0xFFFFFFu;
             if (srcMono && !dstMono) {
                 p = p ? one : zero;
@@ -180,7 +199,8 @@ BOOL BlitDevice(Dc* dst, POINT d0, POINT d1, HDC hsrc, POINT s0, POINT s1, DWORD
     Tile pat;
     const Tile* patPtr = nullptr;
     if (UsesPattern(rop)) {
-        if (!BrushTile(*dst, dst->s.brush.get(), td.mono, pat)) pat = SolidTile(0);
+        if (!BrushTile(*dst, dst->s.brush.get(), td.mono, pat))
+            pat = SolidTile(0);
         patPtr = &pat;
     }
     if (td.vector) {
@@ -196,10 +216,13 @@ BOOL BlitDevice(Dc* dst, POINT d0, POINT d1, HDC hsrc, POINT s0, POINT s1, DWORD
 BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, int widthSrc,
                 int heightSrc, DWORD rop) {
     Dc* dst = FindDc(hdst);
-    if (!dst) return FALSE;
-    if (!UsesSource(rop)) return PatBlt(hdst, x, y, width, height, rop);
+    if (!dst)
+        return FALSE;
+    if (!UsesSource(rop))
+        return PatBlt(hdst, x, y, width, height, rop);
     Dc* src = FindDc(hsrc);
-    if (!src) return FALSE;
+    if (!src)
+        return FALSE;
     // Device corners; a negative extent on one side only mirrors the picture.
     POINT d0 = ToDevice(*dst, x, y), d1 = ToDevice(*dst, x + width, y + height);
     POINT s0 = ToDevice(*src, xSrc, ySrc), s1 = ToDevice(*src, xSrc + widthSrc, ySrc + heightSrc);
@@ -212,10 +235,13 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSr
 
 BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, DWORD rop) {
     Dc* dst = FindDc(hdst);
-    if (!dst) return FALSE;
-    if (!UsesSource(rop)) return PatBlt(hdst, x, y, width, height, rop);
+    if (!dst)
+        return FALSE;
+    if (!UsesSource(rop))
+        return PatBlt(hdst, x, y, width, height, rop);
     Dc* src = FindDc(hsrc);
-    if (!src) return FALSE;
+    if (!src)
+        return FALSE;
     // The source covers as many device pixels as the destination, never mirrored.
     const POINT d0 = ToDevice(*dst, x, y), d1 = ToDevice(*dst, x + width, y + height);
     const POINT s0 = ToDevice(*src, xSrc, ySrc);
@@ -224,26 +250,33 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, i
 
 BOOL InvertRect(HDC hdc, const RECT* rc) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !rc) return FALSE;
+    if (!dc || !rc)
+        return FALSE;
     return PatBltDevice(*dc, RectToDevice(*dc, rc->left, rc->top, rc->right, rc->bottom), DSTINVERT);
 }
 
 BOOL InvertRgn(HDC hdc, HRGN rgn) {
     Dc* dc = FindDc(hdc);
     ObjPtr region = FindObject(rgn, ObjKind::Region);
-    if (!dc || !region) return FALSE;
-    for (const RECT& r : region->region.rects) PatBltDevice(*dc, r, DSTINVERT);
+    if (!dc || !region)
+        return FALSE;
+    for (const RECT& r : region->region.rects)
+        PatBltDevice(*dc, r, DSTINVERT);
     return TRUE;
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !rc) return FALSE;
+    if (!dc || !rc)
+        return FALSE;
     Target t;
-    if (!GetTarget(*dc, t)) return FALSE;
-    if (t.vector) return TRUE;  // an on-screen mark only
+    if (!GetTarget(*dc, t))
+        return FALSE;
+    if (t.vector)
+        return TRUE;  // an on-screen mark only
     const RECT r = RectToDevice(*dc, rc->left, rc->top, rc->right, rc->bottom);
-    if (IsRectEmpty(&r)) return TRUE;
+    if (IsRectEmpty(&r))
+        return TRUE;
     cairo_surface_flush(t.surface);
     auto flip = [&](int x, int y) {
         if (((x + y) & 1) == 0 && Visible(*dc, t, x, y)) {
@@ -253,11 +286,13 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
     };
     for (int x = r.left; x < r.right; ++x) {
         flip(x, r.top);
-        if (r.bottom - 1 > r.top) flip(x, r.bottom - 1);
+        if (r.bottom - 1 > r.top)
+            flip(x, r.bottom - 1);
     }
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         flip(r.left, y);
-        if (r.right - 1 > r.left) flip(r.right - 1, y);
+        if (r.right - 1 > r.left)
+            flip(r.right - 1, y);
     }
     cairo_surface_mark_dirty(t.surface);
     return TRUE;
@@ -266,9 +301,11 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
     Dc* dc = FindDc(hdc);
     Target t;
-    if (!dc || !GetTarget(*dc, t) || t.vector) return CLR_INVALID;
+    if (!dc || !GetTarget(*dc, t) || t.vector)
+        return CLR_INVALID;
     const POINT p = ToDevice(*dc, x, y);
-    if (!Visible(*dc, t, p.x, p.y)) return CLR_INVALID;
+    if (!Visible(*dc, t, p.x, p.y))
+        return CLR_INVALID;
     cairo_surface_flush(t.surface);
     return ColorOfPixel(*PixelAt(t, p.x, p.y) & 0xFFFFFFu);
 }
@@ -276,16 +313,19 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     Dc* dc = FindDc(hdc);
     Target t;
-    if (!dc || !GetTarget(*dc, t)) return CLR_INVALID;
+    if (!dc || !GetTarget(*dc, t))
+        return CLR_INVALID;
     const POINT p = ToDevice(*dc, x, y);
     std::uint32_t px = PixelOf(color);
-    if (t.mono) px = MonoPixel(px);
+    if (t.mono)
+        px = MonoPixel(px);
     if (t.vector) {
         const PathFn path = [&](cairo_t* cr) { cairo_rectangle(cr, p.x, p.y, 1, 1); };
         VectorPaint(*dc, t, path, true, WINDING, nullptr, SolidTile(px));
         return ColorOfPixel(px);
     }
-    if (!Visible(*dc, t, p.x, p.y)) return CLR_INVALID;
+    if (!Visible(*dc, t, p.x, p.y))
+        return CLR_INVALID;
     cairo_surface_flush(t.surface);
     *PixelAt(t, p.x, p.y) = px;
     cairo_surface_mark_dirty(t.surface);

@@ -55,8 +55,10 @@ SysColors& State() {
 }
 
 void Recolor(SysColors& s, int index) {
-    if (!s.brushes[index]) return;
-    if (ObjPtr obj = FindObject(s.brushes[index], ObjKind::Brush)) obj->brush.lbColor = s.colors[index];
+    if (!s.brushes[index])
+        return;
+    if (ObjPtr obj = FindObject(s.brushes[index], ObjKind::Brush))
+        obj->brush.lbColor = s.colors[index];
 }
 
 }  // namespace
@@ -65,7 +67,8 @@ void ResetSysColors() {
     SysColors& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.colors = kDefaults;
-    for (int i = 0; i < kColorCount; ++i) Recolor(s, i);
+    for (int i = 0; i < kColorCount; ++i)
+        Recolor(s, i);
 }
 
 }  // namespace tq::gdi
@@ -75,16 +78,19 @@ using namespace tq::gdi;
 DWORD GetSysColor(int index) {
     SysColors& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (index < 0 || index >= kColorCount) return 0;
+    if (index < 0 || index >= kColorCount)
+        return 0;
     return s.colors[index];
 }
 
 BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors) {
-    if (count < 0 || (count > 0 && (!indexes || !colors))) return FALSE;
+    if (count < 0 || (count > 0 && (!indexes || !colors)))
+        return FALSE;
     SysColors& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     for (int i = 0; i < count; ++i) {
-        if (indexes[i] < 0 || indexes[i] >= kColorCount) continue;
+        if (indexes[i] < 0 || indexes[i] >= kColorCount)
+            continue;
         s.colors[indexes[i]] = colors[i] & 0x00FFFFFFu;
         Recolor(s, indexes[i]);
     }
@@ -94,7 +100,8 @@ BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors) {
 HBRUSH GetSysColorBrush(int index) {
     SysColors& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (index < 0 || index >= kColorCount) return nullptr;
+    if (index < 0 || index >= kColorCount)
+        return nullptr;
     if (!s.brushes[index]) {
         auto obj = std::make_shared<GdiObject>();
         obj->kind = ObjKind::Brush;

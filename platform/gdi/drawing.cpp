@@ -14,7 +14,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 RECT ClipBox(Dc& dc, const Target& t) {
     RECT box{0, 0, 0, 0};
-    for (const RECT& r : EffectiveClip(dc, t)) UnionRect(&box, &box, &r);
+    for (const RECT& r : EffectiveClip(dc, t))
+        UnionRect(&box, &box, &r);
     return box;
 }
 
@@ -22,28 +23,34 @@ RECT ClipBox(Dc& dc, const Target& t) {
 // each pixel combined once.
 bool DrawFigure(Dc& dc, RECT bounds, const PathFn* fill, const PathFn* outline) {
     Target t;
-    if (!GetTarget(dc, t)) return dc.kind != DcKind::Info && dc.kind != DcKind::Printer;
+    if (!GetTarget(dc, t))
+        return dc.kind != DcKind::Info && dc.kind != DcKind::Printer;
     StrokeStyle style;
     std::uint32_t penPixel = 0;
     bool insideFrame = false;
     const bool pen = outline && PenStroke(dc, style, penPixel, insideFrame);
     Tile brush;
     const bool hasBrush = fill && BrushTile(dc, dc.s.brush.get(), t.mono, brush);
-    if (!pen && !hasBrush) return true;
+    if (!pen && !hasBrush)
+        return true;
 
     if (t.vector) {
-        if (hasBrush) VectorPaint(dc, t, *fill, true, dc.s.polyFillMode, nullptr, brush);
-        if (pen) VectorPaint(dc, t, *outline, false, 0, &style, SolidTile(penPixel));
+        if (hasBrush)
+            VectorPaint(dc, t, *fill, true, dc.s.polyFillMode, nullptr, brush);
+        if (pen)
+            VectorPaint(dc, t, *outline, false, 0, &style, SolidTile(penPixel));
         return true;
     }
     const int grow = static_cast<int>(std::ceil(style.width)) + 2;
     InflateRect(&bounds, grow, grow);
     RECT box;
     const RECT clipBox = ClipBox(dc, t);
-    if (!IntersectRect(&box, &bounds, &clipBox)) return true;
+    if (!IntersectRect(&box, &bounds, &clipBox))
+        return true;
 
     Coverage penCov;
-    if (pen) penCov = Rasterize(box, *outline, false, 0, &style);
+    if (pen)
+        penCov = Rasterize(box, *outline, false, 0, &style);
     if (hasBrush) {
         const Coverage fillCov = Rasterize(box, *fill, true, dc.s.polyFillMode, nullptr);
         Composite(dc, t, fillCov, pen ? &penCov : nullptr, brush, dc.s.rop2);
@@ -87,7 +94,8 @@ RECT PointsBounds(const std::vector<POINT>& pts) {
 
 std::vector<POINT> ToDevicePoints(const Dc& dc, const POINT* pts, int count) {
     std::vector<POINT> out(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) out[i] = ToDevice(dc, pts[i].x, pts[i].y);
+    for (int i = 0; i < count; ++i)
+        out[i] = ToDevice(dc, pts[i].x, pts[i].y);
     return out;
 }
 
@@ -95,8 +103,10 @@ std::vector<POINT> ToDevicePoints(const Dc& dc, const POINT* pts, int count) {
 // leaves out its right and bottom edges, as in Windows.
 void AddLines(cairo_t* cr, const std::vector<POINT>& pts, double offset, bool close) {
     cairo_move_to(cr, pts[0].x + offset, pts[0].y + offset);
-    for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x + offset, pts[i].y + offset);
-    if (close) cairo_close_path(cr);
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        cairo_line_to(cr, pts[i].x + offset, pts[i].y + offset);
+    if (close)
+        cairo_close_path(cr);
 }
 
 void AddEllipse(cairo_t* cr, double l, double t, double r, double b) {
@@ -139,7 +149,8 @@ void AddRoundRect(cairo_t* cr, double l, double t, double r, double b, double ew
 // an inside-frame pen so that the whole stroke stays in the box.
 void OutlineBox(const Dc& dc, const RECT& r, double& l, double& t, double& rr, double& b) {
     double inset = 0.5;
-    if (PenInsideFrame(dc)) inset = PenWidth(dc) / 2;
+    if (PenInsideFrame(dc))
+        inset = PenWidth(dc) / 2;
     l = r.left + inset;
     t = r.top + inset;
     rr = r.right - inset;
@@ -148,11 +159,14 @@ void OutlineBox(const Dc& dc, const RECT& r, double& l, double& t, double& rr, d
 
 enum class ArcKind { Arc, Pie, Chord };
 
-BOOL DrawArc(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+BOOL DrawArc(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, int xs, int ys, int xe,
+             int ye) {
     Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const RECT r = RectToDevice(*dc, left, top, right, bottom);
-    if (IsRectEmpty(&r)) return TRUE;
+    if (IsRectEmpty(&r))
+        return TRUE;
     const POINT ps = ToDevice(*dc, xs, ys), pe = ToDevice(*dc, xe, ye);
     double l, t, rr, b;
     OutlineBox(*dc, r, l, t, rr, b);
@@ -161,15 +175,18 @@ BOOL DrawArc(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, in
     const double a0 = std::atan2((ps.y + 0.5 - cy) / ry, (ps.x + 0.5 - cx) / rx);
     double a1 = std::atan2((pe.y + 0.5 - cy) / ry, (pe.x + 0.5 - cx) / rx);
     // Counter-clockwise on a y-down device means decreasing angles; equal radials give a full turn.
-    if (a1 >= a0) a1 -= 2 * kPi;
+    if (a1 >= a0)
+        a1 -= 2 * kPi;
     auto path = [=](cairo_t* cr) {
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         cairo_scale(cr, rx, ry);
         cairo_new_sub_path(cr);
-        if (kind == ArcKind::Pie) cairo_move_to(cr, 0, 0);
+        if (kind == ArcKind::Pie)
+            cairo_move_to(cr, 0, 0);
         cairo_arc_negative(cr, 0, 0, 1, a0, a1);
-        if (kind != ArcKind::Arc) cairo_close_path(cr);
+        if (kind != ArcKind::Arc)
+            cairo_close_path(cr);
         cairo_restore(cr);
     };
     const PathFn fn = path;
@@ -178,11 +195,15 @@ BOOL DrawArc(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, in
 
 bool FillDeviceRect(Dc& dc, const RECT& r, const GdiObject* brush, int rop2) {
     Target t;
-    if (!GetTarget(dc, t)) return dc.kind != DcKind::Info && dc.kind != DcKind::Printer;
+    if (!GetTarget(dc, t))
+        return dc.kind != DcKind::Info && dc.kind != DcKind::Printer;
     Tile tile;
-    if (!BrushTile(dc, brush, t.mono, tile)) return true;
+    if (!BrushTile(dc, brush, t.mono, tile))
+        return true;
     if (t.vector) {
-        const PathFn path = [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top); };
+        const PathFn path = [&](cairo_t* cr) {
+            cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        };
         VectorPaint(dc, t, path, true, WINDING, nullptr, tile);
     } else {
         CompositeRect(dc, t, r, tile, rop2);
@@ -207,22 +228,26 @@ using namespace tq::gdi;
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
     Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
-    if (old) *old = dc->s.curPos;
+    if (!dc)
+        return FALSE;
+    if (old)
+        *old = dc->s.curPos;
     dc->s.curPos = POINT{x, y};
     return TRUE;
 }
 
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pos) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !pos) return FALSE;
+    if (!dc || !pos)
+        return FALSE;
     *pos = dc->s.curPos;
     return TRUE;
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
     Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const POINT from = dc->s.curPos;
     dc->s.curPos = POINT{x, y};
     const std::vector<POINT> pts = ToDevicePoints(*dc, std::vector<POINT>{from, POINT{x, y}}.data(), 2);
@@ -232,7 +257,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !points || count < 2) return FALSE;
+    if (!dc || !points || count < 2)
+        return FALSE;
     const std::vector<POINT> pts = ToDevicePoints(*dc, points, count);
     const PathFn path = [&](cairo_t* cr) { AddLines(cr, pts, 0.5, false); };
     return DrawFigure(*dc, PointsBounds(pts), nullptr, &path) ? TRUE : FALSE;
@@ -240,10 +266,12 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 
 BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !points || count == 0) return FALSE;
+    if (!dc || !points || count == 0)
+        return FALSE;
     std::vector<POINT> all{dc->s.curPos};
     all.insert(all.end(), points, points + count);
-    if (!Polyline(hdc, all.data(), static_cast<int>(all.size()))) return FALSE;
+    if (!Polyline(hdc, all.data(), static_cast<int>(all.size())))
+        return FALSE;
     dc->s.curPos = points[count - 1];
     return TRUE;
 }
@@ -255,42 +283,52 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 
 BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !points || !counts || polygons <= 0) return FALSE;
+    if (!dc || !points || !counts || polygons <= 0)
+        return FALSE;
     std::vector<std::vector<POINT>> shapes;
     std::vector<POINT> all;
     int at = 0;
     for (int i = 0; i < polygons; ++i) {
-        if (counts[i] < 2) return FALSE;
+        if (counts[i] < 2)
+            return FALSE;
         shapes.push_back(ToDevicePoints(*dc, points + at, counts[i]));
         all.insert(all.end(), shapes.back().begin(), shapes.back().end());
         at += counts[i];
     }
     const PathFn fill = [&](cairo_t* cr) {
-        for (const auto& s : shapes) AddLines(cr, s, 0, true);
+        for (const auto& s : shapes)
+            AddLines(cr, s, 0, true);
     };
     const PathFn outline = [&](cairo_t* cr) {
-        for (const auto& s : shapes) AddLines(cr, s, 0.5, true);
+        for (const auto& s : shapes)
+            AddLines(cr, s, 0.5, true);
     };
     return DrawFigure(*dc, PointsBounds(all), &fill, &outline) ? TRUE : FALSE;
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const RECT r = RectToDevice(*dc, left, top, right, bottom);
-    if (IsRectEmpty(&r)) return TRUE;
+    if (IsRectEmpty(&r))
+        return TRUE;
     double l, t, rr, b;
     OutlineBox(*dc, r, l, t, rr, b);
-    const PathFn fill = [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1); };
+    const PathFn fill = [&](cairo_t* cr) {
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
+    };
     const PathFn outline = [&](cairo_t* cr) { cairo_rectangle(cr, l, t, rr - l, b - t); };
     return DrawFigure(*dc, r, &fill, &outline) ? TRUE : FALSE;
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const RECT r = RectToDevice(*dc, left, top, right, bottom);
-    if (IsRectEmpty(&r)) return TRUE;
+    if (IsRectEmpty(&r))
+        return TRUE;
     double l, t, rr, b;
     OutlineBox(*dc, r, l, t, rr, b);
     const PathFn path = [&](cairo_t* cr) { AddEllipse(cr, l, t, rr, b); };
@@ -299,9 +337,11 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const RECT r = RectToDevice(*dc, left, top, right, bottom);
-    if (IsRectEmpty(&r)) return TRUE;
+    if (IsRectEmpty(&r))
+        return TRUE;
     double l, t, rr, b;
     OutlineBox(*dc, r, l, t, rr, b);
     const double ew = width * ScaleX(*dc), eh = height * ScaleY(*dc);
@@ -324,7 +364,8 @@ BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, in
 int FillRect(HDC hdc, const RECT* rc, HBRUSH brush) {
     Dc* dc = FindDc(hdc);
     ObjPtr b = BrushArg(brush);
-    if (!dc || !rc || !b) return 0;
+    if (!dc || !rc || !b)
+        return 0;
     const RECT r = RectToDevice(*dc, rc->left, rc->top, rc->right, rc->bottom);
     return FillDeviceRect(*dc, r, b.get(), R2_COPYPEN) ? 1 : 0;
 }
@@ -332,8 +373,10 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush) {
 int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush) {
     Dc* dc = FindDc(hdc);
     ObjPtr b = BrushArg(brush);
-    if (!dc || !rc || !b) return 0;
-    if (IsRectEmpty(rc)) return 1;
+    if (!dc || !rc || !b)
+        return 0;
+    if (IsRectEmpty(rc))
+        return 1;
     const RECT r = RectToDevice(*dc, rc->left, rc->top, rc->right, rc->bottom);
     // Four one-unit sides; the corners are painted twice, which a copy does not mind.
     const RECT sides[4] = {{r.left, r.top, r.right, r.top + 1},
@@ -341,7 +384,8 @@ int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush) {
                            {r.left, r.top, r.left + 1, r.bottom},
                            {r.right - 1, r.top, r.right, r.bottom}};
     for (const RECT& side : sides) {
-        if (!FillDeviceRect(*dc, side, b.get(), R2_COPYPEN)) return 0;
+        if (!FillDeviceRect(*dc, side, b.get(), R2_COPYPEN))
+            return 0;
     }
     return 1;
 }
@@ -350,9 +394,11 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
     Dc* dc = FindDc(hdc);
     ObjPtr region = FindObject(rgn, ObjKind::Region);
     ObjPtr b = BrushArg(brush);
-    if (!dc || !region || !b) return FALSE;
+    if (!dc || !region || !b)
+        return FALSE;
     for (const RECT& r : region->region.rects) {
-        if (!FillDeviceRect(*dc, r, b.get(), R2_COPYPEN)) return FALSE;
+        if (!FillDeviceRect(*dc, r, b.get(), R2_COPYPEN))
+            return FALSE;
     }
     return TRUE;
 }
@@ -360,9 +406,11 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
 BOOL PaintRgn(HDC hdc, HRGN rgn) {
     Dc* dc = FindDc(hdc);
     ObjPtr region = FindObject(rgn, ObjKind::Region);
-    if (!dc || !region) return FALSE;
+    if (!dc || !region)
+        return FALSE;
     for (const RECT& r : region->region.rects) {
-        if (!FillDeviceRect(*dc, r, dc->s.brush.get(), dc->s.rop2)) return FALSE;
+        if (!FillDeviceRect(*dc, r, dc->s.brush.get(), dc->s.rop2))
+            return FALSE;
     }
     return TRUE;
 }

@@ -43,12 +43,15 @@ struct Alias {
     const char* local;
 };
 constexpr Alias kAliases[] = {
-    {"Arial", "Liberation Sans"},         {"Helv", "Liberation Sans"},          {"Helvetica", "Liberation Sans"},
-    {"MS Sans Serif", "Liberation Sans"}, {"MS Shell Dlg", "Liberation Sans"},  {"MS Shell Dlg 2", "Liberation Sans"},
-    {"System", "Liberation Sans"},        {"Small Fonts", "Liberation Sans"},   {"Tahoma", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"}, {"Tms Rmn", "Liberation Serif"},   {"MS Serif", "Liberation Serif"},
-    {"Times", "Liberation Serif"},        {"Courier New", "Liberation Mono"},   {"Courier", "Liberation Mono"},
-    {"Fixedsys", "Liberation Mono"},      {"Terminal", "Liberation Mono"},      {"Lucida Console", "Liberation Mono"},
+    {"Arial", "Liberation Sans"},        {"Helv", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},    {"MS Sans Serif", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"}, {"MS Shell Dlg 2", "Liberation Sans"},
+    {"System", "Liberation Sans"},       {"Small Fonts", "Liberation Sans"},
+    {"Tahoma", "Liberation Sans"},       {"Times New Roman", "Liberation Serif"},
+    {"Tms Rmn", "Liberation Serif"},     {"MS Serif", "Liberation Serif"},
+    {"Times", "Liberation Serif"},       {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},      {"Fixedsys", "Liberation Mono"},
+    {"Terminal", "Liberation Mono"},     {"Lucida Console", "Liberation Mono"},
 };
 
 // What one face file says about itself, in font units.
@@ -72,8 +75,10 @@ struct FontCache {
     std::map<std::string, std::shared_ptr<const RealFont>> fonts;
     ~FontCache() {
         fonts.clear();
-        for (auto& [key, data] : faces) cairo_font_face_destroy(data->face);
-        if (ft) FT_Done_FreeType(ft);
+        for (auto& [key, data] : faces)
+            cairo_font_face_destroy(data->face);
+        if (ft)
+            FT_Done_FreeType(ft);
     }
 };
 
@@ -93,13 +98,15 @@ int PatternInt(FcPattern* p, const char* object, int fallback) {
 }
 
 void ReadFaceFile(FontCache& cache, const std::string& file, int index, FaceData& d) {
-    if (!cache.ft && FT_Init_FreeType(&cache.ft) != 0) cache.ft = nullptr;
+    if (!cache.ft && FT_Init_FreeType(&cache.ft) != 0)
+        cache.ft = nullptr;
     FT_Face face = nullptr;
     if (!cache.ft || FT_New_Face(cache.ft, file.c_str(), index, &face) != 0) {
         d.winAscent = d.hheaAscent = 0.8 * d.upem;
         d.winDescent = d.hheaDescent = 0.2 * d.upem;
         d.avgWidth = d.maxAdvance = 0.5 * d.upem;
-        for (double& a : d.advance) a = 0.5 * d.upem;
+        for (double& a : d.advance)
+            a = 0.5 * d.upem;
         return;
     }
     d.upem = face->units_per_EM ? face->units_per_EM : 2048;
@@ -110,7 +117,8 @@ void ReadFaceFile(FontCache& cache, const std::string& file, int index, FaceData
     d.underlinePos = -face->underline_position;
     d.underlineSize = face->underline_thickness;
     d.fixedPitch = FT_IS_FIXED_WIDTH(face);
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        os2 && os2->version != 0xFFFF) {
         d.winAscent = os2->usWinAscent;
         d.winDescent = os2->usWinDescent;
         d.avgWidth = os2->xAvgCharWidth;
@@ -129,25 +137,30 @@ void ReadFaceFile(FontCache& cache, const std::string& file, int index, FaceData
         d.strikePos = d.winAscent * 0.3;
         d.strikeSize = d.underlineSize > 0 ? d.underlineSize : d.upem / 20;
     }
-    if (d.underlineSize <= 0) d.underlineSize = d.upem / 20;
+    if (d.underlineSize <= 0)
+        d.underlineSize = d.upem / 20;
     for (unsigned c = 0; c < 256; ++c) {
         d.glyph[c] = FT_Get_Char_Index(face, AnsiCodePoint(static_cast<unsigned char>(c)));
         FT_Fixed adv = 0;
-        if (d.glyph[c] != 0 && FT_Get_Advance(face, d.glyph[c], FT_LOAD_NO_SCALE, &adv) == 0) d.advance[c] = adv;
+        if (d.glyph[c] != 0 && FT_Get_Advance(face, d.glyph[c], FT_LOAD_NO_SCALE, &adv) == 0)
+            d.advance[c] = adv;
     }
     // A character the face lacks takes the default glyph's width, as Windows draws it.
     FT_Fixed missing = 0;
     FT_Get_Advance(face, 0, FT_LOAD_NO_SCALE, &missing);
     for (unsigned c = 0; c < 256; ++c) {
-        if (d.glyph[c] == 0) d.advance[c] = static_cast<double>(missing);
+        if (d.glyph[c] == 0)
+            d.advance[c] = static_cast<double>(missing);
     }
-    if (d.avgWidth <= 0) d.avgWidth = d.advance['x'];
+    if (d.avgWidth <= 0)
+        d.avgWidth = d.advance['x'];
     FT_Done_Face(face);
 }
 
 std::shared_ptr<FaceData> LoadFace(FontCache& cache, const std::string& family, bool bold, bool italic) {
     const std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
-    if (auto it = cache.faces.find(key); it != cache.faces.end()) return it->second;
+    if (auto it = cache.faces.find(key); it != cache.faces.end())
+        return it->second;
 
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -166,17 +179,22 @@ std::shared_ptr<FaceData> LoadFace(FontCache& cache, const std::string& family, 
         ReadFaceFile(cache, PatternString(match, FC_FILE), PatternInt(match, FC_INDEX, 0), *data);
         data->face = cairo_ft_font_face_create_for_pattern(match);
         unsigned synth = 0;
-        if (bold && PatternInt(match, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
-        if (italic && PatternInt(match, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-        if (synth) cairo_ft_font_face_set_synthesize(data->face, synth);
+        if (bold && PatternInt(match, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD)
+            synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+        if (italic && PatternInt(match, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN)
+            synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+        if (synth)
+            cairo_ft_font_face_set_synthesize(data->face, synth);
         FcPatternDestroy(match);
     } else {
         ReadFaceFile(cache, "", 0, *data);
-        data->face = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        data->face =
+            cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     }
     const std::string lower = [&] {
         std::string s = data->family;
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s;
     }();
     data->serif = lower.find("serif") != std::string::npos && lower.find("sans") == std::string::npos;
@@ -195,7 +213,8 @@ LONG Near(double v) {
 }  // namespace
 
 RealFont::~RealFont() {
-    if (face) cairo_font_face_destroy(face);
+    if (face)
+        cairo_font_face_destroy(face);
 }
 
 unsigned AnsiCodePoint(unsigned char c) {
@@ -205,11 +224,15 @@ unsigned AnsiCodePoint(unsigned char c) {
 std::string MapFaceName(const char* face, BYTE pitchAndFamily) {
     std::string name(face ? face : "", face ? strnlen(face, LF_FACESIZE) : 0);
     for (const Alias& a : kAliases) {
-        if (strcasecmp(name.c_str(), a.windows) == 0) return a.local;
+        if (strcasecmp(name.c_str(), a.windows) == 0)
+            return a.local;
     }
-    if (!name.empty()) return name;
-    if ((pitchAndFamily & 0x3) == FIXED_PITCH || (pitchAndFamily & 0xF0) == FF_MODERN) return "Liberation Mono";
-    if ((pitchAndFamily & 0xF0) == FF_ROMAN) return "Liberation Serif";
+    if (!name.empty())
+        return name;
+    if ((pitchAndFamily & 0x3) == FIXED_PITCH || (pitchAndFamily & 0xF0) == FF_MODERN)
+        return "Liberation Mono";
+    if ((pitchAndFamily & 0xF0) == FF_ROMAN)
+        return "Liberation Serif";
     return "Liberation Sans";
 }
 
@@ -218,7 +241,8 @@ std::shared_ptr<const RealFont> RealizeFont(const LOGFONT& lf, double scaleX, do
     std::lock_guard<std::mutex> lock(cache.mutex);
     const bool bold = lf.lfWeight >= FW_SEMIBOLD;
     const bool italic = lf.lfItalic != 0;
-    const std::shared_ptr<FaceData> fd = LoadFace(cache, MapFaceName(lf.lfFaceName, lf.lfPitchAndFamily), bold, italic);
+    const std::shared_ptr<FaceData> fd =
+        LoadFace(cache, MapFaceName(lf.lfFaceName, lf.lfPitchAndFamily), bold, italic);
 
     const double cellUnits = fd->winAscent + fd->winDescent;
     double em;
@@ -234,9 +258,10 @@ std::shared_ptr<const RealFont> RealizeFont(const LOGFONT& lf, double scaleX, do
     if (lf.lfWidth > 0 && fd->avgWidth > 0) {
         xScale = std::clamp(lf.lfWidth * scaleX / (fd->avgWidth * em / fd->upem), 0.01, 100.0);
     }
-    const std::string key = fd->family + (bold ? "|b" : "|") + (italic ? "i|" : "|") + std::to_string(em) + "|" +
-                            std::to_string(std::lround(xScale * 1000)) + "|" + std::to_string(dpiY);
-    if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second;
+    const std::string key = fd->family + (bold ? "|b" : "|") + (italic ? "i|" : "|") + std::to_string(em) +
+                            "|" + std::to_string(std::lround(xScale * 1000)) + "|" + std::to_string(dpiY);
+    if (auto it = cache.fonts.find(key); it != cache.fonts.end())
+        return it->second;
 
     auto rf = std::make_shared<RealFont>();
     rf->face = cairo_font_face_reference(fd->face);
@@ -253,7 +278,8 @@ std::shared_ptr<const RealFont> RealizeFont(const LOGFONT& lf, double scaleX, do
     tm.tmDescent = Up(fd->winDescent * k);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - static_cast<LONG>(em));
-    tm.tmExternalLeading = std::max<LONG>(0, Near((fd->lineGap - (cellUnits - (fd->hheaAscent + fd->hheaDescent))) * k));
+    tm.tmExternalLeading =
+        std::max<LONG>(0, Near((fd->lineGap - (cellUnits - (fd->hheaAscent + fd->hheaDescent))) * k));
     tm.tmAveCharWidth = std::max<LONG>(1, Near(fd->avgWidth * k * xScale));
     tm.tmMaxCharWidth = std::max<LONG>(tm.tmAveCharWidth, Near(fd->maxAdvance * k * xScale));
     tm.tmWeight = bold ? FW_BOLD : FW_NORMAL;
@@ -264,7 +290,8 @@ std::shared_ptr<const RealFont> RealizeFont(const LOGFONT& lf, double scaleX, do
     tm.tmDefaultChar = 0x1F;
     tm.tmBreakChar = 0x20;
     const BYTE family = fd->fixedPitch ? FF_MODERN : fd->serif ? FF_ROMAN : FF_SWISS;
-    tm.tmPitchAndFamily = static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (fd->fixedPitch ? 0 : TMPF_FIXED_PITCH));
+    tm.tmPitchAndFamily =
+        static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (fd->fixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = ANSI_CHARSET;
     rf->underlinePos = std::max(1.0, std::round(fd->underlinePos * k));
     rf->underlineSize = std::max(1.0, std::round(fd->underlineSize * k));
@@ -300,7 +327,9 @@ void FillEnum(const std::string& face, const Style& style, int dpiY, ENUMLOGFONT
     ntm.tmItalic = style.italic;
     lf.lfHeight = tm.tmHeight;
     lf.lfWidth = tm.tmAveCharWidth;
-    lf.lfPitchAndFamily = static_cast<BYTE>((tm.tmPitchAndFamily & 0xF0) | ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH));
+    lf.lfPitchAndFamily =
+        static_cast<BYTE>((tm.tmPitchAndFamily & 0xF0) |
+                          ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH));
     ntm.ntmSizeEM = 2048;
     ntm.ntmCellHeight = static_cast<UINT>(tm.tmHeight);
     ntm.ntmAvgWidth = static_cast<UINT>(tm.tmAveCharWidth);
@@ -317,20 +346,23 @@ std::vector<std::string> ListFamilies() {
     if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
         for (int i = 0; i < set->nfont; ++i) {
             const std::string name = PatternString(set->fonts[i], FC_FAMILY);
-            if (!name.empty() && name.size() < LF_FACESIZE) names.insert(name);
+            if (!name.empty() && name.size() < LF_FACESIZE)
+                names.insert(name);
         }
         FcFontSetDestroy(set);
     }
     FcObjectSetDestroy(os);
     FcPatternDestroy(pat);
     // The faces models name most stand beside the local ones.
-    for (const char* w : {"Arial", "Courier New", "Times New Roman"}) names.insert(w);
+    for (const char* w : {"Arial", "Courier New", "Times New Roman"})
+        names.insert(w);
     return {names.begin(), names.end()};
 }
 
 int Enumerate(HDC hdc, LPCSTR family, FONTENUMPROC proc, LPARAM lparam) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !proc) return 0;
+    if (!dc || !proc)
+        return 0;
     const int dpiY = dc->dpiY;
     int last = 1;
     ENUMLOGFONT elf;
@@ -339,18 +371,22 @@ int Enumerate(HDC hdc, LPCSTR family, FONTENUMPROC proc, LPARAM lparam) {
         for (const std::string& name : ListFamilies()) {
             FillEnum(name, Style{"Regular", false, false}, dpiY, elf, ntm);
             last = proc(&elf.elfLogFont, &ntm, TRUETYPE_FONTTYPE, lparam);
-            if (last == 0) break;
+            if (last == 0)
+                break;
         }
         return last;
     }
     const std::vector<std::string> known = ListFamilies();
-    const bool exists = std::any_of(known.begin(), known.end(), [&](const std::string& n) { return strcasecmp(n.c_str(), family) == 0; });
-    if (!exists) return 1;
-    for (const Style& style : {Style{"Regular", false, false}, Style{"Bold", true, false}, Style{"Italic", false, true},
-                               Style{"Bold Italic", true, true}}) {
+    const bool exists = std::any_of(known.begin(), known.end(),
+                                    [&](const std::string& n) { return strcasecmp(n.c_str(), family) == 0; });
+    if (!exists)
+        return 1;
+    for (const Style& style : {Style{"Regular", false, false}, Style{"Bold", true, false},
+                               Style{"Italic", false, true}, Style{"Bold Italic", true, true}}) {
         FillEnum(family, style, dpiY, elf, ntm);
         last = proc(&elf.elfLogFont, &ntm, TRUETYPE_FONTTYPE, lparam);
-        if (last == 0) break;
+        if (last == 0)
+            break;
     }
     return last;
 }
@@ -362,7 +398,8 @@ int Enumerate(HDC hdc, LPCSTR family, FONTENUMPROC proc, LPARAM lparam) {
 using namespace tq::gdi;
 
 HFONT CreateFontIndirect(const LOGFONT* lf) {
-    if (!lf) return nullptr;
+    if (!lf)
+        return nullptr;
     auto obj = std::make_shared<GdiObject>();
     obj->kind = ObjKind::Font;
     obj->font = *lf;
@@ -370,9 +407,9 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
     return AddObject(std::move(obj));
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                 DWORD pitchAndFamily, LPCSTR face) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                 DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -387,7 +424,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
     lf.lfQuality = static_cast<BYTE>(quality);
     lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-    if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    if (face)
+        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     return CreateFontIndirect(&lf);
 }
 

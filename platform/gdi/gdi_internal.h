@@ -33,7 +33,8 @@ struct Bitmap {
 
     std::uint32_t* Row(int y) {
         return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface));
+                                                static_cast<std::size_t>(y) *
+                                                    cairo_image_surface_get_stride(surface));
     }
     bool Mono() const { return bitsPixel == 1; }
 };
@@ -64,8 +65,8 @@ bool RemoveObject(HGDIOBJ h);
 
 // 0x00RRGGBB pixel <-> COLORREF
 inline std::uint32_t PixelOf(COLORREF c) {
-    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
-           GetBValue(c);
+    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
+           (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 inline COLORREF ColorOfPixel(std::uint32_t p) {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
@@ -200,11 +201,12 @@ struct Coverage {
     }
 };
 Coverage Rasterize(const RECT& bbox, const PathFn& path, bool fill, int fillRule, const StrokeStyle* stroke);
-void Composite(Dc& dc, const Target& t, const Coverage& cov, const Coverage* exclude, const Tile& tile, int rop2);
+void Composite(Dc& dc, const Target& t, const Coverage& cov, const Coverage* exclude, const Tile& tile,
+               int rop2);
 // Combines every pixel of a device rectangle (within the clip) with the tile.
 void CompositeRect(Dc& dc, const Target& t, const RECT& rect, const Tile& tile, int rop2);
-void VectorPaint(Dc& dc, const Target& t, const PathFn& path, bool fill, int fillRule, const StrokeStyle* stroke,
-                 const Tile& tile);
+void VectorPaint(Dc& dc, const Target& t, const PathFn& path, bool fill, int fillRule,
+                 const StrokeStyle* stroke, const Tile& tile);
 
 // Pen details for one operation; false when the pen draws nothing.
 bool PenStroke(const Dc& dc, StrokeStyle& style, std::uint32_t& pixel, bool& insideFrame);

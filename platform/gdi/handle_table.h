@@ -22,12 +22,14 @@ public:
             free_.pop_back();
         } else {
             index = static_cast<std::uint32_t>(slots_.size());
-            if (index >= kMaxSlots) return 0;
+            if (index >= kMaxSlots)
+                return 0;
             slots_.push_back(Slot{});
         }
         Slot& s = slots_[index];
         s.gen = (s.gen + 1) & kGenMask;
-        if (s.gen == 0) s.gen = 1;
+        if (s.gen == 0)
+            s.gen = 1;
         s.obj = std::move(obj);
         return Encode(index, s.gen);
     }
@@ -42,7 +44,8 @@ public:
     Ptr Remove(std::uintptr_t h) {
         std::lock_guard<std::mutex> lock(mutex_);
         Slot* s = Locate(h);
-        if (!s) return nullptr;
+        if (!s)
+            return nullptr;
         Ptr obj = std::move(s->obj);
         s->obj = nullptr;
         free_.push_back(static_cast<std::uint32_t>(s - slots_.data()));
@@ -63,12 +66,15 @@ private:
         return ((static_cast<std::uintptr_t>(gen) << 20 | index) << 4) | tag_;
     }
     Slot* Locate(std::uintptr_t h) {
-        if ((h & 0xF) != tag_) return nullptr;
+        if ((h & 0xF) != tag_)
+            return nullptr;
         const std::uint32_t index = static_cast<std::uint32_t>((h >> 4) & (kMaxSlots - 1));
         const std::uint32_t gen = static_cast<std::uint32_t>((h >> 24) & kGenMask);
-        if (index >= slots_.size() || gen == 0) return nullptr;
+        if (index >= slots_.size() || gen == 0)
+            return nullptr;
         Slot& s = slots_[index];
-        if (s.gen != gen || !s.obj) return nullptr;
+        if (s.gen != gen || !s.obj)
+            return nullptr;
         return &s;
     }
 

@@ -17,23 +17,31 @@ LONG Round(double v) {
 // Logical units per inch of the metric and English modes.
 int UnitsPerInch(int mode) {
     switch (mode) {
-    case MM_LOMETRIC: return 254;
-    case MM_HIMETRIC: return 2540;
-    case MM_LOENGLISH: return 100;
-    case MM_HIENGLISH: return 1000;
-    case MM_TWIPS: return 1440;
-    default: return 0;
+        case MM_LOMETRIC:
+            return 254;
+        case MM_HIMETRIC:
+            return 2540;
+        case MM_LOENGLISH:
+            return 100;
+        case MM_HIENGLISH:
+            return 1000;
+        case MM_TWIPS:
+            return 1440;
+        default:
+            return 0;
     }
 }
 
 LONG MulDivAbs(LONG a, LONG b, LONG c) {
-    if (c == 0) return a;
+    if (c == 0)
+        return a;
     return static_cast<LONG>(std::llabs(static_cast<long long>(a) * b / c));
 }
 
 // Isotropic mode keeps one logical unit the same size both ways by shrinking the larger scale.
 void FixIsotropic(DcState& s) {
-    if (s.mapMode != MM_ISOTROPIC || s.winExt.x == 0 || s.winExt.y == 0) return;
+    if (s.mapMode != MM_ISOTROPIC || s.winExt.x == 0 || s.winExt.y == 0)
+        return;
     const double sx = std::fabs(static_cast<double>(s.vpExt.x) / s.winExt.x);
     const double sy = std::fabs(static_cast<double>(s.vpExt.y) / s.winExt.y);
     if (sx < sy) {
@@ -49,29 +57,37 @@ void FixIsotropic(DcState& s) {
 
 POINT ToDevice(const Dc& dc, int x, int y) {
     const DcState& s = dc.s;
-    if (s.mapMode == MM_TEXT) return POINT{x - s.winOrg.x + s.vpOrg.x, y - s.winOrg.y + s.vpOrg.y};
-    const double dx = (static_cast<double>(x) - s.winOrg.x) * s.vpExt.x / (s.winExt.x ? s.winExt.x : 1) + s.vpOrg.x;
-    const double dy = (static_cast<double>(y) - s.winOrg.y) * s.vpExt.y / (s.winExt.y ? s.winExt.y : 1) + s.vpOrg.y;
+    if (s.mapMode == MM_TEXT)
+        return POINT{x - s.winOrg.x + s.vpOrg.x, y - s.winOrg.y + s.vpOrg.y};
+    const double dx =
+        (static_cast<double>(x) - s.winOrg.x) * s.vpExt.x / (s.winExt.x ? s.winExt.x : 1) + s.vpOrg.x;
+    const double dy =
+        (static_cast<double>(y) - s.winOrg.y) * s.vpExt.y / (s.winExt.y ? s.winExt.y : 1) + s.vpOrg.y;
     return POINT{Round(dx), Round(dy)};
 }
 
 POINT ToLogical(const Dc& dc, int x, int y) {
     const DcState& s = dc.s;
-    if (s.mapMode == MM_TEXT) return POINT{x - s.vpOrg.x + s.winOrg.x, y - s.vpOrg.y + s.winOrg.y};
-    const double lx = (static_cast<double>(x) - s.vpOrg.x) * s.winExt.x / (s.vpExt.x ? s.vpExt.x : 1) + s.winOrg.x;
-    const double ly = (static_cast<double>(y) - s.vpOrg.y) * s.winExt.y / (s.vpExt.y ? s.vpExt.y : 1) + s.winOrg.y;
+    if (s.mapMode == MM_TEXT)
+        return POINT{x - s.vpOrg.x + s.winOrg.x, y - s.vpOrg.y + s.winOrg.y};
+    const double lx =
+        (static_cast<double>(x) - s.vpOrg.x) * s.winExt.x / (s.vpExt.x ? s.vpExt.x : 1) + s.winOrg.x;
+    const double ly =
+        (static_cast<double>(y) - s.vpOrg.y) * s.winExt.y / (s.vpExt.y ? s.vpExt.y : 1) + s.winOrg.y;
     return POINT{Round(lx), Round(ly)};
 }
 
 double ScaleX(const Dc& dc) {
     const DcState& s = dc.s;
-    if (s.mapMode == MM_TEXT || s.winExt.x == 0 || s.vpExt.x == 0) return 1.0;
+    if (s.mapMode == MM_TEXT || s.winExt.x == 0 || s.vpExt.x == 0)
+        return 1.0;
     return std::fabs(static_cast<double>(s.vpExt.x) / s.winExt.x);
 }
 
 double ScaleY(const Dc& dc) {
     const DcState& s = dc.s;
-    if (s.mapMode == MM_TEXT || s.winExt.y == 0 || s.vpExt.y == 0) return 1.0;
+    if (s.mapMode == MM_TEXT || s.winExt.y == 0 || s.vpExt.y == 0)
+        return 1.0;
     return std::fabs(static_cast<double>(s.vpExt.y) / s.winExt.y);
 }
 
@@ -97,7 +113,8 @@ using namespace tq::gdi;
 
 int SetMapMode(HDC hdc, int mode) {
     Dc* dc = FindDc(hdc);
-    if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+    if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC)
+        return 0;
     DcState& s = dc->s;
     const int old = s.mapMode;
     if (mode == MM_TEXT) {
@@ -125,27 +142,34 @@ namespace {
 
 BOOL SetPoint(HDC hdc, POINT DcState::*field, int x, int y, LPPOINT old, bool offset) {
     Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     POINT& p = dc->s.*field;
-    if (old) *old = p;
+    if (old)
+        *old = p;
     p = offset ? POINT{p.x + x, p.y + y} : POINT{x, y};
     return TRUE;
 }
 
 BOOL GetPoint(HDC hdc, POINT DcState::*field, LPPOINT out) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !out) return FALSE;
+    if (!dc || !out)
+        return FALSE;
     *out = dc->s.*field;
     return TRUE;
 }
 
 BOOL SetExtent(HDC hdc, POINT DcState::*field, int x, int y, LPSIZE old) {
     Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     POINT& p = dc->s.*field;
-    if (old) *old = SIZE{p.x, p.y};
-    if (dc->s.mapMode != MM_ISOTROPIC && dc->s.mapMode != MM_ANISOTROPIC) return TRUE;
-    if (x == 0 || y == 0) return FALSE;
+    if (old)
+        *old = SIZE{p.x, p.y};
+    if (dc->s.mapMode != MM_ISOTROPIC && dc->s.mapMode != MM_ANISOTROPIC)
+        return TRUE;
+    if (x == 0 || y == 0)
+        return FALSE;
     p = POINT{x, y};
     FixIsotropic(dc->s);
     return TRUE;
@@ -153,7 +177,8 @@ BOOL SetExtent(HDC hdc, POINT DcState::*field, int x, int y, LPSIZE old) {
 
 BOOL GetExtent(HDC hdc, POINT DcState::*field, LPSIZE out) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !out) return FALSE;
+    if (!dc || !out)
+        return FALSE;
     const POINT& p = dc->s.*field;
     *out = SIZE{p.x, p.y};
     return TRUE;
@@ -161,7 +186,8 @@ BOOL GetExtent(HDC hdc, POINT DcState::*field, LPSIZE out) {
 
 BOOL ScaleExtent(HDC hdc, POINT DcState::*field, int xNum, int xDenom, int yNum, int yDenom, LPSIZE old) {
     Dc* dc = FindDc(hdc);
-    if (!dc || xDenom == 0 || yDenom == 0) return FALSE;
+    if (!dc || xDenom == 0 || yDenom == 0)
+        return FALSE;
     const POINT p = dc->s.*field;
     const long long x = static_cast<long long>(p.x) * xNum / xDenom;
     const long long y = static_cast<long long>(p.y) * yNum / yDenom;
@@ -209,14 +235,18 @@ BOOL ScaleViewportExtEx(HDC hdc, int xNum, int xDenom, int yNum, int yDenom, LPS
 
 BOOL LPtoDP(HDC hdc, LPPOINT points, int count) {
     Dc* dc = FindDc(hdc);
-    if (!dc || count < 0 || (count > 0 && !points)) return FALSE;
-    for (int i = 0; i < count; ++i) points[i] = ToDevice(*dc, points[i].x, points[i].y);
+    if (!dc || count < 0 || (count > 0 && !points))
+        return FALSE;
+    for (int i = 0; i < count; ++i)
+        points[i] = ToDevice(*dc, points[i].x, points[i].y);
     return TRUE;
 }
 
 BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
     Dc* dc = FindDc(hdc);
-    if (!dc || count < 0 || (count > 0 && !points)) return FALSE;
-    for (int i = 0; i < count; ++i) points[i] = ToLogical(*dc, points[i].x, points[i].y);
+    if (!dc || count < 0 || (count > 0 && !points))
+        return FALSE;
+    for (int i = 0; i < count; ++i)
+        points[i] = ToLogical(*dc, points[i].x, points[i].y);
     return TRUE;
 }

@@ -81,33 +81,54 @@ LOGFONT StockFont(LONG height, LONG weight, BYTE pitchFamily, const char* face) 
 
 HGDIOBJ NewStock(int index) {
     switch (index) {
-    case WHITE_BRUSH: return NewBrush(LOGBRUSH{BS_SOLID, RGB(255, 255, 255), 0}, nullptr, true);
-    case LTGRAY_BRUSH: return NewBrush(LOGBRUSH{BS_SOLID, RGB(192, 192, 192), 0}, nullptr, true);
-    case GRAY_BRUSH: return NewBrush(LOGBRUSH{BS_SOLID, RGB(128, 128, 128), 0}, nullptr, true);
-    case DKGRAY_BRUSH: return NewBrush(LOGBRUSH{BS_SOLID, RGB(64, 64, 64), 0}, nullptr, true);
-    case BLACK_BRUSH: return NewBrush(LOGBRUSH{BS_SOLID, RGB(0, 0, 0), 0}, nullptr, true);
-    case NULL_BRUSH: return NewBrush(LOGBRUSH{BS_NULL, 0, 0}, nullptr, true);
-    case WHITE_PEN: return NewPen(LOGPEN{PS_SOLID, {0, 0}, RGB(255, 255, 255)}, true);
-    case BLACK_PEN: return NewPen(LOGPEN{PS_SOLID, {0, 0}, RGB(0, 0, 0)}, true);
-    case NULL_PEN: return NewPen(LOGPEN{PS_NULL, {0, 0}, 0}, true);
-    case DEFAULT_PALETTE: {
-        auto pal = std::make_shared<GdiObject>();
-        pal->kind = ObjKind::Palette;
-        pal->stock = true;
-        return AddObject(std::move(pal));
-    }
-    default: break;
+        case WHITE_BRUSH:
+            return NewBrush(LOGBRUSH{BS_SOLID, RGB(255, 255, 255), 0}, nullptr, true);
+        case LTGRAY_BRUSH:
+            return NewBrush(LOGBRUSH{BS_SOLID, RGB(192, 192, 192), 0}, nullptr, true);
+        case GRAY_BRUSH:
+            return NewBrush(LOGBRUSH{BS_SOLID, RGB(128, 128, 128), 0}, nullptr, true);
+        case DKGRAY_BRUSH:
+            return NewBrush(LOGBRUSH{BS_SOLID, RGB(64, 64, 64), 0}, nullptr, true);
+        case BLACK_BRUSH:
+            return NewBrush(LOGBRUSH{BS_SOLID, RGB(0, 0, 0), 0}, nullptr, true);
+        case NULL_BRUSH:
+            return NewBrush(LOGBRUSH{BS_NULL, 0, 0}, nullptr, true);
+        case WHITE_PEN:
+            return NewPen(LOGPEN{PS_SOLID, {0, 0}, RGB(255, 255, 255)}, true);
+        case BLACK_PEN:
+            return NewPen(LOGPEN{PS_SOLID, {0, 0}, RGB(0, 0, 0)}, true);
+        case NULL_PEN:
+            return NewPen(LOGPEN{PS_NULL, {0, 0}, 0}, true);
+        case DEFAULT_PALETTE: {
+            auto pal = std::make_shared<GdiObject>();
+            pal->kind = ObjKind::Palette;
+            pal->stock = true;
+            return AddObject(std::move(pal));
+        }
+        default:
+            break;
     }
     LOGFONT lf{};
     switch (index) {
-    case OEM_FIXED_FONT:
-    case SYSTEM_FIXED_FONT: lf = StockFont(16, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New"); break;
-    case ANSI_FIXED_FONT: lf = StockFont(13, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier"); break;
-    case ANSI_VAR_FONT: lf = StockFont(13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"); break;
-    case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: lf = StockFont(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System"); break;
-    case DEFAULT_GUI_FONT: lf = StockFont(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"); break;
-    default: return nullptr;
+        case OEM_FIXED_FONT:
+        case SYSTEM_FIXED_FONT:
+            lf = StockFont(16, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New");
+            break;
+        case ANSI_FIXED_FONT:
+            lf = StockFont(13, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier");
+            break;
+        case ANSI_VAR_FONT:
+            lf = StockFont(13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+            break;
+        case SYSTEM_FONT:
+        case DEVICE_DEFAULT_FONT:
+            lf = StockFont(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System");
+            break;
+        case DEFAULT_GUI_FONT:
+            lf = StockFont(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+            break;
+        default:
+            return nullptr;
     }
     auto obj = std::make_shared<GdiObject>();
     obj->kind = ObjKind::Font;
@@ -123,11 +144,14 @@ HGDIOBJ NewStock(int index) {
 using namespace tq::gdi;
 
 HPEN CreatePenIndirect(const LOGPEN* pen) {
-    if (!pen) return nullptr;
+    if (!pen)
+        return nullptr;
     LOGPEN lp = *pen;
-    if ((lp.lopnStyle & PS_STYLE_MASK) > PS_INSIDEFRAME) lp.lopnStyle = PS_SOLID;
+    if ((lp.lopnStyle & PS_STYLE_MASK) > PS_INSIDEFRAME)
+        lp.lopnStyle = PS_SOLID;
     lp.lopnWidth.y = 0;
-    if (lp.lopnWidth.x < 0) lp.lopnWidth.x = 0;
+    if (lp.lopnWidth.x < 0)
+        lp.lopnWidth.x = 0;
     return NewPen(lp);
 }
 
@@ -141,13 +165,15 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
-    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS)
+        return nullptr;
     return NewBrush(LOGBRUSH{BS_HATCHED, color, static_cast<ULONG_PTR>(hatch)});
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     ObjPtr src = FindObject(bitmap, ObjKind::Bitmap);
-    if (!src || !src->bitmap) return nullptr;
+    if (!src || !src->bitmap)
+        return nullptr;
     // The brush keeps its own copy: the bitmap may be drawn on or deleted afterwards.
     const Bitmap& b = *src->bitmap;
     auto copy = std::make_shared<Bitmap>(b.width, b.height, b.bitsPixel);
@@ -160,13 +186,19 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
-    if (!brush) return nullptr;
+    if (!brush)
+        return nullptr;
     switch (brush->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(brush->lbColor);
-    case BS_NULL: return NewBrush(LOGBRUSH{BS_NULL, 0, 0});
-    case BS_HATCHED: return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
-    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
-    default: return nullptr;
+        case BS_SOLID:
+            return CreateSolidBrush(brush->lbColor);
+        case BS_NULL:
+            return NewBrush(LOGBRUSH{BS_NULL, 0, 0});
+        case BS_HATCHED:
+            return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
+        case BS_PATTERN:
+            return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
+        default:
+            return nullptr;
     }
 }
 
@@ -174,62 +206,80 @@ HGDIOBJ GetStockObject(int index) {
     static std::array<HGDIOBJ, DEFAULT_GUI_FONT + 1> stock{};
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int i = 0; i <= DEFAULT_GUI_FONT; ++i) stock[i] = NewStock(i);
+        for (int i = 0; i <= DEFAULT_GUI_FONT; ++i)
+            stock[i] = NewStock(i);
     });
-    if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;
+    if (index < 0 || index > DEFAULT_GUI_FONT)
+        return nullptr;
     return stock[index];
 }
 
 BOOL DeleteObject(HGDIOBJ h) {
     ObjPtr obj = FindObject(h);
-    if (!obj) return FALSE;
-    if (obj->stock) return TRUE;
-    if (obj->selectCount > 0) return FALSE;
+    if (!obj)
+        return FALSE;
+    if (obj->stock)
+        return TRUE;
+    if (obj->selectCount > 0)
+        return FALSE;
     return RemoveObject(h) ? TRUE : FALSE;
 }
 
 int GetObject(HGDIOBJ h, int size, LPVOID buffer) {
     ObjPtr obj = FindObject(h);
-    if (!obj || size < 0) return 0;
+    if (!obj || size < 0)
+        return 0;
     auto copyOut = [&](const void* data, int full) {
-        if (!buffer) return full;
+        if (!buffer)
+            return full;
         const int n = std::min(size, full);
         std::memcpy(buffer, data, static_cast<std::size_t>(n));
         return n;
     };
     switch (obj->kind) {
-    case ObjKind::Pen: return copyOut(&obj->pen, sizeof(LOGPEN));
-    case ObjKind::Brush: return copyOut(&obj->brush, sizeof(LOGBRUSH));
-    case ObjKind::Font: return copyOut(&obj->font, sizeof(LOGFONT));
-    case ObjKind::Bitmap: {
-        const Bitmap& b = *obj->bitmap;
-        BITMAP bm{};
-        bm.bmWidth = b.width;
-        bm.bmHeight = b.height;
-        bm.bmPlanes = 1;
-        bm.bmBitsPixel = static_cast<WORD>(b.bitsPixel);
-        bm.bmWidthBytes = b.Mono() ? ((b.width + 15) / 16) * 2 : b.width * 4;
-        return copyOut(&bm, sizeof(BITMAP));
-    }
-    case ObjKind::Palette: {
-        const WORD count = static_cast<WORD>(obj->palette.size());
-        return copyOut(&count, sizeof(WORD));
-    }
-    case ObjKind::Region: return 0;
+        case ObjKind::Pen:
+            return copyOut(&obj->pen, sizeof(LOGPEN));
+        case ObjKind::Brush:
+            return copyOut(&obj->brush, sizeof(LOGBRUSH));
+        case ObjKind::Font:
+            return copyOut(&obj->font, sizeof(LOGFONT));
+        case ObjKind::Bitmap: {
+            const Bitmap& b = *obj->bitmap;
+            BITMAP bm{};
+            bm.bmWidth = b.width;
+            bm.bmHeight = b.height;
+            bm.bmPlanes = 1;
+            bm.bmBitsPixel = static_cast<WORD>(b.bitsPixel);
+            bm.bmWidthBytes = b.Mono() ? ((b.width + 15) / 16) * 2 : b.width * 4;
+            return copyOut(&bm, sizeof(BITMAP));
+        }
+        case ObjKind::Palette: {
+            const WORD count = static_cast<WORD>(obj->palette.size());
+            return copyOut(&count, sizeof(WORD));
+        }
+        case ObjKind::Region:
+            return 0;
     }
     return 0;
 }
 
 DWORD GetObjectType(HGDIOBJ h) {
     ObjPtr obj = FindObject(h);
-    if (!obj) return 0;
+    if (!obj)
+        return 0;
     switch (obj->kind) {
-    case ObjKind::Pen: return OBJ_PEN;
-    case ObjKind::Brush: return OBJ_BRUSH;
-    case ObjKind::Font: return OBJ_FONT;
-    case ObjKind::Bitmap: return OBJ_BITMAP;
-    case ObjKind::Region: return OBJ_REGION;
-    case ObjKind::Palette: return OBJ_PAL;
+        case ObjKind::Pen:
+            return OBJ_PEN;
+        case ObjKind::Brush:
+            return OBJ_BRUSH;
+        case ObjKind::Font:
+            return OBJ_FONT;
+        case ObjKind::Bitmap:
+            return OBJ_BITMAP;
+        case ObjKind::Region:
+            return OBJ_REGION;
+        case ObjKind::Palette:
+            return OBJ_PAL;
     }
     return 0;
 }

@@ -8,7 +8,8 @@
 using namespace tq::gdi;
 
 HPALETTE CreatePalette(const LOGPALETTE* palette) {
-    if (!palette || palette->palVersion != 0x300) return nullptr;
+    if (!palette || palette->palVersion != 0x300)
+        return nullptr;
     auto obj = std::make_shared<GdiObject>();
     obj->kind = ObjKind::Palette;
     obj->palette.resize(palette->palNumEntries);
@@ -22,18 +23,23 @@ HPALETTE CreatePalette(const LOGPALETTE* palette) {
 
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
     ObjPtr obj = FindObject(palette, ObjKind::Palette);
-    if (!obj) return 0;
+    if (!obj)
+        return 0;
     const UINT size = static_cast<UINT>(obj->palette.size());
-    if (!entries) return size;
-    if (start >= size) return 0;
+    if (!entries)
+        return size;
+    if (start >= size)
+        return 0;
     const UINT n = std::min(count, size - start);
-    for (UINT i = 0; i < n; ++i) std::memcpy(&entries[i], &obj->palette[start + i], sizeof(PALETTEENTRY));
+    for (UINT i = 0; i < n; ++i)
+        std::memcpy(&entries[i], &obj->palette[start + i], sizeof(PALETTEENTRY));
     return n;
 }
 
 HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL) {
     Dc* dc = FindDc(hdc);
-    if (!dc || !FindObject(palette, ObjKind::Palette)) return nullptr;
+    if (!dc || !FindObject(palette, ObjKind::Palette))
+        return nullptr;
     HPALETTE old = dc->s.hPalette ? dc->s.hPalette : GetStockObject(DEFAULT_PALETTE);
     dc->s.hPalette = palette;
     return old;

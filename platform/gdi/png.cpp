@@ -26,7 +26,8 @@ bool WritePng(cairo_surface_t* surface, const std::string& path) {
 
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& path) {
     ObjPtr obj = FindObject(bitmap, ObjKind::Bitmap);
-    if (!obj || !obj->bitmap) return false;
+    if (!obj || !obj->bitmap)
+        return false;
     cairo_surface_flush(obj->bitmap->surface);
     return WritePng(obj->bitmap->surface, path);
 }
@@ -34,8 +35,10 @@ bool SaveBitmapPng(HBITMAP bitmap, const std::string& path) {
 bool SaveDcPng(HDC hdc, const std::string& path) {
     Dc* dc = FindDc(hdc);
     Target t;
-    if (!dc || !GetTarget(*dc, t) || t.vector) return false;
-    if (dc->kind == DcKind::Memory) return SaveBitmapPng(dc->s.hBitmap, path);
+    if (!dc || !GetTarget(*dc, t) || t.vector)
+        return false;
+    if (dc->kind == DcKind::Memory)
+        return SaveBitmapPng(dc->s.hBitmap, path);
     const int w = t.bounds.right - t.bounds.left, h = t.bounds.bottom - t.bounds.top;
     cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t* cr = cairo_create(part);

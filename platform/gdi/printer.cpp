@@ -19,9 +19,12 @@ Dc* PrinterDc(HDC hdc) {
 }
 
 void DropJob(Dc& dc) {
-    if (!dc.pdf) return;
-    if (dc.pdf->surface) cairo_surface_destroy(dc.pdf->surface);
-    if (!dc.pdf->tempPath.empty()) unlink(dc.pdf->tempPath.c_str());
+    if (!dc.pdf)
+        return;
+    if (dc.pdf->surface)
+        cairo_surface_destroy(dc.pdf->surface);
+    if (!dc.pdf->tempPath.empty())
+        unlink(dc.pdf->tempPath.c_str());
     dc.pdf.reset();
 }
 
@@ -29,16 +32,20 @@ void DropJob(Dc& dc) {
 
 int StartDoc(HDC hdc, const DOCINFO* info) {
     Dc* dc = PrinterDc(hdc);
-    if (!dc || dc->pdf) return SP_ERROR;
+    if (!dc || dc->pdf)
+        return SP_ERROR;
     std::string output = dc->output;
-    if (info && info->lpszOutput && *info->lpszOutput) output = info->lpszOutput;
-    if (output.empty() || output.back() == ':') return SP_ERROR;
+    if (info && info->lpszOutput && *info->lpszOutput)
+        output = info->lpszOutput;
+    if (output.empty() || output.back() == ':')
+        return SP_ERROR;
 
     auto job = std::make_unique<PdfJob>();
     job->finalPath = output;
     std::string pattern = output + ".XXXXXX";
     const int fd = mkstemp(pattern.data());
-    if (fd < 0) return SP_ERROR;
+    if (fd < 0)
+        return SP_ERROR;
     close(fd);
     job->tempPath = pattern;
     const double widthPt = dc->physWidth * 72.0 / dc->dpiX, heightPt = dc->physHeight * 72.0 / dc->dpiY;
@@ -49,7 +56,8 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
         return SP_ERROR;
     }
     if (info && info->lpszDocName) {
-        cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_TITLE, tq::AnsiToUtf8(info->lpszDocName).c_str());
+        cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_TITLE,
+                                       tq::AnsiToUtf8(info->lpszDocName).c_str());
     }
     dc->pdf = std::move(job);
     return 1;
@@ -57,14 +65,16 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
 
 int StartPage(HDC hdc) {
     Dc* dc = PrinterDc(hdc);
-    if (!dc || !dc->pdf || dc->pdf->pageOpen) return SP_ERROR;
+    if (!dc || !dc->pdf || dc->pdf->pageOpen)
+        return SP_ERROR;
     dc->pdf->pageOpen = true;
     return 1;
 }
 
 int EndPage(HDC hdc) {
     Dc* dc = PrinterDc(hdc);
-    if (!dc || !dc->pdf || !dc->pdf->pageOpen) return SP_ERROR;
+    if (!dc || !dc->pdf || !dc->pdf->pageOpen)
+        return SP_ERROR;
     cairo_surface_show_page(dc->pdf->surface);
     dc->pdf->pageOpen = false;
     ++dc->pdf->pages;
@@ -73,9 +83,11 @@ int EndPage(HDC hdc) {
 
 int EndDoc(HDC hdc) {
     Dc* dc = PrinterDc(hdc);
-    if (!dc || !dc->pdf) return SP_ERROR;
+    if (!dc || !dc->pdf)
+        return SP_ERROR;
     PdfJob& job = *dc->pdf;
-    if (job.pageOpen) EndPage(hdc);
+    if (job.pageOpen)
+        EndPage(hdc);
     cairo_surface_finish(job.surface);
     const bool written = cairo_surface_status(job.surface) == CAIRO_STATUS_SUCCESS;
     if (!written || std::rename(job.tempPath.c_str(), job.finalPath.c_str()) != 0) {
@@ -89,7 +101,8 @@ int EndDoc(HDC hdc) {
 
 int AbortDoc(HDC hdc) {
     Dc* dc = PrinterDc(hdc);
-    if (!dc || !dc->pdf) return SP_ERROR;
+    if (!dc || !dc->pdf)
+        return SP_ERROR;
     DropJob(*dc);
     return 1;
 }

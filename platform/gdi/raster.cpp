@@ -13,16 +13,23 @@ namespace {
 bool HatchBit(ULONG_PTR hatch, int x, int y) {
     const bool horizontal = y == 4;
     const bool vertical = x == 4;
-    const bool fdiag = x == y;       // "\\\\"
-    const bool bdiag = x + y == 7;   // "////"
+    const bool fdiag = x == y;      // "\\\\"
+    const bool bdiag = x + y == 7;  // "////"
     switch (hatch) {
-    case HS_HORIZONTAL: return horizontal;
-    case HS_VERTICAL: return vertical;
-    case HS_FDIAGONAL: return fdiag;
-    case HS_BDIAGONAL: return bdiag;
-    case HS_CROSS: return horizontal || vertical;
-    case HS_DIAGCROSS: return fdiag || bdiag;
-    default: return false;
+        case HS_HORIZONTAL:
+            return horizontal;
+        case HS_VERTICAL:
+            return vertical;
+        case HS_FDIAGONAL:
+            return fdiag;
+        case HS_BDIAGONAL:
+            return bdiag;
+        case HS_CROSS:
+            return horizontal || vertical;
+        case HS_DIAGCROSS:
+            return fdiag || bdiag;
+        default:
+            return false;
     }
 }
 
@@ -51,74 +58,89 @@ Tile SolidTile(std::uint32_t pixel) {
 }
 
 bool BrushTile(const Dc& dc, const GdiObject* brush, bool mono, Tile& tile) {
-    if (!brush || brush->kind != ObjKind::Brush) return false;
+    if (!brush || brush->kind != ObjKind::Brush)
+        return false;
     const LOGBRUSH& lb = brush->brush;
     auto fix = [mono](std::uint32_t p) { return mono ? MonoPixel(p) : p; };
     switch (lb.lbStyle) {
-    case BS_SOLID: tile = SolidTile(fix(PixelOf(lb.lbColor))); return true;
-    case BS_HATCHED: {
-        tile = Tile{};
-        tile.w = tile.h = 8;
-        tile.org = dc.s.brushOrg;
-        tile.px.resize(64);
-        tile.present.resize(64);
-        const std::uint32_t fg = fix(PixelOf(lb.lbColor)), bg = fix(PixelOf(dc.s.bkColor));
-        const bool opaque = dc.s.bkMode == OPAQUE;
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                const bool on = HatchBit(lb.lbHatch, x, y);
-                tile.px[y * 8 + x] = on ? fg : bg;
-                tile.present[y * 8 + x] = on || opaque;
+        case BS_SOLID:
+            tile = SolidTile(fix(PixelOf(lb.lbColor)));
+            return true;
+        case BS_HATCHED: {
+            tile = Tile{};
+            tile.w = tile.h = 8;
+            tile.org = dc.s.brushOrg;
+            tile.px.resize(64);
+            tile.present.resize(64);
+            const std::uint32_t fg = fix(PixelOf(lb.lbColor)), bg = fix(PixelOf(dc.s.bkColor));
+            const bool opaque = dc.s.bkMode == OPAQUE;
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const bool on = HatchBit(lb.lbHatch, x, y);
+                    tile.px[y * 8 + x] = on ? fg : bg;
+                    tile.present[y * 8 + x] = on || opaque;
+                }
             }
+            return true;
         }
-        return true;
-    }
-    case BS_PATTERN: {
-        if (!brush->pattern) return false;
-        Bitmap& b = *brush->pattern;
-        tile = Tile{};
-        tile.w = std::max(b.width, 1);
-        tile.h = std::max(b.height, 1);
-        tile.org = dc.s.brushOrg;
-        tile.px.resize(static_cast<std::size_t>(tile.w) * tile.h);
-        tile.present.assign(tile.px.size(), 1);
-        const std::uint32_t zero = fix(PixelOf(dc.s.textColor)), one = fix(PixelOf(dc.s.bkColor));
-        cairo_surface_flush(b.surface);
-        for (int y = 0; y < b.height; ++y) {
-            const std::uint32_t* row = b.Row(y);
-            for (int x = 0; x < b.width; ++x) {
-                const std::uint32_t p = row[x] & 0xFFFFFFu;
-                tile.px[static_cast<std::size_t>(y) * tile.w + x] = b.Mono() ? (p ? one : zero) : fix(p);
+        case BS_PATTERN: {
+            if (!brush->pattern)
+                return false;
+            Bitmap& b = *brush->pattern;
+            tile = Tile{};
+            tile.w = std::max(b.width, 1);
+            tile.h = std::max(b.height, 1);
+            tile.org = dc.s.brushOrg;
+            tile.px.resize(static_cast<std::size_t>(tile.w) * tile.h);
+            tile.present.assign(tile.px.size(), 1);
+            const std::uint32_t zero = fix(PixelOf(dc.s.textColor)), one = fix(PixelOf(dc.s.bkColor));
+            cairo_surface_flush(b.surface);
+            for (int y = 0; y < b.height; ++y) {
+                const std::uint32_t* row = b.Row(y);
+                for (int x = 0; x < b.width; ++x) {
+                    const std::uint32_t p = row[x] & 0xFFFFFFu;
+                    tile.px[static_cast<std::size_t>(y) * tile.w + x] = b.Mono() ? (p ? one : zero) : fix(p);
+                }
             }
+            return true;
         }
-        return true;
-    }
-    default: return false;
+        default:
+            return false;
     }
 }
 
 std::uint32_t Rop2(int rop2, std::uint32_t p, std::uint32_t d) {
     const unsigned code = static_cast<unsigned>(rop2 - 1) & 0xF;
     std::uint32_t r = 0;
-    if (code & 1) r |= ~p & ~d;
-    if (code & 2) r |= ~p & d;
-    if (code & 4) r |= p & ~d;
-    if (code & 8) r |= p & d;
+    if (code & 1)
+        r |= ~p & ~d;
+    if (code & 2)
+        r |= ~p & d;
+    if (code & 4)
+        r |= p & ~d;
+    if (code & 8)
+        r |= p & d;
     return r & 0xFFFFFFu;
 }
 
 std::uint32_t Rop3(DWORD rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
     const unsigned code = (rop >> 16) & 0xFF;
     switch (code) {
-    case 0xCC: return s & 0xFFFFFFu;
-    case 0xF0: return p & 0xFFFFFFu;
-    case 0x00: return 0;
-    case 0xFF: return 0xFFFFFFu;
-    default: break;
+        case 0xCC:
+            return s & 0xFFFFFFu;
+        case 0xF0:
+            return p & 0xFFFFFFu;
+        case 0x00:
+            return 0;
+        case 0xFF:
+            return 0xFFFFFFu;
+        default:
+            break;
     }
     std::uint32_t r = 0;
     for (unsigned i = 0; i < 8; ++i) {
-        if (!(code & (1u << i))) continue;
+        if (!(code & (1u << i)))
+            continue;
         r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
     }
     return r & 0xFFFFFFu;
@@ -155,29 +177,39 @@ Coverage Rasterize(const RECT& bbox, const PathFn& path, bool fill, int fillRule
     const unsigned char* data = cairo_image_surface_get_data(mask);
     const int stride = cairo_image_surface_get_stride(mask);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) cov.bits[static_cast<std::size_t>(y) * w + x] = data[y * stride + x] >= 128;
+        for (int x = 0; x < w; ++x)
+            cov.bits[static_cast<std::size_t>(y) * w + x] = data[y * stride + x] >= 128;
     }
     cairo_surface_destroy(mask);
     return cov;
 }
 
-void Composite(Dc& dc, const Target& t, const Coverage& cov, const Coverage* exclude, const Tile& tile, int rop2) {
-    if (rop2 == R2_NOP || cov.bits.empty()) return;
+void Composite(Dc& dc, const Target& t, const Coverage& cov, const Coverage* exclude, const Tile& tile,
+               int rop2) {
+    if (rop2 == R2_NOP || cov.bits.empty())
+        return;
     unsigned char* data = cairo_image_surface_get_data(t.surface);
     const int stride = cairo_image_surface_get_stride(t.surface);
     cairo_surface_flush(t.surface);
     for (const RECT& clip : EffectiveClip(dc, t)) {
         RECT r;
-        if (!IntersectRect(&r, &clip, &cov.box)) continue;
+        if (!IntersectRect(&r, &clip, &cov.box))
+            continue;
         for (int y = r.top; y < r.bottom; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + t.origin.y) * stride) + t.origin.x;
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + t.origin.y) *
+                                                                    stride) +
+                        t.origin.x;
             for (int x = r.left; x < r.right; ++x) {
-                if (!cov.Has(x, y) || (exclude && exclude->Has(x, y))) continue;
+                if (!cov.Has(x, y) || (exclude && exclude->Has(x, y)))
+                    continue;
                 std::uint32_t src;
-                if (!tile.At(x, y, src)) continue;
-                if (t.mono) src = MonoPixel(src);
+                if (!tile.At(x, y, src))
+                    continue;
+                if (t.mono)
+                    src = MonoPixel(src);
                 std::uint32_t out = Rop2(rop2, src, row[x] & 0xFFFFFFu);
-                if (t.mono) out = MonoPixel(out);
+                if (t.mono)
+                    out = MonoPixel(out);
                 row[x] = out;
             }
         }
@@ -186,21 +218,28 @@ void Composite(Dc& dc, const Target& t, const Coverage& cov, const Coverage* exc
 }
 
 void CompositeRect(Dc& dc, const Target& t, const RECT& rect, const Tile& tile, int rop2) {
-    if (rop2 == R2_NOP) return;
+    if (rop2 == R2_NOP)
+        return;
     unsigned char* data = cairo_image_surface_get_data(t.surface);
     const int stride = cairo_image_surface_get_stride(t.surface);
     cairo_surface_flush(t.surface);
     for (const RECT& clip : EffectiveClip(dc, t)) {
         RECT r;
-        if (!IntersectRect(&r, &clip, &rect)) continue;
+        if (!IntersectRect(&r, &clip, &rect))
+            continue;
         for (int y = r.top; y < r.bottom; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + t.origin.y) * stride) + t.origin.x;
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + t.origin.y) *
+                                                                    stride) +
+                        t.origin.x;
             for (int x = r.left; x < r.right; ++x) {
                 std::uint32_t src;
-                if (!tile.At(x, y, src)) continue;
-                if (t.mono) src = MonoPixel(src);
+                if (!tile.At(x, y, src))
+                    continue;
+                if (t.mono)
+                    src = MonoPixel(src);
                 std::uint32_t out = Rop2(rop2, src, row[x] & 0xFFFFFFu);
-                if (t.mono) out = MonoPixel(out);
+                if (t.mono)
+                    out = MonoPixel(out);
                 row[x] = out;
             }
         }
@@ -210,7 +249,8 @@ void CompositeRect(Dc& dc, const Target& t, const RECT& rect, const Tile& tile, 
 
 void ClipContext(cairo_t* cr, const Target&, const std::vector<RECT>& clip) {
     cairo_new_path(cr);
-    for (const RECT& r : clip) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const RECT& r : clip)
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_clip(cr);
 }
 
@@ -247,8 +287,8 @@ void SetTileSource(cairo_t* cr, const Tile& tile) {
 
 }  // namespace
 
-void VectorPaint(Dc& dc, const Target& t, const PathFn& path, bool fill, int fillRule, const StrokeStyle* stroke,
-                 const Tile& tile) {
+void VectorPaint(Dc& dc, const Target& t, const PathFn& path, bool fill, int fillRule,
+                 const StrokeStyle* stroke, const Tile& tile) {
     cairo_t* cr = cairo_create(t.surface);
     cairo_scale(cr, t.scale, t.scale);
     ClipContext(cr, t, EffectiveClip(dc, t));
@@ -277,9 +317,11 @@ void VectorPaint(Dc& dc, const Target& t, const PathFn& path, bool fill, int fil
 
 bool PenStroke(const Dc& dc, StrokeStyle& style, std::uint32_t& pixel, bool& insideFrame) {
     const GdiObject* pen = dc.s.pen.get();
-    if (!pen || pen->kind != ObjKind::Pen) return false;
+    if (!pen || pen->kind != ObjKind::Pen)
+        return false;
     const UINT kind = pen->pen.lopnStyle & PS_STYLE_MASK;
-    if (kind == PS_NULL) return false;
+    if (kind == PS_NULL)
+        return false;
     const double w = pen->pen.lopnWidth.x * ScaleX(dc);
     style = StrokeStyle{};
     style.width = std::max(1.0, std::round(w));
@@ -288,11 +330,20 @@ bool PenStroke(const Dc& dc, StrokeStyle& style, std::uint32_t& pixel, bool& ins
     // Styles apply to thin pens only; wide pens draw solid with round ends.
     if (style.width <= 1) {
         switch (kind) {
-        case PS_DASH: style.dashes = {18, 6}; break;
-        case PS_DOT: style.dashes = {3, 3}; break;
-        case PS_DASHDOT: style.dashes = {9, 6, 3, 6}; break;
-        case PS_DASHDOTDOT: style.dashes = {9, 3, 3, 3, 3, 3}; break;
-        default: break;
+            case PS_DASH:
+                style.dashes = {18, 6};
+                break;
+            case PS_DOT:
+                style.dashes = {3, 3};
+                break;
+            case PS_DASHDOT:
+                style.dashes = {9, 6, 3, 6};
+                break;
+            case PS_DASHDOTDOT:
+                style.dashes = {9, 3, 3, 3, 3, 3};
+                break;
+            default:
+                break;
         }
         style.fillGaps = !style.dashes.empty() && dc.s.bkMode == OPAQUE;
         style.gapPixel = PixelOf(dc.s.bkColor);

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 BOOL SetRect(LPRECT rc, int left, int top, int right, int bottom) {
-    if (!rc) return FALSE;
+    if (!rc)
+        return FALSE;
     *rc = RECT{left, top, right, bottom};
     return TRUE;
 }
@@ -13,7 +14,8 @@ BOOL SetRectEmpty(LPRECT rc) {
 }
 
 BOOL CopyRect(LPRECT dst, const RECT* src) {
-    if (!dst || !src) return FALSE;
+    if (!dst || !src)
+        return FALSE;
     *dst = *src;
     return TRUE;
 }
@@ -23,12 +25,14 @@ BOOL IsRectEmpty(const RECT* rc) {
 }
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
-    if (!a || !b) return FALSE;
+    if (!a || !b)
+        return FALSE;
     return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
 BOOL OffsetRect(LPRECT rc, int dx, int dy) {
-    if (!rc) return FALSE;
+    if (!rc)
+        return FALSE;
     rc->left += dx;
     rc->right += dx;
     rc->top += dy;
@@ -37,7 +41,8 @@ BOOL OffsetRect(LPRECT rc, int dx, int dy) {
 }
 
 BOOL InflateRect(LPRECT rc, int dx, int dy) {
-    if (!rc) return FALSE;
+    if (!rc)
+        return FALSE;
     rc->left -= dx;
     rc->right += dx;
     rc->top -= dy;
@@ -46,7 +51,8 @@ BOOL InflateRect(LPRECT rc, int dx, int dy) {
 }
 
 BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
-    if (!dst || !a || !b) return FALSE;
+    if (!dst || !a || !b)
+        return FALSE;
     RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
            std::min(a->bottom, b->bottom)};
     if (IsRectEmpty(&r)) {
@@ -58,7 +64,8 @@ BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
 }
 
 BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
-    if (!dst || !a || !b) return FALSE;
+    if (!dst || !a || !b)
+        return FALSE;
     const bool emptyA = IsRectEmpty(a), emptyB = IsRectEmpty(b);
     if (emptyA && emptyB) {
         SetRectEmpty(dst);
@@ -76,17 +83,22 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
 }
 
 BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
-    if (!dst || !a || !b) return FALSE;
+    if (!dst || !a || !b)
+        return FALSE;
     RECT r = *a;
     RECT cut;
     if (IntersectRect(&cut, a, b)) {
         // Only a cut spanning a whole side shrinks the rectangle; anything else leaves it whole.
         if (cut.top == r.top && cut.bottom == r.bottom) {
-            if (cut.left == r.left) r.left = cut.right;
-            else if (cut.right == r.right) r.right = cut.left;
+            if (cut.left == r.left)
+                r.left = cut.right;
+            else if (cut.right == r.right)
+                r.right = cut.left;
         } else if (cut.left == r.left && cut.right == r.right) {
-            if (cut.top == r.top) r.top = cut.bottom;
-            else if (cut.bottom == r.bottom) r.bottom = cut.top;
+            if (cut.top == r.top)
+                r.top = cut.bottom;
+            else if (cut.bottom == r.bottom)
+                r.bottom = cut.top;
         }
     }
     if (IsRectEmpty(&r)) {
@@ -97,8 +109,8 @@ BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
     return TRUE;
 }
 
-
 BOOL PtInRect(const RECT* rc, POINT pt) {
-    if (!rc) return FALSE;
+    if (!rc)
+        return FALSE;
     return pt.x >= rc->left && pt.x < rc->right && pt.y >= rc->top && pt.y < rc->bottom;
 }

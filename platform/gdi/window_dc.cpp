@@ -23,7 +23,8 @@ struct Surfaces {
     std::mutex mutex;
     std::map<HWND, cairo_surface_t*> byWindow;
     ~Surfaces() {
-        for (auto& [hwnd, s] : byWindow) cairo_surface_destroy(s);
+        for (auto& [hwnd, s] : byWindow)
+            cairo_surface_destroy(s);
     }
 };
 
@@ -66,21 +67,25 @@ cairo_surface_t* SurfaceOf(HWND top) {
 void ClipToAncestors(HWND hwnd, RECT& area) {
     for (HWND w = hwnd; w && IsChildWindow(w);) {
         HWND parent = GetParent(w);
-        if (!parent) break;
+        if (!parent)
+            break;
         RECT pc{};
         GetClientRect(parent, &pc);
         POINT o{0, 0};
         ClientToScreen(parent, &o);
         OffsetRect(&pc, o.x, o.y);
-        if (!IntersectRect(&area, &area, &pc)) return;
+        if (!IntersectRect(&area, &area, &pc))
+            return;
         w = parent;
     }
 }
 
 HDC MakeWindowDc(HWND hwnd, bool client) {
-    if (!IsWindow(hwnd)) return nullptr;
+    if (!IsWindow(hwnd))
+        return nullptr;
     HWND top = GetAncestor(hwnd, GA_ROOT);
-    if (!top) top = hwnd;
+    if (!top)
+        top = hwnd;
     RECT topRect{};
     GetWindowRect(top, &topRect);
     RECT area{};
@@ -103,7 +108,8 @@ HDC MakeWindowDc(HWND hwnd, bool client) {
 
 HDC BeginPaintDc(HWND hwnd, const RECT* clip) {
     HDC dc = MakeWindowDc(hwnd, true);
-    if (dc && clip) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
+    if (dc && clip)
+        IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
     return dc;
 }
 
@@ -119,7 +125,8 @@ void WindowDestroyed(HWND hwnd) {
     Surfaces& all = All();
     std::lock_guard<std::mutex> lock(all.mutex);
     auto it = all.byWindow.find(hwnd);
-    if (it == all.byWindow.end()) return;
+    if (it == all.byWindow.end())
+        return;
     cairo_surface_destroy(it->second);
     all.byWindow.erase(it);
 }
@@ -139,9 +146,11 @@ void InstallPaintHooks() {
 }
 
 bool SaveWindowPng(HWND hwnd, const std::string& path) {
-    if (!IsWindow(hwnd)) return false;
+    if (!IsWindow(hwnd))
+        return false;
     HDC dc = MakeWindowDc(GetAncestor(hwnd, GA_ROOT) ? GetAncestor(hwnd, GA_ROOT) : hwnd, false);
-    if (!dc) return false;
+    if (!dc)
+        return false;
     const bool ok = SaveDcPng(dc, path);
     ReleaseSurfaceDC(dc);
     return ok;
@@ -163,7 +172,8 @@ HDC GetDC(HWND hwnd) {
 
 HDC GetWindowDC(HWND hwnd) {
     InstallPaintHooks();
-    if (!hwnd) return GetDC(nullptr);
+    if (!hwnd)
+        return GetDC(nullptr);
     return MakeWindowDc(hwnd, false);
 }
 

@@ -20,12 +20,13 @@ TEST(Colors, TextsReadAsTheSettingsWriteThem) {
         {"0xg0", 0xFFFFFF},  // a letter beyond f
         {"0x", 0},
         {"12", 12},
-        {"12 34", 12},  // only the first of two fields counts
+        {"12 34", 12},           // only the first of two fields counts
         {"300 0 0", 0x12C0000},  // fields are not limited to a byte
         {"", 0},
         {nullptr, 0xFFFFFF},
     };
-    for (const Case& k : cases) EXPECT_EQ(ParseColorText(k.text), k.color) << (k.text ? k.text : "(null)");
+    for (const Case& k : cases)
+        EXPECT_EQ(ParseColorText(k.text), k.color) << (k.text ? k.text : "(null)");
 
     char text[12];
     ASSERT_EQ(FormatColorText(text, 0x123456), 1);

@@ -97,7 +97,8 @@ TEST(LogRect, UnionAndIntersection) {
 
 TEST(LogRect, HandlePointsGoClockwiseFromTopLeft) {
     const LogRect r = R(0, 0, 10, 20);
-    const POINT expected[] = {{0, 20}, {5, 20}, {10, 20}, {10, 10}, {10, 0}, {5, 0}, {0, 0}, {0, 10}, {5, 10}};
+    const POINT expected[] = {{0, 20}, {5, 20}, {10, 20}, {10, 10}, {10, 0},
+                              {5, 0},  {0, 0},  {0, 10},  {5, 10}};
     for (SHORT h = 0; h <= 8; ++h) {
         POINT p;
         GetLogRectHandlePoint(&p, &r, h);
@@ -173,10 +174,10 @@ TEST(LogRect, SegmentsMeetWithinTolerance) {
     const Case cases[] = {
         {R(0, 50, 100, 50), R(50, 54, 50, 100), 1, {50, 50}},  // four units beyond the end still meet
         {R(0, 50, 100, 50), R(50, 56, 50, 100), 0, {0, 0}},
-        {R(0, 3, 100, 7), R(50, 0, 50, 100), 1, {50, 7}},      // nearly level counts as level
+        {R(0, 3, 100, 7), R(50, 0, 50, 100), 1, {50, 7}},  // nearly level counts as level
         {R(0, 0, 100, 100), R(0, 100, 100, 0), 1, {50, 50}},
-        {R(0, 0, 100, 100), R(0, 10, 100, 110), 0, {0, 0}},    // parallel
-        {R(10, 0, 10, 100), R(20, 0, 20, 100), 0, {0, 0}},     // both upright
+        {R(0, 0, 100, 100), R(0, 10, 100, 110), 0, {0, 0}},  // parallel
+        {R(10, 0, 10, 100), R(20, 0, 20, 100), 0, {0, 0}},   // both upright
     };
     for (const Case& k : cases) {
         POINT p{-1, -1};

@@ -39,7 +39,8 @@ struct Canvas {
         std::vector<COLORREF> out;
         out.reserve(static_cast<std::size_t>(width) * height);
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) out.push_back(GetPixel(dc, x, y));
+            for (int x = 0; x < width; ++x)
+                out.push_back(GetPixel(dc, x, y));
         }
         RestoreDC(dc, saved);
         return out;
@@ -50,7 +51,8 @@ struct Canvas {
         RECT box{width, height, 0, 0};
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                if (GetPixel(dc, x, y) == background) continue;
+                if (GetPixel(dc, x, y) == background)
+                    continue;
                 box.left = std::min<LONG>(box.left, x);
                 box.top = std::min<LONG>(box.top, y);
                 box.right = std::max<LONG>(box.right, x + 1);
@@ -62,7 +64,8 @@ struct Canvas {
 
     // A busy background so that every raster operation changes something.
     void Stripes() {
-        const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 128, 0), RGB(20, 40, 200), RGB(250, 250, 0), RGB(90, 90, 90)};
+        const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 128, 0), RGB(20, 40, 200), RGB(250, 250, 0),
+                                   RGB(90, 90, 90)};
         for (int x = 0; x < width; x += 3) {
             HBRUSH b = CreateSolidBrush(colors[(x / 3) % 5]);
             RECT r{x, 0, x + 3, height};

@@ -12,12 +12,9 @@ TEST(GdiMapping, FixedModesConvertAtNinetySixDpi) {
     };
     // One inch is 96 pixels; the metric and English modes count y upwards.
     const Case cases[] = {
-        {MM_TEXT, {10, 20}, {10, 20}},
-        {MM_LOMETRIC, {254, -254}, {96, 96}},
-        {MM_HIMETRIC, {2540, -1270}, {96, 48}},
-        {MM_LOENGLISH, {100, -50}, {96, 48}},
-        {MM_HIENGLISH, {1000, 1000}, {96, -96}},
-        {MM_TWIPS, {1440, -720}, {96, 48}},
+        {MM_TEXT, {10, 20}, {10, 20}},           {MM_LOMETRIC, {254, -254}, {96, 96}},
+        {MM_HIMETRIC, {2540, -1270}, {96, 48}},  {MM_LOENGLISH, {100, -50}, {96, 48}},
+        {MM_HIENGLISH, {1000, 1000}, {96, -96}}, {MM_TWIPS, {1440, -720}, {96, 48}},
     };
     Canvas c(4, 4);
     for (const Case& k : cases) {

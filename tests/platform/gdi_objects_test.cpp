@@ -104,13 +104,14 @@ TEST(GdiObjects, GetObjectDescribesEachKind) {
     EXPECT_EQ(bm.bmBitsPixel, 1);
     EXPECT_EQ(bm.bmWidthBytes, 2);
 
-    for (HGDIOBJ h : {static_cast<HGDIOBJ>(pen), hatch, font, mono}) EXPECT_TRUE(DeleteObject(h));
+    for (HGDIOBJ h : {static_cast<HGDIOBJ>(pen), hatch, font, mono})
+        EXPECT_TRUE(DeleteObject(h));
 }
 
 TEST(GdiObjects, StockObjectsAndSystemColours) {
-    for (int i : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN, BLACK_PEN,
-                  NULL_PEN, OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
-                  DEFAULT_PALETTE, SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT}) {
+    for (int i : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN,
+                  BLACK_PEN, NULL_PEN, OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT,
+                  DEVICE_DEFAULT_FONT, DEFAULT_PALETTE, SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT}) {
         EXPECT_NE(GetStockObject(i), nullptr) << i;
     }
     EXPECT_EQ(GetStockObject(9), nullptr);

@@ -33,7 +33,10 @@ TEST(GdiPdf, DocumentAppearsOnlyWhenComplete) {
     HDC dc = CreateDC(TQ_PDF_DRIVER, "PDF", out.c_str(), nullptr);
     ASSERT_NE(dc, nullptr);
     EXPECT_FALSE(Rectangle(dc, 0, 0, 10, 10));  // no page yet
-    DOCINFO di{sizeof(DOCINFO), "Model \xAB" "CDM\xBB", nullptr, nullptr, 0};
+    DOCINFO di{sizeof(DOCINFO),
+               "Model \xAB"
+               "CDM\xBB",
+               nullptr, nullptr, 0};
     ASSERT_GT(StartDoc(dc, &di), 0);
     EXPECT_EQ(StartDoc(dc, &di), SP_ERROR);
     for (int page = 0; page < 2; ++page) {
@@ -48,7 +51,8 @@ TEST(GdiPdf, DocumentAppearsOnlyWhenComplete) {
     EXPECT_NE(pdf.find("/Count 2"), std::string::npos);
     // Nothing but the document is left in the folder.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        files += e.is_regular_file();
     EXPECT_EQ(files, 1);
     DeleteDC(dc);
 }

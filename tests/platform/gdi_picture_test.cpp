@@ -16,11 +16,13 @@ const COLORREF kWhite = RGB(255, 255, 255);
 
 int CountRow(const Canvas& c, int y, int x0, int x1, COLORREF color) {
     int n = 0;
-    for (int x = x0; x < x1; ++x) n += c.At(x, y) == color;
+    for (int x = x0; x < x1; ++x)
+        n += c.At(x, y) == color;
     return n;
 }
 
-HFONT MakeFont(int height, const char* face, int weight = FW_NORMAL, bool italic = false, bool underline = false) {
+HFONT MakeFont(int height, const char* face, int weight = FW_NORMAL, bool italic = false,
+               bool underline = false) {
     return CreateFont(height, 0, 0, 0, weight, italic, underline, 0, ANSI_CHARSET, 0, 0, 0, 0, face);
 }
 
@@ -62,7 +64,8 @@ TEST(GdiPicture, PensBrushesAndFontsRenderWhereTheyShould) {
     }
     // An ellipse with the checkerboard pattern, red and blue.
     WORD rows[8];
-    for (int i = 0; i < 8; ++i) rows[i] = (i % 2) ? 0x55 : 0xAA;
+    for (int i = 0; i < 8; ++i)
+        rows[i] = (i % 2) ? 0x55 : 0xAA;
     HBITMAP bits = CreateBitmap(8, 8, 1, 1, rows);
     HBRUSH checker = CreatePatternBrush(bits);
     SetTextColor(c.dc, RGB(255, 0, 0));
@@ -110,7 +113,8 @@ TEST(GdiPicture, PensBrushesAndFontsRenderWhereTheyShould) {
     EXPECT_EQ(std::fread(magic, 1, 4, f), 4u);
     std::fclose(f);
     EXPECT_EQ(magic[1], 'P');
-    if (const char* keep = std::getenv("TQ_KEEP_PICTURES")) tq::gdi::SaveDcPng(c.dc, std::string(keep) + "/gdi_picture.png");
+    if (const char* keep = std::getenv("TQ_KEEP_PICTURES"))
+        tq::gdi::SaveDcPng(c.dc, std::string(keep) + "/gdi_picture.png");
 
     // Solid covers the whole line, the styles leave gaps in proportion.
     const int solid = CountRow(c, 10, 10, 200, navy);
@@ -125,7 +129,8 @@ TEST(GdiPicture, PensBrushesAndFontsRenderWhereTheyShould) {
     EXPECT_LT(CountRow(c, 34, 10, 200, navy), dash);
     // The wide pen is six pixels thick.
     int thick = 0;
-    for (int y = 20; y < 40; ++y) thick += c.At(300, y) == RGB(200, 0, 0);
+    for (int y = 20; y < 40; ++y)
+        thick += c.At(300, y) == RGB(200, 0, 0);
     EXPECT_EQ(thick, 6);
 
     // Hatch lines green, the rest the opaque background, outlines black.
@@ -160,7 +165,8 @@ TEST(GdiPicture, PensBrushesAndFontsRenderWhereTheyShould) {
         int inkLeft = 1000, inkRight = -1, inkTop = 1000, inkBottom = -1;
         for (int y = l.y - 4; y < l.y + size.cy + 4; ++y) {
             for (int x = 0; x < 420; ++x) {
-                if (c.At(x, y) == kWhite) continue;
+                if (c.At(x, y) == kWhite)
+                    continue;
                 inkLeft = std::min(inkLeft, x);
                 inkRight = std::max(inkRight, x + 1);
                 inkTop = std::min(inkTop, y);
@@ -181,8 +187,10 @@ TEST(GdiPicture, PensBrushesAndFontsRenderWhereTheyShould) {
     SIZE size;
     GetTextExtentPoint32(c.dc, lines[3].text, 15, &size);
     int best = 0;
-    for (int y = 245 + tm.tmAscent; y < 245 + tm.tmHeight; ++y) best = std::max(best, size.cx - CountRow(c, y, 10, 10 + size.cx, kWhite));
+    for (int y = 245 + tm.tmAscent; y < 245 + tm.tmHeight; ++y)
+        best = std::max(best, size.cx - CountRow(c, y, 10, 10 + size.cx, kWhite));
     EXPECT_EQ(best, size.cx);
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
-    for (const Line& l : lines) DeleteObject(l.font);
+    for (const Line& l : lines)
+        DeleteObject(l.font);
 }

@@ -172,7 +172,8 @@ TEST(GdiRaster, ShapesCoverThePixelsWindowsCovers) {
 TEST(GdiRaster, PatternAndHatchBrushesUseTheDcColours) {
     // An 8x8 checkerboard: 0 bits paint in the text colour, 1 bits in the background colour.
     WORD rows[8];
-    for (int i = 0; i < 8; ++i) rows[i] = (i % 2) ? 0x55 : 0xAA;
+    for (int i = 0; i < 8; ++i)
+        rows[i] = (i % 2) ? 0x55 : 0xAA;
     HBITMAP pattern = CreateBitmap(8, 8, 1, 1, rows);
     HBRUSH brush = CreatePatternBrush(pattern);
     DeleteObject(pattern);  // the brush keeps its own copy
@@ -244,9 +245,11 @@ TEST(GdiRaster, StretchBltScalesAndMirrors) {
 
 TEST(GdiRaster, OverlappingBlitWithinOneBitmapCopiesTheOriginal) {
     Canvas c(6, 1);
-    for (int x = 0; x < 6; ++x) SetPixel(c.dc, x, 0, RGB(x * 40, 0, 0));
+    for (int x = 0; x < 6; ++x)
+        SetPixel(c.dc, x, 0, RGB(x * 40, 0, 0));
     BitBlt(c.dc, 1, 0, 5, 1, c.dc, 0, 0, SRCCOPY);
-    for (int x = 1; x < 6; ++x) EXPECT_EQ(c.At(x, 0), RGB((x - 1) * 40, 0, 0));
+    for (int x = 1; x < 6; ++x)
+        EXPECT_EQ(c.At(x, 0), RGB((x - 1) * 40, 0, 0));
 }
 
 TEST(GdiRaster, MonochromeBitmapsHoldOnlyBlackAndWhite) {

@@ -10,8 +10,12 @@ TEST(GdiRect, IntersectUnionAndSubtractFollowWindows) {
     };
     const Case cases[] = {
         {{0, 0, 10, 10}, {5, 5, 15, 15}, TRUE, {5, 5, 10, 10}, {0, 0, 15, 15}},
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, FALSE, {0, 0, 0, 0}, {0, 0, 20, 10}},  // touching edges share nothing
-        {{0, 0, 10, 10}, {3, 3, 3, 8}, FALSE, {0, 0, 0, 0}, {0, 0, 10, 10}},     // an empty one adds nothing
+        {{0, 0, 10, 10},
+         {10, 0, 20, 10},
+         FALSE,
+         {0, 0, 0, 0},
+         {0, 0, 20, 10}},                                                     // touching edges share nothing
+        {{0, 0, 10, 10}, {3, 3, 3, 8}, FALSE, {0, 0, 0, 0}, {0, 0, 10, 10}},  // an empty one adds nothing
         {{5, 5, 5, 5}, {1, 1, 1, 1}, FALSE, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
     for (const Case& k : cases) {

@@ -10,10 +10,8 @@ TEST(GdiRegion, CombinesRectanglesByEachMode) {
     };
     // a = (0,0)-(10,10), b = (5,5)-(15,15)
     const Case cases[] = {
-        {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},
-        {RGN_OR, COMPLEXREGION, {12, 12}, {12, 2}},
-        {RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}},
-        {RGN_DIFF, COMPLEXREGION, {2, 2}, {12, 12}},
+        {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},    {RGN_OR, COMPLEXREGION, {12, 12}, {12, 2}},
+        {RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}},   {RGN_DIFF, COMPLEXREGION, {2, 2}, {12, 12}},
         {RGN_COPY, SIMPLEREGION, {7, 7}, {12, 12}},
     };
     HRGN a = CreateRectRgn(0, 0, 10, 10);
@@ -36,7 +34,8 @@ TEST(GdiRegion, CombinesRectanglesByEachMode) {
     EXPECT_EQ(box.right, 10);
     HRGN empty = CreateRectRgn(5, 5, 5, 9);
     EXPECT_EQ(GetRgnBox(empty, &box), NULLREGION);
-    for (HRGN r : {a, b, cut, half, empty}) DeleteObject(r);
+    for (HRGN r : {a, b, cut, half, empty})
+        DeleteObject(r);
 }
 
 TEST(GdiRegion, PolygonRegionsHitTestByFillMode) {

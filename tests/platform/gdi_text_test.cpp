@@ -14,8 +14,8 @@ namespace {
 struct Font {
     HFONT h;
     Font(int height, const char* face, int weight = FW_NORMAL) {
-        h = CreateFont(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH, face);
+        h = CreateFont(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
     }
     ~Font() { DeleteObject(h); }
 };
@@ -260,7 +260,8 @@ TEST(GdiText, EnumeratesScalableFamiliesAndTheirStyles) {
     EXPECT_EQ(EnumFontFamilies(screen, nullptr, StopAtFirst, reinterpret_cast<LPARAM>(&calls)), 0);
     EXPECT_EQ(calls, 1);
     calls = 0;
-    EXPECT_EQ(EnumFontFamilies(screen, "No Such Face At All", StopAtFirst, reinterpret_cast<LPARAM>(&calls)), 1);
+    EXPECT_EQ(EnumFontFamilies(screen, "No Such Face At All", StopAtFirst, reinterpret_cast<LPARAM>(&calls)),
+              1);
     EXPECT_EQ(calls, 0);
     DeleteDC(screen);
 }

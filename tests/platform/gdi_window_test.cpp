@@ -40,9 +40,11 @@ TEST(GdiWindow, WindowsPaintIntoTheirTopLevelSurface) {
     child.lpszClassName = "GdiTestChild";
     ASSERT_NE(RegisterClass(&child), 0);
 
-    HWND frame = CreateWindow("GdiTestFrame", "Frame", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindow("GdiTestFrame", "Frame", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr,
+                              nullptr, nullptr, nullptr);
     ASSERT_NE(frame, nullptr);
-    HWND inner = CreateWindow("GdiTestChild", "", WS_CHILD | WS_VISIBLE, 20, 30, 50, 40, frame, nullptr, nullptr, nullptr);
+    HWND inner = CreateWindow("GdiTestChild", "", WS_CHILD | WS_VISIBLE, 20, 30, 50, 40, frame, nullptr,
+                              nullptr, nullptr);
     ASSERT_NE(inner, nullptr);
     UpdateWindow(frame);
     UpdateWindow(inner);
