@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -316,6 +317,47 @@ TEST(ResourceCompiler, AcceptsTheSameIdInDifferentTypes) {
                               "ID MENU { MENUITEM \"x\", 1 }\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(tq::test::ReadFile(dir + "/out.cpp").find("\"text\""), std::string::npos);
+}
+
+TEST(ResourceCompiler, PreprocessesConditionsMacrosAndIncludes) {
+    std::string dir = tq::test::MakeScratchDir();
+    std::filesystem::create_directories(dir + "/ids");
+    tq::test::WriteFile(dir + "/ids/area_ids.h",
+                        "#pragma once\n"
+                        "#define AREA_BASE 100 /* a base */\n"
+                        "#define AREA_FIRST (AREA_BASE + \\\n  1)\n"
+                        "int not_for_scripts(void);\n");
+    RunResult r = RunCompiler(dir,
+                              "#include \"ids/area_ids.h\"\n"
+                              "#define LEVEL 3\n"
+                              "#define WORD \"macro text\"\n"
+                              "STRINGTABLE\n"
+                              "BEGIN\n"
+                              "#if LEVEL > 5\n"
+                              "  AREA_FIRST \"too high\"\n"
+                              "#elif defined(LEVEL) && LEVEL * 2 == 6\n"
+                              "  AREA_FIRST \"elif taken\"\n"
+                              "#else\n"
+                              "  AREA_FIRST \"else taken\"\n"
+                              "#endif\n"
+                              "#ifdef LEVEL\n"
+                              "#if 0\n"
+                              "  this line is never read \"/* not a comment\"\n"
+                              "#endif\n"
+                              "  AREA_BASE WORD\n"
+                              "#endif\n"
+                              "#undef LEVEL\n"
+                              "#ifndef LEVEL\n"
+                              "  (AREA_BASE * 2) \"after undef\" // comment \"not a string\"\n"
+                              "#endif\n"
+                              "END\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string out = tq::test::ReadFile(dir + "/out.cpp");
+    EXPECT_NE(out.find("{6, nullptr, 101, nullptr, nullptr, \"elif taken\""), std::string::npos) << out;
+    EXPECT_NE(out.find("{6, nullptr, 100, nullptr, nullptr, \"macro text\""), std::string::npos) << out;
+    EXPECT_NE(out.find("{6, nullptr, 200, nullptr, nullptr, \"after undef\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("too high"), std::string::npos);
+    EXPECT_EQ(out.find("else taken"), std::string::npos);
 }
 
 }  // namespace

@@ -323,6 +323,13 @@ void Preprocessor::ProcessFile(const std::string& path, int depth) {
             // Skipped text: only comments that could hide a line's end matter.
             while (pos < text.size() && text[pos] != '\n') {
                 if (text[pos] == '/' && pos + 1 < text.size() && text[pos + 1] == '*') break;
+                if (text[pos] == '"') {
+                    // A comment mark inside a string is no comment.
+                    ++pos;
+                    while (pos < text.size() && text[pos] != '"' && text[pos] != '\n') ++pos;
+                    if (pos < text.size() && text[pos] == '"') ++pos;
+                    continue;
+                }
                 ++pos;
             }
             if (pos < text.size() && text[pos] == '/') {
