@@ -1,5 +1,7 @@
 #include "tests/support/test_env.h"
 
+#include "platform/user/automation.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -37,9 +39,24 @@ public:
     }
 };
 
+// Every test starts with no scripted answers and an empty prompt log, and a prompt that
+// nothing answers fails the test that showed it.
+class AutomationListener : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        automation::ClearAnswers();
+        automation::ClearPrompts();
+        automation::TakeFailures();
+        automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    }
+};
+
 }  // namespace
 
-void InitTestEnvironment() { ::testing::AddGlobalTestEnvironment(new TempRootEnvironment); }
+void InitTestEnvironment() {
+    ::testing::AddGlobalTestEnvironment(new TempRootEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new AutomationListener);
+}
 
 const std::string& SettingsDir() { return g_settings; }
 
