@@ -1,0 +1,15 @@
+// The long-text store: values of any length kept as one BLBJ row and TXTS segments of 240
+// characters; owners keep the BLBJ id. Type 1 is text, type 2 a file's contents.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+// The new BLBJ id, or 0 (nothing to store, or a failure left to the caller's rollback).
+std::int32_t WriteBlob(HWND hwnd, std::int32_t modelId, std::int16_t type, HGLOBAL data, std::int32_t length);
+// A new global handle with the value and a terminating NUL, or 0.
+HGLOBAL ReadBlob(HWND hwnd, std::int16_t expectedType, std::int32_t blobId, std::int32_t* length);
+HGLOBAL ReadBlobText(HWND hwnd, std::int16_t expectedType, std::int32_t blobId);
+BOOL DeleteBlob(HWND hwnd, std::int32_t blobId);
+BOOL DeleteModelBlobs(HWND hwnd, std::int32_t modelId);

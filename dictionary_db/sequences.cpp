@@ -1,0 +1,140 @@
+#include "dictionary_db/sequences.h"
+
+#include <cstring>
+
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_connection.h"
+#include "resources/schema_ids.h"
+
+namespace {
+
+constexpr int kMaxEntries = 20;
+constexpr std::int32_t kBlockSize = 30;
+constexpr std::int32_t kFirstId = 100;
+constexpr long kNameSize = 8;
+
+SequenceCacheEntry g_cache[kMaxEntries];
+int g_count = 0;
+
+// Runs one prepared statement with the counter name as its last parameter.
+bool RunOnName(HWND hwnd, UINT statement, std::int32_t* value, const char* name,
+               std::int32_t* rowCount) {
+    DbCursor cursor = AllocateCursor(hwnd);
+    if (cursor == 0) {
+        return false;
+    }
+    bool ok = PrepareCursorById(cursor, statement) &&
+              (value == nullptr || BindParamLong(cursor, 1, value)) &&
+              BindParamString(cursor, value ? 2 : 1, name, kNameSize) && ExecuteCursor(hwnd, cursor);
+    if (ok && rowCount) {
+        *rowCount = GetCursorRowCount(hwnd, cursor);
+    }
+    CloseCursor(cursor);
+    return ok;
+}
+
+bool ReserveBlock(HWND hwnd, const char* name) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::int32_t increment = kBlockSize, rows = 0;
+        if (!RunOnName(hwnd, IDS_SQL_SEQN_RESERVE, &increment, name, &rows)) {
+            return false;
+        }
+        if (rows == 1) {
+            return true;
+        }
+        if (attempt == 0 && !InsertSequenceRow(hwnd, name)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool ReadCounter(HWND hwnd, const char* name, std::int32_t& value) {
+    DbCursor cursor = AllocateCursor(hwnd);
+    if (cursor == 0) {
+        return false;
+    }
+    value = 0;
+    bool ok = PrepareCursorById(cursor, IDS_SQL_SEQN_READ) && BindParamString(cursor, 1, name, kNameSize) &&
+              ExecuteCursor(hwnd, cursor) && BindColumnLong(cursor, 1, &value) && FetchCursor(hwnd, cursor);
+    CloseCursor(cursor);
+    return ok;
+}
+
+}  // namespace
+
+std::int32_t NextSequenceId(HWND hwnd, const char* name) {
+    if (name == nullptr || !IsDictionaryConnected()) {
+        return 0;
+    }
+    SequenceCacheEntry* entry = nullptr;
+    for (int i = 0; i < g_count; ++i) {
+        if (std::strcmp(g_cache[i].name, name) == 0) {
+            entry = &g_cache[i];
+            break;
+        }
+    }
+    if (entry && entry->idsLeft > 0) {
+        --entry->idsLeft;
+        return entry->nextId++;
+    }
+    if (entry == nullptr) {
+        if (g_count >= kMaxEntries) {
+            return 0;
+        }
+        entry = &g_cache[g_count++];
+        *entry = SequenceCacheEntry{};
+        std::strncpy(entry->name, name, sizeof entry->name - 1);
+        if (g_count == 1) {
+            RegisterTransactionEndCallback(WriteBackSequences);
+        }
+    }
+    std::int32_t counter = 0;
+    if (!ReserveBlock(hwnd, entry->name) || !ReadCounter(hwnd, entry->name, counter)) {
+        WriteBackSequences(hwnd, 0);
+        return 0;
+    }
+    entry->idsLeft = kBlockSize - 1;
+    entry->blockStart = counter - kBlockSize;
+    entry->nextId = entry->blockStart;
+    return entry->nextId++;
+}
+
+BOOL WriteBackSequences(HWND hwnd, int code) {
+    BOOL result = TRUE;
+    if (g_count > 0 && code == 1) {
+        DbCursor cursor = AllocateCursor(hwnd);
+        std::int32_t next = 0;
+        char name[sizeof g_cache[0].name] = {};
+        result = cursor && PrepareCursorById(cursor, IDS_SQL_SEQN_WRITE_BACK) &&
+                 BindParamLong(cursor, 1, &next) && BindParamString(cursor, 2, name, kNameSize);
+        for (int i = 0; result && i < g_count; ++i) {
+            next = g_cache[i].nextId;
+            std::memcpy(name, g_cache[i].name, sizeof name);
+            result = ExecuteCursor(hwnd, cursor);
+        }
+        if (cursor) {
+            CloseCursor(cursor);
+        }
+    }
+    g_count = 0;
+    return result;
+}
+
+BOOL InsertSequenceRow(HWND hwnd, const char* name) {
+    std::int32_t first = kFirstId;
+    DbCursor cursor = AllocateCursor(hwnd);
+    if (cursor == 0) {
+        return FALSE;
+    }
+    bool ok = PrepareCursorById(cursor, IDS_SQL_SEQN_INSERT) && BindParamString(cursor, 1, name, kNameSize) &&
+              BindParamLong(cursor, 2, &first) && ExecuteCursor(hwnd, cursor);
+    CloseCursor(cursor);
+    return ok;
+}
+
+namespace tq {
+
+int SequenceCacheCount() { return g_count; }
+
+}  // namespace tq

@@ -1,0 +1,404 @@
+#include "dictionary_db/users_login.h"
+
+#include <cstring>
+
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/db_services.h"
+#include "dictionary_db/password_encoding.h"
+#include "dictionary_db/schema_install.h"
+#include "dictionary_db/sequences.h"
+#include "foundation/message_boxes.h"
+#include "foundation/string_utils.h"
+#include "platform/windows.h"
+#include "resources/schema_ids.h"
+
+namespace {
+
+constexpr std::int32_t kRelease = 4202;
+constexpr std::int16_t kLevelAdmin = 3;
+
+UserRecord g_loggedIn{};
+UserRecord g_acting{};
+bool g_isLoggedIn = false;
+bool g_adminEnsured = false;
+tq::AdminPasswordPrompt g_prompt = nullptr;
+tq::DictionaryUpgrader g_upgrader = nullptr;
+
+std::string NormalizedName(const char* name) {
+    std::string s(name ? name : "");
+    NormalizeBlanks(s.data());
+    UpperCaseFolded(s.data());
+    s.resize(std::strlen(s.c_str()));
+    return s;
+}
+
+void CopyField(char* dest, std::size_t size, const char* src) {
+    std::strncpy(dest, src ? src : "", size - 1);
+    dest[size - 1] = '\0';
+}
+
+// Runs a statement of QEUS whose parameters the binder sets; for the row operations.
+template <typename Binder>
+bool RunUserStatement(HWND hwnd, UINT statement, Binder bind) {
+    DbCursor cursor = OpenNamedStatementCursor(hwnd, statement, "QEUS");
+    if (cursor == 0) {
+        return false;
+    }
+    bool ok = bind(cursor) && ExecuteCursor(hwnd, cursor);
+    CloseCursor(cursor);
+    return ok;
+}
+
+struct UserParams {
+    std::string name;
+    DbTimestamp cdat{}, mdat{};
+};
+
+bool BindUserValues(DbCursor cursor, int first, const UserRecord* user, UserParams& p, std::int16_t* levl,
+                    std::int16_t* lckd) {
+    TimeToDbTimestamp(&p.cdat, user->CDAT);
+    TimeToDbTimestamp(&p.mdat, user->MDAT);
+    return BindParamString(cursor, first, p.name.c_str(), 30) &&
+           BindParamString(cursor, first + 1, user->PSWD, 30) && BindParamShort(cursor, first + 2, levl) &&
+           BindParamString(cursor, first + 3, user->LNAM, 80) && BindParamString(cursor, first + 4, user->LABL, 80) &&
+           BindParamShort(cursor, first + 5, lckd) && BindParamTimestamp(cursor, first + 6, &p.cdat) &&
+           BindParamTimestamp(cursor, first + 7, &p.mdat);
+}
+
+void ClearUser(UserRecord& user) {
+    user.id = 0;
+    user.NAME[0] = '\0';
+    std::memset(user.PSWD, 0, sizeof user.PSWD);
+    user.LABL[0] = '\0';
+    user.LEVL = 0;
+    user.LCKD = 1;
+}
+
+void AppendUserLine(HWND hwnd, UINT textId, const char* userName) {
+    tq::DbSetTextVariable("@USERNAME", userName);
+    if (auto line = tq::DbLoadExpandedString(textId)) {
+        tq::DbAppendToMessages(hwnd, *line);
+    }
+}
+
+enum class Probe { Ok, TablesMissing, Failed };
+
+Probe ProbeTables(HWND hwnd) {
+    DbCursor cursor = AllocateCursor(hwnd);
+    if (cursor == 0) {
+        return Probe::Failed;
+    }
+    std::uint32_t previous = SetDbErrorDisplayMode(0);
+    bool ok = ExecuteSqlByIdOnCursor(hwnd, cursor, IDS_SQL_PROBE_TABLES);
+    std::int32_t status = GetLastDbStatus();
+    CloseCursor(cursor);
+    SetDbErrorDisplayMode(previous);
+    if (ok) {
+        return Probe::Ok;
+    }
+    return status == -2 ? Probe::TablesMissing : Probe::Failed;
+}
+
+// The stored release; false when it cannot be read (no table, no row).
+bool ReadRelease(HWND hwnd, std::int32_t& release) {
+    std::uint32_t previous = SetDbErrorDisplayMode(0);
+    release = 0;
+    DbCursor cursor = AllocateCursor(hwnd);
+    bool ok = cursor && ExecuteSqlByIdOnCursor(hwnd, cursor, IDS_SQL_SYST_READ_RELEASE) &&
+              BindColumnLong(cursor, 1, &release) && FetchCursor(hwnd, cursor);
+    if (cursor) {
+        CloseCursor(cursor);
+    }
+    RollbackTransaction(hwnd);
+    SetDbErrorDisplayMode(previous);
+    return ok;
+}
+
+bool CreatePredefinedAdmin(HWND hwnd, const std::string& adminName) {
+    std::string password;
+    if (g_prompt == nullptr || !g_prompt(hwnd, password) || tq::NormalizedPassword(password).empty()) {
+        tq::DbSetTextVariable("@USERNAME", adminName);
+        auto text = tq::DbLoadExpandedString(IDS_ADMIN_NO_PASSWORD);
+        tq::DbAppendToMessages(hwnd, text.value_or(""));
+        return false;
+    }
+    UserRecord admin{};
+    CopyField(admin.NAME, sizeof admin.NAME, adminName.c_str());
+    std::string stored = tq::HashUserPassword(password);
+    std::fill(password.begin(), password.end(), '\0');
+    CopyField(admin.PSWD, sizeof admin.PSWD, stored.c_str());
+    admin.LEVL = kLevelAdmin;
+    auto longName = tq::DbLoadString(IDS_ADMIN_LONG_NAME);
+    CopyField(admin.LNAM, sizeof admin.LNAM, longName.value_or("").c_str());
+    CopyField(admin.LABL, sizeof admin.LABL, longName.value_or("").c_str());
+    return InsertDictionaryUserRow(hwnd, &admin) != 0;
+}
+
+}  // namespace
+
+BOOL FindDictionaryUserIdByName(HWND hwnd, const char* name, std::int32_t* id) {
+    if (id == nullptr) {
+        return FALSE;
+    }
+    *id = 0;
+    std::string normal = NormalizedName(name);
+    if (normal.empty()) {
+        return TRUE;
+    }
+    if (normal.size() > 30) {
+        return TRUE;  // no stored name is that long
+    }
+    DbCursor cursor = OpenNamedStatementCursor(hwnd, IDS_SQL_QEUS_FIND, "QEUS");
+    if (cursor == 0) {
+        return FALSE;
+    }
+    std::int32_t found = 0;
+    bool fetched = BindParamString(cursor, 1, normal.c_str(), 30) && ExecuteCursor(hwnd, cursor) &&
+                   BindColumnLong(cursor, 1, &found) && FetchCursor(hwnd, cursor);
+    std::int32_t status = GetLastDbStatus();
+    CloseCursor(cursor);
+    if (fetched) {
+        *id = found;
+        return TRUE;
+    }
+    return status == 1;
+}
+
+BOOL ReadDictionaryUserById(HWND hwnd, std::int32_t id, UserRecord* user) {
+    if (user == nullptr) {
+        return FALSE;
+    }
+    std::int32_t key = id;
+    DbTimestamp cdat{}, mdat{};
+    DbCursor cursor = OpenNamedStatementCursor(hwnd, IDS_SQL_QEUS_READ, "QEUS");
+    if (cursor == 0) {
+        return FALSE;
+    }
+    bool ok = BindParamLong(cursor, 1, &key) && ExecuteCursor(hwnd, cursor) &&
+              BindColumnString(cursor, 1, user->NAME, sizeof user->NAME) &&
+              BindColumnString(cursor, 2, user->PSWD, sizeof user->PSWD) && BindColumnShort(cursor, 3, &user->LEVL) &&
+              BindColumnString(cursor, 4, user->LNAM, sizeof user->LNAM) &&
+              BindColumnString(cursor, 5, user->LABL, sizeof user->LABL) && BindColumnShort(cursor, 6, &user->LCKD) &&
+              BindColumnTimestamp(cursor, 7, &cdat) && BindColumnTimestamp(cursor, 8, &mdat) &&
+              FetchCursor(hwnd, cursor);
+    CloseCursor(cursor);
+    if (!ok) {
+        return FALSE;
+    }
+    user->id = id;
+    user->CDAT = DbTimestampToTime(&cdat);
+    user->MDAT = DbTimestampToTime(&mdat);
+    NormalizeBlanks(user->PSWD);
+    return TRUE;
+}
+
+BOOL InsertDictionaryUserRow(HWND hwnd, UserRecord* user) {
+    if (user == nullptr) {
+        return FALSE;
+    }
+    std::int32_t id = NextSequenceId(hwnd, "USER");
+    if (id == 0) {
+        return FALSE;
+    }
+    user->id = id;
+    UserParams p{NormalizedName(user->NAME)};
+    std::int16_t levl = user->LEVL, lckd = user->LCKD;
+    return RunUserStatement(hwnd, IDS_SQL_QEUS_INSERT, [&](DbCursor c) {
+        return BindParamLong(c, 1, &id) && BindUserValues(c, 2, user, p, &levl, &lckd);
+    });
+}
+
+BOOL UpdateDictionaryUserRow(HWND hwnd, const UserRecord* user) {
+    if (user == nullptr) {
+        return FALSE;
+    }
+    std::int32_t id = user->id;
+    UserParams p{NormalizedName(user->NAME)};
+    std::int16_t levl = user->LEVL, lckd = user->LCKD;
+    return RunUserStatement(hwnd, IDS_SQL_QEUS_UPDATE, [&](DbCursor c) {
+        return BindUserValues(c, 1, user, p, &levl, &lckd) && BindParamLong(c, 9, &id);
+    });
+}
+
+BOOL EnsureDictionaryAdministrator(HWND hwnd) {
+    if (g_adminEnsured) {
+        return TRUE;
+    }
+    std::int32_t level = kLevelAdmin, count = 0;
+    DbCursor cursor = OpenNamedStatementCursor(hwnd, IDS_SQL_QEUS_COUNT_ADMINS, "QEUS");
+    if (cursor == 0) {
+        return FALSE;
+    }
+    bool ok = BindParamLong(cursor, 1, &level) && ExecuteCursor(hwnd, cursor) && BindColumnLong(cursor, 1, &count) &&
+              FetchCursor(hwnd, cursor);
+    CloseCursor(cursor);
+    if (!ok) {
+        return FALSE;
+    }
+    if (count > 0) {
+        g_adminEnsured = true;
+        return TRUE;
+    }
+    auto adminName = tq::DbLoadString(IDS_ADMIN_NAME);
+    std::int32_t id = 0;
+    if (!adminName || !FindDictionaryUserIdByName(hwnd, adminName->c_str(), &id)) {
+        return FALSE;
+    }
+    bool done;
+    if (id == 0) {
+        done = CreatePredefinedAdmin(hwnd, *adminName);
+    } else {
+        UserRecord admin{};
+        done = ReadDictionaryUserById(hwnd, id, &admin);
+        if (done) {
+            admin.LEVL = kLevelAdmin;
+            admin.LCKD = 0;
+            done = UpdateDictionaryUserRow(hwnd, &admin);
+        }
+        std::memset(admin.PSWD, 0, sizeof admin.PSWD);
+    }
+    if (!done || !CommitTransaction(hwnd)) {
+        RollbackTransaction(hwnd);
+        return FALSE;
+    }
+    AppendUserLine(hwnd, id == 0 ? IDS_ADMIN_CREATED : IDS_ADMIN_REPAIRED, adminName->c_str());
+    g_adminEnsured = true;
+    return TRUE;
+}
+
+int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL allowUpgrade, BOOL lenient) {
+    if (g_isLoggedIn) {
+        LogOutDictionaryUser(hwnd);
+    }
+    if (!IsDictionaryConnected()) {
+        return 3;
+    }
+    bool failureNoted = false;
+    for (;;) {
+        Probe probe = ProbeTables(hwnd);
+        if (probe != Probe::Ok) {
+            RollbackTransaction(hwnd);
+            if (lenient) {
+                failureNoted = true;
+            } else if (probe == Probe::TablesMissing && ShowConfirmBox(hwnd, IDS_ASK_INSTALL, MB_OKCANCEL) == IDOK &&
+                       RunInstallDialog(hwnd)) {
+                continue;
+            } else {
+                return 3;
+            }
+        }
+        std::int32_t release = 0;
+        bool known = ReadRelease(hwnd, release);
+        if (!known || release < kRelease) {
+            if (lenient) {
+                failureNoted = true;
+            } else if (!allowUpgrade) {
+                return 3;
+            } else if (ShowConfirmBox(hwnd, IDS_ASK_UPGRADE, MB_YESNO) == IDYES && g_upgrader && g_upgrader(hwnd)) {
+                continue;
+            } else {
+                return 3;
+            }
+        } else if (release > kRelease) {
+            if (lenient) {
+                failureNoted = true;
+            } else {
+                ShowErrorBox(hwnd, IDS_DICTIONARY_NEWER);
+                return 3;
+            }
+        }
+        break;
+    }
+    if (!lenient && !EnsureDictionaryAdministrator(hwnd)) {
+        RollbackTransaction(hwnd);
+        return 3;
+    }
+    if (!failureNoted) {
+        std::int32_t id = 0;
+        if (!FindDictionaryUserIdByName(hwnd, name, &id) || id == 0 ||
+            !ReadDictionaryUserById(hwnd, id, &g_loggedIn)) {
+            g_loggedIn = UserRecord{};
+            if (!lenient) {
+                RollbackTransaction(hwnd);
+                return 1;
+            }
+            failureNoted = true;
+        }
+    }
+    if (!failureNoted) {
+        if (g_loggedIn.LCKD) {
+            RollbackTransaction(hwnd);
+            g_isLoggedIn = true;
+            LogOutDictionaryUser(hwnd);
+            return 2;
+        }
+        tq::PasswordCheck check = tq::CheckUserPassword(password ? password : "", g_loggedIn.PSWD);
+        if (check == tq::PasswordCheck::Wrong) {
+            RollbackTransaction(hwnd);
+            g_isLoggedIn = true;
+            LogOutDictionaryUser(hwnd);
+            return 4;
+        }
+        if (check == tq::PasswordCheck::RightLegacy) {
+            // The older form is replaced by the salted one, in a commit of its own.
+            RollbackTransaction(hwnd);
+            if (tq::StoreUserPassword(hwnd, g_loggedIn.id, password) && CommitTransaction(hwnd)) {
+                AppendUserLine(hwnd, IDS_PASSWORD_UPGRADED, g_loggedIn.NAME);
+                ReadDictionaryUserById(hwnd, g_loggedIn.id, &g_loggedIn);
+            }
+        }
+    } else {
+        g_loggedIn = UserRecord{};
+    }
+    RollbackTransaction(hwnd);
+    g_acting = g_loggedIn;
+    g_isLoggedIn = true;
+    return 0;
+}
+
+const UserRecord* GetLoggedInDictionaryUser() { return g_isLoggedIn ? &g_loggedIn : nullptr; }
+
+const UserRecord* GetActingDictionaryUser() { return g_isLoggedIn ? &g_acting : nullptr; }
+
+BOOL SetActingDictionaryUser(HWND, const UserRecord* user) {
+    if (!g_isLoggedIn || g_loggedIn.LEVL != kLevelAdmin || user == nullptr || user->id == 0 ||
+        user->NAME[0] == '\0') {
+        return FALSE;
+    }
+    g_acting = *user;
+    return TRUE;
+}
+
+BOOL LogOutDictionaryUser(HWND) {
+    g_adminEnsured = false;
+    ClearUser(g_loggedIn);
+    ClearUser(g_acting);
+    bool was = g_isLoggedIn;
+    g_isLoggedIn = false;
+    return was;
+}
+
+namespace tq {
+
+AdminPasswordPrompt SetAdminPasswordPrompt(AdminPasswordPrompt prompt) {
+    AdminPasswordPrompt previous = g_prompt;
+    g_prompt = prompt;
+    return previous;
+}
+
+DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader) {
+    DictionaryUpgrader previous = g_upgrader;
+    g_upgrader = upgrader;
+    return previous;
+}
+
+bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password) {
+    std::string stored = HashUserPassword(password ? password : "");
+    std::int32_t id = userId;
+    return RunUserStatement(hwnd, IDS_SQL_QEUS_SET_PASSWORD, [&](DbCursor c) {
+        return BindParamString(c, 1, stored.c_str(), 30) && BindParamLong(c, 2, &id);
+    });
+}
+
+}  // namespace tq

@@ -1,0 +1,46 @@
+// Dictionary users (table QEUS), the predefined administrator and the login check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win_types.h"
+
+struct UserRecord {
+    std::int32_t id;
+    char NAME[31];
+    char PSWD[31];  // stored form; empty = no password
+    std::int16_t LEVL;  // 3 administration, 1 data update, other values read only
+    char LNAM[81];
+    char LABL[81];
+    std::int16_t LCKD;
+    std::uint32_t CDAT;
+    std::uint32_t MDAT;
+};
+
+BOOL FindDictionaryUserIdByName(HWND hwnd, const char* name, std::int32_t* id);
+BOOL ReadDictionaryUserById(HWND hwnd, std::int32_t id, UserRecord* user);
+BOOL InsertDictionaryUserRow(HWND hwnd, UserRecord* user);
+BOOL UpdateDictionaryUserRow(HWND hwnd, const UserRecord* user);
+BOOL EnsureDictionaryAdministrator(HWND hwnd);
+// 0 ok, 1 no such user, 2 user locked, 3 error or cancelled, 4 wrong password.
+int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL allowUpgrade, BOOL lenient);
+const UserRecord* GetLoggedInDictionaryUser();
+const UserRecord* GetActingDictionaryUser();
+BOOL SetActingDictionaryUser(HWND hwnd, const UserRecord* user);
+BOOL LogOutDictionaryUser(HWND hwnd);
+
+namespace tq {
+
+// Asks for the password of a predefined administrator that must be created (the dialog of
+// the shell, or a test's answer); false when cancelled.
+using AdminPasswordPrompt = bool (*)(HWND hwnd, std::string& password);
+AdminPasswordPrompt SetAdminPasswordPrompt(AdminPasswordPrompt prompt);
+// Runs the upgrade of an older dictionary; without one the login refuses older dictionaries.
+using DictionaryUpgrader = BOOL (*)(HWND hwnd);
+DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader);
+
+// Stores a new password of a user in its stored form (no commit).
+bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password);
+
+}  // namespace tq
