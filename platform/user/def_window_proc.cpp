@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/color.h"
+#include "platform/gdi/dc.h"
 #include "platform/user/cursor.h"
 #include "platform/user/input.h"
 #include "platform/user/message_queue.h"
@@ -204,6 +206,23 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_QUERYENDSESSION:
         case WM_QUERYOPEN:
             return TRUE;
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: {
+            // Editable lists and fields sit on the window colour, everything else on the face.
+            auto dc = reinterpret_cast<HDC>(wParam);
+            const bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+            const int back = msg == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : field ? COLOR_WINDOW : COLOR_3DFACE;
+            if (dc != nullptr) {
+                SetTextColor(dc, GetSysColor(msg == WM_CTLCOLORBTN ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
+                SetBkColor(dc, GetSysColor(back));
+            }
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
+        }
         case WM_VKEYTOITEM:
         case WM_CHARTOITEM:
             return -1;

@@ -166,3 +166,18 @@ TEST_F(PaintTest, TheDrawingLayerSuppliesDeviceContextsThroughTheHooks) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(PaintTest, ControlColoursDefaultToTheSystemColours) {
+    HWND h = MakeTop();
+    rec().handler = nullptr;
+    EXPECT_EQ(SendMessage(h, WM_CTLCOLOREDIT, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    EXPECT_EQ(SendMessage(h, WM_CTLCOLORSTATIC, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
+    EXPECT_EQ(SendMessage(h, WM_CTLCOLORDLG, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
+    EXPECT_NE(SendMessage(h, WM_CTLCOLORBTN, 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace tq::test
