@@ -1,0 +1,153 @@
+#include "platform/user/clipboard.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/memory.h"
+#include "platform/kernel/text.h"
+
+namespace {
+
+struct Clipboard {
+    bool open = false;
+    HWND opener = nullptr;
+    HWND owner = nullptr;
+    std::map<UINT, HANDLE> data;  // ordered, so enumeration follows format numbers
+    std::vector<std::string> names;  // registered formats, 0xC000 + index
+};
+
+Clipboard& Board() {
+    static Clipboard c;
+    return c;
+}
+
+void FreeAll(Clipboard& c) {
+    for (auto& [format, handle] : c.data) {
+        if (handle != nullptr) GlobalFree(handle);
+    }
+    c.data.clear();
+}
+
+constexpr UINT kFirstRegistered = 0xC000;
+
+}  // namespace
+
+BOOL OpenClipboard(HWND owner) {
+    Clipboard& c = Board();
+    if (c.open) return FALSE;
+    c.open = true;
+    c.opener = owner;
+    return TRUE;
+}
+
+BOOL CloseClipboard() {
+    Clipboard& c = Board();
+    if (!c.open) return FALSE;
+    c.open = false;
+    c.opener = nullptr;
+    return TRUE;
+}
+
+BOOL EmptyClipboard() {
+    Clipboard& c = Board();
+    if (!c.open) return FALSE;
+    FreeAll(c);
+    c.owner = c.opener;
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+    Clipboard& c = Board();
+    if (!c.open || data == nullptr || format == 0) return nullptr;
+    HANDLE& slot = c.data[format];
+    if (slot != nullptr && slot != data) GlobalFree(slot);
+    slot = data;
+    return data;
+}
+
+HANDLE GetClipboardData(UINT format) {
+    Clipboard& c = Board();
+    if (!c.open) return nullptr;
+    auto it = c.data.find(format);
+    return it == c.data.end() ? nullptr : it->second;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) { return Board().data.count(format) != 0 ? TRUE : FALSE; }
+
+int CountClipboardFormats() { return static_cast<int>(Board().data.size()); }
+
+UINT EnumClipboardFormats(UINT format) {
+    Clipboard& c = Board();
+    if (!c.open) return 0;
+    auto it = c.data.upper_bound(format);
+    return it == c.data.end() ? 0 : it->first;
+}
+
+UINT RegisterClipboardFormat(LPCSTR name) {
+    if (name == nullptr || *name == '\0') return 0;
+    Clipboard& c = Board();
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        if (lstrcmpi(c.names[i].c_str(), name) == 0) return kFirstRegistered + static_cast<UINT>(i);
+    }
+    if (c.names.size() >= 0x3FFF) return 0;
+    c.names.emplace_back(name);
+    return kFirstRegistered + static_cast<UINT>(c.names.size() - 1);
+}
+
+int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
+    Clipboard& c = Board();
+    if (buffer == nullptr || size <= 0 || format < kFirstRegistered || format - kFirstRegistered >= c.names.size()) {
+        return 0;
+    }
+    const std::string& name = c.names[format - kFirstRegistered];
+    size_t n = std::min(name.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, name.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+HWND GetClipboardOwner() { return Board().owner; }
+HWND GetOpenClipboardWindow() { return Board().open ? Board().opener : nullptr; }
+
+namespace tq {
+
+bool SetClipboardText(HWND owner, const char* text, size_t length) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, length + 1);
+    if (block == nullptr) return false;
+    auto* p = static_cast<char*>(GlobalLock(block));
+    if (p == nullptr) {
+        GlobalFree(block);
+        return false;
+    }
+    if (length != 0) std::memcpy(p, text, length);
+    p[length] = '\0';
+    GlobalUnlock(block);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+    return true;
+}
+
+bool GetClipboardText(HWND owner, std::string* text) {
+    text->clear();
+    if (!OpenClipboard(owner)) return false;
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        if (const auto* p = static_cast<const char*>(GlobalLock(block))) {
+            // A block without its terminator is read no further than its size.
+            const size_t size = GlobalSize(block);
+            text->assign(p, strnlen(p, size));
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    return true;
+}
+
+}  // namespace tq

@@ -1,0 +1,958 @@
+#include "platform/user/controls/edit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/text.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/controls/control_support.h"
+#include "platform/user/user.h"
+
+namespace tq {
+
+namespace {
+
+constexpr size_t kSingleLineLimit = 32767;
+constexpr size_t kMaxLimit = 0x7FFFFFFE;
+constexpr size_t kAll = static_cast<size_t>(-1);
+
+struct UndoRecord {
+    bool valid = false;
+    size_t pos = 0;
+    std::string removed;  // what the change took away
+    size_t inserted = 0;  // how much it put in at pos
+};
+
+struct EditControl {
+    HWND hwnd = nullptr;
+    std::string text;
+    size_t anchor = 0;
+    size_t caret = 0;
+    HFONT font = nullptr;
+    const controls::FontMetrics* fm = nullptr;
+    size_t limit = kSingleLineLimit;
+    bool modified = false;
+    bool focused = false;
+    bool selecting = false;
+    bool typing = false;  // consecutive typed characters undo as one
+    bool inCombo = false;
+    char password = 0;
+    UndoRecord undo;
+    // Starts of the displayed lines; valid for the text before validFrom (kAll: all).
+    std::vector<size_t> lines{0};
+    size_t validFrom = kAll;
+    int layoutWidth = -1;
+    int top = 0;
+    int xOffset = 0;
+    int tabWidth = 0;
+    int leftMargin = 2;
+    int rightMargin = 2;
+    SCROLLINFO shownV{};
+    bool shownVValid = false;
+};
+
+EditControl* State(HWND hwnd) { return reinterpret_cast<EditControl*>(GetWindowLong(hwnd, 0)); }
+DWORD Style(const EditControl* e) { return static_cast<DWORD>(GetWindowLong(e->hwnd, GWL_STYLE)); }
+bool Multi(const EditControl* e) { return (Style(e) & ES_MULTILINE) != 0; }
+bool Wraps(const EditControl* e) {
+    const DWORD s = Style(e);
+    return (s & ES_MULTILINE) != 0 && (s & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0;
+}
+bool ReadOnly(const EditControl* e) { return (Style(e) & ES_READONLY) != 0; }
+// Password characters only hide single-line fields, as in Windows.
+char Mask(const EditControl* e) { return Multi(e) ? 0 : e->password; }
+
+bool IsBreakAt(const std::string& t, size_t i) { return i + 1 < t.size() && t[i] == '\r' && t[i + 1] == '\n'; }
+
+int CharWidth(const EditControl* e, unsigned char c, int x) {
+    if (char m = Mask(e)) return e->fm->widths[static_cast<unsigned char>(m)];
+    if (c == '\t') {
+        const int tab = e->tabWidth > 0 ? e->tabWidth : 8 * e->fm->averageWidth;
+        return tab - x % tab;
+    }
+    return e->fm->widths[c];
+}
+
+int TextWidth(const EditControl* e, size_t from, size_t to) {
+    int x = 0;
+    for (size_t i = from; i < to; ++i) x += CharWidth(e, static_cast<unsigned char>(e->text[i]), x);
+    return x;
+}
+
+RECT Client(const EditControl* e) {
+    RECT rc{};
+    GetClientRect(e->hwnd, &rc);
+    return rc;
+}
+
+int LineHeight(const EditControl* e) { return std::max(1, e->fm->height); }
+int TextTop(const EditControl* e) {
+    if (Multi(e)) return 1;
+    RECT rc = Client(e);
+    return std::max(0, (rc.bottom - rc.top - LineHeight(e)) / 2);
+}
+int VisibleLines(const EditControl* e) {
+    RECT rc = Client(e);
+    return std::max(1, (rc.bottom - rc.top - TextTop(e)) / LineHeight(e));
+}
+int TextAreaWidth(const EditControl* e) {
+    RECT rc = Client(e);
+    return std::max(0, static_cast<int>(rc.right - rc.left) - e->leftMargin - e->rightMargin);
+}
+
+// The start of the CR LF line that holds pos.
+size_t LogicalLineStart(const EditControl* e, size_t pos) {
+    for (size_t i = pos; i >= 2; --i) {
+        if (e->text[i - 1] == '\n' && e->text[i - 2] == '\r') return i;
+    }
+    return 0;
+}
+
+void Invalidate(EditControl* e, size_t from) {
+    const size_t start = LogicalLineStart(e, std::min(from, e->text.size()));
+    e->validFrom = std::min(e->validFrom, start);
+}
+
+void EnsureLayout(EditControl* e) {
+    const int width = Wraps(e) ? TextAreaWidth(e) : 0;
+    if (width != e->layoutWidth) {
+        e->layoutWidth = width;
+        e->validFrom = 0;
+    }
+    if (e->validFrom == kAll) return;
+    if (!Multi(e)) {
+        e->lines.assign(1, 0);
+        e->validFrom = kAll;
+        return;
+    }
+    const std::string& t = e->text;
+    size_t s = e->validFrom;
+    e->lines.erase(std::lower_bound(e->lines.begin(), e->lines.end(), s), e->lines.end());
+    for (;;) {
+        e->lines.push_back(s);
+        size_t end = t.find("\r\n", s);
+        if (end == std::string::npos) end = t.size();
+        if (width > 0) {
+            size_t lineStart = s, breakAt = std::string::npos;
+            int x = 0;
+            for (size_t i = s; i < end; ++i) {
+                const auto c = static_cast<unsigned char>(t[i]);
+                int w = CharWidth(e, c, x);
+                // Blanks hang past the edge; a word that does not fit goes to the next line.
+                if (x + w > width && i > lineStart && c != ' ') {
+                    lineStart = breakAt != std::string::npos ? breakAt : i;
+                    breakAt = std::string::npos;
+                    e->lines.push_back(lineStart);
+                    x = TextWidth(e, lineStart, i);
+                    w = CharWidth(e, c, x);
+                }
+                x += w;
+                if (c == ' ' || c == '\t') breakAt = i + 1;
+            }
+        }
+        if (end >= t.size()) break;
+        s = end + 2;
+    }
+    e->validFrom = kAll;
+}
+
+size_t LineOf(const EditControl* e, size_t pos) {
+    return static_cast<size_t>(std::upper_bound(e->lines.begin(), e->lines.end(), pos) - e->lines.begin()) - 1;
+}
+
+size_t LineEnd(const EditControl* e, size_t line) {
+    if (line + 1 >= e->lines.size()) return e->text.size();
+    const size_t next = e->lines[line + 1];
+    return next >= 2 && IsBreakAt(e->text, next - 2) ? next - 2 : next;
+}
+
+size_t SelStart(const EditControl* e) { return std::min(e->anchor, e->caret); }
+size_t SelEnd(const EditControl* e) { return std::max(e->anchor, e->caret); }
+
+void Repaint(EditControl* e) { InvalidateRect(e->hwnd, nullptr, FALSE); }
+
+void UpdateScrollBars(EditControl* e) {
+    if ((Style(e) & WS_VSCROLL) == 0 || !Multi(e)) return;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+                  static_cast<int>(e->lines.size()) - 1, static_cast<UINT>(VisibleLines(e)), e->top, 0};
+    if (e->shownVValid && si.nMax == e->shownV.nMax && si.nPage == e->shownV.nPage && si.nPos == e->shownV.nPos) return;
+    e->shownV = si;
+    e->shownVValid = true;
+    SetScrollInfo(e->hwnd, SB_VERT, &si, FALSE);
+}
+
+int MaxTop(EditControl* e) {
+    return std::max(0, static_cast<int>(e->lines.size()) - VisibleLines(e));
+}
+
+void ScrollCaret(EditControl* e) {
+    EnsureLayout(e);
+    const size_t line = LineOf(e, e->caret);
+    if (Multi(e)) {
+        const int vis = VisibleLines(e);
+        if (static_cast<int>(line) < e->top) {
+            e->top = static_cast<int>(line);
+        } else if (static_cast<int>(line) >= e->top + vis) {
+            e->top = static_cast<int>(line) - vis + 1;
+        }
+    }
+    if (!Wraps(e)) {
+        const int cx = Mask(e) ? static_cast<int>(e->caret - e->lines[line]) * CharWidth(e, 0, 0)
+                               : TextWidth(e, e->lines[line], e->caret);
+        const int avail = std::max(1, TextAreaWidth(e));
+        if (cx < e->xOffset) {
+            e->xOffset = std::max(0, cx - avail / 3);
+        } else if (cx > e->xOffset + avail) {
+            e->xOffset = cx - avail + avail / 3;
+        }
+    }
+    UpdateScrollBars(e);
+}
+
+void ChangeCase(const EditControl* e, std::string& s) {
+    const DWORD style = Style(e);
+    if (s.empty()) return;
+    if ((style & ES_UPPERCASE) != 0) {
+        CharUpperBuff(s.data(), static_cast<DWORD>(s.size()));
+    } else if ((style & ES_LOWERCASE) != 0) {
+        CharLowerBuff(s.data(), static_cast<DWORD>(s.size()));
+    }
+}
+
+// Single-line fields keep what comes before the first line break.
+void KeepFirstLine(const EditControl* e, std::string& s) {
+    if (Multi(e)) return;
+    const size_t cr = s.find_first_of("\r\n");
+    if (cr != std::string::npos) s.resize(cr);
+}
+
+// Replaces the selection with ins. Limited input is cut to what the limit leaves room
+// for (EN_MAXTEXT tells the parent). Returns false when nothing could be inserted.
+bool ReplaceSelection(EditControl* e, std::string ins, bool limited, bool undoable, bool typed) {
+    const size_t a = SelStart(e), b = SelEnd(e);
+    ChangeCase(e, ins);
+    KeepFirstLine(e, ins);
+    bool full = false;
+    if (limited) {
+        const size_t kept = e->text.size() - (b - a);
+        const size_t room = kept >= e->limit ? 0 : e->limit - kept;
+        if (ins.size() > room) {
+            size_t cut = room;
+            if (cut > 0 && ins[cut - 1] == '\r' && ins[cut] == '\n') --cut;  // never half a line break
+            ins.resize(cut);
+            full = true;
+        }
+    }
+    if (full && ins.empty() && a == b) {
+        controls::Notify(e->hwnd, EN_MAXTEXT);
+        return false;
+    }
+    if (undoable) {
+        if (typed && e->typing && e->undo.valid && a == b && e->undo.pos + e->undo.inserted == a) {
+            e->undo.inserted += ins.size();
+        } else {
+            e->undo = UndoRecord{true, a, e->text.substr(a, b - a), ins.size()};
+        }
+    }
+    e->typing = typed;
+    e->text.replace(a, b - a, ins);
+    e->anchor = e->caret = a + ins.size();
+    e->modified = true;
+    Invalidate(e, a);
+    HWND hwnd = e->hwnd;
+    controls::Notify(hwnd, EN_UPDATE);
+    if ((e = State(hwnd)) == nullptr) return true;
+    ScrollCaret(e);
+    Repaint(e);
+    controls::Notify(hwnd, EN_CHANGE);
+    if (full && (e = State(hwnd)) != nullptr) controls::Notify(hwnd, EN_MAXTEXT);
+    return true;
+}
+
+void SetText(EditControl* e, const char* text) {
+    std::string s = text != nullptr ? text : "";
+    ChangeCase(e, s);
+    e->text = std::move(s);
+    e->anchor = e->caret = 0;
+    e->top = 0;
+    e->xOffset = 0;
+    e->undo = UndoRecord{};
+    e->typing = false;
+    e->modified = false;
+    e->validFrom = 0;
+    EnsureLayout(e);
+    UpdateScrollBars(e);
+    Repaint(e);
+    HWND hwnd = e->hwnd;
+    if (!Multi(e)) {
+        controls::Notify(hwnd, EN_UPDATE);
+        if (State(hwnd) != nullptr) controls::Notify(hwnd, EN_CHANGE);
+    }
+}
+
+bool Undo(EditControl* e) {
+    if (!e->undo.valid || ReadOnly(e)) return false;
+    UndoRecord u = std::move(e->undo);
+    const size_t inserted = std::min(u.inserted, e->text.size() - std::min(u.pos, e->text.size()));
+    const size_t pos = std::min(u.pos, e->text.size());
+    // Undoing is itself undone by the next undo, as in Windows.
+    e->undo = UndoRecord{true, pos, e->text.substr(pos, inserted), u.removed.size()};
+    e->text.replace(pos, inserted, u.removed);
+    e->anchor = pos;
+    e->caret = pos + u.removed.size();
+    e->typing = false;
+    e->modified = true;
+    Invalidate(e, pos);
+    HWND hwnd = e->hwnd;
+    controls::Notify(hwnd, EN_UPDATE);
+    if ((e = State(hwnd)) == nullptr) return true;
+    ScrollCaret(e);
+    Repaint(e);
+    controls::Notify(hwnd, EN_CHANGE);
+    return true;
+}
+
+bool Copy(EditControl* e) {
+    if (e->password != 0 && !Multi(e)) return false;  // a password never leaves the field
+    const size_t a = SelStart(e), b = SelEnd(e);
+    if (a == b) return false;
+    return SetClipboardText(e->hwnd, e->text.data() + a, b - a);
+}
+
+void Clear(EditControl* e) {
+    if (ReadOnly(e) || SelStart(e) == SelEnd(e)) return;
+    ReplaceSelection(e, std::string(), false, true, false);
+}
+
+void Paste(EditControl* e) {
+    if (ReadOnly(e)) return;
+    std::string s;
+    if (!GetClipboardText(e->hwnd, &s) || s.empty()) return;
+    ReplaceSelection(e, std::move(s), true, true, false);
+}
+
+// ---- caret movement ----
+
+size_t NextChar(const EditControl* e, size_t p) {
+    if (p >= e->text.size()) return e->text.size();
+    return IsBreakAt(e->text, p) ? p + 2 : p + 1;
+}
+size_t PrevChar(const EditControl* e, size_t p) {
+    if (p == 0) return 0;
+    return p >= 2 && IsBreakAt(e->text, p - 2) ? p - 2 : p - 1;
+}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+size_t NextWord(const EditControl* e, size_t p) {
+    const std::string& t = e->text;
+    while (p < t.size() && !IsBlank(t[p])) ++p;
+    while (p < t.size() && IsBlank(t[p])) ++p;
+    return p;
+}
+size_t PrevWord(const EditControl* e, size_t p) {
+    const std::string& t = e->text;
+    while (p > 0 && IsBlank(t[p - 1])) --p;
+    while (p > 0 && !IsBlank(t[p - 1])) --p;
+    return p;
+}
+
+// The position in a line nearest to x (text coordinates, before scrolling).
+size_t PosInLine(const EditControl* e, size_t line, int x) {
+    const size_t start = e->lines[line], end = LineEnd(e, line);
+    int cx = 0;
+    for (size_t i = start; i < end; ++i) {
+        const int w = CharWidth(e, static_cast<unsigned char>(e->text[i]), cx);
+        if (x < cx + w / 2) return i;
+        cx += w;
+    }
+    return end;
+}
+
+int XOf(const EditControl* e, size_t pos) {
+    const size_t line = LineOf(e, pos);
+    return TextWidth(e, e->lines[line], pos);
+}
+
+size_t PosFromPoint(EditControl* e, int x, int y) {
+    EnsureLayout(e);
+    int line = e->top + (y - TextTop(e)) / LineHeight(e);
+    if (y < TextTop(e)) line = e->top - 1;
+    line = std::clamp(line, 0, static_cast<int>(e->lines.size()) - 1);
+    return PosInLine(e, static_cast<size_t>(line), x - e->leftMargin + e->xOffset);
+}
+
+void MoveCaret(EditControl* e, size_t pos, bool extend) {
+    e->caret = std::min(pos, e->text.size());
+    if (!extend) e->anchor = e->caret;
+    e->typing = false;
+    ScrollCaret(e);
+    Repaint(e);
+}
+
+void SelectWordAt(EditControl* e, size_t pos) {
+    const std::string& t = e->text;
+    size_t a = std::min(pos, t.size()), b = a;
+    auto wordChar = [](char c) { return IsCharAlphaNumeric(c) || c == '_'; };
+    if (b < t.size() && wordChar(t[b])) {
+        while (a > 0 && wordChar(t[a - 1])) --a;
+        while (b < t.size() && wordChar(t[b])) ++b;
+    } else if (a > 0 && wordChar(t[a - 1])) {
+        while (a > 0 && wordChar(t[a - 1])) --a;
+    } else if (b < t.size() && !IsBlank(t[b])) {
+        ++b;
+    }
+    while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
+    e->anchor = a;
+    e->caret = b;
+    ScrollCaret(e);
+    Repaint(e);
+}
+
+void KeyDown(EditControl* e, WPARAM vk) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    EnsureLayout(e);
+    const size_t line = LineOf(e, e->caret);
+    switch (vk) {
+        case VK_LEFT:
+            MoveCaret(e, ctrl ? PrevWord(e, e->caret) : PrevChar(e, e->caret), shift);
+            break;
+        case VK_RIGHT:
+            MoveCaret(e, ctrl ? NextWord(e, e->caret) : NextChar(e, e->caret), shift);
+            break;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT: {
+            if (!Multi(e)) {
+                const bool back = vk == VK_UP || vk == VK_PRIOR;
+                MoveCaret(e, back ? PrevChar(e, e->caret) : NextChar(e, e->caret), shift);
+                break;
+            }
+            const int step = (vk == VK_UP || vk == VK_DOWN) ? 1 : std::max(1, VisibleLines(e) - 1);
+            const int dir = (vk == VK_UP || vk == VK_PRIOR) ? -1 : 1;
+            const int target = std::clamp(static_cast<int>(line) + dir * step, 0, static_cast<int>(e->lines.size()) - 1);
+            if (vk == VK_PRIOR || vk == VK_NEXT) e->top = std::clamp(e->top + dir * step, 0, MaxTop(e));
+            MoveCaret(e, PosInLine(e, static_cast<size_t>(target), XOf(e, e->caret)), shift);
+            break;
+        }
+        case VK_HOME:
+            MoveCaret(e, ctrl ? 0 : e->lines[line], shift);
+            break;
+        case VK_END:
+            MoveCaret(e, ctrl ? e->text.size() : LineEnd(e, line), shift);
+            break;
+        case VK_DELETE:
+            if (ReadOnly(e)) break;
+            if (shift) {
+                if (Copy(e)) Clear(e);
+            } else {
+                if (SelStart(e) == SelEnd(e)) e->caret = NextChar(e, e->caret);
+                if (SelStart(e) != SelEnd(e)) ReplaceSelection(e, std::string(), false, true, false);
+            }
+            break;
+        case VK_INSERT:
+            if (ctrl) {
+                Copy(e);
+            } else if (shift) {
+                Paste(e);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Char(EditControl* e, WPARAM ch) {
+    switch (ch) {
+        case 3: Copy(e); return;
+        case 22: Paste(e); return;
+        case 24:
+            if (!ReadOnly(e) && Copy(e)) Clear(e);
+            return;
+        case 26: Undo(e); return;
+        case 8:
+            if (ReadOnly(e)) return;
+            if (SelStart(e) == SelEnd(e)) e->anchor = PrevChar(e, e->caret);
+            if (SelStart(e) != SelEnd(e)) ReplaceSelection(e, std::string(), false, true, false);
+            return;
+        case '\r':
+        case '\n':
+            if (Multi(e) && !ReadOnly(e)) ReplaceSelection(e, "\r\n", true, true, false);
+            return;
+        case '\t':
+            if (Multi(e) && !ReadOnly(e)) ReplaceSelection(e, "\t", true, true, true);
+            return;
+        default:
+            break;
+    }
+    if (ch < ' ' || ch == 0x7F || ch > 0xFF || ReadOnly(e)) return;
+    if ((Style(e) & ES_NUMBER) != 0 && (ch < '0' || ch > '9')) {
+        MessageBeep(0);
+        return;
+    }
+    ReplaceSelection(e, std::string(1, static_cast<char>(ch)), true, true, true);
+}
+
+// ---- painting ----
+
+void DrawRun(EditControl* e, HDC dc, size_t from, size_t to, int lineX0, int y, int* x) {
+    // Runs are drawn between tabs so that positions match the widths used everywhere else.
+    const std::string& t = e->text;
+    const char mask = Mask(e);
+    size_t i = from;
+    while (i < to) {
+        size_t j = i;
+        int w = 0;
+        while (j < to && (mask != 0 || t[j] != '\t')) {
+            w += CharWidth(e, static_cast<unsigned char>(t[j]), *x - lineX0 + w);
+            ++j;
+        }
+        if (j > i) {
+            if (mask != 0) {
+                std::string stars(j - i, mask);
+                TextOut(dc, *x, y, stars.data(), static_cast<int>(stars.size()));
+            } else {
+                TextOut(dc, *x, y, t.data() + i, static_cast<int>(j - i));
+            }
+            *x += w;
+        }
+        if (j < to) {  // a tab
+            *x += CharWidth(e, '\t', *x - lineX0);
+            ++j;
+        }
+        i = j;
+    }
+}
+
+int RunWidth(EditControl* e, size_t from, size_t to, int xInLine) {
+    int w = 0;
+    for (size_t i = from; i < to; ++i) w += CharWidth(e, static_cast<unsigned char>(e->text[i]), xInLine + w);
+    return w;
+}
+
+void Paint(EditControl* e) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(e->hwnd, &ps);
+    if (dc != nullptr) {
+        EnsureLayout(e);
+        const bool enabled = IsWindowEnabled(e->hwnd) != FALSE;
+        const bool grey = !enabled || ReadOnly(e);
+        HBRUSH brush = controls::ControlColors(e->hwnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                                               grey ? COLOR_3DFACE : COLOR_WINDOW, COLOR_WINDOWTEXT);
+        const COLORREF textColor = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+        RECT rc = Client(e);
+        FillRect(dc, &rc, brush);
+        IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
+        HGDIOBJ oldFont = SelectObject(dc, e->font != nullptr ? e->font : controls::DefaultFont());
+        SetBkMode(dc, TRANSPARENT);
+        const size_t sa = SelStart(e), sb = SelEnd(e);
+        const bool showSel = sa < sb && (e->focused || (Style(e) & ES_NOHIDESEL) != 0);
+        const int lh = LineHeight(e), y0 = TextTop(e), x0 = e->leftMargin - e->xOffset;
+        const int last = std::min<int>(static_cast<int>(e->lines.size()), e->top + VisibleLines(e) + 1);
+        for (int line = e->top; line < last; ++line) {
+            const size_t ls = e->lines[line], le = LineEnd(e, line);
+            const int y = y0 + (line - e->top) * lh;
+            int x = x0;
+            const size_t s1 = showSel ? std::clamp(sa, ls, le) : le;
+            const size_t s2 = showSel ? std::clamp(sb, ls, le) : le;
+            SetTextColor(dc, textColor);
+            DrawRun(e, dc, ls, s1, x0, y, &x);
+            if (s2 > s1) {
+                RECT hl{x, y, x + RunWidth(e, s1, s2, x - x0), y + lh};
+                FillRect(dc, &hl, GetSysColorBrush(COLOR_HIGHLIGHT));
+                SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+                DrawRun(e, dc, s1, s2, x0, y, &x);
+                SetTextColor(dc, textColor);
+            }
+            DrawRun(e, dc, s2, le, x0, y, &x);
+        }
+        if (e->focused) {
+            const size_t line = LineOf(e, e->caret);
+            const int cl = static_cast<int>(line) - e->top;
+            if (cl >= 0 && cl < VisibleLines(e) + 1) {
+                const int cx = x0 + RunWidth(e, e->lines[line], e->caret, 0);
+                const int cy = y0 + cl * lh;
+                RECT caretRect{cx, cy, cx + 1, cy + lh};
+                InvertRect(dc, &caretRect);
+            }
+        }
+        SelectObject(dc, oldFont);
+    }
+    EndPaint(e->hwnd, &ps);
+    controls::PaintFrame(e->hwnd);
+}
+
+void Scroll(EditControl* e, int code, int thumb) {
+    EnsureLayout(e);
+    const int vis = VisibleLines(e);
+    int top = e->top;
+    switch (code) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= std::max(1, vis - 1); break;
+        case SB_PAGEDOWN: top += std::max(1, vis - 1); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = MaxTop(e); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = thumb; break;
+        default: return;
+    }
+    top = std::clamp(top, 0, MaxTop(e));
+    if (top == e->top) return;
+    e->top = top;
+    UpdateScrollBars(e);
+    Repaint(e);
+    controls::Notify(e->hwnd, EN_VSCROLL);
+}
+
+LRESULT LineFromChar(EditControl* e, WPARAM index) {
+    EnsureLayout(e);
+    const size_t pos = static_cast<LONG_PTR>(index) < 0 ? SelStart(e) : std::min<size_t>(index, e->text.size());
+    return static_cast<LRESULT>(LineOf(e, pos));
+}
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    EditControl* e = State(hwnd);
+    if (e == nullptr && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+        case WM_NCCREATE: {
+            auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            auto* s = new EditControl;
+            s->hwnd = hwnd;
+            s->fm = &controls::MetricsOf(nullptr);
+            const auto style = static_cast<DWORD>(cs->style);
+            if ((style & ES_MULTILINE) != 0) s->limit = kMaxLimit;
+            if ((style & ES_PASSWORD) != 0) s->password = '*';
+            char cls[16] = {};
+            if (cs->hwndParent != nullptr && GetClassName(cs->hwndParent, cls, sizeof cls) > 0) {
+                s->inCombo = lstrcmpi(cls, "ComboBox") == 0;
+            }
+            if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) s->text = cs->lpszName;
+            SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
+            ChangeCase(s, s->text);
+            s->validFrom = 0;
+            return TRUE;
+        }
+        case WM_NCDESTROY:
+            delete e;
+            SetWindowLong(hwnd, 0, 0);
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_CREATE:
+            EnsureLayout(e);
+            UpdateScrollBars(e);
+            return 0;
+        case WM_GETDLGCODE: {
+            LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+            if (Multi(e) && (Style(e) & ES_WANTRETURN) != 0) code |= DLGC_WANTALLKEYS;
+            return code;
+        }
+        case WM_SETTEXT:
+            SetText(e, reinterpret_cast<LPCSTR>(lParam));
+            return TRUE;
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<LPSTR>(lParam);
+            if (buffer == nullptr || wParam == 0) return 0;
+            const size_t n = std::min(e->text.size(), static_cast<size_t>(wParam) - 1);
+            std::memcpy(buffer, e->text.data(), n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(e->text.size());
+        case WM_SETFONT:
+            e->font = reinterpret_cast<HFONT>(wParam);
+            e->fm = &controls::MetricsOf(e->font);
+            e->validFrom = 0;
+            e->layoutWidth = -1;
+            if (lParam) Repaint(e);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(e->font);
+        case WM_SIZE:
+            e->shownVValid = false;
+            EnsureLayout(e);
+            e->top = std::clamp(e->top, 0, MaxTop(e));
+            UpdateScrollBars(e);
+            Repaint(e);
+            return 0;
+        case WM_STYLECHANGED:
+            e->validFrom = 0;
+            Repaint(e);
+            return 0;
+        case WM_ENABLE:
+            Repaint(e);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            Paint(e);
+            return 0;
+        case WM_NCPAINT:
+            controls::PaintFrame(hwnd);
+            return 0;
+        case WM_SETFOCUS:
+            e->focused = true;
+            Repaint(e);
+            controls::Notify(hwnd, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            e->focused = false;
+            e->typing = false;
+            Repaint(e);
+            controls::Notify(hwnd, EN_KILLFOCUS);
+            return 0;
+        case WM_LBUTTONDOWN: {
+            if (controls::HandleClickOutsideClient(hwnd, lParam)) return 0;
+            if (GetFocus() != hwnd) SetFocus(hwnd);
+            if ((e = State(hwnd)) == nullptr) return 0;
+            const size_t pos = PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            MoveCaret(e, pos, (wParam & MK_SHIFT) != 0);
+            e->selecting = true;
+            SetCapture(hwnd);
+            return 0;
+        }
+        case WM_LBUTTONDBLCLK: {
+            if (controls::HandleClickOutsideClient(hwnd, lParam)) return 0;
+            SelectWordAt(e, PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (controls::HandleNcScrollDrag(hwnd, msg, lParam)) return 0;
+            if (e->selecting && GetCapture() == hwnd) {
+                MoveCaret(e, PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (controls::HandleNcScrollDrag(hwnd, msg, lParam)) return 0;
+            if (e->selecting) {
+                e->selecting = false;
+                if (GetCapture() == hwnd) ReleaseCapture();
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            e->selecting = false;
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            if (controls::HandleNcScrollClick(hwnd, wParam, lParam)) return 0;
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_VSCROLL:
+            Scroll(e, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
+            return 0;
+        case WM_HSCROLL: {
+            const int step = e->fm->averageWidth;
+            int x = e->xOffset;
+            switch (LOWORD(wParam)) {
+                case SB_LINELEFT: x -= step; break;
+                case SB_LINERIGHT: x += step; break;
+                case SB_PAGELEFT: x -= TextAreaWidth(e); break;
+                case SB_PAGERIGHT: x += TextAreaWidth(e); break;
+                case SB_LEFT: x = 0; break;
+                default: return 0;
+            }
+            e->xOffset = std::max(0, x);
+            Repaint(e);
+            controls::Notify(hwnd, EN_HSCROLL);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (e->inCombo && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_PRIOR ||
+                               wParam == VK_NEXT || wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+                return SendMessage(GetParent(hwnd), msg, wParam, lParam);
+            }
+            KeyDown(e, wParam);
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (e->inCombo && (wParam == VK_DOWN || wParam == VK_UP)) {
+                return SendMessage(GetParent(hwnd), msg, wParam, lParam);
+            }
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_CHAR:
+            if (e->inCombo && (wParam == '\r' || wParam == 27)) return 0;
+            Char(e, wParam);
+            return 0;
+        case WM_CUT:
+            if (!ReadOnly(e) && Copy(e)) Clear(e);
+            return 0;
+        case WM_COPY:
+            Copy(e);
+            return 0;
+        case WM_PASTE:
+            Paste(e);
+            return 0;
+        case WM_CLEAR:
+            Clear(e);
+            return 0;
+        case WM_UNDO:
+        case EM_UNDO:
+            return Undo(e) ? TRUE : FALSE;
+        case EM_CANUNDO:
+            return e->undo.valid ? TRUE : FALSE;
+        case EM_EMPTYUNDOBUFFER:
+            e->undo = UndoRecord{};
+            e->typing = false;
+            return 0;
+        case EM_GETSEL: {
+            const auto a = static_cast<DWORD>(SelStart(e)), b = static_cast<DWORD>(SelEnd(e));
+            if (wParam != 0) *reinterpret_cast<LPDWORD>(wParam) = a;
+            if (lParam != 0) *reinterpret_cast<LPDWORD>(lParam) = b;
+            return MAKELRESULT(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
+        }
+        case EM_SETSEL: {
+            const auto start = static_cast<LONG>(wParam), end = static_cast<LONG>(lParam);
+            const size_t n = e->text.size();
+            if (start < 0) {
+                e->anchor = e->caret;  // no selection; the caret stays
+            } else {
+                e->anchor = std::min<size_t>(static_cast<size_t>(start), n);
+                e->caret = end < 0 ? n : std::min<size_t>(static_cast<size_t>(end), n);
+            }
+            e->typing = false;
+            Repaint(e);
+            return 0;
+        }
+        case EM_REPLACESEL: {
+            auto* text = reinterpret_cast<LPCSTR>(lParam);
+            ReplaceSelection(e, text != nullptr ? text : "", true, wParam != 0, false);
+            return 0;
+        }
+        case EM_SCROLLCARET:
+            ScrollCaret(e);
+            Repaint(e);
+            return TRUE;
+        case EM_GETMODIFY:
+            return e->modified ? TRUE : FALSE;
+        case EM_SETMODIFY:
+            e->modified = wParam != 0;
+            return 0;
+        case EM_GETLINECOUNT:
+            EnsureLayout(e);
+            return static_cast<LRESULT>(e->lines.size());
+        case EM_LINEINDEX: {
+            EnsureLayout(e);
+            const auto line = static_cast<LONG_PTR>(wParam);
+            if (line < 0) return static_cast<LRESULT>(e->lines[LineOf(e, e->caret)]);
+            if (static_cast<size_t>(line) >= e->lines.size()) return -1;
+            return static_cast<LRESULT>(e->lines[static_cast<size_t>(line)]);
+        }
+        case EM_LINELENGTH: {
+            EnsureLayout(e);
+            const auto index = static_cast<LONG_PTR>(wParam);
+            if (index < 0) {
+                // The characters of the selection's lines that are not selected.
+                const size_t l1 = LineOf(e, SelStart(e)), l2 = LineOf(e, SelEnd(e));
+                return static_cast<LRESULT>((SelStart(e) - e->lines[l1]) + (LineEnd(e, l2) - SelEnd(e)));
+            }
+            const size_t line = LineOf(e, std::min<size_t>(static_cast<size_t>(index), e->text.size()));
+            return static_cast<LRESULT>(LineEnd(e, line) - e->lines[line]);
+        }
+        case EM_GETLINE: {
+            EnsureLayout(e);
+            auto* buffer = reinterpret_cast<LPSTR>(lParam);
+            if (buffer == nullptr) return 0;
+            WORD size = 0;
+            std::memcpy(&size, buffer, sizeof size);
+            const size_t line = Multi(e) ? static_cast<size_t>(wParam) : 0;
+            if (line >= e->lines.size()) return 0;
+            const size_t start = e->lines[line];
+            const size_t n = std::min<size_t>(LineEnd(e, line) - start, size);
+            std::memcpy(buffer, e->text.data() + start, n);
+            return static_cast<LRESULT>(n);
+        }
+        case EM_LINEFROMCHAR:
+            return LineFromChar(e, wParam);
+        case EM_LIMITTEXT:
+            e->limit = wParam == 0 ? kMaxLimit : std::min<size_t>(wParam, kMaxLimit);
+            return 0;
+        case EM_GETLIMITTEXT:
+            return static_cast<LRESULT>(e->limit);
+        case EM_SETREADONLY: {
+            const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+            SetWindowLong(hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY)));
+            Repaint(e);
+            return TRUE;
+        }
+        case EM_SETPASSWORDCHAR: {
+            e->password = static_cast<char>(wParam);
+            const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+            SetWindowLong(hwnd, GWL_STYLE, wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD)));
+            e->validFrom = 0;
+            Repaint(e);
+            return 0;
+        }
+        case EM_GETPASSWORDCHAR:
+            return static_cast<unsigned char>(e->password);
+        case EM_GETFIRSTVISIBLELINE:
+            return Multi(e) ? e->top : 0;
+        case EM_LINESCROLL:
+            if (Multi(e)) {
+                EnsureLayout(e);
+                e->top = std::clamp(e->top + static_cast<int>(lParam), 0, MaxTop(e));
+                e->xOffset = Wraps(e) ? 0 : std::max(0, e->xOffset + static_cast<int>(wParam) * e->fm->averageWidth);
+                UpdateScrollBars(e);
+                Repaint(e);
+            }
+            return TRUE;
+        case EM_SCROLL: {
+            if (!Multi(e)) return FALSE;
+            const int before = e->top;
+            Scroll(e, static_cast<int>(wParam), 0);
+            return MAKELRESULT(static_cast<WORD>(e->top - before), TRUE);
+        }
+        case EM_POSFROMCHAR: {
+            EnsureLayout(e);
+            const size_t pos = std::min<size_t>(wParam, e->text.size());
+            const size_t line = LineOf(e, pos);
+            const int x = e->leftMargin - e->xOffset + XOf(e, pos);
+            const int y = TextTop(e) + (static_cast<int>(line) - e->top) * LineHeight(e);
+            return MAKELRESULT(static_cast<WORD>(x), static_cast<WORD>(y));
+        }
+        case EM_CHARFROMPOS: {
+            const size_t pos = PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(LineOf(e, pos)));
+        }
+        case EM_SETMARGINS:
+            if ((wParam & EC_LEFTMARGIN) != 0) e->leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
+            if ((wParam & EC_RIGHTMARGIN) != 0) e->rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
+            e->validFrom = 0;
+            Repaint(e);
+            return 0;
+        case EM_GETMARGINS:
+            return MAKELRESULT(e->leftMargin, e->rightMargin);
+        case EM_GETRECT:
+            if (lParam != 0) {
+                RECT rc = Client(e);
+                rc.left += e->leftMargin;
+                rc.right -= e->rightMargin;
+                rc.top += TextTop(e);
+                *reinterpret_cast<LPRECT>(lParam) = rc;
+            }
+            return 0;
+        case EM_SETTABSTOPS: {
+            // Tab stops in dialog units: a quarter of the average character width each.
+            const auto* stops = reinterpret_cast<const INT*>(lParam);
+            const int dlu = wParam == 0 ? 32 : (stops != nullptr ? stops[0] : 32);
+            e->tabWidth = std::max(1, dlu * e->fm->averageWidth / 4);
+            e->validFrom = 0;
+            Repaint(e);
+            return TRUE;
+        }
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void RegisterEditClass() {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = EditProc;
+    wc.cbWndExtra = 8;
+    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    wc.lpszClassName = kEditClass;
+    RegisterClass(&wc);
+}
+
+}  // namespace tq
