@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/user/window_internal.h"
+#include "platform/user/controls/standard_controls.h"
 
 namespace tq::user {
 namespace {
@@ -79,6 +80,15 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
         return nullptr;
     }
     auto it = reg.byName.find(ToLower(name));
+    if (it == reg.byName.end()) {
+        // The standard controls register on the first look-up of a name nobody registered.
+        static bool standardRegistered = false;
+        if (!standardRegistered) {
+            standardRegistered = true;
+            tq::RegisterStandardControls();
+            it = reg.byName.find(ToLower(name));
+        }
+    }
     return it == reg.byName.end() ? nullptr : it->second;
 }
 
