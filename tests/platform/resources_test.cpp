@@ -360,4 +360,22 @@ TEST(ResourceCompiler, PreprocessesConditionsMacrosAndIncludes) {
     EXPECT_EQ(out.find("else taken"), std::string::npos);
 }
 
+TEST(ResourceCompiler, RejectsAnIdThatTwoScriptsOfOneSetShare) {
+    std::string dir = tq::test::MakeScratchDir();
+    tq::test::WriteFile(dir + "/first.rc", "STRINGTABLE\nBEGIN\n  25002 \"one\"\nEND\n");
+    tq::test::WriteFile(dir + "/second.rc", "// another area\nSTRINGTABLE\nBEGIN\n  25002 \"two\"\nEND\n");
+    std::string command = std::string(TQRC_PATH) + " --output " + dir + "/out.cpp " + dir + "/first.rc " + dir +
+                          "/second.rc 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 512> buf;
+    while (std::fgets(buf.data(), buf.size(), pipe)) output += buf.data();
+    int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("second.rc:4: error: duplicate STRING id 25002 (first defined at " + dir + "/first.rc:3)"),
+              std::string::npos)
+        << output;
+}
+
 }  // namespace
