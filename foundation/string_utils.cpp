@@ -44,7 +44,9 @@ int CopyStringN(LPSTR dest, LPCSTR src, int max) {
     if (!dest || !src) return max;
     const int n = static_cast<int>(strnlen(src, std::max(max, 0)));
     std::memmove(dest, src, n);
-    if (n < max) dest[n] = '\0';
+    // Terminated even when cut: fixed fields of reused records would otherwise run on into
+    // the bytes of their previous owner.
+    if (max >= 0) dest[n] = '\0';
     return n;
 }
 

@@ -6,8 +6,8 @@
 
 // Copying, appending, comparing.
 LPSTR CopyStringSafe(LPSTR dest, LPCSTR src);
-// Copies up to max characters; a longer source gives exactly max characters and NO
-// terminator (the caller terminates). max for a null argument.
+// Copies up to max characters and terminates the copy, also when the source was cut:
+// dest must hold max + 1 characters. max for a null argument.
 int CopyStringN(LPSTR dest, LPCSTR src, int max);
 int CopyStringMax(LPSTR dest, LPCSTR src, int max);  // the same, 0 for a null argument
 LPSTR AppendStringSafe(LPSTR dest, LPCSTR src);

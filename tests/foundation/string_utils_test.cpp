@@ -64,7 +64,7 @@ TEST(StringUtils, CopiesRespectTheirLimits) {
     char buf[8];
     std::memset(buf, '#', sizeof buf);
     EXPECT_EQ(CopyStringN(buf, "abcdef", 4), 4);
-    EXPECT_EQ(std::string(buf, 5), "abcd#") << "cut: no terminator";
+    EXPECT_EQ(std::string(buf, 6), std::string("abcd\0#", 6)) << "cut and terminated";
     EXPECT_EQ(CopyStringN(buf, "ab", 4), 2);
     EXPECT_STREQ(buf, "ab");
     EXPECT_EQ(CopyStringN(nullptr, "ab", 4), 4);
