@@ -309,10 +309,10 @@ int SchemaParseCount() { return g_parseCount; }
 
 std::string SqlColumnName(std::string_view name) {
     if (EqualNoCase(name, "CMIN")) {
-        return "\"cmin\"";
+        return "\"CMIN\"";
     }
     if (EqualNoCase(name, "CMAX")) {
-        return "\"cmax\"";
+        return "\"CMAX\"";
     }
     return std::string(name);
 }

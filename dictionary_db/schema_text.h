@@ -68,7 +68,8 @@ bool LoadSchemaTextFrom(std::string_view text, SchemaSectionMask mask);
 int SchemaParseCount();
 
 // A column name as SQL statements write it: the two that collide with system columns of
-// some DBMSs are quoted in lower case.
+// some DBMSs are quoted (in upper case: a
+// quoted lower-case name is still the system column's).
 std::string SqlColumnName(std::string_view name);
 
 }  // namespace tq

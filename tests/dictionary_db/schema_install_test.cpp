@@ -112,8 +112,8 @@ TEST_P(SchemaInstallTest, InstallsEveryObjectThenUninstallRemovesThemAndInstallW
 
 TEST_P(SchemaInstallTest, LinkColumnsThatCollideWithSystemColumnsAreUsable) {
     ASSERT_TRUE(InstallDictionary(nullptr, FALSE, kAdminPassword));
-    ASSERT_TRUE(RunAndCommit("INSERT INTO MCDLINK(LNKN,ENTT,ASSC,\"cmin\",\"cmax\",RELT) VALUES (1,2,3,'0','n',0)"));
-    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MCDLINK WHERE \"cmin\"='0' AND \"cmax\"='n'"), 1);
+    ASSERT_TRUE(RunAndCommit("INSERT INTO MCDLINK(LNKN,ENTT,ASSC,\"CMIN\",\"CMAX\",RELT) VALUES (1,2,3,'0','n',0)"));
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MCDLINK WHERE \"CMIN\"='0' AND \"CMAX\"='n'"), 1);
 }
 
 TEST_P(SchemaInstallTest, RefusesToInstallOverAnExistingDictionaryTable) {
@@ -166,7 +166,9 @@ TEST_P(SchemaInstallTest, ShowModeListsStatementsWithTheTerminatorAndCreatesNoth
     for (const std::string& m : capture.messages) {
         sawOcls |= m.rfind("INSERT INTO OCLS(OCLS,NAME,LSBM) VALUES (43,\"Alternate Key Column\",0)", 0) == 0;
         sawView |= m.rfind("CREATE VIEW ALL_OBJT (\r\n    OBJTIDTF,", 0) == 0;
-        EXPECT_EQ(m.find("\"CMIN\""), std::string::npos);
+        if (m.rfind("CREATE TABLE MCDLINK", 0) == 0) {
+            EXPECT_NE(m.find("    \"CMIN\" "), std::string::npos) << m;
+        }
     }
     EXPECT_TRUE(sawOcls);
     EXPECT_TRUE(sawView);
