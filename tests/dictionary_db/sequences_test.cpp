@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dictionary_db/odbc_api.h"
+#include "dictionary_db/sequences.h"
+#include "tests/dictionary_db/dictionary_fixture.h"
+
+namespace tq::test {
+namespace {
+
+class SequencesTest : public DictionaryTest {
+protected:
+    long Counter(const char* name) {
+        return QueryNumber(std::string("SELECT CMPT FROM SEQN WHERE SEQN='") + name + "'");
+    }
+    std::vector<std::int32_t> Draw(const char* name, int n) {
+        std::vector<std::int32_t> ids;
+        for (int i = 0; i < n; ++i) {
+            ids.push_back(NextSequenceId(nullptr, name));
+        }
+        return ids;
+    }
+};
+
+TEST_P(SequencesTest, FirstUseCreatesTheCounterAndCommitGivesBackWhatWasNotHandedOut) {
+    EXPECT_EQ(Draw("BLOB", 3), (std::vector<std::int32_t>{100, 101, 102}));
+    EXPECT_EQ(Counter("BLOB"), 130);  // the whole block is reserved inside the transaction
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(SequenceCacheCount(), 0);
+    EXPECT_EQ(Counter("BLOB"), 103);
+    EXPECT_EQ(NextSequenceId(nullptr, "BLOB"), 103);  // the next transaction goes on from there
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(Counter("BLOB"), 104);
+}
+
+TEST_P(SequencesTest, ThirtyOneIdsReserveTwoBlocks) {
+    std::vector<std::int32_t> ids = Draw("OBJT", 31);
+    for (int i = 0; i < 31; ++i) {
+        EXPECT_EQ(ids[static_cast<std::size_t>(i)], 100 + i);
+    }
+    EXPECT_EQ(Counter("OBJT"), 160);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(Counter("OBJT"), 131);
+}
+
+TEST_P(SequencesTest, RollbackHandsOutTheSameIdsAgain) {
+    ASSERT_EQ(Draw("MODL", 2), (std::vector<std::int32_t>{100, 101}));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(Draw("MODL", 3), (std::vector<std::int32_t>{102, 103, 104}));
+    ASSERT_TRUE(RollbackTransaction(nullptr));
+    EXPECT_EQ(Counter("MODL"), 102);
+    EXPECT_EQ(NextSequenceId(nullptr, "MODL"), 102);
+}
+
+TEST_P(SequencesTest, CountersAreIndependentAndTheTwentyFirstNameGetsNothing) {
+    for (int i = 0; i < 20; ++i) {
+        std::string name = "C" + std::to_string(i);
+        EXPECT_EQ(NextSequenceId(nullptr, name.c_str()), 100) << name;
+    }
+    EXPECT_EQ(NextSequenceId(nullptr, "C20"), 0);
+    EXPECT_EQ(NextSequenceId(nullptr, "C3"), 101);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(Counter("C3"), 102);
+    EXPECT_EQ(Counter("C7"), 101);
+}
+
+// A second program drawing from the same counter through a connection of its own: the
+// reservation of one waits for the other's transaction, and no id is handed out twice.
+class RawConnection {
+public:
+    explicit RawConnection(const DataSource& s) {
+        odbc::AllocEnv(&env_);
+        odbc::AllocConnect(env_, &dbc_);
+        ok_ = odbc::Succeeded(odbc::Connect(dbc_, s.name, s.user, s.password)) &&
+              odbc::Succeeded(odbc::SetAutoCommit(dbc_, false));
+    }
+    ~RawConnection() {
+        odbc::Disconnect(dbc_);
+        odbc::FreeConnect(dbc_);
+        odbc::FreeEnv(env_);
+    }
+    bool ok() const { return ok_; }
+    // The first id of a block of 30 reserved as the program does, committed.
+    std::int32_t ReserveBlock(const char* name) {
+        odbc::Statement* stmt = nullptr;
+        std::int32_t counter = 0;
+        std::string where = std::string(" WHERE SEQN='") + name + "'";
+        bool ok = odbc::Succeeded(odbc::AllocStmt(dbc_, &stmt)) &&
+                  odbc::Succeeded(odbc::ExecDirect(stmt, "UPDATE SEQN SET CMPT=CMPT+30" + where)) &&
+                  odbc::Succeeded(odbc::CloseCursor(stmt)) &&
+                  odbc::Succeeded(odbc::ExecDirect(stmt, "SELECT CMPT FROM SEQN" + where)) &&
+                  odbc::Succeeded(odbc::BindColLong(stmt, 1, &counter)) && odbc::Succeeded(odbc::Fetch(stmt));
+        if (stmt) {
+            odbc::DropStmt(stmt);
+        }
+        ok = ok && odbc::Succeeded(odbc::Transact(env_, dbc_, true));
+        return ok ? counter - 30 : 0;
+    }
+
+private:
+    odbc::Handle env_ = nullptr, dbc_ = nullptr;
+    bool ok_ = false;
+};
+
+TEST_P(SequencesTest, TwoConnectionsNeverGetTheSameId) {
+    ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), 100);
+    ASSERT_TRUE(CommitTransaction(nullptr));  // the counter row exists for both
+    RawConnection other(source_);
+    ASSERT_TRUE(other.ok());
+
+    std::vector<std::int32_t> mine = Draw("OBJT", 5);  // holds the counter until commit
+    std::atomic<bool> done{false};
+    std::int32_t theirs = 0;
+    std::thread drawer([&] {
+        theirs = other.ReserveBlock("OBJT");
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(done) << "the second reservation did not wait for the first transaction";
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    drawer.join();
+
+    ASSERT_NE(theirs, 0);
+    std::set<std::int32_t> all(mine.begin(), mine.end());
+    for (std::int32_t id = theirs; id < theirs + 30; ++id) {
+        EXPECT_EQ(all.count(id), 0u) << id;
+    }
+    EXPECT_EQ(theirs, 106);  // right after the ids handed out here, 101 to 105
+    std::int32_t next = NextSequenceId(nullptr, "OBJT");
+    EXPECT_EQ(next, theirs + 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SequencesTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
