@@ -57,7 +57,7 @@ int FreeChunkedArray(ChunkedArray* a) {
 }
 
 int DestroyChunkedArray(ChunkedArray* a) {
-    if (!a) return 0;
+    if (!a || !GetBlockHandle(a)) return 0;  // only a header of our own making
     FreeChunkedArray(a);
     FreeBlock(a);
     return 1;

@@ -107,6 +107,7 @@ int ClearArray(DynArray* a) {
 int DestroyArray(DynArray* a) {
     if (!a) return 0;
     const DWORD handle = a->poolHandle;
+    if (handle && GetPooledObject(handle) != a) return 0;  // given back already
     ClearArray(a);
     if (handle) FreePooledObject(handle);
     return 1;

@@ -202,6 +202,21 @@ TEST(DynArray, RandomEditsMatchAPlainVector) {
     DestroySmallBlockHeaps();
 }
 
+TEST(DynArray, DestroyingTwiceIsRefused) {
+    DynArray* keeper = CreateArray(4, 0, 0);  // keeps the headers' block alive
+    DynArray* a = IntArray({1, 2});
+    EXPECT_EQ(DestroyArray(a), 1);
+    EXPECT_EQ(DestroyArray(a), 0);
+    DestroyArray(keeper);
+    ChunkedArray* c = CreateChunkedArray(4, 4);
+    EXPECT_EQ(DestroyChunkedArray(c), 1);
+    EXPECT_EQ(DestroyChunkedArray(c), 0);
+    ChunkedArray embedded;
+    InitChunkedArray(&embedded, 4, 4);
+    EXPECT_EQ(DestroyChunkedArray(&embedded), 0) << "an embedded header is freed by its owner";
+    EXPECT_EQ(FreeChunkedArray(&embedded), 1);
+}
+
 TEST(DynArray, EmbeddedHeaderIsOnlyCleared) {
     DynArray embedded;
     ASSERT_EQ(InitArray(&embedded, 8, 2, 2), 1);
