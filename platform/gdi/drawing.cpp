@@ -157,6 +157,40 @@ void OutlineBox(const Dc& dc, const RECT& r, double& l, double& t, double& rr, d
     b = r.bottom - inset;
 }
 
+// Rectangles with a thin solid pen (or none) on a bitmap are rows and columns of pixels:
+// combined directly, border and inside apart so that no pixel is combined twice.
+bool FastRectangle(Dc& dc, const RECT& r) {
+    Target t;
+    if (!GetTarget(dc, t) || t.vector)
+        return false;
+    StrokeStyle style;
+    std::uint32_t penPixel = 0;
+    bool insideFrame = false;
+    const bool pen = PenStroke(dc, style, penPixel, insideFrame);
+    if (pen && (style.width > 1 || !style.dashes.empty()))
+        return false;
+    Tile brush;
+    const bool hasBrush = BrushTile(dc, dc.s.brush.get(), t.mono, brush);
+    const int rop2 = dc.s.rop2;
+    if (!pen) {
+        if (hasBrush)
+            CompositeRect(dc, t, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, brush, rop2);
+        return true;
+    }
+    if (hasBrush)
+        CompositeRect(dc, t, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, brush, rop2);
+    const Tile line = SolidTile(penPixel);
+    CompositeRect(dc, t, RECT{r.left, r.top, r.right, r.top + 1}, line, rop2);
+    if (r.bottom - 1 > r.top)
+        CompositeRect(dc, t, RECT{r.left, r.bottom - 1, r.right, r.bottom}, line, rop2);
+    if (r.bottom - r.top > 2) {
+        CompositeRect(dc, t, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, line, rop2);
+        if (r.right - 1 > r.left)
+            CompositeRect(dc, t, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, line, rop2);
+    }
+    return true;
+}
+
 enum class ArcKind { Arc, Pie, Chord };
 
 BOOL DrawArc(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, int xs, int ys, int xe,
@@ -312,6 +346,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         return FALSE;
     const RECT r = RectToDevice(*dc, left, top, right, bottom);
     if (IsRectEmpty(&r))
+        return TRUE;
+    if (FastRectangle(*dc, r))
         return TRUE;
     double l, t, rr, b;
     OutlineBox(*dc, r, l, t, rr, b);

@@ -184,34 +184,72 @@ Coverage Rasterize(const RECT& bbox, const PathFn& path, bool fill, int fillRule
     return cov;
 }
 
+namespace {
+
+// Combines pixels [x0, x1) of one row with the tile; `mask`, indexed from x0, leaves out the
+// pixels it holds 0 for (null: every pixel).
+void CombineSpan(std::uint32_t* row, int x0, int x1, int y, const Tile& tile, int rop2, bool mono,
+                 const std::uint8_t* mask) {
+    if (tile.Solid()) {
+        if (!tile.present[0])
+            return;
+        const std::uint32_t src = mono ? MonoPixel(tile.px[0]) : tile.px[0];
+        if (rop2 == R2_COPYPEN) {
+            for (int x = x0; x < x1; ++x) {
+                if (!mask || mask[x - x0])
+                    row[x] = src;
+            }
+            return;
+        }
+        for (int x = x0; x < x1; ++x) {
+            if (mask && !mask[x - x0])
+                continue;
+            const std::uint32_t out = Rop2(rop2, src, row[x] & 0xFFFFFFu);
+            row[x] = mono ? MonoPixel(out) : out;
+        }
+        return;
+    }
+    for (int x = x0; x < x1; ++x) {
+        if (mask && !mask[x - x0])
+            continue;
+        std::uint32_t src;
+        if (!tile.At(x, y, src))
+            continue;
+        if (mono)
+            src = MonoPixel(src);
+        const std::uint32_t out = Rop2(rop2, src, row[x] & 0xFFFFFFu);
+        row[x] = mono ? MonoPixel(out) : out;
+    }
+}
+
+std::uint32_t* SurfaceRow(const Target& t, unsigned char* data, int stride, int y) {
+    return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + t.origin.y) * stride) +
+           t.origin.x;
+}
+
+}  // namespace
+
 void Composite(Dc& dc, const Target& t, const Coverage& cov, const Coverage* exclude, const Tile& tile,
                int rop2) {
     if (rop2 == R2_NOP || cov.bits.empty())
         return;
     unsigned char* data = cairo_image_surface_get_data(t.surface);
     const int stride = cairo_image_surface_get_stride(t.surface);
+    const int width = cov.box.right - cov.box.left;
+    std::vector<std::uint8_t> mask;
     cairo_surface_flush(t.surface);
     for (const RECT& clip : EffectiveClip(dc, t)) {
         RECT r;
         if (!IntersectRect(&r, &clip, &cov.box))
             continue;
+        mask.resize(static_cast<std::size_t>(r.right - r.left));
         for (int y = r.top; y < r.bottom; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + t.origin.y) *
-                                                                    stride) +
-                        t.origin.x;
+            const std::uint8_t* bits =
+                cov.bits.data() + static_cast<std::size_t>(y - cov.box.top) * width + (r.left - cov.box.left);
             for (int x = r.left; x < r.right; ++x) {
-                if (!cov.Has(x, y) || (exclude && exclude->Has(x, y)))
-                    continue;
-                std::uint32_t src;
-                if (!tile.At(x, y, src))
-                    continue;
-                if (t.mono)
-                    src = MonoPixel(src);
-                std::uint32_t out = Rop2(rop2, src, row[x] & 0xFFFFFFu);
-                if (t.mono)
-                    out = MonoPixel(out);
-                row[x] = out;
+                mask[x - r.left] = bits[x - r.left] && !(exclude && exclude->Has(x, y));
             }
+            CombineSpan(SurfaceRow(t, data, stride, y), r.left, r.right, y, tile, rop2, t.mono, mask.data());
         }
     }
     cairo_surface_mark_dirty(t.surface);
@@ -228,20 +266,7 @@ void CompositeRect(Dc& dc, const Target& t, const RECT& rect, const Tile& tile, 
         if (!IntersectRect(&r, &clip, &rect))
             continue;
         for (int y = r.top; y < r.bottom; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + t.origin.y) *
-                                                                    stride) +
-                        t.origin.x;
-            for (int x = r.left; x < r.right; ++x) {
-                std::uint32_t src;
-                if (!tile.At(x, y, src))
-                    continue;
-                if (t.mono)
-                    src = MonoPixel(src);
-                std::uint32_t out = Rop2(rop2, src, row[x] & 0xFFFFFFu);
-                if (t.mono)
-                    out = MonoPixel(out);
-                row[x] = out;
-            }
+            CombineSpan(SurfaceRow(t, data, stride, y), r.left, r.right, y, tile, rop2, t.mono, nullptr);
         }
     }
     cairo_surface_mark_dirty(t.surface);
