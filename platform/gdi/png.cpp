@@ -1,6 +1,9 @@
 #include "platform/gdi/png.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -8,15 +11,30 @@ namespace tq::gdi {
 
 namespace {
 
-// Written beside the target and renamed over it, so a reader never sees half a picture.
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Written to a new temporary file beside the target and renamed over it, so a reader never
+// sees half a picture.
 bool WritePng(cairo_surface_t* surface, const std::string& path) {
-    const std::string temp = path + ".part";
-    if (cairo_surface_write_to_png(surface, temp.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::remove(temp.c_str());
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        unlink(temp.c_str());
         return false;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    const bool written =
+        cairo_surface_write_to_png_stream(surface, WriteToFile, file) == CAIRO_STATUS_SUCCESS;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
         return false;
     }
     return true;
