@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/user/accelerator.h"
+#include "platform/user/caret.h"
 #include "platform/user/cursor.h"
 #include "platform/user/input.h"
 #include "platform/user/mdi.h"

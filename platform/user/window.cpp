@@ -198,6 +198,7 @@ void FreeSubtree(Window* w) {
     OnWindowDestroyedTimers(h);
     OnWindowDestroyedQueue(h);
     OnWindowDestroyedInput(h);
+    OnWindowDestroyedCaret(h);
     if (w->sysMenu != nullptr) {
         DestroyMenuTree(w->sysMenu);
     }

@@ -100,6 +100,7 @@ HWND CaptureWindow();
 void OnWindowDestroyedTimers(HWND hwnd);
 void OnWindowDestroyedQueue(HWND hwnd);
 void OnWindowDestroyedInput(HWND hwnd);
+void OnWindowDestroyedCaret(HWND hwnd);
 void DestroyMenuTree(HMENU menu);
 
 // Input: key state follows what is retrieved; TranslateMessage's key-to-character map.

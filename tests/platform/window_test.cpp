@@ -534,3 +534,31 @@ TEST_F(WindowTest, CursorsAreStableHandlesAndTheClassCursorIsSetOverTheClient) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(WindowTest, TheCaretBelongsToOneWindowAndCountsItsHiding) {
+    HWND a = MakeTop("A");
+    HWND b = MakeTop("B");
+    EXPECT_FALSE(SetCaretPos(1, 1));  // no caret yet
+    ASSERT_TRUE(CreateCaret(a, nullptr, 1, 12));
+    EXPECT_FALSE(IsCaretShown());     // created hidden
+    EXPECT_TRUE(ShowCaret(a));
+    EXPECT_TRUE(IsCaretShown());
+    EXPECT_FALSE(ShowCaret(b));       // not b's caret
+    EXPECT_TRUE(HideCaret(a));
+    EXPECT_TRUE(HideCaret(nullptr));
+    EXPECT_TRUE(ShowCaret(a));
+    EXPECT_FALSE(IsCaretShown());     // hidden twice, shown once
+    SetCaretPos(4, 5);
+    POINT p{};
+    EXPECT_TRUE(GetCaretPos(&p));
+    EXPECT_EQ(p.x, 4);
+    DestroyWindow(a);                 // the caret goes with its window
+    EXPECT_EQ(CaretWindow(), nullptr);
+    EXPECT_FALSE(DestroyCaret());
+}
+
+}  // namespace
+}  // namespace tq::test
