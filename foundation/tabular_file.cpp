@@ -53,7 +53,7 @@ bool IsBinaryType(int type) {
 
 bool IsLongTextType(int type) { return type == CELL_LONGTEXT || type == CELL_LONGTEXT2 || type == CELL_LONGTEXT3; }
 
-std::string ColumnSpecification(const ColumnDef& def) {
+std::string ColumnKindText(const ColumnDef& def) {
     switch (def.type) {
         case CELL_TEXT: return "A" + std::to_string(def.displayWidth);
         case CELL_CHAR: return "A1";
@@ -214,26 +214,26 @@ int WriteBinaryCell(FileStream* stream, HGLOBAL handle) {
     return ok;
 }
 
-// The column an added file column becomes, from its specification.
-ColumnDef ColumnFromSpecification(const std::string& name, const std::string& spec) {
+// The column an added file column becomes, from its kind.
+ColumnDef ColumnFromKind(const std::string& name, const std::string& kind) {
     ColumnDef def{};
     std::strncpy(def.name, name.c_str(), 30);
-    if (!spec.empty() && spec[0] == 'A') {
+    if (!kind.empty() && kind[0] == 'A') {
         long width = 0;
-        for (std::size_t k = 1; k < spec.size() && spec[k] >= '0' && spec[k] <= '9' && width <= tq::kMaxFileTextWidth; ++k)
-            width = width * 10 + (spec[k] - '0');
+        for (std::size_t k = 1; k < kind.size() && kind[k] >= '0' && kind[k] <= '9' && width <= tq::kMaxFileTextWidth; ++k)
+            width = width * 10 + (kind[k] - '0');
         def.type = CELL_TEXT;
         def.displayWidth = std::min<long>(width, tq::kMaxFileTextWidth);
-    } else if (!spec.empty() && spec[0] == 'N') {
+    } else if (!kind.empty() && kind[0] == 'N') {
         def.type = CELL_LONG;
         def.displayWidth = 12;
-    } else if (spec == "TXT") {
+    } else if (kind == "TXT") {
         def.type = CELL_LONGTEXT;
-    } else if (spec == "PIC") {
+    } else if (kind == "PIC") {
         def.type = CELL_PICTURE;
-    } else if (spec == "BMP") {
+    } else if (kind == "BMP") {
         def.type = CELL_BITMAP;
-    } else if (spec == "BIN") {
+    } else if (kind == "BIN") {
         def.type = CELL_BINARY;
     } else {
         // Unknown kinds are kept as one-line text values.
@@ -269,7 +269,7 @@ int WriteTableColumns(FileStream* stream, const RecordTable* table) {
         std::memcpy(&def, GetTableColumn(table, i), sizeof def);
         std::string line = def.name;
         line.append(line.size() < 8 ? 8 - line.size() : 1, ' ');
-        line += ColumnSpecification(def);
+        line += ColumnKindText(def);
         if (!WriteTextLine(line.c_str(), stream, 0, 1)) return 0;
     }
     return 1;
@@ -367,7 +367,7 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
 
     struct FileColumn {
         std::string name;
-        std::string spec;
+        std::string kind;
     };
     std::vector<FileColumn> lines;
     char line[kLineChars];
@@ -383,9 +383,9 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
         std::size_t blank = text.find(' ');
         FileColumn c;
         c.name = std::string(text.substr(0, blank));
-        std::string spec(blank == std::string_view::npos ? std::string_view() : Trim(text.substr(blank + 1)));
-        UpperCaseFolded(spec.data());
-        c.spec = spec.c_str();
+        std::string kind(blank == std::string_view::npos ? std::string_view() : Trim(text.substr(blank + 1)));
+        UpperCaseFolded(kind.data());
+        c.kind = kind.c_str();
         lines.push_back(std::move(c));
     }
 
@@ -406,14 +406,14 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
             holder[static_cast<std::size_t>(p)] = found;
             continue;
         }
-        ColumnDef def = ColumnFromSpecification(name, lines[static_cast<std::size_t>(p - 1)].spec);
+        ColumnDef def = ColumnFromKind(name, lines[static_cast<std::size_t>(p - 1)].kind);
         def.controlId = p;
         if (!AddTableColumn(table, &def)) return 0;
         holder[static_cast<std::size_t>(p)] = CountTableColumns(table) - 1;
     }
     for (int p = 1; p <= count; ++p) {
         if (holder[static_cast<std::size_t>(p)] >= 0) continue;
-        ColumnDef def = ColumnFromSpecification("", lines[static_cast<std::size_t>(p - 1)].spec);
+        ColumnDef def = ColumnFromKind("", lines[static_cast<std::size_t>(p - 1)].kind);
         def.controlId = p;
         if (!AddTableColumn(table, &def)) return 0;
     }
