@@ -1,0 +1,81 @@
+#include "foundation/modal_dialogs.h"
+
+#include <strings.h>
+
+#include "foundation/application.h"
+
+namespace {
+
+HHOOK g_filter = nullptr;
+unsigned g_filterUses = 0;
+
+bool IsListView(HWND hwnd) {
+    char cls[32];
+    return hwnd != nullptr && GetClassName(hwnd, cls, sizeof cls) > 0 && strcasecmp(cls, "TQDataTbl") == 0;
+}
+
+// F6: from the control with the message back through the dialog's controls to the
+// nearest list-view control before it.
+LRESULT JumpToListView(HWND target) {
+    HWND parent = GetParent(target);
+    if (parent == nullptr || IsListView(GetDlgItem(parent, GetDlgCtrlID(target)))) {
+        return 0;
+    }
+    for (HWND w = GetWindow(target, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
+        if (IsListView(w)) {
+            SetFocus(w);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK DialogMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
+    if (code < 0) {
+        return g_filter != nullptr ? CallNextHookEx(g_filter, code, wParam, lParam) : 0;
+    }
+    if (code != MSGF_DIALOGBOX) {
+        return 0;
+    }
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (msg == nullptr || msg->message != WM_KEYDOWN) {
+        return 0;
+    }
+    if (msg->wParam == VK_F1) {
+        PostMessage(GetParent(msg->hwnd), WM_COMMAND, MAKEWPARAM(kHelpCommandId, 0), 0);
+        return 1;
+    }
+    if (msg->wParam == VK_F6) {
+        return JumpToListView(msg->hwnd);
+    }
+    return 0;
+}
+
+int InstallDialogMessageFilter() {
+    if (g_filterUses++ == 0) {
+        g_filter = SetWindowsHookEx(WH_MSGFILTER, DialogMessageFilter, nullptr, 0);
+    }
+    return 1;
+}
+
+int RemoveDialogMessageFilter() {
+    if (g_filterUses > 0 && --g_filterUses == 0) {
+        if (g_filter != nullptr) {
+            UnhookWindowsHookEx(g_filter);
+        }
+        g_filter = nullptr;
+    }
+    return 1;
+}
+
+INT_PTR RunModalDialog(HWND parent, DLGPROC proc, WORD templateId) {
+    InstallDialogMessageFilter();
+    INT_PTR result = DialogBoxParam(GetAppInstance(), MAKEINTRESOURCE(templateId), parent, proc, 0);
+    RemoveDialogMessageFilter();
+    if (parent != nullptr && IsWindow(parent)) {
+        UpdateWindow(parent);
+    }
+    return result;
+}

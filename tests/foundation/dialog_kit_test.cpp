@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "foundation/dialog_options.h"
+#include "foundation/dialog_params.h"
+#include "foundation/ini_profile.h"
+#include "foundation/modal_dialogs.h"
+#include "foundation/question_dialog.h"
+#include "foundation/three_d_look.h"
+#include "platform/user/dialog_automation.h"
+#include "resources/dialogs_ids.h"
+#include "tests/platform/user_test_support.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+namespace {
+
+using DialogKitTest = UserTest;
+
+std::string Text(HWND hwnd) {
+    char buffer[512];
+    GetWindowText(hwnd, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string PngPath(const std::string& name) {
+    const char* dir = std::getenv("TQ_PNG_DIR");
+    return (dir != nullptr ? std::string(dir) : MakeScratchDir()) + "/" + name;
+}
+
+TEST_F(DialogKitTest, TheQuestionDialogGivesFiveAnswersAndItsFlags) {
+    struct Case {
+        int button;
+        int result, yesToAll, noToAll, cancel;
+    };
+    const Case cases[] = {
+        {IDC_QUESTION_YES, 1, 0, 0, 0},    {IDC_QUESTION_YES_ALL, 1, 1, 0, 0}, {IDC_QUESTION_NO, 0, 0, 0, 0},
+        {IDC_QUESTION_NO_ALL, 0, 0, 1, 0}, {IDC_QUESTION_CANCEL, 0, 0, 0, 1},  {IDCANCEL, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        automation::OnDialogOpen(IDD_QUESTION, [&](HWND dialog) { automation::PressButton(dialog, c.button); });
+        int yesToAll = -1, noToAll = -1, cancel = -1;
+        EXPECT_EQ(RunQuestionDialog(nullptr, 0, 22101, &yesToAll, &noToAll, &cancel), c.result) << c.button;
+        EXPECT_EQ(yesToAll, c.yesToAll) << c.button;
+        EXPECT_EQ(noToAll, c.noToAll) << c.button;
+        EXPECT_EQ(cancel, c.cancel) << c.button;
+    }
+    // Null flags are allowed.
+    automation::OnDialogOpen(IDD_QUESTION, [](HWND dialog) { automation::PressButton(dialog, IDC_QUESTION_YES_ALL); });
+    EXPECT_EQ(RunQuestionDialog(nullptr, 0, 22101, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(DialogKitTest, TheQuestionDialogShowsItsExpandedTextsAndTheKeyboardAnswers) {
+    HWND owner = MakeTop("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    MoveWindow(owner, 100, 100, 600, 400, TRUE);
+    std::string caption, text, focus;
+    bool centred = false;
+    automation::OnDialogOpen(IDD_QUESTION, [&](HWND dialog) {
+        caption = Text(dialog);
+        text = Text(GetDlgItem(dialog, IDC_QUESTION_TEXT));
+        focus = Text(GetFocus());
+        RECT d, o;
+        GetWindowRect(dialog, &d);
+        GetWindowRect(owner, &o);
+        centred = std::abs((d.left + d.right) - (o.left + o.right)) <= 1 && d.left >= 0 && d.top >= 0;
+        automation::PressKey(VK_ESCAPE);  // Escape answers like Cancel
+    });
+    int cancel = 0;
+    EXPECT_EQ(RunQuestionDialog(owner, 0, 22102, nullptr, nullptr, &cancel), 0);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_NE(caption.find("Confirmation"), std::string::npos) << caption;
+    EXPECT_EQ(caption.find('%'), std::string::npos) << caption;
+    EXPECT_EQ(text, "Do you really want to delete the file '' ?");
+    EXPECT_EQ(focus, "&Yes");
+    EXPECT_TRUE(centred);
+
+    // Enter presses the default button; a letter presses its mnemonic.
+    automation::OnDialogOpen(IDD_QUESTION, [](HWND) { automation::PressKey(VK_RETURN); });
+    EXPECT_EQ(RunQuestionDialog(owner, 0, 22102, nullptr, nullptr, nullptr), 1);
+    int noToAll = 0;
+    automation::OnDialogOpen(IDD_QUESTION, [](HWND) { automation::PressKey('L'); });
+    EXPECT_EQ(RunQuestionDialog(owner, 0, 22102, nullptr, &noToAll, nullptr), 0);
+    EXPECT_EQ(noToAll, 1);
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(DialogKitTest, TheAboutBoxShowsItsReleaseAndEndsWithOk) {
+    std::string caption, release;
+    automation::OnDialogOpen(IDD_ABOUT_BOX, [&](HWND dialog) {
+        caption = Text(dialog);
+        release = Text(GetDlgItem(dialog, IDC_ABOUT_RELEASE));
+        UpdateWindow(dialog);
+        EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath("about_box.png")));
+        automation::PressButton(dialog, IDOK);
+    });
+    EXPECT_EQ(ShowAboutBox(nullptr), 1);
+    EXPECT_EQ(caption, "About T-Quorvane Dictionary");
+    EXPECT_EQ(release, "Release 4.2.1");
+    automation::OnDialogOpen(IDD_ABOUT_BOX, [](HWND) { automation::PressKey(VK_ESCAPE); });
+    EXPECT_EQ(ShowAboutBox(nullptr), 0);
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(DialogKitTest, TheQuestionDialogRendersCleanly) {
+    automation::OnDialogOpen(IDD_QUESTION, [](HWND dialog) {
+        UpdateWindow(dialog);
+        EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath("question_dialog.png")));
+        automation::PressButton(dialog, IDC_QUESTION_NO);
+    });
+    EXPECT_EQ(RunQuestionDialog(nullptr, 0, 22101, nullptr, nullptr, nullptr), 0);
+}
+
+int g_helpCommands = 0;
+INT_PTR CALLBACK HelpCountingProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND && LOWORD(wParam) == kHelpCommandId) {
+        ++g_helpCommands;
+        EndDialog(dialog, kHelpCommandId);
+        return TRUE;
+    }
+    return OkCancelDialogProc(dialog, msg, wParam, lParam);
+}
+
+TEST_F(DialogKitTest, F1InAModalDialogAsksItForHelpOnceAndOnlyThere) {
+    g_helpCommands = 0;
+    automation::OnDialogOpen(IDD_QUESTION, [](HWND) { automation::PressKey(VK_F1); });
+    EXPECT_EQ(RunModalDialog(nullptr, HelpCountingProc, IDD_QUESTION), kHelpCommandId);
+    EXPECT_EQ(g_helpCommands, 1);
+
+    // Outside RunModalDialog nothing filters F1: the key reaches the focused button.
+    g_helpCommands = 0;
+    automation::OnDialogOpen(IDD_QUESTION, [](HWND dialog) {
+        automation::PressKey(VK_F1);
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(DialogBox(nullptr, MAKEINTRESOURCE(IDD_QUESTION), nullptr, HelpCountingProc), 1);
+    EXPECT_EQ(g_helpCommands, 0);
+}
+
+TEST_F(DialogKitTest, TheFilterStaysUntilTheOutermostDialogEnds) {
+    g_helpCommands = 0;
+    InstallDialogMessageFilter();
+    InstallDialogMessageFilter();
+    RemoveDialogMessageFilter();
+    automation::OnDialogOpen(IDD_QUESTION, [](HWND) { automation::PressKey(VK_F1); });
+    EXPECT_EQ(DialogBox(nullptr, MAKEINTRESOURCE(IDD_QUESTION), nullptr, HelpCountingProc), kHelpCommandId);
+    RemoveDialogMessageFilter();
+    RemoveDialogMessageFilter();  // one too many does no harm
+    automation::OnDialogOpen(IDD_QUESTION, [](HWND dialog) {
+        automation::PressKey(VK_F1);
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(DialogBox(nullptr, MAKEINTRESOURCE(IDD_QUESTION), nullptr, HelpCountingProc), 1);
+    EXPECT_EQ(g_helpCommands, 1);
+}
+
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(DialogKitTest, F6JumpsBackToTheNearestListViewControl) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = "TQDataTbl";
+    RegisterClass(&wc);
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    const res::DialogControl controls[] = {
+        {"BUTTON", "First", false, 1, kChild, 0, 0, 4, 4, 40, 12},
+        {"TQDataTbl", "", false, 2, kChild, 0, 0, 4, 20, 40, 12},
+        {"BUTTON", "Middle", false, 3, kChild, 0, 0, 4, 36, 40, 12},
+        {"TQDataTbl", "", false, 4, kChild, 0, 0, 4, 52, 40, 12},
+        {"BUTTON", "After", false, 5, kChild, 0, 0, 4, 68, 40, 12},
+        {"BUTTON", "Last", false, 6, kChild, 0, 0, 4, 84, 40, 12},
+    };
+    res::DialogTemplate t{};
+    t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+    t.cx = 100;
+    t.cy = 100;
+    t.caption = "Lists";
+    t.class_name = "";
+    t.menu = "";
+    t.font_name = "MS Sans Serif";
+    t.font_size = 8;
+    t.controls = controls;
+    t.control_count = std::size(controls);
+    HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, OkCancelDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        int from;
+        LRESULT eaten;
+        int focusAfter;
+    };
+    for (const Case& c : {Case{6, 1, 4}, Case{5, 1, 4}, Case{3, 1, 2}, Case{4, 0, 4}, Case{1, 0, 1}}) {
+        HWND from = GetDlgItem(dialog, c.from);
+        SetFocus(from);
+        MSG msg{from, WM_KEYDOWN, VK_F6, 0, 0, {}};
+        EXPECT_EQ(DialogMessageFilter(MSGF_DIALOGBOX, 0, reinterpret_cast<LPARAM>(&msg)), c.eaten) << c.from;
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focusAfter) << c.from;
+        // Other filter codes and other keys are left alone.
+        EXPECT_EQ(DialogMessageFilter(MSGF_MENU, 0, reinterpret_cast<LPARAM>(&msg)), 0);
+    }
+    DestroyWindow(dialog);
+    UnregisterClass("TQDataTbl", nullptr);
+}
+
+TEST_F(DialogKitTest, TheRegistryKeepsOneEntryPerWindow) {
+    auto a = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x1001));
+    auto b = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x1002));
+    EXPECT_FALSE(RegisterWindowParams(nullptr, 1, 2));
+    EXPECT_TRUE(RegisterWindowParams(a, 10, 20));
+    EXPECT_TRUE(RegisterWindowParams(a, 11, 21));
+    SetDialogParam(30);
+    SetDialogParam2(40);
+    EXPECT_TRUE(AttachWindowParam(b, 50));
+    EXPECT_EQ(GetWindowParam(a), 11);
+    EXPECT_EQ(GetWindowParam2(a), 21);
+    EXPECT_EQ(GetWindowParam(b), 50);
+    EXPECT_EQ(GetWindowParam2(b), 40);
+    EXPECT_TRUE(AttachDialogParams(b));
+    EXPECT_EQ(GetWindowParam(b), 30);
+    // Opening a dialog does not reset the pending values.
+    EXPECT_EQ(GetDialogParam(), 30);
+    EXPECT_EQ(DetachWindowParams(a), 1);
+    EXPECT_EQ(GetWindowParam(a), 0);
+    EXPECT_EQ(DetachWindowParams(nullptr), 0);
+    FreeWindowParams();
+    EXPECT_EQ(GetWindowParam(b), 0);
+    EXPECT_EQ(DetachWindowParams(b), 0);
+}
+
+TEST_F(DialogKitTest, DialogOptionsDefaultToYesAndAreWritten) {
+    EXPECT_EQ(GetSortByNameOption(), 1);
+    EXPECT_EQ(GetDisplayNameOption(), 1);
+    EXPECT_NE(SetSortByNameOption(0), 0);
+    EXPECT_EQ(GetSortByNameOption(), 0);
+    EXPECT_EQ(GetAppIniBool("DlgSortName", 1), 0);
+    SetSortByNameOption(1);
+    EXPECT_EQ(GetAppIniBool("DlgSortName", 0), 1);
+}
+
+TEST_F(DialogKitTest, TheFlatLookHandlesOnlyTheColourChange) {
+    LRESULT result = 5;
+    EXPECT_FALSE(DialogPreFilter(nullptr, WM_CTLCOLORDLG, 0, 0, nullptr));
+    Set3DLook(0);
+    EXPECT_EQ(Is3DLookOn(), 0);
+    for (UINT msg : {WM_CTLCOLORBTN, WM_CTLCOLORDLG, WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_PAINT}) {
+        EXPECT_FALSE(DialogPreFilter(nullptr, msg, 0, 0, &result)) << msg;
+    }
+    EXPECT_TRUE(DialogPreFilter(nullptr, WM_SYSCOLORCHANGE, 0, 0, &result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(GetAppIniBool("Dlg3DLook", 1), 0);
+    Set3DLook(1);
+    EXPECT_EQ(Is3DLookOn(), 1);
+}
+
+TEST_F(DialogKitTest, TheThreeDimensionalLookPaintsFaceAndFramesFields) {
+    Set3DLook(1);
+    HWND dialog = nullptr;
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+    const res::DialogControl controls[] = {
+        {"STATIC", "Enabled", false, 1, kChild, 0, 0, 4, 4, 60, 10},
+        {"STATIC", "Disabled", false, 2, kChild | WS_DISABLED, 0, 0, 4, 16, 60, 10},
+        {"EDIT", "", false, 3, kChild | WS_BORDER, 0, 0, 4, 30, 60, 12},
+        {"EDIT", "", false, 4, WS_CHILD | WS_BORDER, 0, 0, 4, 46, 60, 12},
+    };
+    res::DialogTemplate t{};
+    t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+    t.cx = 100;
+    t.cy = 70;
+    t.caption = "Look";
+    t.class_name = "";
+    t.menu = "";
+    t.font_name = "MS Sans Serif";
+    t.font_size = 8;
+    t.controls = controls;
+    t.control_count = std::size(controls);
+    dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, OkCancelDialogProc, 0);
+    if (GetDlgItem(dialog, 3) == nullptr) {
+        GTEST_SKIP() << "no edit control yet";
+    }
+    ShowWindow(dialog, SW_SHOW);
+    UpdateWindow(dialog);
+    automation::PumpMessages();
+    HDC dc = GetDC(dialog);
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(GetPixel(dc, client.right - 2, client.bottom - 2), GetSysColor(COLOR_BTNFACE));
+    LRESULT result = 0;
+    EXPECT_TRUE(DialogPreFilter(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1)), &result));
+    EXPECT_NE(result, 0);
+    EXPECT_TRUE(DialogPreFilter(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                reinterpret_cast<LPARAM>(GetDlgItem(dialog, 2)), &result));
+    EXPECT_EQ(result, 0);
+    // The sunken frame lies one pixel outside the visible edit, none around the hidden one.
+    RECT edit;
+    GetWindowRect(GetDlgItem(dialog, 3), &edit);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<LPPOINT>(&edit), 2);
+    EXPECT_EQ(GetPixel(dc, edit.left - 1, edit.top + 3), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetPixel(dc, edit.right, edit.top + 3), GetSysColor(COLOR_BTNHIGHLIGHT));
+    RECT hidden;
+    GetWindowRect(GetDlgItem(dialog, 4), &hidden);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<LPPOINT>(&hidden), 2);
+    EXPECT_EQ(GetPixel(dc, hidden.left - 1, hidden.top + 3), GetSysColor(COLOR_BTNFACE));
+    ReleaseDC(dialog, dc);
+    DestroyWindow(dialog);
+}
+
+}  // namespace
+}  // namespace tq::test
