@@ -154,6 +154,10 @@ namespace {
 
 void Unlink(Window* w) {
     auto& siblings = w->parent->children;
+    if (!siblings.empty() && siblings.back() == w) {
+        siblings.pop_back();  // a tree is freed from its last child up: keep that linear
+        return;
+    }
     siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
 }
 
