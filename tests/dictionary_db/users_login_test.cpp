@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dictionary_db/password_encoding.h"
+#include "dictionary_db/schema_install.h"
+#include "dictionary_db/users_login.h"
+#include "platform/user/automation.h"
+#include "platform/windows.h"
+#include "tests/dictionary_db/dictionary_fixture.h"
+
+namespace tq::test {
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+// No password, in any case, in any line or box the run showed.
+void ExpectNoPasswordShown(const DisplayCapture& capture, const std::vector<std::string>& passwords) {
+    std::vector<std::string> shown = capture.messages;
+    for (const std::string& b : capture.Boxes()) {
+        shown.push_back(b);
+    }
+    for (const std::string& line : shown) {
+        for (const std::string& p : passwords) {
+            EXPECT_EQ(Upper(line).find(Upper(p)), std::string::npos) << line;
+        }
+    }
+}
+
+class UsersLoginTest : public DictionaryTest {
+protected:
+    std::int32_t AddUser(const char* name, const char* password, std::int16_t level, std::int16_t locked = 0) {
+        UserRecord u{};
+        std::snprintf(u.NAME, sizeof u.NAME, "%s", name);
+        std::snprintf(u.PSWD, sizeof u.PSWD, "%s", password);
+        EncodeUserPassword(u.PSWD);
+        u.LEVL = level;
+        u.LCKD = locked;
+        EXPECT_TRUE(InsertDictionaryUserRow(nullptr, &u));
+        EXPECT_TRUE(CommitTransaction(nullptr));
+        return u.id;
+    }
+    std::string StoredPassword(const char* name) {
+        std::int32_t id = 0;
+        UserRecord u{};
+        EXPECT_TRUE(FindDictionaryUserIdByName(nullptr, name, &id));
+        EXPECT_TRUE(id != 0 && ReadDictionaryUserById(nullptr, id, &u));
+        RollbackTransaction(nullptr);
+        return u.PSWD;
+    }
+};
+
+TEST_P(UsersLoginTest, EveryOutcomeOfTheLogin) {
+    AddUser("writer", "Pass Word", 1);
+    AddUser("Locked One", "pw", 1, 1);
+    long users = QueryNumber("SELECT COUNT(*) FROM QEUS");
+    RollbackTransaction(nullptr);
+    struct Case {
+        const char* name;
+        const char* password;
+        int result;
+    };
+    const Case cases[] = {
+        {"nobody", "x", 1},
+        {"O'Brien\"; DROP TABLE QEUS; --", "x", 1},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFG", "x", 1},
+        {"locked one", "pw", 2},
+        {"writer", "wrong", 4},
+        {"writer", "", 4},
+        {"  Writer ", "  pass   WORD ", 0},
+        {"admin", "sesame open 42", 0},
+    };
+    DisplayCapture capture;
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, c.name, c.password, FALSE, FALSE), c.result) << c.name;
+        const UserRecord* logged = GetLoggedInDictionaryUser();
+        if (c.result == 0) {
+            ASSERT_NE(logged, nullptr);
+            EXPECT_EQ(Upper(logged->NAME), Upper(std::string(c.name).substr(c.name[0] == ' ' ? 2 : 0, 6)));
+        } else {
+            EXPECT_EQ(logged, nullptr) << c.name;
+        }
+    }
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM QEUS"), users);
+    ExpectNoPasswordShown(capture, {"Pass Word", "sesame open 42", "wrong"});
+}
+
+TEST_P(UsersLoginTest, OlderPasswordFormIsReplacedAtTheFirstLogin) {
+    std::int32_t id = AddUser("OLDTIMER", "", 1);
+    char legacy[31] = "OLD SECRET";
+    EncodePasswordText(legacy);
+    ASSERT_TRUE(RunAndCommit("UPDATE QEUS SET PSWD='" + std::string(legacy) + "' WHERE QEUS=" + std::to_string(id)));
+
+    DisplayCapture capture;
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "oldtimer", "old secreT", FALSE, FALSE), 4 - 4);
+    std::string stored = StoredPassword("OLDTIMER");
+    EXPECT_EQ(stored.size(), 30u);
+    EXPECT_EQ(stored[0], kPasswordMarker);
+    ASSERT_FALSE(capture.messages.empty());
+    EXPECT_NE(capture.messages.back().find("converted to the salted form"), std::string::npos);
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "oldtimer", "Old Secret", FALSE, FALSE), 0);
+    EXPECT_EQ(StoredPassword("OLDTIMER"), stored);  // converted once only
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "oldtimer", "old secrets", FALSE, FALSE), 4);
+    ExpectNoPasswordShown(capture, {"old secret"});
+}
+
+std::string g_promptAnswer;
+bool AnswerPrompt(HWND, std::string& password) {
+    password = g_promptAnswer;
+    return !g_promptAnswer.empty();
+}
+
+TEST_P(UsersLoginTest, LockedAdministratorIsUnlockedWithItsPasswordKept) {
+    AddUser("writer", "w", 1);
+    std::string before = StoredPassword("ADMIN");
+    ASSERT_TRUE(RunAndCommit("UPDATE QEUS SET LCKD=1, LEVL=1 WHERE NAME='ADMIN'"));
+    DisplayCapture capture;
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", FALSE, FALSE), 0);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM QEUS WHERE NAME='ADMIN' AND LCKD=0 AND LEVL=3"), 1);
+    EXPECT_EQ(StoredPassword("ADMIN"), before);
+    ASSERT_FALSE(capture.messages.empty());
+    EXPECT_NE(capture.messages.front().find("ADMIN was unlocked"), std::string::npos);
+}
+
+TEST_P(UsersLoginTest, MissingAdministratorIsCreatedOnlyWithAPassword) {
+    AddUser("writer", "w", 1);
+    ASSERT_TRUE(RunAndCommit("DELETE FROM QEUS WHERE NAME='ADMIN'"));
+    AdminPasswordPrompt previous = SetAdminPasswordPrompt(AnswerPrompt);
+    DisplayCapture capture;
+
+    g_promptAnswer.clear();  // cancelled
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", FALSE, FALSE), 3);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM QEUS WHERE NAME='ADMIN'"), 0);
+
+    g_promptAnswer = "Brand New";
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", FALSE, FALSE), 0);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM QEUS WHERE NAME='ADMIN' AND LCKD=0 AND LEVL=3"), 1);
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "admin", "BRAND NEW", FALSE, FALSE), 0);
+    SetAdminPasswordPrompt(previous);
+    ExpectNoPasswordShown(capture, {"Brand New", "w "});
+}
+
+TEST_P(UsersLoginTest, ReleaseOtherThanTheProgramsIsRefused) {
+    AddUser("writer", "w", 1);
+    ASSERT_TRUE(RunAndCommit("DELETE FROM SYST"));
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", FALSE, FALSE), 3);
+    automation::AnswerMessageBox("needs to be updated", IDNO);
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 3);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+
+    ASSERT_TRUE(RunAndCommit("INSERT INTO SYST(NAME,NVAL) VALUES('METARELS',4203)"));
+    automation::AnswerMessageBox("newer than this program", IDOK);
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 3);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, TRUE), 0);
+    ASSERT_NE(GetLoggedInDictionaryUser(), nullptr);
+    EXPECT_EQ(GetLoggedInDictionaryUser()->id, 0);
+}
+
+TEST_P(UsersLoginTest, OnlyAnAdministratorChoosesTheActingUser) {
+    AddUser("writer", "w", 1);
+    ASSERT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", FALSE, FALSE), 0);
+    UserRecord other = *GetLoggedInDictionaryUser();
+    other.id = 100;
+    EXPECT_FALSE(SetActingDictionaryUser(nullptr, &other));
+    ASSERT_EQ(CheckDictionaryLogin(nullptr, "admin", kAdminPassword, FALSE, FALSE), 0);
+    EXPECT_TRUE(SetActingDictionaryUser(nullptr, &other));
+    EXPECT_STREQ(GetActingDictionaryUser()->NAME, "WRITER");
+    EXPECT_TRUE(LogOutDictionaryUser(nullptr));
+    EXPECT_EQ(GetActingDictionaryUser(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, UsersLoginTest, TQ_DB_BACKENDS);
+
+// Login into a database without the dictionary tables.
+class EmptyDatabaseLoginTest : public DbTest {};
+
+std::string g_installPassword;
+BOOL InstallFromDialog(HWND hwnd) {
+    return RunInstallDialogButton(hwnd, InstallButton::Create, {";", g_installPassword, g_installPassword}) == 1;
+}
+
+TEST_P(EmptyDatabaseLoginTest, MissingTablesOfferTheInstallation) {
+    WriteAppIniInt("DictPasswordCost", 10);
+    automation::AnswerMessageBox("install these tables", IDCANCEL);
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", "x", TRUE, FALSE), 3);
+
+    g_installPassword = "First Password";
+    InstallDialogRunner previous = SetInstallDialogRunner(InstallFromDialog);
+    automation::AnswerMessageBox("install these tables", IDOK);
+    DisplayCapture capture;
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", "first password", TRUE, FALSE), 0);
+    SetInstallDialogRunner(previous);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+    ExpectNoPasswordShown(capture, {"First Password"});
+    LogOutDictionaryUser(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EmptyDatabaseLoginTest, TQ_DB_BACKENDS);
+
+TEST(PasswordEncodingTest, OlderFormKeepsOneCharacterPerByteFromTheAlphabet) {
+    for (const char* text : {"A", "ADMIN", "\xC9T\xC9 2024"}) {
+        char buffer[31];
+        std::snprintf(buffer, sizeof buffer, "%s", text);
+        EncodePasswordText(buffer);
+        EXPECT_EQ(std::strlen(buffer), std::strlen(text));
+        for (const char* p = buffer; *p; ++p) {
+            EXPECT_NE(std::strchr(kPasswordAlphabet, *p), nullptr);
+            EXPECT_NE(*p, ' ');
+        }
+    }
+    EXPECT_EQ(std::strlen(kPasswordAlphabet), 64u);
+    EXPECT_EQ(std::strchr(kPasswordAlphabet, kPasswordMarker), nullptr);
+}
+
+TEST(PasswordEncodingTest, StoredFormIsSaltedSlowAndBlindToCaseAndBlanks) {
+    WriteAppIniInt("DictPasswordCost", 10);
+    std::string a = HashUserPassword("Top Secret"), b = HashUserPassword("Top Secret");
+    EXPECT_EQ(a.size(), 30u);
+    EXPECT_NE(a, b);  // a fresh salt each time
+    EXPECT_EQ(a[1], kPasswordAlphabet[10]);
+    for (const char* typed : {"top secret", " TOP   SECRET ", "Top Secret"}) {
+        EXPECT_EQ(CheckUserPassword(typed, a), PasswordCheck::Right) << typed;
+    }
+    for (const char* typed : {"top secret!", "", "topsecret"}) {
+        EXPECT_EQ(CheckUserPassword(typed, a), PasswordCheck::Wrong) << typed;
+    }
+    EXPECT_EQ(HashUserPassword("   "), "");
+    EXPECT_EQ(CheckUserPassword("", ""), PasswordCheck::Right);
+    EXPECT_EQ(CheckUserPassword("x", ""), PasswordCheck::Wrong);
+    std::string tampered = a;
+    tampered[29] = tampered[29] == 'A' ? 'B' : 'A';
+    EXPECT_EQ(CheckUserPassword("top secret", tampered), PasswordCheck::Wrong);
+}
+
+TEST(PasswordEncodingTest, DefaultCostIsTheSlowOne) {
+    WriteAppIniString("DictPasswordCost", nullptr);
+    std::string stored = HashUserPassword("x");
+    EXPECT_EQ(stored[1], kPasswordAlphabet[kDefaultPasswordCost]);
+    EXPECT_GE(kDefaultPasswordCost, 19);
+}
+
+}  // namespace
+}  // namespace tq::test
