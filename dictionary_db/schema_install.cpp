@@ -76,7 +76,7 @@ struct BuildOptions {
     bool strict = false;
 };
 
-bool CreateTable(HWND hwnd, const char* tableName, const BuildOptions& options) {
+bool CreateTable(HWND hwnd, const char* tableName, const BuildOptions& options, bool* created = nullptr) {
     std::string name = NormalizedName(tableName);
     const SchemaTable* table = FindSchemaTable(name.c_str());
     if (table == nullptr) {
@@ -115,6 +115,9 @@ bool CreateTable(HWND hwnd, const char* tableName, const BuildOptions& options) 
         }
         sql += ")";
         ok = Execute(hwnd, sql);
+        if (created) {
+            *created = ok;
+        }
         if (!ok && options.strict) {
             return false;
         }
@@ -359,11 +362,14 @@ bool RunInstallation(HWND hwnd, const SyntaxEntry* syntax, const char* adminPass
     for (const SchemaTable& table : tq::SchemaTables()) {
         tq::DbSetTextVariable("@TABLNAME", table.name);
         AppendMessageId(hwnd, IDS_ADDING_TABLE);
-        if (!CreateTable(hwnd, table.name.c_str(), create)) {
-            ok = false;
+        bool created = false;
+        ok = CreateTable(hwnd, table.name.c_str(), create, &created);
+        if (created) {
+            tables.push_back(table.name);
+        }
+        if (!ok) {
             break;
         }
-        tables.push_back(table.name);
     }
     for (std::size_t i = 0; ok && i < tq::SchemaDataSets().size(); ++i) {
         const SchemaDataSet& data = tq::SchemaDataSets()[i];

@@ -143,6 +143,25 @@ TEST_P(SchemaInstallTest, FailedStepUndoesTheWholeInstallation) {
     ExpectComplete();
 }
 
+TEST_P(SchemaInstallTest, WithoutTransactionalDdlAFailedStepDropsWhatItMade) {
+    // The DBMS's entry told that its DDL is not transactional: every statement commits alone.
+    const char* entry = Postgres() ? "PostgreSQL" : "SQLite";
+    WriteIniString("TQBLV.INI", "Dictionary Syntax", entry, "1");
+    WriteIniString("TQBLV.INI", (std::string("Syntax ") + entry).c_str(), "TransactionalDdl", "<undef>");
+    ASSERT_TRUE(RunAndCommit("CREATE TABLE TQOTHER (X INTEGER)"));
+    ASSERT_TRUE(RunAndCommit("CREATE INDEX PROJ_NAME ON TQOTHER(X)"));
+    DisplayCapture capture;
+    SetDbErrorDisplayMode(kDbShowInMessages);
+    EXPECT_FALSE(InstallDictionary(nullptr, FALSE, kAdminPassword));
+    EXPECT_EQ(capture.messages.back(), "Installation of the dictionary failed: nothing was kept.");
+    EXPECT_EQ(CountCatalog("table", "QEUS"), 0);
+    EXPECT_EQ(CountCatalog("table", "PROJ"), 0);
+    ASSERT_TRUE(RunAndCommit("DROP INDEX PROJ_NAME"));
+    ASSERT_TRUE(InstallDictionary(nullptr, FALSE, kAdminPassword));
+    ExpectComplete();
+    EXPECT_EQ(QueryNumber("SELECT CMPT FROM SEQN WHERE SEQN='USER'"), 101);
+}
+
 TEST_P(SchemaInstallTest, NeverInstallsWithoutAnAdministratorPassword) {
     for (const char* password : {"", "   "}) {
         EXPECT_FALSE(InstallDictionary(nullptr, FALSE, password));
