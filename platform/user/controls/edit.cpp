@@ -39,6 +39,7 @@ struct EditControl {
     bool selecting = false;
     bool typing = false;  // consecutive typed characters undo as one
     bool inCombo = false;
+    bool redraw = true;
     char password = 0;
     UndoRecord undo;
     // Starts of the displayed lines; valid for the text before validFrom (kAll: all).
@@ -172,7 +173,9 @@ size_t LineEnd(const EditControl* e, size_t line) {
 size_t SelStart(const EditControl* e) { return std::min(e->anchor, e->caret); }
 size_t SelEnd(const EditControl* e) { return std::max(e->anchor, e->caret); }
 
-void Repaint(EditControl* e) { InvalidateRect(e->hwnd, nullptr, FALSE); }
+void Repaint(EditControl* e) {
+    if (e->redraw) InvalidateRect(e->hwnd, nullptr, FALSE);
+}
 
 void UpdateScrollBars(EditControl* e) {
     if ((Style(e) & WS_VSCROLL) == 0 || !Multi(e)) return;
@@ -675,6 +678,11 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             EnsureLayout(e);
             e->top = std::clamp(e->top, 0, MaxTop(e));
             UpdateScrollBars(e);
+            Repaint(e);
+            return 0;
+        case WM_SETREDRAW:
+            // Painting waits while the owner fills the field; the window stays visible.
+            e->redraw = wParam != 0;
             Repaint(e);
             return 0;
         case WM_STYLECHANGED:

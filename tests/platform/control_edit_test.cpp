@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/platform/control_test_support.h"
+
+namespace tq::test {
+namespace {
+
+using EditTest = ControlTest;
+namespace automation = tq::automation;
+
+std::pair<DWORD, DWORD> Sel(HWND edit) {
+    DWORD a = 0, b = 0;
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return {a, b};
+}
+
+TEST_F(EditTest, ClassNamesOfTheStandardControls) {
+    struct Case {
+        const char* asked;
+        const char* answered;
+    };
+    const Case cases[] = {{"edit", "Edit"}, {"LISTBOX", "ListBox"}, {"ComboBox", "ComboBox"}, {"scrollbar", "ScrollBar"}};
+    for (const Case& c : cases) {
+        HWND h = Make(c.asked, 0, 1);
+        ASSERT_NE(h, nullptr) << c.asked;
+        char name[32] = {};
+        GetClassName(h, name, sizeof name);
+        EXPECT_STREQ(name, c.answered);
+        DestroyWindow(h);
+    }
+}
+
+TEST_F(EditTest, LimitRefusesTypingAndPastingPastIt) {
+    HWND edit = Make("Edit", WS_BORDER, 10);
+    SendMessage(edit, EM_LIMITTEXT, 5, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETLIMITTEXT, 0, 0), 5);
+    SetFocus(edit);
+    automation::TypeText("abcdefg");
+    automation::PumpMessages();
+    EXPECT_EQ(Text(edit), "abcde");
+    EXPECT_TRUE(Has(Notes(10), EN_MAXTEXT));
+
+    ClearLog();
+    ASSERT_TRUE(tq::SetClipboardText(nullptr, "XYZ", 3));
+    SendMessage(edit, EM_SETSEL, 0, 2);
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(edit), "XYcde");  // only what the limit leaves room for
+    EXPECT_TRUE(Has(Notes(10), EN_MAXTEXT));
+
+    SendMessage(edit, EM_LIMITTEXT, 0, 0);
+    EXPECT_GT(SendMessage(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFF0);
+}
+
+TEST_F(EditTest, PasswordShowsStarsButKeepsItsTextAndRefusesCopying) {
+    // The same field drawn once with a password and once with stars typed in: not one
+    // pixel may differ, so nothing of the real text reaches the screen.
+    HWND secret = Make("Edit", ES_PASSWORD | ES_AUTOHSCROLL, 11, 10, 10, 160, 24, "Wolfgang", WS_EX_CLIENTEDGE);
+    HWND stars = Make("Edit", ES_AUTOHSCROLL, 12, 10, 50, 160, 24, "********", WS_EX_CLIENTEDGE);
+    HWND plain = Make("Edit", ES_AUTOHSCROLL, 13, 10, 90, 160, 24, "Wolfgang", WS_EX_CLIENTEDGE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HDC a = GetDC(secret), b = GetDC(stars), c = GetDC(plain);
+    int differStars = 0, differPlain = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 150; ++x) {
+            differStars += GetPixel(a, x, y) != GetPixel(b, x, y);
+            differPlain += GetPixel(a, x, y) != GetPixel(c, x, y);
+        }
+    }
+    ReleaseDC(secret, a);
+    ReleaseDC(stars, b);
+    ReleaseDC(plain, c);
+    EXPECT_EQ(differStars, 0);
+    EXPECT_GT(differPlain, 20);
+
+    EXPECT_EQ(Text(secret), "Wolfgang");
+    EXPECT_EQ(SendMessage(secret, EM_GETPASSWORDCHAR, 0, 0), '*');
+    tq::SetClipboardText(nullptr, "before", 6);
+    SendMessage(secret, EM_SETSEL, 0, -1);
+    SendMessage(secret, WM_COPY, 0, 0);
+    SendMessage(secret, WM_CUT, 0, 0);
+    EXPECT_EQ(Clipboard(), "before");
+    EXPECT_EQ(Text(secret), "Wolfgang");
+}
+
+TEST_F(EditTest, SetSelSelectsRemovesAndOrdersTheSelection) {
+    HWND edit = Make("Edit", 0, 10, 10, 10, 120, 24, "abcdefgh");
+    struct Case {
+        LONG start, end;
+        DWORD a, b;
+    };
+    const Case cases[] = {
+        {0, -1, 0, 8}, {2, 4, 2, 4}, {4, 2, 2, 4}, {0, 32767, 0, 8}, {6, 100, 6, 8}, {-1, 0, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+        EXPECT_EQ(Sel(edit), std::make_pair(c.a, c.b)) << c.start << "," << c.end;
+    }
+    SendMessage(edit, EM_SETSEL, 3, 5);
+    SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("XYZ"));
+    EXPECT_EQ(Text(edit), "abcXYZfgh");
+    EXPECT_EQ(Sel(edit), std::make_pair(DWORD{6}, DWORD{6}));
+    EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+}
+
+TEST_F(EditTest, UndoTakesBackTheLastChangeAndUndoesItself) {
+    HWND edit = Make("Edit", 0, 10, 10, 10, 120, 24, "start ");
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 6, 6);
+    automation::TypeText("typed");
+    automation::PumpMessages();
+    EXPECT_EQ(Text(edit), "start typed");
+    ASSERT_TRUE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    EXPECT_TRUE(SendMessage(edit, EM_UNDO, 0, 0));
+    EXPECT_EQ(Text(edit), "start ");  // the typed characters undo as one
+    EXPECT_TRUE(SendMessage(edit, EM_UNDO, 0, 0));
+    EXPECT_EQ(Text(edit), "start typed");
+    automation::PressKey('Z', MK_CONTROL);
+    automation::PumpMessages();
+    EXPECT_EQ(Text(edit), "start ");
+
+    SendMessage(edit, EM_SETSEL, 0, 5);
+    SendMessage(edit, WM_CLEAR, 0, 0);
+    EXPECT_EQ(Text(edit), " ");
+    SendMessage(edit, WM_UNDO, 0, 0);
+    EXPECT_EQ(Text(edit), "start ");
+    SendMessage(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+    EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(SendMessage(edit, EM_UNDO, 0, 0));
+}
+
+TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard) {
+    HWND edit = Make("Edit", 0, 10, 10, 10, 160, 24, "hello world");
+    SendMessage(edit, EM_SETSEL, 0, 5);
+    SendMessage(edit, WM_COPY, 0, 0);
+    EXPECT_EQ(Clipboard(), "hello");
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    SendMessage(edit, WM_CUT, 0, 0);
+    EXPECT_EQ(Text(edit), " world");
+    SendMessage(edit, EM_SETSEL, 6, 6);
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(edit), " worldhello");
+
+    // The same by keys.
+    SetFocus(edit);
+    automation::PressKey(VK_HOME);
+    automation::PressKey(VK_RIGHT, MK_CONTROL | MK_SHIFT);  // " worldhello" has a leading blank
+    automation::PressKey('X', MK_CONTROL);
+    automation::PressKey(VK_END);
+    automation::PressKey('V', MK_CONTROL);
+    automation::PumpMessages();
+    EXPECT_EQ(Clipboard(), " ");
+    EXPECT_EQ(Text(edit), "worldhello ");
+
+    SendMessage(edit, EM_SETREADONLY, TRUE, 0);
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    SendMessage(edit, WM_CUT, 0, 0);
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(edit), "worldhello ");
+}
+
+TEST_F(EditTest, MultiLineQueriesCountCrLfLines) {
+    HWND edit = Make("Edit", ES_MULTILINE | ES_AUTOHSCROLL | WS_VSCROLL, 10, 10, 10, 200, 100, "one\r\ntwo\r\n\r\nfour");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 4);
+    struct Case {
+        int line;
+        LRESULT index, length;
+        const char* text;
+    };
+    const Case cases[] = {{0, 0, 3, "one"}, {1, 5, 3, "two"}, {2, 10, 0, ""}, {3, 12, 4, "four"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, c.line, 0), c.index) << c.line;
+        EXPECT_EQ(SendMessage(edit, EM_LINELENGTH, static_cast<WPARAM>(c.index), 0), c.length) << c.line;
+        EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(c.index), 0), c.line) << c.line;
+        char buffer[32] = {};
+        const WORD size = sizeof buffer - 1;
+        std::memcpy(buffer, &size, sizeof size);
+        const auto n = SendMessage(edit, EM_GETLINE, static_cast<WPARAM>(c.line), reinterpret_cast<LPARAM>(buffer));
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), c.text) << c.line;
+    }
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 4, 0), -1);
+
+    // Enter and Ctrl+Enter break the line with CR LF; Backspace takes the break away whole.
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 3, 3);
+    automation::PressKey(VK_RETURN);
+    automation::PressKey(VK_RETURN, MK_CONTROL);
+    automation::PumpMessages();
+    EXPECT_EQ(Text(edit), "one\r\n\r\n\r\ntwo\r\n\r\nfour");
+    automation::PressKey(VK_BACK);
+    automation::PumpMessages();
+    EXPECT_EQ(Text(edit), "one\r\n\r\ntwo\r\n\r\nfour");
+}
+
+TEST_F(EditTest, MultiLineWrapsAtBlanksWithoutChangingTheText) {
+    const char* text = "alpha beta gamma delta epsilon zeta eta theta";
+    HWND edit = Make("Edit", ES_MULTILINE, 10, 10, 10, 90, 120, text);
+    const auto lines = SendMessage(edit, EM_GETLINECOUNT, 0, 0);
+    ASSERT_GT(lines, 2);
+    for (LRESULT l = 1; l < lines; ++l) {
+        const auto start = SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(l), 0);
+        ASSERT_GT(start, 0);
+        EXPECT_EQ(text[start - 1], ' ') << "line " << l << " starts inside a word";
+    }
+    EXPECT_EQ(Text(edit), text);
+    // Without wrapping (ES_AUTOHSCROLL) the same text is one line.
+    HWND wide = Make("Edit", ES_MULTILINE | ES_AUTOHSCROLL, 11, 10, 140, 90, 60, text);
+    EXPECT_EQ(SendMessage(wide, EM_GETLINECOUNT, 0, 0), 1);
+}
+
+TEST_F(EditTest, AppendsAtTheEndKeepLinesAndScrollToTheCaret) {
+    HWND edit = Make("Edit", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 10, 10, 10, 200, 80);
+    for (int i = 0; i < 500; ++i) {
+        const std::string line = "Line " + std::to_string(i) + "\r\n";
+        const auto len = GetWindowTextLength(edit);
+        SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(len), len);
+        SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+    }
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 501);
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 499, 0), GetWindowTextLength(edit) - 10);
+    const auto first = SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(first, 490);  // the last lines are in view
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 500);
+    EXPECT_EQ(si.nPos, first);
+}
+
+TEST_F(EditTest, KeyboardMovesSelectsAndDeletesByCharacterAndWord) {
+    HWND edit = Make("Edit", 0, 10, 10, 10, 200, 24);
+    SetFocus(edit);
+    automation::TypeText("hello big world");
+    struct Step {
+        int vk;
+        UINT mods;
+    };
+    const Step steps[] = {{VK_HOME, 0}, {VK_RIGHT, MK_CONTROL}, {VK_RIGHT, MK_CONTROL | MK_SHIFT}, {VK_DELETE, 0}};
+    for (const Step& s : steps) automation::PressKey(s.vk, s.mods);
+    automation::PumpMessages();
+    EXPECT_EQ(Text(edit), "hello world");
+    automation::PressKey(VK_END);
+    automation::PressKey(VK_LEFT, MK_SHIFT);
+    automation::PressKey(VK_LEFT, MK_SHIFT);
+    automation::PumpMessages();
+    EXPECT_EQ(Sel(edit), std::make_pair(DWORD{9}, DWORD{11}));
+    automation::PressKey(VK_BACK);
+    automation::PressKey(VK_HOME);
+    automation::PressKey(VK_DELETE);
+    automation::PumpMessages();
+    EXPECT_EQ(Text(edit), "ello wor");
+}
+
+TEST_F(EditTest, CaseAndNumberStylesFilterInput) {
+    HWND upper = Make("Edit", ES_UPPERCASE, 10);
+    HWND lower = Make("Edit", ES_LOWERCASE, 11, 10, 40);
+    HWND number = Make("Edit", ES_NUMBER, 12, 10, 70);
+    SetFocus(upper);
+    automation::TypeText("d\xE9j\xE0 vu");
+    automation::PumpMessages();
+    SetFocus(lower);
+    automation::TypeText("\xC9T\xC9");
+    automation::PumpMessages();
+    SetFocus(number);
+    automation::TypeText("12a3");
+    automation::PumpMessages();
+    EXPECT_EQ(Text(upper), "D\xC9J\xC0 VU");
+    EXPECT_EQ(Text(lower), "\xE9t\xE9");
+    EXPECT_EQ(Text(number), "123");
+}
+
+TEST_F(EditTest, NotifiesItsParentAndAnswersDialogCodes) {
+    HWND edit = Make("Edit", 0, 10);
+    HWND multi = Make("Edit", ES_MULTILINE, 11, 10, 40, 120, 60);
+    HWND wantReturn = Make("Edit", ES_MULTILINE | ES_WANTRETURN, 12, 10, 110, 120, 60);
+    const LRESULT base = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    EXPECT_EQ(SendMessage(edit, WM_GETDLGCODE, 0, 0), base);
+    EXPECT_EQ(SendMessage(multi, WM_GETDLGCODE, 0, 0), base);
+    EXPECT_EQ(SendMessage(wantReturn, WM_GETDLGCODE, 0, 0), base | DLGC_WANTALLKEYS);
+
+    ClearLog();
+    SetFocus(edit);
+    automation::TypeText("a");
+    automation::PumpMessages();
+    SetFocus(multi);
+    EXPECT_EQ(Notes(10), (std::vector<int>{EN_SETFOCUS, EN_UPDATE, EN_CHANGE, EN_KILLFOCUS}));
+    EXPECT_EQ(Notes(11), (std::vector<int>{EN_SETFOCUS}));
+}
+
+TEST_F(EditTest, MouseClickPlacesTheCaretDragSelectsAndDoubleClickTakesAWord) {
+    HWND edit = Make("Edit", 0, 10, 10, 10, 300, 24, "first second third");
+    const auto at = [&](int index) {
+        const auto p = SendMessage(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+        return std::make_pair(static_cast<int>(static_cast<SHORT>(LOWORD(p))), static_cast<int>(static_cast<SHORT>(HIWORD(p))) + 3);
+    };
+    auto [x6, y] = at(6);
+    automation::Click(edit, x6, y);
+    automation::PumpMessages();
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(Sel(edit), std::make_pair(DWORD{6}, DWORD{6}));
+
+    auto [x12, y2] = at(12);
+    automation::MouseButton(edit, x6, y, WM_LBUTTONDOWN);
+    automation::MouseMove(edit, x12, y2);
+    automation::MouseButton(edit, x12, y2, WM_LBUTTONUP);
+    automation::PumpMessages();
+    EXPECT_EQ(Sel(edit), std::make_pair(DWORD{6}, DWORD{12}));
+
+    auto [x14, y3] = at(14);
+    automation::DoubleClick(edit, x14, y3);
+    automation::PumpMessages();
+    EXPECT_EQ(Sel(edit), std::make_pair(DWORD{13}, DWORD{18}));
+}
+
+}  // namespace
+}  // namespace tq::test

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/platform/control_test_support.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+namespace {
+
+using ControlPictureTest = ControlTest;
+
+int CountColour(HWND hwnd, COLORREF colour) {
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    HDC dc = GetDC(hwnd);
+    int n = 0;
+    for (int y = 0; y < rc.bottom; ++y) {
+        for (int x = 0; x < rc.right; ++x) n += GetPixel(dc, x, y) == colour;
+    }
+    ReleaseDC(hwnd, dc);
+    return n;
+}
+
+TEST_F(ControlPictureTest, EditListAndComboDrawInTheClassicLook) {
+    MoveWindow(top, 10, 10, 420, 260, TRUE);
+    HWND edit = Make("Edit", ES_AUTOHSCROLL | WS_TABSTOP, 1, 12, 12, 180, 22, "Customer name", WS_EX_CLIENTEDGE);
+    HWND memo = Make("Edit", ES_MULTILINE | WS_VSCROLL, 2, 12, 44, 180, 80,
+                     "A multi-line field wraps its words at the right edge.\r\nSecond paragraph.", WS_EX_CLIENTEDGE);
+    HWND list = Make("ListBox", LBS_NOTIFY | WS_VSCROLL, 3, 210, 12, 180, 120, "", WS_EX_CLIENTEDGE);
+    HWND combo = Make("ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 4, 12, 140, 180, 120);
+    HWND sb = Make("ScrollBar", SBS_HORZ, 5, 210, 150, 180, 17);
+    for (const char* t : {"ADDRESS", "CUSTOMER", "INVOICE", "ORDER", "ORDER_LINE", "PRODUCT", "SUPPLIER", "WAREHOUSE"}) {
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    }
+    SendMessage(list, LB_SETCURSEL, 2, 0);
+    SendMessage(combo, CB_SETCURSEL, 3, 0);
+    SendMessage(sb, SBM_SETRANGE, 0, 10);
+    SendMessage(sb, SBM_SETPOS, 3, FALSE);
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 0, 8);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+    // The selections show in the highlight colour, the frames in the 3-D shadows.
+    EXPECT_GT(CountColour(list, GetSysColor(COLOR_HIGHLIGHT)), 100);
+    EXPECT_GT(CountColour(edit, GetSysColor(COLOR_HIGHLIGHT)), 50);
+    EXPECT_EQ(CountColour(memo, GetSysColor(COLOR_HIGHLIGHT)), 0);
+    HDC frame = GetWindowDC(list);
+    EXPECT_EQ(GetPixel(frame, 5, 0), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(GetPixel(frame, 5, 1), GetSysColor(COLOR_3DDKSHADOW));
+    ReleaseDC(list, frame);
+
+    const std::string path = MakeScratchDir() + "/controls.png";
+    ASSERT_TRUE(tq::gdi::SaveWindowPng(top, path));
+    if (const char* keep = std::getenv("TQ_CONTROLS_PNG")) tq::gdi::SaveWindowPng(top, keep);
+    std::ifstream png(path, std::ios::binary);
+    EXPECT_TRUE(png.good());
+}
+
+}  // namespace
+}  // namespace tq::test
