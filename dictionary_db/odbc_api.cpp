@@ -31,6 +31,8 @@ struct ParamBinding {
     long columnSize = 0;
     std::string utf8;
     SQLLEN indicator = 0;
+    const void* boundBuffer = nullptr;  // text: what the driver was last given
+    SQLULEN boundSize = 0;
 };
 
 constexpr int kDiagnosticBuffer = 1024;
@@ -197,6 +199,7 @@ short ResetParams(Statement* stmt) {
     for (auto& p : stmt->params) {
         if (p) {
             p->kind = Kind::None;
+            p->boundBuffer = nullptr;
         }
     }
     return SQLFreeStmt(stmt->handle, SQL_RESET_PARAMS);
@@ -232,13 +235,20 @@ SQLRETURN MarshalParams(Statement* stmt) {
                 DbTextToUtf8(text, p->utf8);
                 p->indicator = static_cast<SQLLEN>(p->utf8.size());
             }
+            // The driver keeps reading the same buffer while it stays where it was.
+            if (p->boundBuffer == p->utf8.data() && p->boundSize >= p->utf8.size()) {
+                continue;
+            }
             SQLULEN size = std::max<SQLULEN>({static_cast<SQLULEN>(p->columnSize),
                                               static_cast<SQLULEN>(p->utf8.size()), 1});
             SQLRETURN rc = SQLBindParameter(stmt->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR,
                                             SQL_VARCHAR, size, 0, p->utf8.data(), 0, &p->indicator);
             if (!Succeeded(rc)) {
+                p->boundBuffer = nullptr;
                 return rc;
             }
+            p->boundBuffer = p->utf8.data();
+            p->boundSize = size;
         } else if (p->kind == Kind::Timestamp) {
             p->indicator = IsZeroTimestamp(p->source) ? SQL_NULL_DATA : 0;
         }
@@ -358,7 +368,7 @@ short DescribeCol(Statement* stmt, int column, char* name, int nameSize, short& 
 short GetTypeInfoAll(Statement* stmt) { return SQLGetTypeInfo(stmt->handle, SQL_ALL_TYPES); }
 
 short BindColText(Statement* stmt, int column, char* buffer, long size) {
-    if (buffer == nullptr || size <= 0) {
+    if (buffer == nullptr || size <= 0 || column < 1) {
         return kError;
     }
     ColumnBinding& c = Slot(stmt->columns, column);
@@ -375,6 +385,9 @@ namespace {
 
 short BindColFixed(Statement* stmt, int column, Kind kind, SQLSMALLINT cType, void* target,
                    SQLLEN length) {
+    if (column < 1 || target == nullptr) {
+        return kError;
+    }
     ColumnBinding& c = Slot(stmt->columns, column);
     c.kind = kind;
     c.target = target;
@@ -384,10 +397,14 @@ short BindColFixed(Statement* stmt, int column, Kind kind, SQLSMALLINT cType, vo
 
 short BindParamFixed(Statement* stmt, int number, Kind kind, SQLSMALLINT cType,
                      SQLSMALLINT sqlType, SQLULEN size, void* value) {
+    if (number < 1 || value == nullptr) {
+        return kError;
+    }
     ParamBinding& p = Slot(stmt->params, number);
     p.kind = kind;
     p.source = value;
     p.indicator = 0;
+    p.boundBuffer = nullptr;
     return SQLBindParameter(stmt->handle, static_cast<SQLUSMALLINT>(number), SQL_PARAM_INPUT, cType,
                             sqlType, size, 0, value, 0, &p.indicator);
 }
@@ -408,10 +425,14 @@ short BindColTimestamp(Statement* stmt, int column, void* timestamp) {
 }
 
 short BindParamText(Statement* stmt, int number, const char* text, long columnSize) {
+    if (number < 1) {
+        return kError;
+    }
     ParamBinding& p = Slot(stmt->params, number);
     p.kind = Kind::Text;
     p.source = text;
     p.columnSize = columnSize;
+    p.boundBuffer = nullptr;
     // The value is bound at execution, when it is converted.
     return SQL_SUCCESS;
 }

@@ -215,6 +215,20 @@ TEST_P(CursorTest, BoundVariablesAreReadAtEachExecution) {
     EXPECT_EQ(rows[2].n, 30);
 }
 
+TEST_P(CursorTest, UpdateOfNoRowsSucceedsWithARowCountOfZero) {
+    ASSERT_TRUE(Insert(1, "one"));
+    DbCursor c = OpenStatementCursor(nullptr, IDS_T_UPDATE_NAME);
+    std::int32_t id = 999;
+    ASSERT_TRUE(BindParamText(c, 1, "none") && BindParamLong(c, 2, &id));
+    EXPECT_TRUE(ExecuteCursor(nullptr, c));
+    EXPECT_EQ(GetLastDbStatus(), 0);
+    EXPECT_EQ(GetCursorRowCount(nullptr, c), 0);
+    id = 1;
+    EXPECT_TRUE(ExecuteCursor(nullptr, c));
+    EXPECT_EQ(GetCursorRowCount(nullptr, c), 1);
+    CloseCursor(c);
+}
+
 TEST_P(CursorTest, ClosedStatementsAreReusedFromTheCacheUntilTheTransactionEnds) {
     DbCursor first = OpenStatementCursor(nullptr, IDS_T_COUNT);
     DbCursor second = OpenStatementCursor(nullptr, IDS_T_COUNT);
