@@ -162,6 +162,33 @@ TEST_P(SchemaInstallTest, WithoutTransactionalDdlAFailedStepDropsWhatItMade) {
     EXPECT_EQ(QueryNumber("SELECT CMPT FROM SEQN WHERE SEQN='USER'"), 101);
 }
 
+TEST_P(SchemaInstallTest, WithoutViewsAllowedNoViewIsMadeAndTheReleaseIsStillWritten) {
+    const char* entry = Postgres() ? "PostgreSQL" : "SQLite";
+    WriteIniString("TQBLV.INI", "Dictionary Syntax", entry, "1");
+    WriteIniString("TQBLV.INI", (std::string("Syntax ") + entry).c_str(), "AllowViews", "<undef>");
+    ASSERT_TRUE(InstallDictionary(nullptr, FALSE, kAdminPassword));
+    EXPECT_EQ(CountCatalog("view", "ALL_OBJT"), 0);
+    EXPECT_EQ(CountCatalog("table", "OBJT"), 1);
+    EXPECT_EQ(QueryNumber("SELECT NVAL FROM SYST WHERE NAME='METARELS'"), 4202);
+}
+
+TEST_P(SchemaInstallTest, RowsShorterThanTheTableFillTheRestWithZeroOrEmptyText) {
+    ASSERT_TRUE(LoadSchemaTextFrom(".rels\r\n4202\r\n..\r\n.tabl\r\ntqrows\r\n.coln\r\na in\r\nb a 10\r\nc s\r\n..\r\n"
+                                   ".data\r\ntqrows\r\n.csv\r\n1, Mixed ,7\r\n2\r\n..\r\n",
+                                   kSchemaAll));
+    ASSERT_TRUE(CreateSchemaTable(nullptr, " tqrows ", FALSE));
+    InsertSchemaData(nullptr, "TQROWS", FALSE);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(QueryNumber("SELECT C FROM TQROWS WHERE A=1 AND B='Mixed'"), 7);
+    EXPECT_EQ(QueryNumber("SELECT C FROM TQROWS WHERE A=2 AND B=''"), 0);
+    DisplayCapture capture;
+    SetInstallTerminator("");
+    InsertSchemaData(nullptr, "tqrows", TRUE);
+    EXPECT_EQ(capture.messages, (std::vector<std::string>{"INSERT INTO TQROWS(A,B,C) VALUES (1,\"Mixed\",7)",
+                                                          "INSERT INTO TQROWS(A,B,C) VALUES (2,null,0)"}));
+    FreeSchemaText();
+}
+
 TEST_P(SchemaInstallTest, NeverInstallsWithoutAnAdministratorPassword) {
     for (const char* password : {"", "   "}) {
         EXPECT_FALSE(InstallDictionary(nullptr, FALSE, password));
