@@ -1,5 +1,6 @@
 #include "dictionary_db/schema_text.h"
 
+#include <cctype>
 #include <cstring>
 #include <optional>
 
