@@ -16,7 +16,10 @@ TEST_F(ComboBoxTest, DropDownListSortsSearchesAndShowsTheSelection) {
     RECT rc{};
     GetWindowRect(cb, &rc);
     EXPECT_LT(rc.bottom - rc.top, 40);  // the field; the given height is the dropped list's
+    SendMessage(cb, WM_SETREDRAW, FALSE, 0);
     for (const char* t : {"PostgreSQL", "sqlite", "Oracle", "\xC9tude", "db2"}) Add(cb, t);
+    SendMessage(cb, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(IsWindowVisible(cb));
     EXPECT_EQ(SendMessage(cb, CB_GETCOUNT, 0, 0), 5);
     char text[32] = {};
     SendMessage(cb, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));

@@ -247,6 +247,11 @@ TEST_F(ListBoxTest, RedrawOffWhileFillingThenScrollsThroughTheItems) {
     EXPECT_EQ(si.nPos, top);
     SendMessage(lb, WM_VSCROLL, SB_TOP, 0);
     EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 0);
+    SendMessage(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);
+    EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 6);  // three items a notch
+    SendMessage(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 3);
+    SendMessage(lb, WM_VSCROLL, SB_TOP, 0);
     const auto item = SendMessage(lb, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 1));
     EXPECT_EQ(LOWORD(item), 0);
     EXPECT_EQ(HIWORD(item), 0);

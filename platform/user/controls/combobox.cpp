@@ -330,6 +330,11 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(c->font);
+        case WM_SETREDRAW:
+            // The list is what fills up; the combo box itself stays visible.
+            ToList(c, WM_SETREDRAW, wParam, 0);
+            if (wParam) InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:

@@ -1,6 +1,7 @@
 #include "platform/user/controls/edit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -748,6 +749,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_VSCROLL:
             Scroll(e, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
             return 0;
+        case WM_MOUSEWHEEL:
+            if (Multi(e)) {
+                const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
+                for (int i = 0; i < 3 * std::abs(notches); ++i) Scroll(e, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+                return 0;
+            }
+            return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_HSCROLL: {
             const int step = e->fm->averageWidth;
             int x = e->xOffset;

@@ -577,6 +577,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             }
             return 0;
         }
+        case WM_MOUSEWHEEL: {
+            const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
+            SetTop(lb, lb->top - notches * 3);
+            return 0;
+        }
         case WM_KEYDOWN:
             KeyDown(lb, wParam);
             return 0;
