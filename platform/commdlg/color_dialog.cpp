@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/commdlg/commdlg.h"
 #include "platform/commdlg/commdlg_internal.h"
@@ -44,6 +45,7 @@ struct ColorDialog {
     COLORREF current = 0;
     int selected = -1;  // index of the swatch chosen, -1 for none
     bool updating = false;
+    std::optional<tq::automation::ScriptedColorAnswer> answer;
 };
 
 ColorDialog* StateOf(HWND dialog) { return static_cast<ColorDialog*>(GetProp(dialog, kStateProp)); }
@@ -167,6 +169,19 @@ INT_PTR CALLBACK ColorDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
             }
         }
         ShowValues(dialog, *s);
+        if (s->answer) {
+            tq::automation::SetScriptedAction(dialog, [a = *s->answer](HWND d) {
+                if (a.cancel) {
+                    tq::automation::PressButton(d, IDCANCEL);
+                    return;
+                }
+                if (ColorDialog* state = StateOf(d)) {
+                    state->current = a.color;
+                    ShowValues(d, *state);
+                }
+                tq::automation::PressButton(d, IDOK);
+            });
+        }
         if ((s->cc->Flags & CC_SHOWHELP) == 0) {
             ShowWindow(GetDlgItem(dialog, IDC_FILE_HELP), SW_HIDE);
         }
@@ -230,20 +245,7 @@ BOOL ChooseColor(LPCHOOSECOLOR cc) {
     }
     ColorDialog state;
     state.cc = cc;
-    auto answer = automation::TakeColorDialogAnswer();
-    if (answer) {
-        automation::OnDialogOpen(IDD_COLOR_DIALOG, [a = *answer](HWND dialog) {
-            if (a.cancel) {
-                automation::PressButton(dialog, IDCANCEL);
-                return;
-            }
-            if (ColorDialog* s = StateOf(dialog)) {
-                s->current = a.color;
-                ShowValues(dialog, *s);
-            }
-            automation::PressButton(dialog, IDOK);
-        });
-    }
+    state.answer = automation::TakeColorDialogAnswer();
     INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_COLOR_DIALOG), cc->hwndOwner, ColorDialogProc,
                                     reinterpret_cast<LPARAM>(&state));
     if (result == -1) {
@@ -253,7 +255,7 @@ BOOL ChooseColor(LPCHOOSECOLOR cc) {
     char text[16];
     std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(cc->rgbResult));
     automation::RecordPrompt(automation::Prompt{"ColorDialog", result == 1 ? text : "", "Color", 0,
-                                                static_cast<int>(result), answer.has_value()});
+                                                static_cast<int>(result), state.answer.has_value()});
     return result == 1 ? TRUE : FALSE;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -34,6 +35,7 @@ struct FileDialog {
     std::vector<std::string> patterns;  // one per filter pair
     std::string pattern;   // the patterns in force ("*.txt;*.doc")
     std::string title;
+    std::optional<tq::automation::ScriptedFileAnswer> answer;
 };
 
 FileDialog* StateOf(HWND dialog) { return static_cast<FileDialog*>(GetProp(dialog, kStateProp)); }
@@ -352,11 +354,16 @@ bool OnCommand(HWND dialog, FileDialog& s, WORD id, WORD code) {
     }
 }
 
+void Answer(HWND dialog, const tq::automation::ScriptedFileAnswer& answer);
+
 INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         auto* s = reinterpret_cast<FileDialog*>(lParam);
         SetProp(dialog, kStateProp, s);
         InitDialog(dialog, *s);
+        if (s->answer) {
+            tq::automation::SetScriptedAction(dialog, [a = *s->answer](HWND d) { Answer(d, a); });
+        }
         if ((s->ofn->Flags & OFN_ENABLEHOOK) != 0 && s->ofn->lpfnHook != nullptr) {
             return static_cast<INT_PTR>(s->ofn->lpfnHook(dialog, msg, wParam, reinterpret_cast<LPARAM>(s->ofn)));
         }
@@ -420,14 +427,10 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
     state.startDir = CurrentDir();
     state.title = ofn->lpstrTitle != nullptr && ofn->lpstrTitle[0] != '\0' ? ofn->lpstrTitle : (save ? "Save As" : "Open");
 
-    auto answer = automation::TakeFileDialogAnswer();
-    automation::Prompt prompt{"FileDialog", {}, state.title, save ? 1u : 0u, 0, answer.has_value()};
+    state.answer = automation::TakeFileDialogAnswer();
+    automation::Prompt prompt{"FileDialog", {}, state.title, save ? 1u : 0u, 0, state.answer.has_value()};
     const bool ownTemplate = (ofn->Flags & OFN_ENABLETEMPLATE) != 0 && ofn->lpTemplateName != nullptr;
     const LPCSTR templateName = ownTemplate ? ofn->lpTemplateName : MAKEINTRESOURCE(IDD_FILE_DIALOG);
-    const int templateId = IS_INTRESOURCE(templateName) ? static_cast<int>(reinterpret_cast<ULONG_PTR>(templateName)) : 0;
-    if (answer) {
-        automation::OnDialogOpen(templateId, [a = *answer](HWND dialog) { Answer(dialog, a); });
-    }
     INT_PTR result = DialogBoxParam(ownTemplate ? ofn->hInstance : nullptr, templateName, ofn->hwndOwner,
                                     FileDialogProc, reinterpret_cast<LPARAM>(&state));
     if (result == -1) {

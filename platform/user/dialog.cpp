@@ -4,12 +4,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/automation.h"
+#include "platform/user/dialog_automation.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/control_paint.h"
 #include "platform/user/controls/static.h"
@@ -40,6 +42,7 @@ struct DialogState {
     int defId = 0;
     HWND lastFocus = nullptr;
     DLGPROC proc = nullptr;  // for dialog classes without the dialog's extra bytes
+    std::function<void(HWND)> scripted;  // a common dialog's scripted answer
 };
 
 std::unordered_map<HWND, DialogState>& States() {
@@ -388,6 +391,12 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
         UpdateWindow(dialog);
         driven = automation::RunDialogOpenHook(templateId, dialog);
         state = StateOf(dialog);
+        if (state != nullptr && !state->ended && state->scripted) {
+            auto action = std::move(state->scripted);
+            action(dialog);
+            driven = true;
+            state = StateOf(dialog);
+        }
         if (state != nullptr && !state->ended && !driven && automation::IsStrict()) {
             automation::ReportFailure("unanswered dialog \"" + caption + "\" (template " + std::to_string(templateId) +
                                       ")");
@@ -516,6 +525,16 @@ LRESULT CALLBACK DialogClassProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
 }
 
 }  // namespace
+
+namespace tq::automation {
+
+void SetScriptedAction(HWND dialog, std::function<void(HWND)> action) {
+    if (DialogState* state = StateOf(dialog)) {
+        state->scripted = std::move(action);
+    }
+}
+
+}  // namespace tq::automation
 
 namespace tq {
 

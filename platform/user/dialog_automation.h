@@ -2,6 +2,7 @@
 // and scripted answers for the common dialogs (file, colour).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,10 @@ struct ScriptedColorAnswer {
     COLORREF color = 0;
 };
 std::optional<ScriptedColorAnswer> TakeColorDialogAnswer();
+// A common dialog hands its scripted answer here while it initialises: the action runs
+// when the modal dialog has opened, after any OnDialogOpen callback for it.
+void SetScriptedAction(HWND dialog, std::function<void(HWND)> action);
+
 // Forgets the scripted common-dialog answers.
 void ClearCommonDialogAnswers();
 

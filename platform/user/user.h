@@ -4,7 +4,10 @@
 
 #include "platform/user/accelerator.h"
 #include "platform/user/caret.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/static.h"
 #include "platform/user/cursor.h"
+#include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/mdi.h"
 #include "platform/user/menu.h"
