@@ -338,7 +338,7 @@ void DrawItem(ListBoxControl* lb, HDC dc, int i, const RECT& rc, COLORREF textCo
     const std::string& t = lb->items[i].text;
     const int y = rc.top + (HeightOf(lb, i) - controls::MetricsOf(lb->font).height) / 2;
     if ((Style(lb) & LBS_USETABSTOPS) != 0) {
-        const std::vector<int> stops = lb->tabs.empty() ? std::vector<int>{} : lb->tabs;
+        const std::vector<int>& stops = lb->tabs;
         TabbedTextOut(dc, rc.left + kTextMargin, y, t.data(), static_cast<int>(t.size()), static_cast<int>(stops.size()),
                       stops.empty() ? nullptr : stops.data(), rc.left + kTextMargin);
     } else {

@@ -2,6 +2,7 @@
 // lists, single, multiple and extended selection, owner-drawn items and item data.
 #pragma once
 
+#include "platform/user/window.h"
 #include "platform/win_types.h"
 
 #define LB_OKAY 0
@@ -24,7 +25,7 @@
 #define LBS_NODATA 0x2000
 #define LBS_NOSEL 0x4000
 #define LBS_COMBOBOX 0x8000
-#define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | 0x00200000u | 0x00800000u)
+#define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
 
 #define LBN_ERRSPACE (-2)
 #define LBN_SELCHANGE 1
