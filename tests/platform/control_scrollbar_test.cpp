@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/platform/control_test_support.h"
 
 namespace tq::test {
@@ -80,6 +83,32 @@ TEST_F(ScrollBarTest, ClicksAndDragsScrollTheParent) {
     EXPECT_EQ(seen[1].pos, 100);
     EXPECT_EQ(seen[2].code, SB_ENDSCROLL);
     EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 50);  // the parent moves it, not the bar
+}
+
+TEST_F(ScrollBarTest, AHeldArrowRepeatsUntilReleased) {
+    int lines = 0, ends = 0;
+    rec().handler = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT*) {
+        if (msg == WM_VSCROLL) {
+            lines += LOWORD(wParam) == SB_LINEDOWN;
+            ends += LOWORD(wParam) == SB_ENDSCROLL;
+        }
+        return false;
+    };
+    HWND sb = Make("ScrollBar", SBS_VERT, 50, 10, 10, 17, 170);
+    SendMessage(sb, SBM_SETRANGE, 0, 100);
+    automation::MouseButton(sb, 8, 165, WM_LBUTTONDOWN);
+    automation::PumpMessages();
+    EXPECT_EQ(lines, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    automation::PumpMessages();
+    EXPECT_GE(lines, 2);
+    automation::MouseButton(sb, 8, 165, WM_LBUTTONUP);
+    automation::PumpMessages();
+    const int released = lines;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    automation::PumpMessages();
+    EXPECT_EQ(lines, released);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(ScrollBarTest, ThumbFollowsThePositionAlongTheTrack) {

@@ -158,8 +158,13 @@ void DrawScrollBar(HDC dc, const RECT& rc, bool vertical, const SCROLLINFO& info
 
 namespace {
 
+constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT kFirstRepeatMs = 400;
+constexpr UINT kRepeatMs = 50;
+
 struct ScrollBarControl {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    POINT lastMouse{0, 0};
     UINT disabledArrows = 0;
     ScrollPart pressed = ScrollPart::None;
     int grab = 0;
@@ -277,6 +282,8 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             s->pressed = part;
             SetCapture(hwnd);
             InvalidateRect(hwnd, nullptr, FALSE);
+            s->lastMouse = pt;
+            if (part != ScrollPart::Thumb) SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
             switch (part) {
                 case ScrollPart::LineUp: Send(hwnd, SB_LINEUP, 0); break;
                 case ScrollPart::LineDown: Send(hwnd, SB_LINEDOWN, 0); break;
@@ -292,7 +299,21 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             }
             return 0;
         }
+        case WM_TIMER: {
+            // A held arrow or page area repeats while the mouse stays on it.
+            if (wParam != kRepeatTimer) return 0;
+            if (s->pressed == ScrollPart::None || s->pressed == ScrollPart::Thumb || GetCapture() != hwnd) {
+                KillTimer(hwnd, kRepeatTimer);
+                return 0;
+            }
+            SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+            if (ScrollHitTest(Bounds(hwnd), IsVertical(hwnd), s->info, s->lastMouse) != s->pressed) return 0;
+            static const int kCodes[] = {-1, SB_LINEUP, SB_PAGEUP, -1, SB_PAGEDOWN, SB_LINEDOWN};
+            Send(hwnd, kCodes[static_cast<int>(s->pressed)], 0);
+            return 0;
+        }
         case WM_MOUSEMOVE:
+            s->lastMouse = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (s->pressed == ScrollPart::Thumb && GetCapture() == hwnd) {
                 const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
                 const int start = (IsVertical(hwnd) ? pt.y : pt.x) - s->grab;
@@ -305,6 +326,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             if (s->pressed == ScrollPart::None) return 0;
             const ScrollPart was = s->pressed;
             s->pressed = ScrollPart::None;
+            KillTimer(hwnd, kRepeatTimer);
             if (msg == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
             InvalidateRect(hwnd, nullptr, FALSE);
             if (was == ScrollPart::Thumb) Send(hwnd, SB_THUMBPOSITION, s->info.nTrackPos);
