@@ -1,0 +1,231 @@
+// The window-class framework: one window procedure for every class registered here, which
+// decodes each message into a HandlerEvent and calls the class's handler slot for it; the
+// per-window data block, the MDI frame support, the keyboard and mouse queries and a few
+// window utilities.
+#pragma once
+
+#include "platform/windows.h"
+
+struct DrawingContext;
+struct HandlerEvent;
+
+// A handler slot: nonzero = handled, and the value is the message's result.
+using WindowHandler = LRESULT (*)(HWND window, HandlerEvent* event);
+using WindowDataGetter = void* (*)(HWND window);
+using ClassInitCallback = void (*)(HWND window);
+
+#define WINDOW_HANDLER_SLOTS 31
+#define WINDOW_CLASS_STATE_WORDS 11
+#define HANDLER_TABLE_MAGIC 32123
+
+// Class long offsets and the window long of the data block.
+#define CLASS_LONG_MAGIC 0
+#define CLASS_LONG_TABLE 4
+#define WINDOW_LONG_DATA 0
+
+// The slots in their fixed order; a class overrides the ones it needs.
+struct WindowHandlerTable {
+    WindowHandler create;           // 0  WM_CREATE
+    WindowHandler destroy;          // 1  WM_DESTROY, WM_ENDSESSION
+    WindowHandler close;            // 2  WM_CLOSE, WM_QUERYENDSESSION
+    WindowDataGetter getData;       // 3
+    WindowHandler unused4;          // 4
+    WindowHandler eraseBackground;  // 5  WM_ERASEBKGND, WM_PAINT asking for erasing
+    WindowHandler paint;            // 6  WM_PAINT
+    WindowHandler size;             // 7  WM_SIZE, not when minimised
+    WindowHandler hScroll;          // 8
+    WindowHandler vScroll;          // 9
+    WindowHandler lButtonDown;      // 10
+    WindowHandler mButtonDown;      // 11
+    WindowHandler rButtonDown;      // 12
+    WindowHandler lButtonUp;        // 13
+    WindowHandler mButtonUp;        // 14
+    WindowHandler rButtonUp;        // 15
+    WindowHandler lButtonDblClk;    // 16
+    WindowHandler mButtonDblClk;    // 17
+    WindowHandler rButtonDblClk;    // 18
+    WindowHandler mouseMove;        // 19 left button up
+    WindowHandler mouseDrag;        // 20 left button down
+    WindowHandler initMenuPopup;    // 21
+    WindowHandler menuSelect;       // 22
+    WindowHandler command;          // 23
+    WindowHandler sysCommand;       // 24
+    WindowHandler keyDown;          // 25
+    WindowHandler keyUp;            // 26
+    WindowHandler character;        // 27
+    WindowHandler unused28;         // 28
+    WindowHandler unused29;         // 29
+    WindowHandler other;            // 30 every other message
+    LONG classState[WINDOW_CLASS_STATE_WORDS];  // the class's own words; cleared with the table
+};
+
+// Values of WindowDataHeader::flags.
+#define WINDOW_DATA_INITIALISED 1
+#define WINDOW_DATA_MDI_FRAME 2
+#define WINDOW_DATA_MDI_CHILD 4
+
+struct WindowDataHeader {
+    DWORD reserved;
+    HCURSOR cursor;      // shown on WM_SETCURSOR in the client area
+    HMENU menu;
+    HMENU windowMenu;    // the submenu listing MDI children
+    HACCEL accelerators;
+    HWND toolBar;
+    HWND statusBar;
+    WORD flags;
+};
+
+struct ButtonEventTail {
+    LONG button;  // 1 left, 2 middle, 3 right
+    LONG left, middle, right;
+    LONG leftDown, middleDown, rightDown, shiftDown, controlDown, escapeDown;
+    LONG x, y;
+};
+
+struct MouseMoveEventTail {
+    LONG leftDown, middleDown, rightDown, shiftDown, controlDown, escapeDown;
+    LONG x, y;
+    LONG previousX, previousY;
+    LONG moveCount;
+    LONG reserved;
+};
+
+struct ScrollEventTail {
+    LONG code;
+    LONG bar;  // 0 horizontal, 1 vertical
+    LONG position;
+    LONG final;
+};
+
+struct PaintEventTail {
+    RECT* rect;
+    DrawingContext* context;
+};
+
+struct SizeEventTail {
+    RECT* clientRect;
+};
+
+struct CommandEventTail {
+    LONG id;  // the command id, or the whole wParam of WM_SYSCOMMAND
+    LONG checked;
+};
+
+struct MenuSelectEventTail {
+    HMENU menu;
+    LONG item;
+    LONG flags;
+};
+
+struct KeyEventTail {
+    WORD key;
+    WORD repeat;
+};
+
+struct HandlerEvent {
+    WindowHandlerTable* table;
+    void* data;
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LONG_PTR extra[2];
+    union {
+        ButtonEventTail button;
+        MouseMoveEventTail move;
+        ScrollEventTail scroll;
+        PaintEventTail paint;
+        SizeEventTail size;
+        CommandEventTail command;
+        MenuSelectEventTail menuSelect;
+        LONG initMenuPopup[2];
+        KeyEventTail key;
+    };
+};
+
+struct WindowClassRecord {
+    char className[32];
+    ClassInitCallback callback;
+    DWORD initialised;
+};
+
+LRESULT CALLBACK GenericWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+int RegisterWindowClass(LPCSTR className, LPCSTR menuName, UINT iconId, ClassInitCallback callback);
+WindowHandlerTable* CreateClassHandlerTable(HWND window);
+void FillDefaultHandlerTable(WindowHandlerTable* table);
+WindowHandlerTable* GetClassHandlerTable(HWND window);
+int FreeClassHandlerTable(HWND window);
+
+void* AllocWindowData(HWND window, SIZE_T size);
+int InitWindowDataHeader(HWND window, void* data);
+void* GetWindowData(HWND window);
+int FreeWindowData(HWND window);
+
+int CreateWindowClassRegistry();
+int FreeWindowClassRegistry();
+WindowClassRecord* FindWindowClassRecord(LPCSTR className);
+WindowClassRecord* FindWindowClassRecordOfWindow(HWND window);
+int AddWindowClassRecord(LPCSTR className, ClassInitCallback callback);
+int RunClassInitOnce(HWND window);
+
+HWND CreateDocumentWindow(LPARAM mdiParam, LPCSTR className, LPCSTR title);
+
+void InitWindowEventRecord(HandlerEvent* event, WindowHandlerTable* table, void* data, HWND window, UINT message,
+                           WPARAM wParam, LPARAM lParam);
+void FillButtonEvent(HandlerEvent* event);
+void FillMouseMoveEvent(HandlerEvent* event);
+int FillScrollEvent(HandlerEvent* event);
+
+HWND CreateMdiClient(HWND frame);
+HWND GetMdiClient();
+HWND GetMdiFrameWindow();
+HMENU GetFrameMenu();
+BOOL DrawFrameMenuBar();
+int IsMdiFrameWindow(HWND window);
+int IsMdiChildWindow(HWND window);
+int HandleMdiFrameCommand(HWND window, HandlerEvent* event);
+int CloseMdiFrame(HWND window);
+int ActivateMdiWindow(HWND window, HandlerEvent* event);
+int ShowMenuHelp(HWND window, HandlerEvent* event);
+
+int IsShiftKeyDown();
+int IsCtrlKeyDown();
+int IsEscapeKeyDown();
+HWND CaptureMouse(HWND window);
+BOOL ReleaseMouse();
+int HasScrollBars(HWND window);
+BOOL CenterWindow(HWND window);
+void ArmDeferredCommand(HWND window, UINT commandId);
+void PostDeferredCommand();
+void CancelDeferredCommand();
+
+// The MDI frame commands.
+#define IDM_MDI_CASCADE 21302
+#define IDM_MDI_TILE 21303
+#define IDM_MDI_ARRANGE_ICONS 21304
+#define IDM_MDI_CLOSE_ALL 21305
+#define IDM_MDI_EXIT 21306
+#define MDI_FIRST_CHILD_ID 21310
+
+namespace tq {
+
+// Where the framework reaches the status bar, the tool bar, the recent-file lists and the
+// system-menu accessories: each is set by the part that owns them; unset, the framework
+// leaves that thing alone.
+struct WindowFrameworkHooks {
+    // Shows string stringId in the current status bar; 0 empties it.
+    void (*showStatusHelp)(UINT stringId) = nullptr;
+    void (*setCurrentToolBar)(HWND toolBar) = nullptr;
+    void (*enableDocumentButtons)(int enable) = nullptr;
+    void (*refreshRecentFileMenu)(HWND window, HMENU menu) = nullptr;
+    // The system-menu accessory commands; nonzero when the command was taken.
+    LRESULT (*systemMenuCommand)(HWND window, WPARAM command) = nullptr;
+};
+
+WindowFrameworkHooks& FrameworkHooks();
+
+// Forgets the mouse tracking point, the deferred command and the "UseEsc" setting read.
+void ResetWindowFrameworkState();
+
+}  // namespace tq
