@@ -5,6 +5,8 @@
 
 #include "platform/gdi/color.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace tq::gdi {
 
@@ -261,6 +263,7 @@ ObjPtr BrushArg(HBRUSH brush) {
 using namespace tq::gdi;
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_MOVETO, {y, x});
     Dc* dc = FindDc(hdc);
     if (!dc)
         return FALSE;
@@ -279,6 +282,7 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pos) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_LINETO, {y, x});
     Dc* dc = FindDc(hdc);
     if (!dc)
         return FALSE;
@@ -290,6 +294,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    if (IsMetaFileDC(hdc)) return MetaPoly(hdc, META_POLYLINE, points, count);
     Dc* dc = FindDc(hdc);
     if (!dc || !points || count < 2)
         return FALSE;
@@ -311,11 +316,13 @@ BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
 }
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    if (IsMetaFileDC(hdc)) return MetaPoly(hdc, META_POLYGON, points, count);
     const INT counts[1] = {count};
     return PolyPolygon(hdc, points, counts, 1);
 }
 
 BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
+    if (IsMetaFileDC(hdc)) return MetaPolyPolygon(hdc, points, counts, polygons);
     Dc* dc = FindDc(hdc);
     if (!dc || !points || !counts || polygons <= 0)
         return FALSE;
@@ -341,6 +348,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_RECTANGLE, {bottom, right, top, left});
     Dc* dc = FindDc(hdc);
     if (!dc)
         return FALSE;
@@ -359,6 +367,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_ELLIPSE, {bottom, right, top, left});
     Dc* dc = FindDc(hdc);
     if (!dc)
         return FALSE;
@@ -372,6 +381,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_ROUNDRECT, {height, width, bottom, right, top, left});
     Dc* dc = FindDc(hdc);
     if (!dc)
         return FALSE;
@@ -386,14 +396,17 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 }
 
 BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_ARC, {ye, xe, ys, xs, bottom, right, top, left});
     return DrawArc(hdc, ArcKind::Arc, left, top, right, bottom, xs, ys, xe, ye);
 }
 
 BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_PIE, {ye, xe, ys, xs, bottom, right, top, left});
     return DrawArc(hdc, ArcKind::Pie, left, top, right, bottom, xs, ys, xe, ye);
 }
 
 BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_CHORD, {ye, xe, ys, xs, bottom, right, top, left});
     return DrawArc(hdc, ArcKind::Chord, left, top, right, bottom, xs, ys, xe, ye);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/handle_table.h"
 
 namespace tq::gdi {
@@ -215,6 +216,7 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 BOOL DeleteObject(HGDIOBJ h) {
+    MetaForgetObject(h);
     ObjPtr obj = FindObject(h);
     if (!obj)
         return FALSE;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/rect.h"
 
 namespace tq::gdi {
@@ -317,6 +319,7 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_INTERSECTCLIPRECT, {bottom, right, top, left}) ? SIMPLEREGION : ERROR;
     Dc* dc = FindDc(hdc);
     if (!dc)
         return ERROR;
@@ -325,6 +328,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_EXCLUDECLIPRECT, {bottom, right, top, left}) ? SIMPLEREGION : ERROR;
     Dc* dc = FindDc(hdc);
     if (!dc)
         return ERROR;
