@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_dialogs.h"
 #include "foundation/file_io.h"
 #include "foundation/ini_profile.h"
 #include "foundation/message_boxes.h"
@@ -290,10 +291,13 @@ int CopyDirectoryTree(const char* destination, const char* source) {
 }
 
 int SaveTextFile(HWND owner, char* text, const char* path) {
-    char local[tq::kPathChars];
-    // The file dialog for an empty path comes with the dialogs.
-    if (!path || !*path || !CopyPath(path, local))
+    char local[tq::kPathChars] = {};
+    if (!path || !*path) {
+        if (!RunFileDialog(owner, IDS_CHOOSE_FILE_TO_SAVE, "*.txt|*.txt|*.*|*.*|", local))
+            return 0;
+    } else if (!CopyPath(path, local)) {
         return 0;
+    }
     if (!ConfirmOverwrite(owner, local))
         return 0;
     FileStream* stream = OpenFileStream(owner, local, kFileCreate);
@@ -309,9 +313,13 @@ int SaveTextFile(HWND owner, char* text, const char* path) {
 }
 
 char* LoadTextFile(HWND owner, const char* path) {
-    char local[tq::kPathChars];
-    if (!path || !*path || !CopyPath(path, local))
+    char local[tq::kPathChars] = {};
+    if (!path || !*path) {
+        if (!RunFileDialog(owner, IDS_CHOOSE_FILE_TO_LOAD, "*.txt|*.txt|*.*|*.*|", local))
+            return nullptr;
+    } else if (!CopyPath(path, local)) {
         return nullptr;
+    }
     FileStream* stream = OpenFileStream(owner, local, kFileRead);
     if (!stream)
         return nullptr;

@@ -14,6 +14,7 @@
 #include "foundation/memory_block.h"
 #include "platform/kernel/file.h"
 #include "platform/user/automation.h"
+#include "platform/user/dialog_automation.h"
 #include "platform/user/message_box.h"
 #include "tests/support/test_env.h"
 
@@ -213,6 +214,7 @@ TEST_F(DirectoriesTest, TextFilesAreSavedAndLoaded) {
     FreeBlock(loaded);
     Answer("Can't open the file");
     EXPECT_EQ(LoadTextFile(nullptr, Path("missing.txt").c_str()), nullptr);
+    tq::automation::CancelNextFileDialog();  // an empty path asks through the file dialog
     EXPECT_EQ(SaveTextFile(nullptr, text, ""), 0);
 }
 

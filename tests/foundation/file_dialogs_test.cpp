@@ -7,8 +7,10 @@
 #include <string>
 
 #include "foundation/color_chooser.h"
+#include "foundation/directories.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_io.h"
+#include "foundation/memory_block.h"
 #include "foundation/modal_dialogs.h"
 #include "platform/user/controls/listbox.h"
 #include "platform/user/dialog_automation.h"
@@ -178,6 +180,23 @@ TEST_F(FileDialogsTest, TheFolderChooserReturnsTheFolderWalkedTo) {
     automation::CancelNextFileDialog();
     EXPECT_EQ(ChooseDirectory(nullptr, 0, path), 0);
     EXPECT_STREQ(path, "");
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(FileDialogsTest, TextFilesWithoutAPathAreNamedThroughTheDialog) {
+    automation::AnswerNextFileDialog(dir + "/saved");
+    char text[] = "first line\r\nsecond line";
+    ASSERT_EQ(SaveTextFile(nullptr, text, ""), 1);
+    EXPECT_NE(ReadFile(dir + "/saved.txt").find("second line"), std::string::npos);
+    automation::AnswerNextFileDialog(dir + "/saved.txt");
+    char* loaded = LoadTextFile(nullptr, "");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(std::string(loaded).find("first line"), std::string::npos);
+    FreeBlock(loaded);
+    automation::CancelNextFileDialog();
+    EXPECT_EQ(SaveTextFile(nullptr, text, ""), 0);
+    ASSERT_GE(automation::Prompts().size(), 2u);
+    EXPECT_EQ(automation::Prompts().back().caption, "Choose the Name of the File to be Saved");
     EXPECT_TRUE(failures.empty());
 }
 
