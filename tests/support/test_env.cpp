@@ -1,6 +1,7 @@
 #include "tests/support/test_env.h"
 
 #include "platform/user/automation.h"
+#include "platform/user/dialog_automation.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -45,6 +46,7 @@ class AutomationListener : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
         automation::ClearAnswers();
+        automation::ClearCommonDialogAnswers();
         automation::ClearPrompts();
         automation::TakeFailures();
         automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
