@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "foundation/messages_window.h"
+#include "platform/user/dialog_automation.h"
+#include "resources/messages_window_ids.h"
+#include "tests/platform/user_test_support.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+namespace {
+
+class MessagesWindowTest : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        automation::ClearCommonDialogAnswers();
+        ClearMessagesWindow();
+    }
+    void TearDown() override {
+        CloseMessagesWindow(false);
+        ClearMessagesWindow();
+        SetMessagesCapacity(4u * 1024u * 1024u);
+        automation::ClearCommonDialogAnswers();
+        UserTest::TearDown();
+    }
+    static HWND Edit() { return GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT); }
+    static std::string Log() {
+        HWND edit = Edit();
+        std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
+        GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
+        return text;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+};
+
+TEST_F(MessagesWindowTest, NullTextOnlyOpensAndTwoTextsMakeTwoLines) {
+    HWND owner = MakeTop("Owner");
+    EXPECT_TRUE(AppendToMessagesWindow(owner, nullptr));
+    ASSERT_NE(GetMessagesDialog(), nullptr);
+    EXPECT_EQ(Log(), "");
+    char caption[32] = {};
+    GetWindowText(GetMessagesDialog(), caption, sizeof caption);
+    EXPECT_STREQ(caption, " Messages ");
+
+    EXPECT_TRUE(AppendToMessagesWindow(owner, "Consolidating model 'Sales'"));
+    EXPECT_TRUE(AppendToMessagesWindow(owner, "Done"));
+    EXPECT_EQ(Log(), "Consolidating model 'Sales'\r\nDone");
+    EXPECT_EQ(SendMessage(Edit(), EM_GETLINECOUNT, 0, 0), 2);
+
+    // A second open leaves the window as it is.
+    HWND first = GetMessagesDialog();
+    EXPECT_TRUE(OpenMessagesWindow(owner));
+    EXPECT_EQ(GetMessagesDialog(), first);
+    EXPECT_FALSE(AppendTextToMessagesEdit(nullptr));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(MessagesWindowTest, TextIsLoggedLiterallyAndStringIdsExpand) {
+    AppendToMessagesWindow(nullptr, "Table %NAME% has 100% of its rows");
+    EXPECT_TRUE(AppendMessageIdToMessagesWindow(nullptr, IDS_MESSAGES_TRIMMED));
+    EXPECT_TRUE(AppendStringIdToMessagesEdit(99999));  // a missing string is skipped
+    EXPECT_FALSE(AppendStringIdToMessagesEdit(0));
+    EXPECT_EQ(Log(), "Table %NAME% has 100% of its rows\r\n(The oldest lines were removed to make room for new ones.)");
+}
+
+TEST_F(MessagesWindowTest, AppendsGoToTheEndWhereverTheUserLeftTheCaret) {
+    AppendToMessagesWindow(nullptr, "one");
+    AppendToMessagesWindow(nullptr, "two");
+    SendMessage(Edit(), EM_SETSEL, 1, 2);  // the user selected part of the first line
+    AppendToMessagesWindow(nullptr, "three\r\nfour");
+    EXPECT_EQ(Log(), "one\r\ntwo\r\nthree\r\nfour");
+    DWORD start = 0, end = 0;
+    SendMessage(Edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(end, Log().size());
+    EXPECT_EQ(start, end);
+}
+
+TEST_F(MessagesWindowTest, ThousandsOfLinesKeepTheirOrderAndTheEndIsShown) {
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string line = "Line " + std::to_string(i);
+        AppendToMessagesWindow(nullptr, line.c_str());
+        expected += (i == 0 ? "" : "\r\n") + line;
+    }
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(SendMessage(Edit(), EM_GETLINECOUNT, 0, 0), 5000);
+    EXPECT_GT(SendMessage(Edit(), EM_GETFIRSTVISIBLELINE, 0, 0), 4900);
+}
+
+TEST_F(MessagesWindowTest, OkKeepsTheTextForTheNextOpeningAndCancelDoesNot) {
+    AppendToMessagesWindow(nullptr, "kept");
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_OK);
+    automation::PumpMessages();
+    EXPECT_EQ(GetMessagesDialog(), nullptr);
+    EXPECT_STREQ(KeptMessagesText(), "kept");
+
+    OpenMessagesWindow(nullptr);
+    EXPECT_EQ(Log(), "kept");
+    AppendToMessagesWindow(nullptr, "cancelled");
+    automation::PressButton(GetMessagesDialog(), IDCANCEL);
+    automation::PumpMessages();
+    EXPECT_EQ(GetMessagesDialog(), nullptr);
+
+    OpenMessagesWindow(nullptr);
+    EXPECT_EQ(Log(), "kept");
+    EXPECT_TRUE(CloseMessagesWindow(false));
+    EXPECT_FALSE(CloseMessagesWindow(true));
+
+    ClearMessagesWindow();  // while closed: the next opening is empty
+    OpenMessagesWindow(nullptr);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(MessagesWindowTest, EraseEmptiesTheLog) {
+    AppendToMessagesWindow(nullptr, "a");
+    AppendToMessagesWindow(nullptr, "b");
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_ERASE);
+    automation::PumpMessages();
+    EXPECT_EQ(Log(), "");
+    AppendToMessagesWindow(nullptr, "c");
+    EXPECT_EQ(Log(), "c");
+}
+
+TEST_F(MessagesWindowTest, CopyAndPasteGoThroughTheClipboard) {
+    AppendToMessagesWindow(nullptr, "alpha");
+    SendMessage(Edit(), EM_SETSEL, 0, -1);
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_COPY);
+    SendMessage(Edit(), EM_SETSEL, 5, 5);
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_PASTE);
+    EXPECT_EQ(Log(), "alphaalpha");
+    SendMessage(Edit(), EM_SETSEL, 0, 5);
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_CUT);
+    EXPECT_EQ(Log(), "alpha");
+}
+
+TEST_F(MessagesWindowTest, AWindowDestroyedWithItsOwnerIsForgotten) {
+    HWND owner = MakeTop("Owner");
+    AppendToMessagesWindow(owner, "first");
+    HWND first = GetMessagesDialog();
+    ASSERT_NE(first, nullptr);
+    DestroyWindow(owner);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(GetMessagesDialog(), nullptr);
+    EXPECT_FALSE(AppendTextToMessagesEdit("lost?"));
+    // The next writer opens a new window.
+    EXPECT_TRUE(AppendToMessagesWindow(nullptr, "second"));
+    EXPECT_EQ(Log(), "second");
+}
+
+TEST_F(MessagesWindowTest, AFullLogDropsItsOldestLinesAndSaysSo) {
+    SetMessagesCapacity(4096);
+    std::string last;
+    for (int i = 0; i < 1000; ++i) {
+        last = "SQL error " + std::to_string(i) + ": no such table";
+        AppendToMessagesWindow(nullptr, last.c_str());
+        ASSERT_LE(Log().size(), 4096u);
+    }
+    const std::string log = Log();
+    const std::string notice = "(The oldest lines were removed to make room for new ones.)";
+    EXPECT_EQ(log.rfind(notice, 0), 0u);
+    EXPECT_EQ(log.find(notice, 1), std::string::npos);  // said once only
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
+    // Whole lines only, still in order.
+    std::istringstream lines(log.substr(notice.size() + 2));
+    std::string line;
+    int previous = -1;
+    while (std::getline(lines, line)) {
+        ASSERT_EQ(line.rfind("SQL error ", 0), 0u) << line;
+        const int n = std::stoi(line.substr(10));
+        EXPECT_EQ(n, previous < 0 ? n : previous + 1);
+        previous = n;
+    }
+    EXPECT_EQ(previous, 999);
+
+    // The saved file holds everything the window holds.
+    const std::string path = MakeScratchDir() + "/full.txt";
+    EXPECT_EQ(SaveMessagesToFile(path.c_str()), 1);
+    EXPECT_EQ(ReadFile(path), log + "\r\n");
+}
+
+TEST_F(MessagesWindowTest, SaveWritesCrLfLinesToTheChosenFile) {
+    const std::string path = MakeScratchDir() + "/run.txt";
+    OpenMessagesWindow(nullptr);
+    // An empty log asks for no file.
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_SAVE);
+    EXPECT_TRUE(automation::Prompts().empty());
+
+    AppendToMessagesWindow(nullptr, "Model 'Sales' consolidated");
+    AppendToMessagesWindow(nullptr, "2 warnings");
+    automation::AnswerNextFileDialog(path);
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_SAVE);
+    EXPECT_EQ(ReadFile(path), "Model 'Sales' consolidated\r\n2 warnings\r\n");
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(MessagesWindowTest, PrintSaysItIsNotAvailable) {
+    OpenMessagesWindow(nullptr);
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_PRINT);  // empty: nothing
+    AppendToMessagesWindow(nullptr, "x");
+    automation::AnswerMessageBox("not available", IDOK);
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_PRINT);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(MessagesWindowTest, ResizingKeepsButtonsRightAndTheEditFillsTheRest) {
+    OpenMessagesWindow(nullptr);
+    HWND dialog = GetMessagesDialog();
+    MINMAXINFO limits{};
+    SendMessage(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 360);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 180);
+
+    SetWindowPos(dialog, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client, ok, edit;
+    GetClientRect(dialog, &client);
+    GetWindowRect(GetDlgItem(dialog, IDC_MESSAGES_OK), &ok);
+    GetWindowRect(Edit(), &edit);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&ok), 2);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&edit), 2);
+    RECT units{2, 2, 0, 0};
+    MapDialogRect(dialog, &units);
+    EXPECT_EQ(client.right - ok.right, units.left);
+    EXPECT_EQ(client.right - edit.right, units.left);
+    EXPECT_EQ(client.bottom - edit.bottom, units.top);
+}
+
+}  // namespace
+}  // namespace tq::test
