@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/bitmap_button.h"
+#include "foundation/messages_window.h"
+#include "foundation/status_bar.h"
+#include "foundation/application.h"
+#include "platform/gdi/window_dc.h"
+#include "tests/platform/user_test_support.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+namespace {
+
+class BitmapButtonTest : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        parent = MakeTop("Parent");
+        MoveWindow(parent, 0, 0, 400, 300, TRUE);
+    }
+    // The (code, id) pairs the buttons posted to the parent.
+    std::vector<std::pair<int, int>> Notifications() {
+        automation::PumpMessages();
+        std::vector<std::pair<int, int>> out;
+        for (const Logged& l : rec().log) {
+            if (l.hwnd == parent && l.msg == WM_COMMAND) {
+                out.emplace_back(HIWORD(l.wParam), static_cast<short>(LOWORD(l.wParam)));
+            }
+        }
+        rec().log.clear();
+        return out;
+    }
+    void Press(HWND b, int x, int y) { automation::MouseButton(b, x, y, WM_LBUTTONDOWN); }
+    void Release(HWND b, int x, int y) { automation::MouseButton(b, x, y, WM_LBUTTONUP); }
+    HWND parent = nullptr;
+};
+
+using Events = std::vector<std::pair<int, int>>;
+
+TEST_F(BitmapButtonTest, APushButtonDraggedOffReportsHoverButNoClick) {
+    HWND b = CreateBitmapButton("NO_SUCH_BITMAP", 21062, nullptr, BMPBTN_PUSH | BMPBTN_HOVER, 10, 10, 24, 22, parent);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(GetBitmapButtonData(b)->bitmapWidth, 16);  // no bitmap: the default glyph size
+    rec().log.clear();
+    Press(b, 5, 5);
+    automation::MouseMove(b, 100, 100);
+    Release(b, 100, 100);
+    EXPECT_EQ(Notifications(), (Events{{0x200, 21062}, {0x200, 0}}));
+
+    Press(b, 5, 5);
+    Release(b, 6, 6);
+    EXPECT_EQ(Notifications(), (Events{{0x200, 21062}, {0x202, 21062}}));
+    EXPECT_FALSE(HasBitmapButtonStyle(b, BMPBTN_CAPTURED | BMPBTN_INSIDE));
+}
+
+TEST_F(BitmapButtonTest, AToggleButtonFlipsOnEachClickAndAnswersCheckMessages) {
+    HWND b = CreateBitmapButton("X", 7, nullptr, BMPBTN_TOGGLE, 10, 10, 24, 22, parent);
+    rec().log.clear();
+    automation::Click(b, 3, 3);
+    automation::PumpMessages();
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 1);
+    automation::Click(b, 3, 3);
+    automation::PumpMessages();
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 0);
+    EXPECT_EQ(Notifications(), (Events{{0x202, 7}, {0x202, 7}}));
+    SendMessage(b, BM_SETCHECK, 1, 0);
+    EXPECT_TRUE(HasBitmapButtonStyle(b, BMPBTN_CHECKED));
+}
+
+TEST_F(BitmapButtonTest, AToolButtonLatchesUntilItsOwnerUnchecksIt) {
+    HWND b = CreateBitmapButton("X", 0, nullptr, BMPBTN_TOOL, 10, 10, 24, 22, parent);
+    EXPECT_EQ(GetBitmapButtonData(b)->controlId, -1);
+    rec().log.clear();
+    automation::Click(b, 3, 3);
+    automation::Click(b, 3, 3);
+    automation::PumpMessages();
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 1);
+    automation::DoubleClick(b, 3, 3);
+    const Events events = Notifications();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), std::make_pair(0x201, -1));
+    EXPECT_EQ(events.back(), std::make_pair(0x203, -1));
+    UncheckBitmapButton(b);
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 0);
+}
+
+TEST_F(BitmapButtonTest, ADisabledButtonIgnoresTheMouse) {
+    for (int kind : {BMPBTN_TOOL, BMPBTN_PUSH, BMPBTN_TOGGLE}) {
+        HWND b = CreateBitmapButton("X", 5, nullptr, kind | BMPBTN_HOVER | WS_DISABLED, 10, 10, 24, 22, parent);
+        rec().log.clear();
+        Press(b, 3, 3);
+        Release(b, 3, 3);
+        automation::PumpMessages();
+        EXPECT_TRUE(Notifications().empty()) << kind;
+        EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 0) << kind;
+        DestroyWindow(b);
+    }
+}
+
+HBITMAP MakeGlyph(COLORREF colour) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 15);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, 16, 15};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT mark{3, 3, 13, 12};
+    FillRect(memory, &mark, brush);
+    DeleteObject(brush);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+TEST_F(BitmapButtonTest, PictureOfAToolBarStatusBarAndMessagesWindow) {
+    std::vector<HBITMAP> glyphs;
+    const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 140, 0), RGB(0, 0, 200), RGB(200, 160, 0)};
+    for (int i = 0; i < 4; ++i) {
+        glyphs.push_back(MakeGlyph(colours[i]));
+        const DWORD style = BMPBTN_PUSH | (i == 3 ? WS_DISABLED : 0);
+        HWND b = CreateBitmapButton("X", 100 + i, nullptr, style, 5 + 23 * i, 2, 24, 22, parent);
+        SetBitmapButtonBitmap(b, glyphs.back());
+        if (i == 1) {
+            Press(b, 3, 3);  // held down while the picture is taken
+            automation::PumpMessages();
+        }
+    }
+    HWND bar = CreateStatusBarWindow(GetAppInstance(), parent, 0);
+    SizeStatusBarToParent(bar);
+    SetStatusBarText(bar, "Saves the model", FALSE);
+    AppendToMessagesWindow(parent, "Model 'Sales' saved");
+    UpdateWindow(parent);
+    for (int i = 0; i < 4; ++i) {
+        InvalidateRect(GetDlgItem(parent, 100 + i), nullptr, TRUE);
+        UpdateWindow(GetDlgItem(parent, 100 + i));
+    }
+    const char* dir = std::getenv("TQ_PNG_DIR");
+    const std::string out = dir != nullptr ? dir : MakeScratchDir();
+    EXPECT_TRUE(gdi::SaveWindowPng(parent, out + "/tool_buttons.png"));
+    CloseMessagesWindow(false);
+    DestroyWindow(parent);
+    for (HBITMAP g : glyphs) {
+        DeleteObject(g);
+    }
+}
+
+}  // namespace
+}  // namespace tq::test
