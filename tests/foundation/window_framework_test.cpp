@@ -423,6 +423,79 @@ TEST_F(WindowFrameworkTest, WithoutAnMdiClientTheFrameIsTheMainWindowAndNothingI
     EXPECT_EQ(IsMdiChildWindow(w), 0);
     EXPECT_EQ(CreateDocumentWindow(reinterpret_cast<LPARAM>(w), "FwFrame", "Child"), nullptr);
     EXPECT_EQ(CloseMdiFrame(w), 0);
+    EXPECT_EQ(CreateMdiClient(w), nullptr);  // this program has no MDI client class
+    EXPECT_EQ(GetMdiClient(), nullptr);
+}
+
+std::vector<UINT> g_help;
+std::vector<WPARAM> g_sysCommands;
+
+void NoteHelp(UINT id) { g_help.push_back(id); }
+LRESULT TakeSysCommand(HWND, WPARAM command) {
+    g_sysCommands.push_back(command);
+    return command == 0x7770 ? 1 : 0;
+}
+
+TEST_F(WindowFrameworkTest, MenuHelpAndSystemMenuCommandsGoThroughTheirHooks) {
+    HWND w = Make("FwHooks", PlainClassInit);
+    g_help.clear();
+    g_sysCommands.clear();
+    // Unset, the framework leaves the status bar alone and takes no system command.
+    EXPECT_EQ(SendMessage(w, WM_MENUSELECT, MAKEWPARAM(301, 0), 1), 0);
+    EXPECT_EQ(SendMessage(w, WM_SYSCOMMAND, 0x7770, 0), 0);
+
+    tq::FrameworkHooks().showStatusHelp = NoteHelp;
+    tq::FrameworkHooks().systemMenuCommand = TakeSysCommand;
+    HMENU menu = CreateMenu();
+    const LPARAM m = reinterpret_cast<LPARAM>(menu);
+    SendMessage(w, WM_MENUSELECT, MAKEWPARAM(301, 0), m);
+    SendMessage(w, WM_MENUSELECT, MAKEWPARAM(2, MF_POPUP), m);
+    SendMessage(w, WM_MENUSELECT, MAKEWPARAM(302, MF_SYSMENU), m);
+    SendMessage(w, WM_MENUSELECT, MAKEWPARAM(303, 0), 0);  // the menu closed
+    EXPECT_EQ(g_help, (std::vector<UINT>{301, 0, 0, 0}));
+    EXPECT_EQ(SendMessage(w, WM_SYSCOMMAND, 0x7770, 0), 1);
+    EXPECT_EQ(g_sysCommands, (std::vector<WPARAM>{0x7770}));
+    tq::FrameworkHooks() = tq::WindowFrameworkHooks{};
+    DestroyMenu(menu);
+}
+
+RECT g_paintRect;
+bool g_paintHadContext = false;
+int g_erases = 0;
+
+LRESULT NotePaint(HWND, HandlerEvent* e) {
+    g_paintRect = *e->paint.rect;
+    g_paintHadContext = e->paint.context != nullptr;
+    return 1;
+}
+LRESULT NoteErase(HWND, HandlerEvent* e) {
+    ++g_erases;
+    return e->paint.context != nullptr ? 1 : 0;
+}
+void PaintingClassInit(HWND window) {
+    WindowHandlerTable* t = CreateClassHandlerTable(window);
+    t->create = CreateData;
+    t->paint = NotePaint;
+    t->eraseBackground = NoteErase;
+}
+
+TEST_F(WindowFrameworkTest, APaintHandsTheSlotItsRectangleAndADrawingContext) {
+    HWND w = Make("FwPaint", PaintingClassInit, WS_POPUP | WS_VISIBLE);
+    UpdateWindow(w);
+    g_paintRect = RECT{};
+    g_paintHadContext = false;
+    g_erases = 0;
+    RECT part{10, 20, 60, 70};
+    InvalidateRect(w, &part, TRUE);
+    UpdateWindow(w);
+    EXPECT_TRUE(g_paintHadContext);
+    EXPECT_LE(g_paintRect.left, 10);
+    EXPECT_LE(g_paintRect.top, 20);
+    EXPECT_GE(g_paintRect.right, 60);
+    EXPECT_GE(g_paintRect.bottom, 70);
+    EXPECT_EQ(g_erases, 1);  // erased once, by BeginPaint or by the paint itself
+    RECT empty{};
+    EXPECT_FALSE(GetUpdateRect(w, &empty, FALSE));
 }
 
 }  // namespace
