@@ -2,6 +2,7 @@
 
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
+#include "foundation/window_framework.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ bool RunMessageLoopDialogFilter(MSG* msg) { return App().dialogFilter && App().d
 }  // namespace tq
 
 int RunMessageLoop() {
-    // This program creates no MDI client; one made later would not be seen by the loop.
-    const HWND mdiClient = nullptr;
+    // Read once: an MDI client made later is not seen by the loop.
+    const HWND mdiClient = GetMdiClient();
     MSG msg{};
     while (GetMessage(&msg, nullptr, 0, 0)) {
         if (tq::RunMessageLoopDialogFilter(&msg)) {
