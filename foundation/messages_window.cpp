@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/application.h"
+#include "foundation/bitmap_button.h"
 #include "foundation/directories.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
@@ -105,6 +106,7 @@ void AppendToEdit(HWND edit, const char* text) {
 }
 
 HWND CreateMessagesDialog(HWND owner, UINT templateId, DLGPROC proc) {
+    RegisterBitmapButtonClass(GetAppInstance());
     HWND window = CreateDialogParam(GetAppInstance(), MAKEINTRESOURCE(templateId & 0xFFFF), owner, proc, 0);
     if (window != nullptr) {
         g_window = window;
