@@ -8,6 +8,7 @@
 #include "foundation/dyn_array.h"
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
+#include "foundation/status_bar.h"
 
 static_assert(offsetof(WindowHandlerTable, other) == 30 * sizeof(WindowHandler), "31 slots in their fixed order");
 
@@ -785,14 +786,15 @@ int ActivateMdiWindow(HWND window, HandlerEvent* event) {
 }
 
 int ShowMenuHelp(HWND, HandlerEvent* event) {
-    auto& hooks = tq::FrameworkHooks();
-    if (hooks.showStatusHelp == nullptr) {
-        return 1;
-    }
     const UINT item = LOWORD(event->wParam);
     const UINT flags = HIWORD(event->wParam);
-    const bool helpful = event->lParam != 0 && item != 0 && (flags & (MF_POPUP | MF_SYSMENU)) == 0;
-    hooks.showStatusHelp(helpful ? item : 0);
+    HWND bar = GetStatusBarWindow();
+    // A command id doubles as the id of its help text.
+    if (event->lParam != 0 && item != 0 && (flags & (MF_POPUP | MF_SYSMENU)) == 0) {
+        SetStatusBarTextById(bar, item, FALSE);
+    } else {
+        SetStatusBarText(bar, "", FALSE);
+    }
     return 1;
 }
 

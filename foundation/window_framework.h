@@ -210,12 +210,10 @@ void CancelDeferredCommand();
 
 namespace tq {
 
-// Where the framework reaches the status bar, the tool bar, the recent-file lists and the
-// system-menu accessories: each is set by the part that owns them; unset, the framework
-// leaves that thing alone.
+// Where the framework reaches the tool bar, the recent-file lists and the system-menu
+// accessories: each is set by the part that owns them; unset, the framework leaves that
+// thing alone.
 struct WindowFrameworkHooks {
-    // Shows string stringId in the current status bar; 0 empties it.
-    void (*showStatusHelp)(UINT stringId) = nullptr;
     void (*setCurrentToolBar)(HWND toolBar) = nullptr;
     void (*enableDocumentButtons)(int enable) = nullptr;
     void (*refreshRecentFileMenu)(HWND window, HMENU menu) = nullptr;

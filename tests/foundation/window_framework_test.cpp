@@ -6,6 +6,7 @@
 #include "foundation/application.h"
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
+#include "foundation/status_bar.h"
 #include "foundation/window_framework.h"
 #include "platform/user/automation.h"
 
@@ -427,10 +428,8 @@ TEST_F(WindowFrameworkTest, WithoutAnMdiClientTheFrameIsTheMainWindowAndNothingI
     EXPECT_EQ(GetMdiClient(), nullptr);
 }
 
-std::vector<UINT> g_help;
 std::vector<WPARAM> g_sysCommands;
 
-void NoteHelp(UINT id) { g_help.push_back(id); }
 LRESULT TakeSysCommand(HWND, WPARAM command) {
     g_sysCommands.push_back(command);
     return command == 0x7770 ? 1 : 0;
@@ -438,21 +437,36 @@ LRESULT TakeSysCommand(HWND, WPARAM command) {
 
 TEST_F(WindowFrameworkTest, MenuHelpAndSystemMenuCommandsGoThroughTheirHooks) {
     HWND w = Make("FwHooks", PlainClassInit);
-    g_help.clear();
     g_sysCommands.clear();
-    // Unset, the framework leaves the status bar alone and takes no system command.
+    // Without a status bar or a system-menu hook nothing is shown and nothing taken.
+    HWND previousBar = SetCurrentStatusBar(nullptr);
     EXPECT_EQ(SendMessage(w, WM_MENUSELECT, MAKEWPARAM(301, 0), 1), 0);
     EXPECT_EQ(SendMessage(w, WM_SYSCOMMAND, 0x7770, 0), 0);
 
-    tq::FrameworkHooks().showStatusHelp = NoteHelp;
+    RegisterStatusBarClass(GetAppInstance());
+    HWND bar = CreateStatusBarWindow(GetAppInstance(), w, WS_CHILD | WS_VISIBLE);
+    ASSERT_NE(bar, nullptr);
+    SetCurrentStatusBar(bar);
     tq::FrameworkHooks().systemMenuCommand = TakeSysCommand;
     HMENU menu = CreateMenu();
     const LPARAM m = reinterpret_cast<LPARAM>(menu);
-    SendMessage(w, WM_MENUSELECT, MAKEWPARAM(301, 0), m);
-    SendMessage(w, WM_MENUSELECT, MAKEWPARAM(2, MF_POPUP), m);
-    SendMessage(w, WM_MENUSELECT, MAKEWPARAM(302, MF_SYSMENU), m);
-    SendMessage(w, WM_MENUSELECT, MAKEWPARAM(303, 0), 0);  // the menu closed
-    EXPECT_EQ(g_help, (std::vector<UINT>{301, 0, 0, 0}));
+    struct Case {
+        WPARAM wParam;
+        LPARAM menu;
+        const char* text;
+    };
+    const Case cases[] = {
+        {MAKEWPARAM(20002, 0), m, "T-Quorvane Dictionary"},  // the command's own help text
+        {MAKEWPARAM(2, MF_POPUP), m, ""},
+        {MAKEWPARAM(20002, 0), m, "T-Quorvane Dictionary"},
+        {MAKEWPARAM(20002, MF_SYSMENU), m, ""},
+        {MAKEWPARAM(20002, 0), 0, ""},  // the menu closed
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendMessage(w, WM_MENUSELECT, c.wParam, c.menu), 0);
+        EXPECT_STREQ(GetStatusBarData(bar)->text, c.text) << LOWORD(c.wParam) << " " << HIWORD(c.wParam);
+    }
+    SetCurrentStatusBar(previousBar);
     EXPECT_EQ(SendMessage(w, WM_SYSCOMMAND, 0x7770, 0), 1);
     EXPECT_EQ(g_sysCommands, (std::vector<WPARAM>{0x7770}));
     tq::FrameworkHooks() = tq::WindowFrameworkHooks{};
