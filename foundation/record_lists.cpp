@@ -60,3 +60,51 @@ int ListHasChanges(HWND dialog, int controlId) {
         if (GetTableRow(table, i)->flags & (RECORD_NEW | RECORD_CHANGED)) return 1;
     return 0;
 }
+
+namespace {
+
+int CurrentListRow(HWND dialog, int controlId) {
+    return static_cast<int>(SendDlgItemMessage(dialog, controlId, LB_GETCURSEL, 0, 0));
+}
+
+}  // namespace
+
+TableRecord* GetCurrentListRecord(HWND dialog, int controlId) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    const int row = CurrentListRow(dialog, controlId);
+    return table && row >= 0 ? GetTableRow(table, row) : nullptr;
+}
+
+void* GetCurrentListObject(HWND dialog, int controlId) {
+    const TableRecord* record = GetCurrentListRecord(dialog, controlId);
+    return record ? record->object : nullptr;
+}
+
+void SetListRowObject(HWND dialog, int controlId, void* object) {
+    if (TableRecord* record = GetCurrentListRecord(dialog, controlId)) record->object = object;
+}
+
+int DeleteListRowAt(HWND dialog, int controlId, int index) {
+    RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    if (!table || !DeleteTableRow(table, index)) return 0;
+    SendDlgItemMessage(dialog, controlId, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    const int rows = CountTableRows(table);
+    const int select = index < rows ? index : rows - 1;
+    SendDlgItemMessage(dialog, controlId, LB_SETCURSEL, static_cast<WPARAM>(select), 0);
+    RenumberTableRows(table, index);
+    InvalidateRect(GetDlgItem(dialog, controlId), nullptr, TRUE);
+    return 1;
+}
+
+void DeleteCurrentListRow(HWND dialog, int controlId) {
+    const int row = CurrentListRow(dialog, controlId);
+    if (row >= 0) DeleteListRowAt(dialog, controlId, row);
+}
+
+int ClearListControlRows(HWND dialog, int controlId) {
+    RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    if (!table) return 0;
+    ClearTableRows(table);
+    if (IsListBoxItem(dialog, controlId)) SendDlgItemMessage(dialog, controlId, LB_RESETCONTENT, 0, 0);
+    return 1;
+}

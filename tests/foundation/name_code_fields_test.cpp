@@ -164,3 +164,23 @@ TEST_F(NameCodeFields, ListBoxItemsAreKeysOfTheSortColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NameCodeFields, DeletingRowsKeepsASelectionAndRemembersTheRows) {
+    RecordTable* table = AttachTable({{"Order", "ORDER"}, {"Client", "CLIENT"}, {"Line", "LINE"}});
+    SendDlgItemMessage(dialog, kList, LB_SETCURSEL, 2, 0);
+    EXPECT_EQ(GetCurrentListObject(dialog, kList), reinterpret_cast<void*>(std::uintptr_t{3}));
+    DeleteCurrentListRow(dialog, kList);  // the last row: the one before it is selected
+    EXPECT_EQ(SendDlgItemMessage(dialog, kList, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SendDlgItemMessage(dialog, kList, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(DeleteListRowAt(dialog, kList, 0), 1);
+    EXPECT_EQ(GetCurrentListObject(dialog, kList), reinterpret_cast<void*>(std::uintptr_t{2}));
+    DeleteCurrentListRow(dialog, kList);  // the only row: no selection remains
+    EXPECT_EQ(SendDlgItemMessage(dialog, kList, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(GetCurrentListRecord(dialog, kList), nullptr);
+    EXPECT_EQ(CountDeletedRows(table), 3);
+    EXPECT_EQ(ListHasChanges(dialog, kList), 1);
+}
+
+}  // namespace
