@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary_db/cursor.h"
+#include "dictionary_db/data_source_dialog.h"
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/statement_cache.h"
@@ -64,10 +65,7 @@ void ShowLines(HWND hwnd, UINT headerId, const char* message) {
 
 // ---- driver slots ----
 
-BOOL OdbcChooseDsn(HWND, char*) {
-    // The data-source dialog is not available yet.
-    return FALSE;
-}
+BOOL OdbcChooseDsn(HWND hwnd, char* name) { return RunDataSourceDialog(hwnd, name); }
 
 DbConnection* OdbcNewConnection(DbDriverTable* driver) {
     auto* c = new DbConnection{};
@@ -535,6 +533,12 @@ BOOL LoadOdbcLibraries(HWND) {
     g_loaded = true;
     return TRUE;
 }
+
+namespace tq {
+
+void* OdbcEnvironment(HWND hwnd) { return LoadOdbcLibraries(hwnd) ? g_env : nullptr; }
+
+}  // namespace tq
 
 BOOL UnloadOdbcLibraries(HWND hwnd) {
     if (!g_loaded) {

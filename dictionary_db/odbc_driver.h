@@ -11,6 +11,11 @@ DbDriverTable MakeOdbcDriverTable();
 BOOL LoadOdbcLibraries(HWND hwnd);
 BOOL UnloadOdbcLibraries(HWND hwnd);
 
+namespace tq {
+// The driver manager's environment, loaded when needed; null when it cannot be.
+void* OdbcEnvironment(HWND hwnd);
+}  // namespace tq
+
 // Keeps the connection's last status, return code and message after an ODBC call, and shows
 // errors by the connection's display flags. True for success (and success with info).
 BOOL ReportSqlResult(HWND hwnd, DbConnection* connection, DbCursorSlot* slot, std::int16_t rc);

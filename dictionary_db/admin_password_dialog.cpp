@@ -1,0 +1,64 @@
+#include "dictionary_db/admin_password_dialog.h"
+
+#include "dictionary_db/dialog_fields.h"
+#include "dictionary_db/password_encoding.h"
+#include "foundation/message_boxes.h"
+#include "foundation/modal_dialogs.h"
+#include "foundation/three_d_look.h"
+#include "platform/user/dialog.h"
+#include "platform/windows.h"
+#include "resources/schema_ids.h"
+
+namespace {
+
+std::string g_password;  // handed from the dialog to its caller, wiped right after
+
+void Accept(HWND dialog) {
+    std::string password = tq::ReadDialogField(dialog, IDC_ADMIN_PASSWORD);
+    std::string confirmation = tq::ReadDialogField(dialog, IDC_ADMIN_CONFIRM);
+    if (tq::NormalizedPassword(password).empty()) {
+        ShowFieldError(dialog, IDC_ADMIN_PASSWORD, IDS_PASSWORD_EMPTY);
+    } else if (password != confirmation) {
+        ShowFieldError(dialog, IDC_ADMIN_CONFIRM, IDS_PASSWORD_MISMATCH);
+    } else {
+        g_password = password;
+        EndDialog(dialog, IDOK);
+    }
+    tq::WipeSecret(password);
+    tq::WipeSecret(confirmation);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK AdminPasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT filtered = 0;
+    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
+        return filtered;
+    }
+    switch (msg) {
+        case WM_INITDIALOG:
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK: Accept(dialog); return TRUE;
+                case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+                default: return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+namespace tq {
+
+bool RunAdminPasswordDialog(HWND hwnd, std::string& password) {
+    WipeSecret(g_password);
+    bool ok = RunModalDialog(hwnd, AdminPasswordDialogProc, IDD_ADMIN_PASSWORD) == IDOK && !g_password.empty();
+    if (ok) {
+        password = g_password;
+    }
+    WipeSecret(g_password);
+    return ok;
+}
+
+}  // namespace tq

@@ -1,0 +1,81 @@
+#include "dictionary_db/install_dialog.h"
+
+#include "dictionary_db/admin_password_dialog.h"
+#include "dictionary_db/dialog_fields.h"
+#include "dictionary_db/schema_install.h"
+#include "dictionary_db/users_login.h"
+#include "foundation/modal_dialogs.h"
+#include "foundation/three_d_look.h"
+#include "platform/user/controls/edit.h"
+#include "platform/user/dialog.h"
+#include "platform/windows.h"
+#include "resources/schema_ids.h"
+
+namespace {
+
+constexpr int kTerminatorLength = 80;
+
+std::string ReadTerminator(HWND dialog) {
+    char terminator[kTerminatorLength + 1] = {};
+    GetDlgItemText(dialog, IDC_INSTALL_TERMINATOR, terminator, sizeof terminator);
+    return terminator;
+}
+
+void Press(HWND dialog, tq::InstallButton button) {
+    tq::InstallDialogValues values;
+    values.terminator = ReadTerminator(dialog);
+    if (button == tq::InstallButton::Create) {
+        values.password = tq::ReadDialogField(dialog, IDC_INSTALL_PASSWORD);
+        values.confirmation = tq::ReadDialogField(dialog, IDC_INSTALL_CONFIRM);
+    }
+    int result = tq::RunInstallDialogButton(dialog, button, values);
+    tq::WipeSecret(values.password);
+    tq::WipeSecret(values.confirmation);
+    if (button == tq::InstallButton::Show) {
+        return;
+    }
+    if (result < 0) {
+        SetFocus(GetDlgItem(dialog, IDC_INSTALL_PASSWORD));  // refused: the passwords again
+        return;
+    }
+    EndDialog(dialog, result);
+}
+
+bool AskAdminPassword(HWND hwnd, std::string& password) { return tq::RunAdminPasswordDialog(hwnd, password); }
+
+}  // namespace
+
+INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT filtered = 0;
+    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
+        return filtered;
+    }
+    switch (msg) {
+        case WM_INITDIALOG:
+            SendDlgItemMessage(dialog, IDC_INSTALL_TERMINATOR, EM_LIMITTEXT, kTerminatorLength, 0);
+            SetDlgItemText(dialog, IDC_INSTALL_TERMINATOR, ";");
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK: Press(dialog, tq::InstallButton::Create); return TRUE;
+                case IDC_INSTALL_SHOW: Press(dialog, tq::InstallButton::Show); return TRUE;
+                case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+                default: return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+namespace tq {
+
+BOOL RunInstallDictionaryDialog(HWND hwnd) {
+    return RunModalDialog(hwnd, InstallDialogProc, IDD_INSTALL_DICTIONARY) == 1 ? TRUE : FALSE;
+}
+
+void UseDictionaryDialogs() {
+    SetInstallDialogRunner(RunInstallDictionaryDialog);
+    SetAdminPasswordPrompt(AskAdminPassword);
+}
+
+}  // namespace tq
