@@ -1,0 +1,35 @@
+// Metafile pictures: a metafile with its natural size, kept in a moveable global block
+// and handed around by that block's handle (the picture handle). Placeable metafile
+// files, METAFILE resources, copies, playing, and the hexadecimal text of PIC cells.
+#pragma once
+
+#include "foundation/file_io.h"
+#include "platform/windows.h"
+
+struct PictureRecord {
+    LONG mappingMode;  // always MM_ANISOTROPIC
+    LONG xExt;         // hundredths of a millimetre
+    LONG yExt;
+    HMETAFILE metafile;
+};
+
+HGLOBAL LoadPictureResource(const char* name);
+HGLOBAL LoadPictureResourceById(WORD id);
+HGLOBAL ReadPlaceableMetafile(HWND owner, const char* path);
+int WritePlaceableMetafile(HWND owner, HGLOBAL picture, const char* path);
+HGLOBAL CopyPicture(HGLOBAL picture);
+void DeletePicture(HGLOBAL picture);
+// Plays the picture stretched over the device rectangle (ordered in place).
+void PlayPictureInRect(HDC hdc, HGLOBAL picture, RECT* rect);
+int SetPictureExtentFromDeviceRect(void* unused, HGLOBAL picture, const RECT* rect);
+int WritePictureHex(FileStream* stream, HGLOBAL picture);
+int WritePictureBitsAsHex(FileStream* stream, HGLOBAL picture, int continuation);
+HGLOBAL ReadPictureHex(FileStream* stream);
+
+namespace tq {
+
+// A picture over a placeable header and metafile bits; 0 for a wrong key, a header without
+// units per inch, or bits that are not a well-formed metafile.
+HGLOBAL PictureFromPlaceable(const BYTE* header, const BYTE* bits, std::size_t size);
+
+}  // namespace tq

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/bitmaps.h"
+#include "foundation/file_io.h"
+#include "foundation/memory_block.h"
+#include "foundation/pictures.h"
+#include "platform/windows.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class Pictures : public ::testing::Test {
+protected:
+    FileStream* Open(const char* name, int mode) {
+        std::snprintf(buf, sizeof buf, "%s/%s", dir.c_str(), name);
+        return OpenFileStream(nullptr, buf, mode);
+    }
+    std::string dir = tq::test::MakeScratchDir();
+    char buf[tq::kPathChars];
+};
+
+HGLOBAL RecordedPicture() {
+    HDC mdc = CreateMetaFile(nullptr);
+    Rectangle(mdc, 0, 0, 100, 50);
+    for (int i = 0; i < 40; ++i) LineTo(mdc, i * 3, i);
+    HMETAFILE mf = CloseMetaFile(mdc);
+    std::vector<BYTE> bits(GetMetaFileBitsEx(mf, 0, nullptr));
+    GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
+    DeleteMetaFile(mf);
+    BYTE header[22];
+    tq::gdi::BuildPlaceableHeader({0, 0, 2002, 975, 720}, header);
+    return tq::PictureFromPlaceable(header, bits.data(), bits.size());
+}
+
+std::vector<BYTE> MetaBits(HGLOBAL picture) {
+    auto* p = static_cast<PictureRecord*>(GlobalLock(picture));
+    std::vector<BYTE> bits(GetMetaFileBitsEx(p->metafile, 0, nullptr));
+    GetMetaFileBitsEx(p->metafile, static_cast<UINT>(bits.size()), bits.data());
+    GlobalUnlock(picture);
+    return bits;
+}
+
+TEST_F(Pictures, PictureSurvivesItsHexadecimalTextUnchanged) {
+    HGLOBAL picture = RecordedPicture();
+    ASSERT_NE(picture, nullptr);
+    auto* p = static_cast<PictureRecord*>(GlobalLock(picture));
+    EXPECT_EQ(p->xExt, 7062);  // 2002 x 2540 / 720
+    EXPECT_EQ(p->yExt, 3439);
+    GlobalUnlock(picture);
+    FileStream* out = Open("pic.txt", kFileCreate);
+    ASSERT_EQ(WritePictureHex(out, picture), 1);
+    CloseFileStream(out);
+    const std::string text = tq::test::ReadFile(dir + "/pic.txt");
+    EXPECT_EQ(text.find("\r\n"), 45u);  // 44 digits and "\"
+    FileStream* in = Open("pic.txt", kFileRead);
+    HGLOBAL back = ReadPictureHex(in);
+    CloseFileStream(in);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(MetaBits(back), MetaBits(picture));
+    DeletePicture(back);
+    DeletePicture(picture);
+}
+
+TEST_F(Pictures, RefusesZeroUnitsWrongKeysAndBrokenBits) {
+    HGLOBAL picture = RecordedPicture();
+    const std::vector<BYTE> bits = MetaBits(picture);
+    DeletePicture(picture);
+    BYTE header[22];
+    tq::gdi::BuildPlaceableHeader({0, 0, 100, 100, 0}, header);
+    EXPECT_EQ(tq::PictureFromPlaceable(header, bits.data(), bits.size()), nullptr);
+    tq::gdi::BuildPlaceableHeader({0, 0, 100, 100, 720}, header);
+    std::vector<BYTE> cut(bits.begin(), bits.begin() + 21);
+    EXPECT_EQ(tq::PictureFromPlaceable(header, cut.data(), cut.size()), nullptr);
+    header[0] ^= 1;
+    EXPECT_EQ(tq::PictureFromPlaceable(header, bits.data(), bits.size()), nullptr);
+}
+
+TEST_F(Pictures, PlaceableFileRoundTrips) {
+    HGLOBAL picture = RecordedPicture();
+    std::snprintf(buf, sizeof buf, "%s/p.wmf", dir.c_str());
+    ASSERT_EQ(WritePlaceableMetafile(nullptr, picture, buf), 1);
+    HGLOBAL back = ReadPlaceableMetafile(nullptr, buf);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(MetaBits(back), MetaBits(picture));
+    DeletePicture(back);
+    DeletePicture(picture);
+}
+
+TEST_F(Pictures, BitmapSurvivesItsHexadecimalTextAndBmpFile) {
+    HBITMAP bmp = CreateBitmap(9, 5, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x) SetPixel(dc, x, y, RGB(x * 20, y * 40, 7));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HGLOBAL dib = CreateDibFromBitmap(bmp, nullptr);
+    ASSERT_NE(dib, nullptr);
+    FileStream* out = Open("bmp.txt", kFileCreate);
+    ASSERT_EQ(WriteBitmapHex(out, dib), 1);
+    CloseFileStream(out);
+    EXPECT_EQ(tq::test::ReadFile(dir + "/bmp.txt").find("\r\n"), 29u);  // 28 digits and "\"
+    FileStream* in = Open("bmp.txt", kFileRead);
+    HGLOBAL back = ReadBitmapHex(in);
+    CloseFileStream(in);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(GlobalSize(back), GlobalSize(dib));
+    EXPECT_EQ(std::memcmp(GlobalLock(back), GlobalLock(dib), GlobalSize(dib)), 0);
+    GlobalUnlock(back);
+    GlobalUnlock(dib);
+
+    std::snprintf(buf, sizeof buf, "%s/b.bmp", dir.c_str());
+    ASSERT_EQ(WriteBmpFile(nullptr, buf, bmp, nullptr), 1);
+    const std::string first = tq::test::ReadFile(buf);
+    HBITMAP read = ReadBmpFile(nullptr, buf, nullptr);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(WriteBmpFile(nullptr, buf, read, nullptr), 1);
+    EXPECT_EQ(tq::test::ReadFile(buf), first);
+    FreeGlobalHandle(back);
+    FreeGlobalHandle(dib);
+    DeleteObject(read);
+    DeleteObject(bmp);
+}
+
+}  // namespace
