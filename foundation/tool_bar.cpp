@@ -1,0 +1,226 @@
+#include "foundation/tool_bar.h"
+
+#include <cstring>
+
+#include "foundation/application.h"
+#include "foundation/bitmap_button.h"
+#include "foundation/memory_block.h"
+#include "foundation/three_d_frames.h"
+
+namespace {
+
+constexpr char kClassName[] = "QelToolBar";
+
+HWND g_current = nullptr;
+
+struct StandardButton {
+    int x;
+    const char* bitmap;
+    int command;
+};
+
+constexpr StandardButton kStandardButtons[] = {
+    {5, "BTN_NEW", 21021},       {28, "BTN_OPEN", 21022},     {51, "BTN_SAVE", 21023},
+    {74, "BTN_PRINT", 21030},    {103, "BTN_CUT", 21062},     {126, "BTN_COPY", 21063},
+    {149, "BTN_PASTE", 21064},   {172, "BTN_UNDO", 21061},    {201, "BTN_PENCLR", 21175},
+    {224, "BTN_BRSCLR", 21176},  {247, "BTN_TXTCLR", 21190},  {270, "BTN_FONT", 21177},
+    {299, "BTN_ADJTXT", 21121},  {322, "BTN_SHADOW", 21161},  {345, "BTN_ALIGNL", 21123},
+    {368, "BTN_ALIGNHC", 21125}, {391, "BTN_ALIGNR", 21124},  {414, "BTN_ALIGNT", 21127},
+    {437, "BTN_ALIGNVC", 21129}, {460, "BTN_ALIGNB", 21128},  {489, "BTN_GLOBALV", 21245},
+    {512, "BTN_CURRPAGE", 21246}, {535, "BTN_USEDPAGE", 21247}, {564, "BTN_HELP", 21341},
+};
+
+bool IsDocumentButton(int command) {
+    return command != 21021 && command != 21022 && command != 21341;
+}
+
+void EnableButton(int commandId, BOOL enable) {
+    if (g_current == nullptr || !IsWindow(g_current)) {
+        return;
+    }
+    if (HWND button = GetDlgItem(g_current, commandId)) {
+        EnableWindow(button, enable);
+    }
+}
+
+void SetDocumentButtons(BOOL enable) {
+    if (GetToolBarData(g_current) == nullptr) {
+        return;
+    }
+    for (const StandardButton& b : kStandardButtons) {
+        if (IsDocumentButton(b.command)) {
+            EnableButton(b.command, enable);
+        }
+    }
+}
+
+void Paint(HWND bar) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(bar, &ps);
+    RECT client;
+    GetClientRect(bar, &client);
+    RECT top{0, 0, client.right, 2};
+    Draw3DHorizontalLine(bar, dc, &top, LOOK_ETCHED);
+    RECT bottom{0, client.bottom - 2, client.right, client.bottom};
+    Draw3DHorizontalLine(bar, dc, &bottom, LOOK_ETCHED | LOOK_BLACK_DARK);
+    EndPaint(bar, &ps);
+}
+
+}  // namespace
+
+BOOL RegisterToolBarClass(HINSTANCE instance) {
+    WNDCLASS existing{};
+    if (GetClassInfo(instance, kClassName, &existing)) {
+        return TRUE;
+    }
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = ToolBarWindowProc;
+    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = kClassName;
+    return RegisterClass(&wc) != 0;
+}
+
+HWND CreateToolBarWindow(HINSTANCE instance, HWND parent, DWORD style) {
+    RegisterToolBarClass(instance);
+    g_current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 0, 640, 28, parent, nullptr, instance,
+                             nullptr);
+    return g_current;
+}
+
+HWND CreateStandardToolBar(HINSTANCE instance, HWND parent, DWORD style) {
+    HWND bar = CreateToolBarWindow(instance, parent, style);
+    if (bar == nullptr) {
+        return nullptr;
+    }
+    for (const StandardButton& b : kStandardButtons) {
+        CreateBitmapButton(b.bitmap, b.command, nullptr, BMPBTN_PUSH | BMPBTN_HOVER, b.x, 2, 24, 22, bar);
+    }
+    return bar;
+}
+
+HWND GetCurrentToolBar() {
+    return g_current;
+}
+
+HWND SetCurrentToolBar(HWND bar) {
+    HWND former = g_current;
+    g_current = bar;
+    return former;
+}
+
+ToolBarData* GetToolBarData(HWND bar) {
+    if (bar == nullptr || !IsWindow(bar)) {
+        return nullptr;
+    }
+    char className[16] = {};
+    GetClassName(bar, className, sizeof className);
+    if (lstrcmp(className, kClassName) != 0) {
+        return nullptr;
+    }
+    return reinterpret_cast<ToolBarData*>(GetWindowLongPtr(bar, 0));
+}
+
+void InvalidateToolBar(HWND bar) {
+    if (bar != nullptr) {
+        InvalidateRect(bar, nullptr, FALSE);
+    }
+}
+
+void SizeToolBarToParent(HWND bar) {
+    ToolBarData* data = GetToolBarData(bar);
+    if (data == nullptr) {
+        return;
+    }
+    RECT client, own;
+    GetClientRect(data->parent, &client);
+    GetWindowRect(bar, &own);
+    SetWindowPos(bar, nullptr, 0, 0, client.right, own.bottom - own.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateToolBar(bar);
+}
+
+void SetToolBarHeight(HWND bar, int height) {
+    if (height < 1 || GetToolBarData(bar) == nullptr) {
+        return;
+    }
+    RECT own;
+    GetWindowRect(bar, &own);
+    SetWindowPos(bar, nullptr, 0, 0, own.right - own.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateToolBar(bar);
+}
+
+void EnableToolBarButton(int commandId) {
+    EnableButton(commandId, TRUE);
+}
+
+void DisableToolBarButton(int commandId) {
+    EnableButton(commandId, FALSE);
+}
+
+void EnableDocumentButtons() {
+    SetDocumentButtons(TRUE);
+}
+
+void DisableDocumentButtons() {
+    SetDocumentButtons(FALSE);
+}
+
+void ToolBarOnCommand(HWND bar, int id, HWND button, UINT code) {
+    ToolBarData* data = GetToolBarData(bar);
+    HWND parent = data != nullptr ? data->parent : GetParent(bar);
+    if (parent == nullptr) {
+        return;
+    }
+    HMENU menu = GetWindowMenuOrFrameMenu(parent);
+    const auto menuParam = reinterpret_cast<LPARAM>(menu);
+    if (code == BMPBTN_HOVERED) {
+        PostMessage(parent, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(id), 0), menuParam);
+    } else if (code == BMPBTN_CLICKED) {
+        SendMessage(parent, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        PostMessage(parent, WM_MENUSELECT, 0, menuParam);
+        PostMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BMPBTN_CLICKED),
+                    reinterpret_cast<LPARAM>(button));
+    }
+}
+
+LRESULT CALLBACK ToolBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_CREATE: {
+            const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            auto* data = static_cast<ToolBarData*>(AllocBlock(sizeof(ToolBarData)));
+            if (data == nullptr || create == nullptr) {
+                if (data != nullptr) FreeBlock(data);
+                return -1;
+            }
+            data->parent = create->hwndParent;
+            SetWindowLongPtr(bar, 0, reinterpret_cast<LONG_PTR>(data));
+            return 0;
+        }
+        case WM_DESTROY:
+            if (auto* data = reinterpret_cast<ToolBarData*>(GetWindowLongPtr(bar, 0))) {
+                SetWindowLongPtr(bar, 0, 0);
+                FreeBlock(data);
+            }
+            return 0;
+        case WM_ENABLE:
+            return 1;
+        case WM_SETTEXT:
+            return 0;
+        case WM_PAINT:
+            Paint(bar);
+            return 0;
+        case WM_ERASEBKGND: {
+            RECT r;
+            GetClientRect(bar, &r);
+            FillRect(reinterpret_cast<HDC>(wParam), &r, GetFaceBrush3D());
+            return 1;
+        }
+        case WM_COMMAND:
+            ToolBarOnCommand(bar, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+            return 0;
+        default:
+            return DefWindowProc(bar, msg, wParam, lParam);
+    }
+}
