@@ -10,7 +10,8 @@
 #include "foundation/memory_block.h"
 #include "foundation/status_bar.h"
 
-static_assert(offsetof(WindowHandlerTable, other) == 30 * sizeof(WindowHandler), "31 slots in their fixed order");
+static_assert(offsetof(WindowHandlerTable, other) == 30 * sizeof(WindowHandler),
+              "31 slots in their fixed order");
 
 namespace {
 
@@ -39,10 +40,16 @@ T* LiveBlock(LONG_PTR value) {
     return block != nullptr && GetBlockHandle(block) != nullptr ? static_cast<T*>(block) : nullptr;
 }
 
-WindowDataHeader* HeaderOf(HWND window) { return static_cast<WindowDataHeader*>(GetWindowData(window)); }
+WindowDataHeader* HeaderOf(HWND window) {
+    return static_cast<WindowDataHeader*>(GetWindowData(window));
+}
 
-LRESULT ReturnOne(HWND, HandlerEvent*) { return 1; }
-LRESULT ReturnZero(HWND, HandlerEvent*) { return 0; }
+LRESULT ReturnOne(HWND, HandlerEvent*) {
+    return 1;
+}
+LRESULT ReturnZero(HWND, HandlerEvent*) {
+    return 0;
+}
 
 LRESULT DefaultClose(HWND window, HandlerEvent*) {
     return IsMdiFrameWindow(window) ? CloseMdiFrame(window) : 0;
@@ -88,7 +95,9 @@ LRESULT DefaultSysCommand(HWND window, HandlerEvent* event) {
     return hooks.systemMenuCommand != nullptr ? hooks.systemMenuCommand(window, event->wParam) : 0;
 }
 
-void* DefaultGetData(HWND window) { return GetWindowData(window); }
+void* DefaultGetData(HWND window) {
+    return GetWindowData(window);
+}
 
 LRESULT DefaultProcessing(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WORD flags) {
     LRESULT result;
@@ -353,8 +362,8 @@ int FreeWindowData(HWND window) {
 
 // ---- events -----------------------------------------------------------------------------
 
-void InitWindowEventRecord(HandlerEvent* event, WindowHandlerTable* table, void* data, HWND window, UINT message,
-                           WPARAM wParam, LPARAM lParam) {
+void InitWindowEventRecord(HandlerEvent* event, WindowHandlerTable* table, void* data, HWND window,
+                           UINT message, WPARAM wParam, LPARAM lParam) {
     std::memset(event, 0, sizeof *event);
     event->table = table;
     event->data = data;
@@ -476,17 +485,36 @@ Outcome DispatchButton(HWND window, HandlerEvent* event, WindowHandlerTable* tab
     FillButtonEvent(event);
     WindowHandler slot = nullptr;
     switch (event->message) {
-        case WM_LBUTTONDOWN: slot = table->lButtonDown; break;
-        case WM_MBUTTONDOWN: slot = table->mButtonDown; break;
-        case WM_RBUTTONDOWN: slot = table->rButtonDown; break;
-        case WM_LBUTTONUP: slot = table->lButtonUp; break;
-        case WM_MBUTTONUP: slot = table->mButtonUp; break;
-        case WM_RBUTTONUP: slot = table->rButtonUp; break;
-        case WM_LBUTTONDBLCLK: slot = table->lButtonDblClk; break;
-        case WM_MBUTTONDBLCLK: slot = table->mButtonDblClk; break;
-        default: slot = table->rButtonDblClk; break;
+        case WM_LBUTTONDOWN:
+            slot = table->lButtonDown;
+            break;
+        case WM_MBUTTONDOWN:
+            slot = table->mButtonDown;
+            break;
+        case WM_RBUTTONDOWN:
+            slot = table->rButtonDown;
+            break;
+        case WM_LBUTTONUP:
+            slot = table->lButtonUp;
+            break;
+        case WM_MBUTTONUP:
+            slot = table->mButtonUp;
+            break;
+        case WM_RBUTTONUP:
+            slot = table->rButtonUp;
+            break;
+        case WM_LBUTTONDBLCLK:
+            slot = table->lButtonDblClk;
+            break;
+        case WM_MBUTTONDBLCLK:
+            slot = table->mButtonDblClk;
+            break;
+        default:
+            slot = table->rButtonDblClk;
+            break;
     }
-    if (event->message == WM_LBUTTONDOWN || event->message == WM_MBUTTONDOWN || event->message == WM_RBUTTONDOWN) {
+    if (event->message == WM_LBUTTONDOWN || event->message == WM_MBUTTONDOWN ||
+        event->message == WM_RBUTTONDOWN) {
         State().trackX = event->button.x;
         State().trackY = event->button.y;
         State().moveCount = 1;
@@ -553,7 +581,8 @@ LRESULT CALLBACK GenericWindowProc(HWND window, UINT message, WPARAM wParam, LPA
             }
             break;
         case WM_SETCURSOR:
-            if (header->cursor != nullptr && reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT) {
+            if (header->cursor != nullptr && reinterpret_cast<HWND>(wParam) == window &&
+                LOWORD(lParam) == HTCLIENT) {
                 SetCursor(header->cursor);
                 return 1;
             }
@@ -604,7 +633,9 @@ LRESULT CALLBACK GenericWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         case WM_CHAR:
             event.key.key = static_cast<WORD>(wParam);
             event.key.repeat = LOWORD(lParam);
-            outcome = Decide(message == WM_KEYDOWN ? table->keyDown : message == WM_KEYUP ? table->keyUp : table->character,
+            outcome = Decide(message == WM_KEYDOWN ? table->keyDown
+                             : message == WM_KEYUP ? table->keyUp
+                                                   : table->character,
                              window, &event);
             break;
         case WM_COMMAND:
@@ -669,8 +700,9 @@ HWND CreateDocumentWindow(LPARAM mdiParam, LPCSTR className, LPCSTR title) {
         }
         return reinterpret_cast<HWND>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     }
-    return CreateWindowEx(0, className, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetAppInstance(), nullptr);
+    return CreateWindowEx(0, className, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetAppInstance(),
+                          nullptr);
 }
 
 HWND CreateMdiClient(HWND frame) {
@@ -681,8 +713,9 @@ HWND CreateMdiClient(HWND frame) {
     CLIENTCREATESTRUCT ccs{};
     ccs.hWindowMenu = header != nullptr ? header->windowMenu : nullptr;
     ccs.idFirstChild = MDI_FIRST_CHILD_ID;
-    HWND client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0,
-                               0, 0, 0, frame, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(1)), GetAppInstance(), &ccs);
+    HWND client = CreateWindow(
+        "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
+        frame, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(1)), GetAppInstance(), &ccs);
     if (client != nullptr) {
         State().mdiClient = client;
     }
@@ -702,9 +735,13 @@ HWND GetMdiFrameWindow() {
     return client != nullptr ? GetParent(client) : GetMainWindow();
 }
 
-HMENU GetFrameMenu() { return GetMenu(GetMdiFrameWindow()); }
+HMENU GetFrameMenu() {
+    return GetMenu(GetMdiFrameWindow());
+}
 
-BOOL DrawFrameMenuBar() { return DrawMenuBar(GetMdiFrameWindow()); }
+BOOL DrawFrameMenuBar() {
+    return DrawMenuBar(GetMdiFrameWindow());
+}
 
 int IsMdiFrameWindow(HWND window) {
     HWND client = GetMdiClient();
@@ -763,9 +800,12 @@ int ActivateMdiWindow(HWND window, HandlerEvent* event) {
         WindowDataHeader* frameData = HeaderOf(frame);
         if (frameData != nullptr && frameData->flags == WINDOW_DATA_MDI_FRAME) {
             SetMainWindowAndAccelerators(frame, frameData->accelerators);
-            if (hooks.refreshRecentFileMenu != nullptr) hooks.refreshRecentFileMenu(frame, nullptr);
-            if (hooks.setCurrentToolBar != nullptr) hooks.setCurrentToolBar(frameData->toolBar);
-            if (hooks.enableDocumentButtons != nullptr) hooks.enableDocumentButtons(0);
+            if (hooks.refreshRecentFileMenu != nullptr)
+                hooks.refreshRecentFileMenu(frame, nullptr);
+            if (hooks.setCurrentToolBar != nullptr)
+                hooks.setCurrentToolBar(frameData->toolBar);
+            if (hooks.enableDocumentButtons != nullptr)
+                hooks.enableDocumentButtons(0);
             if (client != nullptr) {
                 SendMessage(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(frameData->menu),
                             reinterpret_cast<LPARAM>(frameData->windowMenu));
@@ -773,9 +813,12 @@ int ActivateMdiWindow(HWND window, HandlerEvent* event) {
         }
     } else if (WindowDataHeader* data = HeaderOf(window)) {
         SetMainWindowAndAccelerators(frame, data->accelerators);
-        if (hooks.refreshRecentFileMenu != nullptr) hooks.refreshRecentFileMenu(window, nullptr);
-        if (hooks.setCurrentToolBar != nullptr && data->toolBar != nullptr) hooks.setCurrentToolBar(data->toolBar);
-        if (hooks.enableDocumentButtons != nullptr) hooks.enableDocumentButtons(1);
+        if (hooks.refreshRecentFileMenu != nullptr)
+            hooks.refreshRecentFileMenu(window, nullptr);
+        if (hooks.setCurrentToolBar != nullptr && data->toolBar != nullptr)
+            hooks.setCurrentToolBar(data->toolBar);
+        if (hooks.enableDocumentButtons != nullptr)
+            hooks.enableDocumentButtons(1);
         if (client != nullptr) {
             SendMessage(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(data->menu),
                         reinterpret_cast<LPARAM>(data->windowMenu));
@@ -800,8 +843,12 @@ int ShowMenuHelp(HWND, HandlerEvent* event) {
 
 // ---- keyboard, mouse and window utilities ------------------------------------------------
 
-int IsShiftKeyDown() { return GetKeyState(VK_SHIFT) & 0x8000; }
-int IsCtrlKeyDown() { return GetKeyState(VK_CONTROL) & 0x8000; }
+int IsShiftKeyDown() {
+    return GetKeyState(VK_SHIFT) & 0x8000;
+}
+int IsCtrlKeyDown() {
+    return GetKeyState(VK_CONTROL) & 0x8000;
+}
 
 int IsEscapeKeyDown() {
     if (State().useEsc < 0) {
@@ -810,8 +857,12 @@ int IsEscapeKeyDown() {
     return State().useEsc && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0 ? 1 : 0;
 }
 
-HWND CaptureMouse(HWND window) { return SetCapture(window); }
-BOOL ReleaseMouse() { return ReleaseCapture(); }
+HWND CaptureMouse(HWND window) {
+    return SetCapture(window);
+}
+BOOL ReleaseMouse() {
+    return ReleaseCapture();
+}
 
 int HasScrollBars(HWND window) {
     return (GetWindowLong(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0 ? 1 : 0;
@@ -828,8 +879,10 @@ BOOL CenterWindow(HWND window) {
     const int height = own.bottom - own.top;
     int x = reference.left + ((reference.right - reference.left) - width) / 2;
     int y = reference.top + ((reference.bottom - reference.top) - height) / 2;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
+    if (x < 0)
+        x = 0;
+    if (y < 0)
+        y = 0;
     return MoveWindow(window, x, y, width, height, TRUE);
 }
 

@@ -22,7 +22,9 @@ struct TestWindowData {
     int destroyCalls;
 };
 
-void Log(const std::string& line) { g_log.push_back(line); }
+void Log(const std::string& line) {
+    g_log.push_back(line);
+}
 
 LRESULT CreateData(HWND window, HandlerEvent*) {
     AllocWindowData(window, sizeof(TestWindowData));
@@ -36,18 +38,18 @@ LRESULT LogDestroy(HWND, HandlerEvent* e) {
 
 LRESULT LogButton(HWND, HandlerEvent* e) {
     const ButtonEventTail& b = e->button;
-    Log("button " + std::to_string(b.button) + " l" + std::to_string(b.left) + " m" + std::to_string(b.middle) + " r" +
-        std::to_string(b.right) + " down" + std::to_string(b.leftDown) + std::to_string(b.middleDown) +
-        std::to_string(b.rightDown) + " shift" + std::to_string(b.shiftDown) + " ctrl" + std::to_string(b.controlDown) +
-        " at " + std::to_string(b.x) + "," + std::to_string(b.y));
+    Log("button " + std::to_string(b.button) + " l" + std::to_string(b.left) + " m" +
+        std::to_string(b.middle) + " r" + std::to_string(b.right) + " down" + std::to_string(b.leftDown) +
+        std::to_string(b.middleDown) + std::to_string(b.rightDown) + " shift" + std::to_string(b.shiftDown) +
+        " ctrl" + std::to_string(b.controlDown) + " at " + std::to_string(b.x) + "," + std::to_string(b.y));
     return 1;
 }
 
 LRESULT LogMove(HWND, HandlerEvent* e) {
     const MouseMoveEventTail& m = e->move;
-    Log(std::string(e->table->mouseDrag != nullptr && m.leftDown ? "drag" : "move") + " " + std::to_string(m.x) + "," +
-        std::to_string(m.y) + " from " + std::to_string(m.previousX) + "," + std::to_string(m.previousY) + " #" +
-        std::to_string(m.moveCount));
+    Log(std::string(e->table->mouseDrag != nullptr && m.leftDown ? "drag" : "move") + " " +
+        std::to_string(m.x) + "," + std::to_string(m.y) + " from " + std::to_string(m.previousX) + "," +
+        std::to_string(m.previousY) + " #" + std::to_string(m.moveCount));
     return 1;
 }
 
@@ -64,13 +66,14 @@ LRESULT LogCommand(HWND, HandlerEvent* e) {
 
 LRESULT LogScroll(HWND, HandlerEvent* e) {
     const ScrollEventTail& s = e->scroll;
-    Log("scroll bar" + std::to_string(s.bar) + " code" + std::to_string(s.code) + " pos" + std::to_string(s.position) +
-        " final" + std::to_string(s.final));
+    Log("scroll bar" + std::to_string(s.bar) + " code" + std::to_string(s.code) + " pos" +
+        std::to_string(s.position) + " final" + std::to_string(s.final));
     return 1;
 }
 
 LRESULT LogSize(HWND, HandlerEvent* e) {
-    Log("size " + std::to_string(e->size.clientRect->right) + "x" + std::to_string(e->size.clientRect->bottom));
+    Log("size " + std::to_string(e->size.clientRect->right) + "x" +
+        std::to_string(e->size.clientRect->bottom));
     return 1;
 }
 
@@ -121,7 +124,8 @@ protected:
     }
     void TearDown() override {
         for (HWND w : windows_) {
-            if (IsWindow(w)) DestroyWindow(w);
+            if (IsWindow(w))
+                DestroyWindow(w);
         }
         tq::automation::Reset();
     }
@@ -129,7 +133,8 @@ protected:
     // Each test registers its own class, so a test never meets another's handler table.
     HWND Make(const char* className, ClassInitCallback init, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
         EXPECT_EQ(RegisterWindowClass(className, nullptr, 0, init), 1);
-        HWND w = CreateWindow(className, "Test", style, 10, 10, 300, 200, nullptr, nullptr, GetAppInstance(), nullptr);
+        HWND w = CreateWindow(className, "Test", style, 10, 10, 300, 200, nullptr, nullptr, GetAppInstance(),
+                              nullptr);
         EXPECT_NE(w, nullptr);
         windows_.push_back(w);
         g_log.clear();  // the creation's own size
@@ -249,7 +254,8 @@ TEST_F(WindowFrameworkTest, ButtonsAndMovesCarryTheTrackingPoint) {
         {WM_MOUSEMOVE, MK_LBUTTON, 7, 8, "drag 7,8 from 5,6 #1"},
         {WM_MOUSEMOVE, MK_LBUTTON, 9, 10, "drag 9,10 from 7,8 #2"},
         {WM_LBUTTONUP, 0, 9, 10, "button 1 l1 m0 r0 down000 shift0 ctrl0 at 9,10"},
-        {WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL, 11, 12, "button 1 l1 m0 r0 down100 shift0 ctrl1 at 11,12"},
+        {WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL, 11, 12,
+         "button 1 l1 m0 r0 down100 shift0 ctrl1 at 11,12"},
         {WM_MOUSEMOVE, 0, 13, 14, "move 13,14 from 9,10 #3"},  // the double click kept the point
         {WM_RBUTTONDOWN, MK_RBUTTON, 20, 21, "button 3 l0 m0 r1 down001 shift0 ctrl0 at 20,21"},
         {WM_MOUSEMOVE, MK_RBUTTON, 22, 23, "move 22,23 from 20,21 #1"},
@@ -324,9 +330,11 @@ TEST_F(WindowFrameworkTest, TheWindowsCursorIsShownOnlyInItsClientArea) {
     HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
     header->cursor = cross;
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    EXPECT_EQ(SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)), FALSE);
+    EXPECT_EQ(SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)),
+              FALSE);
     EXPECT_NE(GetCursor(), cross);
-    EXPECT_EQ(SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), TRUE);
+    EXPECT_EQ(SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              TRUE);
     EXPECT_EQ(GetCursor(), cross);
 }
 
