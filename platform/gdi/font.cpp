@@ -19,14 +19,6 @@
 #include "platform/gdi/font_internal.h"
 #include "platform/gdi/gdi_internal.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps a few bytes of its parsed configuration unreachable for the life of the
-// process; that is not ours to free. Weak, so that a program's own list can take its place.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif
-
 namespace tq::gdi {
 
 namespace {
