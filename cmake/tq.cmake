@@ -1,6 +1,11 @@
 # Helpers shared by every folder's CMakeLists.
 
 set(TQ_WARNINGS -Wall -Wextra)
+# GCC 12's optimiser reports impossible overlaps inside std::string's own copies (a known
+# false positive of that release); they are not in our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TQ_WARNINGS -Wno-restrict)
+endif()
 
 # tq_library(<name> DEPS <libs...> [EXTRA <sources...>])
 # One static library per source folder; its sources are every .cpp below the folder.

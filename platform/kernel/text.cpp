@@ -434,7 +434,7 @@ void AppendNumber(std::string& out, std::uint64_t magnitude, bool negative, int 
         digits[n++] = set[magnitude % static_cast<unsigned>(base)];
         magnitude /= static_cast<unsigned>(base);
     } while (magnitude != 0);
-    std::string prefix;
+    std::string_view prefix;
     if (negative) {
         prefix = "-";
     } else if (alternate && base == 16) {
