@@ -528,22 +528,31 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
     return handle;
 }
 
-BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
+// The checks that open every transfer: a live handle opened for this access and a buffer
+// for a non-empty count. Sets the error and answers null when the call must fail.
+static OpenFile* FileForTransfer(HANDLE handle, DWORD access, LPCVOID buffer, DWORD count, LPDWORD done) {
     if (done)
         *done = 0;
     OpenFile* file = Handles().File(handle);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+        return nullptr;
     }
-    if (!(file->access & GENERIC_READ)) {
+    if (!(file->access & access)) {
         SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
+        return nullptr;
     }
     if (!buffer && count) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        return nullptr;
     }
+    return file;
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
+    OpenFile* file = FileForTransfer(handle, GENERIC_READ, buffer, count, done);
+    if (!file)
+        return FALSE;
     DWORD total = 0;
     while (total < count) {
         ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + total, count - total);
@@ -566,21 +575,9 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAP
 }
 
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
-    if (done)
-        *done = 0;
-    OpenFile* file = Handles().File(handle);
-    if (!file) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    OpenFile* file = FileForTransfer(handle, GENERIC_WRITE, buffer, count, done);
+    if (!file)
         return FALSE;
-    }
-    if (!(file->access & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (!buffer && count) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     DWORD total = 0;
     while (total < count) {
         ssize_t put = ::write(file->fd, static_cast<const char*>(buffer) + total, count - total);
