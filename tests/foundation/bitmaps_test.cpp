@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/bitmaps.h"
+#include "foundation/pictures.h"
+#include "platform/windows.h"
+
+namespace {
+
+struct NamedBitmap {
+    const char* name;
+    int width, height;
+};
+
+// Every bitmap the program names, at the size its button or window draws it.
+constexpr NamedBitmap kProgramBitmaps[] = {
+    {"BTN_NEW", 16, 15},      {"BTN_OPEN", 16, 15},    {"BTN_SAVE", 16, 15},     {"BTN_PRINT", 16, 15},
+    {"BTN_CUT", 16, 15},      {"BTN_COPY", 16, 15},    {"BTN_PASTE", 16, 15},    {"BTN_UNDO", 16, 15},
+    {"BTN_PENCLR", 16, 15},   {"BTN_BRSCLR", 16, 15},  {"BTN_TXTCLR", 16, 15},   {"BTN_FONT", 16, 15},
+    {"BTN_ADJTXT", 16, 15},   {"BTN_SHADOW", 16, 15},  {"BTN_ALIGNL", 16, 15},   {"BTN_ALIGNHC", 16, 15},
+    {"BTN_ALIGNR", 16, 15},   {"BTN_ALIGNT", 16, 15},  {"BTN_ALIGNVC", 16, 15},  {"BTN_ALIGNB", 16, 15},
+    {"BTN_GLOBALV", 16, 15},  {"BTN_CURRPAGE", 16, 15}, {"BTN_USEDPAGE", 16, 15}, {"BTN_HELP", 16, 15},
+    {"BTN_FILE", 16, 15},     {"BTN_FIRST", 16, 15},   {"BTN_PREV", 16, 15},     {"BTN_NEXT", 16, 15},
+    {"BTN_LAST", 16, 15},     {"BTN_UP", 16, 15},      {"BTN_DOWN", 16, 15},     {"BMP_NEW", 26, 24},
+    {"BMP_OPEN", 26, 24},     {"BMP_RUN", 26, 24},     {"BMP_QECD", 26, 24},     {"BMP_QEPD", 26, 24},
+    {"BMP_QECC", 26, 24},     {"BMP_QECT", 26, 24},    {"BMP_QEOT", 26, 24},     {"BMP_IMP", 26, 24},
+    {"BMP_EXP", 26, 24},      {"BMP_HELP", 26, 24},    {"BMP_DICT", 48, 48},     {"BMP_ACDM", 32, 32},
+    {"BMP_APDM", 32, 32},
+};
+
+TEST(ProgramPictures, EveryNamedBitmapLoadsAtItsSizeIn16Colours) {
+    for (const NamedBitmap& b : kProgramBitmaps) {
+        SCOPED_TRACE(b.name);
+        HRSRC res = FindResource(nullptr, b.name, RT_BITMAP);
+        ASSERT_NE(res, nullptr);
+        const auto* file = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, res)));
+        ASSERT_GE(SizeofResource(nullptr, res), 14u + sizeof(BITMAPINFOHEADER));
+        const std::vector<BYTE> dib(file + 14, file + SizeofResource(nullptr, res));
+        BITMAPINFOHEADER info;
+        std::memcpy(&info, dib.data(), sizeof info);
+        EXPECT_EQ(info.biBitCount, 4);
+        EXPECT_EQ(GetDibColorCount(dib.data()), 16);
+
+        HBITMAP bitmap = AcquireBitmapByName(b.name);
+        ASSERT_NE(bitmap, nullptr);
+        BITMAP bm{};
+        ASSERT_NE(GetObject(bitmap, sizeof bm, &bm), 0);
+        EXPECT_EQ(bm.bmWidth, b.width);
+        EXPECT_EQ(bm.bmHeight, b.height);
+        EXPECT_EQ(ReleaseBitmap(bitmap), 1);
+    }
+}
+
+TEST(ProgramPictures, TitleMetafileLoadsWithItsSizeAndDraws) {
+    HGLOBAL title = LoadPictureResource("WMF_TITLE");
+    ASSERT_NE(title, nullptr);
+    auto* p = static_cast<PictureRecord*>(GlobalLock(title));
+    EXPECT_EQ(p->xExt, 7062);
+    EXPECT_EQ(p->yExt, 3439);
+    ASSERT_NE(p->metafile, nullptr);
+    GlobalUnlock(title);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP canvas = CreateBitmap(266, 130, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    PatBlt(dc, 0, 0, 266, 130, WHITENESS);
+    RECT where{0, 0, 265, 129};
+    PlayPictureInRect(dc, title, &where);
+    int navy = 0, white = 0;
+    for (int y = 0; y < 130; ++y) {
+        for (int x = 0; x < 266; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            navy += c == RGB(0, 0, 128);
+            white += c == RGB(255, 255, 255);
+        }
+    }
+    // The band and the name are drawn; most of the picture stays background.
+    EXPECT_GT(navy, 266 * 5);
+    EXPECT_GT(white, 266 * 130 / 2);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    DeletePicture(title);
+}
+
+}  // namespace
