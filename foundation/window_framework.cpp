@@ -713,6 +713,7 @@ HWND CreateMdiClient(HWND frame) {
     CLIENTCREATESTRUCT ccs{};
     ccs.hWindowMenu = header != nullptr ? header->windowMenu : nullptr;
     ccs.idFirstChild = MDI_FIRST_CHILD_ID;
+    tq::RegisterMdiClientClass();
     HWND client = CreateWindow(
         "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
         frame, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(1)), GetAppInstance(), &ccs);

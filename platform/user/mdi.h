@@ -1,5 +1,7 @@
-// The least of MDI: this program creates no MDI client, so these forward to the default
-// window procedure and TranslateMDISysAccel translates nothing without one.
+// The least of MDI: the program's own main window has no MDI client, so these forward to the
+// default window procedure and TranslateMDISysAccel translates nothing. The library's desk-top
+// frame does make a client: a plain child that answers which child is active, takes the frame
+// menu, restores and destroys children, and creates none itself.
 #pragma once
 
 #include "platform/user/messages.h"
@@ -29,3 +31,8 @@ struct MDICREATESTRUCT {
 LRESULT DefFrameProc(HWND hwnd, HWND mdiClient, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT DefMDIChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL TranslateMDISysAccel(HWND mdiClient, LPMSG msg);
+
+namespace tq {
+// Registers the "MDICLIENT" class once.
+void RegisterMdiClientClass();
+}  // namespace tq

@@ -432,8 +432,11 @@ TEST_F(WindowFrameworkTest, WithoutAnMdiClientTheFrameIsTheMainWindowAndNothingI
     EXPECT_EQ(IsMdiChildWindow(w), 0);
     EXPECT_EQ(CreateDocumentWindow(reinterpret_cast<LPARAM>(w), "FwFrame", "Child"), nullptr);
     EXPECT_EQ(CloseMdiFrame(w), 0);
-    EXPECT_EQ(CreateMdiClient(w), nullptr);  // this program has no MDI client class
-    EXPECT_EQ(GetMdiClient(), nullptr);
+    // The desk-top frame's client class makes a frame of any window.
+    HWND client = CreateMdiClient(w);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(GetMdiClient(), client);
+    EXPECT_EQ(IsMdiFrameWindow(w), 1);
 }
 
 std::vector<WPARAM> g_sysCommands;
