@@ -6,6 +6,7 @@
 #include "foundation/bitmap_button.h"
 #include "foundation/memory_block.h"
 #include "foundation/three_d_frames.h"
+#include "foundation/window_framework.h"
 
 namespace {
 
@@ -69,6 +70,10 @@ void Paint(HWND bar) {
 }  // namespace
 
 BOOL RegisterToolBarClass(HINSTANCE instance) {
+    // From the first bar on, activating a document window brings its bar and buttons along.
+    tq::WindowFrameworkHooks& hooks = tq::FrameworkHooks();
+    hooks.setCurrentToolBar = [](HWND bar) { SetCurrentToolBar(bar); };
+    hooks.enableDocumentButtons = [](int enable) { enable ? EnableDocumentButtons() : DisableDocumentButtons(); };
     WNDCLASS existing{};
     if (GetClassInfo(instance, kClassName, &existing)) {
         return TRUE;
