@@ -1,10 +1,13 @@
 #include "foundation/list_controls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "foundation/dialog_controls.h"
 #include "foundation/memory_block.h"
+#include "foundation/record_grid.h"
+#include "listview/datatbl.h"
 #include "platform/kernel/text.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listbox.h"
@@ -13,9 +16,6 @@
 
 namespace {
 
-// The list-view grid answers its row count to this message.
-constexpr UINT kGridGetRowCount = WM_USER + 30;
-
 HWND Item(HWND dialog, int id) { return dialog != nullptr ? GetDlgItem(dialog, id) : nullptr; }
 
 LRESULT Send(HWND dialog, int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -23,12 +23,12 @@ LRESULT Send(HWND dialog, int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0
     return item != nullptr ? SendMessage(item, msg, wParam, lParam) : LB_ERR;
 }
 
-bool IsGrid(HWND dialog, int id) { return IsDlgItemOfClass(dialog, id, "TQDataTbl") != 0; }
+bool IsGrid(HWND dialog, int id) { return IsGridControl(dialog, id) != 0; }
 
-// The grid's current row and row moves come with the grid control; until then a grid
-// reports no current row and refuses moves.
-int GridCurrentRow(HWND, int) { return -1; }
-bool MoveGridTo(HWND, int, int) { return false; }
+int GridCurrentRow(HWND dialog, int id) {
+    const int row = GetGridCurrentRow(dialog, id);
+    return row < 0 ? -1 : row;
+}
 
 struct ListMessages {
     UINT getCount, getTextLen, getText, getCurSel, setCurSel, add, insert;
@@ -106,7 +106,7 @@ int ListBoxReplaceSelText(HWND dialog, int id, LPCSTR text) {
 }
 
 int ListBoxGetCount(HWND dialog, int id) {
-    if (IsGrid(dialog, id)) return static_cast<int>(Send(dialog, id, kGridGetRowCount));
+    if (IsGrid(dialog, id)) return std::max(0, static_cast<int>(Send(dialog, id, DTM_GETROWCOUNT)));
     const LRESULT n = Send(dialog, id, LB_GETCOUNT);
     return n < 0 ? 0 : static_cast<int>(n);
 }
@@ -118,7 +118,10 @@ int ListBoxGetCurSel(HWND dialog, int id) {
 }
 
 int ListBoxSetCurSel(HWND dialog, int id, int index) {
-    if (IsGrid(dialog, id)) return MoveGridTo(dialog, id, index) ? 1 : 0;
+    if (IsGrid(dialog, id)) {
+        MoveGridRow(dialog, id, index);
+        return 1;
+    }
     return SetCurSel(dialog, id, index, kList);
 }
 

@@ -1,0 +1,880 @@
+#include "foundation/record_grid.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/dialog_controls.h"
+#include "foundation/message_boxes.h"
+#include "foundation/name_code_rules.h"
+#include "foundation/record_lists.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_variables.h"
+#include "listview/datatbl.h"
+#include "platform/windows.h"
+#include "resources/lists_ids.h"
+
+namespace {
+
+// One grid dialog works at a time, so one set of switches serves every grid.
+struct GridState {
+    bool moveSuppress = false;  // this layer moves the current cell itself
+    bool firstLoad = true;
+    bool sending = false;       // SendGridRow inserts a row
+    bool deleting = false;      // this layer deletes rows
+    bool deleteArmed = false;   // the user asked to delete rows
+    bool insertArmed = false;   // the user asked for a new row
+    int lastAppendingGrid = 0;  // control id of the grid that last got a new row
+    bool resortPending = false;
+};
+GridState g;
+
+// Sets a switch for the length of a step and clears it afterwards: the grid's notifications
+// of the step arrive while it runs.
+class Switch {
+public:
+    explicit Switch(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Switch() { flag_ = false; }
+    Switch(const Switch&) = delete;
+    Switch& operator=(const Switch&) = delete;
+
+private:
+    bool& flag_;
+};
+
+constexpr int kNameChars = 30;
+constexpr int kCellTextChars = 1024;
+constexpr char kBaseRowHeightProp[] = "TqGridBaseRowHeight";
+
+HWND Grid(HWND dialog, int id) { return dialog ? GetDlgItem(dialog, id) : nullptr; }
+
+LRESULT Send(HWND dialog, int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+    HWND grid = Grid(dialog, id);
+    return grid ? SendMessage(grid, msg, wParam, lParam) : 0;
+}
+
+LRESULT ToDialog(HWND dialog, UINT msg, int id, LPARAM lParam) {
+    return SendMessage(dialog, msg, static_cast<WPARAM>(id), lParam);
+}
+
+void SetState(HWND dialog, int id, WPARAM state) { Send(dialog, id, DTM_STATE, state); }
+
+bool LoadColumn(const RecordTable* table, int index, ColumnDef& out) {
+    const ColumnDef* def = GetTableColumn(table, index);
+    if (!def) return false;
+    std::memcpy(&out, def, sizeof out);
+    return true;
+}
+
+int RowCount(const RecordTable* table) { return CountTableRows(table); }
+
+// One cell in row-buffer form: GridCellValueSize bytes at out.
+void FillCellValue(const TableRecord* record, int column, const ColumnDef& def, char* out) {
+    const int n = tq::GridCellValueSize(def);
+    std::memset(out, 0, static_cast<size_t>(n));
+    const BYTE* cell = tq::RecordCell(record, column);
+    if (!cell) return;
+    if (def.type == CELL_TEXT) {
+        for (int k = 0; k < def.byteSize && cell[k]; ++k) out[k] = static_cast<char>(cell[k]);
+    } else if (def.type == CELL_BOOL) {
+        int flag = 0;
+        TestRecordCellBool(record, column, &flag);
+        std::memcpy(out, &flag, sizeof flag);
+    } else {
+        std::memcpy(out, cell, static_cast<size_t>(n));
+    }
+}
+
+int CurrentColumn(HWND dialog, int id) { return LOWORD(Send(dialog, id, DTM_GETCURCOL)); }
+
+int NotifyRow(HWND dialog, int id) { return static_cast<int>(static_cast<LONG>(Send(dialog, id, DTM_GETNOTIFYROW))); }
+
+// Makes a cell current without the row change counting as the user's.
+void SetCurrentCell(HWND dialog, int id, int gridColumn, int row) {
+    Switch suppress(g.moveSuppress);
+    Send(dialog, id, DTM_SETCURCELL, static_cast<WPARAM>(gridColumn), row);
+    Send(dialog, id, DTM_CELLCHOSEN, static_cast<WPARAM>(gridColumn), row);
+}
+
+// The dialog's answer to "validate this row": GRID_ROW_VALID, or what to correct.
+int ValidateRow(HWND dialog, int id, int row) {
+    return LOWORD(ToDialog(dialog, GDM_VALIDATEROW, id, static_cast<LPARAM>(row & 0xFFFF)));
+}
+
+// Goes to a row of the grid as this layer's own move, and loads its fields.
+void GoToRow(HWND dialog, int id, int row) {
+    SetCurrentCell(dialog, id, CurrentColumn(dialog, id), row);
+    SetCurrentTableRow(tq::GetListControlTable(dialog, id), row);
+    LoadGridDetailFields(dialog, id, row);
+}
+
+// Validates and stores the current row before the grid moves away from it; false (and the
+// focus on what to correct) when the dialog refuses it.
+bool AcceptCurrentRow(HWND dialog, int id) {
+    const RecordTable* table = tq::GetListControlTable(dialog, id);
+    const int current = GetGridCurrentRow(dialog, id);
+    if (!GetTableRow(table, current)) return true;
+    SetCurrentCell(dialog, id, CurrentColumn(dialog, id), current);
+    const int answer = ValidateRow(dialog, id, current);
+    if (answer != GRID_ROW_VALID) {
+        FocusGridCell(dialog, id, answer, current);
+        return false;
+    }
+    StoreDetailFieldsToRow(dialog, id, current);
+    return true;
+}
+
+bool CellChanged(const TableRecord* record, int column, const ColumnDef& def, const char* value) {
+    const BYTE* cell = tq::RecordCell(record, column);
+    if (!cell) return false;
+    switch (def.type) {
+        case CELL_TEXT:
+            return std::strncmp(reinterpret_cast<const char*>(cell), value, static_cast<size_t>(def.byteSize)) != 0;
+        case CELL_BOOL: {
+            int was = 0, now = 0;
+            TestRecordCellBool(record, column, &was);
+            std::memcpy(&now, value, sizeof now);
+            return (was && now == 0) || (!was && now == 1);
+        }
+        case CELL_CHAR:
+            return cell[0] != static_cast<BYTE>(value[0]);
+        default: {
+            const int size = tq::GridCellValueSize(def);
+            return size > 0 && std::memcmp(cell, value, static_cast<size_t>(size)) != 0;
+        }
+    }
+}
+
+int NewRecordAt(HWND dialog, int id, RecordTable* table, int index) {
+    TableRecord* record = NewTableRecord(table);
+    if (!record) return -1;
+    record->flags = RECORD_NEW;
+    ToDialog(dialog, GDM_NEWRECORD, id, reinterpret_cast<LPARAM>(record));
+    const int rows = RowCount(table);
+    if (index < 0 || index >= rows) {
+        index = rows;
+        if (!AppendTableRow(table, record)) {
+            FreeTableRecord(record);
+            return -1;
+        }
+    } else if (!InsertTableRow(table, index, record)) {
+        FreeTableRecord(record);
+        return -1;
+    }
+    RenumberTableRows(table, index);
+    return index;
+}
+
+int AddGridRow(HWND dialog, int id, bool atCurrent) {
+    RecordTable* table = tq::GetListControlTable(dialog, id);
+    if (!table) return 0;
+    const int column = CurrentColumn(dialog, id);
+    if (!AcceptCurrentRow(dialog, id)) return 0;
+    const int current = GetGridCurrentRow(dialog, id);
+    const int index = NewRecordAt(dialog, id, table, atCurrent && current >= 0 ? current : -1);
+    if (index < 0) return 0;
+    SendGridRow(dialog, id, GetTableRow(table, index), index);
+    g.lastAppendingGrid = id;
+    GoToRow(dialog, id, index);
+    char name[32] = "";
+    Send(dialog, id, DTM_GETCOLUMNNAME, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(name));
+    name[sizeof name - 1] = '\0';
+    if (lstrcmpi(name, "NAME") == 0 || lstrcmpi(name, "CODE") == 0) {
+        SetCurrentCell(dialog, id, column, index);
+    } else {
+        SetCurrentCell(dialog, id, 0, index);
+    }
+    SetState(dialog, id, DT_STATE_ON);
+    return 1;
+}
+
+void FinishDeletion(HWND dialog, int id, RecordTable* table) {
+    const int current = GetGridCurrentRow(dialog, id);
+    SetCurrentTableRow(table, GetTableRow(table, current) ? current : -1);
+    if (GetTableRow(table, current)) LoadGridDetailFields(dialog, id, current);
+    ToDialog(dialog, GDM_ROWSCHANGED, id, 0);
+    if (RowCount(table) > 0) SetState(dialog, id, DT_STATE_ON);
+}
+
+// The text of a cell (cleaned of tabs, line breaks and blank runs) for the name and code checks.
+void CleanCellText(const TableRecord* record, int column, char* out) {
+    char text[kCellTextChars + 1];
+    FormatRecordCell(record, column, text, kCellTextChars);
+    for (char* p = text; *p; ++p)
+        if (*p == '\t' || *p == '\r' || *p == '\n') *p = ' ';
+    NormalizeBlanks(text);
+    CopyStringN(out, text, 255);
+}
+
+// Stores an accepted name or code; a different text marks the row changed.
+void StoreCheckedText(TableRecord* record, int column, const char* text) {
+    char before[kCellTextChars + 1];
+    FormatRecordCell(record, column, before, kCellTextChars);
+    SetRecordCellFromText(record, column, text);
+    char after[kCellTextChars + 1];
+    FormatRecordCell(record, column, after, kCellTextChars);
+    if (std::strcmp(before, after) != 0) record->flags |= RECORD_CHANGED;
+}
+
+int CheckUnique(HWND dialog, int id, int column, TableRecord* record, bool name) {
+    const RecordTable* table = tq::GetListControlTable(dialog, id);
+    if (!table || !record || column < 0 || column >= CountTableColumns(table)) return 1;
+    char wanted[kCellTextChars + 1];
+    FormatRecordCell(record, column, wanted, kCellTextChars);
+    if (name) UpperCaseFolded(wanted);
+    const int rows = RowCount(table);
+    for (int i = 0; i < rows; ++i) {
+        const TableRecord* row = GetTableRow(table, i);
+        if (row == record) continue;
+        char cell[kCellTextChars + 1];
+        FormatRecordCell(row, column, cell, kCellTextChars);
+        if (name) UpperCaseFolded(cell);
+        if (std::strcmp(cell, wanted) != 0) continue;
+        FormatRecordCell(record, column, cell, kCellTextChars);
+        cell[TEMPLATE_TEXT_MAX] = '\0';
+        SetVariable(name ? "@OBJTNAME" : "@OBJTCODE", VAR_TEXT, cell);
+        ShowErrorBox(dialog, name ? IDS_SAME_NAME_EXISTS : IDS_SAME_CODE_EXISTS);
+        return 0;
+    }
+    // Objects of a sub-model's root model outside the list are the diagram editor's to find;
+    // with no such lookup nothing more is refused.
+    return 1;
+}
+
+}  // namespace
+
+// --- row buffers and columns --------------------------------------------------------------
+
+namespace tq {
+
+bool IsGridColumnShown(const ColumnDef& column) { return column.listWidth != 0 && column.type != CELL_ROWNUMBER; }
+
+int GridCellValueSize(const ColumnDef& column) {
+    switch (column.type) {
+        case CELL_TEXT: return static_cast<int>(column.byteSize) + 1;
+        case CELL_SHORT:
+        case CELL_INT:
+        case CELL_LONG:
+        case CELL_FLOAT:
+        case CELL_ROWNUMBER: return static_cast<int>(column.byteSize);
+        case CELL_CHAR: return 1;
+        case CELL_BOOL: return 4;
+        default: return 0;
+    }
+}
+
+int FillGridRowBuffer(const TableRecord* record, char* buffer, int size) {
+    if (!record || !buffer || size <= 0) return 0;
+    const RecordTable* table = record->table;
+    const int count = CountTableColumns(table);
+    int at = 0;
+    for (int i = 0; i < count; ++i) {
+        ColumnDef def;
+        if (!LoadColumn(table, i, def) || !IsGridColumnShown(def)) continue;
+        const int n = GridCellValueSize(def);
+        if (at + n > size) break;
+        FillCellValue(record, i, def, buffer + at);
+        at += n;
+    }
+    return at;
+}
+
+int StoreGridCellValue(TableRecord* record, int column, const void* value) {
+    ColumnDef def;
+    if (!record || !value || !LoadColumn(record->table, column, def)) return 0;
+    const auto* bytes = static_cast<const char*>(value);
+    switch (def.type) {
+        case CELL_TEXT: {
+            const std::string text(bytes, strnlen(bytes, static_cast<size_t>(def.byteSize)));
+            return SetRecordCellFromText(record, column, text.c_str());
+        }
+        case CELL_SHORT:
+        case CELL_INT:
+        case CELL_LONG:
+        case CELL_FLOAT:
+        case CELL_ROWNUMBER: return SetRecordCellRaw(record, column, value, def.byteSize);
+        case CELL_CHAR: return SetRecordCellChar(record, column, bytes[0]);
+        case CELL_BOOL: {
+            int flag = 0;
+            std::memcpy(&flag, value, sizeof flag);
+            return SetRecordCellBool(record, column, flag == 1);
+        }
+        default: return 1;
+    }
+}
+
+void ShowGridRowsAgain(HWND dialog, int controlId, int row) {
+    const RecordTable* table = GetListControlTable(dialog, controlId);
+    if (!table || !Grid(dialog, controlId)) return;
+    Send(dialog, controlId, DTM_SETROWCOUNT, 0, RowCount(table));
+    Send(dialog, controlId, DTM_REFRESH);
+    SyncGridPosition(dialog, controlId);
+    if (GetTableRow(table, row)) GoToRow(dialog, controlId, row);
+}
+
+}  // namespace tq
+
+int GetGridRowBufferSize(const RecordTable* table) {
+    int size = 0;
+    const int count = CountTableColumns(table);
+    for (int i = 0; i < count; ++i) {
+        ColumnDef def;
+        if (LoadColumn(table, i, def) && tq::IsGridColumnShown(def)) size += tq::GridCellValueSize(def);
+    }
+    return size;
+}
+
+int GridToTableColumn(const RecordTable* table, int gridColumn) {
+    const int count = CountTableColumns(table);
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+        ColumnDef def;
+        if (!LoadColumn(table, i, def) || !tq::IsGridColumnShown(def)) continue;
+        if (shown++ == gridColumn) return i;
+    }
+    return gridColumn < shown ? -1 : gridColumn;
+}
+
+int TableToGridColumn(const RecordTable* table, int tableColumn) {
+    const int count = CountTableColumns(table);
+    if (tableColumn < 0) return -1;
+    if (tableColumn >= count) return tableColumn;
+    int shown = 0;
+    for (int i = 0; i < tableColumn; ++i) {
+        ColumnDef def;
+        if (LoadColumn(table, i, def) && tq::IsGridColumnShown(def)) ++shown;
+    }
+    ColumnDef def;
+    return LoadColumn(table, tableColumn, def) && tq::IsGridColumnShown(def) ? shown : -1;
+}
+
+int FindRecordRow(const TableRecord* record) {
+    if (!record || !record->table) return -1;
+    const int rows = RowCount(record->table);
+    for (int i = 0; i < rows; ++i)
+        if (GetTableRow(record->table, i) == record) return i;
+    return -1;
+}
+
+int IsRowToKeep(const TableRecord* record) {
+    if (!record) return 1;
+    return (record->flags & RECORD_NEW) && !(record->flags & RECORD_CHANGED) ? 0 : 1;
+}
+
+int IsGridControl(HWND dialog, int controlId) { return IsDlgItemOfClass(dialog, controlId, TQ_DATATBL_CLASS); }
+
+// --- switches, loading ---------------------------------------------------------------------
+
+void SetGridMoveSuppress(int flag) { g.moveSuppress = flag != 0; }
+
+void SetGridFirstLoad(int flag) { g.firstLoad = flag != 0; }
+
+void SetGridFontAndBoolChars(HWND dialog, int controlId, RecordTable* table) {
+    if (table) {
+        table->trueChar = '1';
+        table->falseChar = '0';
+    }
+    LOGFONT font{};
+    font.lfHeight = 8;
+    font.lfWeight = 400;
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfOutPrecision = OUT_STRING_PRECIS;
+    font.lfClipPrecision = CLIP_STROKE_PRECIS;
+    font.lfQuality = DRAFT_QUALITY;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    std::strcpy(font.lfFaceName, "MS Sans Serif");
+    Send(dialog, controlId, DTM_SETFONT, 0, reinterpret_cast<LPARAM>(&font));
+}
+
+void LoadGridFromTable(HWND dialog, int controlId) {
+    HWND grid = Grid(dialog, controlId);
+    RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    if (!grid || !table) return;
+    const int rows = RowCount(table);
+    SendMessage(grid, DTM_SETROWCOUNT, 0, rows);
+    // The height is measured once per grid, so that loading again does not grow the rows.
+    auto base = reinterpret_cast<LONG_PTR>(GetProp(grid, kBaseRowHeightProp));
+    if (base == 0) {
+        base = static_cast<LONG_PTR>(SendMessage(grid, DTM_GETROWHEIGHT, 0, 0));
+        SetProp(grid, kBaseRowHeightProp, reinterpret_cast<HANDLE>(base));
+    }
+    SendMessage(grid, DTM_SETACCESS, 0, DT_ALLROWS);
+    SendMessage(grid, DTM_SETROWHEIGHT, 0, static_cast<LPARAM>(base + 2));
+    if (rows > 0) {
+        SetCurrentTableRow(table, 0);
+        LoadGridDetailFields(dialog, controlId, 0);
+    }
+    if (!g.firstLoad) {
+        g.firstLoad = true;
+    } else if (rows > 0) {
+        SetState(dialog, controlId, DT_STATE_ON);
+    }
+}
+
+int GetGridCurrentRow(HWND dialog, int controlId) {
+    if (!Grid(dialog, controlId)) return DT_NOROW;
+    return static_cast<int>(static_cast<LONG>(Send(dialog, controlId, DTM_GETCURROW)));
+}
+
+void LoadGridDetailFields(HWND dialog, int controlId, int row) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    const TableRecord* record = GetTableRow(table, row);
+    if (!record) return;
+    tq::CopyRowToFields(dialog, record, 0);
+    ToDialog(dialog, GDM_ROWLOADED, controlId, row);
+}
+
+void StoreDetailFieldsToRow(HWND dialog, int controlId, int row) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    TableRecord* record = GetTableRow(table, row);
+    if (!record) return;
+    const BYTE* cells = tq::RecordCell(record, 0);
+    const std::vector<BYTE> before(cells, cells ? cells + record->cellBytes : cells);
+    StoreDetailFieldsToRecord(dialog, record);
+    const LRESULT answer = ToDialog(dialog, GDM_ROWSTORED, controlId, row);
+    if (answer != 0 || (cells && std::memcmp(before.data(), cells, before.size()) != 0))
+        record->flags |= RECORD_CHANGED;
+    SetGridRowTextAt(dialog, controlId, row);
+}
+
+// --- moving ----------------------------------------------------------------------------------
+
+void FocusGridCell(HWND dialog, int controlId, int column, int row) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    HWND grid = Grid(dialog, controlId);
+    if (!grid || !table) return;
+    SetState(dialog, controlId, DT_STATE_OFF);
+    const int count = CountTableColumns(table);
+    const int gridColumn = TableToGridColumn(table, column);
+    HWND focus = nullptr;
+    if (column >= 0 && column < count && gridColumn >= 0) {
+        SetCurrentCell(dialog, controlId, gridColumn, row);
+        focus = grid;
+    } else {
+        int field = column;
+        if (column >= 0 && column < count) field = static_cast<int>(GetTableColumn(table, column)->controlId);
+        if (field != 0 && GetDlgItem(dialog, field)) {
+            SetCurrentCell(dialog, controlId, CurrentColumn(dialog, controlId), row);
+            focus = GetDlgItem(dialog, field);
+        }
+    }
+    if (focus) SetFocus(focus);
+    // Left off, the grid would stop showing its rows.
+    SetState(dialog, controlId, DT_STATE_ON);
+}
+
+int CommitGridCurrentRow(HWND dialog, int controlId) {
+    HWND grid = Grid(dialog, controlId);
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    if (!grid || !IsWindowVisible(grid) || !table || RowCount(table) == 0) return 1;
+    const int current = GetGridCurrentRow(dialog, controlId);
+    if (current < 0) return 1;
+    SetState(dialog, controlId, DT_STATE_OFF);
+    const int answer = ValidateRow(dialog, controlId, current);
+    if (answer != GRID_ROW_VALID) {
+        FocusGridCell(dialog, controlId, answer, current);
+        return 0;
+    }
+    StoreDetailFieldsToRow(dialog, controlId, current);
+    SetState(dialog, controlId, DT_STATE_ON);
+    return 1;
+}
+
+void MoveGridRow(HWND dialog, int controlId, int commandOrRow) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    if (!table || !Grid(dialog, controlId)) return;
+    if (!AcceptCurrentRow(dialog, controlId)) return;
+    const int rows = RowCount(table);
+    const int current = GetGridCurrentRow(dialog, controlId);
+    int target = commandOrRow;
+    switch (commandOrRow) {
+        case IDC_LIST_NEXT: target = current + 1; break;
+        case IDC_LIST_PREV: target = current - 1; break;
+        case IDC_LIST_FIRST: target = 0; break;
+        case IDC_LIST_LAST:
+            Send(dialog, controlId, WM_VSCROLL, SB_BOTTOM);
+            target = rows - 1;
+            break;
+        default: break;
+    }
+    if (target >= 0 && target < rows) {
+        GoToRow(dialog, controlId, target);
+    } else if (current >= 0) {
+        LoadGridDetailFields(dialog, controlId, current);
+    }
+    SetState(dialog, controlId, DT_STATE_ON);
+}
+
+int AppendGridRow(HWND dialog, int controlId, int) { return AddGridRow(dialog, controlId, false); }
+
+int InsertGridRow(HWND dialog, int controlId) { return AddGridRow(dialog, controlId, true); }
+
+void DeleteSelectedGridRows(HWND dialog, int controlId) {
+    RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    if (!table || !Grid(dialog, controlId)) return;
+    Switch deleting(g.deleting);
+    Switch suppress(g.moveSuppress);
+    int first = RowCount(table);
+    if (Send(dialog, controlId, DTM_HASMULTISEL)) {
+        SetState(dialog, controlId, DT_STATE_OFF);
+        // Each pass takes the first selected row; the grid cannot ask for more passes than rows.
+        for (int guard = RowCount(table); guard > 0; --guard) {
+            const int row = static_cast<int>(static_cast<LONG>(Send(dialog, controlId, DTM_GETFIRSTSEL)));
+            if (row < 0 || !DeleteTableRow(table, row)) break;
+            Send(dialog, controlId, DTM_SETACCESS, 0, row);
+            Send(dialog, controlId, DTM_DELETEROW, DT_ACCESSROW);
+            first = std::min(first, row);
+        }
+    } else {
+        const int row = GetGridCurrentRow(dialog, controlId);
+        if (!DeleteTableRow(table, row)) return;
+        Send(dialog, controlId, DTM_DELETEROW, DT_CURRENTROW);
+        first = row;
+    }
+    RenumberTableRows(table, first);
+    FinishDeletion(dialog, controlId, table);
+}
+
+void DeleteGridRowAt(HWND dialog, int controlId, int index) {
+    RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    if (!table || !Grid(dialog, controlId)) return;
+    {
+        Switch deleting(g.deleting);
+        Switch suppress(g.moveSuppress);
+        if (!DeleteTableRow(table, index)) return;
+        Send(dialog, controlId, DTM_SETACCESS, 0, index);
+        Send(dialog, controlId, DTM_DELETEROW, DT_ACCESSROW);
+        RenumberTableRows(table, index);
+    }
+    FinishDeletion(dialog, controlId, table);
+}
+
+int SortGridByColumn(HWND dialog, int controlId, int column) {
+    RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    if (!table || table->sortColumn < 0 || !Grid(dialog, controlId)) return 0;
+    const bool wasOn = Send(dialog, controlId, DTM_STATE, DT_STATE_QUERY) == DT_STATE_ON;
+    SetState(dialog, controlId, DT_STATE_OFF);
+    const int sortColumn = column == GRID_KEEP_SORT_COLUMN ? table->sortColumn : column;
+    const int current = GetGridCurrentRow(dialog, controlId);
+    // A row just appended stays at the end until the user leaves it.
+    const bool keep = sortColumn >= CountTableColumns(table) ||
+                      (column == GRID_KEEP_SORT_COLUMN && current == RowCount(table) - 1);
+    if (!keep) {
+        Switch suppress(g.moveSuppress);
+        SetCurrentTableRow(table, current);
+        table->sortColumn = sortColumn;
+        SortTableRows(table);
+        Send(dialog, controlId, DTM_REFRESH);
+        const int row = GetCurrentTableRow(table);
+        SetCurrentCell(dialog, controlId, CurrentColumn(dialog, controlId), row);
+        SyncGridPosition(dialog, controlId);
+        LoadGridDetailFields(dialog, controlId, row);
+    }
+    if (wasOn) SetState(dialog, controlId, DT_STATE_ON);
+    return sortColumn < CountTableColumns(table) ? 1 : 0;
+}
+
+// --- cells and rows ---------------------------------------------------------------------------
+
+void UpdateGridCell(HWND dialog, int controlId, int column, const void* value) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    SetState(dialog, controlId, DT_STATE_OFF);
+    const int row = GetGridCurrentRow(dialog, controlId);
+    TableRecord* record = GetTableRow(table, row);
+    if (!record || !tq::StoreGridCellValue(record, column, value)) return;
+    record->flags |= RECORD_CHANGED;
+    const int gridColumn = TableToGridColumn(table, column);
+    ColumnDef def;
+    if (gridColumn < 0 || !LoadColumn(table, column, def)) return;
+    // The grid shows the value as the cell now holds it (a text cut to the cell's size).
+    std::vector<char> cell(static_cast<size_t>(tq::GridCellValueSize(def)) + 1, '\0');
+    FillCellValue(record, column, def, cell.data());
+    Send(dialog, controlId, DTM_SETACCESS, static_cast<WPARAM>(gridColumn), row);
+    Send(dialog, controlId, DTM_SETCELL, 0, reinterpret_cast<LPARAM>(cell.data()));
+}
+
+void GetGridCurrentCellText(HWND dialog, int controlId, int column, LPSTR out) {
+    if (!out) return;
+    out[0] = '\0';
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    FormatRecordCell(GetTableRow(table, GetGridCurrentRow(dialog, controlId)), column, out, -1);
+}
+
+void SetGridRowText(HWND dialog, int controlId) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    const TableRecord* record = GetTableRow(table, GetGridCurrentRow(dialog, controlId));
+    if (!record) return;
+    std::vector<char> buffer(kDataTblMaxRowBytes, '\0');
+    tq::FillGridRowBuffer(record, buffer.data(), kDataTblMaxRowBytes);
+    Send(dialog, controlId, DTM_SETROWDATA, DT_CURRENTROW, reinterpret_cast<LPARAM>(buffer.data()));
+}
+
+void SetGridRowTextAt(HWND dialog, int controlId, int row) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    const TableRecord* record = GetTableRow(table, row);
+    if (!record || !Grid(dialog, controlId)) return;
+    std::vector<char> buffer(kDataTblMaxRowBytes, '\0');
+    tq::FillGridRowBuffer(record, buffer.data(), kDataTblMaxRowBytes);
+    Send(dialog, controlId, DTM_SETACCESS, 0, row);
+    Send(dialog, controlId, DTM_SETROWDATA, DT_ACCESSROW, reinterpret_cast<LPARAM>(buffer.data()));
+}
+
+void SendGridRow(HWND dialog, int controlId, TableRecord* record, int index) {
+    if (!record || !Grid(dialog, controlId)) return;
+    Switch sending(g.sending);
+    std::vector<char> buffer(kDataTblMaxRowBytes, '\0');
+    tq::FillGridRowBuffer(record, buffer.data(), kDataTblMaxRowBytes);
+    const int rows = static_cast<int>(Send(dialog, controlId, DTM_GETROWCOUNT));
+    Send(dialog, controlId, DTM_SETACCESS, 0, index >= 0 && index < rows ? index : DT_PASTEND);
+    Send(dialog, controlId, DTM_INSERTROW, 0, reinterpret_cast<LPARAM>(buffer.data()));
+}
+
+void SuspendGridRedraw(HWND dialog, int controlId) {
+    HWND grid = Grid(dialog, controlId);
+    if (grid && IsWindowVisible(grid) && Send(dialog, controlId, DTM_GETROWCOUNT) > 0)
+        SetState(dialog, controlId, DT_STATE_OFF);
+}
+
+void ResumeGridRedraw(HWND dialog, int controlId) { SetState(dialog, controlId, DT_STATE_ON); }
+
+void SyncGridPosition(HWND dialog, int controlId) {
+    Send(dialog, controlId, DTM_SETTOPROW, static_cast<WPARAM>(Send(dialog, controlId, DTM_GETTOPROW)));
+}
+
+void ScrollGridTailIntoView(HWND dialog, int controlId, int row) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    if (!table) return;
+    const LRESULT shown = Send(dialog, controlId, DTM_REFRESH);
+    if (RowCount(table) - 1 - row < shown) Send(dialog, controlId, WM_VSCROLL, SB_BOTTOM);
+}
+
+// --- notifications and row requests --------------------------------------------------------
+
+int AnswerGridRowTextRequest(HWND dialog, UINT message, WPARAM controlId, LPARAM request) {
+    if (message < DTR_ROW || message > DTR_PERCENT) return 0;
+    const int id = static_cast<int>(LOWORD(controlId));
+    auto* block = reinterpret_cast<DataTblRowRequest*>(request);
+    const RecordTable* table = tq::GetListControlTable(dialog, id);
+    if (!block || !table || !IsGridControl(dialog, id)) return 0;
+    const int rows = RowCount(table);
+    long long row = block->row;
+    switch (message) {
+        case DTR_FIRST: row = 0; break;
+        case DTR_LAST: row = rows - 1; break;
+        case DTR_PREVIOUS: row -= 1; break;
+        case DTR_NEXT: row += 1; break;
+        case DTR_PERCENT: row = row * (rows / 100); break;
+        default: break;
+    }
+    if (row < 0 || row >= rows || !block->buffer) {
+        block->result = DT_ROW_PAST_END;
+        return 1;
+    }
+    block->row = static_cast<LONG>(row);
+    std::memset(block->buffer, 0, kDataTblMaxRowBytes);
+    tq::FillGridRowBuffer(GetTableRow(table, static_cast<int>(row)), block->buffer, kDataTblMaxRowBytes);
+    block->result = 0;
+    return 1;
+}
+
+void HandleGridNotification(HWND dialog, int controlId, int code) {
+    RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    // A deletion the user asked for spans the notifications of its rows and ends with the
+    // first notification of another kind.
+    if (code != DTN_ROWDELETING && code != DTN_DELETEREQUEST) g.deleteArmed = false;
+    switch (code) {
+        case DTN_DERIVE: ToDialog(dialog, GDM_DERIVE, controlId, 0); break;
+        case DTN_CHOOSEVALUE: ToDialog(dialog, GDM_CHOOSEVALUE, controlId, 0); break;
+        case DTN_EDITENDED: {
+            const int gridColumn = LOWORD(Send(dialog, controlId, DTM_GETEDITCOL));
+            const int row = NotifyRow(dialog, controlId);
+            const int columnCode = static_cast<SHORT>(Send(dialog, controlId, DTM_GETCOLUMNCODE, gridColumn));
+            const int column = GridToTableColumn(table, gridColumn);
+            TableRecord* record = GetTableRow(table, row);
+            ColumnDef def;
+            if (!record || !LoadColumn(table, column, def)) break;
+            std::vector<char> value(kDataTblMaxRowBytes, '\0');
+            Send(dialog, controlId, DTM_SETACCESS, static_cast<WPARAM>(gridColumn), row);
+            Send(dialog, controlId, DTM_GETCELL, 0, reinterpret_cast<LPARAM>(value.data()));
+            if (!CellChanged(record, column, def, value.data())) break;
+            const bool current = row == GetGridCurrentRow(dialog, controlId);
+            if (columnCode == DT_CODE_BOUND_FIELD && current && def.controlId != 0) {
+                HWND field = GetDlgItem(dialog, static_cast<int>(def.controlId));
+                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(def.controlId, 0xFFFF), reinterpret_cast<LPARAM>(field));
+                break;
+            }
+            tq::StoreGridCellValue(record, column, value.data());
+            record->flags |= RECORD_CHANGED;
+            if (column == table->sortColumn) g.resortPending = true;
+            // The bound field follows the cell, or leaving the row would store its old value.
+            if (current && def.controlId != 0)
+                LoadOneDetailField(dialog, controlId, row, static_cast<int>(def.controlId));
+            break;
+        }
+        case DTN_EDITDONE:
+            if (g.resortPending) {
+                SortGridByColumn(dialog, controlId, GRID_KEEP_SORT_COLUMN);
+                g.resortPending = false;
+            }
+            break;
+        case DTN_ROWCHANGED: {
+            if (!g.moveSuppress && table) {
+                const int left = NotifyRow(dialog, controlId);
+                TableRecord* record = GetTableRow(table, left);
+                const int current = GetGridCurrentRow(dialog, controlId);
+                if (record && !IsRowToKeep(record) && left == RowCount(table) - 1 &&
+                    g.lastAppendingGrid == controlId) {
+                    g.lastAppendingGrid = 0;
+                    DeleteGridRowAt(dialog, controlId, left);
+                } else if (const int answer = record && current != left ? ValidateRow(dialog, controlId, left)
+                                                                        : GRID_ROW_VALID;
+                           answer != GRID_ROW_VALID) {
+                    FocusGridCell(dialog, controlId, answer, left);
+                    Send(dialog, controlId, DTM_REFUSE, 0, 1);
+                } else {
+                    if (record && current != left) StoreDetailFieldsToRow(dialog, controlId, left);
+                    SetCurrentTableRow(table, current);
+                    LoadGridDetailFields(dialog, controlId, current);
+                }
+            }
+            ToDialog(dialog, GDM_ROWSCHANGED, controlId, 0);
+            g.moveSuppress = false;
+            break;
+        }
+        case DTN_ROWDELETING:
+            if (g.deleteArmed && !g.deleting && table) {
+                const int row = NotifyRow(dialog, controlId);
+                if (DeleteTableRow(table, row)) RenumberTableRows(table, row);
+            }
+            break;
+        case DTN_ROWINSERTED: {
+            g.lastAppendingGrid = controlId;
+            if (!g.insertArmed || g.sending || !table) break;
+            g.insertArmed = false;
+            const int index = NewRecordAt(dialog, controlId, table, NotifyRow(dialog, controlId));
+            if (index < 0) break;
+            SetGridRowTextAt(dialog, controlId, index);
+            ToDialog(dialog, GDM_ROWSCHANGED, controlId, 0);
+            if (index == GetGridCurrentRow(dialog, controlId)) LoadGridDetailFields(dialog, controlId, index);
+            break;
+        }
+        case DTN_DELETEREQUEST:
+            if (!g.deleting) g.deleteArmed = true;
+            break;
+        case DTN_INSERTREQUEST: {
+            if (g.sending) break;
+            const int current = GetGridCurrentRow(dialog, controlId);
+            if (GetTableRow(table, current) && ValidateRow(dialog, controlId, current) != GRID_ROW_VALID) {
+                Send(dialog, controlId, DTM_REFUSE, 0, 1);
+                g.insertArmed = false;
+                break;
+            }
+            StoreDetailFieldsToRow(dialog, controlId, current);
+            g.insertArmed = true;
+            break;
+        }
+        case DTN_SELCHANGED:
+            if (!Send(dialog, controlId, DTM_HASMULTISEL)) {
+                const int current = GetGridCurrentRow(dialog, controlId);
+                SetCurrentTableRow(table, GetTableRow(table, current) ? current : -1);
+                LoadGridDetailFields(dialog, controlId, current);
+                ToDialog(dialog, GDM_ROWSCHANGED, controlId, 0);
+            }
+            break;
+        case DTN_ROWCOMMIT: {
+            const int row = NotifyRow(dialog, controlId);
+            if (GetTableRow(table, row) && ValidateRow(dialog, controlId, row) != GRID_ROW_VALID)
+                Send(dialog, controlId, DTM_REFUSE, 0, 1);
+            break;
+        }
+        case GRID_NOTIFY_RESORT: g.resortPending = true; break;
+        default: break;
+    }
+}
+
+// --- names and codes ---------------------------------------------------------------------------
+
+void DeriveNameOrCodeCell(HWND dialog, int controlId, int codeColumn, int nameColumn) {
+    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    const TableRecord* record = GetTableRow(table, GetGridCurrentRow(dialog, controlId));
+    if (!record) return;
+    SetState(dialog, controlId, DT_STATE_OFF);
+    const int column = GridToTableColumn(table, CurrentColumn(dialog, controlId));
+    char from[kCellTextChars + 1];
+    char made[256];
+    if (column == codeColumn) {
+        FormatRecordCell(record, nameColumn, from, kNameChars);
+        MakeCodeFrom(made, from);
+        UpdateGridCell(dialog, controlId, codeColumn, made);
+    } else if (column == nameColumn) {
+        FormatRecordCell(record, codeColumn, from, kNameChars);
+        LowerCaseText(from);
+        MakeNameFrom(made, from);
+        UpdateGridCell(dialog, controlId, nameColumn, made);
+    }
+    SetState(dialog, controlId, DT_STATE_ON);
+}
+
+int CheckNameCodeCells(HWND dialog, int controlId, TableRecord* record, int codeColumn, int nameColumn,
+                       LPSTR codeText, LPSTR nameText) {
+    if (!record) return GRID_ROW_VALID;
+    char code[256] = "";
+    char name[256] = "";
+    if (codeText) {
+        CleanCellText(record, codeColumn, code);
+        if (!*code) HandleGridNotification(dialog, controlId, GRID_NOTIFY_RESORT);
+    }
+    if (nameText) {
+        CleanCellText(record, nameColumn, name);
+        if (!*name) HandleGridNotification(dialog, controlId, GRID_NOTIFY_RESORT);
+    }
+    if (codeText && nameText) {
+        if (!*code && !*name) {
+            ShowErrorBox(dialog, IDS_CODE_REQUIRED);
+            return codeColumn;
+        }
+        char made[256];
+        if (!*name) {
+            CopyStringN(made, code, kNameChars);
+            LowerCaseText(made);
+            MakeNameFrom(name, made);
+        }
+        if (!*code) MakeCodeFrom(code, name);
+    } else if (nameText && !*name) {
+        ShowErrorBox(dialog, IDS_NAME_REQUIRED);
+        return nameColumn;
+    }
+    if (codeText) {
+        if (!*code) {
+            ShowErrorBox(dialog, IDS_CODE_REQUIRED);
+            return codeColumn;
+        }
+        if (!CheckCode(code)) {
+            ShowErrorBox(dialog, IDS_INVALID_CODE);
+            return codeColumn;
+        }
+    }
+    if (nameText && !CheckName(name)) {
+        ShowErrorBox(dialog, IDS_INVALID_NAME);
+        return nameColumn;
+    }
+    if (codeText) {
+        StoreCheckedText(record, codeColumn, code);
+        CopyStringN(codeText, code, kNameChars);
+    }
+    if (nameText) {
+        StoreCheckedText(record, nameColumn, name);
+        CopyStringN(nameText, name, kNameChars);
+    }
+    SetGridRowTextAt(dialog, controlId, FindRecordRow(record));
+    return GRID_ROW_VALID;
+}
+
+int CheckGridNameUnique(HWND dialog, int controlId, int column, int, const DiagramModel*, TableRecord* record) {
+    return CheckUnique(dialog, controlId, column, record, true);
+}
+
+int CheckGridCodeUnique(HWND dialog, int controlId, int column, int, const DiagramModel*, TableRecord* record) {
+    return CheckUnique(dialog, controlId, column, record, false);
+}
