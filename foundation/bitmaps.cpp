@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/memory_block.h"
+#include "foundation/pictures.h"
 
 namespace {
 
@@ -243,10 +244,16 @@ HGLOBAL ReadBitmapHex(FileStream* stream) {
     char line[256];
     int n = ReadTextLine(stream, line, 255, 0);
     if (n <= 0) return nullptr;
-    if (line[n - 1] == '\\') --n;
-    if (n < 4 || (HexValue(line[0]) << 4 | HexValue(line[1])) != 'B' || (HexValue(line[2]) << 4 | HexValue(line[3])) != 'M')
+    const bool continued = line[n - 1] == '\\';
+    if (continued) --n;
+    if (n < 4 || (HexValue(line[0]) << 4 | HexValue(line[1])) != 'B' ||
+        (HexValue(line[2]) << 4 | HexValue(line[3])) != 'M') {
+        // The refused value's bits must not be taken for the values after it.
+        if (continued) tq::SkipHexContinuation(stream);
         return nullptr;
-    return ReadHexBlock(stream);
+    }
+    // Without its mark the header line has no bits after it; the next line is another value.
+    return continued ? ReadHexBlock(stream) : nullptr;
 }
 
 HBITMAP CopyBitmap(HWND, HBITMAP bitmap) {

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kHeaderLineChars = 127;
+constexpr int kHexLineChars = 255;
 
 LONG ExtentFromUnits(int units, unsigned unitsPerInch) {
     return static_cast<LONG>(static_cast<long long>(units) * 2540 / static_cast<long long>(unitsPerInch));
@@ -61,6 +62,14 @@ HGLOBAL PictureFromPlaceable(const BYTE* header, const BYTE* bits, std::size_t s
     if (!mf) return nullptr;
     return NewPicture(ExtentFromUnits(h.right - h.left, h.unitsPerInch), ExtentFromUnits(h.bottom - h.top, h.unitsPerInch),
                       mf);
+}
+
+void SkipHexContinuation(FileStream* stream) {
+    char line[kHexLineChars + 1];
+    while (!tq::IsStreamAtEnd(stream)) {
+        const int n = ReadTextLine(stream, line, kHexLineChars, 0);
+        if (n == 0 || line[n - 1] != '\\') break;
+    }
 }
 
 }  // namespace tq
@@ -181,12 +190,18 @@ HGLOBAL ReadPictureHex(FileStream* stream) {
     char line[kHeaderLineChars + 1];
     int n = ReadTextLine(stream, line, kHeaderLineChars, 0);
     if (n <= 0) return nullptr;
-    if (line[n - 1] == '\\') --n;
+    const bool continued = line[n - 1] == '\\';
+    if (continued) --n;
     const std::vector<BYTE> header = HexBytes(line, n);
     tq::gdi::PlaceableHeader h;
     if (header.size() < tq::gdi::kPlaceableHeaderSize ||
-        !tq::gdi::ParsePlaceableHeader(header.data(), header.size(), h))
+        !tq::gdi::ParsePlaceableHeader(header.data(), header.size(), h)) {
+        // The refused value's bits must not be taken for the values after it.
+        if (continued) tq::SkipHexContinuation(stream);
         return nullptr;
+    }
+    // Without its mark the header line has no bits after it; the next line is another value.
+    if (!continued) return nullptr;
     HGLOBAL block = ReadHexBlock(stream);
     if (!block) return nullptr;
     HGLOBAL picture = nullptr;

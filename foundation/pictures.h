@@ -31,5 +31,8 @@ namespace tq {
 // A picture over a placeable header and metafile bits; 0 for a wrong key, a header without
 // units per inch, or bits that are not a well-formed metafile.
 HGLOBAL PictureFromPlaceable(const BYTE* header, const BYTE* bits, std::size_t size);
+// Reads the hexadecimal lines that continue a value whose first line was refused, so that
+// the stream stands at the next value. Nothing is kept.
+void SkipHexContinuation(FileStream* stream);
 
 }  // namespace tq

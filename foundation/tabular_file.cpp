@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/bitmaps.h"
 #include "foundation/memory_block.h"
+#include "foundation/pictures.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 
@@ -214,6 +216,33 @@ int WriteBinaryCell(FileStream* stream, HGLOBAL handle) {
     return ok;
 }
 
+// A bitmap too short to have a header cannot be written as one: the cell is written empty,
+// so that the row keeps one value per column.
+int WriteBitmapCell(FileStream* stream, HGLOBAL dib) {
+    BITMAPFILEHEADER header;
+    if (!dib || !FillBmpFileHeader(&header, dib)) return WriteTextLine("", stream, 0, 1);
+    return WriteBitmapHex(stream, dib);
+}
+
+// A picture without metafile bits is written as no picture: its header line would announce
+// bits, and the line after it belongs to the next value.
+int WritePictureCell(FileStream* stream, HGLOBAL picture) {
+    auto* p = picture ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
+    if (!p) return WriteTextLine("", stream, 0, 1);
+    const bool hasBits = p->metafile && GetMetaFileBitsEx(p->metafile, 0, nullptr) > 0;
+    GlobalUnlock(picture);
+    return hasBits ? WritePictureHex(stream, picture) : WriteTextLine("", stream, 0, 1);
+}
+
+void FreeCellBlock(int type, HGLOBAL handle) {
+    if (!handle) return;
+    if (type == CELL_PICTURE) {
+        DeletePicture(handle);
+    } else {
+        FreeGlobalHandle(handle);
+    }
+}
+
 // The column an added file column becomes, from its kind.
 ColumnDef ColumnFromKind(const std::string& name, const std::string& kind) {
     ColumnDef def{};
@@ -246,9 +275,69 @@ ColumnDef ColumnFromKind(const std::string& name, const std::string& kind) {
 // Blocks read into a row that is then given up are freed at once.
 void DropBlocks(TableRecord* record, const std::vector<int>& columns) {
     for (int column : columns) {
-        if (HGLOBAL h = tq::GetRecordCellHandle(record, column)) FreeGlobalHandle(h);
+        FreeCellBlock(GetTableColumn(record->table, column)->type, tq::GetRecordCellHandle(record, column));
         tq::SetRecordCellHandle(record, column, nullptr);
     }
+}
+
+// Whether the line just read from `start` stopped at the end of the reader's buffer of
+// `max` characters before the line's own end. Only a line that filled the buffer is looked
+// at again: read from its last byte, a line end stops the reader after that one byte.
+bool LineWasCut(FileStream* stream, long start, int max) {
+    const long end = GetStreamPosition(stream);
+    if (end - start < max - 1) return false;
+    char probe[4];
+    SetStreamPosition(stream, end - 1);
+    ReadTextLine(stream, probe, 3, 0);
+    const bool cut = GetStreamPosition(stream) - (end - 1) > 1;
+    SetStreamPosition(stream, end);
+    return cut;
+}
+
+// One line of at most kLineChars - 1 characters; the rest of a longer line, which another
+// tool may have written, is passed over so that it is not taken for the next line.
+int ReadLine(FileStream* stream, char* line, int fromOem) {
+    long start = GetStreamPosition(stream);
+    const int n = ReadTextLine(stream, line, kLineChars, fromOem);
+    if (!LineWasCut(stream, start, kLineChars)) return n;
+    char rest[kLineChars];
+    do {
+        start = GetStreamPosition(stream);
+        ReadTextLine(stream, rest, kLineChars, 0);
+    } while (!tq::IsStreamAtEnd(stream) && LineWasCut(stream, start, kLineChars));
+    return n;
+}
+
+// The last run of "/BEGIN_TABLE" lines found to be table starts: candidates between `from`
+// and `to` on that stream share the verdict, so a run of them is looked through once.
+struct AcceptedRun {
+    FileStream* stream = nullptr;
+    long from = 0, to = 0;
+};
+AcceptedRun gAcceptedRun;
+
+// A "/BEGIN_TABLE" line inside the data of a table is a text value, not a table: after it
+// the data goes on to "/END_TABLE" before any "/BEGIN_DATA" (further "/BEGIN_TABLE" lines
+// are values too). A table start is followed by its columns and "/BEGIN_DATA", or by the
+// end of the file. `candidate` is the line's position, the stream stands after it; it is
+// put back there for a table start, and left after the "/END_TABLE" line otherwise, so the
+// lines in between are not looked at again.
+bool IsTableStart(FileStream* stream, long candidate) {
+    if (gAcceptedRun.stream == stream && candidate > gAcceptedRun.from && candidate < gAcceptedRun.to) return true;
+    const long back = GetStreamPosition(stream);
+    char line[kLineChars];
+    long to = back;
+    while (!tq::IsStreamAtEnd(stream)) {
+        to = GetStreamPosition(stream);
+        ReadLine(stream, line, 0);
+        UpperCaseFolded(line);
+        if (StartsWith(line, kEndTable)) return false;
+        if (StartsWith(line, kBeginData)) break;
+        to = GetStreamPosition(stream);
+    }
+    gAcceptedRun = AcceptedRun{stream, candidate, to};
+    SetStreamPosition(stream, back);
+    return true;
 }
 
 }  // namespace
@@ -285,6 +374,10 @@ int WriteTableRow(FileStream* stream, const TableRecord* record) {
         int ok;
         if (IsLongTextType(def.type)) {
             ok = WriteLongTextCell(stream, tq::GetRecordCellHandle(record, i));
+        } else if (def.type == CELL_BITMAP) {
+            ok = WriteBitmapCell(stream, tq::GetRecordCellHandle(record, i));
+        } else if (def.type == CELL_PICTURE) {
+            ok = WritePictureCell(stream, tq::GetRecordCellHandle(record, i));
         } else if (IsBinaryType(def.type)) {
             ok = WriteBinaryCell(stream, tq::GetRecordCellHandle(record, i));
         } else if (def.type == CELL_TEXT) {
@@ -330,9 +423,9 @@ int NextTableName(FileStream* stream, char* name) {
     char line[kLineChars];
     while (!tq::IsStreamAtEnd(stream)) {
         long position = GetStreamPosition(stream);
-        ReadTextLine(stream, line, kLineChars, 0);
+        ReadLine(stream, line, 0);
         UpperCaseFolded(line);
-        if (!StartsWith(line, kBeginTable)) continue;
+        if (!StartsWith(line, kBeginTable) || !IsTableStart(stream, position)) continue;
         gTablePosition = position;
         std::string_view rest = Trim(std::string_view(line).substr(sizeof kBeginTable - 1));
         std::size_t n = std::min<std::size_t>(rest.size(), TABLE_NAME_CHARS);
@@ -373,7 +466,7 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
     char line[kLineChars];
     for (;;) {
         if (tq::IsStreamAtEnd(stream)) return 0;
-        int n = ReadTextLine(stream, line, kLineChars, 0);
+        int n = ReadLine(stream, line, 0);
         if (n == 0) continue;
         if (StartsWith(line, kBeginData)) break;
         // A table that ends or another that begins here leaves this one without data.
@@ -448,15 +541,18 @@ int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record)
                 if (IsEndTableLine(stream, tableName, line)) return 0;
                 SetStreamPosition(stream, position);
             }
-            HGLOBAL h = IsLongTextType(type) ? ReadLongText(stream) : ReadHexBlock(stream);
+            HGLOBAL h = IsLongTextType(type)  ? ReadLongText(stream)
+                        : type == CELL_BITMAP  ? ReadBitmapHex(stream)
+                        : type == CELL_PICTURE ? ReadPictureHex(stream)
+                                               : ReadHexBlock(stream);
             if (h && !tq::SetRecordCellHandle(record, i, h)) {
-                FreeGlobalHandle(h);
+                FreeCellBlock(type, h);
             } else if (h) {
                 blocks.push_back(i);
             }
             continue;
         }
-        ReadTextLine(stream, line, kLineChars, 1);
+        ReadLine(stream, line, 1);
         if (IsEndTableLine(stream, tableName, line)) {
             DropBlocks(record, blocks);
             return 0;
@@ -495,8 +591,9 @@ int IsTableColumnInFile(const RecordTable* table, int column) {
 int FreeTableRowBlocks(TableRecord* record) {
     if (!record || !record->table) return 0;
     for (int i = 0; i < CountTableColumns(record->table); ++i) {
-        if (!tq::IsHandleCellType(GetTableColumn(record->table, i)->type)) continue;
-        if (HGLOBAL h = tq::GetRecordCellHandle(record, i)) FreeGlobalHandle(h);
+        const int type = GetTableColumn(record->table, i)->type;
+        if (!tq::IsHandleCellType(type)) continue;
+        FreeCellBlock(type, tq::GetRecordCellHandle(record, i));
     }
     return 0;
 }

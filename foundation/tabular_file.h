@@ -13,6 +13,10 @@
 // lines ending in "\" (a line break) or "\\" (a line cut at 240 characters); bitmaps,
 // pictures and binary blocks (BMP, PIC, BIN) are hexadecimal lines.
 //
+// A text value beginning with "/BEGIN_TABLE" is told from a table by what follows it (the
+// data goes on to "/END_TABLE", a table's columns to "/BEGIN_DATA"); lines longer than a
+// reader's 511 characters are cut there and their rest passed over.
+//
 // A text value beginning with "/END_TABLE" would end its table early when read back:
 // WriteTableRow refuses such a row before writing any of it and returns 0 without a
 // message; the caller reports it (tq::FindUnwritableTableValue names the column).

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/bitmaps.h"
 #include "foundation/file_io.h"
 #include "foundation/memory_block.h"
+#include "foundation/pictures.h"
 #include "foundation/record_table.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
@@ -43,6 +45,51 @@ std::string GlobalText(HGLOBAL h) {
     std::string s(p, GlobalSize(h));
     GlobalUnlock(h);
     return s;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* d = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += d[c >> 4];
+        hex += d[c & 15];
+    }
+    return hex;
+}
+
+// A packed DIB of the given size, 24 bits a pixel, every pixel a different colour.
+HGLOBAL MakeDib(int width, int height) {
+    BITMAPINFOHEADER header{};
+    const DWORD image = InitDibInfoHeader(&header, width, height, 24);
+    header.biSizeImage = image;
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    for (DWORD i = 0; i < image; ++i) bytes.push_back(static_cast<char>(i * 7 + 3));
+    return GlobalBytes(bytes, false);
+}
+
+// A recorded picture of `shapes` lines, 7062 x 3439 hundredths of a millimetre.
+HGLOBAL MakePicture(int shapes) {
+    HDC mdc = CreateMetaFile(nullptr);
+    Rectangle(mdc, 0, 0, 100, 50);
+    for (int i = 0; i < shapes; ++i) LineTo(mdc, i * 3, i);
+    HMETAFILE mf = CloseMetaFile(mdc);
+    std::vector<BYTE> bits(GetMetaFileBitsEx(mf, 0, nullptr));
+    GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
+    DeleteMetaFile(mf);
+    BYTE header[22];
+    tq::gdi::BuildPlaceableHeader({0, 0, 2002, 975, 720}, header);
+    return tq::PictureFromPlaceable(header, bits.data(), bits.size());
+}
+
+// What a picture holds: its extents and its metafile's bits.
+std::string PictureContent(HGLOBAL picture) {
+    if (!picture) return "<null>";
+    auto* p = static_cast<PictureRecord*>(GlobalLock(picture));
+    std::string bits(GetMetaFileBitsEx(p->metafile, 0, nullptr), '\0');
+    GetMetaFileBitsEx(p->metafile, static_cast<UINT>(bits.size()), bits.data());
+    std::string out = std::to_string(p->xExt) + "x" + std::to_string(p->yExt) + ":" + bits;
+    GlobalUnlock(picture);
+    return out;
 }
 
 class TabularFile : public ::testing::Test {
@@ -87,7 +134,7 @@ TEST_F(TabularFile, WritesEveryColumnKindByteForByte) {
     SetRecordCellBool(r, 6, 1);
     SetRecordCellFromText(r, 8, "-7");
     HGLOBAL desc = GlobalBytes("Line one\r\nLine two", true);
-    HGLOBAL bmp = GlobalBytes("BM", false);
+    HGLOBAL bmp = MakeDib(1, 1);
     std::string bytes;
     for (int i = 0; i <= 120; ++i) bytes.push_back(static_cast<char>(i));
     HGLOBAL bin = GlobalBytes(bytes, false);
@@ -133,8 +180,9 @@ TEST_F(TabularFile, WritesEveryColumnKindByteForByte) {
         "-7\r\n"
         "Line one\\\r\n"
         "Line two\r\n"
-        "424d\r\n"
-        "\r\n" +
+        "424d3a0000000000000036000000\\\r\n" +  // file header: 58 bytes in all, bits at 54
+        Hex(GlobalText(bmp)) + "\r\n" +
+        "\r\n" +  // no picture
         hex + "\\\r\n" +
         "78\r\n"
         "0\r\n"
@@ -261,7 +309,7 @@ TEST_F(TabularFile, RoundTripsValuesOfEveryKind) {
     tq::SetRecordCellHandle(w, 7, GlobalBytes(accented + "\r\nsecond line", true));
     std::string blob("\x00\xff\x10\x80", 4);
     tq::SetRecordCellHandle(w, 8, GlobalBytes(blob, false));
-    tq::SetRecordCellHandle(w, 9, GlobalBytes("pic", false));
+    tq::SetRecordCellHandle(w, 9, MakePicture(10));
     Written([&](FileStream* s) {
         return WriteBeginTable(s, "QELTEST") && WriteTableColumns(s, t.get()) && WriteBeginData(s, "QELTEST") &&
                WriteTableRow(s, w) && WriteEndTable(s, "QELTEST");
@@ -287,12 +335,198 @@ TEST_F(TabularFile, RoundTripsValuesOfEveryKind) {
     EXPECT_STREQ(blank, " ") << "a blank character reads back as a blank";
     EXPECT_EQ(GlobalText(tq::GetRecordCellHandle(r, 7)), accented + "\r\nsecond line" + std::string(1, '\0'));
     EXPECT_EQ(GlobalText(tq::GetRecordCellHandle(r, 8)), blob);
-    EXPECT_EQ(GlobalText(tq::GetRecordCellHandle(r, 9)), "pic");
+    EXPECT_EQ(PictureContent(tq::GetRecordCellHandle(r, 9)), PictureContent(tq::GetRecordCellHandle(w, 9)));
     EXPECT_EQ(ReadTableRow(in, "QELTEST", r), 0);
     CloseFileStream(in);
     FreeTableRowBlocks(w);
     FreeTableRecord(w);
     FreeTableRecord(r);
+}
+
+TEST_F(TabularFile, BitmapsAndPicturesSurviveAModelFileByteForByte) {
+    auto layout = [] {
+        return MakeTable({Column("OID", CELL_LONG, 8), Column("BMP", CELL_BITMAP), Column("PIC", CELL_PICTURE),
+                          Column("NAME", CELL_TEXT, 30)});
+    };
+    TablePtr t = layout();
+    struct Row {
+        HGLOBAL dib, picture;
+    };
+    // Several hexadecimal lines each, one line each, and no picture at all.
+    const Row rows[] = {{MakeDib(20, 10), MakePicture(60)}, {MakeDib(1, 1), MakePicture(0)}, {nullptr, nullptr}};
+    auto writeTable = [&](FileStream* s, const RecordTable* table, auto&& eachRow) {
+        return WriteBeginTable(s, "QELPICT") && WriteTableColumns(s, table) && WriteBeginData(s, "QELPICT") &&
+               eachRow(s) && WriteEndTable(s, "QELPICT");
+    };
+    const std::string first = Written([&](FileStream* s) {
+        return writeTable(s, t.get(), [&](FileStream* out) {
+            for (const Row& row : rows) {
+                TableRecord* w = NewTableRecord(t.get());
+                SetRecordCellLong(w, 0, 1);
+                tq::SetRecordCellHandle(w, 1, row.dib);
+                tq::SetRecordCellHandle(w, 2, row.picture);
+                SetRecordCellFromText(w, 3, "after the pictures");
+                const int ok = WriteTableRow(out, w);
+                FreeTableRecord(w);
+                if (!ok) return 0;
+            }
+            return 1;
+        });
+    });
+    tq::test::WriteFile(Path("first.txt"), first);
+
+    // Read back, each row compared and written again.
+    FileStream* in = Open(Path("first.txt"), kFileRead);
+    TablePtr back = layout();
+    ASSERT_EQ(SkipToTable(in, "QELPICT"), 1);
+    ASSERT_EQ(ReadTableColumns(in, "QELPICT", back.get()), 4);
+    std::vector<TableRecord*> read;
+    for (const Row& row : rows) {
+        TableRecord* r = NewTableRecord(back.get());
+        ASSERT_EQ(ReadTableRow(in, "QELPICT", r), 1);
+        EXPECT_EQ(row.dib ? GlobalText(tq::GetRecordCellHandle(r, 1)) : "<null>",
+                  row.dib ? GlobalText(row.dib) : GlobalText(tq::GetRecordCellHandle(r, 1)));
+        EXPECT_EQ(PictureContent(tq::GetRecordCellHandle(r, 2)), PictureContent(row.picture));
+        char name[32];
+        FormatRecordCell(r, 3, name, -1);
+        EXPECT_STREQ(name, "after the pictures");
+        read.push_back(r);
+    }
+    TableRecord* end = NewTableRecord(back.get());
+    EXPECT_EQ(ReadTableRow(in, "QELPICT", end), 0);
+    FreeTableRecord(end);
+    CloseFileStream(in);
+    EXPECT_EQ(tq::GetRecordCellHandle(read[2], 1), nullptr);
+    EXPECT_EQ(tq::GetRecordCellHandle(read[2], 2), nullptr);
+
+    const std::string again = Written([&](FileStream* s) {
+        return writeTable(s, back.get(), [&](FileStream* out) {
+            for (TableRecord* r : read) {
+                if (!WriteTableRow(out, r)) return 0;
+            }
+            return 1;
+        });
+    });
+    EXPECT_EQ(again, first);
+    for (TableRecord* r : read) {
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+    }
+    for (const Row& row : rows) {
+        if (row.dib) FreeGlobalHandle(row.dib);
+        DeletePicture(row.picture);
+    }
+}
+
+TEST_F(TabularFile, RefusedPicturesAndBitmapsLeaveTheNextValuesInPlace) {
+    std::string header(22, '\0');
+    tq::gdi::BuildPlaceableHeader({0, 0, 100, 100, 720}, reinterpret_cast<BYTE*>(header.data()));
+    std::string wrongKey = header;
+    wrongKey[0] ^= 1;
+    const std::string goodBmp = "424d3a0000000000000036000000";
+    struct Case {
+        const char* what;
+        std::string pic, bmp;  // the lines of each value
+    };
+    const Case cases[] = {
+        {"picture with a wrong key", Hex(wrongKey) + "\\\r\n" + std::string(240, 'a') + "\\\r\nabcd\r\n", "\r\n"},
+        {"picture whose bits are not a metafile", Hex(header) + "\\\r\n" + std::string(240, '0') + "\\\r\n00\r\n",
+         "\r\n"},
+        {"picture header without bits", Hex(header) + "\r\n", "\r\n"},
+        {"picture header too short", "9ac6cdd7\\\r\n0102\r\n", "\r\n"},
+        {"picture header of no digits", std::string(44, 'z') + "\\\r\nzz\r\n", "\r\n"},
+        {"bitmap that is not BM", "\r\n", "414d3a0000000000000036000000\\\r\n" + std::string(240, 'f') + "\\\r\nff\r\n"},
+        {"bitmap header without bits", "\r\n", goodBmp + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileStream* in = OpenText("/BEGIN_TABLE T\r\nOID N8\r\nP PIC\r\nB BMP\r\nEND N8\r\n/BEGIN_DATA T\r\n1\r\n" +
+                                  c.pic + c.bmp + "7\r\n2\r\n\r\n\r\n8\r\n/END_TABLE T\r\n");
+        TablePtr t = MakeTable({Column("OID", CELL_LONG)});
+        char name[TABLE_NAME_CHARS + 1];
+        ASSERT_EQ(NextTableName(in, name), 1);
+        ASSERT_EQ(ReadTableColumns(in, name, t.get()), 4);
+        for (const char* end : {"7", "8"}) {
+            TableRecord* r = NewTableRecord(t.get());
+            ASSERT_EQ(ReadTableRow(in, name, r), 1);
+            EXPECT_EQ(tq::GetRecordCellHandle(r, 1), nullptr);
+            EXPECT_EQ(tq::GetRecordCellHandle(r, 2), nullptr);
+            char cell[16];
+            FormatRecordCell(r, 3, cell, -1);
+            EXPECT_STREQ(cell, end);
+            FreeTableRowBlocks(r);
+            FreeTableRecord(r);
+        }
+        TableRecord* r = NewTableRecord(t.get());
+        EXPECT_EQ(ReadTableRow(in, name, r), 0);
+        FreeTableRecord(r);
+        CloseFileStream(in);
+    }
+}
+
+TEST_F(TabularFile, ATableStartWrittenAsAValueIsNotATable) {
+    TablePtr a = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("MEMO", CELL_LONGTEXT)});
+    TablePtr b = MakeTable({Column("OID", CELL_LONG, 8)});
+    TableRecord* ra = NewTableRecord(a.get());
+    SetRecordCellLong(ra, 0, 1);
+    SetRecordCellFromText(ra, 1, "/BEGIN_TABLE QELB");
+    tq::SetRecordCellHandle(ra, 2, GlobalBytes("first\r\n/BEGIN_TABLE QELB\r\n/BEGIN_TABLE QELC", true));
+    TableRecord* rb = NewTableRecord(b.get());
+    SetRecordCellLong(rb, 0, 42);
+    Written([&](FileStream* s) {
+        return WriteBeginTable(s, "QELA") && WriteTableColumns(s, a.get()) && WriteBeginData(s, "QELA") &&
+               WriteTableRow(s, ra) && WriteTableRow(s, ra) && WriteEndTable(s, "QELA") && WriteBeginTable(s, "QELB") &&
+               WriteTableColumns(s, b.get()) && WriteBeginData(s, "QELB") && WriteTableRow(s, rb) &&
+               WriteEndTable(s, "QELB");
+    });
+    FreeTableRowBlocks(ra);
+    FreeTableRecord(ra);
+    FreeTableRecord(rb);
+
+    FileStream* in = Open(Path("out.txt"), kFileRead);
+    char name[TABLE_NAME_CHARS + 1];
+    std::vector<std::string> names;
+    while (NextTableName(in, name)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"QELA", "QELB"}));
+    CloseFileStream(in);
+
+    in = Open(Path("out.txt"), kFileRead);
+    ASSERT_EQ(SkipToTable(in, "QELB"), 1);
+    ASSERT_EQ(ReadTableColumns(in, "QELB", b.get()), 1);
+    TableRecord* r = NewTableRecord(b.get());
+    ASSERT_EQ(ReadTableRow(in, "QELB", r), 1);
+    char cell[16];
+    FormatRecordCell(r, 0, cell, -1);
+    EXPECT_STREQ(cell, "42");
+    FreeTableRecord(r);
+    EXPECT_EQ(SkipToTable(in, "QELC"), 0);
+    CloseFileStream(in);
+}
+
+TEST_F(TabularFile, LinesLongerThanTheReaderTakesKeepTheNextValuesInPlace) {
+    // Around the reader's 511 characters, and several times them.
+    for (std::size_t length : {509u, 510u, 511u, 512u, 513u, 600u, 1022u, 1023u, 1024u, 1600u}) {
+        SCOPED_TRACE(length);
+        const std::string longName = "N" + std::string(length - 1, 'x');
+        const std::string longKind = "A12" + std::string(length > 3 ? length - 3 : 0, ' ') + "!";
+        FileStream* in = OpenText("/BEGIN_TABLE T\r\nNAME " + longKind + "\r\n" + longName +
+                                  " A10\r\nOID N8\r\n/BEGIN_DATA T\r\n" + std::string(length, 'v') + "\r\n" +
+                                  std::string(length, 'w') + "\r\n5\r\n/END_TABLE T\r\n");
+        TablePtr t = MakeTable({Column("NAME", CELL_TEXT, 40), Column("OID", CELL_LONG)});
+        char name[TABLE_NAME_CHARS + 1];
+        ASSERT_EQ(NextTableName(in, name), 1);
+        ASSERT_EQ(ReadTableColumns(in, name, t.get()), 3);
+        TableRecord* r = NewTableRecord(t.get());
+        ASSERT_EQ(ReadTableRow(in, name, r), 1);
+        char cell[64];
+        FormatRecordCell(r, 0, cell, -1);
+        EXPECT_EQ(std::string(cell), std::string(40, 'v'));
+        FormatRecordCell(r, 1, cell, -1);
+        EXPECT_STREQ(cell, "5");
+        EXPECT_EQ(ReadTableRow(in, name, r), 0);
+        FreeTableRecord(r);
+        CloseFileStream(in);
+    }
 }
 
 TEST_F(TabularFile, LongTextsRoundTripExactly) {
