@@ -204,6 +204,27 @@ TEST_F(WmfButtonTest, PlaysItsPictureInsideTheInsetsAndPressingShiftsItOnePixel)
     EXPECT_FALSE(SetWmfButtonPictureHandle(parent, nullptr));
 }
 
+TEST_F(WmfButtonTest, AButtonNamedAfterAMetafileResourcePlaysIt) {
+    HWND b = CreateWmfButton("WMF_TITLE", 3, nullptr, WMFBTN_TOOL, 0, 0, 200, 60, parent);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(GetWmfButtonData(b)->picture, nullptr);
+    InvalidateRect(b, nullptr, TRUE);
+    UpdateWindow(b);
+    HDC dc = GetDC(b);
+    int drawn = 0;
+    for (int y = 0; y < 60; y += 2) {
+        for (int x = 0; x < 200; x += 2) drawn += GetPixel(dc, x, y) != kWhite ? 1 : 0;
+    }
+    ReleaseDC(b, dc);
+    EXPECT_GT(drawn, 50);
+    // Given up for another picture, and the name comes back.
+    SetWmfButtonPictureHandle(b, RedPicture());
+    EXPECT_EQ(Pixel(b, 100, 30), kRed);
+    EXPECT_TRUE(SetWmfButtonPicture(b, "WMF_TITLE"));
+    EXPECT_NE(GetWmfButtonData(b)->picture, nullptr);
+    EXPECT_NE(Pixel(b, 100, 30), kRed);
+}
+
 TEST_F(WmfButtonTest, ACheckedToolButtonStaysInvertedAfterEveryRepaint) {
     HWND b = Make(WMFBTN_TOOL);
     SetWmfButtonPictureHandle(b, RedPicture());
