@@ -38,3 +38,20 @@ function(tq_tests folder)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${folder} TIMEOUT 300)
 endfunction()
+
+# tq_loads_listview(<executable>)
+# An executable that loads the list-view library (TQDTBL32.DLL) at run time. The library
+# has no platform layer of its own: it uses the program's one window manager and resource
+# set, so the executable exports the whole platform layer to it, and gets the library
+# copied beside it, where LoadLibrary looks first.
+function(tq_loads_listview target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_options(${target} PRIVATE
+    "LINKER:--whole-archive" "$<TARGET_FILE:tq_platform>" "LINKER:--no-whole-archive")
+  set(copy ${target}_listview_library)
+  add_custom_target(${copy}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tqdtbl32> $<TARGET_FILE_DIR:${target}>/
+    DEPENDS tqdtbl32
+    VERBATIM)
+  add_dependencies(${target} ${copy} tq_platform)
+endfunction()

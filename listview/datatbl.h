@@ -40,12 +40,21 @@ enum : UINT {
     DTM_GETNOTIFYROW = 0x0400 + 83,   // -> the row the last notification concerns
     DTM_GETEDITCOL = 0x0400 + 84,     // -> column of the last edited cell
     DTM_STATE = 0x0400 + 95,          // (DT_STATE_QUERY | DT_STATE_ON | DT_STATE_OFF, 0) -> state
+                                      // before the call: 1 on, 0 off. Off: the grid neither
+                                      // paints nor lets the user edit; on repaints it
     DTM_SETROWCOUNT = 0x0400 + 106,   // (0, count)
     DTM_SETFONT = 0x0400 + 121,       // (0, LOGFONT*)
-    DTM_GETROWHEIGHT = 0x0400 + 140,  // -> pixels
+    DTM_GETROWHEIGHT = 0x0400 + 140,  // -> pixels the text of a row needs (the font's height)
     DTM_SETROWHEIGHT = 0x0400 + 141,  // (0, pixels) for the rows of the access position
     DTM_CELLCHOSEN = 0x0400 + 147,    // (column, row) sent after DTM_SETCURCELL with the same cell
     DTM_REFUSE = 0x0400 + 171,        // (0, 1) refuses the operation just notified
+
+    // The grid's own, for tests and tools.
+    DTM_GETCOLUMNCOUNT = 0x0400 + 200,  // -> columns
+    DTM_GETCELLRECT = 0x0400 + 201,     // (column, RECT* whose top is the row) -> TRUE and the
+                                        // cell's client rectangle when the cell is shown
+    DTM_GETEDITWINDOW = 0x0400 + 202,   // -> the in-place editor while an edit runs, else 0
+    DTM_GETROWBYTES = 0x0400 + 203,     // -> bytes of a row buffer
 };
 
 // Row requests, sent by the grid to its parent: wParam the grid's id, lParam a DataTblRowRequest.

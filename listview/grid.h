@@ -1,0 +1,85 @@
+// Inner state of one grid window, shared by the library's files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "listview/datatbl.h"
+#include "listview/datatbl_config.h"
+#include "platform/windows.h"
+
+namespace tq::datatbl {
+
+struct RowSlot {
+    std::string data;  // the row buffer; empty while the row is not held
+    bool selected = false;
+};
+
+struct Grid {
+    HWND hwnd = nullptr;
+    Config config;
+    bool configured = false;
+    std::vector<RowSlot> rows;
+    LONG top = 0;
+    LONG current = DT_NOROW;
+    int currentColumn = 0;
+    LONG anchor = 0;  // where a Shift selection starts
+    int accessColumn = 0;
+    LONG accessRow = 0;
+    LONG notifyRow = DT_NOROW;
+    int editedColumn = 0;
+    bool stateOn = true;
+    bool refused = false;
+    bool dead = false;
+    HFONT ownFont = nullptr;
+    HFONT font = nullptr;
+    int rowHeight = 18;
+    std::vector<char> requestBuffer = std::vector<char>(kDataTblMaxRowBytes);
+    // In-place editing
+    HWND edit = nullptr;
+    HWND combo = nullptr;
+    HWND editor = nullptr;  // the one shown, null when no edit runs
+    LONG editRow = DT_NOROW;
+    int editColumn = 0;
+    bool ending = false;
+};
+
+using GridPtr = std::shared_ptr<Grid>;
+
+GridPtr GridOf(HWND hwnd);
+LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Rows
+LONG RowCount(const Grid& g);
+// The row's buffer, asked of the parent when not held; null when the parent has none.
+const std::string* HeldRow(Grid& g, LONG row);
+std::string CellText(const Grid& g, const Column& column, const std::string& row);
+// Text typed into a cell, as its row-buffer bytes; false when it is no value of the column.
+bool CellBytes(const Column& column, const std::string& text, std::string& bytes);
+// Sends a notification; true when the parent refused it.
+bool Notify(Grid& g, WORD code);
+
+// Geometry
+int VisibleRows(const Grid& g);  // whole rows only, at least 1
+bool CellRect(const Grid& g, int column, LONG row, RECT& rect);
+void UpdateScrollBar(Grid& g);
+void EnsureVisible(Grid& g, LONG row);
+void Invalidate(Grid& g);
+void InvalidateRow(Grid& g, LONG row);
+
+// Drawing
+void Paint(Grid& g);
+int TextHeight(Grid& g);
+
+// Editing
+void CreateEditors(Grid& g);
+// Starts editing the current cell; `typed` replaces the value, `dropDown` opens a choice list.
+bool StartEdit(Grid& g, const char* typed, bool dropDown);
+// Ends the edit: commit stores a changed value and notifies; false when the typed text is no
+// value of the column (the edit then goes on, unless it was forced to end).
+bool EndEdit(Grid& g, bool commit, bool force = false);
+void ToggleCheck(Grid& g);
+bool Editable(const Grid& g, int column);
+
+}  // namespace tq::datatbl
