@@ -45,6 +45,9 @@ endfunction()
 # set, so the executable exports the whole platform layer to it, and gets the library
 # copied beside it, where LoadLibrary looks first.
 function(tq_loads_listview target)
+  if(TARGET ${target}_listview_library)
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   target_link_options(${target} PRIVATE
     "LINKER:--whole-archive" "$<TARGET_FILE:tq_platform>" "LINKER:--no-whole-archive")
