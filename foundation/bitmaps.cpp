@@ -1,5 +1,6 @@
 #include "foundation/bitmaps.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -270,4 +271,59 @@ HBITMAP CopyBitmap(HWND, HBITMAP bitmap) {
     if (src) DeleteDC(src);
     if (dst) DeleteDC(dst);
     return copy;
+}
+
+void BlitBitmapWithPalette(HWND owner, HDC dest, HBITMAP bitmap, HPALETTE palette, const RECT* destRect,
+                           const RECT* clip, int stretch, int windowDc) {
+    if (!dest || !bitmap || !destRect) return;
+    HDC mem = nullptr;
+    if (windowDc) {
+        HDC window = GetDC(owner);
+        mem = CreateCompatibleDC(window);
+        ReleaseDC(owner, window);
+    } else {
+        mem = CreateCompatibleDC(dest);
+    }
+    if (!mem) return;
+    HPALETTE oldDestPalette = nullptr, oldMemPalette = nullptr;
+    if (palette) {
+        oldDestPalette = SelectPalette(dest, palette, FALSE);
+        RealizePalette(dest);
+        oldMemPalette = SelectPalette(mem, palette, FALSE);
+        RealizePalette(mem);
+    }
+    HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+    BITMAP bm{};
+    GetObject(bitmap, sizeof bm, &bm);
+    const RECT& d = *destRect;
+    const RECT& c = clip ? *clip : *destRect;
+    if (stretch) {
+        SetStretchBltMode(dest, bm.bmPlanes + bm.bmBitsPixel <= 2 ? BLACKONWHITE : COLORONCOLOR);
+        StretchBlt(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, mem, 0, 0, bm.bmWidth, bm.bmHeight,
+                   SRCCOPY);
+    } else {
+        // Halves toward zero, as the centre of an odd-sized rectangle is taken.
+        const LONG cx = (d.left + d.right) / 2, cy = (d.top + d.bottom) / 2;
+        const RECT image{cx - bm.bmWidth / 2, cy - bm.bmHeight / 2, cx - bm.bmWidth / 2 + bm.bmWidth,
+                         cy - bm.bmHeight / 2 + bm.bmHeight};
+        RECT part;
+        if (IntersectRect(&part, &image, &c)) {
+            const int saved = SaveDC(dest);
+            SetWindowOrgEx(dest, 0, 0, nullptr);
+            SetViewportOrgEx(dest, 0, 0, nullptr);
+            SetWindowExtEx(dest, 1, 1, nullptr);
+            SetViewportExtEx(dest, 1, 1, nullptr);
+            const int width = std::min<LONG>(bm.bmWidth, part.right - part.left);
+            const int height = std::min<LONG>(bm.bmHeight, part.bottom - part.top);
+            BitBlt(dest, part.left, part.top, width, height, mem, std::max<LONG>(0, part.left - image.left),
+                   std::max<LONG>(0, part.top - image.top), SRCCOPY);
+            RestoreDC(dest, saved);
+        }
+    }
+    SelectObject(mem, oldBitmap);
+    if (palette) {
+        SelectPalette(mem, oldMemPalette, FALSE);
+        SelectPalette(dest, oldDestPalette, FALSE);
+    }
+    DeleteDC(mem);
 }

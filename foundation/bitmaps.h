@@ -26,3 +26,7 @@ int FillBmpFileHeader(BITMAPFILEHEADER* header, HGLOBAL dib);
 int WriteBitmapHex(FileStream* stream, HGLOBAL dib);
 HGLOBAL ReadBitmapHex(FileStream* stream);
 HBITMAP CopyBitmap(HWND window, HBITMAP bitmap);
+// Rectangles in the destination's device units; a null clip is the destination rectangle.
+// Unstretched, the bitmap keeps its size, centred in the destination and clipped.
+void BlitBitmapWithPalette(HWND owner, HDC dest, HBITMAP bitmap, HPALETTE palette, const RECT* destRect,
+                           const RECT* clip, int stretch, int windowDc);

@@ -72,6 +72,8 @@ void SkipHexContinuation(FileStream* stream) {
     }
 }
 
+HGLOBAL NewPictureRecord(LONG xExt, LONG yExt, HMETAFILE metafile) { return NewPicture(xExt, yExt, metafile); }
+
 }  // namespace tq
 
 HGLOBAL LoadPictureResource(const char* name) {
@@ -141,23 +143,61 @@ void PlayPictureInRect(HDC hdc, HGLOBAL picture, RECT* rect) {
     GlobalUnlock(picture);
 }
 
+namespace {
+
+// Extents of n units of which `perInch` make an inch, the larger kept to 32000 in proportion.
+void SetCappedExtents(PictureRecord* p, double nx, double ny, double perInchX, double perInchY) {
+    // Sizes beyond any device stop at the largest extent rather than wrap.
+    auto extent = [](double n, double perInch) {
+        return static_cast<LONG>(std::min(n * 2540.0 / perInch + 0.5, 2147483647.0));
+    };
+    LONG x = extent(nx, perInchX), y = extent(ny, perInchY);
+    const LONG larger = std::max(x, y);
+    if (larger > 32000) {
+        const float f = 32000.0f / static_cast<float>(larger);
+        // The factor is single precision, the products are not: 35278 becomes 31999.
+        x = static_cast<LONG>(static_cast<double>(x) * f);
+        y = static_cast<LONG>(static_cast<double>(y) * f);
+    }
+    p->xExt = x;
+    p->yExt = y;
+}
+
+}  // namespace
+
 int SetPictureExtentFromDeviceRect(void*, HGLOBAL picture, const RECT* rect) {
     auto* p = picture && rect ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
     if (!p) return 0;
     const HDC screen = CreateCompatibleDC(nullptr);
     const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
     DeleteDC(screen);
-    const long w = std::labs(rect->right - rect->left) + 1, h = std::labs(rect->bottom - rect->top) + 1;
-    LONG x = static_cast<LONG>(w * 2540.0 / dpiX + 0.5), y = static_cast<LONG>(h * 2540.0 / dpiY + 0.5);
-    const LONG larger = std::max(x, y);
-    if (larger > 32000) {
-        const float f = 32000.0f / static_cast<float>(larger);
-        x = static_cast<LONG>(static_cast<float>(x) * f);
-        y = static_cast<LONG>(static_cast<float>(y) * f);
-    }
-    p->xExt = x;
-    p->yExt = y;
+    const double w = std::llabs(static_cast<long long>(rect->right) - rect->left) + 1;
+    const double h = std::llabs(static_cast<long long>(rect->bottom) - rect->top) + 1;
+    SetCappedExtents(p, w, h, dpiX, dpiY);
     GlobalUnlock(picture);
+    return 1;
+}
+
+int SetPictureExtentFromLogicalRect(const void*, HGLOBAL picture, const LogRect* rect) {
+    auto* p = picture && rect ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
+    if (!p) return 0;
+    LogRect ordered = *rect;
+    NormalizeLogRect(&ordered);
+    const double w = static_cast<double>(ordered.x2) - ordered.x1 + 1;
+    const double h = static_cast<double>(ordered.y2) - ordered.y1 + 1;
+    SetCappedExtents(p, w, h, 7200.0, 7200.0);
+    GlobalUnlock(picture);
+    return 1;
+}
+
+int GetPictureSizeRect(HGLOBAL picture, LogRect* rect) {
+    auto* p = picture && rect ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
+    if (!p) return 0;
+    const LONG width = static_cast<LONG>(p->xExt * 7200.0 / 2540.0 + 0.5);
+    const LONG height = static_cast<LONG>(p->yExt * 7200.0 / 2540.0 + 0.5);
+    GlobalUnlock(picture);
+    SetLogRectWidthAboutCentre(rect, width);
+    SetLogRectHeightAboutCentre(rect, height);
     return 1;
 }
 

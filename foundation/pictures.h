@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/file_io.h"
+#include "foundation/log_rect.h"
 #include "platform/windows.h"
 
 struct PictureRecord {
@@ -22,6 +23,10 @@ void DeletePicture(HGLOBAL picture);
 // Plays the picture stretched over the device rectangle (ordered in place).
 void PlayPictureInRect(HDC hdc, HGLOBAL picture, RECT* rect);
 int SetPictureExtentFromDeviceRect(void* unused, HGLOBAL picture, const RECT* rect);
+// The view port argument is not read (the view-port operations are in diagram/view_pictures.h).
+int SetPictureExtentFromLogicalRect(const void* view, HGLOBAL picture, const LogRect* rect);
+// The picture's natural size in logical units (7200 to the inch), set about the rectangle's centre.
+int GetPictureSizeRect(HGLOBAL picture, LogRect* rect);
 int WritePictureHex(FileStream* stream, HGLOBAL picture);
 int WritePictureBitsAsHex(FileStream* stream, HGLOBAL picture, int continuation);
 HGLOBAL ReadPictureHex(FileStream* stream);
@@ -31,6 +36,8 @@ namespace tq {
 // A picture over a placeable header and metafile bits; 0 for a wrong key, a header without
 // units per inch, or bits that are not a well-formed metafile.
 HGLOBAL PictureFromPlaceable(const BYTE* header, const BYTE* bits, std::size_t size);
+// A new picture record over a metafile (taken over, deleted when the record cannot be had).
+HGLOBAL NewPictureRecord(LONG xExt, LONG yExt, HMETAFILE metafile);
 // Reads the hexadecimal lines that continue a value whose first line was refused, so that
 // the stream stands at the next value. Nothing is kept.
 void SkipHexContinuation(FileStream* stream);

@@ -86,4 +86,74 @@ TEST(ProgramPictures, TitleMetafileLoadsWithItsSizeAndDraws) {
     DeletePicture(title);
 }
 
+// A bitmap whose every pixel tells where it is.
+HBITMAP PatternBitmap(int width, int height) {
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) SetPixel(dc, x, y, RGB(x * 2, y * 4, 9));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+struct Surface {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(60, 60, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    Surface() { PatBlt(dc, 0, 0, 60, 60, WHITENESS); }
+    ~Surface() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+TEST(BlitBitmap, UnstretchedBitmapIsCentredAndClipped) {
+    HBITMAP bitmap = PatternBitmap(100, 50);
+    struct Case {
+        const char* what;
+        RECT clip;
+        bool useClip;
+        RECT drawn;  // where pixels come from the bitmap
+    };
+    // Centre (20, 20), image (-30, -5, 70, 45): the source offset is (30, 5).
+    const Case cases[] = {
+        {"no clip", {}, false, {0, 0, 40, 40}},
+        {"clip inside", {10, 12, 20, 30}, true, {10, 12, 20, 30}},
+        {"clip outside the image", {0, 50, 10, 60}, true, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface s;
+        const RECT dest{0, 0, 40, 40};
+        BlitBitmapWithPalette(nullptr, s.dc, bitmap, nullptr, &dest, c.useClip ? &c.clip : nullptr, 0, 0);
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                const bool inside = x >= c.drawn.left && x < c.drawn.right && y >= c.drawn.top && y < c.drawn.bottom;
+                const COLORREF want = inside ? RGB((x + 30) * 2, (y + 5) * 4, 9) : RGB(255, 255, 255);
+                ASSERT_EQ(GetPixel(s.dc, x, y), want) << x << "," << y;
+            }
+        }
+    }
+    DeleteObject(bitmap);
+}
+
+TEST(BlitBitmap, StretchedBitmapFillsTheRectangleAndNullArgumentsDrawNothing) {
+    HBITMAP bitmap = PatternBitmap(2, 2);
+    Surface s;
+    const RECT dest{10, 10, 30, 50};
+    BlitBitmapWithPalette(nullptr, s.dc, bitmap, nullptr, &dest, nullptr, 1, 0);
+    EXPECT_EQ(GetPixel(s.dc, 10, 10), RGB(0, 0, 9));
+    EXPECT_EQ(GetPixel(s.dc, 29, 49), RGB(2, 4, 9));
+    EXPECT_EQ(GetPixel(s.dc, 30, 50), RGB(255, 255, 255));
+    Surface untouched;
+    BlitBitmapWithPalette(nullptr, untouched.dc, nullptr, nullptr, &dest, nullptr, 1, 0);
+    BlitBitmapWithPalette(nullptr, untouched.dc, bitmap, nullptr, nullptr, nullptr, 1, 0);
+    BlitBitmapWithPalette(nullptr, nullptr, bitmap, nullptr, &dest, nullptr, 1, 0);
+    EXPECT_EQ(GetPixel(untouched.dc, 15, 15), RGB(255, 255, 255));
+    DeleteObject(bitmap);
+}
+
 }  // namespace

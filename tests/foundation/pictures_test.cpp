@@ -126,4 +126,27 @@ TEST_F(Pictures, BitmapSurvivesItsHexadecimalTextAndBmpFile) {
     DeleteObject(bmp);
 }
 
+TEST_F(Pictures, NaturalSizeInLogicalUnitsKeepsTheCentre) {
+    HGLOBAL picture = RecordedPicture();  // 7062 x 3439 hundredths of a millimetre
+    LogRect r{5000, 5000, 5001, 5001};
+    ASSERT_EQ(GetPictureSizeRect(picture, &r), 1);
+    EXPECT_EQ(GetLogRectWidth(&r), 20018);
+    EXPECT_EQ(GetLogRectHeight(&r), 9748);
+    POINT centre;
+    GetLogRectCentre(&centre, &r);
+    EXPECT_NEAR(centre.x, 5000, 1);
+    EXPECT_EQ(GetPictureSizeRect(nullptr, &r), 0);
+    EXPECT_EQ(GetPictureSizeRect(picture, nullptr), 0);
+
+    // From logical units back: 7200 units are an inch, 2540 hundredths of a millimetre.
+    const LogRect inch{0, 0, 7199, 7199};
+    ASSERT_EQ(SetPictureExtentFromLogicalRect(nullptr, picture, &inch), 1);
+    auto* p = static_cast<PictureRecord*>(GlobalLock(picture));
+    EXPECT_EQ(p->xExt, 2540);
+    EXPECT_EQ(p->yExt, 2540);
+    GlobalUnlock(picture);
+    EXPECT_EQ(SetPictureExtentFromLogicalRect(nullptr, nullptr, &inch), 0);
+    DeletePicture(picture);
+}
+
 }  // namespace
