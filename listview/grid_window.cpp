@@ -765,7 +765,12 @@ LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             if (KeyDown(g, static_cast<int>(wParam)))
                 return 0;
             return DefWindowProc(hwnd, msg, wParam, lParam);
-        case WM_CHAR: Typed(g, static_cast<char>(wParam)); return 0;
+        case WM_CHAR:
+            // Characters typed on before the editor had the focus belong to it.
+            if (g.editor)
+                return SendMessage(g.editor, WM_CHAR, wParam, lParam);
+            Typed(g, static_cast<char>(wParam));
+            return 0;
         case WM_LBUTTONDOWN:
             Click(g, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), wParam);
             return 0;

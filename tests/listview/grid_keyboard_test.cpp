@@ -177,11 +177,13 @@ TEST_F(GridKeyboardTest, KeysThatAskTheParent) {
         ASSERT_EQ(Codes(), (std::vector<WORD>{c.code})) << "key " << c.vk;
         EXPECT_EQ(notes[0].row, 3);
     }
+    // A double-click on a row outside an edit (its first click makes the row current).
     Start({2, 0});
-    RECT rc = CellRect(0, 2);
+    RECT rc = CellRect(0, 3);
     automation::DoubleClick(grid, rc.left + 5, rc.top + 5);
     automation::PumpMessages();
-    EXPECT_EQ(Codes(), (std::vector<WORD>{DTN_DERIVE}));
+    EXPECT_EQ(Codes(), (std::vector<WORD>{DTN_ROWCHANGED, DTN_SELCHANGED, DTN_DERIVE}));
+    EXPECT_EQ(notes[2].row, 3);
 }
 
 TEST_F(GridKeyboardTest, ClicksMoveAndSelect) {
