@@ -80,14 +80,13 @@ LPCSTR ScanNextWord(int* length, int* endOfLine) {
     }
     LPCSTR start = g_scan, p = g_scan;
     while (*p && *p != '\r' && *p != '\n' && !IsWordDelimiter(*p)) ++p;
+    if (*p && *p != '\r' && *p != '\n') ++p;  // the delimiter belongs to the word
+    if (length) *length = static_cast<int>(p - start);
+    // A line end right after the word ends its line, whether the word ended at a delimiter
+    // or not; passing over a line feed silently would join two lines.
     if (*p == '\r' || *p == '\n') {
-        if (length) *length = static_cast<int>(p - start);
         if (endOfLine) *endOfLine = 1;
         if (*p == '\r') ++p;
-        if (*p == '\n') ++p;
-    } else {
-        if (*p) ++p;  // the delimiter belongs to the word
-        if (length) *length = static_cast<int>(p - start);
         if (*p == '\n') ++p;
     }
     g_scan = p;

@@ -14,6 +14,7 @@ void PushTextScanPointer();
 void PopTextScanPointer();
 // The next line (not terminated; its length without the line end goes to *length), or null.
 LPCSTR ScanNextLine(int* length);
-// The next word up to and including its first delimiter, or up to a line end, or null.
+// The next word up to and including its first delimiter, or up to a line end, or null. A line
+// end right after the word sets *endOfLine and is passed over.
 LPCSTR ScanNextWord(int* length, int* endOfLine);
 int CountTextLines(LPCSTR text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct Word {
     int endOfLine;
     bool operator==(const Word&) const = default;
 };
+
+void PrintTo(const Word& w, std::ostream* os) { *os << '"' << w.text << '"' << (w.endOfLine ? "+eol" : ""); }
 
 std::vector<Word> Words(const char* text) {
     std::vector<Word> out;
@@ -61,8 +64,27 @@ TEST(TextScanner, Lines) {
 TEST(TextScanner, Words) {
     EXPECT_EQ(Words("Hello, world\r\nX"),
               (std::vector<Word>{{"Hello,", 0}, {" ", 0}, {"world", 1}, {"X", 0}}));
-    EXPECT_EQ(Words("a.\nb"), (std::vector<Word>{{"a.", 0}, {"b", 0}})) << "LF after a delimiter is passed over";
     EXPECT_EQ(Words("x\ny"), (std::vector<Word>{{"x", 1}, {"y", 0}}));
+}
+
+// A line end right after a delimiter still ends the line, whichever line end the text uses,
+// and is passed over whole.
+TEST(TextScanner, LineEndAfterADelimiterEndsTheLineForEveryLineEnd) {
+    using W = std::vector<Word>;
+    const struct {
+        const char* text;
+        W words;
+    } cases[] = {
+        {"a.\nb", W{{"a.", 1}, {"b", 0}}},
+        {"a.\r\nb", W{{"a.", 1}, {"b", 0}}},
+        {"a.\rb", W{{"a.", 1}, {"b", 0}}},
+        {"a \n\nb", W{{"a ", 1}, {"", 1}, {"b", 0}}},
+        {"a \r\n\r\nb", W{{"a ", 1}, {"", 1}, {"b", 0}}},
+        {"one,\ntwo;\r\nthree", W{{"one,", 1}, {"two;", 1}, {"three", 0}}},
+        {"end.\n", W{{"end.", 1}}},
+        {"a.b", W{{"a.", 0}, {"b", 0}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Words(c.text), c.words) << c.text;
 }
 
 TEST(TextScanner, CountingLinesKeepsTheCallersPositionAndTheStackRestoresIt) {
