@@ -111,6 +111,33 @@ void AddLines(cairo_t* cr, const std::vector<POINT>& pts, double offset, bool cl
         cairo_close_path(cr);
 }
 
+// An open thin line covers its first point and stops short of its last, whatever its
+// direction: both ends move back half a pixel along their segments, so that no end lies on a
+// pixel centre and the rasterizer's tie rules cannot pick the pixel by direction.
+void AddOpenLine(cairo_t* cr, const std::vector<POINT>& pts, bool thin) {
+    if (!thin) {
+        AddLines(cr, pts, 0.5, false);
+        return;
+    }
+    auto backHalf = [](POINT p, POINT towards, double& x, double& y) {
+        x = p.x + 0.5;
+        y = p.y + 0.5;
+        const double dx = towards.x - p.x, dy = towards.y - p.y, len = std::hypot(dx, dy);
+        if (len > 0) {
+            x -= dx / len / 2;
+            y -= dy / len / 2;
+        }
+    };
+    const std::size_t n = pts.size();
+    double x, y;
+    backHalf(pts[0], pts[1], x, y);
+    cairo_move_to(cr, x, y);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
+    backHalf(pts[n - 1], POINT{2 * pts[n - 1].x - pts[n - 2].x, 2 * pts[n - 1].y - pts[n - 2].y}, x, y);
+    cairo_line_to(cr, x, y);
+}
+
 void AddEllipse(cairo_t* cr, double l, double t, double r, double b) {
     const double rx = (r - l) / 2, ry = (b - t) / 2;
     if (rx <= 0 || ry <= 0) {
@@ -289,7 +316,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
     const POINT from = dc->s.curPos;
     dc->s.curPos = POINT{x, y};
     const std::vector<POINT> pts = ToDevicePoints(*dc, std::vector<POINT>{from, POINT{x, y}}.data(), 2);
-    const PathFn path = [&](cairo_t* cr) { AddLines(cr, pts, 0.5, false); };
+    const bool thin = PenWidth(*dc) <= 1;
+    const PathFn path = [&](cairo_t* cr) { AddOpenLine(cr, pts, thin); };
     return DrawFigure(*dc, PointsBounds(pts), nullptr, &path) ? TRUE : FALSE;
 }
 
@@ -299,7 +327,8 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     if (!dc || !points || count < 2)
         return FALSE;
     const std::vector<POINT> pts = ToDevicePoints(*dc, points, count);
-    const PathFn path = [&](cairo_t* cr) { AddLines(cr, pts, 0.5, false); };
+    const bool thin = PenWidth(*dc) <= 1;
+    const PathFn path = [&](cairo_t* cr) { AddOpenLine(cr, pts, thin); };
     return DrawFigure(*dc, PointsBounds(pts), nullptr, &path) ? TRUE : FALSE;
 }
 

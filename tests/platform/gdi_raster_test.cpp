@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/platform/gdi_canvas.h"
 
@@ -321,4 +323,64 @@ TEST(GdiRaster, DegenerateShapesAndHugeCoordinatesDoNotCrash) {
     EXPECT_EQ(bm.bmWidth, 1);
     DeleteObject(zero);
     EXPECT_EQ(CreateBitmap(1 << 20, 1 << 20, 1, 32, nullptr), nullptr);
+}
+
+namespace {
+
+// The pixels a thin line covers, as (x, y) pairs in drawing order of the canvas rows.
+std::vector<POINT> InkedPixels(const Canvas& c) {
+    std::vector<POINT> out;
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            if (c.At(x, y) != kWhite)
+                out.push_back(POINT{x, y});
+        }
+    }
+    return out;
+}
+
+bool Holds(const std::vector<POINT>& pts, POINT p) {
+    return std::any_of(pts.begin(), pts.end(), [&](POINT q) { return q.x == p.x && q.y == p.y; });
+}
+
+}  // namespace
+
+// Whatever its direction, a line covers its start point and stops one pixel short of its end.
+TEST(GdiRaster, LinesDrawTheirStartAndLeaveOutTheirEndInEveryDirection) {
+    const struct {
+        POINT from, to;
+        int pixels;
+    } cases[] = {
+        {{2, 5}, {8, 5}, 6},  {{8, 5}, {2, 5}, 6},  // left to right, right to left
+        {{5, 2}, {5, 8}, 6},  {{5, 8}, {5, 2}, 6},  // down, up
+        {{2, 2}, {8, 8}, 6},  {{8, 8}, {2, 2}, 6},  // the four diagonals
+        {{2, 8}, {8, 2}, 6},  {{8, 2}, {2, 8}, 6},
+        {{2, 3}, {9, 6}, 7},  {{9, 6}, {2, 3}, 7},  // shallow slopes: one pixel per column
+        {{3, 2}, {6, 9}, 7},  {{6, 9}, {3, 2}, 7},  // steep slopes: one pixel per row
+    };
+    for (const auto& k : cases) {
+        Canvas c(12, 12);
+        SelectObject(c.dc, GetStockObject(BLACK_PEN));
+        MoveToEx(c.dc, k.from.x, k.from.y, nullptr);
+        LineTo(c.dc, k.to.x, k.to.y);
+        const auto ink = InkedPixels(c);
+        const std::string name = "(" + std::to_string(k.from.x) + "," + std::to_string(k.from.y) + ")->(" +
+                                 std::to_string(k.to.x) + "," + std::to_string(k.to.y) + ")";
+        EXPECT_TRUE(Holds(ink, k.from)) << name << " leaves out its start";
+        EXPECT_FALSE(Holds(ink, k.to)) << name << " draws its end";
+        EXPECT_EQ(static_cast<int>(ink.size()), k.pixels) << name;
+    }
+}
+
+// A polyline leaves out only its last point; every corner is drawn.
+TEST(GdiRaster, PolylinesLeaveOutOnlyTheirLastPoint) {
+    Canvas c(12, 12);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    const POINT pts[] = {{9, 2}, {2, 2}, {2, 9}, {9, 9}};
+    Polyline(c.dc, pts, 4);
+    const auto ink = InkedPixels(c);
+    for (POINT p : {pts[0], pts[1], pts[2]})
+        EXPECT_TRUE(Holds(ink, p)) << p.x << "," << p.y;
+    EXPECT_FALSE(Holds(ink, pts[3]));
+    EXPECT_EQ(ink.size(), 21u);
 }
