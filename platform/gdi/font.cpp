@@ -18,17 +18,11 @@
 
 #include "platform/gdi/font_internal.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/text.h"
 
 namespace tq::gdi {
 
 namespace {
-
-// Windows-1252 0x80..0x9F; the rest of the code page equals Latin-1.
-constexpr unsigned kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
 
 struct Alias {
     const char* windows;
@@ -132,7 +126,7 @@ void ReadFaceFile(FontCache& cache, const std::string& file, int index, FaceData
     if (d.underlineSize <= 0)
         d.underlineSize = d.upem / 20;
     for (unsigned c = 0; c < 256; ++c) {
-        d.glyph[c] = FT_Get_Char_Index(face, AnsiCodePoint(static_cast<unsigned char>(c)));
+        d.glyph[c] = FT_Get_Char_Index(face, tq::AnsiCodePoint(static_cast<unsigned char>(c)));
         FT_Fixed adv = 0;
         if (d.glyph[c] != 0 && FT_Get_Advance(face, d.glyph[c], FT_LOAD_NO_SCALE, &adv) == 0)
             d.advance[c] = adv;
@@ -207,10 +201,6 @@ LONG Near(double v) {
 RealFont::~RealFont() {
     if (face)
         cairo_font_face_destroy(face);
-}
-
-unsigned AnsiCodePoint(unsigned char c) {
-    return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c;
 }
 
 std::string MapFaceName(const char* face, BYTE pitchAndFamily) {

@@ -38,7 +38,4 @@ std::shared_ptr<const RealFont> RealizeFont(const LOGFONT& lf, double scaleX, do
 // The Windows face a name stands for on this system (for "Arial": "Liberation Sans").
 std::string MapFaceName(const char* face, BYTE pitchAndFamily);
 
-// Windows-1252 byte to Unicode code point.
-unsigned AnsiCodePoint(unsigned char c);
-
 }  // namespace tq::gdi

@@ -61,6 +61,19 @@ TEST(GdiText, MetricsOfArialThirteenPixelsArePlausible) {
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
+// The bytes 0x80-0x9F of the program's code page are typographic characters, not controls.
+TEST(GdiText, CodePageCharactersBetween0x80And0x9FDrawTheirOwnGlyphs) {
+    Canvas c(4, 4);
+    Font arial(-40, "Arial");
+    SelectObject(c.dc, arial.h);
+    const LONG hyphen = Extent(c.dc, "-").cx, enDash = Extent(c.dc, "\x96").cx, emDash = Extent(c.dc, "\x97").cx;
+    EXPECT_LT(hyphen, enDash);
+    EXPECT_LT(enDash, emDash);
+    EXPECT_EQ(Extent(c.dc, "\x85").cx, emDash) << "the ellipsis is an em wide";
+    EXPECT_NE(Extent(c.dc, "\x80").cx, Extent(c.dc, "\x81").cx) << "the euro sign is not the missing glyph";
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
 TEST(GdiText, WindowsFacesMapToMetricCompatibleOnes) {
     Canvas c(4, 4);
     Font mono(-20, "Courier New");
