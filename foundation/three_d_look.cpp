@@ -5,6 +5,7 @@
 #include "foundation/build_switches.h"
 #include "foundation/dialog_options.h"
 #include "foundation/ini_profile.h"
+#include "foundation/three_d_frames.h"
 #include "platform/user/dialog.h"
 
 namespace {
@@ -13,41 +14,11 @@ struct Look {
     bool option = true;       // "Dlg3DLook"
     bool registered = false;  // with the platform's 3-D controls library
     HWND framedDialog = nullptr;
-    // The drawing tools, made on first use and again when the mode changes.
-    bool toolsMade = false;
-    bool toolsMode = true;
-    HBRUSH face = nullptr;
-    HPEN light = nullptr;
-    HPEN shadow = nullptr;
 };
 
 Look& L() {
     static Look look;
     return look;
-}
-
-void DeleteTools() {
-    Look& l = L();
-    if (l.face != nullptr) DeleteObject(l.face);
-    if (l.light != nullptr) DeleteObject(l.light);
-    if (l.shadow != nullptr) DeleteObject(l.shadow);
-    l.face = nullptr;
-    l.light = nullptr;
-    l.shadow = nullptr;
-    l.toolsMade = false;
-}
-
-void MakeTools(bool threeD) {
-    Look& l = L();
-    if (l.toolsMade && l.toolsMode == threeD) {
-        return;
-    }
-    DeleteTools();
-    l.toolsMode = threeD;
-    l.face = CreateSolidBrush(GetSysColor(threeD ? COLOR_BTNFACE : COLOR_WINDOW));
-    l.light = CreatePen(PS_SOLID, 0, GetSysColor(threeD ? COLOR_BTNHIGHLIGHT : COLOR_WINDOW));
-    l.shadow = CreatePen(PS_SOLID, 0, GetSysColor(threeD ? COLOR_BTNSHADOW : COLOR_WINDOW));
-    l.toolsMade = true;
 }
 
 bool ClassIs(HWND hwnd, const char* name) {
@@ -57,38 +28,21 @@ bool ClassIs(HWND hwnd, const char* name) {
 
 }  // namespace
 
-namespace tq {
-
-HBRUSH DialogFaceBrush() {
-    MakeTools(L().toolsMade ? L().toolsMode : L().option);
-    return L().face;
-}
-
-HPEN DialogLightPen() {
-    MakeTools(L().toolsMade ? L().toolsMode : L().option);
-    return L().light;
-}
-
-HPEN DialogShadowPen() {
-    MakeTools(L().toolsMade ? L().toolsMode : L().option);
-    return L().shadow;
-}
-
-}  // namespace tq
-
 int Start3DLook() {
     Stop3DLook();
     Look& l = L();
     l.option = GetAppIniBool("Dlg3DLook", 1) != 0;
     // Before version 4 the look came from the platform's 3-D controls library; there is
-    // none here (registering with it would fail), so the program draws the look itself.
-    MakeTools(l.option);
+    // none here (registering with it would fail), so the program draws the look itself with
+    // the frames' tools, which every other 3-D drawing shares.
+    Create3DTools();
+    Set3DToolsMode(l.option ? 1 : 0);
     return 1;
 }
 
 int Stop3DLook() {
     L().registered = false;
-    DeleteTools();
+    Delete3DTools();
     return 1;
 }
 
@@ -100,7 +54,7 @@ int Is3DLookOn() {
 int Set3DLook(int flag) {
     Look& l = L();
     l.option = flag != 0;
-    MakeTools(l.option);
+    Set3DToolsMode(flag != 0 ? 1 : 0);
     WriteAppIniBool("Dlg3DLook", flag != 0 ? 1 : 0);
     if (flag != 0) {
         Start3DLook();
@@ -115,6 +69,8 @@ bool DialogPreFilter(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
         return false;
     }
     *result = 0;
+    // The look (and with it the tools' mode) starts at the first use of the dialog options.
+    LoadDialogOptions();
     Look& l = L();
     if (l.registered && (msg == WM_CTLCOLORBTN || msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC)) {
         return true;
@@ -128,7 +84,7 @@ bool DialogPreFilter(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
                 return false;
             }
             SetBkMode(dc, TRANSPARENT);
-            *result = reinterpret_cast<LRESULT>(tq::DialogFaceBrush());
+            *result = reinterpret_cast<LRESULT>(GetFaceBrush3D());
             return true;
         case WM_CTLCOLORDLG: {
             if (!l.option) {
@@ -136,7 +92,7 @@ bool DialogPreFilter(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
             }
             RECT client;
             GetClientRect(dialog, &client);
-            FillRect(dc, &client, tq::DialogFaceBrush());
+            FillRect(dc, &client, GetFaceBrush3D());
             if (!l.registered) {
                 HDC dialogDc = GetDC(dialog);
                 if (dialogDc != nullptr) {
@@ -153,7 +109,7 @@ bool DialogPreFilter(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
             }
             if (IsWindowEnabled(reinterpret_cast<HWND>(lParam))) {
                 SetBkMode(dc, TRANSPARENT);
-                *result = reinterpret_cast<LRESULT>(tq::DialogFaceBrush());
+                *result = reinterpret_cast<LRESULT>(GetFaceBrush3D());
             } else {
                 SetBkMode(dc, OPAQUE);
                 *result = 0;
@@ -187,11 +143,11 @@ BOOL FrameDialogControl(HWND child, LPARAM dcParam) {
     MapWindowPoints(nullptr, dialog, reinterpret_cast<LPPOINT>(&r), 2);
     InflateRect(&r, 1, 1);
     // Sunken: shadow along the top and left, light along the bottom and right.
-    HGDIOBJ old = SelectObject(dc, tq::DialogShadowPen());
+    HGDIOBJ old = SelectObject(dc, GetShadowPen3D());
     MoveToEx(dc, r.left, r.bottom - 1, nullptr);
     LineTo(dc, r.left, r.top);
     LineTo(dc, r.right - 1, r.top);
-    SelectObject(dc, tq::DialogLightPen());
+    SelectObject(dc, GetLightPen3D());
     LineTo(dc, r.right - 1, r.bottom - 1);
     LineTo(dc, r.left, r.bottom - 1);
     SelectObject(dc, old);

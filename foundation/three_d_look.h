@@ -18,13 +18,3 @@ BOOL FrameDialogControl(HWND child, LPARAM dc);
 // Owner-drawn list items: the selection mark and the focus rectangle.
 void DrawOwnerItemMark(const DRAWITEMSTRUCT* item, int inflate, int fill);
 void DrawOwnerItemFocus(const DRAWITEMSTRUCT* item, int inflate);
-
-namespace tq {
-
-// The face brush, light pen and shadow pen of the dialog look: system colours in the
-// three-dimensional mode, the window colour in the flat one.
-HBRUSH DialogFaceBrush();
-HPEN DialogLightPen();
-HPEN DialogShadowPen();
-
-}  // namespace tq

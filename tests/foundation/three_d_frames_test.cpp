@@ -10,6 +10,7 @@
 #include "foundation/drawing_context.h"
 #include "foundation/font_table.h"
 #include "foundation/three_d_frames.h"
+#include "foundation/three_d_look.h"
 #include "platform/windows.h"
 #include "tests/support/test_env.h"
 
@@ -279,5 +280,34 @@ TEST_F(ThreeDFrames, LooksTableInBothModes) {
     EXPECT_EQ(GetPixel(mem, 10, 7), kWhite);
     SelectObject(mem, old);
     DeleteObject(bitmap);
+    DeleteDC(mem);
+}
+
+// The dialog look draws with the frames' own face brush and pens: starting it puts those
+// tools in the look's mode, and switching the look flat switches every 3-D drawing with it.
+TEST_F(ThreeDFrames, TheDialogLookSharesTheFramesToolsAndSetsTheirMode) {
+    Set3DToolsMode(0);
+    ASSERT_EQ(Start3DLook(), 1);
+    EXPECT_EQ(Get3DToolsMode(), 1);
+
+    HDC mem = CreateCompatibleDC(nullptr);
+    LRESULT brush = 0;
+    ASSERT_TRUE(DialogPreFilter(nullptr, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(mem), 0, &brush));
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetFaceBrush3D());
+    LOGBRUSH lb{};
+    GetObject(GetFaceBrush3D(), sizeof lb, &lb);
+    EXPECT_EQ(lb.lbColor, GetSysColor(COLOR_BTNFACE));
+
+    Set3DLook(0);
+    EXPECT_EQ(Get3DToolsMode(), 0);
+    GetObject(GetFaceBrush3D(), sizeof lb, &lb);
+    EXPECT_EQ(lb.lbColor, GetSysColor(COLOR_WINDOW));
+    EXPECT_FALSE(DialogPreFilter(nullptr, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(mem), 0, &brush));
+
+    Set3DLook(1);
+    EXPECT_EQ(Get3DToolsMode(), 1);
+    ASSERT_TRUE(DialogPreFilter(nullptr, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(mem), 0, &brush));
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetFaceBrush3D());
+    Stop3DLook();
     DeleteDC(mem);
 }
