@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "listview/grid.h"
+#include "platform/user/controls/control_support.h"
 
 namespace tq::datatbl {
 namespace {
@@ -172,6 +173,7 @@ void Paint(Grid& g) {
     if (oldFont)
         SelectObject(dc, oldFont);
     EndPaint(g.hwnd, &ps);
+    tq::controls::PaintFrame(g.hwnd);
 }
 
 }  // namespace tq::datatbl

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "listview/grid.h"
+#include "platform/user/controls/control_support.h"
 
 namespace tq::datatbl {
 namespace {
@@ -99,8 +100,9 @@ bool SelectRange(Grid& g, LONG from, LONG to) {
 enum class SelectMode { Single, Extend, Toggle };
 
 // Makes the cell current and selects as asked; the parent hears of the row change (and may
-// refuse it) and of the selection change. False when the move was refused.
-bool MoveTo(Grid& g, LONG row, int column, SelectMode mode) {
+// refuse it) and, for the user's moves, of the selection change. False when the move was
+// refused.
+bool MoveTo(Grid& g, LONG row, int column, SelectMode mode, bool byUser = true) {
     if (RowCount(g) == 0)
         return false;
     row = std::clamp<LONG>(row, 0, RowCount(g) - 1);
@@ -146,7 +148,7 @@ bool MoveTo(Grid& g, LONG row, int column, SelectMode mode) {
             return false;
         }
     }
-    if (selectionChanged)
+    if (selectionChanged && byUser)
         Notify(g, DTN_SELCHANGED);
     return !g.dead;
 }
@@ -477,7 +479,8 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case DTM_GETCURROW: return g.current;
         case DTM_GETCURCOL: return g.currentColumn;
-        case DTM_SETCURCELL: return MoveTo(g, static_cast<LONG>(lParam), static_cast<int>(wParam), SelectMode::Single);
+        case DTM_SETCURCELL:
+            return MoveTo(g, static_cast<LONG>(lParam), static_cast<int>(wParam), SelectMode::Single, false);
         case DTM_CELLCHOSEN:
             EnsureVisible(g, static_cast<LONG>(lParam));
             Invalidate(g);
@@ -675,6 +678,7 @@ void UpdateScrollBar(Grid& g) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                     0, std::max<LONG>(0, RowCount(g) - 1), static_cast<UINT>(VisibleRows(g)), g.top, 0};
     SetScrollInfo(g.hwnd, SB_VERT, &info, TRUE);
+    tq::controls::PaintFrame(g.hwnd);
 }
 
 void Invalidate(Grid& g) { InvalidateRect(g.hwnd, nullptr, FALSE); }
@@ -771,7 +775,19 @@ LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
                 return SendMessage(g.editor, WM_CHAR, wParam, lParam);
             Typed(g, static_cast<char>(wParam));
             return 0;
+        case WM_NCPAINT: tq::controls::PaintFrame(hwnd); return 0;
+        case WM_NCLBUTTONDOWN:
+            if (tq::controls::HandleNcScrollClick(hwnd, wParam, lParam))
+                return 0;
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            if (tq::controls::HandleNcScrollDrag(hwnd, msg, lParam))
+                return 0;
+            return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_LBUTTONDOWN:
+            if (tq::controls::HandleClickOutsideClient(hwnd, lParam))
+                return 0;
             Click(g, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), wParam);
             return 0;
         case WM_LBUTTONDBLCLK: {

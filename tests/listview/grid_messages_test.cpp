@@ -146,8 +146,10 @@ TEST_F(GridTest, RowCountSetsTheCurrentRowAndSelection) {
 
 TEST_F(GridTest, SettingTheCurrentCellNotifiesARowChangeThatMayBeRefused) {
     MakeSubModels(10);
+    // The program knows it moved the selection: only the row change is announced.
     EXPECT_TRUE(Send(DTM_SETCURCELL, 1, 4));
-    EXPECT_EQ(Codes(), (std::vector<WORD>{DTN_ROWCHANGED, DTN_SELCHANGED}));
+    EXPECT_EQ(Codes(), (std::vector<WORD>{DTN_ROWCHANGED}));
+    EXPECT_EQ(Send(DTM_GETFIRSTSEL), 4);
     EXPECT_EQ(notes[0].row, 0) << "the row left";
     EXPECT_EQ(notes[0].current, 4);
     EXPECT_EQ(Send(DTM_GETCURCOL), 1);
