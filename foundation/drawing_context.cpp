@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/bitmaps.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/colors.h"
 #include "foundation/display_metrics.h"
@@ -319,26 +320,8 @@ void DrawContextPolygon(DrawingContext* ctx, const POINT* points, int count) {
 
 void DrawContextBitmap(DrawingContext* ctx, HBITMAP bitmap, HPALETTE palette, const RECT* dest, const RECT* clip,
                        int stretch) {
-    (void)palette;
-    if (ctx == nullptr || ctx->dc == nullptr || bitmap == nullptr || dest == nullptr || ctx->metafile) return;
-    BITMAP bm{};
-    if (GetObject(bitmap, sizeof bm, &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0) return;
-    HDC mem = CreateCompatibleDC(ctx->dc);
-    if (mem == nullptr) return;
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    const int saved = SaveDC(ctx->dc);
-    if (clip != nullptr) IntersectClipRect(ctx->dc, clip->left, clip->top, clip->right, clip->bottom);
-    const int w = dest->right - dest->left;
-    const int h = dest->bottom - dest->top;
-    if (stretch && w != 0 && h != 0) {
-        SetStretchBltMode(ctx->dc, COLORONCOLOR);
-        StretchBlt(ctx->dc, dest->left, dest->top, w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-    } else {
-        BitBlt(ctx->dc, dest->left, dest->top, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-    }
-    RestoreDC(ctx->dc, saved);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    if (ctx == nullptr || ctx->metafile) return;
+    BlitBitmapWithPalette(ctx->window, ctx->dc, bitmap, palette, dest, clip, stretch, ctx->printer ? 1 : 0);
 }
 
 void DrawContextInvertedLine(DrawingContext* ctx, const POINT* from, const POINT* to) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/bitmaps.h"
+#include "foundation/drawing_context.h"
 #include "foundation/pictures.h"
 #include "platform/windows.h"
 
@@ -153,6 +154,27 @@ TEST(BlitBitmap, StretchedBitmapFillsTheRectangleAndNullArgumentsDrawNothing) {
     BlitBitmapWithPalette(nullptr, untouched.dc, bitmap, nullptr, nullptr, nullptr, 1, 0);
     BlitBitmapWithPalette(nullptr, nullptr, bitmap, nullptr, &dest, nullptr, 1, 0);
     EXPECT_EQ(GetPixel(untouched.dc, 15, 15), RGB(255, 255, 255));
+    DeleteObject(bitmap);
+}
+
+TEST(BlitBitmap, ContextDrawsTheLogoCentredInItsSquareButNotIntoAMetafile) {
+    HBITMAP bitmap = PatternBitmap(48, 48);
+    Surface s;
+    DrawingContext* ctx = CreateDrawingContext(nullptr, s.dc);
+    const RECT square{4, 4, 68, 68};  // 64 x 64, wider than the surface: clipped there
+    DrawContextBitmap(ctx, bitmap, nullptr, &square, nullptr, 0);
+    EXPECT_EQ(GetPixel(s.dc, 12, 12), RGB(0, 0, 9)) << "the bitmap's first pixel 8 pixels in";
+    EXPECT_EQ(GetPixel(s.dc, 11, 12), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(s.dc, 59, 59), RGB(47 * 2, 47 * 4, 9));
+    FreeDrawingContext(ctx);
+
+    Surface untouched;
+    ctx = CreateDrawingContext(nullptr, untouched.dc);
+    ctx->metafile = 1;
+    DrawContextBitmap(ctx, bitmap, nullptr, &square, nullptr, 1);
+    EXPECT_EQ(GetPixel(untouched.dc, 20, 20), RGB(255, 255, 255));
+    ctx->metafile = 0;
+    FreeDrawingContext(ctx);
     DeleteObject(bitmap);
 }
 
