@@ -19,7 +19,8 @@ namespace {
 
 // One grid dialog works at a time, so one set of switches serves every grid.
 struct GridState {
-    bool moveSuppress = false;  // this layer moves the current cell itself
+    bool moveSuppress = false;  // set from outside; the next row change clears it
+    int ownMoves = 0;           // depth of this layer's own moves of the current cell
     bool firstLoad = true;
     bool sending = false;       // SendGridRow inserts a row
     bool deleting = false;      // this layer deletes rows
@@ -29,6 +30,18 @@ struct GridState {
     bool resortPending = false;
 };
 GridState g;
+
+// This layer moves the grid's current cell itself: the row change it causes is neither
+// validated nor stored, and the fields are loaded by the mover.
+class OwnMove {
+public:
+    OwnMove() { ++g.ownMoves; }
+    ~OwnMove() { --g.ownMoves; }
+    OwnMove(const OwnMove&) = delete;
+    OwnMove& operator=(const OwnMove&) = delete;
+};
+
+bool MovesSuppressed() { return g.moveSuppress || g.ownMoves > 0; }
 
 // Sets a switch for the length of a step and clears it afterwards: the grid's notifications
 // of the step arrive while it runs.
@@ -45,7 +58,6 @@ private:
 
 constexpr int kNameChars = 30;
 constexpr int kCellTextChars = 1024;
-constexpr char kBaseRowHeightProp[] = "TqGridBaseRowHeight";
 
 HWND Grid(HWND dialog, int id) { return dialog ? GetDlgItem(dialog, id) : nullptr; }
 
@@ -92,7 +104,7 @@ int NotifyRow(HWND dialog, int id) { return static_cast<int>(static_cast<LONG>(S
 
 // Makes a cell current without the row change counting as the user's.
 void SetCurrentCell(HWND dialog, int id, int gridColumn, int row) {
-    Switch suppress(g.moveSuppress);
+    OwnMove own;
     Send(dialog, id, DTM_SETCURCELL, static_cast<WPARAM>(gridColumn), row);
     Send(dialog, id, DTM_CELLCHOSEN, static_cast<WPARAM>(gridColumn), row);
 }
@@ -191,8 +203,8 @@ int AddGridRow(HWND dialog, int id, bool atCurrent) {
 
 void FinishDeletion(HWND dialog, int id, RecordTable* table) {
     const int current = GetGridCurrentRow(dialog, id);
-    SetCurrentTableRow(table, GetTableRow(table, current) ? current : -1);
-    if (GetTableRow(table, current)) LoadGridDetailFields(dialog, id, current);
+    SetCurrentTableRow(table, -1);
+    if (GetTableRow(table, current)) GoToRow(dialog, id, current);  // selected again
     ToDialog(dialog, GDM_ROWSCHANGED, id, 0);
     if (RowCount(table) > 0) SetState(dialog, id, DT_STATE_ON);
 }
@@ -393,14 +405,9 @@ void LoadGridFromTable(HWND dialog, int controlId) {
     if (!grid || !table) return;
     const int rows = RowCount(table);
     SendMessage(grid, DTM_SETROWCOUNT, 0, rows);
-    // The height is measured once per grid, so that loading again does not grow the rows.
-    auto base = reinterpret_cast<LONG_PTR>(GetProp(grid, kBaseRowHeightProp));
-    if (base == 0) {
-        base = static_cast<LONG_PTR>(SendMessage(grid, DTM_GETROWHEIGHT, 0, 0));
-        SetProp(grid, kBaseRowHeightProp, reinterpret_cast<HANDLE>(base));
-    }
+    const LRESULT textHeight = SendMessage(grid, DTM_GETROWHEIGHT, 0, 0);
     SendMessage(grid, DTM_SETACCESS, 0, DT_ALLROWS);
-    SendMessage(grid, DTM_SETROWHEIGHT, 0, static_cast<LPARAM>(base + 2));
+    SendMessage(grid, DTM_SETROWHEIGHT, 0, textHeight + 2);
     if (rows > 0) {
         SetCurrentTableRow(table, 0);
         LoadGridDetailFields(dialog, controlId, 0);
@@ -514,16 +521,15 @@ void DeleteSelectedGridRows(HWND dialog, int controlId) {
     RecordTable* table = tq::GetListControlTable(dialog, controlId);
     if (!table || !Grid(dialog, controlId)) return;
     Switch deleting(g.deleting);
-    Switch suppress(g.moveSuppress);
+    OwnMove own;
     int first = RowCount(table);
     if (Send(dialog, controlId, DTM_HASMULTISEL)) {
         SetState(dialog, controlId, DT_STATE_OFF);
-        // Each pass takes the first selected row; the grid cannot ask for more passes than rows.
+        // Each pass takes the first selected row; there cannot be more passes than rows.
         for (int guard = RowCount(table); guard > 0; --guard) {
             const int row = static_cast<int>(static_cast<LONG>(Send(dialog, controlId, DTM_GETFIRSTSEL)));
             if (row < 0 || !DeleteTableRow(table, row)) break;
-            Send(dialog, controlId, DTM_SETACCESS, 0, row);
-            Send(dialog, controlId, DTM_DELETEROW, DT_ACCESSROW);
+            Send(dialog, controlId, DTM_DELETEROW, DT_NEXTSELECTED);
             first = std::min(first, row);
         }
     } else {
@@ -541,7 +547,7 @@ void DeleteGridRowAt(HWND dialog, int controlId, int index) {
     if (!table || !Grid(dialog, controlId)) return;
     {
         Switch deleting(g.deleting);
-        Switch suppress(g.moveSuppress);
+        OwnMove own;
         if (!DeleteTableRow(table, index)) return;
         Send(dialog, controlId, DTM_SETACCESS, 0, index);
         Send(dialog, controlId, DTM_DELETEROW, DT_ACCESSROW);
@@ -561,7 +567,7 @@ int SortGridByColumn(HWND dialog, int controlId, int column) {
     const bool keep = sortColumn >= CountTableColumns(table) ||
                       (column == GRID_KEEP_SORT_COLUMN && current == RowCount(table) - 1);
     if (!keep) {
-        Switch suppress(g.moveSuppress);
+        OwnMove own;
         SetCurrentTableRow(table, current);
         table->sortColumn = sortColumn;
         SortTableRows(table);
@@ -719,7 +725,7 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
             }
             break;
         case DTN_ROWCHANGED: {
-            if (!g.moveSuppress && table) {
+            if (!MovesSuppressed() && table) {
                 const int left = NotifyRow(dialog, controlId);
                 TableRecord* record = GetTableRow(table, left);
                 const int current = GetGridCurrentRow(dialog, controlId);
@@ -775,7 +781,8 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
             break;
         }
         case DTN_SELCHANGED:
-            if (!Send(dialog, controlId, DTM_HASMULTISEL)) {
+            // After its own moves this layer loads the fields itself, or keeps what the user typed.
+            if (g.ownMoves == 0 && !Send(dialog, controlId, DTM_HASMULTISEL)) {
                 const int current = GetGridCurrentRow(dialog, controlId);
                 SetCurrentTableRow(table, GetTableRow(table, current) ? current : -1);
                 LoadGridDetailFields(dialog, controlId, current);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "foundation/dialog_controls.h"
+#include "foundation/list_controls.h"
 #include "foundation/name_code_fields.h"
 #include "foundation/name_code_rules.h"
 #include "foundation/record_lists.h"
@@ -277,6 +280,456 @@ TEST_F(GridNameCodeCells, DuplicateNamesAndCodesAreRefusedWithTheirMessages) {
         [&] { EXPECT_EQ(CheckGridCodeUnique(dialog, kList, kCodeCol, 0, nullptr, other), 0); });
     EXPECT_NE(boxes.find("of same code (ETAT) already exists. Please choose another code."), std::string::npos)
         << boxes;
+}
+
+}  // namespace
+
+// A list dialog as the program's: a grid of the list-view library bound to a record table,
+// with detail fields beside it, driven through the grid layer.
+namespace {
+
+namespace automation = tq::automation;
+namespace res = tq::res;
+
+constexpr int kGrid = 100;
+constexpr int kDescField = 110;
+constexpr int kAuthorField = 111;
+
+// Columns of the sub-model table; the shown ones match the grid's DICListSubm columns.
+enum Column { kName, kCode, kAuthor, kPublic, kNumber, kDesc };
+
+struct Heard {
+    UINT message;  // GDM_... or WM_COMMAND from a field
+    LPARAM param;
+    bool operator==(const Heard&) const = default;
+};
+
+void PrintTo(const Heard& h, std::ostream* out) {
+    *out << "{" << (h.message >= GDM_VALIDATEROW ? h.message - GDM_VALIDATEROW : h.message) << ", " << h.param << "}";
+}
+
+std::string Describe(const std::vector<Heard>& heard) {
+    std::string out;
+    for (const Heard& h : heard)
+        out += std::to_string(h.message >= GDM_VALIDATEROW ? h.message - GDM_VALIDATEROW : h.message) + ":" +
+               std::to_string(h.param) + " ";
+    return out;
+}
+
+class BoundGrid : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { library = LoadLibrary(TQ_DATATBL_LIBRARY); }
+    static void TearDownTestSuite() {
+        if (library) FreeLibrary(library);
+        library = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(library, nullptr) << "the grid library did not load";
+        automation::Reset();
+        SetDefaultNameRules();
+        SetDefaultCodeRules();
+        current = this;
+        constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        static const res::DialogControl controls[] = {
+            {TQ_DATATBL_CLASS, "DICListSubm", false, kGrid, kChild | WS_BORDER, 0, 0, 4, 4, 230, 90},
+            {"EDIT", "", false, kDescField, kChild, 0, 0, 4, 100, 120, 12},
+            {"EDIT", "", false, kAuthorField, kChild, 0, 0, 130, 100, 80, 12},
+            {"BUTTON", "OK", false, IDOK, kChild | BS_DEFPUSHBUTTON, 0, 0, 4, 120, 40, 14},
+        };
+        res::DialogTemplate t{};
+        t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
+        t.cx = 240;
+        t.cy = 140;
+        t.caption = "Sub-models";
+        t.class_name = "";
+        t.menu = "";
+        t.font_name = "MS Sans Serif";
+        t.font_size = 8;
+        t.controls = controls;
+        t.control_count = std::size(controls);
+        dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, DialogProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        ShowWindow(dialog, SW_SHOW);
+        grid = GetDlgItem(dialog, kGrid);
+        ASSERT_EQ(IsGridControl(dialog, kGrid), 1);
+
+        const struct {
+            const char* name;
+            int type, width, listWidth, field;
+        } columns[] = {
+            {"NAME", CELL_TEXT, 30, 72, 0},          {"CODE", CELL_TEXT, 30, 72, 0},
+            {"AUTHOR", CELL_TEXT, 30, 72, kAuthorField}, {"P", CELL_BOOL, 0, 8, 0},
+            {"N", CELL_SHORT, 0, 8, 0},              {"DESC", CELL_TEXT, 40, 0, kDescField},
+        };
+        ColumnDef defs[std::size(columns)];
+        for (size_t i = 0; i < std::size(columns); ++i) {
+            InitColumnDefEntry(defs, static_cast<int>(i), columns[i].name, columns[i].type, columns[i].width);
+            defs[i].listWidth = columns[i].listWidth;
+            defs[i].controlId = columns[i].field;
+        }
+        table = CreateRecordTable(defs, static_cast<int>(std::size(defs)));
+        AttachTableToListControl(dialog, kGrid, table);
+        SetGridFontAndBoolChars(dialog, kGrid, table);
+    }
+    void TearDown() override {
+        if (dialog) {
+            DestroyControlRecordTable(dialog, kGrid);
+            DestroyWindow(dialog);
+        }
+        current = nullptr;
+        EXPECT_EQ(automation::PendingAnswers(), std::vector<std::string>{});
+        automation::Reset();
+    }
+
+    // Rows of (name, code, author, public); numbered, described, sorted on the name, loaded
+    // as the list dialogs load them.
+    void Load(std::initializer_list<std::vector<const char*>> rows) {
+        short n = 1;
+        for (const auto& cells : rows) {
+            TableRecord* r = NewTableRecord(table);
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c) SetRecordCellFromText(r, c, cells[c]);
+            SetRecordCellShort(r, kNumber, n);
+            SetRecordCellFromText(r, kDesc, ("about " + std::string(cells.begin()[0])).c_str());
+            AppendTableRow(table, r);
+            ++n;
+        }
+        table->sortColumn = kName;
+        SetGridFirstLoad(0);
+        LoadGridFromTable(dialog, kGrid);
+        SortGridByColumn(dialog, kGrid, kName);
+        SetFocus(grid);
+        automation::PumpMessages();
+        heard.clear();
+    }
+
+    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (AnswerGridRowTextRequest(dialog, msg, wParam, lParam)) return TRUE;
+        BoundGrid* t = current;
+        if (msg == WM_INITDIALOG || !t) return msg == WM_INITDIALOG;
+        if (msg == WM_COMMAND && LOWORD(wParam) == kGrid) {
+            HandleGridNotification(dialog, kGrid, HIWORD(wParam));
+            return TRUE;
+        }
+        if (msg == WM_COMMAND && HIWORD(wParam) == 0xFFFF) {
+            t->heard.push_back({WM_COMMAND, LOWORD(wParam)});
+            return TRUE;
+        }
+        if (msg < GDM_VALIDATEROW || msg > GDM_CHOOSEVALUE) return FALSE;
+        EXPECT_EQ(wParam, static_cast<WPARAM>(kGrid));
+        t->heard.push_back({msg, msg == GDM_NEWRECORD ? 0 : lParam});
+        LRESULT answer = 0;
+        if (msg == GDM_VALIDATEROW) answer = t->Validate(static_cast<int>(lParam));
+        if (msg == GDM_NEWRECORD) SetRecordCellFromText(reinterpret_cast<TableRecord*>(lParam), kAuthor, "me");
+        SetWindowLongPtr(dialog, DWLP_MSGRESULT, answer);
+        return TRUE;
+    }
+
+    // The dialog's validation: name and code by the rules, unique in the list.
+    int Validate(int row) {
+        TableRecord* record = GetTableRow(table, row);
+        char code[31], name[31];
+        const int answer = CheckNameCodeCells(dialog, kGrid, record, kCode, kName, code, name);
+        if (answer != GRID_ROW_VALID) return answer;
+        if (!CheckGridNameUnique(dialog, kGrid, kName, 0, nullptr, record)) return kName;
+        if (!CheckGridCodeUnique(dialog, kGrid, kCode, 0, nullptr, record)) return kCode;
+        return GRID_ROW_VALID;
+    }
+
+    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessage(grid, msg, w, l); }
+    // What the grid shows in a text column of a row.
+    std::string Shown(int gridColumn, LONG row) {
+        char cell[64] = "";
+        Send(DTM_SETACCESS, gridColumn, row);
+        Send(DTM_GETCELL, 0, reinterpret_cast<LPARAM>(cell));
+        return cell;
+    }
+    // Names down the grid and down the table; both must agree.
+    std::string Names() {
+        std::string shown, held;
+        const LRESULT rows = Send(DTM_GETROWCOUNT);
+        for (LONG i = 0; i < rows; ++i) shown += Shown(0, i) + " ";
+        for (int i = 0; i < CountTableRows(table); ++i) {
+            char name[32];
+            FormatTableCell(table, i, kName, name, 31);
+            held += std::string(name) + " ";
+        }
+        EXPECT_EQ(shown, held) << "grid and table out of step";
+        return shown;
+    }
+    std::string Field(int id) {
+        char text[64] = "";
+        GetDlgItemText(dialog, id, text, sizeof text);
+        return text;
+    }
+    void ClickCell(int column, LONG row, UINT keys = 0) {
+        RECT rc{0, row, 0, 0};
+        ASSERT_TRUE(Send(DTM_GETCELLRECT, column, reinterpret_cast<LPARAM>(&rc)));
+        if (keys & MK_CONTROL) automation::SetKeyDown(VK_CONTROL, true);
+        automation::Click(grid, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        automation::PumpMessages();
+        automation::ResetKeyboard();
+    }
+    // Types a new value into a cell, as a user does: click, type, Enter.
+    void TypeIntoCell(int column, LONG row, const std::string& text) {
+        ClickCell(column, row);
+        // One key at a time: the first one opens the cell's editor, which takes the others.
+        for (char ch : text) {
+            automation::TypeText(std::string(1, ch));
+            automation::PumpMessages();
+        }
+        automation::PressKey(VK_RETURN);
+        automation::PumpMessages();
+    }
+    void Key(int vk) {
+        automation::PressKey(vk);
+        automation::PumpMessages();
+    }
+    LONG CurrentRow() { return static_cast<LONG>(Send(DTM_GETCURROW)); }
+    std::string Boxes() {
+        std::string out;
+        for (const auto& p : automation::Prompts())
+            if (p.kind == "MessageBox") out += p.text + "\n";
+        return out;
+    }
+
+    static inline HMODULE library = nullptr;
+    static inline BoundGrid* current = nullptr;
+    HWND dialog = nullptr;
+    HWND grid = nullptr;
+    RecordTable* table = nullptr;
+    std::vector<Heard> heard;
+};
+
+TEST_F(BoundGrid, ShowsTheTableRowsAndTheCurrentRowInItsFields) {
+    Load({{"Gamma", "GAMMA", "cy", "1"}, {"Alpha", "ALPHA", "ann", "0"}, {"Beta", "BETA", "bob", "1"}});
+    EXPECT_EQ(Send(DTM_GETROWCOUNT), 3);
+    EXPECT_EQ(Names(), "Alpha Beta Gamma ");
+    EXPECT_EQ(Shown(1, 2), "GAMMA");
+    int check = -1;
+    short number = -1;
+    Send(DTM_SETACCESS, 3, 2);
+    Send(DTM_GETCELL, 0, reinterpret_cast<LPARAM>(&check));
+    Send(DTM_SETACCESS, 4, 2);
+    Send(DTM_GETCELL, 0, reinterpret_cast<LPARAM>(&number));
+    EXPECT_EQ(check, 1);
+    EXPECT_EQ(number, 1);
+    // The first row was current when the table was sorted: it still is, where it went.
+    EXPECT_EQ(CurrentRow(), 2);
+    EXPECT_EQ(Field(kDescField), "about Gamma");
+    EXPECT_EQ(Field(kAuthorField), "cy");
+    EXPECT_EQ(ListBoxGetCount(dialog, kGrid), 3);
+    EXPECT_EQ(ListBoxGetCurSel(dialog, kGrid), 2);
+}
+
+TEST_F(BoundGrid, RowRequestsAreAnsweredFromTheTable) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Gamma", "GAMMA"}});
+    std::vector<char> buffer(kDataTblMaxRowBytes);
+    const struct {
+        UINT message;
+        LONG row;
+        SHORT result;
+        LONG given;
+    } cases[] = {
+        {DTR_ROW, 1, 0, 1},     {DTR_ROW, 5, DT_ROW_PAST_END, 5}, {DTR_FIRST, 2, 0, 0},
+        {DTR_LAST, 0, 0, 2},    {DTR_PREVIOUS, 0, DT_ROW_PAST_END, 0}, {DTR_NEXT, 1, 0, 2},
+        {DTR_PERCENT, 50, 0, 0},  // fewer than 100 rows: row 0
+    };
+    for (const auto& c : cases) {
+        DataTblRowRequest request{-1, c.row, buffer.data()};
+        EXPECT_EQ(AnswerGridRowTextRequest(dialog, c.message, kGrid, reinterpret_cast<LPARAM>(&request)), 1);
+        EXPECT_EQ(request.result, c.result) << c.message << " " << c.row;
+        EXPECT_EQ(request.row, c.given) << c.message << " " << c.row;
+    }
+    EXPECT_EQ(AnswerGridRowTextRequest(dialog, WM_USER + 113, kGrid, 0), 0);
+    EXPECT_EQ(AnswerGridRowTextRequest(dialog, DTR_ROW, kDescField, 0), 0);  // no grid there
+}
+
+TEST_F(BoundGrid, AnEditedCellReachesTheTable) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Gamma", "GAMMA"}});
+    TypeIntoCell(1, 1, "BETA2");
+    EXPECT_EQ(Shown(1, 1), "BETA2");
+    char code[32];
+    FormatTableCell(table, 1, kCode, code, 31);
+    EXPECT_STREQ(code, "BETA2");
+    EXPECT_TRUE(GetTableRow(table, 1)->flags & RECORD_CHANGED);
+    EXPECT_FALSE(GetTableRow(table, 0)->flags & RECORD_CHANGED);
+
+    ClickCell(3, 1);  // the check column toggles at once
+    int flag = 0;
+    TestRecordCellBool(GetTableRow(table, 1), kPublic, &flag);
+    EXPECT_EQ(flag, 1);
+}
+
+TEST_F(BoundGrid, EditingTheSortColumnResortsWithTheRowStayingCurrent) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Gamma", "GAMMA"}});
+    TypeIntoCell(0, 0, "Zeta");
+    EXPECT_EQ(Names(), "Beta Gamma Zeta ");
+    EXPECT_EQ(CurrentRow(), 2);
+    EXPECT_EQ(Field(kDescField), "about Alpha");  // its fields came along
+}
+
+TEST_F(BoundGrid, AnEditOfAFieldBoundColumnGoesToTheField) {
+    Load({{"Alpha", "ALPHA", "ann"}});
+    TypeIntoCell(2, 0, "zoe");
+    EXPECT_EQ(heard, (std::vector<Heard>{{WM_COMMAND, kAuthorField}}));
+    char author[32];
+    FormatTableCell(table, 0, kAuthor, author, 31);
+    EXPECT_STREQ(author, "ann");
+}
+
+TEST_F(BoundGrid, TheDialogHearsItsMessagesInOrder) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}});
+    ClickCell(0, 1);
+    const std::vector<Heard> moved{{GDM_VALIDATEROW, 0}, {GDM_ROWSTORED, 0}, {GDM_ROWLOADED, 1},
+                                   {GDM_ROWSCHANGED, 0}, {GDM_ROWLOADED, 1}, {GDM_ROWSCHANGED, 0}};
+    EXPECT_EQ(heard, moved) << Describe(heard);
+
+    heard.clear();
+    automation::PressKey('D', MK_CONTROL);
+    automation::PumpMessages();
+    Key(VK_F4);
+    EXPECT_EQ(heard, (std::vector<Heard>{{GDM_DERIVE, 0}, {GDM_CHOOSEVALUE, 0}})) << Describe(heard);
+
+    heard.clear();
+    EXPECT_EQ(AppendGridRow(dialog, kGrid), 1);
+    const std::vector<Heard> appended{{GDM_VALIDATEROW, 1}, {GDM_ROWSTORED, 1}, {GDM_NEWRECORD, 0},
+                                      {GDM_ROWSCHANGED, 0}, {GDM_ROWLOADED, 2}};
+    EXPECT_EQ(heard, appended) << Describe(heard);
+    EXPECT_EQ(Field(kAuthorField), "me");  // the dialog's default
+}
+
+TEST_F(BoundGrid, LeavingARefusedRowKeepsTheGridOnIt) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Gamma", "GAMMA"}});
+    TypeIntoCell(1, 1, "BAD CODE");
+    automation::AnswerMessageBox("Invalid code.", IDOK);
+    ClickCell(0, 2);
+    EXPECT_EQ(CurrentRow(), 1);
+    EXPECT_EQ(Send(DTM_GETCURCOL), 1);  // on the code to correct
+    EXPECT_EQ(GetFocus(), grid);
+    EXPECT_NE(Boxes().find("Invalid code."), std::string::npos);
+    EXPECT_EQ(Field(kDescField), "about Beta");
+}
+
+TEST_F(BoundGrid, ADuplicateNameOrCodeIsRefusedWithItsMessage) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Gamma", "GAMMA"}});
+    const struct {
+        int column;
+        const char* typed;
+        const char* box;
+    } cases[] = {
+        {0, "alpha", "of same name (alpha) already exists. Please choose another name."},
+        {1, "GAMMA", "of same code (GAMMA) already exists. Please choose another code."},
+    };
+    for (const auto& c : cases) {
+        automation::ClearPrompts();
+        ClickCell(0, 1);
+        TypeIntoCell(c.column, 1, c.typed);
+        automation::AnswerMessageBox(c.box, IDOK);
+        Key(VK_DOWN);
+        EXPECT_EQ(CurrentRow(), 1) << c.typed;
+        EXPECT_EQ(Send(DTM_GETCURCOL), c.column) << c.typed;
+        EXPECT_NE(Boxes().find(c.box), std::string::npos) << Boxes();
+        automation::AnswerMessageBox(c.box, IDOK);
+        EXPECT_EQ(CommitGridCurrentRow(dialog, kGrid), 0);  // OK is refused the same way
+        TypeIntoCell(c.column, 1, c.column == 0 ? "Beta" : "BETA");
+    }
+    automation::ClearPrompts();
+    EXPECT_EQ(CommitGridCurrentRow(dialog, kGrid), 1);
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(BoundGrid, FieldsTypedIntoAreStoredWhenTheRowIsLeft) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}});
+    SetDlgItemText(dialog, kDescField, "changed");
+    EXPECT_EQ(DetailFieldsChanged(dialog, kGrid), 1);
+    ClickCell(0, 1);
+    char desc[64];
+    FormatTableCell(table, 0, kDesc, desc, 63);
+    EXPECT_STREQ(desc, "changed");
+    EXPECT_TRUE(GetTableRow(table, 0)->flags & RECORD_CHANGED);
+    EXPECT_FALSE(GetTableRow(table, 1)->flags & RECORD_CHANGED);
+    EXPECT_EQ(Field(kDescField), "about Beta");
+}
+
+TEST_F(BoundGrid, AnAppendedRowLeftUntouchedGoesAgain) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}});
+    EXPECT_EQ(AppendGridRow(dialog, kGrid), 1);
+    EXPECT_EQ(Send(DTM_GETROWCOUNT), 3);
+    EXPECT_EQ(CurrentRow(), 2);
+    EXPECT_EQ(GetTableRow(table, 2)->flags, RECORD_NEW);
+    ClickCell(0, 0);
+    EXPECT_EQ(Names(), "Alpha Beta ");
+    EXPECT_EQ(CurrentRow(), 0);
+
+    // Down past the last row makes a new row the same way; a name typed keeps it, and
+    // leaving it derives its code.
+    automation::PressKey(VK_END, MK_CONTROL);
+    automation::PumpMessages();
+    Key(VK_DOWN);
+    EXPECT_EQ(Send(DTM_GETROWCOUNT), 3);
+    EXPECT_EQ(CountTableRows(table), 3);
+    TypeIntoCell(0, 2, "Delta");
+    ClickCell(0, 0);
+    EXPECT_EQ(Names(), "Alpha Beta Delta ");
+    EXPECT_EQ(Shown(1, 2), "DELTA");
+    EXPECT_EQ(GetTableRow(table, 2)->flags & RECORD_NEW, RECORD_NEW);
+    char author[32];
+    FormatTableCell(table, 2, kAuthor, author, 31);
+    EXPECT_STREQ(author, "me");
+}
+
+TEST_F(BoundGrid, RowsInsertedDeletedMovedAndSortedStayInStep) {
+    Load({{"Alpha", "A"}, {"Beta", "B"}, {"Delta", "D"}, {"Gamma", "G"}, {"Kappa", "K"}});
+    ClickCell(0, 1);
+    EXPECT_EQ(InsertGridRow(dialog, kGrid), 1);
+    EXPECT_EQ(CurrentRow(), 1);
+    SetRecordCellFromText(GetTableRow(table, 1), kName, "New");
+    SetRecordCellFromText(GetTableRow(table, 1), kCode, "N");
+    SetGridRowText(dialog, kGrid);
+    EXPECT_EQ(Names(), "Alpha New Beta Delta Gamma Kappa ");
+
+    // Three rows selected and deleted: all three wait in the deleted rows.
+    ClickCell(0, 2);
+    ClickCell(0, 3, MK_CONTROL);
+    ClickCell(0, 5, MK_CONTROL);
+    DeleteSelectedGridRows(dialog, kGrid);
+    EXPECT_EQ(Names(), "Alpha New Gamma ");
+    EXPECT_EQ(CountDeletedRows(table), 3);
+
+    // The current row goes down one place with its record, and follows it when sorted.
+    ClickCell(0, 0);
+    MoveCurrentListRowDown(dialog, kGrid);
+    EXPECT_EQ(Names(), "New Alpha Gamma ");
+    EXPECT_EQ(CurrentRow(), 1);
+    EXPECT_EQ(Field(kDescField), "about Alpha");
+    EXPECT_EQ(SortGridByColumn(dialog, kGrid, kCode), 1);
+    EXPECT_EQ(Names(), "Alpha Gamma New ");
+    EXPECT_EQ(CurrentRow(), 0);
+
+    EXPECT_EQ(ListBoxSetCurSel(dialog, kGrid, 1), 1);
+    EXPECT_EQ(ListBoxGetCurSel(dialog, kGrid), 1);
+    EXPECT_EQ(Field(kDescField), "about Gamma");
+    EXPECT_EQ(MoveListSelection(dialog, kGrid, IDC_LIST_LAST), 1);
+    EXPECT_EQ(CurrentRow(), 2);
+}
+
+TEST_F(BoundGrid, RowsTheUserInsertsAndDeletesFollowInTheTable) {
+    Load({{"Alpha", "A"}, {"Beta", "B"}, {"Gamma", "G"}});
+    ClickCell(0, 1);
+    Key(VK_INSERT);
+    EXPECT_EQ(Send(DTM_GETROWCOUNT), 4);
+    EXPECT_EQ(CountTableRows(table), 4);
+    EXPECT_EQ(Field(kAuthorField), "me");  // the new row's fields
+    TypeIntoCell(0, 1, "Aleph");
+    TypeIntoCell(1, 1, "AL");
+    EXPECT_EQ(Names(), "Aleph Alpha Beta Gamma ");  // re-sorted once its name was typed
+    ClickCell(0, 0);
+    ClickCell(0, 2, MK_CONTROL);
+    Key(VK_DELETE);
+    EXPECT_EQ(Names(), "Alpha Gamma ");
+    EXPECT_EQ(CountDeletedRows(table), 2);
+    EXPECT_EQ(ListHasChanges(dialog, kGrid), 1);
 }
 
 }  // namespace
