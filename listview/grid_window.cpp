@@ -295,7 +295,7 @@ bool KeyDown(Grid& g, int vk) {
     switch (vk) {
         case VK_UP: MoveRows(g, -1); return true;
         case VK_DOWN:
-            if (g.current >= last && !Pressed(VK_SHIFT))
+            if ((g.current == DT_NOROW || g.current >= last) && !Pressed(VK_SHIFT))
                 UserInsert(g, true);
             else
                 MoveRows(g, 1);

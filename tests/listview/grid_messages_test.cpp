@@ -202,3 +202,79 @@ TEST_F(GridTest, RowHeightsAndTopRow) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(GridTest, UnreadableConfigurationsLeaveTheGridWithoutColumns) {
+    for (const char* config : {"TestBadKind", "TestBadLength"}) {
+        MakeGrid(config);
+        EXPECT_EQ(Send(DTM_GETCOLUMNCOUNT), 0) << config;
+        Send(DTM_SETROWCOUNT, 0, 3);
+        UpdateWindow(grid);
+        EXPECT_TRUE(requested.empty()) << "nothing to ask for without columns";
+        DestroyWindow(grid);
+    }
+}
+
+TEST_F(GridTest, RowsTheParentDoesNotHaveStayEmpty) {
+    MakeSubModels(2);
+    Send(DTM_SETROWCOUNT, 0, 5);  // three more than the parent has
+    UpdateWindow(grid);
+    Send(DTM_SETACCESS, 0, 4);
+    char cell[31] = {};
+    EXPECT_EQ(Send(DTM_GETCELL, 0, reinterpret_cast<LPARAM>(cell)), 0);
+    EXPECT_EQ(TextCell(0, 1), "Model 1");
+}
+
+TEST_F(GridTest, AParentMayDestroyTheGridWhileItIsNotified) {
+    MakeSubModels(5);
+    SetFocus(grid);
+    const WORD codes[] = {DTN_ROWCHANGED, DTN_EDITSTARTING, DTN_INSERTREQUEST, DTN_ROWDELETING};
+    for (WORD doomed : codes) {
+        if (!IsWindow(grid))
+            MakeSubModels(5);
+        SetFocus(grid);
+        onNote = [&, doomed](WORD code) {
+            if (code == doomed)
+                DestroyWindow(grid);
+        };
+        Key(VK_DOWN);
+        Key(VK_F2);
+        Send(DTM_SETCURCELL, 0, 4);
+        Key(VK_DOWN);
+        Key(VK_DELETE);
+        EXPECT_FALSE(IsWindow(grid)) << "code " << doomed;
+        onNote = nullptr;
+    }
+}
+
+TEST_F(GridTest, ScrollBarAndWheelScrollWithoutMovingTheCurrentRow) {
+    MakeSubModels(50);
+    RECT client;
+    GetClientRect(grid, &client);
+    // The down arrow of the scroll bar, at the foot of the bar beside the client area.
+    int x = client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    automation::Click(grid, x, client.bottom - 4);
+    automation::PumpMessages();
+    EXPECT_EQ(Send(DTM_GETTOPROW), 1);
+    SendMessage(grid, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    EXPECT_EQ(Send(DTM_GETTOPROW), 4);
+    EXPECT_EQ(Send(DTM_GETCURROW), 0);
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(grid, SB_VERT, &info);
+    EXPECT_EQ(info.nPos, 4);
+    EXPECT_EQ(info.nMax, 49);
+}
+
+TEST_F(GridTest, DownInAnEmptyGridAsksForTheFirstRow) {
+    MakeSubModels(0);
+    SetFocus(grid);
+    Key(VK_DOWN);
+    EXPECT_EQ(Codes(), (std::vector<WORD>{DTN_INSERTREQUEST, DTN_ROWINSERTED}));
+    EXPECT_EQ(Send(DTM_GETROWCOUNT), 1);
+    EXPECT_EQ(Send(DTM_GETCURROW), 0);
+}
+
+}  // namespace
+}  // namespace tq::test
