@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/user/controls/wiped_text.h"
 #include "tests/platform/control_test_support.h"
 
 namespace tq::test {
@@ -310,6 +314,104 @@ TEST_F(EditTest, MouseClickPlacesTheCaretDragSelectsAndDoubleClickTakesAWord) {
     automation::DoubleClick(edit, x14, y3);
     automation::PumpMessages();
     EXPECT_EQ(Sel(edit), std::make_pair(DWORD{13}, DWORD{18}));
+}
+
+}  // namespace
+}  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+// An allocator that keeps a copy of every buffer as it was when given back.
+std::vector<std::string>& FreedBuffers() {
+    static std::vector<std::string> freed;
+    return freed;
+}
+
+template <class T>
+struct RecordingAllocator {
+    using value_type = T;
+    RecordingAllocator() = default;
+    template <class U>
+    RecordingAllocator(const RecordingAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept {
+        FreedBuffers().emplace_back(reinterpret_cast<const char*>(p), n * sizeof(T));
+        std::allocator<T>{}.deallocate(p, n);
+    }
+    friend bool operator==(const RecordingAllocator&, const RecordingAllocator&) { return true; }
+};
+
+using PlainText = std::basic_string<char, std::char_traits<char>, RecordingAllocator<char>>;
+using WipedRecordedText = std::basic_string<char, std::char_traits<char>, WipingAllocator<char, RecordingAllocator<char>>>;
+
+constexpr char kSecret[] = "correct horse battery staple";
+
+bool AnyFreedBufferHolds(const char* secret) {
+    return std::any_of(FreedBuffers().begin(), FreedBuffers().end(),
+                       [&](const std::string& b) { return b.find(secret) != std::string::npos; });
+}
+
+// Grows, shrinks and drops a text the way an edit control does.
+template <class Text>
+void TypeDeleteAndDrop(void (*replace)(Text&, std::size_t, std::size_t, const char*, std::size_t)) {
+    Text text;
+    for (const char* c = kSecret; *c != '\0'; ++c) text.push_back(*c);  // grows through reallocations
+    replace(text, 0, text.size(), "x", 1);                                // all replaced by one character
+    text.append(200, 'y');                                                // the buffer is given back
+}
+
+template <class Text>
+void PlainReplace(Text& t, std::size_t pos, std::size_t n, const char* s, std::size_t len) {
+    t.replace(pos, n, s, len);
+}
+
+template <class Text>
+void Wiped(Text& t, std::size_t pos, std::size_t n, const char* s, std::size_t len) {
+    ReplaceWiped(t, pos, n, s, len);
+}
+
+TEST(WipedText, FreedBuffersAndDroppedCharactersKeepNothingOfTheText) {
+    FreedBuffers().clear();
+    TypeDeleteAndDrop<PlainText>(PlainReplace<PlainText>);
+    ASSERT_TRUE(AnyFreedBufferHolds("horse")) << "an ordinary string leaves its text behind";
+
+    FreedBuffers().clear();
+    TypeDeleteAndDrop<PlainText>(Wiped<PlainText>);
+    EXPECT_FALSE(AnyFreedBufferHolds("horse")) << "dropped characters are zeroed where they lay";
+
+    FreedBuffers().clear();
+    TypeDeleteAndDrop<WipedRecordedText>(PlainReplace<WipedRecordedText>);
+    EXPECT_FALSE(FreedBuffers().empty());
+    for (const std::string& b : FreedBuffers())
+        EXPECT_EQ(b.find_first_not_of('\0'), std::string::npos) << "a buffer is zeroed before it is freed";
+}
+
+TEST(WipedText, WipingZeroesTheWholeBufferOfShortAndLongTexts) {
+    for (const char* secret : {"pin", kSecret}) {
+        WipedText text(secret);
+        WipeText(text);
+        EXPECT_TRUE(text.empty());
+        text.resize(text.capacity());
+        EXPECT_EQ(text.find_first_not_of('\0'), WipedText::npos) << secret;
+    }
+}
+
+TEST_F(EditTest, APasswordFieldKeepsWorkingOverItsWipedText) {
+    HWND edit = Make("Edit", ES_PASSWORD | ES_AUTOHSCROLL, 11, 10, 10, 160, 24, "", WS_EX_CLIENTEDGE);
+    SetFocus(edit);
+    automation::TypeText(kSecret);
+    automation::PumpMessages();
+    EXPECT_EQ(Text(edit), kSecret);
+    SendMessage(edit, EM_SETSEL, 7, 13);
+    SendMessage(edit, WM_CLEAR, 0, 0);
+    EXPECT_EQ(Text(edit), "correct battery staple");
+    SendMessage(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(Text(edit), kSecret);
+    SetWindowText(edit, "pin");
+    EXPECT_EQ(Text(edit), "pin");
+    EXPECT_EQ(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0), 3);
+    DestroyWindow(edit);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/kernel/text.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/controls/wiped_text.h"
 #include "platform/user/user.h"
 
 namespace tq {
@@ -23,13 +24,13 @@ constexpr size_t kAll = static_cast<size_t>(-1);
 struct UndoRecord {
     bool valid = false;
     size_t pos = 0;
-    std::string removed;  // what the change took away
+    WipedText removed;  // what the change took away
     size_t inserted = 0;  // how much it put in at pos
 };
 
 struct EditControl {
     HWND hwnd = nullptr;
-    std::string text;
+    WipedText text;  // may be a password: see wiped_text.h
     size_t anchor = 0;
     size_t caret = 0;
     HFONT font = nullptr;
@@ -67,7 +68,7 @@ bool ReadOnly(const EditControl* e) { return (Style(e) & ES_READONLY) != 0; }
 // Password characters only hide single-line fields, as in Windows.
 char Mask(const EditControl* e) { return Multi(e) ? 0 : e->password; }
 
-bool IsBreakAt(const std::string& t, size_t i) { return i + 1 < t.size() && t[i] == '\r' && t[i + 1] == '\n'; }
+bool IsBreakAt(const WipedText& t, size_t i) { return i + 1 < t.size() && t[i] == '\r' && t[i + 1] == '\n'; }
 
 int CharWidth(const EditControl* e, unsigned char c, int x) {
     if (char m = Mask(e)) return e->fm->widths[static_cast<unsigned char>(m)];
@@ -130,7 +131,7 @@ void EnsureLayout(EditControl* e) {
         e->validFrom = kAll;
         return;
     }
-    const std::string& t = e->text;
+    const WipedText& t = e->text;
     size_t s = e->validFrom;
     e->lines.erase(std::lower_bound(e->lines.begin(), e->lines.end(), s), e->lines.end());
     for (;;) {
@@ -216,7 +217,8 @@ void ScrollCaret(EditControl* e) {
     UpdateScrollBars(e);
 }
 
-void ChangeCase(const EditControl* e, std::string& s) {
+template <class Text>
+void ChangeCase(const EditControl* e, Text& s) {
     const DWORD style = Style(e);
     if (s.empty()) return;
     if ((style & ES_UPPERCASE) != 0) {
@@ -231,6 +233,12 @@ void KeepFirstLine(const EditControl* e, std::string& s) {
     if (Multi(e)) return;
     const size_t cr = s.find_first_of("\r\n");
     if (cr != std::string::npos) s.resize(cr);
+}
+
+// The old record's text is zeroed before the new one takes its place.
+void SetUndo(EditControl* e, UndoRecord&& record) {
+    WipeText(e->undo.removed);
+    e->undo = std::move(record);
 }
 
 // Replaces the selection with ins. Limited input is cut to what the limit leaves room
@@ -258,11 +266,11 @@ bool ReplaceSelection(EditControl* e, std::string ins, bool limited, bool undoab
         if (typed && e->typing && e->undo.valid && a == b && e->undo.pos + e->undo.inserted == a) {
             e->undo.inserted += ins.size();
         } else {
-            e->undo = UndoRecord{true, a, e->text.substr(a, b - a), ins.size()};
+            SetUndo(e, UndoRecord{true, a, e->text.substr(a, b - a), ins.size()});
         }
     }
     e->typing = typed;
-    e->text.replace(a, b - a, ins);
+    ReplaceWiped(e->text, a, b - a, ins.data(), ins.size());
     e->anchor = e->caret = a + ins.size();
     e->modified = true;
     Invalidate(e, a);
@@ -277,13 +285,13 @@ bool ReplaceSelection(EditControl* e, std::string ins, bool limited, bool undoab
 }
 
 void SetText(EditControl* e, const char* text) {
-    std::string s = text != nullptr ? text : "";
-    ChangeCase(e, s);
-    e->text = std::move(s);
+    WipeText(e->text);
+    e->text.assign(text != nullptr ? text : "");
+    ChangeCase(e, e->text);
     e->anchor = e->caret = 0;
     e->top = 0;
     e->xOffset = 0;
-    e->undo = UndoRecord{};
+    SetUndo(e, UndoRecord{});
     e->typing = false;
     e->modified = false;
     e->validFrom = 0;
@@ -303,8 +311,9 @@ bool Undo(EditControl* e) {
     const size_t inserted = std::min(u.inserted, e->text.size() - std::min(u.pos, e->text.size()));
     const size_t pos = std::min(u.pos, e->text.size());
     // Undoing is itself undone by the next undo, as in Windows.
-    e->undo = UndoRecord{true, pos, e->text.substr(pos, inserted), u.removed.size()};
-    e->text.replace(pos, inserted, u.removed);
+    SetUndo(e, UndoRecord{true, pos, e->text.substr(pos, inserted), u.removed.size()});
+    ReplaceWiped(e->text, pos, inserted, u.removed.data(), u.removed.size());
+    WipeText(u.removed);
     e->anchor = pos;
     e->caret = pos + u.removed.size();
     e->typing = false;
@@ -350,13 +359,13 @@ size_t PrevChar(const EditControl* e, size_t p) {
 }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 size_t NextWord(const EditControl* e, size_t p) {
-    const std::string& t = e->text;
+    const WipedText& t = e->text;
     while (p < t.size() && !IsBlank(t[p])) ++p;
     while (p < t.size() && IsBlank(t[p])) ++p;
     return p;
 }
 size_t PrevWord(const EditControl* e, size_t p) {
-    const std::string& t = e->text;
+    const WipedText& t = e->text;
     while (p > 0 && IsBlank(t[p - 1])) --p;
     while (p > 0 && !IsBlank(t[p - 1])) --p;
     return p;
@@ -396,7 +405,7 @@ void MoveCaret(EditControl* e, size_t pos, bool extend) {
 }
 
 void SelectWordAt(EditControl* e, size_t pos) {
-    const std::string& t = e->text;
+    const WipedText& t = e->text;
     size_t a = std::min(pos, t.size()), b = a;
     auto wordChar = [](char c) { return IsCharAlphaNumeric(c) || c == '_'; };
     if (b < t.size() && wordChar(t[b])) {
@@ -503,7 +512,7 @@ void Char(EditControl* e, WPARAM ch) {
 
 void DrawRun(EditControl* e, HDC dc, size_t from, size_t to, int lineX0, int y, int* x) {
     // Runs are drawn between tabs so that positions match the widths used everywhere else.
-    const std::string& t = e->text;
+    const WipedText& t = e->text;
     const char mask = Mask(e);
     size_t i = from;
     while (i < to) {
@@ -640,6 +649,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_NCDESTROY:
+            WipeText(e->text);
+            WipeText(e->undo.removed);
             delete e;
             SetWindowLong(hwnd, 0, 0);
             return DefWindowProc(hwnd, msg, wParam, lParam);
