@@ -404,7 +404,8 @@ void Click(Grid& g, int x, int y, WPARAM keys) {
         StartEdit(g, nullptr, false);
 }
 
-void VScroll(Grid& g, int code) {
+void VScroll(Grid& g, WPARAM wParam) {
+    const int code = LOWORD(wParam);
     LONG page = VisibleRows(g);
     switch (code) {
         case SB_LINEUP: ScrollTo(g, g.top - 1); break;
@@ -415,9 +416,10 @@ void VScroll(Grid& g, int code) {
         case SB_BOTTOM: ScrollTo(g, RowCount(g)); break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION: {
+            // The message's 16 bits, unless the bar knows a wider track position.
             SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
             GetScrollInfo(g.hwnd, SB_VERT, &info);
-            ScrollTo(g, info.nTrackPos);
+            ScrollTo(g, info.nTrackPos != 0 ? info.nTrackPos : HIWORD(wParam));
             break;
         }
         default: break;
@@ -799,7 +801,7 @@ LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             }
             return 0;
         }
-        case WM_VSCROLL: VScroll(g, LOWORD(wParam)); return 0;
+        case WM_VSCROLL: VScroll(g, wParam); return 0;
         case WM_MOUSEWHEEL: {
             int delta = static_cast<SHORT>(HIWORD(wParam));
             ScrollTo(g, g.top - delta / 40);  // three rows a notch

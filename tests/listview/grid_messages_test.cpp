@@ -198,6 +198,10 @@ TEST_F(GridTest, RowHeightsAndTopRow) {
     EXPECT_EQ(Send(DTM_GETTOPROW), 0);
     SendMessage(grid, WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_EQ(Send(DTM_GETTOPROW), last);
+    SendMessage(grid, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 9), 0);
+    EXPECT_EQ(Send(DTM_GETTOPROW), 9);
+    SendMessage(grid, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(Send(DTM_GETTOPROW), 9 + Send(DTM_REFRESH));
 }
 
 }  // namespace
