@@ -1,6 +1,7 @@
 #include "foundation/frame_bars.h"
 
 #include "foundation/application.h"
+#include "foundation/memory_block.h"
 #include "foundation/status_bar.h"
 #include "foundation/tool_bar.h"
 
@@ -32,9 +33,10 @@ FrameBarData* MdiFrameData() {
 }  // namespace
 
 FrameBarData* GetFrameBarData(HWND frame) {
-    auto* data = static_cast<FrameBarData*>(GetWindowData(frame));
-    // Only a frame's block has the bar fields after its header.
-    return data != nullptr && data->header.flags == WINDOW_DATA_MDI_FRAME ? data : nullptr;
+    void* data = GetWindowData(frame);
+    // The main window's record is not flagged as a frame; its size tells it from the blocks of
+    // windows without bars.
+    return data != nullptr && GetBlockSize(data) >= sizeof(FrameBarData) ? static_cast<FrameBarData*>(data) : nullptr;
 }
 
 HWND CreateFrameToolBar(HWND frame, FrameBarData* data) {

@@ -6,8 +6,8 @@
 #include "foundation/window_framework.h"
 #include "platform/windows.h"
 
-// The data block of a frame window with bars; the header's flags are WINDOW_DATA_MDI_FRAME
-// and its toolBar / statusBar are the current bars.
+// The data block of a frame window with bars (the desk-top's, flagged WINDOW_DATA_MDI_FRAME,
+// or the main window's); the header's toolBar / statusBar are the current bars.
 struct FrameBarData {
     WindowDataHeader header;
     HWND ownToolBar;
@@ -18,7 +18,7 @@ struct FrameBarData {
     BOOL showStatBar;  // "ShowStatBar"
 };
 
-// The frame's bar data, or null when the window has no frame data.
+// The frame's bar data, or null when the window's data block is not a frame's.
 FrameBarData* GetFrameBarData(HWND frame);
 
 HWND CreateFrameToolBar(HWND frame, FrameBarData* data);

@@ -244,6 +244,13 @@ TEST_F(DesktopTest, CommandsGoToTheApplicationUnlessADocumentIsActive) {
         EXPECT_EQ(g_open, c.open) << c.id;
     }
 
+    // The tool bar's buttons are the same commands.
+    g_new = 0;
+    HWND newButton = GetDlgItem(GetFrameToolBar(nullptr), 21021);
+    automation::Click(newButton, 5, 5);
+    automation::PumpMessages();
+    EXPECT_EQ(g_new, 21021);
+
     // With a document active, New and Open are the document's.
     HWND document = CreateWindow(kRecordingClass, "Doc", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, GetMdiClient(),
                                  nullptr, nullptr, nullptr);
@@ -319,6 +326,57 @@ TEST_F(DesktopTest, ActivatingADocumentBringsItsBarAndEnablesTheDocumentButtons)
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(own, 21062)));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(own, 21021)));
     DestroyWindow(document);
+}
+
+// The program's main window: a frame-bar record flagged as no frame, and no MDI client.
+void MainClassInit(HWND window) {
+    WindowHandlerTable* table = CreateClassHandlerTable(window);
+    table->create = [](HWND w, HandlerEvent*) -> LRESULT {
+        auto* data = static_cast<FrameBarData*>(AllocWindowData(w, sizeof(FrameBarData)));
+        data->header.flags = 0;
+        return 1;
+    };
+}
+
+void PlainClassInit(HWND window) {
+    WindowHandlerTable* table = CreateClassHandlerTable(window);
+    table->create = [](HWND w, HandlerEvent*) -> LRESULT {
+        AllocWindowData(w, sizeof(WindowDataHeader));
+        return 1;
+    };
+}
+
+TEST_F(DesktopTest, TheMainWindowsRecordCarriesBarsWithoutAnMdiClient) {
+    ASSERT_TRUE(RegisterWindowClass("TqTestPlain", nullptr, 0, PlainClassInit));
+    HWND plain = CreateWindow("TqTestPlain", "Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                              nullptr, GetAppInstance(), nullptr);
+    SetMainWindowAndAccelerators(plain, nullptr);
+    ASSERT_EQ(GetMdiFrameWindow(), plain);
+    EXPECT_EQ(GetFrameBarData(plain), nullptr);
+    ShowFrameToolBar();
+    EXPECT_EQ(GetWindow(plain, GW_CHILD), nullptr);
+
+    ASSERT_TRUE(RegisterWindowClass("TqTestMain", nullptr, 0, MainClassInit));
+    HWND main = CreateWindow("TqTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                             nullptr, GetAppInstance(), nullptr);
+    SetMainWindowAndAccelerators(main, nullptr);
+    ASSERT_EQ(GetMdiFrameWindow(), main);
+    ASSERT_NE(GetFrameBarData(main), nullptr);
+    ShowFrameStatusBar();
+    ShowFrameToolBar();
+    BOOL visible = FALSE;
+    HWND status = GetFrameStatusBar(&visible);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(visible);
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_EQ(WindowRectIn(status, main).bottom, client.bottom);
+    EXPECT_EQ(CountChildrenOfClass(GetFrameToolBar(nullptr), "QelBmpBtn"), 24);
+    HideFrameToolBar();
+    EXPECT_FALSE(IsFrameToolBarShown());
+    EXPECT_FALSE(IsWindowVisible(GetFrameToolBar(&visible)));
+    EXPECT_FALSE(visible);
+    SetMainWindowAndAccelerators(nullptr, nullptr);
 }
 
 }  // namespace
