@@ -22,15 +22,19 @@ enum : UINT {
     DTM_GETCOLUMNNAME = 0x0400 + 19,  // (column, char[32]) -> length; "NAME", "CODE" or the key
     DTM_GETROWCOUNT = 0x0400 + 30,    // -> rows
     DTM_GETTOPROW = 0x0400 + 32,      // -> first row shown
-    DTM_SETTOPROW = 0x0400 + 33,      // (row, 0) scrolls so that the row is first shown
+    DTM_SETTOPROW = 0x0400 + 33,      // (row, 0) scrolls so that the row is first shown; the
+                                      // rows held are asked for anew (rows may have moved)
     DTM_GETCURROW = 0x0400 + 36,      // -> current row, DT_NOROW when none
     DTM_GETCURCOL = 0x0400 + 37,      // -> current column in the low word
     DTM_SETCURCELL = 0x0400 + 38,     // (column, row) makes the cell current; DTN_ROWCHANGED
-                                      // follows when the row changed
+                                      // follows when the row changed (no DTN_SELCHANGED:
+                                      // the program knows); the cell's row alone is selected
     DTM_SETACCESS = 0x0400 + 41,      // (column, row) access position; row DT_PASTEND or DT_ALLROWS
     DTM_SETROWDATA = 0x0400 + 43,     // (DT_ACCESSROW | DT_CURRENTROW, row buffer) replaces a row
-    DTM_INSERTROW = 0x0400 + 44,      // (0, row buffer) inserts at the access position
+    DTM_INSERTROW = 0x0400 + 44,      // (0, row buffer) inserts at the access position (past
+                                      // the end for DT_PASTEND); DTN_ROWINSERTED follows
     DTM_DELETEROW = 0x0400 + 45,      // (DT_ACCESSROW | DT_CURRENTROW | DT_NEXTSELECTED, 0)
+                                      // -> TRUE when a row was deleted; DTN_ROWDELETING first
     DTM_GETCELL = 0x0400 + 53,        // (0, buffer) the access cell's value in row-buffer form
     DTM_SETCELL = 0x0400 + 54,        // (0, value) sets the access cell's value
     DTM_HASMULTISEL = 0x0400 + 62,    // -> non-zero when several rows are selected
@@ -42,8 +46,10 @@ enum : UINT {
     DTM_STATE = 0x0400 + 95,          // (DT_STATE_QUERY | DT_STATE_ON | DT_STATE_OFF, 0) -> state
                                       // before the call: 1 on, 0 off. Off: the grid neither
                                       // paints nor lets the user edit; on repaints it
-    DTM_SETROWCOUNT = 0x0400 + 106,   // (0, count)
-    DTM_SETFONT = 0x0400 + 121,       // (0, LOGFONT*)
+    DTM_SETROWCOUNT = 0x0400 + 106,   // (0, count) drops the rows held; row 0 becomes current
+                                      // when there was none
+    DTM_SETFONT = 0x0400 + 121,       // (0, LOGFONT*) heights below a legible 13-pixel cell
+                                      // are raised to it
     DTM_GETROWHEIGHT = 0x0400 + 140,  // -> pixels the text of a row needs (the font's height)
     DTM_SETROWHEIGHT = 0x0400 + 141,  // (0, pixels) for the rows of the access position
     DTM_CELLCHOSEN = 0x0400 + 147,    // (column, row) sent after DTM_SETCURCELL with the same cell
@@ -103,3 +109,17 @@ enum : WORD {
     DTN_ROWCOMMIT = 42,       // the user commits the current row (Enter outside an edit);
                               // DTM_REFUSE refuses
 };
+
+// What the user's actions send, in order (DTM_GETNOTIFYROW in brackets):
+//  moving to another row     DTN_ROWCHANGED (the row left), DTN_SELCHANGED when the selection
+//                            changed; a refusal puts the grid back on the row left
+//  Insert, Down on the last  DTN_INSERTREQUEST (current row); then an empty row is inserted
+//  row                       at the current row (Insert) or the end (Down), made current and
+//                            selected, and DTN_ROWINSERTED (the new row) follows
+//  Delete outside an edit    DTN_DELETEREQUEST (current row); then for each selected row from
+//                            the last up DTN_ROWDELETING (that row) before it goes; then
+//                            DTN_SELCHANGED
+//  F2, typing, a click on    DTN_EDITSTARTING (current row); when the value changed at the
+//  the current cell, Space   end, DTN_EDITENDED (edited row) and DTN_EDITDONE; Escape ends an
+//  on a check mark           edit without either
+
