@@ -201,6 +201,15 @@ int AddGridRow(HWND dialog, int id, bool atCurrent) {
     return 1;
 }
 
+// A re-sort waits while the current row is the last one (a row just appended stays where the
+// user types it) and happens once the user has left it.
+void ResortIfPending(HWND dialog, int id) {
+    if (!g.resortPending) return;
+    if (GetGridCurrentRow(dialog, id) == RowCount(tq::GetListControlTable(dialog, id)) - 1) return;
+    g.resortPending = false;
+    SortGridByColumn(dialog, id, GRID_KEEP_SORT_COLUMN);
+}
+
 void FinishDeletion(HWND dialog, int id, RecordTable* table) {
     const int current = GetGridCurrentRow(dialog, id);
     SetCurrentTableRow(table, -1);
@@ -718,12 +727,7 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
                 LoadOneDetailField(dialog, controlId, row, static_cast<int>(def.controlId));
             break;
         }
-        case DTN_EDITDONE:
-            if (g.resortPending) {
-                SortGridByColumn(dialog, controlId, GRID_KEEP_SORT_COLUMN);
-                g.resortPending = false;
-            }
-            break;
+        case DTN_EDITDONE: ResortIfPending(dialog, controlId); break;
         case DTN_ROWCHANGED: {
             if (!MovesSuppressed() && table) {
                 const int left = NotifyRow(dialog, controlId);
@@ -742,6 +746,7 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
                     if (record && current != left) StoreDetailFieldsToRow(dialog, controlId, left);
                     SetCurrentTableRow(table, current);
                     LoadGridDetailFields(dialog, controlId, current);
+                    ResortIfPending(dialog, controlId);
                 }
             }
             ToDialog(dialog, GDM_ROWSCHANGED, controlId, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -419,7 +420,9 @@ protected:
         EXPECT_EQ(wParam, static_cast<WPARAM>(kGrid));
         t->heard.push_back({msg, msg == GDM_NEWRECORD ? 0 : lParam});
         LRESULT answer = 0;
-        if (msg == GDM_VALIDATEROW) answer = t->Validate(static_cast<int>(lParam));
+        if (msg == GDM_VALIDATEROW)
+            answer = t->validate ? t->validate(static_cast<int>(lParam)) : t->Validate(static_cast<int>(lParam));
+        if (msg == GDM_DERIVE) DeriveNameOrCodeCell(dialog, kGrid, kCode, kName);
         if (msg == GDM_NEWRECORD) SetRecordCellFromText(reinterpret_cast<TableRecord*>(lParam), kAuthor, "me");
         SetWindowLongPtr(dialog, DWLP_MSGRESULT, answer);
         return TRUE;
@@ -499,6 +502,7 @@ protected:
     HWND grid = nullptr;
     RecordTable* table = nullptr;
     std::vector<Heard> heard;
+    std::function<int(int)> validate;  // replaces the dialog's validation when set
 };
 
 TEST_F(BoundGrid, ShowsTheTableRowsAndTheCurrentRowInItsFields) {
@@ -730,6 +734,84 @@ TEST_F(BoundGrid, RowsTheUserInsertsAndDeletesFollowInTheTable) {
     EXPECT_EQ(Names(), "Alpha Gamma ");
     EXPECT_EQ(CountDeletedRows(table), 2);
     EXPECT_EQ(ListHasChanges(dialog, kGrid), 1);
+}
+
+TEST_F(BoundGrid, TheFieldOrControlToCorrectGetsTheFocus) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}});
+    const struct {
+        int answer;
+        HWND focus;
+    } cases[] = {
+        {kCode, grid},                               // a shown column: its cell
+        {kDesc, GetDlgItem(dialog, kDescField)},     // not shown: its field
+        {kAuthorField, GetDlgItem(dialog, kAuthorField)},  // past the columns: a dialog control
+    };
+    for (const auto& c : cases) {
+        validate = [&](int) { return c.answer; };
+        ClickCell(0, 0);
+        ClickCell(2, 1);
+        EXPECT_EQ(CurrentRow(), 0) << c.answer;
+        EXPECT_EQ(GetFocus(), c.focus) << c.answer;
+        EXPECT_EQ(Send(DTM_STATE, DT_STATE_QUERY), 1) << "the grid is left usable";
+        EXPECT_EQ(CommitGridCurrentRow(dialog, kGrid), 0);
+        validate = nullptr;
+    }
+    ShowWindow(grid, SW_HIDE);
+    validate = [](int) { return kCode; };
+    EXPECT_EQ(CommitGridCurrentRow(dialog, kGrid), 1);  // a hidden grid has nothing to refuse
+}
+
+TEST_F(BoundGrid, DerivingFillsTheNameFromTheCodeAndTheCodeFromTheName) {
+    Load({{"", "ORDER_LINE"}, {"Customer order", ""}});
+    automation::PressKey('D', MK_CONTROL);  // on the current cell: the name of row 0
+    automation::PumpMessages();
+    EXPECT_EQ(Shown(0, 0), "order_line");
+    char text[64];
+    GetGridCurrentCellText(dialog, kGrid, kName, text);
+    EXPECT_STREQ(text, "order_line");
+    EXPECT_TRUE(GetTableRow(table, 0)->flags & RECORD_CHANGED);
+
+    ClickCell(1, 1);
+    automation::PressKey('D', MK_CONTROL);
+    automation::PumpMessages();
+    EXPECT_EQ(Shown(1, 1), "CUSTOMER_ORDER");
+    EXPECT_EQ(Send(DTM_STATE, DT_STATE_QUERY), 1);
+}
+
+TEST_F(BoundGrid, AnAppendedRowKeepsTheNameOrCodeColumnOnly) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}});
+    for (int column : {1, 2}) {
+        ClickCell(column, 0);
+        ASSERT_EQ(AppendGridRow(dialog, kGrid), 1);
+        EXPECT_EQ(Send(DTM_GETCURCOL), column == 1 ? 1 : 0) << column;
+        TypeIntoCell(0, CurrentRow(), column == 1 ? "Gamma" : "Delta");
+    }
+    EXPECT_EQ(Names(), "Alpha Beta Gamma Delta ");  // the last row waits until it is left
+    ClickCell(0, 0);
+    EXPECT_EQ(Names(), "Alpha Beta Delta Gamma ");
+}
+
+TEST_F(BoundGrid, RedrawSuspendsAndTheTailScrollsIntoView) {
+    std::vector<std::vector<const char*>> many;
+    static const char* names[] = {"A00", "A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09",
+                                  "A10", "A11", "A12", "A13", "A14", "A15", "A16", "A17", "A18", "A19"};
+    for (const char* n : names) {
+        TableRecord* r = NewTableRecord(table);
+        SetRecordCellFromText(r, kName, n);
+        SetRecordCellFromText(r, kCode, n);
+        AppendTableRow(table, r);
+    }
+    SetGridFirstLoad(0);
+    LoadGridFromTable(dialog, kGrid);
+    SuspendGridRedraw(dialog, kGrid);
+    EXPECT_EQ(Send(DTM_STATE, DT_STATE_QUERY), 0);
+    ResumeGridRedraw(dialog, kGrid);
+    EXPECT_EQ(Send(DTM_STATE, DT_STATE_QUERY), 1);
+    EXPECT_EQ(Send(DTM_GETTOPROW), 0);
+    ScrollGridTailIntoView(dialog, kGrid, 2);  // many rows follow: nothing moves
+    EXPECT_EQ(Send(DTM_GETTOPROW), 0);
+    ScrollGridTailIntoView(dialog, kGrid, 18);
+    EXPECT_GT(Send(DTM_GETTOPROW), 0);
 }
 
 }  // namespace
