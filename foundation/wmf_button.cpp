@@ -392,11 +392,11 @@ void InvertWmfButtonFace(HWND button, WmfButtonData* data) {
     if (data == nullptr) {
         return;
     }
+    // The rectangle a repaint inverts: inverting the margins too would leave them inverted
+    // after the uncheck.
     RECT r{};
     GetClientRect(button, &r);
-    if (HasWmfButtonStyle(button, WMFBTN_BORDER)) {
-        InflateRect(&r, -data->insetX, -data->insetY);
-    }
+    InflateRect(&r, -data->insetX, -data->insetY);
     DrawingContext* ctx = CreateDrawingContext(button, nullptr);
     DrawInvertedRectangle(ctx, &r);
     FreeDrawingContext(ctx);

@@ -240,5 +240,24 @@ TEST_F(WmfButtonTest, ACheckedToolButtonStaysInvertedAfterEveryRepaint) {
     EXPECT_EQ(Pixel(plain, 20, 15), kWhite);
 }
 
+TEST_F(WmfButtonTest, CheckingAndUncheckingLeaveTheMarginsAlone) {
+    const WmfButtonCreateRecord record{0x00FFFFFF, 0, 3, 3};
+    HWND b = Make(WMFBTN_TOOL, 0, &record);
+    SetWmfButtonPictureHandle(b, RedPicture());
+    auto seen = [&] {
+        HDC dc = GetDC(b);
+        const std::pair<COLORREF, COLORREF> out{GetPixel(dc, 1, 1), GetPixel(dc, 20, 15)};
+        ReleaseDC(b, dc);
+        return out;
+    };
+    InvalidateRect(b, nullptr, TRUE);
+    UpdateWindow(b);
+    EXPECT_EQ(seen(), std::make_pair(kWhite, kRed));
+    CheckWmfButton(b);
+    EXPECT_EQ(seen(), std::make_pair(kWhite, kCyan));
+    UncheckWmfButton(b);
+    EXPECT_EQ(seen(), std::make_pair(kWhite, kRed));
+}
+
 }  // namespace
 }  // namespace tq::test
