@@ -146,9 +146,14 @@ void Paint(Grid& g) {
         Fill(dc, 0, y, right, y + g.rowHeight, back);
         Fill(dc, right, y, client.right, y + g.rowHeight, GetSysColor(COLOR_WINDOW));
         x = 0;
-        for (const Column& c : columns) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const Column& c = columns[i];
             RECT cell{x, y, x + c.width - 1, y + g.rowHeight - 1};
-            DrawCell(g, dc, c, data, cell, selected);
+            // The current cell stands out of a selection in the window's own colours.
+            bool current = row == g.current && static_cast<int>(i) == g.currentColumn;
+            if (current && selected)
+                Fill(dc, cell.left, cell.top, cell.right, cell.bottom, GetSysColor(COLOR_WINDOW));
+            DrawCell(g, dc, c, data, cell, selected && !current);
             Line(dc, x + c.width - 1, y, x + c.width - 1, y + g.rowHeight, kGridLine);
             x += c.width;
         }

@@ -225,6 +225,18 @@ TEST_F(GridDialogTest, PictureOfADozenRowsWithOneCellInEdit) {
             typed += GetPixel(edc, x, y) == RGB(0, 0, 0);
     EXPECT_GT(typed, 10);
     ReleaseDC(editor, edc);
+
+    // Out of the edit, the current cell stands out of the selection in the window's colours.
+    Key(VK_ESCAPE);
+    ASSERT_EQ(Editor(), nullptr);
+    UpdateWindow(grid);
+    ASSERT_TRUE(tq::gdi::SaveWindowPng(dialog, MakeScratchDir() + "/grid_dialog_current.png"));
+    dc = GetDC(grid);
+    RECT beside = cell(1, 4);
+    EXPECT_EQ(GetPixel(dc, edited.right - 4, edited.top + 4), window);
+    EXPECT_EQ(GetPixel(dc, beside.right - 4, beside.top + 4), highlight);
+    EXPECT_EQ(GetPixel(dc, edited.left, edited.top + 4), RGB(0, 0, 0)) << "framed";
+    ReleaseDC(grid, dc);
 }
 
 }  // namespace
