@@ -417,10 +417,8 @@ void LoadGridFromTable(HWND dialog, int controlId) {
     const LRESULT textHeight = SendMessage(grid, DTM_GETROWHEIGHT, 0, 0);
     SendMessage(grid, DTM_SETACCESS, 0, DT_ALLROWS);
     SendMessage(grid, DTM_SETROWHEIGHT, 0, textHeight + 2);
-    if (rows > 0) {
-        SetCurrentTableRow(table, 0);
-        LoadGridDetailFields(dialog, controlId, 0);
-    }
+    // The grid goes to the row whose fields are shown, also when it is loaded again.
+    if (rows > 0) GoToRow(dialog, controlId, 0);
     if (!g.firstLoad) {
         g.firstLoad = true;
     } else if (rows > 0) {

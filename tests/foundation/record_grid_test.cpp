@@ -814,4 +814,27 @@ TEST_F(BoundGrid, RedrawSuspendsAndTheTailScrollsIntoView) {
     EXPECT_GT(Send(DTM_GETTOPROW), 0);
 }
 
+TEST_F(BoundGrid, LoadingAgainShowsTheTableFromItsFirstRow) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Gamma", "GAMMA"}});
+    RECT before{0, 0, 0, 0};
+    Send(DTM_GETCELLRECT, 0, reinterpret_cast<LPARAM>(&before));
+    ClickCell(0, 2);
+    TableRecord* r = NewTableRecord(table);
+    SetRecordCellFromText(r, kName, "Delta");
+    AppendTableRow(table, r);
+    LoadGridFromTable(dialog, kGrid);
+    EXPECT_EQ(Names(), "Alpha Beta Gamma Delta ");
+    EXPECT_EQ(CurrentRow(), 0);
+    EXPECT_EQ(Field(kDescField), "about Alpha");
+    RECT after{0, 0, 0, 0};
+    Send(DTM_GETCELLRECT, 0, reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);  // rows do not grow
+
+    EXPECT_EQ(ClearListControlRows(dialog, kGrid), 1);
+    EXPECT_EQ(Send(DTM_GETROWCOUNT), 0);
+    EXPECT_EQ(ListBoxGetCurSel(dialog, kGrid), -1);
+    EXPECT_EQ(GetCurrentListRecord(dialog, kGrid), nullptr);
+    EXPECT_EQ(CommitGridCurrentRow(dialog, kGrid), 1);
+}
+
 }  // namespace
