@@ -1,4 +1,12 @@
 // The grid window: its messages, rows, current cell, selection and the user's moves.
+//
+// Keys: arrows move a cell (Down on the last row asks for a new one, Shift+Up/Down select
+// several rows), Page Up/Down a page, Home/End to the first/last column (with Ctrl to the
+// first/last row), Tab/Shift+Tab to the next/previous cell; F2 or typing edits, Space ticks a
+// check mark, F4 or Alt+Down opens a choice list (F4 elsewhere asks the parent for a value),
+// Enter commits the row, Insert and Delete ask for a new row or to delete the selected ones,
+// Ctrl+D derives the cell. In an edit: Enter stores, Escape cancels, Tab and Up/Down store
+// and move on.
 #include <algorithm>
 #include <cstring>
 
@@ -770,6 +778,14 @@ LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_KEYDOWN:
             if (KeyDown(g, static_cast<int>(wParam)))
                 return 0;
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_SYSKEYDOWN:
+            // Alt+Down opens a choice list, as it opens a combo box.
+            if (wParam == VK_DOWN && ColumnCount(g) > 0 &&
+                g.config.columns[static_cast<std::size_t>(g.currentColumn)].kind == ColumnKind::Choice) {
+                StartEdit(g, nullptr, true);
+                return 0;
+            }
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_CHAR:
             // Characters typed on before the editor had the focus belong to it.

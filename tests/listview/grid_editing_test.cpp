@@ -224,6 +224,16 @@ TEST_F(GridEditingTest, ChoicesComeFromADropDown) {
     ASSERT_NE(Editor(), nullptr);
     Key(VK_TAB);
     EXPECT_EQ(KindsCell(7, 0), std::string("ADMN\0", 5));
+
+    EXPECT_EQ(Send(DTM_GETCURROW), 1) << "Tab from the last column goes on to the next row";
+    Go(7, 0);
+    Key(VK_DOWN, automation::kAlt);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(SendMessage(Editor(), CB_GETDROPPEDSTATE, 0, 0));
+    Key(VK_ESCAPE);  // closes the list
+    Key(VK_ESCAPE);  // ends the edit
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(KindsCell(7, 0), std::string("ADMN\0", 5));
 }
 
 TEST_F(GridEditingTest, ClickingElsewhereStoresTheEdit) {
