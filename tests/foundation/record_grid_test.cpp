@@ -837,4 +837,26 @@ TEST_F(BoundGrid, LoadingAgainShowsTheTableFromItsFirstRow) {
     EXPECT_EQ(CommitGridCurrentRow(dialog, kGrid), 1);
 }
 
+TEST_F(BoundGrid, RowsAddedAndUpdatedFromTheFieldsReachTheGrid) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}});
+    SetDlgItemText(dialog, kDescField, "added");
+    SetDlgItemText(dialog, kAuthorField, "zed");
+    EXPECT_EQ(AddListRowFromFields(dialog, kGrid), 1);
+    EXPECT_EQ(Names(), " Alpha Beta ");  // no name yet: it sorts first
+    EXPECT_EQ(CurrentRow(), 0);
+    EXPECT_EQ(Shown(2, 0), "zed");
+    EXPECT_EQ(GetTableRow(table, 0)->flags, RECORD_NEW);
+
+    UpdateGridCell(dialog, kGrid, kName, "Aleph");
+    UpdateGridCell(dialog, kGrid, kCode, "AL");
+    ResumeGridRedraw(dialog, kGrid);
+    EXPECT_EQ(Names(), "Aleph Alpha Beta ");
+    ClickCell(0, 2);
+    SetDlgItemText(dialog, kAuthorField, "bea");
+    EXPECT_EQ(UpdateListRowAt(dialog, kGrid, 2), 1);
+    EXPECT_EQ(Shown(2, 2), "bea");
+    EXPECT_TRUE(GetTableRow(table, 2)->flags & RECORD_CHANGED);
+    EXPECT_EQ(CurrentRow(), 2);
+}
+
 }  // namespace
