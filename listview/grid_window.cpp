@@ -111,14 +111,13 @@ enum class SelectMode { Single, Extend, Toggle };
 // refuse it) and, for the user's moves, of the selection change. False when the move was
 // refused.
 bool MoveTo(Grid& g, LONG row, int column, SelectMode mode, bool byUser = true) {
-    if (RowCount(g) == 0)
+    // An edit ends first: the parent may change rows when it hears of the new value.
+    if (g.editor)
+        EndEdit(g, true, true);
+    if (g.dead || RowCount(g) == 0)
         return false;
     row = std::clamp<LONG>(row, 0, RowCount(g) - 1);
     column = std::clamp(column, 0, std::max(0, ColumnCount(g) - 1));
-    if (g.editor)
-        EndEdit(g, true, true);
-    if (g.dead)
-        return false;
     LONG left = g.current;
     bool selectionChanged = false;
     switch (mode) {
