@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "foundation/dialog_controls.h"
-#include "foundation/message_boxes.h"
-#include "foundation/name_code_rules.h"
 #include "foundation/record_lists.h"
-#include "foundation/string_utils.h"
-#include "foundation/template_variables.h"
 #include "listview/datatbl.h"
 #include "platform/windows.h"
-#include "resources/lists_ids.h"
 
 namespace {
 
@@ -55,9 +50,6 @@ public:
 private:
     bool& flag_;
 };
-
-constexpr int kNameChars = 30;
-constexpr int kCellTextChars = 1024;
 
 HWND Grid(HWND dialog, int id) { return dialog ? GetDlgItem(dialog, id) : nullptr; }
 
@@ -216,51 +208,6 @@ void FinishDeletion(HWND dialog, int id, RecordTable* table) {
     if (GetTableRow(table, current)) GoToRow(dialog, id, current);  // selected again
     ToDialog(dialog, GDM_ROWSCHANGED, id, 0);
     if (RowCount(table) > 0) SetState(dialog, id, DT_STATE_ON);
-}
-
-// The text of a cell (cleaned of tabs, line breaks and blank runs) for the name and code checks.
-void CleanCellText(const TableRecord* record, int column, char* out) {
-    char text[kCellTextChars + 1];
-    FormatRecordCell(record, column, text, kCellTextChars);
-    for (char* p = text; *p; ++p)
-        if (*p == '\t' || *p == '\r' || *p == '\n') *p = ' ';
-    NormalizeBlanks(text);
-    CopyStringN(out, text, 255);
-}
-
-// Stores an accepted name or code; a different text marks the row changed.
-void StoreCheckedText(TableRecord* record, int column, const char* text) {
-    char before[kCellTextChars + 1];
-    FormatRecordCell(record, column, before, kCellTextChars);
-    SetRecordCellFromText(record, column, text);
-    char after[kCellTextChars + 1];
-    FormatRecordCell(record, column, after, kCellTextChars);
-    if (std::strcmp(before, after) != 0) record->flags |= RECORD_CHANGED;
-}
-
-int CheckUnique(HWND dialog, int id, int column, TableRecord* record, bool name) {
-    const RecordTable* table = tq::GetListControlTable(dialog, id);
-    if (!table || !record || column < 0 || column >= CountTableColumns(table)) return 1;
-    char wanted[kCellTextChars + 1];
-    FormatRecordCell(record, column, wanted, kCellTextChars);
-    if (name) UpperCaseFolded(wanted);
-    const int rows = RowCount(table);
-    for (int i = 0; i < rows; ++i) {
-        const TableRecord* row = GetTableRow(table, i);
-        if (row == record) continue;
-        char cell[kCellTextChars + 1];
-        FormatRecordCell(row, column, cell, kCellTextChars);
-        if (name) UpperCaseFolded(cell);
-        if (std::strcmp(cell, wanted) != 0) continue;
-        FormatRecordCell(record, column, cell, kCellTextChars);
-        cell[TEMPLATE_TEXT_MAX] = '\0';
-        SetVariable(name ? "@OBJTNAME" : "@OBJTCODE", VAR_TEXT, cell);
-        ShowErrorBox(dialog, name ? IDS_SAME_NAME_EXISTS : IDS_SAME_CODE_EXISTS);
-        return 0;
-    }
-    // Objects of a sub-model's root model outside the list are the diagram editor's to find;
-    // with no such lookup nothing more is refused.
-    return 1;
 }
 
 }  // namespace
@@ -801,90 +748,4 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
         case GRID_NOTIFY_RESORT: g.resortPending = true; break;
         default: break;
     }
-}
-
-// --- names and codes ---------------------------------------------------------------------------
-
-void DeriveNameOrCodeCell(HWND dialog, int controlId, int codeColumn, int nameColumn) {
-    const RecordTable* table = tq::GetListControlTable(dialog, controlId);
-    const TableRecord* record = GetTableRow(table, GetGridCurrentRow(dialog, controlId));
-    if (!record) return;
-    SetState(dialog, controlId, DT_STATE_OFF);
-    const int column = GridToTableColumn(table, CurrentColumn(dialog, controlId));
-    char from[kCellTextChars + 1];
-    char made[256];
-    if (column == codeColumn) {
-        FormatRecordCell(record, nameColumn, from, kNameChars);
-        MakeCodeFrom(made, from);
-        UpdateGridCell(dialog, controlId, codeColumn, made);
-    } else if (column == nameColumn) {
-        FormatRecordCell(record, codeColumn, from, kNameChars);
-        LowerCaseText(from);
-        MakeNameFrom(made, from);
-        UpdateGridCell(dialog, controlId, nameColumn, made);
-    }
-    SetState(dialog, controlId, DT_STATE_ON);
-}
-
-int CheckNameCodeCells(HWND dialog, int controlId, TableRecord* record, int codeColumn, int nameColumn,
-                       LPSTR codeText, LPSTR nameText) {
-    if (!record) return GRID_ROW_VALID;
-    char code[256] = "";
-    char name[256] = "";
-    if (codeText) {
-        CleanCellText(record, codeColumn, code);
-        if (!*code) HandleGridNotification(dialog, controlId, GRID_NOTIFY_RESORT);
-    }
-    if (nameText) {
-        CleanCellText(record, nameColumn, name);
-        if (!*name) HandleGridNotification(dialog, controlId, GRID_NOTIFY_RESORT);
-    }
-    if (codeText && nameText) {
-        if (!*code && !*name) {
-            ShowErrorBox(dialog, IDS_CODE_REQUIRED);
-            return codeColumn;
-        }
-        char made[256];
-        if (!*name) {
-            CopyStringN(made, code, kNameChars);
-            LowerCaseText(made);
-            MakeNameFrom(name, made);
-        }
-        if (!*code) MakeCodeFrom(code, name);
-    } else if (nameText && !*name) {
-        ShowErrorBox(dialog, IDS_NAME_REQUIRED);
-        return nameColumn;
-    }
-    if (codeText) {
-        if (!*code) {
-            ShowErrorBox(dialog, IDS_CODE_REQUIRED);
-            return codeColumn;
-        }
-        if (!CheckCode(code)) {
-            ShowErrorBox(dialog, IDS_INVALID_CODE);
-            return codeColumn;
-        }
-    }
-    if (nameText && !CheckName(name)) {
-        ShowErrorBox(dialog, IDS_INVALID_NAME);
-        return nameColumn;
-    }
-    if (codeText) {
-        StoreCheckedText(record, codeColumn, code);
-        CopyStringN(codeText, code, kNameChars);
-    }
-    if (nameText) {
-        StoreCheckedText(record, nameColumn, name);
-        CopyStringN(nameText, name, kNameChars);
-    }
-    SetGridRowTextAt(dialog, controlId, FindRecordRow(record));
-    return GRID_ROW_VALID;
-}
-
-int CheckGridNameUnique(HWND dialog, int controlId, int column, int, const DiagramModel*, TableRecord* record) {
-    return CheckUnique(dialog, controlId, column, record, true);
-}
-
-int CheckGridCodeUnique(HWND dialog, int controlId, int column, int, const DiagramModel*, TableRecord* record) {
-    return CheckUnique(dialog, controlId, column, record, false);
 }
