@@ -80,7 +80,8 @@ void DrawCell(Grid& g, HDC dc, const Column& column, const std::string* row, REC
         return;
     bool number = column.kind == ColumnKind::Number || column.kind == ColumnKind::Float;
     InflateRect(&cell, -3, 0);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    int ink = !IsWindowEnabled(g.hwnd) ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+    SetTextColor(dc, GetSysColor(ink));
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &cell,
              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | (number ? DT_RIGHT : DT_LEFT));
 }

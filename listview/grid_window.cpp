@@ -762,6 +762,7 @@ LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS: InvalidateRow(g, g.current); return 0;
+        case WM_ENABLE: Invalidate(g); return 0;
         case WM_GETDLGCODE: {
             UINT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
             if (const auto* m = reinterpret_cast<const MSG*>(lParam); m && m->message == WM_KEYDOWN) {

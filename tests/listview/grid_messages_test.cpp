@@ -282,3 +282,34 @@ TEST_F(GridTest, DownInAnEmptyGridAsksForTheFirstRow) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(GridTest, ADisabledGridGreysItsText) {
+    MakeSubModels(4);
+    // Pixels of a cell's text darker than the grey of disabled text, and any not white.
+    auto ink = [&](int& dark, int& marked) {
+        UpdateWindow(grid);
+        RECT rc = CellRect(0, 2);
+        HDC dc = GetDC(grid);
+        dark = marked = 0;
+        for (int x = rc.left + 1; x < rc.right - 2; ++x)
+            for (int y = rc.top + 1; y < rc.bottom - 2; ++y) {
+                COLORREF c = GetPixel(dc, x, y);
+                dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+                marked += c != RGB(255, 255, 255);
+            }
+        ReleaseDC(grid, dc);
+    };
+    int dark, marked;
+    ink(dark, marked);
+    EXPECT_GT(dark, 5);
+    EnableWindow(grid, FALSE);
+    ink(dark, marked);
+    EXPECT_EQ(dark, 0);
+    EXPECT_GT(marked, 10);
+}
+
+}  // namespace
+}  // namespace tq::test
