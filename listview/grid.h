@@ -43,6 +43,10 @@ struct Grid {
     LONG editRow = DT_NOROW;
     int editColumn = 0;
     bool ending = false;
+    // A column whose width the user drags, -1 when none
+    int sizing = -1;
+    int sizingFromX = 0;
+    int sizingFromWidth = 0;
 };
 
 using GridPtr = std::shared_ptr<Grid>;

@@ -389,6 +389,28 @@ bool HitTest(const Grid& g, int x, int y, LONG& row, int& column) {
     return true;
 }
 
+// The column whose right edge in the title row is under the point, -1 when none.
+int DividerAt(const Grid& g, int x, int y) {
+    if (y < 0 || y >= g.config.headerHeight)
+        return -1;
+    int right = 0;
+    for (int i = 0; i < ColumnCount(g); ++i) {
+        right += g.config.columns[static_cast<std::size_t>(i)].width;
+        if (x >= right - 3 && x <= right + 2)
+            return i;
+    }
+    return -1;
+}
+
+void SizeColumn(Grid& g, int x) {
+    int width = std::max(8, g.sizingFromWidth + x - g.sizingFromX);
+    int& current = g.config.columns[static_cast<std::size_t>(g.sizing)].width;
+    if (width != current) {
+        current = width;
+        Invalidate(g);
+    }
+}
+
 void Click(Grid& g, int x, int y, WPARAM keys) {
     if (GetFocus() != g.hwnd)
         SetFocus(g.hwnd);
@@ -802,12 +824,45 @@ LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_LBUTTONUP:
             if (tq::controls::HandleNcScrollDrag(hwnd, msg, lParam))
                 return 0;
+            if (g.sizing >= 0) {
+                SizeColumn(g, GET_X_LPARAM(lParam));
+                if (msg == WM_LBUTTONUP) {
+                    g.sizing = -1;
+                    ReleaseCapture();
+                }
+                return 0;
+            }
             return DefWindowProc(hwnd, msg, wParam, lParam);
-        case WM_LBUTTONDOWN:
+        case WM_CAPTURECHANGED: g.sizing = -1; return 0;
+        case WM_SETCURSOR: {
+            POINT pt{};
+            GetCursorPos(&pt);
+            ScreenToClient(hwnd, &pt);
+            if (LOWORD(lParam) == HTCLIENT && (g.sizing >= 0 || DividerAt(g, pt.x, pt.y) >= 0)) {
+                SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+                return TRUE;
+            }
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        }
+        case WM_LBUTTONDOWN: {
             if (tq::controls::HandleClickOutsideClient(hwnd, lParam))
                 return 0;
+            // Dragging a title's right edge sizes the column.
+            int divider = DividerAt(g, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (divider >= 0) {
+                if (g.editor)
+                    EndEdit(g, true, true);
+                if (g.dead)
+                    return 0;
+                g.sizing = divider;
+                g.sizingFromX = GET_X_LPARAM(lParam);
+                g.sizingFromWidth = g.config.columns[static_cast<std::size_t>(divider)].width;
+                SetCapture(hwnd);
+                return 0;
+            }
             Click(g, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), wParam);
             return 0;
+        }
         case WM_LBUTTONDBLCLK: {
             LONG row;
             int column;

@@ -219,3 +219,32 @@ TEST_F(GridKeyboardTest, ClicksMoveAndSelect) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(GridTest, DraggingATitlesEdgeSizesItsColumn) {
+    MakeSubModels(3);
+    RECT name = CellRect(0, 0), code = CellRect(1, 0);
+    int edge = name.right;
+    automation::MouseButton(grid, edge - 1, 8, WM_LBUTTONDOWN);
+    automation::MouseMove(grid, edge + 30, 9);
+    automation::MouseButton(grid, edge + 40, 9, WM_LBUTTONUP);
+    automation::PumpMessages();
+    EXPECT_EQ(CellRect(0, 0).right, name.right + 41);
+    EXPECT_EQ(CellRect(1, 0).left, code.left + 41);
+    EXPECT_EQ(CellRect(1, 0).right - CellRect(1, 0).left, code.right - code.left);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Send(DTM_GETCURROW), 0) << "no click on a cell";
+    EXPECT_TRUE(notes.empty());
+
+    // Never narrower than a few pixels.
+    edge = CellRect(0, 0).right;
+    automation::MouseButton(grid, edge, 8, WM_LBUTTONDOWN);
+    automation::MouseButton(grid, 0, 8, WM_LBUTTONUP);
+    automation::PumpMessages();
+    EXPECT_EQ(CellRect(0, 0).right, 8);
+}
+
+}  // namespace
+}  // namespace tq::test
