@@ -8,6 +8,10 @@
 
 #include "platform/user/automation.h"
 
+// The font library keeps blocks of its own until the process ends; pictures with text
+// reach it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace tq::fuzz {
 namespace {
 
