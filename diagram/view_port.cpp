@@ -1,5 +1,7 @@
 #include "diagram/view_port.h"
 
+#include <cmath>
+
 #include "foundation/memory_block.h"
 
 namespace {
@@ -8,6 +10,26 @@ namespace {
 LONG Round(double value) { return RoundFloatToLong(static_cast<float>(value)); }
 
 LONG CentreOf(LONG a, LONG b) { return static_cast<LONG>((static_cast<long long>(a) + b) >> 1); }
+
+constexpr float kPi = 3.1415927f;
+
+Matrix2x3* SetRotationRadians(Matrix2x3* out, const POINT* centre, float theta) {
+    const float cx = centre != nullptr ? static_cast<float>(centre->x) : 0.0f;
+    const float cy = centre != nullptr ? static_cast<float>(centre->y) : 0.0f;
+    const float c = std::cos(theta), s = std::sin(theta);
+    return SetMatrix(out, c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c);
+}
+
+// The angle of p about the centre, in radians.
+float AngleAbout(const POINT& centre, const POINT& p) {
+    if (p.x == centre.x) return p.y < centre.y ? 4.71238905f : 1.57079635f;
+    const float angle = std::atan(static_cast<float>(p.y - centre.y) / static_cast<float>(p.x - centre.x));
+    return p.x < centre.x ? angle + kPi : angle;
+}
+
+constexpr int kStackDepth = 9;
+Matrix2x3 gStack[kStackDepth];
+SHORT gStackDepth = 0;
 
 }  // namespace
 
@@ -132,6 +154,23 @@ Matrix2x3* SetScaleAboutPointMatrix(Matrix2x3* out, const POINT* centre, float s
     return SetMatrix(out, sx, 0, 0, sy, (1 - sx) * cx, (1 - sy) * cy);
 }
 
+Matrix2x3* SetRotationMatrix(Matrix2x3* out, const POINT* centre, float degrees) {
+    return SetRotationRadians(out, centre, degrees * kPi / 180.0f);
+}
+
+Matrix2x3* SetRotationBetweenPointsMatrix(Matrix2x3* out, const POINT* centre, const POINT* from, const POINT* to) {
+    if (centre == nullptr || from == nullptr || to == nullptr) return out;
+    return SetRotationRadians(out, centre, AngleAbout(*centre, *to) - AngleAbout(*centre, *from));
+}
+
+Matrix2x3* SetVerticalFlipMatrix(Matrix2x3* out, LONG y0) {
+    return SetMatrix(out, 1, 0, 0, -1, 0, 2.0f * static_cast<float>(y0));
+}
+
+Matrix2x3* SetHorizontalFlipMatrix(Matrix2x3* out, LONG x0) {
+    return SetMatrix(out, -1, 0, 0, 1, 2.0f * static_cast<float>(x0), 0);
+}
+
 Matrix2x3* CopyMatrix(Matrix2x3* out, const Matrix2x3* matrix) {
     if (out != nullptr && matrix != nullptr) *out = *matrix;
     return out;
@@ -148,6 +187,18 @@ int OffsetMatrix(Matrix2x3* matrix, float dx, float dy) {
     if (matrix == nullptr) return 0;
     matrix->tx += dx;
     matrix->ty += dy;
+    return 1;
+}
+
+int PushMatrix(const Matrix2x3* matrix) {
+    if (matrix == nullptr || gStackDepth >= kStackDepth) return 0;
+    gStack[gStackDepth++] = *matrix;
+    return 1;
+}
+
+int PopMatrix(Matrix2x3* out) {
+    if (out == nullptr || gStackDepth == 0) return 0;
+    *out = gStack[--gStackDepth];
     return 1;
 }
 

@@ -45,10 +45,19 @@ Matrix2x3* SetIdentityMatrix(Matrix2x3* out);
 Matrix2x3* SetTranslationBetweenPointsMatrix(Matrix2x3* out, const POINT* from, const POINT* to);
 Matrix2x3* SetRectToRectMatrix(Matrix2x3* out, const LogRect* from, const LogRect* to);
 Matrix2x3* SetScaleAboutPointMatrix(Matrix2x3* out, const POINT* centre, float sx, float sy);
+// Counter-clockwise with y up, about the centre.
+Matrix2x3* SetRotationMatrix(Matrix2x3* out, const POINT* centre, float degrees);
+Matrix2x3* SetRotationBetweenPointsMatrix(Matrix2x3* out, const POINT* centre, const POINT* from, const POINT* to);
+// Mirrors across the line y = y0, or x = x0.
+Matrix2x3* SetVerticalFlipMatrix(Matrix2x3* out, LONG y0);
+Matrix2x3* SetHorizontalFlipMatrix(Matrix2x3* out, LONG x0);
 Matrix2x3* CopyMatrix(Matrix2x3* out, const Matrix2x3* matrix);
 // The first, then the second; the output may be one of the inputs.
 Matrix2x3* MultiplyMatrices(Matrix2x3* out, const Matrix2x3* first, const Matrix2x3* second);
 int OffsetMatrix(Matrix2x3* matrix, float dx, float dy);
+// A stack of 9 matrices for the whole process: 0 when full, or when empty.
+int PushMatrix(const Matrix2x3* matrix);
+int PopMatrix(Matrix2x3* out);
 
 // Applying a matrix; the output may be the input. Results are rounded half away from zero.
 POINT* TransformPointToDevice(POINT* out, const POINT* point, const Matrix2x3* matrix);

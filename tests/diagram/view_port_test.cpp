@@ -101,4 +101,35 @@ TEST(ViewPort, MatricesCombineAndRoundHalfAwayFromZero) {
     EXPECT_EQ(TransformRectToDevice(nullptr, &r, &half), nullptr);
 }
 
+TEST(ViewPort, RotationsFlipsAndTheMatrixStack) {
+    const POINT centre{100, 100}, right{200, 100}, above{100, 200};
+    Matrix2x3 m;
+    SetRotationBetweenPointsMatrix(&m, &centre, &right, &above);
+    POINT p;
+    TransformPointToDevice(&p, &right, &m);
+    EXPECT_EQ(p.x, 100) << "a quarter turn counter-clockwise";
+    EXPECT_EQ(p.y, 200);
+    SetRotationMatrix(&m, &centre, 180.0f);
+    TransformPointToDevice(&p, &right, &m);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 100);
+    SetVerticalFlipMatrix(&m, 50);
+    TransformPointToDevice(&p, &right, &m);
+    EXPECT_EQ(p.y, 0);
+    SetHorizontalFlipMatrix(&m, 50);
+    TransformPointToDevice(&p, &right, &m);
+    EXPECT_EQ(p.x, -100);
+
+    for (int i = 0; i < 9; ++i) {
+        SetMatrix(&m, static_cast<float>(i), 0, 0, 1, 0, 0);
+        ASSERT_EQ(PushMatrix(&m), 1) << i;
+    }
+    EXPECT_EQ(PushMatrix(&m), 0) << "a tenth does not fit";
+    for (int i = 8; i >= 0; --i) {
+        ASSERT_EQ(PopMatrix(&m), 1);
+        EXPECT_EQ(m.a, static_cast<float>(i));
+    }
+    EXPECT_EQ(PopMatrix(&m), 0);
+}
+
 }  // namespace
