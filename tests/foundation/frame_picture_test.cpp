@@ -11,10 +11,13 @@
 #include "foundation/application.h"
 #include "foundation/bitmap_button.h"
 #include "foundation/bitmaps.h"
+#include "foundation/desktop_window.h"
+#include "foundation/frame_bars.h"
 #include "foundation/messages_window.h"
 #include "foundation/status_bar.h"
 #include "foundation/three_d_frames.h"
 #include "foundation/tool_bar.h"
+#include "foundation/window_framework.h"
 #include "platform/gdi/png.h"
 #include "platform/gdi/window_dc.h"
 #include "tests/platform/user_test_support.h"
@@ -179,6 +182,34 @@ TEST_F(FramePictureTest, FrameWithToolBarStatusBarAndMessagesWindow) {
     CloseMessagesWindow(false);
     DestroyWindow(frame);
     for (HBITMAP g : standIns) DeleteObject(g);
+    Set3DToolsMode(0);
+}
+
+TEST_F(FramePictureTest, TheDeskTopWithItsStandardBarAndNoDocument) {
+    Set3DToolsMode(1);
+    HWND desk = CreateDesktopWindow(GetAppInstance());
+    ASSERT_NE(desk, nullptr);
+    ShowWindow(desk, SW_RESTORE);
+    MoveWindow(desk, 0, 0, 640, 360, TRUE);
+    DisableDocumentButtons();
+    SetStatusBarText(GetFrameStatusBar(nullptr), "Ready", FALSE);
+    RedrawWindow(desk, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const char* dir = std::getenv("TQ_PNG_DIR");
+    const std::string out = dir != nullptr ? dir : MakeScratchDir();
+    EXPECT_TRUE(gdi::SaveWindowPng(desk, out + "/desktop.png"));
+
+    HWND bar = GetFrameToolBar(nullptr);
+    RECT client{};
+    GetClientRect(GetMdiClient(), &client);
+    EXPECT_EQ(Pixel(GetMdiClient(), client.right / 2, client.bottom / 2), GetSysColor(COLOR_APPWORKSPACE));
+    EXPECT_EQ(Pixel(bar, 620, 14), kFace);
+    auto isFaceGrey = [](COLORREF c) { return c == kFace || c == kShadow || c == kLight; };
+    const RECT inner{2, 2, 22, 20};
+    const auto cut = Pixels(GetDlgItem(bar, 21062), inner);
+    const auto help = Pixels(GetDlgItem(bar, 21341), inner);
+    EXPECT_TRUE(std::all_of(cut.begin(), cut.end(), isFaceGrey)) << "a disabled document button";
+    EXPECT_FALSE(std::all_of(help.begin(), help.end(), isFaceGrey)) << "Help stays enabled";
+    DestroyWindow(desk);
     Set3DToolsMode(0);
 }
 
