@@ -55,6 +55,40 @@ TEST(ProgramPictures, EveryNamedBitmapLoadsAtItsSizeIn16Colours) {
     }
 }
 
+bool IsLiveBitmap(HBITMAP bitmap) {
+    BITMAP bm{};
+    return GetObject(bitmap, sizeof bm, &bm) != 0;
+}
+
+TEST(BitmapCache, SharesABitmapUntilItsLastHolderReleasesIt) {
+    HBITMAP first = AcquireBitmapByName("BMP_DICT");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(AcquireBitmapByName("BMP_DICT"), first) << "loaded once";
+    HBITMAP other = AcquireBitmapByName("BTN_NEXT");
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, first);
+
+    HBITMAP foreign = CreateBitmap(4, 4, 1, 32, nullptr);
+    EXPECT_EQ(ReleaseBitmap(foreign), 1) << "not held by the cache: nothing happens";
+    EXPECT_TRUE(IsLiveBitmap(foreign));
+    DeleteObject(foreign);
+    EXPECT_EQ(ReleaseBitmap(nullptr), 0);
+
+    EXPECT_EQ(ReleaseBitmap(first), 1);
+    EXPECT_TRUE(IsLiveBitmap(first));
+    EXPECT_EQ(ReleaseBitmap(first), 1);
+    EXPECT_FALSE(IsLiveBitmap(first)) << "deleted at the second release";
+
+    EXPECT_EQ(AcquireBitmapByName(nullptr), nullptr);
+    EXPECT_EQ(AcquireBitmapByName("NO_SUCH_BITMAP"), nullptr);
+    EXPECT_EQ(AcquireBitmapById(31999), nullptr);
+    EXPECT_EQ(FreeBitmapCache(), 1);
+    EXPECT_FALSE(IsLiveBitmap(other)) << "the cache's bitmaps go with it, whatever their count";
+    HBITMAP again = AcquireBitmapByName("BTN_NEXT");
+    EXPECT_NE(again, nullptr) << "a new cache after the last one was freed";
+    EXPECT_EQ(FreeBitmapCache(), 1);
+}
+
 TEST(ProgramPictures, TitleMetafileLoadsWithItsSizeAndDraws) {
     HGLOBAL title = LoadPictureResource("WMF_TITLE");
     ASSERT_NE(title, nullptr);
