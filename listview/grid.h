@@ -22,6 +22,7 @@ struct Grid {
     bool configured = false;
     std::vector<RowSlot> rows;
     LONG top = 0;
+    int scrollX = 0;  // pixels of the columns scrolled out on the left
     LONG current = DT_NOROW;
     int currentColumn = 0;
     LONG anchor = 0;  // where a Shift selection starts
@@ -69,6 +70,7 @@ int VisibleRows(const Grid& g);  // whole rows only, at least 1
 bool CellRect(const Grid& g, int column, LONG row, RECT& rect);
 void UpdateScrollBar(Grid& g);
 void EnsureVisible(Grid& g, LONG row);
+void EnsureColumnVisible(Grid& g, int column);
 void Invalidate(Grid& g);
 void InvalidateRow(Grid& g, LONG row);
 

@@ -276,6 +276,7 @@ bool StartEdit(Grid& g, const char* typed, bool dropDown) {
     if (refused || g.current == DT_NOROW || g.currentColumn != column)
         return false;
     EnsureVisible(g, g.current);
+    EnsureColumnVisible(g, column);
     const std::string* row = HeldRow(g, g.current);
     if (g.dead || g.current == DT_NOROW)
         return false;

@@ -114,12 +114,12 @@ void Paint(Grid& g) {
 
     const int header = g.config.headerHeight;
     const auto& columns = g.config.columns;
-    int right = 0;
+    int right = -g.scrollX;
     for (const Column& c : columns)
         right += c.width;
 
     // Titles
-    int x = 0;
+    int x = -g.scrollX;
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     for (const Column& c : columns) {
         RECT rc{x, 0, x + c.width, header};
@@ -146,7 +146,7 @@ void Paint(Grid& g) {
         COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
         Fill(dc, 0, y, right, y + g.rowHeight, back);
         Fill(dc, right, y, client.right, y + g.rowHeight, GetSysColor(COLOR_WINDOW));
-        x = 0;
+        x = -g.scrollX;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Column& c = columns[i];
             RECT cell{x, y, x + c.width - 1, y + g.rowHeight - 1};

@@ -42,6 +42,7 @@ void LoadConfig(Grid& g) {
     g.current = DT_NOROW;
     g.currentColumn = 0;
     g.top = 0;
+    g.scrollX = 0;
 }
 
 int ColumnCount(const Grid& g) { return static_cast<int>(g.config.columns.size()); }
@@ -74,6 +75,27 @@ void EnsureVisible(Grid& g, LONG row) {
     else if (row >= top + VisibleRows(g))
         top = row - VisibleRows(g) + 1;
     ScrollTo(g, top);
+}
+
+// Columns wider than the grid scroll sideways to bring the current one into view.
+void EnsureColumnVisible(Grid& g, int column) {
+    if (column < 0 || column >= ColumnCount(g))
+        return;
+    RECT client{};
+    GetClientRect(g.hwnd, &client);
+    int left = 0;
+    for (int i = 0; i < column; ++i)
+        left += g.config.columns[static_cast<std::size_t>(i)].width;
+    int right = left + g.config.columns[static_cast<std::size_t>(column)].width;
+    int scroll = g.scrollX;
+    if (right - scroll > client.right)
+        scroll = right - client.right;
+    if (left < scroll)
+        scroll = left;
+    if (scroll != g.scrollX) {
+        g.scrollX = std::max(0, scroll);
+        Invalidate(g);
+    }
 }
 
 namespace {
@@ -137,6 +159,7 @@ bool MoveTo(Grid& g, LONG row, int column, SelectMode mode, bool byUser = true) 
     g.current = row;
     g.currentColumn = column;
     EnsureVisible(g, row);
+    EnsureColumnVisible(g, column);
     Invalidate(g);
     if (row != left) {
         g.notifyRow = left;
@@ -379,6 +402,7 @@ bool HitTest(const Grid& g, int x, int y, LONG& row, int& column) {
     if (!Valid(g, row))
         return false;
     column = -1;
+    x += g.scrollX;
     int left = 0;
     for (int i = 0; i < ColumnCount(g); ++i) {
         int right = left + g.config.columns[static_cast<std::size_t>(i)].width;
@@ -393,6 +417,7 @@ bool HitTest(const Grid& g, int x, int y, LONG& row, int& column) {
 int DividerAt(const Grid& g, int x, int y) {
     if (y < 0 || y >= g.config.headerHeight)
         return -1;
+    x += g.scrollX;
     int right = 0;
     for (int i = 0; i < ColumnCount(g); ++i) {
         right += g.config.columns[static_cast<std::size_t>(i)].width;
@@ -691,7 +716,7 @@ int VisibleRows(const Grid& g) {
 bool CellRect(const Grid& g, int column, LONG row, RECT& rect) {
     if (column < 0 || column >= ColumnCount(g) || row < g.top || !Valid(g, row))
         return false;
-    int left = 0;
+    int left = -g.scrollX;
     for (int i = 0; i < column; ++i)
         left += g.config.columns[static_cast<std::size_t>(i)].width;
     int top = g.config.headerHeight + static_cast<int>(row - g.top) * g.rowHeight;

@@ -248,3 +248,29 @@ TEST_F(GridTest, DraggingATitlesEdgeSizesItsColumn) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(GridTest, ColumnsWiderThanTheGridScrollSidewaysToTheCurrentOne) {
+    rows.clear();
+    for (int i = 0; i < 3; ++i)
+        rows.push_back(RowBuffer({"Model", "M", "ann", false, static_cast<short>(i)}));
+    MakeGrid("DICListSubm", 8, 8, 130, 120);
+    Send(DTM_SETROWCOUNT, 0, 3);
+    SetFocus(grid);
+    RECT client;
+    GetClientRect(grid, &client);
+    Key(VK_END);
+    RECT n = CellRect(4, 0);
+    EXPECT_EQ(n.right, client.right) << "the last column shown whole at the right";
+    EXPECT_GE(n.left, 0);
+    // Clicks land on the columns where they are drawn.
+    ClickCell(3, 1);
+    EXPECT_EQ(Send(DTM_GETCURCOL), 3);
+    Key(VK_HOME);
+    EXPECT_EQ(CellRect(0, 0).left, 0);
+}
+
+}  // namespace
+}  // namespace tq::test
