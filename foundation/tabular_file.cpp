@@ -309,7 +309,9 @@ int ReadLine(FileStream* stream, char* line, int fromOem) {
 }
 
 // The last run of "/BEGIN_TABLE" lines found to be table starts: candidates between `from`
-// and `to` on that stream share the verdict, so a run of them is looked through once.
+// and `to` on that stream share the verdict, so a run of them is looked through once. A
+// stale entry (another stream at the same address) can only accept a line, as a reader
+// without this check would.
 struct AcceptedRun {
     FileStream* stream = nullptr;
     long from = 0, to = 0;
