@@ -72,7 +72,7 @@ bool InsideEditor(HWND editor, HWND to) {
     return to && (to == editor || IsChild(editor, to) || GetParent(to) == editor || GetWindow(to, GW_OWNER) == editor);
 }
 
-LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const bool combo = GetDlgCtrlID(hwnd) == kComboId;
     WNDPROC base = combo ? baseComboProc : baseEditProc;
     GridPtr hold = GridOf(GetParent(hwnd));
@@ -131,6 +131,14 @@ LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         default: break;
     }
     return CallWindowProc(base, hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    try {
+        return EditorMessage(hwnd, msg, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
 }
 
 HWND MakeEditor(Grid& g, const char* className, DWORD style, int id) {

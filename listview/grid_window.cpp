@@ -16,7 +16,7 @@
 namespace tq::datatbl {
 namespace {
 
-constexpr LONG kMaxRows = 1 << 24;
+constexpr LONG kMaxRows = 1 << 21;
 constexpr const char* kConfigType = "DATATBLCFG";
 
 HWND Parent(const Grid& g) { return GetParent(g.hwnd); }
@@ -749,7 +749,9 @@ void InvalidateRow(Grid& g, LONG row) {
     InvalidateRect(g.hwnd, &rc, FALSE);
 }
 
-LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         auto grid = std::make_shared<Grid>();
         grid->hwnd = hwnd;
@@ -919,6 +921,17 @@ LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             if (msg >= WM_USER)
                 return GridMessage(g, msg, wParam, lParam);
             return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Nothing thrown may reach the window manager (a row count beyond memory, say).
+    try {
+        return HandleMessage(hwnd, msg, wParam, lParam);
+    } catch (...) {
+        return 0;
     }
 }
 
