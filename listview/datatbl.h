@@ -65,12 +65,12 @@ enum : UINT {
 
 // Row requests, sent by the grid to its parent: wParam the grid's id, lParam a DataTblRowRequest.
 enum : UINT {
-    DTR_ROW = 0x0400 + 107,      // the request's row
-    DTR_FIRST = 0x0400 + 108,    // the first row
-    DTR_LAST = 0x0400 + 109,     // the last row
-    DTR_PREVIOUS = 0x0400 + 110, // the row before the request's row
-    DTR_NEXT = 0x0400 + 111,     // the row after it
-    DTR_PERCENT = 0x0400 + 112,  // the row at the request's row taken as a percentage
+    DTR_ROW = 0x0400 + 107,       // the request's row
+    DTR_FIRST = 0x0400 + 108,     // the first row
+    DTR_LAST = 0x0400 + 109,      // the last row
+    DTR_PREVIOUS = 0x0400 + 110,  // the row before the request's row
+    DTR_NEXT = 0x0400 + 111,      // the row after it
+    DTR_PERCENT = 0x0400 + 112,   // the row at the request's row taken as a percentage
 };
 
 struct DataTblRowRequest {
@@ -94,20 +94,20 @@ inline constexpr int DT_CODE_BOUND_FIELD = 148;
 
 // Notification codes (high word of WM_COMMAND's wParam, the grid's id in the low word).
 enum : WORD {
-    DTN_DERIVE = 10,          // fill the current cell from its neighbour (double-click, Ctrl+D)
-    DTN_EDITENDED = 12,       // a cell edit ended with a new value (DTM_GETEDITCOL, DTM_GETNOTIFYROW)
-    DTN_EDITSTARTING = 16,    // a cell edit is about to start; turning the state off refuses it
-    DTN_EDITDONE = 19,        // sent after DTN_EDITENDED was answered
-    DTN_ROWCHANGED = 28,      // the current row changed; DTM_GETNOTIFYROW is the row left;
-                              // DTM_REFUSE moves back to it
-    DTN_ROWDELETING = 31,     // a row is being deleted (DTM_GETNOTIFYROW)
-    DTN_ROWINSERTED = 32,     // a row was inserted (DTM_GETNOTIFYROW)
-    DTN_DELETEREQUEST = 33,   // the user asks to delete the selected rows; DTM_REFUSE refuses
-    DTN_INSERTREQUEST = 34,   // the user asks for a new row; DTM_REFUSE refuses
-    DTN_CHOOSEVALUE = 40,     // the user asks for a value chooser on the current cell (F4)
-    DTN_SELCHANGED = 41,      // the selection changed
-    DTN_ROWCOMMIT = 42,       // the user commits the current row (Enter outside an edit);
-                              // DTM_REFUSE refuses
+    DTN_DERIVE = 10,         // fill the current cell from its neighbour (double-click, Ctrl+D)
+    DTN_EDITENDED = 12,      // a cell edit ended with a new value (DTM_GETEDITCOL, DTM_GETNOTIFYROW)
+    DTN_EDITSTARTING = 16,   // a cell edit is about to start; turning the state off refuses it
+    DTN_EDITDONE = 19,       // sent after DTN_EDITENDED was answered
+    DTN_ROWCHANGED = 28,     // the current row changed; DTM_GETNOTIFYROW is the row left;
+                             // DTM_REFUSE moves back to it
+    DTN_ROWDELETING = 31,    // a row is being deleted (DTM_GETNOTIFYROW)
+    DTN_ROWINSERTED = 32,    // a row was inserted (DTM_GETNOTIFYROW)
+    DTN_DELETEREQUEST = 33,  // the user asks to delete the selected rows; DTM_REFUSE refuses
+    DTN_INSERTREQUEST = 34,  // the user asks for a new row; DTM_REFUSE refuses
+    DTN_CHOOSEVALUE = 40,    // the user asks for a value chooser on the current cell (F4)
+    DTN_SELCHANGED = 41,     // the selection changed
+    DTN_ROWCOMMIT = 42,      // the user commits the current row (Enter outside an edit);
+                             // DTM_REFUSE refuses
 };
 
 // What the user's actions send, in order (DTM_GETNOTIFYROW in brackets):
@@ -122,4 +122,3 @@ enum : WORD {
 //  F2, typing, a click on    DTN_EDITSTARTING (current row); when the value changed at the
 //  the current cell, Space   end, DTN_EDITENDED (edited row) and DTN_EDITDONE; Escape ends an
 //  on a check mark           edit without either
-

@@ -74,11 +74,15 @@ std::vector<std::string> SplitChoices(std::string_view text) {
 int CheckedLength(ColumnKind kind, int length) {
     switch (kind) {
         case ColumnKind::Text:
-        case ColumnKind::Choice: return length >= 2 ? length : 0;
-        case ColumnKind::Number: return length == 2 || length == 4 ? length : 0;
+        case ColumnKind::Choice:
+            return length >= 2 ? length : 0;
+        case ColumnKind::Number:
+            return length == 2 || length == 4 ? length : 0;
         case ColumnKind::Float:
-        case ColumnKind::Check: return length == 4 || length == 0 ? 4 : 0;
-        case ColumnKind::Character: return length == 1 || length == 0 ? 1 : 0;
+        case ColumnKind::Check:
+            return length == 4 || length == 0 ? 4 : 0;
+        case ColumnKind::Character:
+            return length == 1 || length == 0 ? 1 : 0;
     }
     return 0;
 }
@@ -168,8 +172,9 @@ bool ParseConfig(std::string_view text, Config& config, std::string& error) {
                 auto equal = words[i].find('=');
                 std::string name = words[i].substr(0, equal);
                 int number = 0;
-                if (equal == std::string::npos || !Number(std::string_view(words[i]).substr(equal + 1), number) ||
-                    number <= 0 || (name != "rowheight" && name != "headerheight")) {
+                if (equal == std::string::npos ||
+                    !Number(std::string_view(words[i]).substr(equal + 1), number) || number <= 0 ||
+                    (name != "rowheight" && name != "headerheight")) {
                     why = "bad table setting '" + words[i] + "'";
                     break;
                 }

@@ -21,11 +21,16 @@ char UpperAnsi(char ch) {
     if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
         return static_cast<char>(c - 0x20);
     switch (c) {
-        case 0x9A: return static_cast<char>(0x8A);
-        case 0x9C: return static_cast<char>(0x8C);
-        case 0x9E: return static_cast<char>(0x8E);
-        case 0xFF: return static_cast<char>(0x9F);
-        default: return ch;
+        case 0x9A:
+            return static_cast<char>(0x8A);
+        case 0x9C:
+            return static_cast<char>(0x8C);
+        case 0x9E:
+            return static_cast<char>(0x8E);
+        case 0xFF:
+            return static_cast<char>(0x9F);
+        default:
+            return ch;
     }
 }
 
@@ -38,10 +43,14 @@ std::string Trimmed(const std::string& text) {
 
 int EditLimit(const Column& column) {
     switch (column.kind) {
-        case ColumnKind::Number: return column.length == 2 ? 6 : 11;
-        case ColumnKind::Float: return 24;
-        case ColumnKind::Character: return 1;
-        default: return column.length - 1;
+        case ColumnKind::Number:
+            return column.length == 2 ? 6 : 11;
+        case ColumnKind::Float:
+            return 24;
+        case ColumnKind::Character:
+            return 1;
+        default:
+            return column.length - 1;
     }
 }
 
@@ -56,7 +65,9 @@ std::string EditorText(HWND editor) {
         LRESULT item = SendMessage(editor, CB_GETCURSEL, 0, 0);
         if (item < 0)
             return {};
-        std::string text(static_cast<std::size_t>(std::max<LRESULT>(0, SendMessage(editor, CB_GETLBTEXTLEN, item, 0))) + 1, '\0');
+        std::string text(
+            static_cast<std::size_t>(std::max<LRESULT>(0, SendMessage(editor, CB_GETLBTEXTLEN, item, 0))) + 1,
+            '\0');
         SendMessage(editor, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
         text.resize(std::strlen(text.c_str()));
         return text;
@@ -69,7 +80,8 @@ std::string EditorText(HWND editor) {
 
 // Whether focus going to `to` stays within the editor (a combo box's own parts).
 bool InsideEditor(HWND editor, HWND to) {
-    return to && (to == editor || IsChild(editor, to) || GetParent(to) == editor || GetWindow(to, GW_OWNER) == editor);
+    return to && (to == editor || IsChild(editor, to) || GetParent(to) == editor ||
+                  GetWindow(to, GW_OWNER) == editor);
 }
 
 LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -77,7 +89,8 @@ LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WNDPROC base = combo ? baseComboProc : baseEditProc;
     GridPtr hold = GridOf(GetParent(hwnd));
     if (!hold || hold->editor != hwnd || !base)
-        return base ? CallWindowProc(base, hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
+        return base ? CallWindowProc(base, hwnd, msg, wParam, lParam)
+                    : DefWindowProc(hwnd, msg, wParam, lParam);
     Grid& g = *hold;
     switch (msg) {
         case WM_GETDLGCODE:
@@ -106,7 +119,8 @@ LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                     if (EndEdit(g, true) && !g.dead)
                         SendMessage(g.hwnd, WM_KEYDOWN, wParam, lParam);
                     return 0;
-                default: break;
+                default:
+                    break;
             }
             break;
         }
@@ -128,7 +142,8 @@ LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 EndEdit(g, true, true);
             return r;
         }
-        default: break;
+        default:
+            break;
     }
     return CallWindowProc(base, hwnd, msg, wParam, lParam);
 }
@@ -146,7 +161,8 @@ HWND MakeEditor(Grid& g, const char* className, DWORD style, int id) {
                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
     if (!editor)
         return nullptr;
-    auto old = reinterpret_cast<WNDPROC>(SetWindowLong(editor, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc)));
+    auto old = reinterpret_cast<WNDPROC>(
+        SetWindowLong(editor, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc)));
     (id == kComboId ? baseComboProc : baseEditProc) = old;
     if (g.font)
         SendMessage(editor, WM_SETFONT, reinterpret_cast<WPARAM>(g.font), FALSE);
@@ -189,7 +205,8 @@ std::string CellText(const Grid&, const Column& column, const std::string& row) 
             std::memcpy(&value, cell, sizeof value);
             return value ? "1" : "0";
         }
-        case ColumnKind::Character: return *cell ? std::string(1, *cell) : std::string();
+        case ColumnKind::Character:
+            return *cell ? std::string(1, *cell) : std::string();
     }
     return {};
 }
@@ -298,19 +315,23 @@ bool StartEdit(Grid& g, const char* typed, bool dropDown) {
         SendMessage(g.combo, CB_RESETCONTENT, 0, 0);
         for (const std::string& choice : c.choices)
             SendMessage(g.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.c_str()));
-        LRESULT item = SendMessage(g.combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
+        LRESULT item = SendMessage(g.combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(value.c_str()));
         if (typed) {
-            LRESULT match = SendMessage(g.combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed));
+            LRESULT match =
+                SendMessage(g.combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed));
             if (match >= 0)
                 item = match;
         }
         SendMessage(g.combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-        MoveWindow(g.combo, rc.left + 1, rc.top + 1, rc.right - rc.left - 2, rc.bottom - rc.top - 2 + kComboListHeight, TRUE);
+        MoveWindow(g.combo, rc.left + 1, rc.top + 1, rc.right - rc.left - 2,
+                   rc.bottom - rc.top - 2 + kComboListHeight, TRUE);
         g.editor = g.combo;
     } else {
         SendMessage(g.edit, EM_LIMITTEXT, static_cast<WPARAM>(EditLimit(c)), 0);
         LONG_PTR style = GetWindowLong(g.edit, GWL_STYLE);
-        SetWindowLong(g.edit, GWL_STYLE, c.upper ? (style | ES_UPPERCASE) : (style & ~static_cast<LONG_PTR>(ES_UPPERCASE)));
+        SetWindowLong(g.edit, GWL_STYLE,
+                      c.upper ? (style | ES_UPPERCASE) : (style & ~static_cast<LONG_PTR>(ES_UPPERCASE)));
         SetWindowText(g.edit, typed ? typed : value.c_str());
         MoveWindow(g.edit, rc.left + 2, rc.top + 2, rc.right - rc.left - 4, rc.bottom - rc.top - 4, TRUE);
         g.editor = g.edit;

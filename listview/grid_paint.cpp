@@ -40,7 +40,8 @@ void RaisedFace(HDC dc, const RECT& rc) {
 
 // A sunken check box with its mark.
 void CheckBox(HDC dc, const RECT& cell, bool ticked) {
-    int size = std::min<int>({13, static_cast<int>(cell.right - cell.left) - 2, static_cast<int>(cell.bottom - cell.top) - 2});
+    int size = std::min<int>(
+        {13, static_cast<int>(cell.right - cell.left) - 2, static_cast<int>(cell.bottom - cell.top) - 2});
     if (size < 5)
         return;
     int left = (cell.left + cell.right - size) / 2;

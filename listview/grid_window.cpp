@@ -19,10 +19,18 @@ namespace {
 constexpr LONG kMaxRows = 1 << 21;
 constexpr const char* kConfigType = "DATATBLCFG";
 
-HWND Parent(const Grid& g) { return GetParent(g.hwnd); }
-WPARAM Id(const Grid& g) { return static_cast<WPARAM>(GetDlgCtrlID(g.hwnd)); }
-bool Valid(const Grid& g, LONG row) { return row >= 0 && row < RowCount(g); }
-bool Pressed(int vk) { return GetKeyState(vk) < 0; }
+HWND Parent(const Grid& g) {
+    return GetParent(g.hwnd);
+}
+WPARAM Id(const Grid& g) {
+    return static_cast<WPARAM>(GetDlgCtrlID(g.hwnd));
+}
+bool Valid(const Grid& g, LONG row) {
+    return row >= 0 && row < RowCount(g);
+}
+bool Pressed(int vk) {
+    return GetKeyState(vk) < 0;
+}
 
 void LoadConfig(Grid& g) {
     char name[128] = {};
@@ -33,7 +41,8 @@ void LoadConfig(Grid& g) {
         const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
         std::string error;
         if (bytes)
-            g.configured = ParseConfig(std::string_view(bytes, SizeofResource(nullptr, found)), g.config, error);
+            g.configured =
+                ParseConfig(std::string_view(bytes, SizeofResource(nullptr, found)), g.config, error);
         if (!g.configured)
             g.config = Config{};
     }
@@ -45,7 +54,9 @@ void LoadConfig(Grid& g) {
     g.scrollX = 0;
 }
 
-int ColumnCount(const Grid& g) { return static_cast<int>(g.config.columns.size()); }
+int ColumnCount(const Grid& g) {
+    return static_cast<int>(g.config.columns.size());
+}
 
 void ClampTop(Grid& g) {
     LONG maxTop = std::max<LONG>(0, RowCount(g) - VisibleRows(g));
@@ -108,7 +119,8 @@ LONG FirstSelected(const Grid& g) {
 }
 
 LONG SelectedCount(const Grid& g) {
-    return static_cast<LONG>(std::count_if(g.rows.begin(), g.rows.end(), [](const RowSlot& s) { return s.selected; }));
+    return static_cast<LONG>(
+        std::count_if(g.rows.begin(), g.rows.end(), [](const RowSlot& s) { return s.selected; }));
 }
 
 // Selects exactly the rows from..to; true when that changed anything.
@@ -323,15 +335,21 @@ bool KeyDown(Grid& g, int vk) {
     bool control = Pressed(VK_CONTROL);
     LONG last = RowCount(g) - 1;
     switch (vk) {
-        case VK_UP: MoveRows(g, -1); return true;
+        case VK_UP:
+            MoveRows(g, -1);
+            return true;
         case VK_DOWN:
             if ((g.current == DT_NOROW || g.current >= last) && !Pressed(VK_SHIFT))
                 UserInsert(g, true);
             else
                 MoveRows(g, 1);
             return true;
-        case VK_PRIOR: MoveRows(g, -VisibleRows(g)); return true;
-        case VK_NEXT: MoveRows(g, VisibleRows(g)); return true;
+        case VK_PRIOR:
+            MoveRows(g, -VisibleRows(g));
+            return true;
+        case VK_NEXT:
+            MoveRows(g, VisibleRows(g));
+            return true;
         case VK_HOME:
             if (control)
                 MoveRows(g, -RowCount(g));
@@ -344,8 +362,12 @@ bool KeyDown(Grid& g, int vk) {
             else
                 MoveTo(g, g.current, ColumnCount(g) - 1, SelectMode::Single);
             return true;
-        case VK_LEFT: MoveTo(g, g.current, g.currentColumn - 1, SelectMode::Single); return true;
-        case VK_RIGHT: MoveTo(g, g.current, g.currentColumn + 1, SelectMode::Single); return true;
+        case VK_LEFT:
+            MoveTo(g, g.current, g.currentColumn - 1, SelectMode::Single);
+            return true;
+        case VK_RIGHT:
+            MoveTo(g, g.current, g.currentColumn + 1, SelectMode::Single);
+            return true;
         case VK_TAB: {
             LONG row;
             int column;
@@ -353,9 +375,12 @@ bool KeyDown(Grid& g, int vk) {
                 MoveTo(g, row, column, SelectMode::Single);
             return true;
         }
-        case VK_F2: StartEdit(g, nullptr, false); return true;
+        case VK_F2:
+            StartEdit(g, nullptr, false);
+            return true;
         case VK_F4:
-            if (ColumnCount(g) > 0 && g.config.columns[static_cast<std::size_t>(g.currentColumn)].kind == ColumnKind::Choice) {
+            if (ColumnCount(g) > 0 &&
+                g.config.columns[static_cast<std::size_t>(g.currentColumn)].kind == ColumnKind::Choice) {
                 StartEdit(g, nullptr, true);
             } else if (g.current != DT_NOROW) {
                 g.notifyRow = g.current;
@@ -368,8 +393,12 @@ bool KeyDown(Grid& g, int vk) {
                 Notify(g, DTN_ROWCOMMIT);
             }
             return true;
-        case VK_INSERT: UserInsert(g, false); return true;
-        case VK_DELETE: UserDelete(g); return true;
+        case VK_INSERT:
+            UserInsert(g, false);
+            return true;
+        case VK_DELETE:
+            UserDelete(g);
+            return true;
         case 'D':
             if (control && g.current != DT_NOROW) {
                 g.notifyRow = g.current;
@@ -377,7 +406,8 @@ bool KeyDown(Grid& g, int vk) {
                 return true;
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -449,7 +479,9 @@ void Click(Grid& g, int x, int y, WPARAM keys) {
     if (!onCell)
         column = g.currentColumn;
     bool wasCurrent = row == g.current && column == g.currentColumn;
-    SelectMode mode = (keys & MK_CONTROL) ? SelectMode::Toggle : (keys & MK_SHIFT) ? SelectMode::Extend : SelectMode::Single;
+    SelectMode mode = (keys & MK_CONTROL) ? SelectMode::Toggle
+                      : (keys & MK_SHIFT) ? SelectMode::Extend
+                                          : SelectMode::Single;
     if (!MoveTo(g, row, column, mode) || mode != SelectMode::Single || !onCell)
         return;
     if (g.config.columns[static_cast<std::size_t>(column)].kind == ColumnKind::Check)
@@ -462,12 +494,24 @@ void VScroll(Grid& g, WPARAM wParam) {
     const int code = LOWORD(wParam);
     LONG page = VisibleRows(g);
     switch (code) {
-        case SB_LINEUP: ScrollTo(g, g.top - 1); break;
-        case SB_LINEDOWN: ScrollTo(g, g.top + 1); break;
-        case SB_PAGEUP: ScrollTo(g, g.top - page); break;
-        case SB_PAGEDOWN: ScrollTo(g, g.top + page); break;
-        case SB_TOP: ScrollTo(g, 0); break;
-        case SB_BOTTOM: ScrollTo(g, RowCount(g)); break;
+        case SB_LINEUP:
+            ScrollTo(g, g.top - 1);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(g, g.top + 1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(g, g.top - page);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(g, g.top + page);
+            break;
+        case SB_TOP:
+            ScrollTo(g, 0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(g, RowCount(g));
+            break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION: {
             // The message's 16 bits, unless the bar knows a wider track position.
@@ -476,7 +520,8 @@ void VScroll(Grid& g, WPARAM wParam) {
             ScrollTo(g, info.nTrackPos != 0 ? info.nTrackPos : HIWORD(wParam));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -522,8 +567,10 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
             std::memcpy(out, name.c_str(), name.size() + 1);
             return static_cast<LRESULT>(name.size());
         }
-        case DTM_GETROWCOUNT: return RowCount(g);
-        case DTM_GETTOPROW: return g.top;
+        case DTM_GETROWCOUNT:
+            return RowCount(g);
+        case DTM_GETTOPROW:
+            return g.top;
         case DTM_SETTOPROW:
             // Sent once the parent has moved rows about: what is held may be stale.
             for (RowSlot& slot : g.rows)
@@ -533,8 +580,10 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
             UpdateScrollBar(g);
             Invalidate(g);
             return TRUE;
-        case DTM_GETCURROW: return g.current;
-        case DTM_GETCURCOL: return g.currentColumn;
+        case DTM_GETCURROW:
+            return g.current;
+        case DTM_GETCURCOL:
+            return g.currentColumn;
         case DTM_SETCURCELL:
             return MoveTo(g, static_cast<LONG>(lParam), static_cast<int>(wParam), SelectMode::Single, false);
         case DTM_CELLCHOSEN:
@@ -614,8 +663,10 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
             InvalidateRow(g, g.accessRow);
             return TRUE;
         }
-        case DTM_HASMULTISEL: return SelectedCount(g) > 1;
-        case DTM_GETFIRSTSEL: return FirstSelected(g);
+        case DTM_HASMULTISEL:
+            return SelectedCount(g) > 1;
+        case DTM_GETFIRSTSEL:
+            return FirstSelected(g);
         case DTM_REFRESH:
             for (RowSlot& slot : g.rows)
                 slot.data.clear();
@@ -626,8 +677,10 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             Invalidate(g);
             return VisibleRows(g);
-        case DTM_GETNOTIFYROW: return g.notifyRow;
-        case DTM_GETEDITCOL: return g.editedColumn;
+        case DTM_GETNOTIFYROW:
+            return g.notifyRow;
+        case DTM_GETEDITCOL:
+            return g.editedColumn;
         case DTM_STATE: {
             LRESULT was = g.stateOn ? 1 : 0;
             if (wParam == DT_STATE_ON && !g.stateOn) {
@@ -654,23 +707,32 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
             Invalidate(g);
             return TRUE;
         }
-        case DTM_SETFONT: SetFont(g, reinterpret_cast<const LOGFONT*>(lParam)); return TRUE;
-        case DTM_GETROWHEIGHT: return TextHeight(g);
+        case DTM_SETFONT:
+            SetFont(g, reinterpret_cast<const LOGFONT*>(lParam));
+            return TRUE;
+        case DTM_GETROWHEIGHT:
+            return TextHeight(g);
         case DTM_SETROWHEIGHT:
             g.rowHeight = std::clamp(static_cast<int>(lParam), 4, 200);
             ClampTop(g);
             UpdateScrollBar(g);
             Invalidate(g);
             return TRUE;
-        case DTM_REFUSE: g.refused = lParam != 0; return TRUE;
-        case DTM_GETCOLUMNCOUNT: return columns;
+        case DTM_REFUSE:
+            g.refused = lParam != 0;
+            return TRUE;
+        case DTM_GETCOLUMNCOUNT:
+            return columns;
         case DTM_GETCELLRECT: {
             auto* rect = reinterpret_cast<RECT*>(lParam);
             return rect && CellRect(g, static_cast<int>(wParam), rect->top, *rect);
         }
-        case DTM_GETEDITWINDOW: return reinterpret_cast<LRESULT>(g.editor);
-        case DTM_GETROWBYTES: return g.config.rowBytes;
-        default: return DefWindowProc(g.hwnd, msg, wParam, lParam);
+        case DTM_GETEDITWINDOW:
+            return reinterpret_cast<LRESULT>(g.editor);
+        case DTM_GETROWBYTES:
+            return g.config.rowBytes;
+        default:
+            return DefWindowProc(g.hwnd, msg, wParam, lParam);
     }
 }
 
@@ -681,7 +743,9 @@ GridPtr GridOf(HWND hwnd) {
     return holder ? *holder : nullptr;
 }
 
-LONG RowCount(const Grid& g) { return static_cast<LONG>(g.rows.size()); }
+LONG RowCount(const Grid& g) {
+    return static_cast<LONG>(g.rows.size());
+}
 
 const std::string* HeldRow(Grid& g, LONG row) {
     if (!Valid(g, row) || !g.configured)
@@ -724,20 +788,28 @@ bool CellRect(const Grid& g, int column, LONG row, RECT& rect) {
     GetClientRect(g.hwnd, &client);
     if (top >= client.bottom)
         return false;
-    SetRect(&rect, left, top, left + g.config.columns[static_cast<std::size_t>(column)].width, top + g.rowHeight);
+    SetRect(&rect, left, top, left + g.config.columns[static_cast<std::size_t>(column)].width,
+            top + g.rowHeight);
     return true;
 }
 
 void UpdateScrollBar(Grid& g) {
     if (!g.stateOn)
         return;
-    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
-                    0, std::max<LONG>(0, RowCount(g) - 1), static_cast<UINT>(VisibleRows(g)), g.top, 0};
+    SCROLLINFO info{sizeof(SCROLLINFO),
+                    SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                    0,
+                    std::max<LONG>(0, RowCount(g) - 1),
+                    static_cast<UINT>(VisibleRows(g)),
+                    g.top,
+                    0};
     SetScrollInfo(g.hwnd, SB_VERT, &info, TRUE);
     tq::controls::PaintFrame(g.hwnd);
 }
 
-void Invalidate(Grid& g) { InvalidateRect(g.hwnd, nullptr, FALSE); }
+void Invalidate(Grid& g) {
+    InvalidateRect(g.hwnd, nullptr, FALSE);
+}
 
 void InvalidateRow(Grid& g, LONG row) {
     RECT client{};
@@ -799,9 +871,13 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 Invalidate(g);
             }
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(g.font);
-        case WM_PAINT: Paint(g); return 0;
-        case WM_ERASEBKGND: return 1;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(g.font);
+        case WM_PAINT:
+            Paint(g);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
         case WM_SIZE:
             if (g.editor)
                 EndEdit(g, true, true);
@@ -810,8 +886,12 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             Invalidate(g);
             return 0;
         case WM_SETFOCUS:
-        case WM_KILLFOCUS: InvalidateRow(g, g.current); return 0;
-        case WM_ENABLE: Invalidate(g); return 0;
+        case WM_KILLFOCUS:
+            InvalidateRow(g, g.current);
+            return 0;
+        case WM_ENABLE:
+            Invalidate(g);
+            return 0;
         case WM_GETDLGCODE: {
             UINT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
             if (const auto* m = reinterpret_cast<const MSG*>(lParam); m && m->message == WM_KEYDOWN) {
@@ -842,7 +922,9 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 return SendMessage(g.editor, WM_CHAR, wParam, lParam);
             Typed(g, static_cast<char>(wParam));
             return 0;
-        case WM_NCPAINT: tq::controls::PaintFrame(hwnd); return 0;
+        case WM_NCPAINT:
+            tq::controls::PaintFrame(hwnd);
+            return 0;
         case WM_NCLBUTTONDOWN:
             if (tq::controls::HandleNcScrollClick(hwnd, wParam, lParam))
                 return 0;
@@ -860,7 +942,9 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             return DefWindowProc(hwnd, msg, wParam, lParam);
-        case WM_CAPTURECHANGED: g.sizing = -1; return 0;
+        case WM_CAPTURECHANGED:
+            g.sizing = -1;
+            return 0;
         case WM_SETCURSOR: {
             POINT pt{};
             GetCursorPos(&pt);
@@ -893,13 +977,16 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK: {
             LONG row;
             int column;
-            if (!g.editor && HitTest(g, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), row, column) && row == g.current) {
+            if (!g.editor && HitTest(g, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), row, column) &&
+                row == g.current) {
                 g.notifyRow = g.current;
                 Notify(g, DTN_DERIVE);
             }
             return 0;
         }
-        case WM_VSCROLL: VScroll(g, wParam); return 0;
+        case WM_VSCROLL:
+            VScroll(g, wParam);
+            return 0;
         case WM_MOUSEWHEEL: {
             int delta = static_cast<SHORT>(HIWORD(wParam));
             ScrollTo(g, g.top - delta / 40);  // three rows a notch

@@ -76,7 +76,8 @@ protected:
         if (msg == DTR_ROW) {
             auto* request = reinterpret_cast<DataTblRowRequest*>(lParam);
             if (request->row >= 0 && request->row < static_cast<LONG>(t->rows.size())) {
-                std::memcpy(request->buffer, t->rows[static_cast<std::size_t>(request->row)].data(), kSubModelRowBytes);
+                std::memcpy(request->buffer, t->rows[static_cast<std::size_t>(request->row)].data(),
+                            kSubModelRowBytes);
                 request->result = 0;
             }
             return TRUE;
@@ -156,7 +157,8 @@ TEST_F(GridDialogTest, PictureOfADozenRowsWithOneCellInEdit) {
     GetClientRect(grid, &client);
     auto cell = [&](int column, LONG row) {
         RECT rc{0, row, 0, 0};
-        EXPECT_TRUE(SendMessage(grid, DTM_GETCELLRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&rc)));
+        EXPECT_TRUE(
+            SendMessage(grid, DTM_GETCELLRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&rc)));
         return rc;
     };
     // A dozen rows shown, with room to spare.

@@ -77,15 +77,16 @@ protected:
 
     // A grid of the given configuration, holding `count` rows made by `make`.
     HWND MakeGrid(const char* config, int x = 8, int y = 8, int width = 300, int height = 200) {
-        grid = CreateWindow(TQ_DATATBL_CLASS, config, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, x, y, width,
-                            height, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kGridId)), nullptr, nullptr);
+        grid = CreateWindow(TQ_DATATBL_CLASS, config, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, x, y,
+                            width, height, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kGridId)),
+                            nullptr, nullptr);
         return grid;
     }
     HWND MakeSubModels(int count) {
         rows.clear();
         for (int i = 0; i < count; ++i)
-            rows.push_back(RowBuffer({"Model " + std::to_string(i), "M" + std::to_string(i), "ann", i % 2 == 1,
-                                      static_cast<short>(i + 1)}));
+            rows.push_back(RowBuffer({"Model " + std::to_string(i), "M" + std::to_string(i), "ann",
+                                      i % 2 == 1, static_cast<short>(i + 1)}));
         MakeGrid("DICListSubm");
         Send(DTM_SETROWCOUNT, 0, count);
         automation::PumpMessages();

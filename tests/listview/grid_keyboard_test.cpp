@@ -11,7 +11,9 @@ struct Pos {
     bool operator==(const Pos&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Pos& c) { return out << "(row " << c.row << ", column " << c.column << ")"; }
+std::ostream& operator<<(std::ostream& out, const Pos& c) {
+    return out << "(row " << c.row << ", column " << c.column << ")";
+}
 
 class GridKeyboardTest : public GridTest {
 protected:
@@ -149,8 +151,8 @@ TEST_F(GridKeyboardTest, DeleteKeyDeletesTheSelectedRowsUnlessRefused) {
     refuse.clear();
     notes.clear();
     Key(VK_DELETE);
-    EXPECT_EQ(Codes(), (std::vector<WORD>{DTN_DELETEREQUEST, DTN_ROWDELETING, DTN_ROWDELETING, DTN_ROWDELETING,
-                                          DTN_SELCHANGED}));
+    EXPECT_EQ(Codes(), (std::vector<WORD>{DTN_DELETEREQUEST, DTN_ROWDELETING, DTN_ROWDELETING,
+                                          DTN_ROWDELETING, DTN_SELCHANGED}));
     // From the last up: each number is the row's own when the parent hears of it.
     EXPECT_EQ(notes[1].row, 4);
     EXPECT_EQ(notes[2].row, 3);

@@ -16,7 +16,8 @@ TEST_F(GridTest, LoadingRegistersTheClassAndUnloadingUnregistersIt) {
     ASSERT_TRUE(FreeLibrary(library));
     library = nullptr;
     EXPECT_FALSE(GetClassInfo(nullptr, TQ_DATATBL_CLASS, &wc));
-    EXPECT_EQ(CreateWindow(TQ_DATATBL_CLASS, "DICListProj", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CreateWindow(TQ_DATATBL_CLASS, "DICListProj", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr,
+                           nullptr),
               nullptr);
     library = LoadLibrary(TQ_DATATBL_LIBRARY);
     ASSERT_NE(library, nullptr);
