@@ -314,3 +314,25 @@ TEST_F(GridTest, ADisabledGridGreysItsText) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(GridTest, ACellValueForAllRowsAndTheChosenCellShown) {
+    MakeSubModels(40);
+    Send(DTM_REFRESH);
+    const LONG one = 1;
+    Send(DTM_SETACCESS, 3, DT_ALLROWS);
+    EXPECT_TRUE(Send(DTM_SETCELL, 0, reinterpret_cast<LPARAM>(&one)));
+    for (LONG row : {0, 2, 5})
+        EXPECT_EQ(Cell(3, row, 4), std::string("\1\0\0\0", 4)) << row;
+
+    EXPECT_EQ(Send(DTM_GETTOPROW), 0);
+    Send(DTM_CELLCHOSEN, 0, 35);
+    LONG top = static_cast<LONG>(Send(DTM_GETTOPROW));
+    EXPECT_LE(top, 35);
+    EXPECT_GT(top + Send(DTM_REFRESH), 35);
+}
+
+}  // namespace
+}  // namespace tq::test
