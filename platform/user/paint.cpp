@@ -1,5 +1,8 @@
 #include "platform/user/paint.h"
 
+#include <vector>
+
+#include "platform/gdi/region.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/paint_hooks.h"
 #include "platform/user/window.h"
@@ -107,7 +110,7 @@ void PaintNow(HWND hwnd, bool children) {
     }
 }
 
-void Redraw(Window* w, const RECT* rect, UINT flags, bool top) {
+void Redraw(Window* w, const RECT* rect, UINT flags) {
     if ((flags & RDW_INVALIDATE) != 0) {
         AddToUpdate(w, rect, (flags & RDW_ERASE) != 0);
     }
@@ -123,20 +126,56 @@ void Redraw(Window* w, const RECT* rect, UINT flags, bool top) {
     if ((flags & RDW_NOINTERNALPAINT) != 0) {
         w->internalPaint = false;
     }
-    bool withChildren = (flags & RDW_ALLCHILDREN) != 0 ||
-                        ((flags & RDW_NOCHILDREN) == 0 && ((w->style & WS_CLIPCHILDREN) == 0 || !top));
+    // A parent that does not clip its children paints over them, so they are redrawn with it.
+    const bool withChildren = (flags & RDW_ALLCHILDREN) != 0 ||
+                              ((flags & RDW_NOCHILDREN) == 0 && (w->style & WS_CLIPCHILDREN) == 0);
     if (!withChildren) {
         return;
     }
     for (Window* c : w->children) {
         if (rect == nullptr) {
-            Redraw(c, nullptr, flags, false);
+            Redraw(c, nullptr, flags);
+            continue;
+        }
+        RECT covered;
+        if (!IntersectRect(&covered, rect, &c->rect)) {
             continue;
         }
         RECT inChild = *rect;
         MapWindowPoints(w->handle, c->handle, reinterpret_cast<POINT*>(&inChild), 2);
-        Redraw(c, &inChild, flags, false);
+        Redraw(c, &inChild, flags);
+        // Only the child's frame was covered: it paints again, its client area untouched.
+        if ((flags & RDW_INVALIDATE) != 0 && IsShown(c) && IsRectEmpty(&c->update)) {
+            c->internalPaint = true;
+        }
     }
+}
+
+// What of a window's client area its painting may not touch: its visible children when it
+// clips them, and the siblings above it when it clips those (client coordinates).
+std::vector<RECT> ClippedOut(const Window* w) {
+    std::vector<RECT> out;
+    if ((w->style & WS_CLIPCHILDREN) != 0) {
+        for (const Window* c : w->children) {
+            if ((c->style & WS_VISIBLE) != 0) {
+                out.push_back(c->rect);
+            }
+        }
+    }
+    if ((w->style & (WS_CLIPSIBLINGS | WS_CHILD)) == (WS_CLIPSIBLINGS | WS_CHILD) && w->parent != nullptr) {
+        const RECT client = ClientRectInParent(w);
+        for (const Window* s : w->parent->children) {
+            if (s == w) {
+                break;  // the rest lie below
+            }
+            if ((s->style & WS_VISIBLE) != 0) {
+                RECT r = s->rect;
+                OffsetRect(&r, -client.left, -client.top);
+                out.push_back(r);
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -161,6 +200,11 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     if (auto begin = tq::GetPaintHooks().beginPaintDC) {
         ps->hdc = begin(hwnd, &ps->rcPaint);
     }
+    if (ps->hdc != nullptr) {
+        for (const RECT& r : ClippedOut(w)) {
+            ExcludeClipRect(ps->hdc, r.left, r.top, r.right, r.bottom);
+        }
+    }
     ps->fErase = FALSE;
     if (erase) {
         // fErase tells the window the background still needs drawing.
@@ -180,9 +224,10 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    const UINT flags = RDW_INVALIDATE | (erase != FALSE ? RDW_ERASE : 0u);
     if (hwnd == nullptr) {
         for (Window* c : Desktop()->children) {
-            AddToUpdate(c, nullptr, erase != FALSE);
+            Redraw(c, nullptr, flags | RDW_ALLCHILDREN);
         }
         return TRUE;
     }
@@ -190,7 +235,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (w == nullptr) {
         return FALSE;
     }
-    AddToUpdate(w, rect, erase != FALSE);
+    Redraw(w, rect, flags);
     return TRUE;
 }
 
@@ -218,10 +263,10 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     }
     if (w == Desktop()) {
         for (Window* c : w->children) {
-            Redraw(c, nullptr, flags | RDW_ALLCHILDREN, true);
+            Redraw(c, nullptr, flags | RDW_ALLCHILDREN);
         }
     } else {
-        Redraw(w, rect, flags, true);
+        Redraw(w, rect, flags);
     }
     if ((flags & (RDW_UPDATENOW | RDW_ERASENOW)) != 0) {
         bool children = (flags & RDW_NOCHILDREN) == 0;

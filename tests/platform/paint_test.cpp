@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/window_dc.h"
 #include "platform/user/paint_hooks.h"
 #include "tests/platform/user_test_support.h"
 
@@ -177,6 +182,118 @@ TEST_F(PaintTest, ControlColoursDefaultToTheSystemColours) {
     EXPECT_EQ(SendMessage(h, WM_CTLCOLORSTATIC, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
     EXPECT_EQ(SendMessage(h, WM_CTLCOLORDLG, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
     EXPECT_NE(SendMessage(h, WM_CTLCOLORBTN, 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+// Windows that paint themselves in one solid colour each, so that a picture shows who
+// painted last.
+class PaintOrderTest : public UserTest {
+protected:
+    std::map<HWND, COLORREF> colours;
+    std::vector<HWND> painted;
+
+    void SetUp() override {
+        UserTest::SetUp();
+        gdi::InstallPaintHooks();
+        rec().handler = [this](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+            if (msg == WM_ERASEBKGND) {
+                *r = 1;
+                return true;
+            }
+            if (msg != WM_PAINT) {
+                return false;
+            }
+            PAINTSTRUCT ps{};
+            HDC dc = BeginPaint(h, &ps);
+            RECT all{-1000, -1000, 1000, 1000};  // more than the window: clipping decides
+            HBRUSH brush = CreateSolidBrush(colours[h]);
+            FillRect(dc, &all, brush);
+            DeleteObject(brush);
+            EndPaint(h, &ps);
+            painted.push_back(h);
+            *r = 0;
+            return true;
+        };
+    }
+    // A parent with a child at (20, 20, 70, 50) and a sibling below it at (60, 20, 110, 50).
+    void Make(DWORD parentStyle, DWORD childStyle = 0) {
+        parent = MakeTop("", WS_POPUP | WS_VISIBLE | parentStyle);
+        child = MakeChild(parent, 1, WS_CHILD | WS_VISIBLE | childStyle, 20, 20, 50, 30);
+        sibling = MakeChild(parent, 2, WS_CHILD | WS_VISIBLE, 60, 20, 50, 30);
+        colours = {{parent, RGB(0, 0, 255)}, {child, RGB(255, 0, 0)}, {sibling, RGB(0, 255, 0)}};
+        automation::PumpMessages();
+        painted.clear();
+    }
+    COLORREF At(int x, int y) {
+        HDC dc = GetDC(parent);
+        const COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(parent, dc);
+        return c;
+    }
+    HWND parent = nullptr, child = nullptr, sibling = nullptr;
+};
+
+TEST_F(PaintOrderTest, AParentRepaintedOverItsChildrenIsFollowedByThem) {
+    Make(0);
+    InvalidateRect(parent, nullptr, TRUE);
+    automation::PumpMessages();
+    ASSERT_EQ(painted.size(), 3u);
+    EXPECT_EQ(painted[0], parent) << "the parent first, then what it painted over";
+    EXPECT_EQ(At(30, 30), RGB(255, 0, 0));
+    EXPECT_EQ(At(100, 30), RGB(0, 255, 0));
+    EXPECT_EQ(At(5, 5), RGB(0, 0, 255));
+
+    // Only the children a rectangle reaches are repainted; a frame alone is enough.
+    const struct {
+        RECT rect;
+        std::vector<HWND> repainted;
+    } cases[] = {
+        {{0, 0, 10, 10}, {parent}},
+        {{25, 25, 30, 30}, {parent, child}},
+        {{0, 0, 21, 21}, {parent, child}},  // reaches the child's corner pixel
+        {{0, 0, 20, 20}, {parent}},         // ends just before it
+        {{50, 40, 200, 45}, {parent, child, sibling}},
+    };
+    for (const auto& c : cases) {
+        painted.clear();
+        InvalidateRect(parent, &c.rect, TRUE);
+        UpdateWindow(parent);
+        EXPECT_EQ(painted, c.repainted) << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
+    }
+}
+
+TEST_F(PaintOrderTest, AParentThatClipsItsChildrenPaintsAroundThem) {
+    Make(WS_CLIPCHILDREN);
+    InvalidateRect(parent, nullptr, TRUE);
+    automation::PumpMessages();
+    EXPECT_EQ(painted, std::vector<HWND>{parent});
+    EXPECT_EQ(At(30, 30), RGB(255, 0, 0));
+    EXPECT_EQ(At(100, 30), RGB(0, 255, 0));
+    EXPECT_EQ(At(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(At(20, 51), RGB(0, 0, 255));
+}
+
+TEST_F(PaintOrderTest, AChildThatClipsSiblingsLeavesTheOnesAboveItAlone) {
+    // The child lies above the sibling in the z-order; the sibling, repainted, clips it out.
+    Make(0);
+    InvalidateRect(child, nullptr, TRUE);
+    UpdateWindow(child);
+    ASSERT_EQ(At(65, 30), RGB(255, 0, 0));
+    SetWindowLong(sibling, GWL_STYLE, GetWindowLong(sibling, GWL_STYLE) | WS_CLIPSIBLINGS);
+    InvalidateRect(sibling, nullptr, TRUE);
+    UpdateWindow(sibling);
+    EXPECT_EQ(At(65, 30), RGB(255, 0, 0)) << "the overlap stays the child's";
+    EXPECT_EQ(At(100, 30), RGB(0, 255, 0));
+
+    SetWindowLong(sibling, GWL_STYLE, GetWindowLong(sibling, GWL_STYLE) & ~WS_CLIPSIBLINGS);
+    InvalidateRect(sibling, nullptr, TRUE);
+    UpdateWindow(sibling);
+    EXPECT_EQ(At(65, 30), RGB(0, 255, 0)) << "without the style it paints over its neighbour";
 }
 
 }  // namespace
