@@ -137,11 +137,13 @@ void Paint(Grid& g) {
     // Rows
     const LONG count = RowCount(g);
     int y = header;
-    for (LONG row = g.top; row < count && y < client.bottom && !g.dead; ++row, y += g.rowHeight) {
+    for (LONG row = g.top; row < count && row < RowCount(g) && y < client.bottom && !g.dead;
+         ++row, y += g.rowHeight) {
         if (y + g.rowHeight <= ps.rcPaint.top || y >= ps.rcPaint.bottom)
             continue;
         const std::string* data = HeldRow(g, row);
-        if (g.dead)
+        // The parent may change the rows while it answers.
+        if (g.dead || row >= RowCount(g))
             break;
         bool selected = g.rows[static_cast<std::size_t>(row)].selected;
         COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);

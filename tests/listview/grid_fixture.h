@@ -141,6 +141,8 @@ protected:
         if (msg >= DTR_ROW && msg <= DTR_PERCENT) {
             auto* request = reinterpret_cast<DataTblRowRequest*>(lParam);
             t->requested.push_back(request->row);
+            if (t->onRequest)
+                t->onRequest(request->row);
             if (msg == DTR_ROW && request->row >= 0 && request->row < static_cast<LONG>(t->rows.size())) {
                 const std::string& row = t->rows[static_cast<std::size_t>(request->row)];
                 std::memcpy(request->buffer, row.data(), row.size());
@@ -173,6 +175,7 @@ protected:
     std::vector<Note> notes;
     std::set<WORD> refuse;
     std::function<void(WORD)> onNote;
+    std::function<void(LONG)> onRequest;
 };
 
 }  // namespace tq::test

@@ -336,3 +336,25 @@ TEST_F(GridTest, ACellValueForAllRowsAndTheChosenCellShown) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(GridTest, AParentMayDropRowsWhileAnsweringForOne) {
+    MakeSubModels(12);
+    onRequest = [&](LONG row) {
+        if (row == 4) {
+            onRequest = nullptr;
+            rows.resize(2);
+            Send(DTM_SETROWCOUNT, 0, 2);
+        }
+    };
+    Send(DTM_SETTOPROW, 0);
+    UpdateWindow(grid);
+    EXPECT_EQ(Send(DTM_GETROWCOUNT), 2);
+    UpdateWindow(grid);
+    EXPECT_EQ(TextCell(0, 1), "Model 1");
+}
+
+}  // namespace
+}  // namespace tq::test
