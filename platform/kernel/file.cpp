@@ -528,20 +528,29 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
     return handle;
 }
 
-// The checks that open every transfer: a live handle opened for this access and a buffer
-// for a non-empty count. Sets the error and answers null when the call must fail.
-static OpenFile* FileForTransfer(HANDLE handle, DWORD access, LPCVOID buffer, DWORD count, LPDWORD done) {
-    if (done)
-        *done = 0;
+// A live handle opened for `access` (0: for anything). Sets the error and answers null
+// when the call must fail.
+static OpenFile* FileWithAccess(HANDLE handle, DWORD access) {
     OpenFile* file = Handles().File(handle);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (!(file->access & access)) {
+    if (access && !(file->access & access)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
+    return file;
+}
+
+// The checks that open every transfer: a live handle opened for this access and a buffer
+// for a non-empty count. Sets the error and answers null when the call must fail.
+static OpenFile* FileForTransfer(HANDLE handle, DWORD access, LPCVOID buffer, DWORD count, LPDWORD done) {
+    if (done)
+        *done = 0;
+    OpenFile* file = FileWithAccess(handle, access);
+    if (!file)
+        return nullptr;
     if (!buffer && count) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -598,11 +607,9 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERL
 }
 
 DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD method) {
-    OpenFile* file = Handles().File(handle);
-    if (!file) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    OpenFile* file = FileWithAccess(handle, 0);
+    if (!file)
         return INVALID_SET_FILE_POINTER;
-    }
     std::int64_t move = distanceHigh
                             ? static_cast<std::int64_t>(
                                   (static_cast<std::uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
@@ -664,15 +671,9 @@ DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
 }
 
 BOOL SetEndOfFile(HANDLE handle) {
-    OpenFile* file = Handles().File(handle);
-    if (!file) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    OpenFile* file = FileWithAccess(handle, GENERIC_WRITE);
+    if (!file)
         return FALSE;
-    }
-    if (!(file->access & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     off_t position = ::lseek(file->fd, 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(file->fd, position) != 0) {
         SetErrnoError(errno);
@@ -682,15 +683,9 @@ BOOL SetEndOfFile(HANDLE handle) {
 }
 
 BOOL FlushFileBuffers(HANDLE handle) {
-    OpenFile* file = Handles().File(handle);
-    if (!file) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    OpenFile* file = FileWithAccess(handle, GENERIC_WRITE);
+    if (!file)
         return FALSE;
-    }
-    if (!(file->access & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     if (::fsync(file->fd) != 0) {
         SetErrnoError(errno);
         return FALSE;
