@@ -186,6 +186,26 @@ void OutlineBox(const Dc& dc, const RECT& r, double& l, double& t, double& rr, d
     b = r.bottom - inset;
 }
 
+// The frame of every figure drawn in a bounding box: the box in device pixels and the box
+// its outline runs through go to `draw`; an empty box draws nothing and succeeds.
+struct FigureBox {
+    Dc& dc;
+    RECT r;              // device pixels
+    double l, t, rr, b;  // the box its outline runs through
+};
+
+template <class Draw>
+BOOL DrawInBox(HDC hdc, int left, int top, int right, int bottom, Draw draw) {
+    Dc* dc = FindDc(hdc);
+    if (!dc)
+        return FALSE;
+    FigureBox box{*dc, RectToDevice(*dc, left, top, right, bottom), 0, 0, 0, 0};
+    if (IsRectEmpty(&box.r))
+        return TRUE;
+    OutlineBox(*dc, box.r, box.l, box.t, box.rr, box.b);
+    return draw(box) ? TRUE : FALSE;
+}
+
 // Rectangles with a thin solid pen (or none) on a bitmap are rows and columns of pixels:
 // combined directly, border and inside apart so that no pixel is combined twice.
 bool FastRectangle(Dc& dc, const RECT& r) {
@@ -224,36 +244,30 @@ enum class ArcKind { Arc, Pie, Chord };
 
 BOOL DrawArc(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, int xs, int ys, int xe,
              int ye) {
-    Dc* dc = FindDc(hdc);
-    if (!dc)
-        return FALSE;
-    const RECT r = RectToDevice(*dc, left, top, right, bottom);
-    if (IsRectEmpty(&r))
-        return TRUE;
-    const POINT ps = ToDevice(*dc, xs, ys), pe = ToDevice(*dc, xe, ye);
-    double l, t, rr, b;
-    OutlineBox(*dc, r, l, t, rr, b);
-    const double cx = (l + rr) / 2, cy = (t + b) / 2;
-    const double rx = std::max((rr - l) / 2, 0.5), ry = std::max((b - t) / 2, 0.5);
-    const double a0 = std::atan2((ps.y + 0.5 - cy) / ry, (ps.x + 0.5 - cx) / rx);
-    double a1 = std::atan2((pe.y + 0.5 - cy) / ry, (pe.x + 0.5 - cx) / rx);
-    // Counter-clockwise on a y-down device means decreasing angles; equal radials give a full turn.
-    if (a1 >= a0)
-        a1 -= 2 * kPi;
-    auto path = [=](cairo_t* cr) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, rx, ry);
-        cairo_new_sub_path(cr);
-        if (kind == ArcKind::Pie)
-            cairo_move_to(cr, 0, 0);
-        cairo_arc_negative(cr, 0, 0, 1, a0, a1);
-        if (kind != ArcKind::Arc)
-            cairo_close_path(cr);
-        cairo_restore(cr);
-    };
-    const PathFn fn = path;
-    return DrawFigure(*dc, r, kind == ArcKind::Arc ? nullptr : &fn, &fn) ? TRUE : FALSE;
+    return DrawInBox(hdc, left, top, right, bottom, [&](const FigureBox& box) {
+        const POINT ps = ToDevice(box.dc, xs, ys), pe = ToDevice(box.dc, xe, ye);
+        const double cx = (box.l + box.rr) / 2, cy = (box.t + box.b) / 2;
+        const double rx = std::max((box.rr - box.l) / 2, 0.5), ry = std::max((box.b - box.t) / 2, 0.5);
+        const double a0 = std::atan2((ps.y + 0.5 - cy) / ry, (ps.x + 0.5 - cx) / rx);
+        double a1 = std::atan2((pe.y + 0.5 - cy) / ry, (pe.x + 0.5 - cx) / rx);
+        // Counter-clockwise on a y-down device means decreasing angles; equal radials give a full turn.
+        if (a1 >= a0)
+            a1 -= 2 * kPi;
+        auto path = [=](cairo_t* cr) {
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_scale(cr, rx, ry);
+            cairo_new_sub_path(cr);
+            if (kind == ArcKind::Pie)
+                cairo_move_to(cr, 0, 0);
+            cairo_arc_negative(cr, 0, 0, 1, a0, a1);
+            if (kind != ArcKind::Arc)
+                cairo_close_path(cr);
+            cairo_restore(cr);
+        };
+        const PathFn fn = path;
+        return DrawFigure(box.dc, box.r, kind == ArcKind::Arc ? nullptr : &fn, &fn);
+    });
 }
 
 bool FillDeviceRect(Dc& dc, const RECT& r, const GdiObject* brush, int rop2) {
@@ -378,50 +392,33 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_RECTANGLE, {bottom, right, top, left});
-    Dc* dc = FindDc(hdc);
-    if (!dc)
-        return FALSE;
-    const RECT r = RectToDevice(*dc, left, top, right, bottom);
-    if (IsRectEmpty(&r))
-        return TRUE;
-    if (FastRectangle(*dc, r))
-        return TRUE;
-    double l, t, rr, b;
-    OutlineBox(*dc, r, l, t, rr, b);
-    const PathFn fill = [&](cairo_t* cr) {
-        cairo_rectangle(cr, r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
-    };
-    const PathFn outline = [&](cairo_t* cr) { cairo_rectangle(cr, l, t, rr - l, b - t); };
-    return DrawFigure(*dc, r, &fill, &outline) ? TRUE : FALSE;
+    return DrawInBox(hdc, left, top, right, bottom, [](const FigureBox& box) {
+        if (FastRectangle(box.dc, box.r))
+            return true;
+        const RECT& r = box.r;
+        const PathFn fill = [&](cairo_t* cr) {
+            cairo_rectangle(cr, r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
+        };
+        const PathFn outline = [&](cairo_t* cr) { cairo_rectangle(cr, box.l, box.t, box.rr - box.l, box.b - box.t); };
+        return DrawFigure(box.dc, r, &fill, &outline);
+    });
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_ELLIPSE, {bottom, right, top, left});
-    Dc* dc = FindDc(hdc);
-    if (!dc)
-        return FALSE;
-    const RECT r = RectToDevice(*dc, left, top, right, bottom);
-    if (IsRectEmpty(&r))
-        return TRUE;
-    double l, t, rr, b;
-    OutlineBox(*dc, r, l, t, rr, b);
-    const PathFn path = [&](cairo_t* cr) { AddEllipse(cr, l, t, rr, b); };
-    return DrawFigure(*dc, r, &path, &path) ? TRUE : FALSE;
+    return DrawInBox(hdc, left, top, right, bottom, [](const FigureBox& box) {
+        const PathFn path = [&](cairo_t* cr) { AddEllipse(cr, box.l, box.t, box.rr, box.b); };
+        return DrawFigure(box.dc, box.r, &path, &path);
+    });
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_ROUNDRECT, {height, width, bottom, right, top, left});
-    Dc* dc = FindDc(hdc);
-    if (!dc)
-        return FALSE;
-    const RECT r = RectToDevice(*dc, left, top, right, bottom);
-    if (IsRectEmpty(&r))
-        return TRUE;
-    double l, t, rr, b;
-    OutlineBox(*dc, r, l, t, rr, b);
-    const double ew = width * ScaleX(*dc), eh = height * ScaleY(*dc);
-    const PathFn path = [&](cairo_t* cr) { AddRoundRect(cr, l, t, rr, b, ew, eh); };
-    return DrawFigure(*dc, r, &path, &path) ? TRUE : FALSE;
+    return DrawInBox(hdc, left, top, right, bottom, [&](const FigureBox& box) {
+        const double ew = width * ScaleX(box.dc), eh = height * ScaleY(box.dc);
+        const PathFn path = [&](cairo_t* cr) { AddRoundRect(cr, box.l, box.t, box.rr, box.b, ew, eh); };
+        return DrawFigure(box.dc, box.r, &path, &path);
+    });
 }
 
 BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
