@@ -2,7 +2,8 @@
 //
 // Keys: arrows move a cell (Down on the last row asks for a new one, Shift+Up/Down select
 // several rows), Page Up/Down a page, Home/End to the first/last column (with Ctrl to the
-// first/last row), Tab/Shift+Tab to the next/previous cell; F2 or typing edits, Space ticks a
+// first/last row), Tab/Shift+Tab to the next/previous cell; F2 or typing edits (Backspace
+// with the cell emptied), Space ticks a
 // check mark, F4 or Alt+Down opens a choice list (F4 elsewhere asks the parent for a value),
 // Enter commits the row, Insert and Delete ask for a new row or to delete the selected ones,
 // Ctrl+D derives the cell. In an edit: Enter stores, Escape cancels, Tab and Up/Down store
@@ -412,7 +413,15 @@ bool KeyDown(Grid& g, int vk) {
 }
 
 void Typed(Grid& g, char ch) {
-    if (static_cast<unsigned char>(ch) < 32 || ch == 127 || g.current == DT_NOROW || ColumnCount(g) == 0)
+    if (g.current == DT_NOROW || ColumnCount(g) == 0)
+        return;
+    // Backspace starts an edit of an emptied cell.
+    if (ch == '\b') {
+        if (g.config.columns[static_cast<std::size_t>(g.currentColumn)].kind != ColumnKind::Check)
+            StartEdit(g, "", false);
+        return;
+    }
+    if (static_cast<unsigned char>(ch) < 32 || ch == 127)
         return;
     const Column& column = g.config.columns[static_cast<std::size_t>(g.currentColumn)];
     if (column.kind == ColumnKind::Check) {

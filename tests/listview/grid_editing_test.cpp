@@ -116,6 +116,14 @@ TEST_F(GridEditingTest, TypingStartsAnEditWithWhatWasTyped) {
     EXPECT_EQ(KindsCell(1, 2).c_str(), std::string("QR"));
     EXPECT_EQ(Send(DTM_GETCURCOL), 2);
     EXPECT_EQ(Send(DTM_GETCURROW), 2);
+
+    // Backspace empties the cell into an edit.
+    Go(0, 1);
+    Key(VK_BACK);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(EditorText(), "");
+    Key(VK_RETURN);
+    EXPECT_EQ(KindsCell(0, 1), std::string(11, '\0'));
 }
 
 TEST_F(GridEditingTest, TypedTextBecomesTheColumnsBytes) {
