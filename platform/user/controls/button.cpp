@@ -4,6 +4,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/control_paint.h"
+#include "platform/user/controls/control_support.h"
 #include "platform/user/cursor.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -302,23 +303,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return type == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
         case WM_ERASEBKGND:
             return 1;  // painted whole in WM_PAINT
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (dc != nullptr) {
-                Paint(hwnd, dc);
-            }
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return tq::controls::PaintWhole(hwnd, Paint);
         case WM_SETFONT:
-            SetWindowLong(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam));
-            if (LOWORD(lParam) != 0) {
-                Repaint(hwnd);
-            }
-            return 0;
         case WM_GETFONT:
-            return GetWindowLong(hwnd, kFontSlot);
+            return tq::controls::FontMessage(hwnd, kFontSlot, msg, wParam, lParam);
         case WM_SETTEXT: {
             LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
             Repaint(hwnd);

@@ -226,4 +226,25 @@ bool HandleClickOutsideClient(HWND hwnd, LPARAM clientPoint) {
     return true;  // the frame itself: nothing to do
 }
 
+LRESULT PaintWhole(HWND control, void (*paint)(HWND, HDC)) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(control, &ps);
+    if (dc != nullptr) {
+        paint(control, dc);
+    }
+    EndPaint(control, &ps);
+    return 0;
+}
+
+LRESULT FontMessage(HWND control, int slot, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_GETFONT) {
+        return GetWindowLong(control, slot);
+    }
+    SetWindowLong(control, slot, static_cast<LONG_PTR>(wParam));
+    if (LOWORD(lParam) != 0) {
+        InvalidateRect(control, nullptr, TRUE);
+    }
+    return 0;
+}
+
 }  // namespace tq::controls

@@ -33,6 +33,12 @@ void FillSys(HDC dc, int left, int top, int right, int bottom, int color);
 void DrawSunkenEdge(HDC dc, const RECT& rc);
 void DrawRaisedEdge(HDC dc, const RECT& rc);
 
+// WM_PAINT of a control that paints its whole client area with `paint`.
+LRESULT PaintWhole(HWND control, void (*paint)(HWND, HDC));
+// WM_SETFONT and WM_GETFONT of a control that keeps its font in the window word at `slot`;
+// a font set with the redraw flag repaints the control.
+LRESULT FontMessage(HWND control, int slot, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // Draws the non-client part of a control: its border or client edge and its window scroll
 // bars. Controls call it after painting, as nothing else draws their frame.
 void PaintFrame(HWND hwnd);
