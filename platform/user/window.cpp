@@ -69,6 +69,21 @@ Window* Get(HWND hwnd) {
     return it == t.byHandle.end() ? nullptr : it->second.get();
 }
 
+Window* GetOrFail(HWND hwnd) {
+    Window* w = Get(hwnd);
+    if (w == nullptr) {
+        SetLastErrorCode(kErrorInvalidWindowHandle);
+    }
+    return w;
+}
+
+int ExtraSlotOf(int offset, int byteCount) {
+    if (offset < 0 || offset % 4 != 0 || offset + 4 > byteCount) {
+        return -1;
+    }
+    return offset / 4;
+}
+
 Window* Desktop() {
     auto& t = Table();
     if (t.desktop == nullptr) {
@@ -486,18 +501,29 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 // ---- window data ----
 
+namespace {
+
+// The value at a byte offset into the window's extra bytes; null (with the error set) when
+// the offset names none.
+LONG_PTR* ExtraValue(Window* w, int index) {
+    const int slot = ExtraSlotOf(index, w->cls->cbWndExtra);
+    if (slot < 0) {
+        SetLastErrorCode(kErrorInvalidIndex);
+        return nullptr;
+    }
+    return &w->extra[static_cast<size_t>(slot)];
+}
+
+}  // namespace
+
 LONG_PTR GetWindowLong(HWND hwnd, int index) {
-    Window* w = Get(hwnd);
+    Window* w = GetOrFail(hwnd);
     if (w == nullptr) {
-        SetLastErrorCode(kErrorInvalidWindowHandle);
         return 0;
     }
     if (index >= 0) {
-        if (index % 4 != 0 || index + 4 > w->cls->cbWndExtra) {
-            SetLastErrorCode(kErrorInvalidIndex);
-            return 0;
-        }
-        return w->extra[static_cast<size_t>(index / 4)];
+        const LONG_PTR* value = ExtraValue(w, index);
+        return value != nullptr ? *value : 0;
     }
     switch (index) {
         case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
@@ -515,17 +541,13 @@ LONG_PTR GetWindowLong(HWND hwnd, int index) {
 }
 
 LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
-    Window* w = Get(hwnd);
+    Window* w = GetOrFail(hwnd);
     if (w == nullptr) {
-        SetLastErrorCode(kErrorInvalidWindowHandle);
         return 0;
     }
     if (index >= 0) {
-        if (index % 4 != 0 || index + 4 > w->cls->cbWndExtra) {
-            SetLastErrorCode(kErrorInvalidIndex);
-            return 0;
-        }
-        return std::exchange(w->extra[static_cast<size_t>(index / 4)], value);
+        LONG_PTR* slot = ExtraValue(w, index);
+        return slot != nullptr ? std::exchange(*slot, value) : 0;
     }
     switch (index) {
         case GWL_WNDPROC: {
@@ -710,9 +732,8 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
-    Window* w = Get(hwnd);
+    Window* w = GetOrFail(hwnd);
     if (w == nullptr) {
-        SetLastErrorCode(kErrorInvalidWindowHandle);
         return nullptr;
     }
     if (cmd == GW_CHILD) {

@@ -24,14 +24,6 @@ constexpr DWORD kErrorClassAlreadyExists = 1410;
 constexpr DWORD kErrorClassDoesNotExist = 1411;
 constexpr DWORD kErrorClassHasWindows = 1412;
 constexpr DWORD kErrorInvalidIndex = 1413;
-constexpr DWORD kErrorInvalidWindowHandle = 1400;
-
-int SlotOf(int offset, int byteCount) {
-    if (offset < 0 || offset % 4 != 0 || offset + 4 > byteCount) {
-        return -1;
-    }
-    return offset / 4;
-}
 
 }  // namespace
 
@@ -205,7 +197,7 @@ namespace {
 
 bool ClassField(WindowClass& cls, int index, LONG_PTR** slot) {
     if (index >= 0) {
-        int s = SlotOf(index, cls.cbClsExtra);
+        int s = ExtraSlotOf(index, cls.cbClsExtra);
         if (s < 0) {
             return false;
         }
@@ -219,9 +211,8 @@ bool ClassField(WindowClass& cls, int index, LONG_PTR** slot) {
 }  // namespace
 
 LONG_PTR GetClassLong(HWND hwnd, int index) {
-    Window* w = Get(hwnd);
+    Window* w = GetOrFail(hwnd);
     if (w == nullptr) {
-        SetLastErrorCode(kErrorInvalidWindowHandle);
         return 0;
     }
     WindowClass& cls = *w->cls;
@@ -250,9 +241,8 @@ LONG_PTR GetClassLong(HWND hwnd, int index) {
 }
 
 LONG_PTR SetClassLong(HWND hwnd, int index, LONG_PTR value) {
-    Window* w = Get(hwnd);
+    Window* w = GetOrFail(hwnd);
     if (w == nullptr) {
-        SetLastErrorCode(kErrorInvalidWindowHandle);
         return 0;
     }
     WindowClass& cls = *w->cls;

@@ -72,6 +72,10 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name);
 
 // A live window, or null for null, stale and foreign handles.
 Window* Get(HWND hwnd);
+// The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none.
+Window* GetOrFail(HWND hwnd);
+// The value an offset into extra bytes names (4 bytes a value), or -1 when it names none.
+int ExtraSlotOf(int offset, int byteCount);
 Window* Desktop();
 bool IsTopLevel(const Window* w);
 // Windows' own handle values: increasing, never reused in a run.
