@@ -136,6 +136,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
     }
     const RECT oldClient = ClientRectInParent(w);
+    const RECT oldRect = w->rect;
     const bool wasShown = IsShown(w);
     w->rect = RECT{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
     if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0) {
@@ -165,8 +166,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         wp.flags |= SWP_NOCLIENTMOVE;
     }
     const bool shown = IsShown(w);
-    if (shown && (wp.flags & SWP_NOREDRAW) == 0 && (sized || !wasShown || (wp.flags & SWP_FRAMECHANGED) != 0)) {
+    // Nothing a child showed is kept to move with it: it paints again where it lands, and
+    // its parent where it was.
+    const bool childMoved = moved && w->parent != Desktop();
+    if (shown && (wp.flags & SWP_NOREDRAW) == 0 &&
+        (sized || childMoved || !wasShown || (wp.flags & SWP_FRAMECHANGED) != 0)) {
         InvalidateSubtree(w);
+    }
+    if (wasShown && shown && (wp.flags & SWP_NOREDRAW) == 0 && (sized || childMoved) && w->parent != Desktop()) {
+        InvalidateRect(w->parent->handle, &oldRect, TRUE);
     }
     if (wasShown && !shown && w->parent != Desktop()) {
         InvalidateRect(w->parent->handle, &w->rect, TRUE);

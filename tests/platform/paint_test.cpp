@@ -298,3 +298,27 @@ TEST_F(PaintOrderTest, AChildThatClipsSiblingsLeavesTheOnesAboveItAlone) {
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(PaintOrderTest, AMovedOrShrunkChildIsPaintedWhereItLandsAndItsParentWhereItWas) {
+    Make(0);
+    MoveWindow(child, 120, 60, 50, 30, TRUE);
+    automation::PumpMessages();
+    EXPECT_EQ(At(30, 30), RGB(0, 0, 255)) << "the place it left";
+    EXPECT_EQ(At(130, 70), RGB(255, 0, 0)) << "the place it took";
+
+    MoveWindow(child, 120, 60, 20, 10, TRUE);
+    automation::PumpMessages();
+    EXPECT_EQ(At(125, 65), RGB(255, 0, 0));
+    EXPECT_EQ(At(160, 80), RGB(0, 0, 255)) << "what it no longer covers";
+
+    painted.clear();
+    MoveWindow(child, 10, 60, 20, 10, FALSE);
+    automation::PumpMessages();
+    EXPECT_TRUE(painted.empty()) << "no redraw asked for";
+}
+
+}  // namespace
+}  // namespace tq::test
