@@ -599,28 +599,35 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
     return RunModal(dialogTemplate, instance, owner, proc, param, 0);
 }
 
-HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND owner, DLGPROC proc,
-                               LPARAM param) {
-    return dialogTemplate == nullptr ? nullptr : CreateFromTemplate(*dialogTemplate, instance, owner, proc, param, 0);
-}
+namespace {
 
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
-    int id = 0;
-    LPCDLGTEMPLATE t = FindTemplate(templateName, &id);
-    if (t == nullptr) {
-        return nullptr;
-    }
-    HWND dialog = CreateFromTemplate(*t, instance, owner, proc, param, id);
+// A modeless dialog whose template asks to be visible is shown once it is initialised,
+// whichever way its template was found.
+HWND CreateModeless(const tq::res::DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param, int id) {
+    HWND dialog = CreateFromTemplate(t, instance, owner, proc, param, id);
     if (dialog == nullptr) {
         return nullptr;
     }
     DialogState* state = StateOf(dialog);
-    if ((t->style & WS_VISIBLE) != 0 && state != nullptr && !state->ended) {
+    if ((t.style & WS_VISIBLE) != 0 && state != nullptr && !state->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         UpdateWindow(dialog);
     }
     tq::automation::RunDialogOpenHook(id, dialog);
     return dialog;
+}
+
+}  // namespace
+
+HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND owner, DLGPROC proc,
+                               LPARAM param) {
+    return dialogTemplate == nullptr ? nullptr : CreateModeless(*dialogTemplate, instance, owner, proc, param, 0);
+}
+
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
+    int id = 0;
+    LPCDLGTEMPLATE t = FindTemplate(templateName, &id);
+    return t == nullptr ? nullptr : CreateModeless(*t, instance, owner, proc, param, id);
 }
 
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc) {

@@ -490,5 +490,16 @@ TEST_F(DialogTest, ADialogRendersToAPicture) {
     EXPECT_GT(ReadFile(path).size(), 100u);
 }
 
+TEST_F(DialogTest, AModelessDialogShowsItselfWhenItsTemplateIsVisibleHoweverTheTemplateWasGiven) {
+    for (bool visible : {false, true}) {
+        DialogTemplate t = MakeTemplate(kControls, std::size(kControls));
+        if (visible) t.style |= WS_VISIBLE;
+        HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, RecordingDialogProc, 77);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(IsWindowVisible(dialog) != FALSE, visible);
+        DestroyWindow(dialog);
+    }
+}
+
 }  // namespace
 }  // namespace tq::test
