@@ -1,4 +1,5 @@
 #include "foundation/bitmap_button.h"
+#include "foundation/window_classes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -248,18 +249,7 @@ LRESULT OnCreate(HWND button, const CREATESTRUCT* create) {
 }  // namespace
 
 BOOL RegisterBitmapButtonClass(HINSTANCE instance) {
-    WNDCLASS existing{};
-    if (GetClassInfo(instance, kClassName, &existing)) {
-        return TRUE;
-    }
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = BitmapButtonWindowProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kClassName;
-    return RegisterClass(&wc) != 0;
+    return tq::RegisterDataSlotClass(instance, kClassName, BitmapButtonWindowProc);
 }
 
 HWND CreateBitmapButton(const char* bitmapText, int id, const BitmapButtonCreateRecord* record, DWORD style, int x,
@@ -274,12 +264,7 @@ HWND CreateBitmapButton(const char* bitmapText, int id, const BitmapButtonCreate
 }
 
 BitmapButtonData* GetBitmapButtonData(HWND button) {
-    if (button == nullptr || !IsWindow(button)) {
-        return nullptr;
-    }
-    char className[16] = {};
-    GetClassName(button, className, sizeof className);
-    if (lstrcmp(className, kClassName) != 0) {
+    if (!tq::IsWindowOfClass(button, kClassName)) {
         return nullptr;
     }
     return reinterpret_cast<BitmapButtonData*>(GetWindowLongPtr(button, 0));

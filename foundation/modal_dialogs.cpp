@@ -1,4 +1,5 @@
 #include "foundation/modal_dialogs.h"
+#include "foundation/window_classes.h"
 
 #include <strings.h>
 
@@ -10,8 +11,7 @@ HHOOK g_filter = nullptr;
 unsigned g_filterUses = 0;
 
 bool IsListView(HWND hwnd) {
-    char cls[32];
-    return hwnd != nullptr && GetClassName(hwnd, cls, sizeof cls) > 0 && strcasecmp(cls, "TQDataTbl") == 0;
+    return tq::IsWindowOfClass(hwnd, "TQDataTbl");
 }
 
 // F6: from the control with the message back through the dialog's controls to the

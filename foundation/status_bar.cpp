@@ -1,4 +1,5 @@
 #include "foundation/status_bar.h"
+#include "foundation/window_classes.h"
 
 #include <cstring>
 
@@ -56,18 +57,7 @@ void Paint(HWND bar, StatusBarData* data) {
 }  // namespace
 
 BOOL RegisterStatusBarClass(HINSTANCE instance) {
-    WNDCLASS existing{};
-    if (GetClassInfo(instance, kClassName, &existing)) {
-        return TRUE;
-    }
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = StatusBarWindowProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kClassName;
-    return RegisterClass(&wc) != 0;
+    return tq::RegisterDataSlotClass(instance, kClassName, StatusBarWindowProc);
 }
 
 HWND CreateStatusBarWindow(HINSTANCE instance, HWND parent, DWORD style) {
@@ -87,12 +77,7 @@ HWND SetCurrentStatusBar(HWND bar) {
 }
 
 StatusBarData* GetStatusBarData(HWND bar) {
-    if (bar == nullptr || !IsWindow(bar)) {
-        return nullptr;
-    }
-    char className[16] = {};
-    GetClassName(bar, className, sizeof className);
-    if (lstrcmp(className, kClassName) != 0) {
+    if (!tq::IsWindowOfClass(bar, kClassName)) {
         return nullptr;
     }
     return reinterpret_cast<StatusBarData*>(GetWindowLongPtr(bar, 0));

@@ -1,4 +1,5 @@
 #include "foundation/three_d_look.h"
+#include "foundation/window_classes.h"
 
 #include <strings.h>
 
@@ -22,8 +23,7 @@ Look& L() {
 }
 
 bool ClassIs(HWND hwnd, const char* name) {
-    char cls[32];
-    return hwnd != nullptr && GetClassName(hwnd, cls, sizeof cls) > 0 && strcasecmp(cls, name) == 0;
+    return tq::IsWindowOfClass(hwnd, name);
 }
 
 }  // namespace

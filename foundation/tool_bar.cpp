@@ -1,4 +1,5 @@
 #include "foundation/tool_bar.h"
+#include "foundation/window_classes.h"
 
 #include <cstring>
 
@@ -74,18 +75,7 @@ BOOL RegisterToolBarClass(HINSTANCE instance) {
     tq::WindowFrameworkHooks& hooks = tq::FrameworkHooks();
     hooks.setCurrentToolBar = [](HWND bar) { SetCurrentToolBar(bar); };
     hooks.enableDocumentButtons = [](int enable) { enable ? EnableDocumentButtons() : DisableDocumentButtons(); };
-    WNDCLASS existing{};
-    if (GetClassInfo(instance, kClassName, &existing)) {
-        return TRUE;
-    }
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ToolBarWindowProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kClassName;
-    return RegisterClass(&wc) != 0;
+    return tq::RegisterDataSlotClass(instance, kClassName, ToolBarWindowProc);
 }
 
 HWND CreateToolBarWindow(HINSTANCE instance, HWND parent, DWORD style) {
@@ -117,12 +107,7 @@ HWND SetCurrentToolBar(HWND bar) {
 }
 
 ToolBarData* GetToolBarData(HWND bar) {
-    if (bar == nullptr || !IsWindow(bar)) {
-        return nullptr;
-    }
-    char className[16] = {};
-    GetClassName(bar, className, sizeof className);
-    if (lstrcmp(className, kClassName) != 0) {
+    if (!tq::IsWindowOfClass(bar, kClassName)) {
         return nullptr;
     }
     return reinterpret_cast<ToolBarData*>(GetWindowLongPtr(bar, 0));

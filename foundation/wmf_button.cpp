@@ -1,4 +1,5 @@
 #include "foundation/wmf_button.h"
+#include "foundation/window_classes.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -311,12 +312,7 @@ void WmfButtonClassInit(HWND window) {
 }
 
 WmfButtonData* GetWmfButtonData(HWND button) {
-    if (button == nullptr || !IsWindow(button)) {
-        return nullptr;
-    }
-    char className[16] = {};
-    GetClassName(button, className, sizeof className);
-    if (lstrcmp(className, kClassName) != 0) {
+    if (!tq::IsWindowOfClass(button, kClassName)) {
         return nullptr;
     }
     return static_cast<WmfButtonData*>(GetWindowData(button));

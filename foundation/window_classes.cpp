@@ -1,0 +1,28 @@
+#include "foundation/window_classes.h"
+
+#include "platform/windows.h"
+
+namespace tq {
+
+bool IsWindowOfClass(HWND window, LPCSTR className) {
+    char name[64] = {};
+    return window != nullptr && className != nullptr && GetClassName(window, name, sizeof name) > 0 &&
+           lstrcmpi(name, className) == 0;
+}
+
+BOOL RegisterDataSlotClass(HINSTANCE instance, LPCSTR className, WNDPROC proc) {
+    WNDCLASS existing{};
+    if (GetClassInfo(instance, className, &existing)) {
+        return TRUE;
+    }
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = className;
+    return RegisterClass(&wc) != 0;
+}
+
+}  // namespace tq
