@@ -320,12 +320,20 @@ bool PressKey(int vk, UINT modifiers) {
 }
 
 bool TypeText(const std::string& text) {
-    HWND target = KeyTarget();
-    if (target == nullptr) {
-        return false;
+    // Each character goes to the window that has the focus when it arrives, as typed keys
+    // do: an editor opened by one character receives the next ones.
+    if (text.empty()) {
+        return KeyTarget() != nullptr;
     }
-    for (char c : text) {
-        Post(target, WM_CHAR, static_cast<BYTE>(c), 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        HWND target = KeyTarget();
+        if (target == nullptr) {
+            return false;
+        }
+        Post(target, WM_CHAR, static_cast<BYTE>(text[i]), 1);
+        if (i + 1 < text.size()) {
+            PumpMessages();
+        }
     }
     return true;
 }

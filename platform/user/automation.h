@@ -86,7 +86,8 @@ constexpr UINT kAlt = 0x1000;
 bool PressKey(int vk, UINT modifiers = 0);
 bool KeyDown(int vk);
 bool KeyUp(int vk);
-// Types characters as WM_CHAR messages (Windows-1252 text).
+// Types characters as WM_CHAR messages (Windows-1252 text), each to the window that has
+// the focus when it arrives: the queue is run between characters.
 bool TypeText(const std::string& text);
 // Sets the key state at once, as if the key had been pressed or released earlier.
 void SetKeyDown(int vk, bool down);

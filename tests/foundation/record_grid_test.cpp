@@ -476,11 +476,8 @@ protected:
     // Types a new value into a cell, as a user does: click, type, Enter.
     void TypeIntoCell(int column, LONG row, const std::string& text) {
         ClickCell(column, row);
-        // One key at a time: the first one opens the cell's editor, which takes the others.
-        for (char ch : text) {
-            automation::TypeText(std::string(1, ch));
-            automation::PumpMessages();
-        }
+        automation::TypeText(text);  // the first key opens the cell's editor, which takes the others
+        automation::PumpMessages();
         automation::PressKey(VK_RETURN);
         automation::PumpMessages();
     }

@@ -36,6 +36,29 @@ TEST_F(EditTest, ClassNamesOfTheStandardControls) {
     }
 }
 
+WNDPROC g_editProc = nullptr;
+HWND g_focusAfterChar = nullptr;
+
+// An edit that hands the focus on after each character it takes.
+LRESULT CALLBACK HandsFocusOn(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = CallWindowProc(g_editProc, hwnd, msg, wParam, lParam);
+    if (msg == WM_CHAR) SetFocus(g_focusAfterChar);
+    return result;
+}
+
+TEST_F(EditTest, TypedCharactersGoWhereTheFocusIsWhenEachArrives) {
+    HWND first = Make("Edit", 0, 10, 10, 10);
+    HWND second = Make("Edit", 0, 11, 10, 40);
+    g_focusAfterChar = second;
+    g_editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HandsFocusOn)));
+    SetFocus(first);
+    automation::TypeText("abc");
+    automation::PumpMessages();
+    EXPECT_EQ(Text(first), "a");
+    EXPECT_EQ(Text(second), "bc");
+}
+
 TEST_F(EditTest, LimitRefusesTypingAndPastingPastIt) {
     HWND edit = Make("Edit", WS_BORDER, 10);
     SendMessage(edit, EM_LIMITTEXT, 5, 0);
