@@ -13,6 +13,7 @@
 #include "platform/user/dialog_automation.h"
 #include "resources/dialogs_ids.h"
 #include "tests/platform/user_test_support.h"
+#include "tests/support/dialog_template.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -266,17 +267,7 @@ TEST_F(DialogKitTest, TheThreeDimensionalLookPaintsFaceAndFramesFields) {
         {"EDIT", "", false, 3, kChild | WS_BORDER, 0, 0, 4, 30, 60, 12},
         {"EDIT", "", false, 4, WS_CHILD | WS_BORDER, 0, 0, 4, 46, 60, 12},
     };
-    res::DialogTemplate t{};
-    t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
-    t.cx = 100;
-    t.cy = 70;
-    t.caption = "Look";
-    t.class_name = "";
-    t.menu = "";
-    t.font_name = "MS Sans Serif";
-    t.font_size = 8;
-    t.controls = controls;
-    t.control_count = std::size(controls);
+    const res::DialogTemplate t = MakeDialogTemplate("Look", 100, 70, controls);
     dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, OkCancelDialogProc, 0);
     if (GetDlgItem(dialog, 3) == nullptr) {
         GTEST_SKIP() << "no edit control yet";

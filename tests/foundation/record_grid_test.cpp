@@ -19,6 +19,7 @@
 #include "platform/user/controls/standard_controls.h"
 #include "platform/windows.h"
 #include "tests/foundation/box_log.h"
+#include "tests/support/dialog_template.h"
 
 namespace {
 
@@ -338,17 +339,7 @@ protected:
             {"EDIT", "", false, kAuthorField, kChild, 0, 0, 130, 100, 80, 12},
             {"BUTTON", "OK", false, IDOK, kChild | BS_DEFPUSHBUTTON, 0, 0, 4, 120, 40, 14},
         };
-        res::DialogTemplate t{};
-        t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
-        t.cx = 240;
-        t.cy = 140;
-        t.caption = "Sub-models";
-        t.class_name = "";
-        t.menu = "";
-        t.font_name = "MS Sans Serif";
-        t.font_size = 8;
-        t.controls = controls;
-        t.control_count = std::size(controls);
+        const res::DialogTemplate t = tq::test::MakeDialogTemplate("Sub-models", 240, 140, controls, WS_VISIBLE);
         dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, DialogProc, 0);
         ASSERT_NE(dialog, nullptr);
         ShowWindow(dialog, SW_SHOW);

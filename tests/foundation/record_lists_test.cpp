@@ -14,6 +14,7 @@
 #include "platform/user/owner_draw.h"
 #include "platform/windows.h"
 #include "tests/foundation/box_log.h"
+#include "tests/support/dialog_template.h"
 
 namespace {
 
@@ -55,17 +56,7 @@ protected:
             {"COMBOBOX", "", false, kProfileCombo, kChild | CBS_DROPDOWNLIST, 0, 0, 90, 106, 60, 60},
             {"BUTTON", "OK", false, IDOK, kChild | BS_DEFPUSHBUTTON, 0, 0, 4, 130, 40, 14},
         };
-        res::DialogTemplate t{};
-        t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
-        t.cx = 220;
-        t.cy = 150;
-        t.caption = "Projects";
-        t.class_name = "";
-        t.menu = "";
-        t.font_name = "MS Sans Serif";
-        t.font_size = 8;
-        t.controls = controls;
-        t.control_count = std::size(controls);
+        const res::DialogTemplate t = tq::test::MakeDialogTemplate("Projects", 220, 150, controls);
         dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, ListDialogProc, 0);
         ASSERT_NE(dialog, nullptr);
         for (const char* profile : {"ADMN", "UPDT", "READ"}) ComboAddString(dialog, kProfileCombo, profile);
