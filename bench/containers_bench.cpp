@@ -14,7 +14,8 @@ void BM_AppendToArray(benchmark::State& state) {
     const int step = static_cast<int>(state.range(1));
     for (auto _ : state) {
         DynArray* a = CreateArray(sizeof(int), 0, step);
-        for (int i = 0; i < state.range(0); ++i) AppendArrayElement(a, &i);
+        for (int i = 0; i < state.range(0); ++i)
+            AppendArrayElement(a, &i);
         benchmark::DoNotOptimize(a->storage);
         DestroyArray(a);
     }
@@ -28,9 +29,12 @@ void BM_PooledObjectsAndLoadMap(benchmark::State& state) {
     std::vector<DWORD> handles(n);
     for (auto _ : state) {
         CreateLoadIdMaps();
-        for (int i = 0; i < n; ++i) PutLoadIdObject1(i + 1, AllocPooledObject(pool, &handles[i]));
-        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(GetLoadIdObject1(i + 1));
-        for (DWORD h : handles) FreePooledObject(h);
+        for (int i = 0; i < n; ++i)
+            PutLoadIdObject1(i + 1, AllocPooledObject(pool, &handles[i]));
+        for (int i = 0; i < n; ++i)
+            benchmark::DoNotOptimize(GetLoadIdObject1(i + 1));
+        for (DWORD h : handles)
+            FreePooledObject(h);
         FreeLoadIdMaps();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -41,7 +45,8 @@ void BM_ExpandTemplate(benchmark::State& state) {
     SetVariable("@OBJTNAME", VAR_TEXT, "Customer order line");
     SetVariable("@FILENAME", VAR_TEXT, "/home/user/models/sales.cdm");
     const char* text = "The %@OBJTNAME% of %.'30J:@FILENAME% was changed in the dictionary; 100%% sure ?";
-    for (auto _ : state) FreeBlock(ExpandTemplate(text));
+    for (auto _ : state)
+        FreeBlock(ExpandTemplate(text));
 }
 BENCHMARK(BM_ExpandTemplate);
 

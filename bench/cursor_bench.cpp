@@ -40,7 +40,8 @@ std::string g_dir;
 int g_sources = 0;
 
 std::string SqliteDriver() {
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"}) {
+    for (const char* dir :
+         {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"}) {
         std::string path = std::string(dir) + "/libsqlite3odbc.so";
         if (std::filesystem::exists(path)) {
             return path;
@@ -58,17 +59,18 @@ std::string NewDataSource() {
         setenv("ODBCSYSINI", g_dir.c_str(), 1);
         setenv("ODBCINI", (g_dir + "/odbc.ini").c_str(), 1);
         // The driver stays loaded after its last connection, as in the tests.
-        std::ofstream(g_dir + "/odbcinst.ini") << "[TQSQLite3]\nDriver = " << SqliteDriver()
-                                               << "\nDontDLClose = 1\n";
+        std::ofstream(g_dir + "/odbcinst.ini")
+            << "[TQSQLite3]\nDriver = " << SqliteDriver() << "\nDontDLClose = 1\n";
     }
     std::string name = "tqbench" + std::to_string(++g_sources);
     std::ofstream ini(g_dir + "/odbc.ini", std::ios::app);
-    ini << "[" << name << "]\nDriver = TQSQLite3\nDatabase = " << g_dir << "/" << name
-        << ".db\n\n";
+    ini << "[" << name << "]\nDriver = TQSQLite3\nDatabase = " << g_dir << "/" << name << ".db\n\n";
     return name;
 }
 
-void Name(char* out, const char* prefix, int i) { std::snprintf(out, 31, "%s %d", prefix, i); }
+void Name(char* out, const char* prefix, int i) {
+    std::snprintf(out, 31, "%s %d", prefix, i);
+}
 
 void CursorApiRoundTrip(benchmark::State& state) {
     InitDatabaseDrivers(nullptr);
@@ -128,7 +130,8 @@ void PlainOdbcRoundTrip(benchmark::State& state) {
         std::string dsn = NewDataSource();
         SQLHDBC dbc = SQL_NULL_HDBC;
         SQLAllocConnect(env, &dbc);
-        if (!SQL_SUCCEEDED(SQLConnect(dbc, reinterpret_cast<SQLCHAR*>(dsn.data()), SQL_NTS, nullptr, 0, nullptr, 0))) {
+        if (!SQL_SUCCEEDED(
+                SQLConnect(dbc, reinterpret_cast<SQLCHAR*>(dsn.data()), SQL_NTS, nullptr, 0, nullptr, 0))) {
             state.SkipWithError("no SQLite data source");
             break;
         }

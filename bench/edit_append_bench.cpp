@@ -15,10 +15,12 @@ void AppendLines(benchmark::State& state) {
     tq::RegisterStandardControls();
     const int lines = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        HWND edit = CreateWindow("Edit", "", WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 0, 0,
-                                 500, 300, nullptr, nullptr, nullptr, nullptr);
+        HWND edit =
+            CreateWindow("Edit", "", WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 0,
+                         0, 500, 300, nullptr, nullptr, nullptr, nullptr);
         for (int i = 0; i < lines; ++i) {
-            const std::string line = "Table CUSTOMER_" + std::to_string(i) + " consolidated into the dictionary\r\n";
+            const std::string line =
+                "Table CUSTOMER_" + std::to_string(i) + " consolidated into the dictionary\r\n";
             const auto end = static_cast<WPARAM>(GetWindowTextLength(edit));
             SendMessage(edit, EM_SETSEL, end, static_cast<LPARAM>(end));
             SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));

@@ -13,7 +13,8 @@ void AppendToMessages(benchmark::State& state) {
     for (auto _ : state) {
         ClearMessagesWindow();
         for (int i = 0; i < lines; ++i) {
-            const std::string line = "Table CUSTOMER_" + std::to_string(i) + " consolidated into the dictionary";
+            const std::string line =
+                "Table CUSTOMER_" + std::to_string(i) + " consolidated into the dictionary";
             AppendToMessagesWindow(nullptr, line.c_str());
         }
         CloseMessagesWindow(false);

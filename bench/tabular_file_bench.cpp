@@ -44,8 +44,9 @@ RecordTable* SectionLayout() {
 void WriteSection(const std::string& path, int rows) {
     RecordTable* table = SectionLayout();
     TableRecord* r = NewTableRecord(table);
-    const char desc[] = "Customers of the company, with their addresses and the contracts they signed. "
-                        "Each customer belongs to one region.\r\nSee also: Region, Contract.";
+    const char desc[] =
+        "Customers of the company, with their addresses and the contracts they signed. "
+        "Each customer belongs to one region.\r\nSee also: Region, Contract.";
     HGLOBAL text = AllocGlobalHandle(sizeof desc);
     std::memcpy(GlobalLock(text), desc, sizeof desc);
     GlobalUnlock(text);
@@ -75,7 +76,8 @@ void WriteSection(const std::string& path, int rows) {
 
 void WriteTable(benchmark::State& state) {
     const std::string path = ScratchFile("write.cdm");
-    for (auto _ : state) WriteSection(path, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        WriteSection(path, static_cast<int>(state.range(0)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(WriteTable)->Arg(10000);

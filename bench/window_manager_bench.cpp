@@ -27,7 +27,8 @@ const char* RegisterBenchClass() {
 }
 
 void BM_PostAndDispatch(benchmark::State& state) {
-    HWND h = CreateWindow(RegisterBenchClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND h =
+        CreateWindow(RegisterBenchClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     const auto n = state.range(0);
     for (auto _ : state) {
         for (int64_t i = 0; i < n; ++i) {
@@ -46,7 +47,8 @@ BENCHMARK(BM_PostAndDispatch)->Arg(1000)->Arg(100000);
 void BM_CreateAndDestroyChildren(benchmark::State& state) {
     const auto n = state.range(0);
     for (auto _ : state) {
-        HWND parent = CreateWindow(RegisterBenchClass(), "", WS_POPUP, 0, 0, 500, 500, nullptr, nullptr, nullptr, nullptr);
+        HWND parent = CreateWindow(RegisterBenchClass(), "", WS_POPUP, 0, 0, 500, 500, nullptr, nullptr,
+                                   nullptr, nullptr);
         for (int64_t i = 0; i < n; ++i) {
             CreateWindow(RegisterBenchClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(i + 1)), nullptr, nullptr);

@@ -22,7 +22,8 @@ Recording gRecording;
 
 int GetBitmapDeviceSize(ViewPort* view, HBITMAP bitmap, LogRect* rect) {
     BITMAP bm{};
-    if (view == nullptr || bitmap == nullptr || rect == nullptr || !GetObject(bitmap, sizeof bm, &bm)) return 0;
+    if (view == nullptr || bitmap == nullptr || rect == nullptr || !GetObject(bitmap, sizeof bm, &bm))
+        return 0;
     POINT size{bm.bmWidth, bm.bmHeight};
     if (view->zoom != 3200.0f) {
         size.x = static_cast<LONG>(size.x * 3200.0f / view->zoom + 0.5f);
@@ -35,7 +36,8 @@ int GetBitmapDeviceSize(ViewPort* view, HBITMAP bitmap, LogRect* rect) {
 }
 
 void PlayPictureInView(ViewPort* view, HGLOBAL picture, const LogRect* rect) {
-    if (view == nullptr || picture == nullptr || rect == nullptr || view->context.dc == nullptr) return;
+    if (view == nullptr || picture == nullptr || rect == nullptr || view->context.dc == nullptr)
+        return;
     LogRect device;
     TransformRectToDevice(&device, rect, &view->toDevice);
     RECT where{device.x1, device.y1, device.x2, device.y2};
@@ -43,9 +45,11 @@ void PlayPictureInView(ViewPort* view, HGLOBAL picture, const LogRect* rect) {
 }
 
 int BeginPictureRecording(ViewPort* view, const char* fileName) {
-    if (view == nullptr || gRecording.view != nullptr) return 0;
+    if (view == nullptr || gRecording.view != nullptr)
+        return 0;
     HDC metafile = CreateMetaFile(fileName);
-    if (metafile == nullptr) return 0;
+    if (metafile == nullptr)
+        return 0;
     DrawingContext& ctx = view->context;
     gRecording = Recording{};
     gRecording.view = view;
@@ -67,18 +71,21 @@ int BeginPictureRecording(ViewPort* view, const char* fileName) {
 }
 
 void SetPictureFrame(ViewPort* view, const LogRect* frame) {
-    if (view == nullptr || frame == nullptr || view->context.dc == nullptr) return;
+    if (view == nullptr || frame == nullptr || view->context.dc == nullptr)
+        return;
     LogRect device;
     TransformRectToDevice(&device, frame, &view->toDevice);
     const LONG left = std::min(device.x1, device.x2), right = std::max(device.x1, device.x2);
     const LONG top = std::min(device.y1, device.y2), bottom = std::max(device.y1, device.y2);
     SetWindowOrgEx(view->context.dc, left, top, nullptr);
     SetWindowExtEx(view->context.dc, right - left + 1, bottom - top + 1, nullptr);
-    if (gRecording.view == view) gRecording.frame = *frame;
+    if (gRecording.view == view)
+        gRecording.frame = *frame;
 }
 
 HGLOBAL EndPictureRecording(ViewPort* view) {
-    if (view == nullptr || gRecording.view != view) return nullptr;
+    if (view == nullptr || gRecording.view != view)
+        return nullptr;
     DeleteMetafileFont();
     HMETAFILE metafile = CloseMetaFile(view->context.dc);
     if (gRecording.zoomChanged) {
@@ -88,7 +95,8 @@ HGLOBAL EndPictureRecording(ViewPort* view) {
     view->context = gRecording.savedContext;
     const LogRect frame = gRecording.frame;
     gRecording = Recording{};
-    if (metafile == nullptr) return nullptr;
+    if (metafile == nullptr)
+        return nullptr;
     HGLOBAL picture = tq::NewPictureRecord(0, 0, metafile);
     SetPictureExtentFromLogicalRect(view, picture, &frame);
     return picture;

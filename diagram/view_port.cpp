@@ -7,9 +7,13 @@
 namespace {
 
 // Computed in double, narrowed to float, rounded half away from zero.
-LONG Round(double value) { return RoundFloatToLong(static_cast<float>(value)); }
+LONG Round(double value) {
+    return RoundFloatToLong(static_cast<float>(value));
+}
 
-LONG CentreOf(LONG a, LONG b) { return static_cast<LONG>((static_cast<long long>(a) + b) >> 1); }
+LONG CentreOf(LONG a, LONG b) {
+    return static_cast<LONG>((static_cast<long long>(a) + b) >> 1);
+}
 
 constexpr float kPi = 3.1415927f;
 
@@ -22,7 +26,8 @@ Matrix2x3* SetRotationRadians(Matrix2x3* out, const POINT* centre, float theta) 
 
 // The angle of p about the centre, in radians.
 float AngleAbout(const POINT& centre, const POINT& p) {
-    if (p.x == centre.x) return p.y < centre.y ? 4.71238905f : 1.57079635f;
+    if (p.x == centre.x)
+        return p.y < centre.y ? 4.71238905f : 1.57079635f;
     const float angle = std::atan(static_cast<float>(p.y - centre.y) / static_cast<float>(p.x - centre.x));
     return p.x < centre.x ? angle + kPi : angle;
 }
@@ -37,7 +42,8 @@ SHORT gStackDepth = 0;
 
 ViewPort* CreateViewPort(HWND window, const DrawingContext* copy) {
     auto* view = static_cast<ViewPort*>(AllocBlock(sizeof(ViewPort)));
-    if (view == nullptr) return nullptr;
+    if (view == nullptr)
+        return nullptr;
     *view = ViewPort{};
     if (!InitViewPort(view, window, copy)) {
         FreeBlock(view);
@@ -47,7 +53,8 @@ ViewPort* CreateViewPort(HWND window, const DrawingContext* copy) {
 }
 
 int InitViewPort(ViewPort* view, HWND window, const DrawingContext* copy) {
-    if (view == nullptr) return 0;
+    if (view == nullptr)
+        return 0;
     view->window = window;
     if (copy != nullptr) {
         view->context = *copy;
@@ -58,7 +65,8 @@ int InitViewPort(ViewPort* view, HWND window, const DrawingContext* copy) {
 }
 
 int ResetViewPort(ViewPort* view) {
-    if (view == nullptr) return 0;
+    if (view == nullptr)
+        return 0;
     view->ownerWindow = nullptr;
     view->zoom = 3200.0f;
     ClearLogRect(&view->logicalWindow);
@@ -70,9 +78,11 @@ int ResetViewPort(ViewPort* view) {
 }
 
 void DeleteViewPort(ViewPort* view) {
-    if (view == nullptr) return;
+    if (view == nullptr)
+        return;
     DetachDrawingContext(&view->context);
-    if (view->context.zoomedFonts != nullptr) DestroyZoomedFontList(view->context.zoomedFonts);
+    if (view->context.zoomedFonts != nullptr)
+        DestroyZoomedFontList(view->context.zoomedFonts);
     view->context.zoomedFonts = nullptr;
     FreeBlock(view);
 }
@@ -80,7 +90,8 @@ void DeleteViewPort(ViewPort* view) {
 // --- geometry -----------------------------------------------------------------------
 
 int UpdateViewDeviceRect(ViewPort* view) {
-    if (view == nullptr) return 0;
+    if (view == nullptr)
+        return 0;
     RECT bounds{0, 0, 0, 0};
     GetContextBounds(&view->context, &bounds);
     SetLogRect(&view->deviceRect, bounds.left, bounds.top, bounds.right, bounds.bottom);
@@ -88,15 +99,19 @@ int UpdateViewDeviceRect(ViewPort* view) {
 }
 
 int SetViewOrigin(ViewPort* view, const POINT* origin) {
-    if (view == nullptr) return 0;
+    if (view == nullptr)
+        return 0;
     UpdateViewDeviceRect(view);
-    if (view->context.downward) SwapLogRectTopBottom(&view->deviceRect);
+    if (view->context.downward)
+        SwapLogRectTopBottom(&view->deviceRect);
     const LONG width = GetLogRectWidth(&view->deviceRect);
     const LONG height = GetLogRectHeight(&view->deviceRect);
     const float dpiX = GetContextDpiX(&view->context);
     const float dpiY = GetContextDpiY(&view->context);
-    const LONG logicalWidth = static_cast<LONG>(static_cast<float>(static_cast<double>(width) * 7200) / dpiX + 0.5f);
-    const LONG logicalHeight = static_cast<LONG>(static_cast<float>(static_cast<double>(height) * 7200) / dpiY + 0.5f);
+    const LONG logicalWidth =
+        static_cast<LONG>(static_cast<float>(static_cast<double>(width) * 7200) / dpiX + 0.5f);
+    const LONG logicalHeight =
+        static_cast<LONG>(static_cast<float>(static_cast<double>(height) * 7200) / dpiY + 0.5f);
     const POINT centre = origin != nullptr ? *origin : POINT{0, 0};
     MoveLogRectCentreTo(&view->logicalWindow, &centre);
     SetLogRectWidthAboutCentre(&view->logicalWindow, logicalWidth);
@@ -105,7 +120,8 @@ int SetViewOrigin(ViewPort* view, const POINT* origin) {
 }
 
 int RebuildViewMatrices(ViewPort* view) {
-    if (view == nullptr) return 0;
+    if (view == nullptr)
+        return 0;
     LogRect visible = view->logicalWindow;
     if (view->zoom != 3200.0f) {
         POINT centre;
@@ -121,30 +137,41 @@ int RebuildViewMatrices(ViewPort* view) {
 }
 
 void ApplyViewZoomToContext(ViewPort* view) {
-    if (view == nullptr) return;
+    if (view == nullptr)
+        return;
     SetContextZoom(&view->context, view->zoom == 3200.0f ? 1.0f : 3200.0f / view->zoom);
 }
 
 // --- matrices -----------------------------------------------------------------------
 
 Matrix2x3* SetMatrix(Matrix2x3* out, float a, float b, float c, float d, float tx, float ty) {
-    if (out != nullptr) *out = Matrix2x3{a, b, c, d, tx, ty};
+    if (out != nullptr)
+        *out = Matrix2x3{a, b, c, d, tx, ty};
     return out;
 }
 
-Matrix2x3* SetIdentityMatrix(Matrix2x3* out) { return SetMatrix(out, 1, 0, 0, 1, 0, 0); }
+Matrix2x3* SetIdentityMatrix(Matrix2x3* out) {
+    return SetMatrix(out, 1, 0, 0, 1, 0, 0);
+}
 
 Matrix2x3* SetTranslationBetweenPointsMatrix(Matrix2x3* out, const POINT* from, const POINT* to) {
-    if (from == nullptr || to == nullptr) return out;
-    return SetMatrix(out, 1, 0, 0, 1, static_cast<float>(to->x - from->x), static_cast<float>(to->y - from->y));
+    if (from == nullptr || to == nullptr)
+        return out;
+    return SetMatrix(out, 1, 0, 0, 1, static_cast<float>(to->x - from->x),
+                     static_cast<float>(to->y - from->y));
 }
 
 Matrix2x3* SetRectToRectMatrix(Matrix2x3* out, const LogRect* from, const LogRect* to) {
-    if (out == nullptr || from == nullptr || to == nullptr) return out;
-    const float a = static_cast<float>(GetLogRectSignedWidth(to)) / static_cast<float>(GetLogRectSignedWidth(from));
-    const float d = static_cast<float>(GetLogRectSignedHeight(to)) / static_cast<float>(GetLogRectSignedHeight(from));
-    const float tx = static_cast<float>(CentreOf(to->x1, to->x2)) - static_cast<float>(CentreOf(from->x1, from->x2)) * a;
-    const float ty = static_cast<float>(CentreOf(to->y1, to->y2)) - static_cast<float>(CentreOf(from->y1, from->y2)) * d;
+    if (out == nullptr || from == nullptr || to == nullptr)
+        return out;
+    const float a =
+        static_cast<float>(GetLogRectSignedWidth(to)) / static_cast<float>(GetLogRectSignedWidth(from));
+    const float d =
+        static_cast<float>(GetLogRectSignedHeight(to)) / static_cast<float>(GetLogRectSignedHeight(from));
+    const float tx =
+        static_cast<float>(CentreOf(to->x1, to->x2)) - static_cast<float>(CentreOf(from->x1, from->x2)) * a;
+    const float ty =
+        static_cast<float>(CentreOf(to->y1, to->y2)) - static_cast<float>(CentreOf(from->y1, from->y2)) * d;
     return SetMatrix(out, a, 0, 0, d, tx, ty);
 }
 
@@ -158,8 +185,10 @@ Matrix2x3* SetRotationMatrix(Matrix2x3* out, const POINT* centre, float degrees)
     return SetRotationRadians(out, centre, degrees * kPi / 180.0f);
 }
 
-Matrix2x3* SetRotationBetweenPointsMatrix(Matrix2x3* out, const POINT* centre, const POINT* from, const POINT* to) {
-    if (centre == nullptr || from == nullptr || to == nullptr) return out;
+Matrix2x3* SetRotationBetweenPointsMatrix(Matrix2x3* out, const POINT* centre, const POINT* from,
+                                          const POINT* to) {
+    if (centre == nullptr || from == nullptr || to == nullptr)
+        return out;
     return SetRotationRadians(out, centre, AngleAbout(*centre, *to) - AngleAbout(*centre, *from));
 }
 
@@ -172,32 +201,38 @@ Matrix2x3* SetHorizontalFlipMatrix(Matrix2x3* out, LONG x0) {
 }
 
 Matrix2x3* CopyMatrix(Matrix2x3* out, const Matrix2x3* matrix) {
-    if (out != nullptr && matrix != nullptr) *out = *matrix;
+    if (out != nullptr && matrix != nullptr)
+        *out = *matrix;
     return out;
 }
 
 Matrix2x3* MultiplyMatrices(Matrix2x3* out, const Matrix2x3* first, const Matrix2x3* second) {
-    if (out == nullptr || first == nullptr || second == nullptr) return out;
+    if (out == nullptr || first == nullptr || second == nullptr)
+        return out;
     const Matrix2x3 m1 = *first, m2 = *second;
     return SetMatrix(out, m1.a * m2.a + m1.b * m2.c, m1.a * m2.b + m1.b * m2.d, m1.c * m2.a + m1.d * m2.c,
-                     m1.c * m2.b + m1.d * m2.d, m1.tx * m2.a + m1.ty * m2.c + m2.tx, m1.tx * m2.b + m1.ty * m2.d + m2.ty);
+                     m1.c * m2.b + m1.d * m2.d, m1.tx * m2.a + m1.ty * m2.c + m2.tx,
+                     m1.tx * m2.b + m1.ty * m2.d + m2.ty);
 }
 
 int OffsetMatrix(Matrix2x3* matrix, float dx, float dy) {
-    if (matrix == nullptr) return 0;
+    if (matrix == nullptr)
+        return 0;
     matrix->tx += dx;
     matrix->ty += dy;
     return 1;
 }
 
 int PushMatrix(const Matrix2x3* matrix) {
-    if (matrix == nullptr || gStackDepth >= kStackDepth) return 0;
+    if (matrix == nullptr || gStackDepth >= kStackDepth)
+        return 0;
     gStack[gStackDepth++] = *matrix;
     return 1;
 }
 
 int PopMatrix(Matrix2x3* out) {
-    if (out == nullptr || gStackDepth == 0) return 0;
+    if (out == nullptr || gStackDepth == 0)
+        return 0;
     *out = gStack[--gStackDepth];
     return 1;
 }
@@ -205,7 +240,8 @@ int PopMatrix(Matrix2x3* out) {
 // --- applying a matrix --------------------------------------------------------------
 
 POINT* TransformPointToDevice(POINT* out, const POINT* point, const Matrix2x3* matrix) {
-    if (out == nullptr || point == nullptr || matrix == nullptr) return out;
+    if (out == nullptr || point == nullptr || matrix == nullptr)
+        return out;
     const double x = point->x, y = point->y;
     const LONG nx = Round(x * matrix->a + y * matrix->c + matrix->tx);
     const LONG ny = Round(x * matrix->b + y * matrix->d + matrix->ty);
@@ -214,7 +250,8 @@ POINT* TransformPointToDevice(POINT* out, const POINT* point, const Matrix2x3* m
 }
 
 LogRect* TransformRectToDevice(LogRect* out, const LogRect* rect, const Matrix2x3* matrix) {
-    if (out == nullptr || rect == nullptr || matrix == nullptr) return out;
+    if (out == nullptr || rect == nullptr || matrix == nullptr)
+        return out;
     POINT first{rect->x1, rect->y1}, second{rect->x2, rect->y2};
     TransformPointToDevice(&first, &first, matrix);
     TransformPointToDevice(&second, &second, matrix);
@@ -223,7 +260,8 @@ LogRect* TransformRectToDevice(LogRect* out, const LogRect* rect, const Matrix2x
 }
 
 POINT* TransformVector(POINT* out, const POINT* vector, const Matrix2x3* matrix) {
-    if (out == nullptr || vector == nullptr || matrix == nullptr) return out;
+    if (out == nullptr || vector == nullptr || matrix == nullptr)
+        return out;
     const double x = vector->x, y = vector->y;
     const LONG nx = Round(x * matrix->a + y * matrix->c);
     const LONG ny = Round(x * matrix->b + y * matrix->d);
@@ -232,7 +270,8 @@ POINT* TransformVector(POINT* out, const POINT* vector, const Matrix2x3* matrix)
 }
 
 POINT* TransformVectorRounded(POINT* out, const POINT* vector, const Matrix2x3* matrix) {
-    if (TransformVector(out, vector, matrix) == nullptr || vector == nullptr || matrix == nullptr) return out;
+    if (TransformVector(out, vector, matrix) == nullptr || vector == nullptr || matrix == nullptr)
+        return out;
     out->x = GetAbsoluteValue(out->x);
     out->y = GetAbsoluteValue(out->y);
     return out;

@@ -47,7 +47,8 @@ Matrix2x3* SetRectToRectMatrix(Matrix2x3* out, const LogRect* from, const LogRec
 Matrix2x3* SetScaleAboutPointMatrix(Matrix2x3* out, const POINT* centre, float sx, float sy);
 // Counter-clockwise with y up, about the centre.
 Matrix2x3* SetRotationMatrix(Matrix2x3* out, const POINT* centre, float degrees);
-Matrix2x3* SetRotationBetweenPointsMatrix(Matrix2x3* out, const POINT* centre, const POINT* from, const POINT* to);
+Matrix2x3* SetRotationBetweenPointsMatrix(Matrix2x3* out, const POINT* centre, const POINT* from,
+                                          const POINT* to);
 // Mirrors across the line y = y0, or x = x0.
 Matrix2x3* SetVerticalFlipMatrix(Matrix2x3* out, LONG y0);
 Matrix2x3* SetHorizontalFlipMatrix(Matrix2x3* out, LONG x0);

@@ -40,9 +40,14 @@ INT_PTR CALLBACK AdminPasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, L
             return TRUE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
-                case IDOK: Accept(dialog); return TRUE;
-                case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-                default: return FALSE;
+                case IDOK:
+                    Accept(dialog);
+                    return TRUE;
+                case IDCANCEL:
+                    EndDialog(dialog, IDCANCEL);
+                    return TRUE;
+                default:
+                    return FALSE;
             }
         default:
             return FALSE;
@@ -53,7 +58,8 @@ namespace tq {
 
 bool RunAdminPasswordDialog(HWND hwnd, std::string& password) {
     WipeSecret(g_password);
-    bool ok = RunModalDialog(hwnd, AdminPasswordDialogProc, IDD_ADMIN_PASSWORD) == IDOK && !g_password.empty();
+    bool ok =
+        RunModalDialog(hwnd, AdminPasswordDialogProc, IDD_ADMIN_PASSWORD) == IDOK && !g_password.empty();
     if (ok) {
         password = g_password;
     }

@@ -90,9 +90,13 @@ void DestroyCursorSlots() {
     g_slots = nullptr;
 }
 
-void ResetTransactionEndCallbacks() { g_callbackCount = 0; }
+void ResetTransactionEndCallbacks() {
+    g_callbackCount = 0;
+}
 
-int TransactionEndCallbackCount() { return g_callbackCount; }
+int TransactionEndCallbackCount() {
+    return g_callbackCount;
+}
 
 }  // namespace tq
 
@@ -262,7 +266,9 @@ DbCursor OpenNamedStatementCursor(HWND hwnd, UINT stringId, const char* name) {
     return cursor;
 }
 
-BOOL PrepareCursorById(DbCursor cursor, UINT stringId) { return PrepareLoaded(cursor, stringId); }
+BOOL PrepareCursorById(DbCursor cursor, UINT stringId) {
+    return PrepareLoaded(cursor, stringId);
+}
 
 // The clause goes into the text after expansion, in place of two marks the variables hold:
 // a template variable keeps at most 160 characters, and a list of ids is often longer.
@@ -375,8 +381,8 @@ int GetResultColumnCount(DbCursor cursor) {
     return d ? d->NumResultCols(slot) : 0;
 }
 
-BOOL DescribeResultColumn(DbCursor cursor, int column, int* kind, long* length, long* length2,
-                          int* scale, char* name, int nameSize) {
+BOOL DescribeResultColumn(DbCursor cursor, int column, int* kind, long* length, long* length2, int* scale,
+                          char* name, int nameSize) {
     DbCursorSlot* slot = GetCursorSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
     return d && d->DescribeCol(slot, column, kind, length, length2, scale, name, nameSize);
@@ -535,8 +541,16 @@ BOOL EndTransaction(HWND hwnd, bool commit) {
 
 }  // namespace
 
-BOOL CommitNamedCursors(HWND hwnd, DbConnection* c) { return EndNamedCursors(hwnd, c, true); }
-BOOL RollbackNamedCursors(HWND hwnd, DbConnection* c) { return EndNamedCursors(hwnd, c, false); }
+BOOL CommitNamedCursors(HWND hwnd, DbConnection* c) {
+    return EndNamedCursors(hwnd, c, true);
+}
+BOOL RollbackNamedCursors(HWND hwnd, DbConnection* c) {
+    return EndNamedCursors(hwnd, c, false);
+}
 
-BOOL CommitTransaction(HWND hwnd) { return EndTransaction(hwnd, true); }
-BOOL RollbackTransaction(HWND hwnd) { return EndTransaction(hwnd, false); }
+BOOL CommitTransaction(HWND hwnd) {
+    return EndTransaction(hwnd, true);
+}
+BOOL RollbackTransaction(HWND hwnd) {
+    return EndTransaction(hwnd, false);
+}

@@ -30,8 +30,8 @@ BOOL ExecuteSqlById(HWND hwnd, UINT stringId);
 BOOL FetchCursor(HWND hwnd, DbCursor cursor);
 std::int32_t GetCursorRowCount(HWND hwnd, DbCursor cursor);
 int GetResultColumnCount(DbCursor cursor);
-BOOL DescribeResultColumn(DbCursor cursor, int column, int* kind, long* length, long* length2,
-                          int* scale, char* name, int nameSize);
+BOOL DescribeResultColumn(DbCursor cursor, int column, int* kind, long* length, long* length2, int* scale,
+                          char* name, int nameSize);
 int GetParameterCount(DbCursor cursor);
 
 // Binding; a bound variable must stay at its address until the last execute or fetch.

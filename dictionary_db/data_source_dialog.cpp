@@ -45,7 +45,8 @@ std::string SelectedEntry(HWND dialog) {
         return {};
     }
     std::string entry(static_cast<std::size_t>(length) + 1, '\0');
-    SendDlgItemMessage(dialog, IDC_DATA_SOURCE_LIST, LB_GETTEXT, index, reinterpret_cast<LPARAM>(entry.data()));
+    SendDlgItemMessage(dialog, IDC_DATA_SOURCE_LIST, LB_GETTEXT, index,
+                       reinterpret_cast<LPARAM>(entry.data()));
     entry.resize(static_cast<std::size_t>(length));
     return entry;
 }
@@ -94,8 +95,12 @@ INT_PTR CALLBACK DataSourceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
             return TRUE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
-                case IDOK: ChooseSelected(dialog); return TRUE;
-                case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+                case IDOK:
+                    ChooseSelected(dialog);
+                    return TRUE;
+                case IDCANCEL:
+                    EndDialog(dialog, IDCANCEL);
+                    return TRUE;
                 case IDC_DATA_SOURCE_LIST:
                     if (HIWORD(wParam) == LBN_DBLCLK) {
                         ChooseSelected(dialog);
@@ -109,8 +114,11 @@ INT_PTR CALLBACK DataSourceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
                         ReadListAgain(dialog, IDS_DATA_SOURCE_SETUP_UNAVAILABLE);
                     }
                     return TRUE;
-                case IDC_DATA_SOURCE_ADD: ReadListAgain(dialog, IDS_DATA_SOURCE_ADD_UNAVAILABLE); return TRUE;
-                default: return FALSE;
+                case IDC_DATA_SOURCE_ADD:
+                    ReadListAgain(dialog, IDS_DATA_SOURCE_ADD_UNAVAILABLE);
+                    return TRUE;
+                default:
+                    return FALSE;
             }
         default:
             return FALSE;

@@ -31,11 +31,15 @@ const DbDriverName* EnumAt(std::size_t index) {
     return &g_enumCopy;
 }
 
-DbDriverTable* ConnectedDriver() { return g_connection ? g_connection->driver : nullptr; }
+DbDriverTable* ConnectedDriver() {
+    return g_connection ? g_connection->driver : nullptr;
+}
 
 }  // namespace
 
-DbConnection* GetCurrentDbConnection() { return g_connection; }
+DbConnection* GetCurrentDbConnection() {
+    return g_connection;
+}
 
 BOOL InitDatabaseDrivers(HWND) {
     if (g_initialized) {
@@ -71,7 +75,9 @@ const DbDriverName* RewindDatabaseDrivers() {
     return EnumAt(g_enumIndex);
 }
 
-const DbDriverName* NextDatabaseDriver() { return EnumAt(++g_enumIndex); }
+const DbDriverName* NextDatabaseDriver() {
+    return EnumAt(++g_enumIndex);
+}
 
 DbDriverTable* FindCurrentDatabaseDriver() {
     if (g_drivers == nullptr) {
@@ -95,8 +101,7 @@ BOOL ChooseDataSource(HWND hwnd, char* name) {
     return d && d->hasDataSourceDialog && d->ChooseDsn && d->ChooseDsn(hwnd, name);
 }
 
-BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* user,
-                              const char* password) {
+BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* user, const char* password) {
     DbDriverTable* driver = FindCurrentDatabaseDriver();
     if (driver == nullptr) {
         return FALSE;
@@ -136,7 +141,9 @@ BOOL CloseDictionaryConnection(HWND hwnd) {
     return c->driver->Disconnect(hwnd, c);
 }
 
-BOOL IsDictionaryConnected() { return g_connection && g_connection->connected; }
+BOOL IsDictionaryConnected() {
+    return g_connection && g_connection->connected;
+}
 
 BOOL GetDbmsName(char* name) {
     DbDriverTable* d = ConnectedDriver();
@@ -200,11 +207,17 @@ BOOL DbSupportsComparison() {
     return d && d->CanCompare(g_connection);
 }
 
-std::int32_t GetLastDbStatus() { return g_connection ? g_connection->lastStatus : 0; }
+std::int32_t GetLastDbStatus() {
+    return g_connection ? g_connection->lastStatus : 0;
+}
 
-const char* GetLastDbMessage() { return g_connection ? g_connection->lastMessage : nullptr; }
+const char* GetLastDbMessage() {
+    return g_connection ? g_connection->lastMessage : nullptr;
+}
 
-int GetBlobSegmentSize() { return 240; }
+int GetBlobSegmentSize() {
+    return 240;
+}
 
 BOOL TimeToDbTimestamp(DbTimestamp* timestamp, std::uint32_t time) {
     DbDriverTable* d = ConnectedDriver();

@@ -17,8 +17,7 @@ const DbDriverName* NextDatabaseDriver();
 DbDriverTable* FindCurrentDatabaseDriver();
 BOOL DriverHasDataSourceDialog();
 BOOL ChooseDataSource(HWND hwnd, char* name);
-BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* user,
-                              const char* password);
+BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* user, const char* password);
 BOOL CloseDictionaryConnection(HWND hwnd);
 BOOL IsDictionaryConnected();
 BOOL GetDbmsName(char* name);

@@ -24,9 +24,13 @@ std::optional<std::string> TakeBlock(LPSTR block) {
 
 }  // namespace
 
-std::optional<std::string> DbLoadString(UINT id) { return TakeBlock(LoadStringCopy(id)); }
+std::optional<std::string> DbLoadString(UINT id) {
+    return TakeBlock(LoadStringCopy(id));
+}
 
-std::optional<std::string> DbLoadExpandedString(UINT id) { return TakeBlock(LoadExpandedString(id)); }
+std::optional<std::string> DbLoadExpandedString(UINT id) {
+    return TakeBlock(LoadExpandedString(id));
+}
 
 std::optional<std::vector<std::string>> DbLoadNameList(UINT id) {
     HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(id), "LONGSTRING");

@@ -16,7 +16,6 @@ enum DbColumnKind : std::int32_t {
     DbKindTimestamp = 4,  // DbTimestamp
 };
 
-
 // A positive index into the cursor slots; 0 is no cursor.
 using DbCursor = std::int32_t;
 
@@ -74,8 +73,8 @@ struct DbDriverTable {
     BOOL (*ChooseDsn)(HWND hwnd, char* name);
     DbConnection* (*NewConnection)(DbDriverTable* driver);
     BOOL (*FreeConnection)(DbConnection* connection);
-    BOOL (*Connect)(HWND hwnd, DbConnection* connection, const char* dataSource, const char* user,
-                    const char* password);
+    BOOL (*Connect)
+    (HWND hwnd, DbConnection* connection, const char* dataSource, const char* user, const char* password);
     BOOL (*Disconnect)(HWND hwnd, DbConnection* connection);
     BOOL (*HasDsn)(DbConnection* connection);
     BOOL (*DbmsName)(DbConnection* connection, char* name);
@@ -95,8 +94,9 @@ struct DbDriverTable {
     BOOL (*CloseStmt)(DbCursorSlot* slot);
     BOOL (*Prepare)(DbCursorSlot* slot, const char* sql);
     int (*NumResultCols)(DbCursorSlot* slot);
-    BOOL (*DescribeCol)(DbCursorSlot* slot, int column, int* kind, long* length, long* length2,
-                        int* scale, char* name, int nameSize);
+    BOOL (*DescribeCol)
+    (DbCursorSlot* slot, int column, int* kind, long* length, long* length2, int* scale, char* name,
+     int nameSize);
     BOOL (*BindColString)(DbCursorSlot* slot, int column, char* buffer, long size);
     BOOL (*BindColLong)(DbCursorSlot* slot, int column, std::int32_t* value);
     BOOL (*BindColShort)(DbCursorSlot* slot, int column, std::int16_t* value);

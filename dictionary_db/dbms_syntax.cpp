@@ -4,15 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/memory_block.h"
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/db_services.h"
 #include "foundation/ini_profile.h"
+#include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_expansion.h"
 #include "platform/windows.h"
 #include "resources/kernel_ids.h"
 #include "resources/schema_ids.h"
-#include "dictionary_db/db_connection.h"
-#include "dictionary_db/db_services.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ std::string Folded(std::string_view text) {
     return s;
 }
 
-bool IsUndef(const std::string& value) { return CompareStringsNoCase(value.c_str(), "<undef>") == 0; }
+bool IsUndef(const std::string& value) {
+    return CompareStringsNoCase(value.c_str(), "<undef>") == 0;
+}
 
 std::int32_t FlagValue(const std::string& value) {
     if (CompareStringsNoCase(value.c_str(), "YES") == 0) {
@@ -162,9 +164,8 @@ void ParseSyntaxLine(HWND, const char* line) {
     }
     std::string_view text(line);
     if (text[0] == '[') {
-        std::string name = Folded(text.substr(1, text.find(']') == std::string_view::npos
-                                                     ? std::string_view::npos
-                                                     : text.find(']') - 1));
+        std::string name = Folded(text.substr(
+            1, text.find(']') == std::string_view::npos ? std::string_view::npos : text.find(']') - 1));
         for (SyntaxEntry& e : *g_entries) {
             if (CompareStringsNoCase(e.name.c_str(), name.c_str()) == 0) {
                 g_current = &e;
@@ -193,9 +194,9 @@ void ParseSyntaxLine(HWND, const char* line) {
         std::string SyntaxEntry::*field;
     };
     static const TextKey kTexts[] = {
-        {"AddColumn", &SyntaxEntry::AddColumn},         {"ColumnElement", &SyntaxEntry::ColumnElement},
-        {"DropIndex", &SyntaxEntry::DropIndex},         {"ModifyColNull", &SyntaxEntry::ModifyColNull},
-        {"ModifyColumn", &SyntaxEntry::ModifyColumn},   {"RenameColumn", &SyntaxEntry::RenameColumn},
+        {"AddColumn", &SyntaxEntry::AddColumn},       {"ColumnElement", &SyntaxEntry::ColumnElement},
+        {"DropIndex", &SyntaxEntry::DropIndex},       {"ModifyColNull", &SyntaxEntry::ModifyColNull},
+        {"ModifyColumn", &SyntaxEntry::ModifyColumn}, {"RenameColumn", &SyntaxEntry::RenameColumn},
         {"RenameTable", &SyntaxEntry::RenameTable},
     };
     for (const TextKey& k : kTexts) {

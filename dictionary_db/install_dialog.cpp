@@ -41,7 +41,9 @@ void Press(HWND dialog, tq::InstallButton button) {
     EndDialog(dialog, result);
 }
 
-bool AskAdminPassword(HWND hwnd, std::string& password) { return tq::RunAdminPasswordDialog(hwnd, password); }
+bool AskAdminPassword(HWND hwnd, std::string& password) {
+    return tq::RunAdminPasswordDialog(hwnd, password);
+}
 
 }  // namespace
 
@@ -57,10 +59,17 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
             return TRUE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
-                case IDOK: Press(dialog, tq::InstallButton::Create); return TRUE;
-                case IDC_INSTALL_SHOW: Press(dialog, tq::InstallButton::Show); return TRUE;
-                case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-                default: return FALSE;
+                case IDOK:
+                    Press(dialog, tq::InstallButton::Create);
+                    return TRUE;
+                case IDC_INSTALL_SHOW:
+                    Press(dialog, tq::InstallButton::Show);
+                    return TRUE;
+                case IDCANCEL:
+                    EndDialog(dialog, 0);
+                    return TRUE;
+                default:
+                    return FALSE;
             }
         default:
             return FALSE;

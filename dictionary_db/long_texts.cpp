@@ -53,7 +53,8 @@ bool ExecuteById(HWND hwnd, UINT statement, const char* name, std::int32_t id) {
 
 }  // namespace
 
-std::int32_t WriteBlob(HWND hwnd, std::int32_t modelId, std::int16_t type, HGLOBAL data, std::int32_t length) {
+std::int32_t WriteBlob(HWND hwnd, std::int32_t modelId, std::int16_t type, HGLOBAL data,
+                       std::int32_t length) {
     LockedGlobal locked(data);
     const char* bytes = locked.get();
     if (bytes == nullptr) {

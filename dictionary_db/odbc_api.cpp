@@ -37,7 +37,9 @@ struct ParamBinding {
 
 constexpr int kDiagnosticBuffer = 1024;
 
-const SQLCHAR* Sql(const std::string& s) { return reinterpret_cast<const SQLCHAR*>(s.c_str()); }
+const SQLCHAR* Sql(const std::string& s) {
+    return reinterpret_cast<const SQLCHAR*>(s.c_str());
+}
 
 template <class T>
 T& Slot(std::vector<std::unique_ptr<T>>& v, int number) {
@@ -72,7 +74,9 @@ short AllocEnv(Handle* env) {
     return rc;
 }
 
-short FreeEnv(Handle env) { return SQLFreeEnv(static_cast<SQLHENV>(env)); }
+short FreeEnv(Handle env) {
+    return SQLFreeEnv(static_cast<SQLHENV>(env));
+}
 
 short AllocConnect(Handle env, Handle* dbc) {
     SQLHDBC h = SQL_NULL_HDBC;
@@ -81,22 +85,25 @@ short AllocConnect(Handle env, Handle* dbc) {
     return rc;
 }
 
-short FreeConnect(Handle dbc) { return SQLFreeConnect(static_cast<SQLHDBC>(dbc)); }
+short FreeConnect(Handle dbc) {
+    return SQLFreeConnect(static_cast<SQLHDBC>(dbc));
+}
 
-short Connect(Handle dbc, std::string_view dataSource, std::string_view user,
-              std::string_view password) {
+short Connect(Handle dbc, std::string_view dataSource, std::string_view user, std::string_view password) {
     std::string dsn, uid, pwd;
     DbTextToUtf8(dataSource, dsn);
     DbTextToUtf8(user, uid);
     DbTextToUtf8(password, pwd);
-    SQLRETURN rc = SQLConnect(static_cast<SQLHDBC>(dbc), const_cast<SQLCHAR*>(Sql(dsn)), SQL_NTS,
-                              const_cast<SQLCHAR*>(Sql(uid)), SQL_NTS,
-                              const_cast<SQLCHAR*>(Sql(pwd)), SQL_NTS);
+    SQLRETURN rc =
+        SQLConnect(static_cast<SQLHDBC>(dbc), const_cast<SQLCHAR*>(Sql(dsn)), SQL_NTS,
+                   const_cast<SQLCHAR*>(Sql(uid)), SQL_NTS, const_cast<SQLCHAR*>(Sql(pwd)), SQL_NTS);
     std::fill(pwd.begin(), pwd.end(), '\0');
     return rc;
 }
 
-short Disconnect(Handle dbc) { return SQLDisconnect(static_cast<SQLHDBC>(dbc)); }
+short Disconnect(Handle dbc) {
+    return SQLDisconnect(static_cast<SQLHDBC>(dbc));
+}
 
 short SetAutoCommit(Handle dbc, bool on) {
     return SQLSetConnectOption(static_cast<SQLHDBC>(dbc), SQL_AUTOCOMMIT,
@@ -120,8 +127,8 @@ short GetDbmsName(Handle dbc, std::string& name, int bufferSize) {
 
 short GetActiveStatements(Handle dbc, std::uint16_t& count) {
     SQLUSMALLINT value = 0;
-    SQLRETURN rc = SQLGetInfo(static_cast<SQLHDBC>(dbc), SQL_ACTIVE_STATEMENTS, &value,
-                              sizeof value, nullptr);
+    SQLRETURN rc =
+        SQLGetInfo(static_cast<SQLHDBC>(dbc), SQL_ACTIVE_STATEMENTS, &value, sizeof value, nullptr);
     count = value;
     return rc;
 }
@@ -141,9 +148,9 @@ bool GetDiagnostic(Handle env, Handle dbc, Statement* stmt, Diagnostic& out, int
     SQLINTEGER native = 0;
     SQLCHAR message[kDiagnosticBuffer] = {};
     SQLSMALLINT length = 0;
-    SQLRETURN rc = SQLError(static_cast<SQLHENV>(env), static_cast<SQLHDBC>(dbc),
-                            stmt ? stmt->handle : SQL_NULL_HSTMT, state, &native, message,
-                            sizeof message, &length);
+    SQLRETURN rc =
+        SQLError(static_cast<SQLHENV>(env), static_cast<SQLHDBC>(dbc), stmt ? stmt->handle : SQL_NULL_HSTMT,
+                 state, &native, message, sizeof message, &length);
     out = Diagnostic{};
     if (!Succeeded(rc)) {
         return false;
@@ -184,7 +191,9 @@ short DropStmt(Statement* stmt) {
     return rc;
 }
 
-short CloseCursor(Statement* stmt) { return SQLFreeStmt(stmt->handle, SQL_CLOSE); }
+short CloseCursor(Statement* stmt) {
+    return SQLFreeStmt(stmt->handle, SQL_CLOSE);
+}
 
 short Unbind(Statement* stmt) {
     for (auto& c : stmt->columns) {
@@ -239,10 +248,10 @@ SQLRETURN MarshalParams(Statement* stmt) {
             if (p->boundBuffer == p->utf8.data() && p->boundSize >= p->utf8.size()) {
                 continue;
             }
-            SQLULEN size = std::max<SQLULEN>({static_cast<SQLULEN>(p->columnSize),
-                                              static_cast<SQLULEN>(p->utf8.size()), 1});
-            SQLRETURN rc = SQLBindParameter(stmt->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR,
-                                            SQL_VARCHAR, size, 0, p->utf8.data(), 0, &p->indicator);
+            SQLULEN size = std::max<SQLULEN>(
+                {static_cast<SQLULEN>(p->columnSize), static_cast<SQLULEN>(p->utf8.size()), 1});
+            SQLRETURN rc = SQLBindParameter(stmt->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                            size, 0, p->utf8.data(), 0, &p->indicator);
             if (!Succeeded(rc)) {
                 p->boundBuffer = nullptr;
                 return rc;
@@ -350,8 +359,8 @@ short DescribeCol(Statement* stmt, int column, char* name, int nameSize, short& 
     SQLCHAR raw[512] = {};
     SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    SQLRETURN rc = SQLDescribeCol(stmt->handle, static_cast<SQLUSMALLINT>(column), raw,
-                                  sizeof raw, &nameLength, &type, &size, &digits, &nullable);
+    SQLRETURN rc = SQLDescribeCol(stmt->handle, static_cast<SQLUSMALLINT>(column), raw, sizeof raw,
+                                  &nameLength, &type, &size, &digits, &nullable);
     if (name != nullptr && nameSize > 0) {
         std::string ansi;
         DbTextFromUtf8(reinterpret_cast<const char*>(raw), ansi);
@@ -365,7 +374,9 @@ short DescribeCol(Statement* stmt, int column, char* name, int nameSize, short& 
     return rc;
 }
 
-short GetTypeInfoAll(Statement* stmt) { return SQLGetTypeInfo(stmt->handle, SQL_ALL_TYPES); }
+short GetTypeInfoAll(Statement* stmt) {
+    return SQLGetTypeInfo(stmt->handle, SQL_ALL_TYPES);
+}
 
 short BindColText(Statement* stmt, int column, char* buffer, long size) {
     if (buffer == nullptr || size <= 0 || column < 1) {
@@ -383,20 +394,18 @@ short BindColText(Statement* stmt, int column, char* buffer, long size) {
 
 namespace {
 
-short BindColFixed(Statement* stmt, int column, Kind kind, SQLSMALLINT cType, void* target,
-                   SQLLEN length) {
+short BindColFixed(Statement* stmt, int column, Kind kind, SQLSMALLINT cType, void* target, SQLLEN length) {
     if (column < 1 || target == nullptr) {
         return kError;
     }
     ColumnBinding& c = Slot(stmt->columns, column);
     c.kind = kind;
     c.target = target;
-    return SQLBindCol(stmt->handle, static_cast<SQLUSMALLINT>(column), cType, target, length,
-                      &c.indicator);
+    return SQLBindCol(stmt->handle, static_cast<SQLUSMALLINT>(column), cType, target, length, &c.indicator);
 }
 
-short BindParamFixed(Statement* stmt, int number, Kind kind, SQLSMALLINT cType,
-                     SQLSMALLINT sqlType, SQLULEN size, void* value) {
+short BindParamFixed(Statement* stmt, int number, Kind kind, SQLSMALLINT cType, SQLSMALLINT sqlType,
+                     SQLULEN size, void* value) {
     if (number < 1 || value == nullptr) {
         return kError;
     }
@@ -405,8 +414,8 @@ short BindParamFixed(Statement* stmt, int number, Kind kind, SQLSMALLINT cType,
     p.source = value;
     p.indicator = 0;
     p.boundBuffer = nullptr;
-    return SQLBindParameter(stmt->handle, static_cast<SQLUSMALLINT>(number), SQL_PARAM_INPUT, cType,
-                            sqlType, size, 0, value, 0, &p.indicator);
+    return SQLBindParameter(stmt->handle, static_cast<SQLUSMALLINT>(number), SQL_PARAM_INPUT, cType, sqlType,
+                            size, 0, value, 0, &p.indicator);
 }
 
 }  // namespace
@@ -420,8 +429,7 @@ short BindColShort(Statement* stmt, int column, std::int16_t* value) {
 }
 
 short BindColTimestamp(Statement* stmt, int column, void* timestamp) {
-    return BindColFixed(stmt, column, Kind::Timestamp, SQL_C_TIMESTAMP, timestamp,
-                        sizeof(TIMESTAMP_STRUCT));
+    return BindColFixed(stmt, column, Kind::Timestamp, SQL_C_TIMESTAMP, timestamp, sizeof(TIMESTAMP_STRUCT));
 }
 
 short BindParamText(Statement* stmt, int number, const char* text, long columnSize) {
@@ -438,21 +446,18 @@ short BindParamText(Statement* stmt, int number, const char* text, long columnSi
 }
 
 short BindParamLong(Statement* stmt, int number, std::int32_t* value, int numericSize) {
-    return BindParamFixed(stmt, number, Kind::Long, SQL_C_LONG,
-                          numericSize ? SQL_NUMERIC : SQL_INTEGER,
+    return BindParamFixed(stmt, number, Kind::Long, SQL_C_LONG, numericSize ? SQL_NUMERIC : SQL_INTEGER,
                           static_cast<SQLULEN>(numericSize), value);
 }
 
 short BindParamShort(Statement* stmt, int number, std::int16_t* value, int numericSize) {
-    return BindParamFixed(stmt, number, Kind::Short, SQL_C_SHORT,
-                          numericSize ? SQL_NUMERIC : SQL_SMALLINT,
+    return BindParamFixed(stmt, number, Kind::Short, SQL_C_SHORT, numericSize ? SQL_NUMERIC : SQL_SMALLINT,
                           static_cast<SQLULEN>(numericSize), value);
 }
 
 short BindParamTimestamp(Statement* stmt, int number, void* timestamp) {
     // Room for the fraction to the millisecond: "yyyy-mm-dd hh:mm:ss.fff".
-    return BindParamFixed(stmt, number, Kind::Timestamp, SQL_C_TIMESTAMP, SQL_TIMESTAMP, 23,
-                          timestamp);
+    return BindParamFixed(stmt, number, Kind::Timestamp, SQL_C_TIMESTAMP, SQL_TIMESTAMP, 23, timestamp);
 }
 
 }  // namespace tq::odbc

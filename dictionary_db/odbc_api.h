@@ -20,19 +20,20 @@ constexpr short kNoDataFound = 100;
 constexpr short kError = -1;
 constexpr short kInvalidHandle = -2;
 
-inline bool Succeeded(short rc) { return rc == kSuccess || rc == kSuccessWithInfo; }
+inline bool Succeeded(short rc) {
+    return rc == kSuccess || rc == kSuccessWithInfo;
+}
 
 // The type codes the program reads from the type information.
-constexpr short kTypeChar = 1, kTypeNumeric = 2, kTypeDecimal = 3, kTypeInteger = 4,
-                kTypeSmallint = 5, kTypeFloat = 6, kTypeReal = 7, kTypeDouble = 8,
-                kTypeDate = 9, kTypeTimestamp = 11, kTypeVarchar = 12;
+constexpr short kTypeChar = 1, kTypeNumeric = 2, kTypeDecimal = 3, kTypeInteger = 4, kTypeSmallint = 5,
+                kTypeFloat = 6, kTypeReal = 7, kTypeDouble = 8, kTypeDate = 9, kTypeTimestamp = 11,
+                kTypeVarchar = 12;
 
 short AllocEnv(Handle* env);  // ODBC 2 behaviour
 short FreeEnv(Handle env);
 short AllocConnect(Handle env, Handle* dbc);
 short FreeConnect(Handle dbc);
-short Connect(Handle dbc, std::string_view dataSource, std::string_view user,
-              std::string_view password);
+short Connect(Handle dbc, std::string_view dataSource, std::string_view user, std::string_view password);
 short Disconnect(Handle dbc);
 short SetAutoCommit(Handle dbc, bool on);
 short Transact(Handle env, Handle dbc, bool commit);
@@ -42,7 +43,7 @@ short GetActiveStatements(Handle dbc, std::uint16_t& count);
 short DataSources(Handle env, bool first, std::string& name, std::string& description);
 
 struct Diagnostic {
-    std::string state;    // five characters, or empty when none was given
+    std::string state;  // five characters, or empty when none was given
     std::int32_t native = 0;
     std::string message;  // at most `messageSize` - 1 characters, Windows-1252
 };

@@ -1,11 +1,11 @@
 #include "dictionary_db/odbc_driver.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
@@ -24,7 +24,9 @@ namespace {
 odbc::Handle g_env = nullptr;
 bool g_loaded = false;
 
-odbc::Statement* Stmt(DbCursorSlot* slot) { return static_cast<odbc::Statement*>(slot->statement); }
+odbc::Statement* Stmt(DbCursorSlot* slot) {
+    return static_cast<odbc::Statement*>(slot->statement);
+}
 
 void CopyCut(char* out, const char* in, std::size_t max) {
     std::size_t n = in ? std::min(std::strlen(in), max) : 0;
@@ -54,7 +56,9 @@ BOOL Report(DbConnection* c, DbCursorSlot* slot, short rc, HWND hwnd = nullptr) 
     return ReportSqlResult(hwnd, c, slot, static_cast<std::int16_t>(rc));
 }
 
-DbConnection* SlotConnection(DbCursorSlot* slot) { return slot ? slot->connection : nullptr; }
+DbConnection* SlotConnection(DbCursorSlot* slot) {
+    return slot ? slot->connection : nullptr;
+}
 
 void ShowLines(HWND hwnd, UINT headerId, const char* message) {
     if (auto header = tq::DbLoadString(headerId)) {
@@ -65,7 +69,9 @@ void ShowLines(HWND hwnd, UINT headerId, const char* message) {
 
 // ---- driver slots ----
 
-BOOL OdbcChooseDsn(HWND hwnd, char* name) { return RunDataSourceDialog(hwnd, name); }
+BOOL OdbcChooseDsn(HWND hwnd, char* name) {
+    return RunDataSourceDialog(hwnd, name);
+}
 
 DbConnection* OdbcNewConnection(DbDriverTable* driver) {
     auto* c = new DbConnection{};
@@ -79,8 +85,7 @@ BOOL OdbcFreeConnection(DbConnection* c) {
     return TRUE;
 }
 
-BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char* user,
-                 const char* password) {
+BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char* user, const char* password) {
     if (c == nullptr) {
         return FALSE;
     }
@@ -107,8 +112,7 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
     c->connectionHandle = dbc;
     // The values go to the driver as they are: no connect string is built from them, so
     // a ';' in a password cannot add attributes. Tracing is left as the driver manager has it.
-    short rc = odbc::Connect(dbc, dataSource ? dataSource : "", user ? user : "",
-                             password ? password : "");
+    short rc = odbc::Connect(dbc, dataSource ? dataSource : "", user ? user : "", password ? password : "");
     if (!Report(c, nullptr, rc, hwnd)) {
         odbc::FreeConnect(dbc);
         c->connectionHandle = nullptr;
@@ -149,7 +153,9 @@ BOOL OdbcDisconnect(HWND hwnd, DbConnection* c) {
     return TRUE;
 }
 
-BOOL OdbcHasDsn(DbConnection* c) { return c != nullptr; }
+BOOL OdbcHasDsn(DbConnection* c) {
+    return c != nullptr;
+}
 
 BOOL OdbcDbmsName(DbConnection* c, char* name) {
     std::string text;
@@ -160,8 +166,12 @@ BOOL OdbcDbmsName(DbConnection* c, char* name) {
     return TRUE;
 }
 
-const char* OdbcDsn(DbConnection* c) { return c->dataSourceName; }
-const char* OdbcUser(DbConnection* c) { return c->userName; }
+const char* OdbcDsn(DbConnection* c) {
+    return c->dataSourceName;
+}
+const char* OdbcUser(DbConnection* c) {
+    return c->userName;
+}
 
 BOOL OdbcSqlServerFamily(DbConnection* c) {
     std::string name;
@@ -171,7 +181,9 @@ BOOL OdbcSqlServerFamily(DbConnection* c) {
     return IsSqlServerFamilyName(name);
 }
 
-BOOL OdbcLongOpMode(DbConnection*, BOOL) { return 0; }
+BOOL OdbcLongOpMode(DbConnection*, BOOL) {
+    return 0;
+}
 
 BOOL OdbcManualCommit(HWND hwnd, DbConnection* c, BOOL flag) {
     if (c == nullptr) {
@@ -183,7 +195,9 @@ BOOL OdbcManualCommit(HWND hwnd, DbConnection* c, BOOL flag) {
     return Report(c, nullptr, odbc::SetAutoCommit(c->connectionHandle, flag == 0), hwnd);
 }
 
-BOOL OdbcCanCompare(DbConnection* c) { return c != nullptr; }
+BOOL OdbcCanCompare(DbConnection* c) {
+    return c != nullptr;
+}
 
 BOOL OdbcTimeToTs(DbTimestamp* ts, std::uint32_t time) {
     if (!TimeToTimestampFields(ts, time ? time : GetCurrentTimeValue())) {
@@ -213,8 +227,12 @@ BOOL EndTransaction(DbConnection* c, bool commit) {
     return Report(c, nullptr, odbc::Transact(g_env, c->connectionHandle, commit));
 }
 
-BOOL OdbcCommit(DbConnection* c, DbCursorSlot*) { return EndTransaction(c, true); }
-BOOL OdbcRollback(DbConnection* c, DbCursorSlot*) { return EndTransaction(c, false); }
+BOOL OdbcCommit(DbConnection* c, DbCursorSlot*) {
+    return EndTransaction(c, true);
+}
+BOOL OdbcRollback(DbConnection* c, DbCursorSlot*) {
+    return EndTransaction(c, false);
+}
 
 BOOL OdbcAllocStmt(HWND hwnd, DbConnection* c, DbCursorSlot* slot) {
     odbc::Statement* stmt = nullptr;
@@ -235,8 +253,7 @@ BOOL OdbcFreeStmt(DbCursorSlot* slot) {
 
 BOOL OdbcCloseStmt(DbCursorSlot* slot) {
     DbConnection* c = SlotConnection(slot);
-    return Report(c, slot, odbc::CloseCursor(Stmt(slot))) &&
-           Report(c, slot, odbc::Unbind(Stmt(slot))) &&
+    return Report(c, slot, odbc::CloseCursor(Stmt(slot))) && Report(c, slot, odbc::Unbind(Stmt(slot))) &&
            Report(c, slot, odbc::ResetParams(Stmt(slot)));
 }
 
@@ -254,17 +271,25 @@ int OdbcNumResultCols(DbCursorSlot* slot) {
     return Report(SlotConnection(slot), slot, odbc::NumResultCols(Stmt(slot), n)) ? n : 0;
 }
 
-BOOL OdbcDescribeCol(DbCursorSlot* slot, int column, int* kind, long* length, long* length2,
-                     int* scale, char* name, int nameSize) {
+BOOL OdbcDescribeCol(DbCursorSlot* slot, int column, int* kind, long* length, long* length2, int* scale,
+                     char* name, int nameSize) {
     short type = 0, digits = 0;
     std::uint32_t precision = 0;
     short rc = odbc::DescribeCol(Stmt(slot), column, name, nameSize, type, precision, digits);
     if (kind) {
         switch (type) {
-            case odbc::kTypeInteger: *kind = DbKindLong; break;
-            case odbc::kTypeSmallint: *kind = DbKindShort; break;
-            case odbc::kTypeTimestamp: *kind = DbKindTimestamp; break;
-            default: *kind = DbKindText; break;
+            case odbc::kTypeInteger:
+                *kind = DbKindLong;
+                break;
+            case odbc::kTypeSmallint:
+                *kind = DbKindShort;
+                break;
+            case odbc::kTypeTimestamp:
+                *kind = DbKindTimestamp;
+                break;
+            default:
+                *kind = DbKindText;
+                break;
         }
     }
     if (length) {
@@ -536,7 +561,9 @@ BOOL LoadOdbcLibraries(HWND) {
 
 namespace tq {
 
-void* OdbcEnvironment(HWND hwnd) { return LoadOdbcLibraries(hwnd) ? g_env : nullptr; }
+void* OdbcEnvironment(HWND hwnd) {
+    return LoadOdbcLibraries(hwnd) ? g_env : nullptr;
+}
 
 }  // namespace tq
 

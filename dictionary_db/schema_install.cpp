@@ -128,8 +128,8 @@ bool CreateTable(HWND hwnd, const char* tableName, const BuildOptions& options, 
         }
     }
     for (const SchemaIndex& index : table->indexes) {
-        std::string sql = std::string("CREATE") + (index.unique ? " UNIQUE" : "") + " INDEX " + index.name + " ON " +
-                          table->name + "(";
+        std::string sql = std::string("CREATE") + (index.unique ? " UNIQUE" : "") + " INDEX " + index.name +
+                          " ON " + table->name + "(";
         for (std::size_t i = 0; i < index.columns.size(); ++i) {
             sql += (i ? "," : "") + tq::SqlColumnName(index.columns[i]);
         }
@@ -181,7 +181,8 @@ bool InsertData(HWND hwnd, const char* tableName, bool showOnly) {
             std::vector<std::string> values = SplitRow(row);
             std::string text = "INSERT INTO " + table->name + "(" + columns + ") VALUES (";
             for (std::size_t i = 0; i < table->columns.size(); ++i) {
-                bool number = table->columns[i].type == kSchemaTypeInteger || table->columns[i].type == kSchemaTypeShort;
+                bool number = table->columns[i].type == kSchemaTypeInteger ||
+                              table->columns[i].type == kSchemaTypeShort;
                 text += i ? "," : "";
                 if (i < values.size()) {
                     text += number ? values[i] : "\"" + values[i] + "\"";
@@ -210,10 +211,16 @@ bool InsertData(HWND hwnd, const char* tableName, bool showOnly) {
         const SchemaColumn& column = table->columns[i];
         int n = static_cast<int>(i + 1);
         switch (column.type) {
-        case kSchemaTypeInteger:
-        case kSchemaTypeShort: ok = BindParamLong(cursor, n, &values[i].number); break;
-        case kSchemaTypeDateTime: ok = BindParamTimestamp(cursor, n, &values[i].timestamp); break;
-        default: ok = BindParamString(cursor, n, values[i].text, column.length); break;
+            case kSchemaTypeInteger:
+            case kSchemaTypeShort:
+                ok = BindParamLong(cursor, n, &values[i].number);
+                break;
+            case kSchemaTypeDateTime:
+                ok = BindParamTimestamp(cursor, n, &values[i].timestamp);
+                break;
+            default:
+                ok = BindParamString(cursor, n, values[i].text, column.length);
+                break;
         }
     }
     for (std::size_t r = 0; ok && r < data->rows.size(); ++r) {
@@ -287,7 +294,8 @@ bool WriteRelease(HWND hwnd) {
         return false;
     }
     cursor = AllocateCursor(hwnd);
-    bool ok = cursor && PrepareCursorById(cursor, found ? IDS_SQL_SYST_UPDATE_RELEASE : IDS_SQL_SYST_INSERT_RELEASE) &&
+    bool ok = cursor &&
+              PrepareCursorById(cursor, found ? IDS_SQL_SYST_UPDATE_RELEASE : IDS_SQL_SYST_INSERT_RELEASE) &&
               BindParamLong(cursor, 1, &target) && ExecuteCursor(hwnd, cursor);
     if (cursor) {
         CloseCursor(cursor);
@@ -340,9 +348,11 @@ void ListInstallation(HWND hwnd, const SyntaxEntry* syntax) {
         }
     }
     char line[120];
-    std::snprintf(line, sizeof line, "INSERT INTO SYST(NAME,NVAL) VALUES('METARELS',%ld)", static_cast<long>(kRelease));
+    std::snprintf(line, sizeof line, "INSERT INTO SYST(NAME,NVAL) VALUES('METARELS',%ld)",
+                  static_cast<long>(kRelease));
     List(hwnd, line);
-    std::snprintf(line, sizeof line, "UPDATE SYST SET NVAL=%ld WHERE NAME='METARELS'", static_cast<long>(kRelease));
+    std::snprintf(line, sizeof line, "UPDATE SYST SET NVAL=%ld WHERE NAME='METARELS'",
+                  static_cast<long>(kRelease));
     List(hwnd, line);
 }
 
@@ -426,11 +436,16 @@ BOOL GetSchemaColumnTypeText(const SchemaColumn* column, char* buffer) {
         return FALSE;
     }
     switch (column->type) {
-    case kSchemaTypeInteger: return ChooseNativeType(buffer, 2, column->length ? column->length : 10, 0);
-    case kSchemaTypeShort: return ChooseNativeType(buffer, 3, column->length ? column->length : 5, 0);
-    case kSchemaTypeText: return ChooseNativeType(buffer, 1, column->length, 0);
-    case kSchemaTypeDateTime: return ChooseNativeType(buffer, 4, 0, 0);
-    default: return FALSE;
+        case kSchemaTypeInteger:
+            return ChooseNativeType(buffer, 2, column->length ? column->length : 10, 0);
+        case kSchemaTypeShort:
+            return ChooseNativeType(buffer, 3, column->length ? column->length : 5, 0);
+        case kSchemaTypeText:
+            return ChooseNativeType(buffer, 1, column->length, 0);
+        case kSchemaTypeDateTime:
+            return ChooseNativeType(buffer, 4, 0, 0);
+        default:
+            return FALSE;
     }
 }
 
@@ -438,9 +453,13 @@ BOOL CreateSchemaTable(HWND hwnd, const char* tableName, BOOL showOnly) {
     return CreateTable(hwnd, tableName, BuildOptions{showOnly != 0, false});
 }
 
-void InsertSchemaData(HWND hwnd, const char* tableName, BOOL showOnly) { InsertData(hwnd, tableName, showOnly != 0); }
+void InsertSchemaData(HWND hwnd, const char* tableName, BOOL showOnly) {
+    InsertData(hwnd, tableName, showOnly != 0);
+}
 
-BOOL CreateSchemaView(HWND hwnd, const char* viewName, BOOL showOnly) { return CreateView(hwnd, viewName, showOnly != 0); }
+BOOL CreateSchemaView(HWND hwnd, const char* viewName, BOOL showOnly) {
+    return CreateView(hwnd, viewName, showOnly != 0);
+}
 
 BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
     if (!IsDictionaryConnected()) {
@@ -467,7 +486,9 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
     return ok;
 }
 
-BOOL RunInstallDialog(HWND hwnd) { return g_dialogRunner ? g_dialogRunner(hwnd) : FALSE; }
+BOOL RunInstallDialog(HWND hwnd) {
+    return g_dialogRunner ? g_dialogRunner(hwnd) : FALSE;
+}
 
 BOOL UninstallDictionary(HWND hwnd) {
     bool wasOpen = IsDictionaryConnected();
@@ -509,7 +530,8 @@ BOOL UninstallDictionary(HWND hwnd) {
         }
         return FALSE;
     }
-    if (ShowConfirmBox(hwnd, IDS_ASK_UNINSTALL, MB_YESNO) != IDYES || !LoadSchemaText(kSchemaTables | kSchemaViews)) {
+    if (ShowConfirmBox(hwnd, IDS_ASK_UNINSTALL, MB_YESNO) != IDYES ||
+        !LoadSchemaText(kSchemaTables | kSchemaViews)) {
         if (!wasOpen) {
             disconnect();
         }
@@ -575,6 +597,8 @@ InstallDialogRunner SetInstallDialogRunner(InstallDialogRunner runner) {
     return previous;
 }
 
-void SetUninstallShellHooks(const UninstallShellHooks& hooks) { g_shell = hooks; }
+void SetUninstallShellHooks(const UninstallShellHooks& hooks) {
+    g_shell = hooks;
+}
 
 }  // namespace tq

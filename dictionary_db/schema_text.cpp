@@ -4,11 +4,11 @@
 #include <cstring>
 #include <optional>
 
+#include "dictionary_db/db_services.h"
 #include "foundation/ini_profile.h"
 #include "foundation/string_utils.h"
 #include "platform/windows.h"
 #include "resources/schema_ids.h"
-#include "dictionary_db/db_services.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ std::vector<SchemaView> g_views;
 SchemaSectionMask g_loadedMask = 0;
 int g_parseCount = 0;
 
-std::string Cut(std::string_view text, std::size_t max) { return std::string(text.substr(0, max)); }
+std::string Cut(std::string_view text, std::size_t max) {
+    return std::string(text.substr(0, max));
+}
 
 bool EqualNoCase(std::string_view a, const char* b) {
     std::string s(a);
@@ -97,10 +99,22 @@ void ParseColumnLine(SchemaTable& table, std::string_view line) {
     std::string_view type = words.size() > 1 ? words[1] : std::string_view();
     char letter = type.empty() ? 'A' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
     switch (letter) {
-    case 'I': c.type = kSchemaTypeInteger; c.length = 10; break;
-    case 'S': c.type = kSchemaTypeShort; c.length = 5; break;
-    case 'D': c.type = kSchemaTypeDateTime; c.length = 0; break;
-    default: c.type = kSchemaTypeText; c.length = 10; break;
+        case 'I':
+            c.type = kSchemaTypeInteger;
+            c.length = 10;
+            break;
+        case 'S':
+            c.type = kSchemaTypeShort;
+            c.length = 5;
+            break;
+        case 'D':
+            c.type = kSchemaTypeDateTime;
+            c.length = 0;
+            break;
+        default:
+            c.type = kSchemaTypeText;
+            c.length = 10;
+            break;
     }
     if (type.size() > 1 && (type[1] == 'N' || type[1] == 'n')) {
         c.nullable = 0;
@@ -147,7 +161,9 @@ bool Parse(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
         return false;
     }
     reader.Next(false);  // the section's ".."
-    auto startsWithDot = [](const std::optional<std::string>& l) { return l && !l->empty() && (*l)[0] == '.'; };
+    auto startsWithDot = [](const std::optional<std::string>& l) {
+        return l && !l->empty() && (*l)[0] == '.';
+    };
     line = reader.Next(false);
     while (line) {
         if (*line == ".TABL" && (mask & kSchemaTables)) {
@@ -292,9 +308,15 @@ const SchemaColumn* FindSchemaColumn(const char* table, const char* column) {
 
 namespace tq {
 
-const std::vector<SchemaTable>& SchemaTables() { return g_tables; }
-const std::vector<SchemaDataSet>& SchemaDataSets() { return g_dataSets; }
-const std::vector<SchemaView>& SchemaViews() { return g_views; }
+const std::vector<SchemaTable>& SchemaTables() {
+    return g_tables;
+}
+const std::vector<SchemaDataSet>& SchemaDataSets() {
+    return g_dataSets;
+}
+const std::vector<SchemaView>& SchemaViews() {
+    return g_views;
+}
 
 const SchemaDataSet* FindSchemaDataSet(const char* name) {
     return LoadSchemaText(kSchemaData) ? FindByName(g_dataSets, name) : nullptr;
@@ -304,9 +326,13 @@ const SchemaView* FindSchemaView(const char* name) {
     return LoadSchemaText(kSchemaViews) ? FindByName(g_views, name) : nullptr;
 }
 
-bool LoadSchemaTextFrom(std::string_view text, SchemaSectionMask mask) { return LoadFrom(nullptr, text, mask); }
+bool LoadSchemaTextFrom(std::string_view text, SchemaSectionMask mask) {
+    return LoadFrom(nullptr, text, mask);
+}
 
-int SchemaParseCount() { return g_parseCount; }
+int SchemaParseCount() {
+    return g_parseCount;
+}
 
 std::string SqlColumnName(std::string_view name) {
     if (EqualNoCase(name, "CMIN")) {

@@ -17,14 +17,12 @@ SequenceCacheEntry g_cache[kMaxEntries];
 int g_count = 0;
 
 // Runs one prepared statement with the counter name as its last parameter.
-bool RunOnName(HWND hwnd, UINT statement, std::int32_t* value, const char* name,
-               std::int32_t* rowCount) {
+bool RunOnName(HWND hwnd, UINT statement, std::int32_t* value, const char* name, std::int32_t* rowCount) {
     DbCursor cursor = AllocateCursor(hwnd);
     if (cursor == 0) {
         return false;
     }
-    bool ok = PrepareCursorById(cursor, statement) &&
-              (value == nullptr || BindParamLong(cursor, 1, value)) &&
+    bool ok = PrepareCursorById(cursor, statement) && (value == nullptr || BindParamLong(cursor, 1, value)) &&
               BindParamString(cursor, value ? 2 : 1, name, kNameSize) && ExecuteCursor(hwnd, cursor);
     if (ok && rowCount) {
         *rowCount = GetCursorRowCount(hwnd, cursor);
@@ -135,6 +133,8 @@ BOOL InsertSequenceRow(HWND hwnd, const char* name) {
 
 namespace tq {
 
-int SequenceCacheCount() { return g_count; }
+int SequenceCacheCount() {
+    return g_count;
+}
 
 }  // namespace tq

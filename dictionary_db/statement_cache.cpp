@@ -127,9 +127,12 @@ BOOL GetStatementCacheStats(int* total, int* occupied, int* inUse) {
         o += g_cache[i].flags != 0;
         u += (g_cache[i].flags & kCacheEntryInUse) != 0;
     }
-    if (total) *total = kStatementCacheSize;
-    if (occupied) *occupied = o;
-    if (inUse) *inUse = u;
+    if (total)
+        *total = kStatementCacheSize;
+    if (occupied)
+        *occupied = o;
+    if (inUse)
+        *inUse = u;
     return TRUE;
 }
 

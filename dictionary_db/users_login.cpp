@@ -61,9 +61,9 @@ bool BindUserValues(DbCursor cursor, int first, const UserRecord* user, UserPara
     TimeToDbTimestamp(&p.mdat, user->MDAT);
     return BindParamString(cursor, first, p.name.c_str(), 30) &&
            BindParamString(cursor, first + 1, user->PSWD, 30) && BindParamShort(cursor, first + 2, levl) &&
-           BindParamString(cursor, first + 3, user->LNAM, 80) && BindParamString(cursor, first + 4, user->LABL, 80) &&
-           BindParamShort(cursor, first + 5, lckd) && BindParamTimestamp(cursor, first + 6, &p.cdat) &&
-           BindParamTimestamp(cursor, first + 7, &p.mdat);
+           BindParamString(cursor, first + 3, user->LNAM, 80) &&
+           BindParamString(cursor, first + 4, user->LABL, 80) && BindParamShort(cursor, first + 5, lckd) &&
+           BindParamTimestamp(cursor, first + 6, &p.cdat) && BindParamTimestamp(cursor, first + 7, &p.mdat);
 }
 
 void ClearUser(UserRecord& user) {
@@ -177,11 +177,12 @@ BOOL ReadDictionaryUserById(HWND hwnd, std::int32_t id, UserRecord* user) {
     }
     bool ok = BindParamLong(cursor, 1, &key) && ExecuteCursor(hwnd, cursor) &&
               BindColumnString(cursor, 1, user->NAME, sizeof user->NAME) &&
-              BindColumnString(cursor, 2, user->PSWD, sizeof user->PSWD) && BindColumnShort(cursor, 3, &user->LEVL) &&
+              BindColumnString(cursor, 2, user->PSWD, sizeof user->PSWD) &&
+              BindColumnShort(cursor, 3, &user->LEVL) &&
               BindColumnString(cursor, 4, user->LNAM, sizeof user->LNAM) &&
-              BindColumnString(cursor, 5, user->LABL, sizeof user->LABL) && BindColumnShort(cursor, 6, &user->LCKD) &&
-              BindColumnTimestamp(cursor, 7, &cdat) && BindColumnTimestamp(cursor, 8, &mdat) &&
-              FetchCursor(hwnd, cursor);
+              BindColumnString(cursor, 5, user->LABL, sizeof user->LABL) &&
+              BindColumnShort(cursor, 6, &user->LCKD) && BindColumnTimestamp(cursor, 7, &cdat) &&
+              BindColumnTimestamp(cursor, 8, &mdat) && FetchCursor(hwnd, cursor);
     CloseCursor(cursor);
     if (!ok) {
         return FALSE;
@@ -230,8 +231,8 @@ BOOL EnsureDictionaryAdministrator(HWND hwnd) {
     if (cursor == 0) {
         return FALSE;
     }
-    bool ok = BindParamLong(cursor, 1, &level) && ExecuteCursor(hwnd, cursor) && BindColumnLong(cursor, 1, &count) &&
-              FetchCursor(hwnd, cursor);
+    bool ok = BindParamLong(cursor, 1, &level) && ExecuteCursor(hwnd, cursor) &&
+              BindColumnLong(cursor, 1, &count) && FetchCursor(hwnd, cursor);
     CloseCursor(cursor);
     if (!ok) {
         return FALSE;
@@ -281,8 +282,8 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
             RollbackTransaction(hwnd);
             if (lenient) {
                 failureNoted = true;
-            } else if (probe == Probe::TablesMissing && ShowConfirmBox(hwnd, IDS_ASK_INSTALL, MB_OKCANCEL) == IDOK &&
-                       RunInstallDialog(hwnd)) {
+            } else if (probe == Probe::TablesMissing &&
+                       ShowConfirmBox(hwnd, IDS_ASK_INSTALL, MB_OKCANCEL) == IDOK && RunInstallDialog(hwnd)) {
                 continue;
             } else {
                 return 3;
@@ -295,7 +296,8 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
                 failureNoted = true;
             } else if (!allowUpgrade) {
                 return 3;
-            } else if (ShowConfirmBox(hwnd, IDS_ASK_UPGRADE, MB_YESNO) == IDYES && g_upgrader && g_upgrader(hwnd)) {
+            } else if (ShowConfirmBox(hwnd, IDS_ASK_UPGRADE, MB_YESNO) == IDYES && g_upgrader &&
+                       g_upgrader(hwnd)) {
                 continue;
             } else {
                 return 3;
@@ -357,9 +359,13 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
     return 0;
 }
 
-const UserRecord* GetLoggedInDictionaryUser() { return g_isLoggedIn ? &g_loggedIn : nullptr; }
+const UserRecord* GetLoggedInDictionaryUser() {
+    return g_isLoggedIn ? &g_loggedIn : nullptr;
+}
 
-const UserRecord* GetActingDictionaryUser() { return g_isLoggedIn ? &g_acting : nullptr; }
+const UserRecord* GetActingDictionaryUser() {
+    return g_isLoggedIn ? &g_acting : nullptr;
+}
 
 BOOL SetActingDictionaryUser(HWND, const UserRecord* user) {
     if (!g_isLoggedIn || g_loggedIn.LEVL != kLevelAdmin || user == nullptr || user->id == 0 ||

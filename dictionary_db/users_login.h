@@ -9,7 +9,7 @@
 struct UserRecord {
     std::int32_t id;
     char NAME[31];
-    char PSWD[31];  // stored form; empty = no password
+    char PSWD[31];      // stored form; empty = no password
     std::int16_t LEVL;  // 3 administration, 1 data update, other values read only
     char LNAM[81];
     char LABL[81];

@@ -23,7 +23,8 @@ AppState& App() {
 HWND MdiClientOf(HWND window) {
     HWND parent = GetParent(window);
     char name[16];
-    if (parent != nullptr && GetClassName(parent, name, sizeof name) > 0 && lstrcmpi(name, "MDICLIENT") == 0) {
+    if (parent != nullptr && GetClassName(parent, name, sizeof name) > 0 &&
+        lstrcmpi(name, "MDICLIENT") == 0) {
         return parent;
     }
     return nullptr;
@@ -39,11 +40,17 @@ void SetApplicationInstance(HINSTANCE instance, int showState) {
     App().accelerators = nullptr;
 }
 
-void SetApplicationRunning(int running) { App().running = running; }
+void SetApplicationRunning(int running) {
+    App().running = running;
+}
 
-void SetMessageLoopDialogFilter(std::function<bool(MSG*)> filter) { App().dialogFilter = std::move(filter); }
+void SetMessageLoopDialogFilter(std::function<bool(MSG*)> filter) {
+    App().dialogFilter = std::move(filter);
+}
 
-bool RunMessageLoopDialogFilter(MSG* msg) { return App().dialogFilter && App().dialogFilter(msg); }
+bool RunMessageLoopDialogFilter(MSG* msg) {
+    return App().dialogFilter && App().dialogFilter(msg);
+}
 
 }  // namespace tq
 
@@ -69,8 +76,12 @@ int RunMessageLoop() {
     return static_cast<int>(msg.wParam);
 }
 
-HINSTANCE GetAppInstance() { return App().instance; }
-HWND GetMainWindow() { return App().mainWindow; }
+HINSTANCE GetAppInstance() {
+    return App().instance;
+}
+HWND GetMainWindow() {
+    return App().mainWindow;
+}
 
 void SetMainWindowAndAccelerators(HWND window, HACCEL accelerators) {
     if (window == nullptr) {
@@ -80,8 +91,12 @@ void SetMainWindowAndAccelerators(HWND window, HACCEL accelerators) {
     App().accelerators = accelerators;
 }
 
-int GetStartupShowFlag() { return App().showState; }
-int IsApplicationRunning() { return App().running; }
+int GetStartupShowFlag() {
+    return App().showState;
+}
+int IsApplicationRunning() {
+    return App().running;
+}
 
 HMENU GetWindowMenuOrFrameMenu(HWND window) {
     if (HWND client = MdiClientOf(window)) {
@@ -119,10 +134,20 @@ int SetWindowTextById(HWND window, UINT stringId) {
     return 1;
 }
 
-BOOL ShowBothScrollBars(HWND window, BOOL show) { return ShowScrollBar(window, SB_BOTH, show); }
-BOOL ShowHorzScrollBar(HWND window, BOOL show) { return ShowScrollBar(window, SB_HORZ, show); }
-BOOL ShowVertScrollBar(HWND window, BOOL show) { return ShowScrollBar(window, SB_VERT, show); }
+BOOL ShowBothScrollBars(HWND window, BOOL show) {
+    return ShowScrollBar(window, SB_BOTH, show);
+}
+BOOL ShowHorzScrollBar(HWND window, BOOL show) {
+    return ShowScrollBar(window, SB_HORZ, show);
+}
+BOOL ShowVertScrollBar(HWND window, BOOL show) {
+    return ShowScrollBar(window, SB_VERT, show);
+}
 
-HCURSOR SetWaitCursor() { return SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
+HCURSOR SetWaitCursor() {
+    return SetCursor(LoadCursor(nullptr, IDC_WAIT));
+}
 
-void RestoreCursor(HCURSOR cursor) { SetCursor(cursor); }
+void RestoreCursor(HCURSOR cursor) {
+    SetCursor(cursor);
+}

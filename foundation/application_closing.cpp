@@ -4,5 +4,9 @@ namespace {
 int g_closing = 0;
 }
 
-int IsApplicationClosing() { return g_closing; }
-void SetApplicationClosing(int closing) { g_closing = closing; }
+int IsApplicationClosing() {
+    return g_closing;
+}
+void SetApplicationClosing(int closing) {
+    g_closing = closing;
+}

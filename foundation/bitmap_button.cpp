@@ -82,10 +82,11 @@ void DrawBitmapInto(HDC dc, BitmapButtonData* data, const RECT& inner, bool stre
     HGDIOBJ old = SelectObject(memory, data->bitmap);
     const int w = inner.right - inner.left, h = inner.bottom - inner.top;
     if (stretch) {
-        StretchBlt(dc, inner.left, inner.top, w, h, memory, 0, 0, data->bitmapWidth, data->bitmapHeight, SRCCOPY);
+        StretchBlt(dc, inner.left, inner.top, w, h, memory, 0, 0, data->bitmapWidth, data->bitmapHeight,
+                   SRCCOPY);
     } else {
-        BitBlt(dc, inner.left, inner.top, std::min<int>(w, data->bitmapWidth), std::min<int>(h, data->bitmapHeight),
-               memory, 0, 0, SRCCOPY);
+        BitBlt(dc, inner.left, inner.top, std::min<int>(w, data->bitmapWidth),
+               std::min<int>(h, data->bitmapHeight), memory, 0, 0, SRCCOPY);
     }
     SelectObject(memory, old);
     DeleteDC(memory);
@@ -110,7 +111,8 @@ void Paint(HWND button, BitmapButtonData* data) {
     IntersectRect(&clip, &inner, &r);
     const int kind = static_cast<int>(style & BMPBTN_KIND_MASK);
     const bool enabled = (style & WS_DISABLED) == 0;
-    const bool pressedInside = (style & (BMPBTN_CAPTURED | BMPBTN_INSIDE)) == (BMPBTN_CAPTURED | BMPBTN_INSIDE);
+    const bool pressedInside =
+        (style & (BMPBTN_CAPTURED | BMPBTN_INSIDE)) == (BMPBTN_CAPTURED | BMPBTN_INSIDE);
     const bool checked = (style & BMPBTN_CHECKED) != 0;
     if (kind == BMPBTN_TOOL) {
         if ((style & BMPBTN_FACE) != 0) {
@@ -134,7 +136,8 @@ void Paint(HWND button, BitmapButtonData* data) {
         } else {
             state = checked ? 13u : 4u;
         }
-        DrawButtonFace(dc, 0, 0, r.right, r.bottom, data->bitmap, data->bitmapWidth, data->bitmapHeight, 0, state);
+        DrawButtonFace(dc, 0, 0, r.right, r.bottom, data->bitmap, data->bitmapWidth, data->bitmapHeight, 0,
+                       state);
     }
     EndPaint(button, &ps);
 }
@@ -252,8 +255,8 @@ BOOL RegisterBitmapButtonClass(HINSTANCE instance) {
     return tq::RegisterDataSlotClass(instance, kClassName, BitmapButtonWindowProc);
 }
 
-HWND CreateBitmapButton(const char* bitmapText, int id, const BitmapButtonCreateRecord* record, DWORD style, int x,
-                        int y, int width, int height, HWND parent) {
+HWND CreateBitmapButton(const char* bitmapText, int id, const BitmapButtonCreateRecord* record, DWORD style,
+                        int x, int y, int width, int height, HWND parent) {
     if (bitmapText == nullptr) {
         return nullptr;
     }
@@ -341,8 +344,10 @@ BOOL SetBitmapButtonSize(HWND button, WORD width, WORD height) {
     if (data == nullptr) {
         return FALSE;
     }
-    if (width != 0) data->bitmapWidth = static_cast<short>(width);
-    if (height != 0) data->bitmapHeight = static_cast<short>(height);
+    if (width != 0)
+        data->bitmapWidth = static_cast<short>(width);
+    if (height != 0)
+        data->bitmapHeight = static_cast<short>(height);
     return TRUE;
 }
 
@@ -408,7 +413,8 @@ LRESULT CALLBACK BitmapButtonWindowProc(HWND button, UINT msg, WPARAM wParam, LP
                 if (HasBitmapButtonStyle(button, BMPBTN_FACE)) {
                     FillRect(reinterpret_cast<HDC>(wParam), &r, GetFaceBrush3D());
                 } else {
-                    FillRectWithColor(reinterpret_cast<HDC>(wParam), 0, 0, r.right, r.bottom, data->background);
+                    FillRectWithColor(reinterpret_cast<HDC>(wParam), 0, 0, r.right, r.bottom,
+                                      data->background);
                 }
             }
             return 1;
@@ -432,7 +438,8 @@ LRESULT CALLBACK BitmapButtonWindowProc(HWND button, UINT msg, WPARAM wParam, LP
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
             if (data != nullptr) {
-                OnMouse(button, data, msg, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+                OnMouse(button, data, msg, static_cast<short>(LOWORD(lParam)),
+                        static_cast<short>(HIWORD(lParam)));
             }
             return 0;
         default:

@@ -45,8 +45,8 @@ struct BitmapButtonCreateRecord {
 };
 
 BOOL RegisterBitmapButtonClass(HINSTANCE instance);
-HWND CreateBitmapButton(const char* bitmapText, int id, const BitmapButtonCreateRecord* record, DWORD style, int x,
-                        int y, int width, int height, HWND parent);
+HWND CreateBitmapButton(const char* bitmapText, int id, const BitmapButtonCreateRecord* record, DWORD style,
+                        int x, int y, int width, int height, HWND parent);
 BitmapButtonData* GetBitmapButtonData(HWND button);
 int GetBitmapButtonKind(HWND button);
 void SetBitmapButtonStyleBits(HWND button, DWORD bits);

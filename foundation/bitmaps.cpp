@@ -17,23 +17,29 @@ struct CacheEntry {
 };
 std::vector<CacheEntry>* g_cache = nullptr;
 
-int RoundBitCount(int bits) { return bits <= 1 ? 1 : bits <= 4 ? 4 : bits <= 8 ? 8 : 24; }
+int RoundBitCount(int bits) {
+    return bits <= 1 ? 1 : bits <= 4 ? 4 : bits <= 8 ? 8 : 24;
+}
 
 DWORD ImageSize(LONG width, LONG height, int bitCount) {
     return static_cast<DWORD>(((static_cast<long long>(width) * bitCount + 31) & ~31LL) / 8 * height);
 }
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return 0;
 }
 
 }  // namespace
 
 HBITMAP AcquireBitmapByName(const char* name) {
-    if (!name) return nullptr;
+    if (!name)
+        return nullptr;
     if (g_cache) {
         for (CacheEntry& e : *g_cache) {
             if (e.name == name) {
@@ -43,25 +49,34 @@ HBITMAP AcquireBitmapByName(const char* name) {
         }
     }
     const char* resource = name;
-    if (name[0] >= '0' && name[0] <= '9') resource = MAKEINTRESOURCE(static_cast<WORD>(std::strtoul(name, nullptr, 10)));
+    if (name[0] >= '0' && name[0] <= '9')
+        resource = MAKEINTRESOURCE(static_cast<WORD>(std::strtoul(name, nullptr, 10)));
     HBITMAP bitmap = LoadBitmap(nullptr, resource);
-    if (!bitmap) return nullptr;
-    if (!g_cache) g_cache = new std::vector<CacheEntry>();
+    if (!bitmap)
+        return nullptr;
+    if (!g_cache)
+        g_cache = new std::vector<CacheEntry>();
     g_cache->push_back(CacheEntry{name, bitmap, 1});
     return bitmap;
 }
 
-HBITMAP AcquireBitmapById(int id) { return AcquireBitmapByName(std::to_string(id).c_str()); }
+HBITMAP AcquireBitmapById(int id) {
+    return AcquireBitmapByName(std::to_string(id).c_str());
+}
 
 int ReleaseBitmap(HBITMAP bitmap) {
-    if (!bitmap) return 0;
-    if (!g_cache) return 1;
+    if (!bitmap)
+        return 0;
+    if (!g_cache)
+        return 1;
     for (auto it = g_cache->begin(); it != g_cache->end(); ++it) {
-        if (it->bitmap != bitmap) continue;
+        if (it->bitmap != bitmap)
+            continue;
         if (--it->references == 0) {
             DeleteObject(bitmap);
             g_cache->erase(it);
-            if (g_cache->empty()) FreeBitmapCache();
+            if (g_cache->empty())
+                FreeBitmapCache();
         }
         break;
     }
@@ -70,7 +85,8 @@ int ReleaseBitmap(HBITMAP bitmap) {
 
 int FreeBitmapCache() {
     if (g_cache) {
-        for (CacheEntry& e : *g_cache) DeleteObject(e.bitmap);
+        for (CacheEntry& e : *g_cache)
+            DeleteObject(e.bitmap);
         delete g_cache;
         g_cache = nullptr;
     }
@@ -81,7 +97,8 @@ int GetDibColorCount(const void* dib) {
     const auto* h = static_cast<const BITMAPINFOHEADER*>(dib);
     int bits;
     if (h->biSize == sizeof(BITMAPINFOHEADER)) {
-        if (h->biClrUsed) return static_cast<int>(h->biClrUsed);
+        if (h->biClrUsed)
+            return static_cast<int>(h->biClrUsed);
         bits = h->biBitCount;
     } else {
         bits = static_cast<const BITMAPCOREHEADER*>(dib)->bcBitCount;
@@ -96,17 +113,20 @@ int GetDibColorTableSize(const void* dib) {
 
 LONG GetDibWidth(const void* dib) {
     const auto* h = static_cast<const BITMAPINFOHEADER*>(dib);
-    return h->biSize == sizeof(BITMAPINFOHEADER) ? h->biWidth : static_cast<const BITMAPCOREHEADER*>(dib)->bcWidth;
+    return h->biSize == sizeof(BITMAPINFOHEADER) ? h->biWidth
+                                                 : static_cast<const BITMAPCOREHEADER*>(dib)->bcWidth;
 }
 
 LONG GetDibHeight(const void* dib) {
     const auto* h = static_cast<const BITMAPINFOHEADER*>(dib);
-    return h->biSize == sizeof(BITMAPINFOHEADER) ? h->biHeight : static_cast<const BITMAPCOREHEADER*>(dib)->bcHeight;
+    return h->biSize == sizeof(BITMAPINFOHEADER) ? h->biHeight
+                                                 : static_cast<const BITMAPCOREHEADER*>(dib)->bcHeight;
 }
 
 HPALETTE CreateDibPalette(HGLOBAL dib) {
     const void* p = dib ? GlobalLock(dib) : nullptr;
-    if (!p) return nullptr;
+    if (!p)
+        return nullptr;
     tq::gdi::DibLayout l;
     HPALETTE pal = nullptr;
     if (tq::gdi::ParseDib(p, GlobalSize(dib), false, l) && !l.colors.empty()) {
@@ -115,8 +135,9 @@ HPALETTE CreateDibPalette(HGLOBAL dib) {
         lp->palVersion = 0x300;
         lp->palNumEntries = static_cast<WORD>(l.colors.size());
         for (std::size_t i = 0; i < l.colors.size(); ++i)
-            lp->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(l.colors[i] >> 16), static_cast<BYTE>(l.colors[i] >> 8),
-                                              static_cast<BYTE>(l.colors[i]), 0};
+            lp->palPalEntry[i] =
+                PALETTEENTRY{static_cast<BYTE>(l.colors[i] >> 16), static_cast<BYTE>(l.colors[i] >> 8),
+                             static_cast<BYTE>(l.colors[i]), 0};
         pal = CreatePalette(lp);
     }
     GlobalUnlock(dib);
@@ -125,7 +146,8 @@ HPALETTE CreateDibPalette(HGLOBAL dib) {
 
 HBITMAP CreateBitmapFromDib(HGLOBAL dib, HPALETTE) {
     const void* p = dib ? GlobalLock(dib) : nullptr;
-    if (!p) return nullptr;
+    if (!p)
+        return nullptr;
     // Checked against the block's length: DIBs come from other users' model files.
     HBITMAP bitmap = tq::gdi::BitmapFromPackedDib(p, GlobalSize(dib), false);
     GlobalUnlock(dib);
@@ -134,14 +156,17 @@ HBITMAP CreateBitmapFromDib(HGLOBAL dib, HPALETTE) {
 
 HGLOBAL CreateDibFromBitmap(HBITMAP bitmap, HPALETTE palette) {
     BITMAP bm{};
-    if (!bitmap || !GetObject(bitmap, sizeof bm, &bm)) return nullptr;
+    if (!bitmap || !GetObject(bitmap, sizeof bm, &bm))
+        return nullptr;
     BITMAPINFOHEADER header;
     DWORD image = InitDibInfoHeader(&header, bm.bmWidth, bm.bmHeight, bm.bmPlanes * bm.bmBitsPixel);
     const int table = header.biBitCount <= 8 ? (1 << header.biBitCount) * 4 : 0;
     HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return nullptr;
+    if (!dc)
+        return nullptr;
     HPALETTE old = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
-    if (palette) RealizePalette(dc);
+    if (palette)
+        RealizePalette(dc);
     HGLOBAL block = AllocGlobalHandle(sizeof header + table + image);
     auto* p = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;
     int lines = 0;
@@ -151,10 +176,12 @@ HGLOBAL CreateDibFromBitmap(HBITMAP bitmap, HPALETTE palette) {
                           reinterpret_cast<BITMAPINFO*>(p), DIB_RGB_COLORS);
         GlobalUnlock(block);
     }
-    if (palette) SelectPalette(dc, old, FALSE);
+    if (palette)
+        SelectPalette(dc, old, FALSE);
     DeleteDC(dc);
     if (lines != bm.bmHeight) {
-        if (block) FreeGlobalHandle(block);
+        if (block)
+            FreeGlobalHandle(block);
         return nullptr;
     }
     return block;
@@ -171,11 +198,14 @@ DWORD InitDibInfoHeader(BITMAPINFOHEADER* header, LONG width, LONG height, int b
 }
 
 HBITMAP ReadBmpFile(HWND owner, const char* path, HPALETTE* palette) {
-    if (palette) *palette = nullptr;
-    if (!path || !*path) return nullptr;
+    if (palette)
+        *palette = nullptr;
+    if (!path || !*path)
+        return nullptr;
     DWORD size = 0;
     auto* bytes = static_cast<BYTE*>(ReadWholeFile(owner, path, &size));
-    if (!bytes) return nullptr;
+    if (!bytes)
+        return nullptr;
     const std::uint8_t* dibBytes = nullptr;
     std::size_t dibSize = 0;
     HBITMAP bitmap = nullptr;
@@ -186,10 +216,13 @@ HBITMAP ReadBmpFile(HWND owner, const char* path, HPALETTE* palette) {
             GlobalUnlock(dib);
             HPALETTE pal = CreateDibPalette(dib);
             bitmap = CreateBitmapFromDib(dib, pal);
-            if (palette && bitmap) *palette = pal;
-            else if (pal) DeleteObject(pal);
+            if (palette && bitmap)
+                *palette = pal;
+            else if (pal)
+                DeleteObject(pal);
         }
-        if (dib) FreeGlobalHandle(dib);
+        if (dib)
+            FreeGlobalHandle(dib);
     }
     FreeBlock(bytes);
     return bitmap;
@@ -197,7 +230,8 @@ HBITMAP ReadBmpFile(HWND owner, const char* path, HPALETTE* palette) {
 
 int FillBmpFileHeader(BITMAPFILEHEADER* header, HGLOBAL dib) {
     const void* p = header && dib ? GlobalLock(dib) : nullptr;
-    if (!p) return 0;
+    if (!p)
+        return 0;
     // Too short to say what its header is: no DIB.
     if (GlobalSize(dib) < sizeof(BITMAPINFOHEADER)) {
         GlobalUnlock(dib);
@@ -213,9 +247,11 @@ int FillBmpFileHeader(BITMAPFILEHEADER* header, HGLOBAL dib) {
 }
 
 int WriteBmpFile(HWND owner, const char* path, HBITMAP bitmap, HPALETTE palette) {
-    if (!path || !*path) return 0;
+    if (!path || !*path)
+        return 0;
     HGLOBAL dib = CreateDibFromBitmap(bitmap, palette);
-    if (!dib) return 0;
+    if (!dib)
+        return 0;
     BITMAPFILEHEADER header;
     int ok = 0;
     if (FillBmpFileHeader(&header, dib)) {
@@ -231,9 +267,11 @@ int WriteBmpFile(HWND owner, const char* path, HBITMAP bitmap, HPALETTE palette)
 
 int WriteBitmapHex(FileStream* stream, HGLOBAL dib) {
     BITMAPFILEHEADER header;
-    if (!stream || !FillBmpFileHeader(&header, dib)) return 0;
+    if (!stream || !FillBmpFileHeader(&header, dib))
+        return 0;
     const void* p = GlobalLock(dib);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     const int ok = WriteHexLines(stream, &header, sizeof header, 0) && WriteTextLine("\\", stream, 0, 1) &&
                    WriteHexLines(stream, p, static_cast<DWORD>(GlobalSize(dib)), 1);
     GlobalUnlock(dib);
@@ -241,16 +279,20 @@ int WriteBitmapHex(FileStream* stream, HGLOBAL dib) {
 }
 
 HGLOBAL ReadBitmapHex(FileStream* stream) {
-    if (!stream) return nullptr;
+    if (!stream)
+        return nullptr;
     char line[256];
     int n = ReadTextLine(stream, line, 255, 0);
-    if (n <= 0) return nullptr;
+    if (n <= 0)
+        return nullptr;
     const bool continued = line[n - 1] == '\\';
-    if (continued) --n;
+    if (continued)
+        --n;
     if (n < 4 || (HexValue(line[0]) << 4 | HexValue(line[1])) != 'B' ||
         (HexValue(line[2]) << 4 | HexValue(line[3])) != 'M') {
         // The refused value's bits must not be taken for the values after it.
-        if (continued) tq::SkipHexContinuation(stream);
+        if (continued)
+            tq::SkipHexContinuation(stream);
         return nullptr;
     }
     // Without its mark the header line has no bits after it; the next line is another value.
@@ -259,7 +301,8 @@ HGLOBAL ReadBitmapHex(FileStream* stream) {
 
 HBITMAP CopyBitmap(HWND, HBITMAP bitmap) {
     BITMAP bm{};
-    if (!bitmap || !GetObject(bitmap, sizeof bm, &bm)) return nullptr;
+    if (!bitmap || !GetObject(bitmap, sizeof bm, &bm))
+        return nullptr;
     HDC src = CreateCompatibleDC(nullptr), dst = CreateCompatibleDC(nullptr);
     HBITMAP copy = CreateBitmap(bm.bmWidth, bm.bmHeight, 1, bm.bmBitsPixel, nullptr);
     if (src && dst && copy) {
@@ -268,14 +311,17 @@ HBITMAP CopyBitmap(HWND, HBITMAP bitmap) {
         SelectObject(src, oldSrc);
         SelectObject(dst, oldDst);
     }
-    if (src) DeleteDC(src);
-    if (dst) DeleteDC(dst);
+    if (src)
+        DeleteDC(src);
+    if (dst)
+        DeleteDC(dst);
     return copy;
 }
 
 void BlitBitmapWithPalette(HWND owner, HDC dest, HBITMAP bitmap, HPALETTE palette, const RECT* destRect,
                            const RECT* clip, int stretch, int windowDc) {
-    if (!dest || !bitmap || !destRect) return;
+    if (!dest || !bitmap || !destRect)
+        return;
     HDC mem = nullptr;
     if (windowDc) {
         HDC window = GetDC(owner);
@@ -284,7 +330,8 @@ void BlitBitmapWithPalette(HWND owner, HDC dest, HBITMAP bitmap, HPALETTE palett
     } else {
         mem = CreateCompatibleDC(dest);
     }
-    if (!mem) return;
+    if (!mem)
+        return;
     HPALETTE oldDestPalette = nullptr, oldMemPalette = nullptr;
     if (palette) {
         oldDestPalette = SelectPalette(dest, palette, FALSE);
@@ -299,8 +346,8 @@ void BlitBitmapWithPalette(HWND owner, HDC dest, HBITMAP bitmap, HPALETTE palett
     const RECT& c = clip ? *clip : *destRect;
     if (stretch) {
         SetStretchBltMode(dest, bm.bmPlanes + bm.bmBitsPixel <= 2 ? BLACKONWHITE : COLORONCOLOR);
-        StretchBlt(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, mem, 0, 0, bm.bmWidth, bm.bmHeight,
-                   SRCCOPY);
+        StretchBlt(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, mem, 0, 0, bm.bmWidth,
+                   bm.bmHeight, SRCCOPY);
     } else {
         // Halves toward zero, as the centre of an odd-sized rectangle is taken.
         const LONG cx = (d.left + d.right) / 2, cy = (d.top + d.bottom) / 2;

@@ -2,13 +2,27 @@
 
 #include "platform/kernel/system.h"
 
-int IsEnglishEdition() { return 1; }
-int IsBuildSwitchExtAttrSectionsOn() { return 1; }
-int IsBuildSwitchConstantsOn() { return 1; }
-int IsBuildSwitchGraphicAOn() { return 1; }
-int IsBuildSwitchGraphicOptionsOn() { return 1; }
-int IsBuildSwitchDisplayOptionsOn() { return 1; }
-int IsBuildSwitchDisplayOptionsDialogOn() { return 1; }
+int IsEnglishEdition() {
+    return 1;
+}
+int IsBuildSwitchExtAttrSectionsOn() {
+    return 1;
+}
+int IsBuildSwitchConstantsOn() {
+    return 1;
+}
+int IsBuildSwitchGraphicAOn() {
+    return 1;
+}
+int IsBuildSwitchGraphicOptionsOn() {
+    return 1;
+}
+int IsBuildSwitchDisplayOptionsOn() {
+    return 1;
+}
+int IsBuildSwitchDisplayOptionsDialogOn() {
+    return 1;
+}
 
 namespace tq {
 
@@ -38,7 +52,9 @@ int DecodeWindowsVersion(unsigned long version, int* major, int* minor) {
 
 }  // namespace tq
 
-int GetWindowsVersion(int* major, int* minor) { return tq::DecodeWindowsVersion(GetVersion(), major, minor); }
+int GetWindowsVersion(int* major, int* minor) {
+    return tq::DecodeWindowsVersion(GetVersion(), major, minor);
+}
 
 int GetWindowsMajorVersion() {
     int major = 0;
@@ -52,6 +68,12 @@ int GetWindowsMinorVersion() {
     return minor;
 }
 
-int IsPlatformKind1() { return GetWindowsVersion(nullptr, nullptr) == 1 ? 1 : 0; }
-int IsPlatformKind2() { return GetWindowsVersion(nullptr, nullptr) == 2 ? 1 : 0; }
-int IsPlatformKind3() { return GetWindowsVersion(nullptr, nullptr) == 3 ? 1 : 0; }
+int IsPlatformKind1() {
+    return GetWindowsVersion(nullptr, nullptr) == 1 ? 1 : 0;
+}
+int IsPlatformKind2() {
+    return GetWindowsVersion(nullptr, nullptr) == 2 ? 1 : 0;
+}
+int IsPlatformKind3() {
+    return GetWindowsVersion(nullptr, nullptr) == 3 ? 1 : 0;
+}

@@ -13,9 +13,11 @@ int g_cursorTop = -1;
 
 // One more chunk of zero-filled elements; the count is left to the caller.
 bool AppendChunk(ChunkedArray* a) {
-    if (a->capacity > INT_MAX - a->chunkLength) return false;
+    if (a->capacity > INT_MAX - a->chunkLength)
+        return false;
     void* chunk = AllocBlock(static_cast<SIZE_T>(a->chunkLength) * a->elementSize);
-    if (!chunk) return false;
+    if (!chunk)
+        return false;
     if (!AppendPointer(&a->chunks, chunk)) {
         FreeBlock(chunk);
         return false;
@@ -27,7 +29,8 @@ bool AppendChunk(ChunkedArray* a) {
 }  // namespace
 
 int InitChunkedArray(ChunkedArray* a, int elementSize, int chunkLength) {
-    if (!a || elementSize <= 0 || elementSize > 0xFFFF || chunkLength <= 0 || chunkLength > 0xFFFF) return 0;
+    if (!a || elementSize <= 0 || elementSize > 0xFFFF || chunkLength <= 0 || chunkLength > 0xFFFF)
+        return 0;
     a->elementSize = static_cast<WORD>(elementSize);
     a->chunkLength = static_cast<WORD>(chunkLength);
     a->capacity = 0;
@@ -38,7 +41,8 @@ int InitChunkedArray(ChunkedArray* a, int elementSize, int chunkLength) {
 
 ChunkedArray* CreateChunkedArray(int elementSize, int chunkLength) {
     auto* a = static_cast<ChunkedArray*>(AllocBlock(sizeof(ChunkedArray)));
-    if (!a) return nullptr;
+    if (!a)
+        return nullptr;
     if (!InitChunkedArray(a, elementSize, chunkLength)) {
         FreeBlock(a);
         return nullptr;
@@ -47,8 +51,10 @@ ChunkedArray* CreateChunkedArray(int elementSize, int chunkLength) {
 }
 
 int FreeChunkedArray(ChunkedArray* a) {
-    if (!a) return 0;
-    for (LONG i = 0; i < a->chunks.count; ++i) FreeBlock(GetPointerAt(&a->chunks, i));
+    if (!a)
+        return 0;
+    for (LONG i = 0; i < a->chunks.count; ++i)
+        FreeBlock(GetPointerAt(&a->chunks, i));
     ClearArray(&a->chunks);
     a->capacity = 0;
     a->count = 0;
@@ -57,34 +63,43 @@ int FreeChunkedArray(ChunkedArray* a) {
 }
 
 int DestroyChunkedArray(ChunkedArray* a) {
-    if (!a || !GetBlockHandle(a)) return 0;  // only a header of our own making
+    if (!a || !GetBlockHandle(a))
+        return 0;  // only a header of our own making
     FreeChunkedArray(a);
     FreeBlock(a);
     return 1;
 }
 
-LONG GetChunkedCount(const ChunkedArray* a) { return a ? a->count : 0; }
+LONG GetChunkedCount(const ChunkedArray* a) {
+    return a ? a->count : 0;
+}
 
 void ResetChunkedCursor(ChunkedArray* a) {
-    if (a) a->current = -1;
+    if (a)
+        a->current = -1;
 }
 
 int SetChunkedCursor(ChunkedArray* a, LONG index) {
-    if (!a || a->count == 0 || index < -1 || index >= a->count) return 0;
+    if (!a || a->count == 0 || index < -1 || index >= a->count)
+        return 0;
     a->current = index;
     return 1;
 }
 
 void* GetChunkedElement(const ChunkedArray* a, LONG index) {
-    if (!a || index < 0 || index >= a->count) return nullptr;
+    if (!a || index < 0 || index >= a->count)
+        return nullptr;
     auto* chunk = static_cast<BYTE*>(GetPointerAt(&a->chunks, index / a->chunkLength));
     return chunk ? chunk + static_cast<SIZE_T>(index % a->chunkLength) * a->elementSize : nullptr;
 }
 
-void* GetCurrentChunkedElement(const ChunkedArray* a) { return a ? GetChunkedElement(a, a->current) : nullptr; }
+void* GetCurrentChunkedElement(const ChunkedArray* a) {
+    return a ? GetChunkedElement(a, a->current) : nullptr;
+}
 
 void* NextChunkedElement(ChunkedArray* a) {
-    if (!a) return nullptr;
+    if (!a)
+        return nullptr;
     const LONG index = a->current + 1;
     if (index >= a->count) {
         a->current = -1;
@@ -95,7 +110,8 @@ void* NextChunkedElement(ChunkedArray* a) {
 }
 
 void* PrevChunkedElement(ChunkedArray* a) {
-    if (!a) return nullptr;
+    if (!a)
+        return nullptr;
     const LONG index = a->current == -1 ? a->count - 1 : a->current - 1;
     if (index < 0) {
         a->current = -1;
@@ -106,20 +122,23 @@ void* PrevChunkedElement(ChunkedArray* a) {
 }
 
 int PushChunkedCursor(ChunkedArray* a) {
-    if (!a || g_cursorTop + 1 >= kCursorStackDepth) return 0;
+    if (!a || g_cursorTop + 1 >= kCursorStackDepth)
+        return 0;
     g_cursorStack[++g_cursorTop] = a->current;
     return 1;
 }
 
 int PopChunkedCursor(ChunkedArray* a) {
-    if (!a || g_cursorTop < 0) return 0;
+    if (!a || g_cursorTop < 0)
+        return 0;
     a->current = g_cursorStack[g_cursorTop--];
     return 1;
 }
 
 int SetChunkedElement(ChunkedArray* a, LONG index, const void* source) {
     void* element = GetChunkedElement(a, index);
-    if (!element || !source) return 0;
+    if (!element || !source)
+        return 0;
     std::memmove(element, source, a->elementSize);
     return 1;
 }
@@ -129,14 +148,17 @@ int SetCurrentChunkedElement(ChunkedArray* a, const void* source) {
 }
 
 int AppendChunkedElement(ChunkedArray* a, const void* source) {
-    if (!a || !source) return 0;
-    if (a->count == a->capacity && !AppendChunk(a)) return 0;
+    if (!a || !source)
+        return 0;
+    if (a->count == a->capacity && !AppendChunk(a))
+        return 0;
     ++a->count;
     return SetChunkedElement(a, a->count - 1, source);
 }
 
 int AddChunk(ChunkedArray* a) {
-    if (!a || !AppendChunk(a)) return 0;
+    if (!a || !AppendChunk(a))
+        return 0;
     a->count += a->chunkLength;
     return 1;
 }

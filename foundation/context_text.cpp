@@ -13,8 +13,10 @@ int g_widen = 1;
 HFONT g_metafileFont = nullptr;
 
 void OrderRect(RECT* r) {
-    if (r->left > r->right) std::swap(r->left, r->right);
-    if (r->top > r->bottom) std::swap(r->top, r->bottom);
+    if (r->left > r->right)
+        std::swap(r->left, r->right);
+    if (r->top > r->bottom)
+        std::swap(r->top, r->bottom);
 }
 
 // The font a measurement uses, selected for the time of the measurement: on a metafile
@@ -44,7 +46,8 @@ public:
     }
     ~MeasureScope() {
         if (windowDc_ != nullptr) {
-            if (windowOld_ != nullptr) SelectObject(windowDc_, windowOld_);
+            if (windowOld_ != nullptr)
+                SelectObject(windowDc_, windowOld_);
             ReleaseDC(ctx_->window, windowDc_);
         } else if (selected_) {
             SelectObject(ctx_->dc, selectedOld_);
@@ -89,10 +92,12 @@ int Width(HDC dc, LPCSTR text, int count) {
 class UnzoomScope {
 public:
     explicit UnzoomScope(DrawingContext* ctx) : ctx_(ctx), zoom_(ctx != nullptr ? ctx->zoom : 1.0f) {
-        if (ctx_ != nullptr && !ctx_->printer) ctx_->zoom = 1.0f;
+        if (ctx_ != nullptr && !ctx_->printer)
+            ctx_->zoom = 1.0f;
     }
     ~UnzoomScope() {
-        if (ctx_ != nullptr) ctx_->zoom = zoom_;
+        if (ctx_ != nullptr)
+            ctx_->zoom = zoom_;
     }
     UnzoomScope(const UnzoomScope&) = delete;
     UnzoomScope& operator=(const UnzoomScope&) = delete;
@@ -109,8 +114,10 @@ bool MeasurableText(DrawingContext* ctx, LPCSTR text) {
 }  // namespace
 
 HGDIOBJ SelectContextFont(DrawingContext* ctx, HFONT font) {
-    if (ctx == nullptr) return nullptr;
-    if (font == nullptr || ctx->dc == nullptr) return nullptr;
+    if (ctx == nullptr)
+        return nullptr;
+    if (font == nullptr || ctx->dc == nullptr)
+        return nullptr;
     HFONT use = font;
     if (ctx->metafile) {
         DeleteMetafileFont();
@@ -119,7 +126,8 @@ HGDIOBJ SelectContextFont(DrawingContext* ctx, HFONT font) {
     } else if (ctx->printer || ctx->zoom != 1.0f) {
         use = GetContextZoomedFont(ctx, font);
     }
-    if (use == nullptr) return nullptr;
+    if (use == nullptr)
+        return nullptr;
     HGDIOBJ previous = SelectObject(ctx->dc, use);
     ctx->previousFont = previous;
     ctx->font = font;
@@ -127,42 +135,56 @@ HGDIOBJ SelectContextFont(DrawingContext* ctx, HFONT font) {
 }
 
 HGDIOBJ RestoreContextFont(DrawingContext* ctx) {
-    if (ctx == nullptr) return nullptr;
-    if (ctx->dc != nullptr && ctx->previousFont != nullptr) SelectObject(ctx->dc, ctx->previousFont);
+    if (ctx == nullptr)
+        return nullptr;
+    if (ctx->dc != nullptr && ctx->previousFont != nullptr)
+        SelectObject(ctx->dc, ctx->previousFont);
     ctx->font = static_cast<HFONT>(ctx->previousFont);
     return ctx->font;
 }
 
 HFONT GetContextZoomedFont(DrawingContext* ctx, HFONT font) {
-    if (ctx == nullptr || font == nullptr) return font;
-    if (ctx->zoomedFonts == nullptr) ctx->zoomedFonts = CreateZoomedFontList();
+    if (ctx == nullptr || font == nullptr)
+        return font;
+    if (ctx->zoomedFonts == nullptr)
+        ctx->zoomedFonts = CreateZoomedFontList();
     return GetZoomedFont(ctx->zoomedFonts, font, ctx->zoom);
 }
 
 void DeleteMetafileFont() {
-    if (g_metafileFont != nullptr) DeleteObject(g_metafileFont);
+    if (g_metafileFont != nullptr)
+        DeleteObject(g_metafileFont);
     g_metafileFont = nullptr;
 }
 
 int GetContextTextMetrics(DrawingContext* ctx, HFONT font, int* avgCharWidth, int* lineHeight, int* ascent,
                           int* descent, int* externalLeading) {
-    if (ctx == nullptr || ctx->dc == nullptr) return 0;
+    if (ctx == nullptr || ctx->dc == nullptr)
+        return 0;
     MeasureScope scope(ctx, font);
     TEXTMETRIC tm{};
-    if (scope.dc() == nullptr || !GetTextMetrics(scope.dc(), &tm)) return 0;
-    if (avgCharWidth != nullptr) *avgCharWidth = tm.tmAveCharWidth;
-    if (lineHeight != nullptr) *lineHeight = tm.tmHeight + tm.tmExternalLeading;
-    if (ascent != nullptr) *ascent = tm.tmAscent;
-    if (descent != nullptr) *descent = tm.tmDescent;
-    if (externalLeading != nullptr) *externalLeading = tm.tmExternalLeading;
+    if (scope.dc() == nullptr || !GetTextMetrics(scope.dc(), &tm))
+        return 0;
+    if (avgCharWidth != nullptr)
+        *avgCharWidth = tm.tmAveCharWidth;
+    if (lineHeight != nullptr)
+        *lineHeight = tm.tmHeight + tm.tmExternalLeading;
+    if (ascent != nullptr)
+        *ascent = tm.tmAscent;
+    if (descent != nullptr)
+        *descent = tm.tmDescent;
+    if (externalLeading != nullptr)
+        *externalLeading = tm.tmExternalLeading;
     return 1;
 }
 
 int GetContextTextExtent(DrawingContext* ctx, HFONT font, LPCSTR text, int* width, int* height) {
-    if (!MeasurableText(ctx, text)) return 0;
+    if (!MeasurableText(ctx, text))
+        return 0;
     MeasureScope scope(ctx, font);
     HDC dc = scope.dc();
-    if (dc == nullptr) return 0;
+    if (dc == nullptr)
+        return 0;
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     int w = 0;
@@ -181,20 +203,25 @@ int GetContextTextExtent(DrawingContext* ctx, HFONT font, LPCSTR text, int* widt
             w = std::max<int>(w, size.cx);
         }
     }
-    if (!ctx->printer && g_widen) w += w / 10;
-    if (width != nullptr) *width = w;
-    if (height != nullptr) *height = h;
+    if (!ctx->printer && g_widen)
+        w += w / 10;
+    if (width != nullptr)
+        *width = w;
+    if (height != nullptr)
+        *height = h;
     return 1;
 }
 
 int GetContextUnzoomedTextExtent(DrawingContext* ctx, HFONT font, LPCSTR text, int* width, int* height) {
     UnzoomScope unzoom(ctx);
-    return GetContextTextExtent(ctx, font != nullptr || ctx == nullptr ? font : ctx->font, text, width, height);
+    return GetContextTextExtent(ctx, font != nullptr || ctx == nullptr ? font : ctx->font, text, width,
+                                height);
 }
 
 int GetContextTextBlockHeight(DrawingContext* ctx, HFONT font, LPCSTR text) {
     int lineHeight = 0;
-    if (!GetContextTextMetrics(ctx, font, nullptr, &lineHeight, nullptr, nullptr, nullptr)) return 8;
+    if (!GetContextTextMetrics(ctx, font, nullptr, &lineHeight, nullptr, nullptr, nullptr))
+        return 8;
     PushTextScanPointer();
     const int lines = CountTextLines(text != nullptr ? text : "");
     PopTextScanPointer();
@@ -202,16 +229,19 @@ int GetContextTextBlockHeight(DrawingContext* ctx, HFONT font, LPCSTR text) {
 }
 
 int GetContextUnzoomedTextBlockHeight(DrawingContext* ctx, HFONT font, LPCSTR text) {
-    if (!MeasurableText(ctx, text)) return 8;
+    if (!MeasurableText(ctx, text))
+        return 8;
     UnzoomScope unzoom(ctx);
     return GetContextTextBlockHeight(ctx, font != nullptr ? font : ctx->font, text);
 }
 
 int LayoutContextText(DrawingContext* ctx, HFONT font, LPCSTR text, int widthLimit, int* width, int* height) {
-    if (!MeasurableText(ctx, text)) return 0;
+    if (!MeasurableText(ctx, text))
+        return 0;
     MeasureScope scope(ctx, font);
     HDC dc = scope.dc();
-    if (dc == nullptr) return 0;
+    if (dc == nullptr)
+        return 0;
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
@@ -247,7 +277,8 @@ int LayoutContextText(DrawingContext* ctx, HFONT font, LPCSTR text, int widthLim
             }
             if (endOfLine) {
                 widest = std::max(widest, lineWidth);
-                if (!broken) h += lineHeight;
+                if (!broken)
+                    h += lineHeight;
                 LPCSTR next = GetTextScanPointer();
                 lineStart = next != nullptr ? next : word + length;
                 lineWidth = 0;
@@ -256,22 +287,27 @@ int LayoutContextText(DrawingContext* ctx, HFONT font, LPCSTR text, int widthLim
         }
     }
     widest = std::max(widest, lineWidth);
-    if (width != nullptr) *width = widest;
-    if (height != nullptr) *height = h;
+    if (width != nullptr)
+        *width = widest;
+    if (height != nullptr)
+        *height = h;
     return 1;
 }
 
 int LayoutContextUnzoomedText(DrawingContext* ctx, HFONT font, LPCSTR text, int widthLimit, int* width,
                               int* height) {
     UnzoomScope unzoom(ctx);
-    return LayoutContextText(ctx, font != nullptr || ctx == nullptr ? font : ctx->font, text, widthLimit, width,
-                             height);
+    return LayoutContextText(ctx, font != nullptr || ctx == nullptr ? font : ctx->font, text, widthLimit,
+                             width, height);
 }
 
 void DrawContextText(DrawingContext* ctx, RECT* rect, LPCSTR text, int length, UINT flags) {
-    if (ctx == nullptr || ctx->dc == nullptr || rect == nullptr || text == nullptr) return;
-    if (length < 0) length = static_cast<int>(std::char_traits<char>::length(text));
-    if (length == 0) return;
+    if (ctx == nullptr || ctx->dc == nullptr || rect == nullptr || text == nullptr)
+        return;
+    if (length < 0)
+        length = static_cast<int>(std::char_traits<char>::length(text));
+    if (length == 0)
+        return;
     if (ctx->metafile || !(flags & CTX_TEXT_ONELINE) || (flags & CTX_TEXT_WORDWRAP)) {
         DrawContextTextLines(ctx, rect, text, length, flags);
         return;
@@ -282,11 +318,16 @@ void DrawContextText(DrawingContext* ctx, RECT* rect, LPCSTR text, int length, U
     GetTextMetrics(dc, &tm);
     rect->top += tm.tmExternalLeading / 3;
     UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS;
-    if ((flags & CTX_TEXT_NOCLIP) && ctx->zoom >= 0.25f) format |= DT_NOCLIP;
-    if ((flags & 0xF) == CTX_TEXT_CENTER) format |= DT_CENTER;
-    if ((flags & 0xF) == CTX_TEXT_RIGHT) format |= DT_RIGHT;
-    if ((flags & 0xF0) == CTX_TEXT_VCENTER) format |= DT_VCENTER;
-    if ((flags & 0xF0) == CTX_TEXT_BOTTOM) format |= DT_BOTTOM;
+    if ((flags & CTX_TEXT_NOCLIP) && ctx->zoom >= 0.25f)
+        format |= DT_NOCLIP;
+    if ((flags & 0xF) == CTX_TEXT_CENTER)
+        format |= DT_CENTER;
+    if ((flags & 0xF) == CTX_TEXT_RIGHT)
+        format |= DT_RIGHT;
+    if ((flags & 0xF0) == CTX_TEXT_VCENTER)
+        format |= DT_VCENTER;
+    if ((flags & 0xF0) == CTX_TEXT_BOTTOM)
+        format |= DT_BOTTOM;
     if (flags & CTX_TEXT_OPAQUE) {
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, ColorToColorRef(ctx->printer ? 0xFFFFFF : ctx->backColor));
@@ -299,9 +340,12 @@ void DrawContextText(DrawingContext* ctx, RECT* rect, LPCSTR text, int length, U
 }
 
 void DrawContextTextLines(DrawingContext* ctx, RECT* rect, LPCSTR text, int length, UINT flags) {
-    if (ctx == nullptr || ctx->dc == nullptr || rect == nullptr || text == nullptr) return;
-    if (length < 0) length = static_cast<int>(std::char_traits<char>::length(text));
-    if (length == 0) return;
+    if (ctx == nullptr || ctx->dc == nullptr || rect == nullptr || text == nullptr)
+        return;
+    if (length < 0)
+        length = static_cast<int>(std::char_traits<char>::length(text));
+    if (length == 0)
+        return;
     // The scanner walks terminated texts.
     const std::string copy(text, static_cast<size_t>(length));
     HDC dc = ctx->dc;
@@ -358,7 +402,8 @@ void DrawContextTextLines(DrawingContext* ctx, RECT* rect, LPCSTR text, int leng
     }
 
     auto draw = [&](LPCSTR line, int count) {
-        if (count <= 0 || x >= rightLimit || y >= bottomLimit) return;
+        if (count <= 0 || x >= rightLimit || y >= bottomLimit)
+            return;
         if (pointOutput) {
             TextOut(dc, x, y, line, count);
         } else {
@@ -420,5 +465,9 @@ void DrawContextTextLines(DrawingContext* ctx, RECT* rect, LPCSTR text, int leng
     SetContextTextColor(ctx, 0);
 }
 
-int GetTextWidthAllowance() { return g_widen; }
-void SetTextWidthAllowance(int flag) { g_widen = flag; }
+int GetTextWidthAllowance() {
+    return g_widen;
+}
+void SetTextWidthAllowance(int flag) {
+    g_widen = flag;
+}

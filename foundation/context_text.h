@@ -6,12 +6,12 @@
 #include "foundation/drawing_context.h"
 
 // Text flags of DrawContextText and DrawContextTextLines.
-#define CTX_TEXT_CENTER 0x2      // low four bits
-#define CTX_TEXT_RIGHT 0x4       // low four bits
-#define CTX_TEXT_VCENTER 0x20    // bits 4 to 7
-#define CTX_TEXT_BOTTOM 0x40     // bits 4 to 7
+#define CTX_TEXT_CENTER 0x2    // low four bits
+#define CTX_TEXT_RIGHT 0x4     // low four bits
+#define CTX_TEXT_VCENTER 0x20  // bits 4 to 7
+#define CTX_TEXT_BOTTOM 0x40   // bits 4 to 7
 #define CTX_TEXT_ONELINE 0x100
-#define CTX_TEXT_NOCLIP 0x400    // from a zoom of 0.25 up
+#define CTX_TEXT_NOCLIP 0x400  // from a zoom of 0.25 up
 #define CTX_TEXT_OPAQUE 0x800
 #define CTX_TEXT_WORDWRAP 0x1000
 

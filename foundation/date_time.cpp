@@ -160,11 +160,19 @@ BOOL FormatDateTimeText(LPSTR buffer, TimeValue time, UINT flags) {
     return TRUE;
 }
 
-BOOL FormatDateText(LPSTR buffer, TimeValue time) { return FormatDateTimeText(buffer, time, DATETIME_DATE); }
-BOOL FormatTimeText(LPSTR buffer, TimeValue time) { return FormatDateTimeText(buffer, time, DATETIME_HHMM); }
+BOOL FormatDateText(LPSTR buffer, TimeValue time) {
+    return FormatDateTimeText(buffer, time, DATETIME_DATE);
+}
+BOOL FormatTimeText(LPSTR buffer, TimeValue time) {
+    return FormatDateTimeText(buffer, time, DATETIME_HHMM);
+}
 
-BOOL FormatCurrentDate(LPSTR buffer) { return FormatDateTimeText(buffer, GetCurrentTimeValue(), DATETIME_DATE); }
-BOOL FormatCurrentTime(LPSTR buffer) { return FormatDateTimeText(buffer, GetCurrentTimeValue(), DATETIME_HHMM); }
+BOOL FormatCurrentDate(LPSTR buffer) {
+    return FormatDateTimeText(buffer, GetCurrentTimeValue(), DATETIME_DATE);
+}
+BOOL FormatCurrentTime(LPSTR buffer) {
+    return FormatDateTimeText(buffer, GetCurrentTimeValue(), DATETIME_HHMM);
+}
 BOOL FormatCurrentDateTime(LPSTR buffer) {
     return FormatDateTimeText(buffer, GetCurrentTimeValue(), DATETIME_DATE | DATETIME_HHMM);
 }
@@ -207,6 +215,8 @@ TimeValue TimestampFieldsToTime(const DbTimestamp* record) {
 
 namespace tq::test_hooks {
 
-void ResetIntlSettings() { g_intl = IntlSettings{}; }
+void ResetIntlSettings() {
+    g_intl = IntlSettings{};
+}
 
 }  // namespace tq::test_hooks

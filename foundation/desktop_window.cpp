@@ -73,9 +73,9 @@ HWND CreateDesktopWindow(HINSTANCE instance) {
     }
     RECT desk{};
     GetWindowRect(GetDesktopWindow(), &desk);
-    HWND window = CreateWindow(name, caption, WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | WS_CLIPCHILDREN, desk.left,
-                               desk.top, desk.right - desk.left, desk.bottom - desk.top, nullptr, menu, instance,
-                               nullptr);
+    HWND window =
+        CreateWindow(name, caption, WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | WS_CLIPCHILDREN, desk.left, desk.top,
+                     desk.right - desk.left, desk.bottom - desk.top, nullptr, menu, instance, nullptr);
     if (window == nullptr) {
         if (menu != nullptr) {
             DestroyMenu(menu);

@@ -31,35 +31,48 @@ constexpr int kFloatWidth = 19;
 constexpr DWORD kCheckBox = 2, kAutoCheckBox = 3, kRadioButton = 4, kThreeState = 5, kAutoThreeState = 6,
                 kAutoRadioButton = 9;
 
-HWND Item(HWND dialog, int id) { return dialog != nullptr ? GetDlgItem(dialog, id) : nullptr; }
+HWND Item(HWND dialog, int id) {
+    return dialog != nullptr ? GetDlgItem(dialog, id) : nullptr;
+}
 
 std::string ReadText(HWND dialog, int id, int width) {
     std::string text(static_cast<size_t>(width) + 1, '\0');
-    if (!GetDlgText(dialog, id, text.data(), width)) return {};
+    if (!GetDlgText(dialog, id, text.data(), width))
+        return {};
     text.resize(std::strlen(text.c_str()));
     return text;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The dialog-item integer conversion: blanks around an optionally signed decimal number,
 // nothing else, and no overflow.
 bool ParseDialogInt(const std::string& text, LONG* value) {
     size_t i = 0, n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
+    while (i < n && IsBlank(text[i]))
+        ++i;
     bool negative = false;
-    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i < n && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
     const size_t digits = i;
     long long v = 0;
     while (i < n && text[i] >= '0' && text[i] <= '9') {
         v = v * 10 + (text[i++] - '0');
-        if (v > 2147483648LL) return false;
+        if (v > 2147483648LL)
+            return false;
     }
-    if (i == digits) return false;
-    while (i < n && IsBlank(text[i])) ++i;
-    if (i != n) return false;
-    if (negative) v = -v;
-    if (v < std::numeric_limits<LONG>::min() || v > std::numeric_limits<LONG>::max()) return false;
+    if (i == digits)
+        return false;
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    if (i != n)
+        return false;
+    if (negative)
+        v = -v;
+    if (v < std::numeric_limits<LONG>::min() || v > std::numeric_limits<LONG>::max())
+        return false;
     *value = static_cast<LONG>(v);
     return true;
 }
@@ -67,15 +80,19 @@ bool ParseDialogInt(const std::string& text, LONG* value) {
 // The leading decimal number, as the standard conversion reads it (the rest ignored).
 LONG LeadingLong(const std::string& text) {
     size_t i = 0, n = text.size();
-    while (i < n && (IsBlank(text[i]) || text[i] == '\n' || text[i] == '\r')) ++i;
+    while (i < n && (IsBlank(text[i]) || text[i] == '\n' || text[i] == '\r'))
+        ++i;
     bool negative = false;
-    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i < n && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
     long long v = 0;
     while (i < n && text[i] >= '0' && text[i] <= '9') {
         v = std::min<long long>(v * 10 + (text[i++] - '0'), 1LL << 40);
     }
-    if (negative) v = -v;
-    return static_cast<LONG>(std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    if (negative)
+        v = -v;
+    return static_cast<LONG>(
+        std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
 bool ParseLong(const std::string& text, LONG* value) {
@@ -90,21 +107,28 @@ bool ParseLong(const std::string& text, LONG* value) {
 // The leading decimal floating-point number ([sign]digits[.digits][e[sign]digits]).
 double LeadingDouble(const std::string& text) {
     size_t i = 0, n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
+    while (i < n && IsBlank(text[i]))
+        ++i;
     const size_t start = i;
-    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+    if (i < n && (text[i] == '-' || text[i] == '+'))
+        ++i;
     size_t digits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    while (i < n && text[i] >= '0' && text[i] <= '9')
+        ++i, ++digits;
     if (i < n && text[i] == '.') {
         ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            ++i, ++digits;
     }
-    if (digits == 0) return 0.0;
+    if (digits == 0)
+        return 0.0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
-        if (j < n && (text[j] == '-' || text[j] == '+')) ++j;
+        if (j < n && (text[j] == '-' || text[j] == '+'))
+            ++j;
         if (j < n && text[j] >= '0' && text[j] <= '9') {
-            while (j < n && text[j] >= '0' && text[j] <= '9') ++j;
+            while (j < n && text[j] >= '0' && text[j] <= '9')
+                ++j;
             i = j;
         }
     }
@@ -118,7 +142,8 @@ bool ParseFloat(const std::string& text, float* value) {
         return true;
     }
     const double d = LeadingDouble(text);
-    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        return false;
     *value = static_cast<float>(d);
     return *value != 0.0f;
 }
@@ -127,10 +152,16 @@ void SetIntText(const char* name, LONG v) {
     const std::string s = std::to_string(v);
     SetVariable(name, VAR_TEXT, s.c_str());
 }
-void SetLongVar(const char* name, LONG v) { SetVariable(name, VAR_LONG, &v); }
-void SetFloatVar(const char* name, float v) { SetVariable(name, VAR_FLOAT, &v); }
+void SetLongVar(const char* name, LONG v) {
+    SetVariable(name, VAR_LONG, &v);
+}
+void SetFloatVar(const char* name, float v) {
+    SetVariable(name, VAR_FLOAT, &v);
+}
 
-void WriteInt(HWND dialog, int id, LONG v) { SetDlgText(dialog, id, std::to_string(v).c_str()); }
+void WriteInt(HWND dialog, int id, LONG v) {
+    SetDlgText(dialog, id, std::to_string(v).c_str());
+}
 void WriteFloat(HWND dialog, int id, float v) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
@@ -160,10 +191,13 @@ int Validate(HWND dialog, int id, FieldCheckFlags flags, T minimum, T maximum, c
         return (flags & FCF_REQUIRED) != 0 ? Refuse(dialog, id, IDS_FIELD_NUMBER_REQUIRED) : 1;
     }
     T n{};
-    if (!m.parse(text, &n)) return Refuse(dialog, id, IDS_FIELD_NOT_NUMBER);
+    if (!m.parse(text, &n))
+        return Refuse(dialog, id, IDS_FIELD_NOT_NUMBER);
     // The field is cleaned at once, so it stays clean when a later check refuses it.
-    if (m.writeAfterParse && text != "0") m.write(dialog, id, n);
-    if ((flags & FCF_NEGATIVE) == 0 && n < 0) return Refuse(dialog, id, IDS_FIELD_NEGATIVE);
+    if (m.writeAfterParse && text != "0")
+        m.write(dialog, id, n);
+    if ((flags & FCF_NEGATIVE) == 0 && n < 0)
+        return Refuse(dialog, id, IDS_FIELD_NEGATIVE);
     if ((flags & FCF_MIN) != 0 && n < minimum) {
         m.setVariable("@MINVAL", minimum);
         return Refuse(dialog, id, IDS_FIELD_BELOW_MIN);
@@ -195,13 +229,15 @@ const Member<float> kFloatMember{kFloatWidth, ParseFloat, WriteFloat, SetFloatVa
 
 template <typename T>
 int ReadField(HWND dialog, int id, T* value, T defaultValue, const Member<T>& m) {
-    if (value == nullptr) return 0;
+    if (value == nullptr)
+        return 0;
     if (!CheckFieldNotEmpty(dialog, id, 0)) {
         *value = defaultValue;
         return 1;
     }
     T n{};
-    if (!m.parse(ReadText(dialog, id, m.width), &n)) return Refuse(dialog, id, IDS_FIELD_NOT_NUMBER);
+    if (!m.parse(ReadText(dialog, id, m.width), &n))
+        return Refuse(dialog, id, IDS_FIELD_NOT_NUMBER);
     *value = n;
     return 1;
 }
@@ -222,18 +258,26 @@ void ConvertCase(HWND dialog, int id, bool upper) {
 
 int IsDlgItemOfClass(HWND dialog, int id, LPCSTR className) {
     HWND item = Item(dialog, id);
-    if (item == nullptr || className == nullptr) return 0;
+    if (item == nullptr || className == nullptr)
+        return 0;
     char name[kClassNameMax + 1] = {};
     GetClassName(item, name, kClassNameMax);
     return lstrcmpi(name, className) == 0 ? 1 : 0;
 }
 
-int IsEditItem(HWND dialog, int id) { return IsDlgItemOfClass(dialog, id, "Edit"); }
-int IsListBoxItem(HWND dialog, int id) { return IsDlgItemOfClass(dialog, id, "ListBox"); }
-int IsComboBoxItem(HWND dialog, int id) { return IsDlgItemOfClass(dialog, id, "ComboBox"); }
+int IsEditItem(HWND dialog, int id) {
+    return IsDlgItemOfClass(dialog, id, "Edit");
+}
+int IsListBoxItem(HWND dialog, int id) {
+    return IsDlgItemOfClass(dialog, id, "ListBox");
+}
+int IsComboBoxItem(HWND dialog, int id) {
+    return IsDlgItemOfClass(dialog, id, "ComboBox");
+}
 
 int IsCheckButton(HWND dialog, int id) {
-    if (!IsDlgItemOfClass(dialog, id, "Button")) return 0;
+    if (!IsDlgItemOfClass(dialog, id, "Button"))
+        return 0;
     const DWORD kind = static_cast<DWORD>(GetWindowLong(Item(dialog, id), GWL_STYLE)) & 0x0Fu;
     return kind == kCheckBox || kind == kAutoCheckBox || kind == kRadioButton || kind == kThreeState ||
                    kind == kAutoThreeState || kind == kAutoRadioButton
@@ -242,28 +286,35 @@ int IsCheckButton(HWND dialog, int id) {
 }
 
 int IsNonPushButton(HWND dialog, int id) {
-    if (!IsDlgItemOfClass(dialog, id, "Button")) return 0;
+    if (!IsDlgItemOfClass(dialog, id, "Button"))
+        return 0;
     return (static_cast<DWORD>(GetWindowLong(Item(dialog, id), GWL_STYLE)) & 0x07u) != 0 ? 1 : 0;
 }
 
 int GetDlgText(HWND dialog, int id, LPSTR buffer, int count) {
-    if (buffer == nullptr) return 0;
+    if (buffer == nullptr)
+        return 0;
     buffer[0] = '\0';
     HWND item = Item(dialog, id);
-    if (item == nullptr) return 0;
-    if (count < 0) count = GetWindowTextLength(item);
-    if (count <= 0) return 0;
+    if (item == nullptr)
+        return 0;
+    if (count < 0)
+        count = GetWindowTextLength(item);
+    if (count <= 0)
+        return 0;
     return GetWindowText(item, buffer, count + 1) > 0 ? 1 : 0;
 }
 
 void SetDlgText(HWND dialog, int id, LPCSTR text) {
     HWND item = Item(dialog, id);
-    if (item != nullptr && text != nullptr) SetWindowText(item, text);
+    if (item != nullptr && text != nullptr)
+        SetWindowText(item, text);
 }
 
 void CopyDlgText(HWND dialog, int targetId, int sourceId) {
     HWND source = Item(dialog, sourceId);
-    if (source == nullptr) return;
+    if (source == nullptr)
+        return;
     std::string text(static_cast<size_t>(GetWindowTextLength(source)) + 1, '\0');
     GetWindowText(source, text.data(), static_cast<int>(text.size()));
     SetDlgText(dialog, targetId, text.c_str());
@@ -274,7 +325,9 @@ void SetDlgChar(HWND dialog, int id, char ch) {
     SetDlgText(dialog, id, text);
 }
 
-void SetDlgLong(HWND dialog, int id, LONG value) { SetDlgText(dialog, id, std::to_string(value).c_str()); }
+void SetDlgLong(HWND dialog, int id, LONG value) {
+    SetDlgText(dialog, id, std::to_string(value).c_str());
+}
 
 void SetDlgFloat(HWND dialog, int id, float value) {
     char text[64];
@@ -284,15 +337,18 @@ void SetDlgFloat(HWND dialog, int id, float value) {
 
 int GetDlgChar(HWND dialog, int id, char* ch) {
     char text[2] = {};
-    if (ch == nullptr || !GetDlgText(dialog, id, text, 1)) return 0;
+    if (ch == nullptr || !GetDlgText(dialog, id, text, 1))
+        return 0;
     *ch = text[0];
     return 1;
 }
 
 int CheckFieldNotEmpty(HWND dialog, int id, int showMessage) {
     HWND item = Item(dialog, id);
-    if (item != nullptr && GetWindowTextLength(item) > 0) return 1;
-    if (showMessage) ShowFieldError(dialog, id, IDS_FIELD_REQUIRED);
+    if (item != nullptr && GetWindowTextLength(item) > 0)
+        return 1;
+    if (showMessage)
+        ShowFieldError(dialog, id, IDS_FIELD_REQUIRED);
     return 0;
 }
 
@@ -307,9 +363,11 @@ int LowerCaseField(HWND dialog, int id) {
 }
 
 int SetDlgTextFromGlobal(HWND dialog, int id, GlobalTextHandle handle) {
-    if (handle == nullptr) return 0;
+    if (handle == nullptr)
+        return 0;
     const auto* text = static_cast<const char*>(GlobalLock(handle));
-    if (text == nullptr) return 0;
+    if (text == nullptr)
+        return 0;
     // Read no further than the block, terminated or not.
     SetDlgText(dialog, id, std::string(text, strnlen(text, GlobalSize(handle))).c_str());
     GlobalUnlock(handle);
@@ -317,11 +375,13 @@ int SetDlgTextFromGlobal(HWND dialog, int id, GlobalTextHandle handle) {
 }
 
 int GetDlgTextToGlobal(HWND dialog, int id, GlobalTextHandle* handle) {
-    if (handle == nullptr) return 0;
+    if (handle == nullptr)
+        return 0;
     HWND item = Item(dialog, id);
     const int length = item != nullptr ? GetWindowTextLength(item) : 0;
     if (*handle == nullptr) {
-        if (length == 0) return 0;
+        if (length == 0)
+            return 0;
         *handle = AllocGlobalHandle(static_cast<SIZE_T>(length) + 1);
     } else if (length == 0) {
         FreeGlobalHandle(*handle);
@@ -329,12 +389,15 @@ int GetDlgTextToGlobal(HWND dialog, int id, GlobalTextHandle* handle) {
         return 1;
     } else {
         HGLOBAL grown = ReallocGlobalHandle(*handle, static_cast<SIZE_T>(length) + 1);
-        if (grown == nullptr) return 0;
+        if (grown == nullptr)
+            return 0;
         *handle = grown;
     }
-    if (*handle == nullptr) return 0;
+    if (*handle == nullptr)
+        return 0;
     auto* text = static_cast<char*>(GlobalLock(*handle));
-    if (text == nullptr) return 0;
+    if (text == nullptr)
+        return 0;
     GetDlgText(dialog, id, text, length);
     GlobalUnlock(*handle);
     return 1;
@@ -351,21 +414,25 @@ LRESULT SendDlgCommand(HWND dialog, int id, WORD code) {
 }
 
 void EnableDlgItem(HWND dialog, int id) {
-    if (HWND item = Item(dialog, id)) EnableWindow(item, TRUE);
+    if (HWND item = Item(dialog, id))
+        EnableWindow(item, TRUE);
 }
 
 void DisableDlgItem(HWND dialog, int id) {
     HWND item = Item(dialog, id);
-    if (item == nullptr) return;
+    if (item == nullptr)
+        return;
     if (GetFocus() == item) {
-        if (HWND ok = Item(dialog, IDOK)) SetFocus(ok);
+        if (HWND ok = Item(dialog, IDOK))
+            SetFocus(ok);
     }
     EnableWindow(item, FALSE);
 }
 
 void HideDlgItem(HWND dialog, int id) {
     HWND item = Item(dialog, id);
-    if (item == nullptr) return;
+    if (item == nullptr)
+        return;
     RECT rc{};
     GetWindowRect(item, &rc);
     ShowWindow(item, SW_HIDE);
@@ -378,13 +445,16 @@ void HideDlgItem(HWND dialog, int id) {
 void ShowDlgItemRange(HWND dialog, int firstId, int lastId, int show, int enable) {
     for (int id = firstId; id <= lastId; ++id) {
         HWND item = Item(dialog, id);
-        if (item == nullptr) continue;
+        if (item == nullptr)
+            continue;
         if (show) {
             ShowWindow(item, SW_SHOW);
-            if (enable) EnableWindow(item, TRUE);
+            if (enable)
+                EnableWindow(item, TRUE);
         } else {
             HideDlgItem(dialog, id);
-            if (enable) DisableDlgItem(dialog, id);
+            if (enable)
+                DisableDlgItem(dialog, id);
         }
     }
 }

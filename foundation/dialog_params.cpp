@@ -30,10 +30,18 @@ LONG IndexOf(HWND window) {
 
 }  // namespace
 
-void SetDialogParam(LONG_PTR value) { g_pending1 = value; }
-void SetDialogParam2(LONG_PTR value) { g_pending2 = value; }
-LONG_PTR GetDialogParam() { return g_pending1; }
-LONG_PTR GetDialogParam2() { return g_pending2; }
+void SetDialogParam(LONG_PTR value) {
+    g_pending1 = value;
+}
+void SetDialogParam2(LONG_PTR value) {
+    g_pending2 = value;
+}
+LONG_PTR GetDialogParam() {
+    return g_pending1;
+}
+LONG_PTR GetDialogParam2() {
+    return g_pending2;
+}
 
 bool RegisterWindowParams(HWND window, LONG_PTR param1, LONG_PTR param2) {
     if (window == nullptr || Registry() == nullptr) {
@@ -44,9 +52,13 @@ bool RegisterWindowParams(HWND window, LONG_PTR param1, LONG_PTR param2) {
     return AppendArrayElement(g_registry, &entry) != 0;
 }
 
-bool AttachDialogParams(HWND window) { return RegisterWindowParams(window, g_pending1, g_pending2); }
+bool AttachDialogParams(HWND window) {
+    return RegisterWindowParams(window, g_pending1, g_pending2);
+}
 
-bool AttachWindowParam(HWND window, LONG_PTR param1) { return RegisterWindowParams(window, param1, g_pending2); }
+bool AttachWindowParam(HWND window, LONG_PTR param1) {
+    return RegisterWindowParams(window, param1, g_pending2);
+}
 
 LONG_PTR FindWindowParam(HWND window, int which) {
     if (window == nullptr) {
@@ -60,8 +72,12 @@ LONG_PTR FindWindowParam(HWND window, int which) {
     return which == 1 ? entry->param1 : entry->param2;
 }
 
-LONG_PTR GetWindowParam(HWND window) { return FindWindowParam(window, 1); }
-LONG_PTR GetWindowParam2(HWND window) { return FindWindowParam(window, 2); }
+LONG_PTR GetWindowParam(HWND window) {
+    return FindWindowParam(window, 1);
+}
+LONG_PTR GetWindowParam2(HWND window) {
+    return FindWindowParam(window, 2);
+}
 
 int DetachWindowParams(HWND window) {
     if (window == nullptr || g_registry == nullptr) {

@@ -25,7 +25,9 @@ const tq::DisplayMetrics& Measured() {
 }
 
 // Rounds as the conversions always have: add one half, drop the fraction.
-int Round(double v) { return static_cast<int>(v + 0.5); }
+int Round(double v) {
+    return static_cast<int>(v + 0.5);
+}
 
 // A ratio with a zero denominator (nothing measured) converts to 0 rather than fault.
 int Scale(int value, double numerator, double denominator) {
@@ -59,31 +61,63 @@ int InitDisplayMetrics() {
     return 1;
 }
 
-int GetDisplayWidthMm() { return Measured().widthMm; }
-int GetDisplayHeightMm() { return Measured().heightMm; }
-int GetDisplayWidthPixels() { return Measured().widthPixels; }
-int GetDisplayHeightPixels() { return Measured().heightPixels; }
-float GetDisplayDpiX() { return Measured().dpiX; }
-float GetDisplayDpiY() { return Measured().dpiY; }
-int GetDisplayPlanes() { return Measured().planes; }
-int GetDisplayBitsPerPixel() { return Measured().bitsPerPixel; }
+int GetDisplayWidthMm() {
+    return Measured().widthMm;
+}
+int GetDisplayHeightMm() {
+    return Measured().heightMm;
+}
+int GetDisplayWidthPixels() {
+    return Measured().widthPixels;
+}
+int GetDisplayHeightPixels() {
+    return Measured().heightPixels;
+}
+float GetDisplayDpiX() {
+    return Measured().dpiX;
+}
+float GetDisplayDpiY() {
+    return Measured().dpiY;
+}
+int GetDisplayPlanes() {
+    return Measured().planes;
+}
+int GetDisplayBitsPerPixel() {
+    return Measured().bitsPerPixel;
+}
 
 int IsColorDisplay() {
     InitDisplayMetrics();
     return g_state.colour ? 1 : 0;
 }
 
-int ConvertXToYPixels(int value) { return Scale(value, Measured().dpiY, Measured().dpiX); }
-int ConvertYToXPixels(int value) { return Scale(value, Measured().dpiX, Measured().dpiY); }
-int PixelsToMmX(int pixels) { return Scale(pixels, Measured().widthMm, Measured().widthPixels); }
-int PixelsToMmY(int pixels) { return Scale(pixels, Measured().heightMm, Measured().heightPixels); }
-int PixelsToTwipsX(int pixels) { return Scale(pixels, Measured().widthMm * 1440.0, Measured().widthPixels * 25.4); }
-int PixelsToTwipsY(int pixels) { return Scale(pixels, Measured().heightMm * 1440.0, Measured().heightPixels * 25.4); }
+int ConvertXToYPixels(int value) {
+    return Scale(value, Measured().dpiY, Measured().dpiX);
+}
+int ConvertYToXPixels(int value) {
+    return Scale(value, Measured().dpiX, Measured().dpiY);
+}
+int PixelsToMmX(int pixels) {
+    return Scale(pixels, Measured().widthMm, Measured().widthPixels);
+}
+int PixelsToMmY(int pixels) {
+    return Scale(pixels, Measured().heightMm, Measured().heightPixels);
+}
+int PixelsToTwipsX(int pixels) {
+    return Scale(pixels, Measured().widthMm * 1440.0, Measured().widthPixels * 25.4);
+}
+int PixelsToTwipsY(int pixels) {
+    return Scale(pixels, Measured().heightMm * 1440.0, Measured().heightPixels * 25.4);
+}
 
 namespace tq {
 
-void SetDisplayMetrics(const DisplayMetrics& metrics) { Store(metrics); }
+void SetDisplayMetrics(const DisplayMetrics& metrics) {
+    Store(metrics);
+}
 
-void ResetDisplayMetrics() { g_state = State{}; }
+void ResetDisplayMetrics() {
+    g_state = State{};
+}
 
 }  // namespace tq

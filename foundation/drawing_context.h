@@ -61,8 +61,8 @@ void DrawContextArc(DrawingContext* ctx, RECT* rect, const POINT* start, POINT* 
 void DrawContextChord(DrawingContext* ctx, RECT* rect, const POINT* start, const POINT* end);
 void DrawContextPolyline(DrawingContext* ctx, const POINT* points, int count);
 void DrawContextPolygon(DrawingContext* ctx, const POINT* points, int count);
-void DrawContextBitmap(DrawingContext* ctx, HBITMAP bitmap, HPALETTE palette, const RECT* dest, const RECT* clip,
-                       int stretch);
+void DrawContextBitmap(DrawingContext* ctx, HBITMAP bitmap, HPALETTE palette, const RECT* dest,
+                       const RECT* clip, int stretch);
 void DrawContextInvertedLine(DrawingContext* ctx, const POINT* from, const POINT* to);
 void DrawInvertedRectangle(DrawingContext* ctx, RECT* rect);
 void DrawInvertedRectangleOutline(DrawingContext* ctx, RECT* rect);

@@ -125,7 +125,9 @@ int RunCommonFileDialog(HWND owner, const std::string& title, const char* filter
 
 namespace tq {
 
-void SetFileDialogHelpHandler(HelpTopicHandler handler) { g_helpHandler = handler; }
+void SetFileDialogHelpHandler(HelpTopicHandler handler) {
+    g_helpHandler = handler;
+}
 
 std::string ExtensionOfFileType(const std::string& description) {
     std::string text = description;
@@ -175,8 +177,12 @@ std::string ExtensionOfFileType(const std::string& description) {
 
 }  // namespace tq
 
-void SetFileDialogHelp(DWORD helpContext) { g_helpContext = helpContext; }
-void SetNextFileDialogHook(LPOFNHOOKPROC hook) { g_nextHook = hook; }
+void SetFileDialogHelp(DWORD helpContext) {
+    g_helpContext = helpContext;
+}
+void SetNextFileDialogHook(LPOFNHOOKPROC hook) {
+    g_nextHook = hook;
+}
 
 UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -185,7 +191,8 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT msg, WPARAM wParam, LPARA
             if (label != nullptr) {
                 RECT size{0, 0, 76, 8};
                 MapDialogRect(dialog, &size);
-                SetWindowPos(label, nullptr, 0, 0, size.right, size.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(label, nullptr, 0, 0, size.right, size.bottom,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             }
             return 1;
         }
@@ -204,7 +211,8 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT msg, WPARAM wParam, LPARA
                 if (sel < 0) {
                     return 0;
                 }
-                LRESULT length = SendDlgItemMessage(dialog, IDC_FILE_TYPES, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0);
+                LRESULT length =
+                    SendDlgItemMessage(dialog, IDC_FILE_TYPES, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0);
                 if (length <= 0) {
                     return 0;
                 }
@@ -226,8 +234,8 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT msg, WPARAM wParam, LPARA
 UINT_PTR CALLBACK DirectoryDialogHookProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_INITDIALOG: {
-            for (int id : {IDC_FILE_NAME_LABEL, IDC_FILE_NAME, IDC_FILE_LIST, IDC_FILE_TYPES_LABEL, IDC_FILE_TYPES,
-                           IDC_FILE_READONLY}) {
+            for (int id : {IDC_FILE_NAME_LABEL, IDC_FILE_NAME, IDC_FILE_LIST, IDC_FILE_TYPES_LABEL,
+                           IDC_FILE_TYPES, IDC_FILE_READONLY}) {
                 HWND control = GetDlgItem(dialog, id);
                 if (control != nullptr) {
                     EnableWindow(control, FALSE);
@@ -248,7 +256,8 @@ UINT_PTR CALLBACK DirectoryDialogHookProc(HWND dialog, UINT msg, WPARAM wParam, 
             GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
             RECT fifty{0, 0, 50, 0};
             MapDialogRect(dialog, &fifty);
-            const int extra = std::max(0, static_cast<int>(ok.right - ok.left) - static_cast<int>(fifty.right));
+            const int extra =
+                std::max(0, static_cast<int>(ok.right - ok.left) - static_cast<int>(fifty.right));
             RECT size{0, 0, 186, 152};
             MapDialogRect(dialog, &size);
             size.right += extra;

@@ -2,8 +2,8 @@
 // dialog, with their hook procedures and the one-shot help context and hook.
 #pragma once
 
-#include "platform/windows.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/windows.h"
 
 // filter: pairs separated by its own last character ("*.txt|*.txt|*.*|*.*|"); path: in,
 // a suggested name (its folder becomes the current one); out, the chosen file, or empty.

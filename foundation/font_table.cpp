@@ -7,19 +7,19 @@
 
 #include "foundation/application_closing.h"
 #include "foundation/ini_profile.h"
+#include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "foundation/string_utils.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
-#include "foundation/memory_block.h"
 #include "platform/kernel/text.h"
 #include "resources/drawing_ids.h"
 
 namespace {
 
 constexpr size_t kMaxSizes = 128;
-constexpr LONG kSizeLadder[] = {4,  5,  6,  7,  8,   9,   10,  11,  12,  14,  16,  18,  20,  24,  28,  32,  36,
+constexpr LONG kSizeLadder[] = {4,  5,  6,  7,  8,  9,  10, 11,  12,  14,  16,  18,  20,  24,  28,  32,  36,
                                 40, 48, 56, 64, 72, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 256};
 
 struct Fonts {
@@ -45,38 +45,51 @@ Fonts& F() {
 }
 
 FontRecord* FindRecord(HFONT font) {
-    if (font == nullptr) return nullptr;
+    if (font == nullptr)
+        return nullptr;
     for (FontRecord& r : F().table) {
-        if (r.font == font) return &r;
+        if (r.font == font)
+            return &r;
     }
     return nullptr;
 }
 
 const FontFaceRecord* FindFace(LPCSTR face) {
-    if (face == nullptr) return nullptr;
+    if (face == nullptr)
+        return nullptr;
     const FontFaceList* list = GetActiveFontList();
     for (const FontFaceRecord& f : *list) {
-        if (std::strcmp(f.face, face) == 0) return &f;
+        if (std::strcmp(f.face, face) == 0)
+            return &f;
     }
     return nullptr;
 }
 
 // Truncated to 16 bits, as the height field of the original font records was.
-LONG Height16(float product) { return static_cast<SHORT>(static_cast<LONG>(product)); }
+LONG Height16(float product) {
+    return static_cast<SHORT>(static_cast<LONG>(product));
+}
 
 }  // namespace
 
 namespace tq {
 
-void SetFontPrinterPresent(bool present) { F().printerPresent = present; }
-bool IsFontPrinterPresent() { return F().printerPresent; }
-void SetLastChosenFont(const FontDescriptor& desc) { F().lastChosen = desc; }
+void SetFontPrinterPresent(bool present) {
+    F().printerPresent = present;
+}
+bool IsFontPrinterPresent() {
+    return F().printerPresent;
+}
+void SetLastChosenFont(const FontDescriptor& desc) {
+    F().lastChosen = desc;
+}
 
 }  // namespace tq
 
 int InitFontTables(int) {
     Fonts& f = F();
-    if (f.done) return 1;
+    if (f.done)
+        return 1;
     const int screen = LoadScreenFontList();
     const int printer = LoadPrinterFontList();
     f.wysiwyg = GetAppIniBool("Wysiwyg", 1) ? 1 : 0;
@@ -99,7 +112,8 @@ int FreeFontTables() {
 }
 
 HFONT AcquireFont(const FontDescriptor* desc) {
-    if (desc == nullptr) return nullptr;
+    if (desc == nullptr)
+        return nullptr;
     Fonts& f = F();
     if (!f.tableMade) {
         f.table.reserve(8);
@@ -108,7 +122,8 @@ HFONT AcquireFont(const FontDescriptor* desc) {
     LONG id = 1;
     for (const FontRecord& r : f.table) {
         id = std::max(id, r.id);
-        if (std::strcmp(r.desc.face, desc->face) == 0 && r.desc.size == desc->size && r.desc.style == desc->style) {
+        if (std::strcmp(r.desc.face, desc->face) == 0 && r.desc.size == desc->size &&
+            r.desc.style == desc->style) {
             return r.font;
         }
         ++id;
@@ -125,21 +140,26 @@ HFONT AcquireFont(const FontDescriptor* desc) {
 
 int AddFontReference(HFONT font) {
     FontRecord* r = FindRecord(font);
-    if (r == nullptr) return 0;
+    if (r == nullptr)
+        return 0;
     ++r->references;
     return 1;
 }
 
 int ReleaseFont(HFONT font) {
     Fonts& f = F();
-    if (!f.tableMade || font == nullptr || IsApplicationClosing()) return 0;
+    if (!f.tableMade || font == nullptr || IsApplicationClosing())
+        return 0;
     for (auto it = f.table.begin(); it != f.table.end(); ++it) {
-        if (it->font != font) continue;
-        if (it->references > 0) --it->references;
+        if (it->font != font)
+            continue;
+        if (it->references > 0)
+            --it->references;
         if (it->references == 0) {
             DeleteObject(font);
             f.table.erase(it);
-            if (f.defaultFont == font) f.defaultFont = nullptr;
+            if (f.defaultFont == font)
+                f.defaultFont = nullptr;
         }
         return 1;
     }
@@ -147,15 +167,18 @@ int ReleaseFont(HFONT font) {
 }
 
 HFONT ReplaceFontReference(HFONT oldFont, HFONT newFont) {
-    if (newFont == nullptr || newFont == oldFont) return oldFont;
+    if (newFont == nullptr || newFont == oldFont)
+        return oldFont;
     AddFontReference(newFont);
-    if (oldFont != nullptr) ReleaseFont(oldFont);
+    if (oldFont != nullptr)
+        ReleaseFont(oldFont);
     return newFont;
 }
 
 int DescribeFont(HFONT font, FontDescriptor* out) {
     const FontRecord* r = FindRecord(font);
-    if (r == nullptr || out == nullptr) return 0;
+    if (r == nullptr || out == nullptr)
+        return 0;
     *out = r->desc;
     return 1;
 }
@@ -167,19 +190,22 @@ LONG GetFontId(HFONT font) {
 
 int SetFontFileId(HFONT font, LONG fileId) {
     FontRecord* r = fileId >= 0 ? FindRecord(font) : nullptr;
-    if (r == nullptr) return 0;
+    if (r == nullptr)
+        return 0;
     r->fileId = fileId;
     return 1;
 }
 
 void ClearFontFileIds() {
-    for (FontRecord& r : F().table) r.fileId = -1;
+    for (FontRecord& r : F().table)
+        r.fileId = -1;
 }
 
 HFONT FindFontByFileId(LONG fileId) {
     if (fileId >= 0) {
         for (const FontRecord& r : F().table) {
-            if (r.fileId != -1 && r.fileId == fileId) return r.font;
+            if (r.fileId != -1 && r.fileId == fileId)
+                return r.font;
         }
     }
     return GetDefaultTextFont();
@@ -187,9 +213,11 @@ HFONT FindFontByFileId(LONG fileId) {
 
 int DeleteAllFonts() {
     Fonts& f = F();
-    if (!f.tableMade) return 0;
+    if (!f.tableMade)
+        return 0;
     for (const FontRecord& r : f.table) {
-        if (r.font != nullptr) DeleteObject(r.font);
+        if (r.font != nullptr)
+            DeleteObject(r.font);
     }
     FontTable().swap(f.table);
     f.tableMade = false;
@@ -198,7 +226,8 @@ int DeleteAllFonts() {
 }
 
 HFONT CreateFontFromDescriptor(const FontDescriptor* desc) {
-    if (desc == nullptr || desc->face[0] == '\0') return nullptr;
+    if (desc == nullptr || desc->face[0] == '\0')
+        return nullptr;
     const FontFaceRecord* face = FindFace(desc->face);
     const DWORD s = desc->style;
     const bool regular = (s & FONT_STYLE_REGULAR) != 0;
@@ -218,9 +247,11 @@ HFONT CreateFontFromDescriptor(const FontDescriptor* desc) {
 }
 
 HFONT CreateZoomedFont(HFONT font, float zoom) {
-    if (font == nullptr) return nullptr;
+    if (font == nullptr)
+        return nullptr;
     LOGFONT lf{};
-    if (GetObject(font, sizeof lf, &lf) == 0) return nullptr;
+    if (GetObject(font, sizeof lf, &lf) == 0)
+        return nullptr;
     const float add = zoom != 1.0f ? 0.4f : 0.0f;
     if (const FontRecord* r = FindRecord(font)) {
         lf.lfHeight = -Height16(GetScreenPixelsPerPoint() * static_cast<float>(r->desc.size) * zoom + add);
@@ -230,7 +261,8 @@ HFONT CreateZoomedFont(HFONT font, float zoom) {
         const LONG zoomed = Height16(h * zoom + add);
         lf.lfHeight = lf.lfHeight < 0 ? -zoomed : zoomed;
     }
-    if (lf.lfHeight == 0) lf.lfHeight = 1;
+    if (lf.lfHeight == 0)
+        lf.lfHeight = 1;
     lf.lfWidth = 0;
     return CreateFontIndirect(&lf);
 }
@@ -248,40 +280,50 @@ int DestroyZoomedFontList(ZoomedFontList* list) {
 }
 
 int DeleteFontList(ZoomedFontList* list) {
-    if (list == nullptr) return 1;
+    if (list == nullptr)
+        return 1;
     for (const ZoomedFont& z : *list) {
-        if (z.zoomed != nullptr && z.zoomed != z.font) DeleteObject(z.zoomed);
+        if (z.zoomed != nullptr && z.zoomed != z.font)
+            DeleteObject(z.zoomed);
     }
     list->clear();
     return 1;
 }
 
 HFONT GetZoomedFont(ZoomedFontList* list, HFONT font, float zoom) {
-    if (zoom == 1.0f || list == nullptr || font == nullptr) return font;
+    if (zoom == 1.0f || list == nullptr || font == nullptr)
+        return font;
     for (const ZoomedFont& z : *list) {
-        if (z.font == font) return z.zoomed;
+        if (z.font == font)
+            return z.zoomed;
     }
     return AddZoomedFont(list, font, zoom);
 }
 
 HFONT AddZoomedFont(ZoomedFontList* list, HFONT font, float zoom) {
-    if (list == nullptr) return font;
+    if (list == nullptr)
+        return font;
     HFONT zoomed = CreateZoomedFont(font, zoom);
-    if (zoomed == nullptr) return font;
+    if (zoomed == nullptr)
+        return font;
     list->push_back(ZoomedFont{font, zoomed});
     return zoomed;
 }
 
-HFONT GetDefaultTextFont() { return F().defaultFont; }
+HFONT GetDefaultTextFont() {
+    return F().defaultFont;
+}
 
 int GetDefaultTextFontDescriptor(FontDescriptor* out) {
-    if (out == nullptr) return 0;
+    if (out == nullptr)
+        return 0;
     *out = F().defaultDesc;
     return 1;
 }
 
 HFONT ReplaceDefaultTextFont(const FontDescriptor* desc) {
-    if (desc == nullptr) return F().defaultFont;
+    if (desc == nullptr)
+        return F().defaultFont;
     Fonts& f = F();
     f.defaultDesc = *desc;
     f.defaultFont = ReplaceFontReference(f.defaultFont, AcquireFont(desc));
@@ -289,10 +331,12 @@ HFONT ReplaceDefaultTextFont(const FontDescriptor* desc) {
 }
 
 int LoadFontSetting(LPCSTR key, LPSTR face, LONG* size, DWORD* style) {
-    if (key == nullptr || face == nullptr || size == nullptr || style == nullptr) return 0;
+    if (key == nullptr || face == nullptr || size == nullptr || style == nullptr)
+        return 0;
     char text[81] = "";
     GetAppIniString(key, text, sizeof text, "");
-    if (text[0] != '\0' && ParseFontDescriptor(face, size, style, text, 1)) return 1;
+    if (text[0] != '\0' && ParseFontDescriptor(face, size, style, text, 1))
+        return 1;
     *size = 8;
     *style = 0;
     UseArialFallback(face, size);
@@ -301,7 +345,8 @@ int LoadFontSetting(LPCSTR key, LPSTR face, LONG* size, DWORD* style) {
 
 int SaveFontSetting(LPCSTR key, HFONT font) {
     FontDescriptor d{};
-    if (key == nullptr || !DescribeFont(font, &d)) return 0;
+    if (key == nullptr || !DescribeFont(font, &d))
+        return 0;
     char text[80];
     std::snprintf(text, sizeof text, "%s,%ld", d.face, static_cast<long>(d.size) * 2);
     char letters[8];
@@ -314,33 +359,45 @@ int SaveFontSetting(LPCSTR key, HFONT font) {
 }
 
 int ParseFontDescriptor(LPSTR face, LONG* size, DWORD* style, LPCSTR text, int halve) {
-    if (face == nullptr || size == nullptr || style == nullptr || text == nullptr) return 0;
+    if (face == nullptr || size == nullptr || style == nullptr || text == nullptr)
+        return 0;
     std::string t(text, strnlen(text, 80));
     for (char& c : t) {
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
     }
     std::string norm;
     for (char c : t) {
-        if (c == ' ' && (norm.empty() || norm.back() == ' ')) continue;
+        if (c == ' ' && (norm.empty() || norm.back() == ' '))
+            continue;
         norm += c;
     }
-    while (!norm.empty() && norm.back() == ' ') norm.pop_back();
+    while (!norm.empty() && norm.back() == ' ')
+        norm.pop_back();
 
     const size_t comma = norm.find(',');
-    if (comma == std::string::npos) return 0;
+    if (comma == std::string::npos)
+        return 0;
     std::string name = norm.substr(0, std::min<size_t>(comma, 32));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    if (name.empty()) return 0;
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    while (!name.empty() && name.front() == ' ')
+        name.erase(0, 1);
+    if (name.empty())
+        return 0;
 
     size_t pos = comma + 1;
-    while (pos < norm.size() && norm[pos] == ' ') ++pos;
+    while (pos < norm.size() && norm[pos] == ' ')
+        ++pos;
     const size_t end = norm.find_first_of(", ", pos);
     const std::string number = norm.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    if (number.empty()) return 0;
+    if (number.empty())
+        return 0;
     LONG n = tq::DecimalPrefixToLong(number.c_str());
-    if (n < 8 || n > 144) n = 8;
-    if (halve) n /= 2;
+    if (n < 8 || n > 144)
+        n = 8;
+    if (halve)
+        n /= 2;
 
     CopyStringN(face, name.c_str(), 32);
     *size = n;
@@ -358,24 +415,37 @@ int ParseFontDescriptor(LPSTR face, LONG* size, DWORD* style, LPCSTR text, int h
 }
 
 DWORD ParseFontStyleLetters(LPSTR letters) {
-    if (letters == nullptr) return 0;
+    if (letters == nullptr)
+        return 0;
     DWORD style = 0;
     for (char* p = letters; *p != '\0'; ++p) {
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+        if (*p >= 'a' && *p <= 'z')
+            *p = static_cast<char>(*p - 'a' + 'A');
         switch (*p) {
-            case 'B': style |= FONT_STYLE_BOLD; break;
-            case 'I': style |= FONT_STYLE_ITALIC; break;
-            case 'U': style |= FONT_STYLE_UNDERLINE; break;
-            case 'S': style |= FONT_STYLE_STRIKEOUT; break;
-            case 'N': return FONT_STYLE_REGULAR;
-            default: break;
+            case 'B':
+                style |= FONT_STYLE_BOLD;
+                break;
+            case 'I':
+                style |= FONT_STYLE_ITALIC;
+                break;
+            case 'U':
+                style |= FONT_STYLE_UNDERLINE;
+                break;
+            case 'S':
+                style |= FONT_STYLE_STRIKEOUT;
+                break;
+            case 'N':
+                return FONT_STYLE_REGULAR;
+            default:
+                break;
         }
     }
     return style;
 }
 
 int FormatFontStyleLetters(LPSTR out, DWORD style) {
-    if (out == nullptr) return 0;
+    if (out == nullptr)
+        return 0;
     static const struct {
         DWORD bit;
         char letter;
@@ -386,7 +456,8 @@ int FormatFontStyleLetters(LPSTR out, DWORD style) {
                     {FONT_STYLE_STRIKEOUT, 'S'}};
     char* p = out;
     for (const auto& l : kLetters) {
-        if (style & l.bit) *p++ = l.letter;
+        if (style & l.bit)
+            *p++ = l.letter;
     }
     *p = '\0';
     return style == 0 ? 0 : 1;
@@ -394,23 +465,30 @@ int FormatFontStyleLetters(LPSTR out, DWORD style) {
 
 int FormatFontDescription(LPSTR out, HFONT font) {
     FontDescriptor d{};
-    if (out == nullptr || !DescribeFont(font, &d)) return 0;
+    if (out == nullptr || !DescribeFont(font, &d))
+        return 0;
     std::sprintf(out, "%s %ld", d.face, static_cast<long>(d.size));
     if (d.style == 0 || d.style == FONT_STYLE_REGULAR) {
         AppendFontStyleName(out, IDS_FONT_STYLE_REGULAR);
         return 1;
     }
-    if (d.style & FONT_STYLE_BOLD) AppendFontStyleName(out, IDS_FONT_STYLE_BOLD);
-    if (d.style & FONT_STYLE_ITALIC) AppendFontStyleName(out, IDS_FONT_STYLE_ITALIC);
-    if (d.style & FONT_STYLE_UNDERLINE) AppendFontStyleName(out, IDS_FONT_STYLE_UNDERLINE);
-    if (d.style & FONT_STYLE_STRIKEOUT) AppendFontStyleName(out, IDS_FONT_STYLE_STRIKEOUT);
+    if (d.style & FONT_STYLE_BOLD)
+        AppendFontStyleName(out, IDS_FONT_STYLE_BOLD);
+    if (d.style & FONT_STYLE_ITALIC)
+        AppendFontStyleName(out, IDS_FONT_STYLE_ITALIC);
+    if (d.style & FONT_STYLE_UNDERLINE)
+        AppendFontStyleName(out, IDS_FONT_STYLE_UNDERLINE);
+    if (d.style & FONT_STYLE_STRIKEOUT)
+        AppendFontStyleName(out, IDS_FONT_STYLE_STRIKEOUT);
     return 1;
 }
 
 int AppendFontStyleName(LPSTR text, UINT stringId) {
-    if (text == nullptr) return 0;
+    if (text == nullptr)
+        return 0;
     LPSTR name = LoadStringCopy(stringId);
-    if (name == nullptr) return 0;
+    if (name == nullptr)
+        return 0;
     AppendStringSafe(text, ", ");
     AppendStringSafe(text, name);
     FreeBlock(name);
@@ -420,7 +498,8 @@ int AppendFontStyleName(LPSTR text, UINT stringId) {
 int LoadScreenFontList(int) {
     Fonts& f = F();
     HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    if (ic == nullptr) return 0;
+    if (ic == nullptr)
+        return 0;
     FreeScreenFontList();
     f.screen.reserve(16);
     const int ok = BuildFontFaceList(ic, &f.screen);
@@ -437,11 +516,13 @@ int LoadScreenFontList(int) {
 
 int LoadPrinterFontList(int) {
     Fonts& f = F();
-    if (!f.printerPresent) return 1;
+    if (!f.printerPresent)
+        return 1;
     FreePrinterFontList();
     f.printer.reserve(16);
     HDC ic = CreateIC(TQ_PDF_DRIVER, "PDF", "PDF:", nullptr);
-    if (ic == nullptr) return 1;
+    if (ic == nullptr)
+        return 1;
     BuildFontFaceList(ic, &f.printer);
     f.printerPixelsPerPoint = static_cast<float>(GetDeviceCaps(ic, LOGPIXELSY)) / 72.0f;
     f.printerBuilt = true;
@@ -466,51 +547,69 @@ int FreePrinterFontList() {
     return 1;
 }
 
-FontFaceList* GetScreenFontList() { return &F().screen; }
-FontFaceList* GetPrinterFontList() { return &F().printer; }
+FontFaceList* GetScreenFontList() {
+    return &F().screen;
+}
+FontFaceList* GetPrinterFontList() {
+    return &F().printer;
+}
 
 FontFaceList* GetActiveFontList() {
     Fonts& f = F();
     return (f.wysiwyg && f.printerPresent) ? &f.printer : &f.screen;
 }
 
-FontTable* GetFontTable() { return F().tableMade ? &F().table : nullptr; }
+FontTable* GetFontTable() {
+    return F().tableMade ? &F().table : nullptr;
+}
 
 int FindFontFace(LPCSTR face, FontFaceRecord* out) {
     const FontFaceRecord* r = FindFace(face);
-    if (r == nullptr) return 0;
-    if (out != nullptr) *out = *r;
+    if (r == nullptr)
+        return 0;
+    if (out != nullptr)
+        *out = *r;
     return 1;
 }
 
-bool IsFontFaceAvailable(LPCSTR face) { return FindFace(face) != nullptr; }
+bool IsFontFaceAvailable(LPCSTR face) {
+    return FindFace(face) != nullptr;
+}
 
 bool IsFontSizeAvailable(LPCSTR face, LONG size) {
     const FontFaceRecord* r = FindFace(face);
-    if (r == nullptr) return false;
+    if (r == nullptr)
+        return false;
     return r->scalable != 0 || std::find(r->sizes.begin(), r->sizes.end(), size) != r->sizes.end();
 }
 
 int GetFirstFontFace(LPSTR face) {
     const FontFaceList* list = GetActiveFontList();
-    if (face == nullptr || list->empty()) return 0;
+    if (face == nullptr || list->empty())
+        return 0;
     CopyStringN(face, list->front().face, 31);
     return 1;
 }
 
 int ValidateFontChoice(LPSTR face, LONG* size) {
-    if (face == nullptr || face[0] == '\0' || size == nullptr) return 0;
-    if (!IsFontFaceAvailable(face)) CopyStringN(face, "Arial", 32);
+    if (face == nullptr || face[0] == '\0' || size == nullptr)
+        return 0;
+    if (!IsFontFaceAvailable(face))
+        CopyStringN(face, "Arial", 32);
     const FontFaceRecord* r = FindFace(face);
-    if (r == nullptr) return 0;
-    if (!r->scalable) SnapToAvailableSize(face, size);
+    if (r == nullptr)
+        return 0;
+    if (!r->scalable)
+        SnapToAvailableSize(face, size);
     return 1;
 }
 
 int SnapToAvailableSize(LPCSTR face, LONG* size) {
-    if (size == nullptr) return 1;
+    if (size == nullptr)
+        return 1;
     const FontFaceRecord* r = FindFace(face);
-    if (r == nullptr) return 1;
+    if (r == nullptr)
+        return 1;
     if (r->sizes.empty()) {
         // A face enumerated without sizes: the smallest readable size.
         *size = 8;
@@ -530,29 +629,50 @@ int SnapToAvailableSize(LPCSTR face, LONG* size) {
 }
 
 int UseArialFallback(LPSTR face, LONG* size) {
-    if (face != nullptr) CopyStringN(face, "Arial", 32);
+    if (face != nullptr)
+        CopyStringN(face, "Arial", 32);
     SnapToAvailableSize("Arial", size);
     return 1;
 }
 
-float GetScreenPixelsPerPoint() { return F().screenPixelsPerPoint; }
-float GetScreenPixelsPerPointB() { return F().screenPixelsPerPoint; }
-float GetPrinterPixelsPerPoint() { return F().printerPixelsPerPoint; }
-int GetWysiwygFlag() { return F().wysiwyg; }
-int GetWysiwygFlagB() { return F().wysiwyg; }
-int IsWysiwygOff() { return F().wysiwyg == 0 ? 1 : 0; }
-void SetWysiwygFlag(int flag) { F().wysiwyg = flag != 0 ? 1 : 0; }
-void EnableWysiwyg() { F().wysiwyg = 1; }
-void DisableWysiwyg() { F().wysiwyg = 0; }
+float GetScreenPixelsPerPoint() {
+    return F().screenPixelsPerPoint;
+}
+float GetScreenPixelsPerPointB() {
+    return F().screenPixelsPerPoint;
+}
+float GetPrinterPixelsPerPoint() {
+    return F().printerPixelsPerPoint;
+}
+int GetWysiwygFlag() {
+    return F().wysiwyg;
+}
+int GetWysiwygFlagB() {
+    return F().wysiwyg;
+}
+int IsWysiwygOff() {
+    return F().wysiwyg == 0 ? 1 : 0;
+}
+void SetWysiwygFlag(int flag) {
+    F().wysiwyg = flag != 0 ? 1 : 0;
+}
+void EnableWysiwyg() {
+    F().wysiwyg = 1;
+}
+void DisableWysiwyg() {
+    F().wysiwyg = 0;
+}
 
 int GetLastChosenFont(FontDescriptor* out) {
-    if (out == nullptr) return 0;
+    if (out == nullptr)
+        return 0;
     *out = F().lastChosen;
     return 1;
 }
 
 int BuildFontFaceList(HDC hdc, FontFaceList* list) {
-    if (hdc == nullptr || list == nullptr) return 0;
+    if (hdc == nullptr || list == nullptr)
+        return 0;
     SetMapperFlags(hdc, 1);
     EnumFonts(hdc, nullptr, AddFontFaceCallback, reinterpret_cast<LPARAM>(list));
     list->shrink_to_fit();
@@ -566,12 +686,15 @@ int BuildFontFaceList(HDC hdc, FontFaceList* list) {
 
 int CALLBACK AddFontFaceCallback(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM param) {
     auto* list = reinterpret_cast<FontFaceList*>(param);
-    if (lf == nullptr || list == nullptr) return 1;
+    if (lf == nullptr || list == nullptr)
+        return 1;
     auto place = list->begin();
     for (; place != list->end(); ++place) {
         const int order = lstrcmp(lf->lfFaceName, place->face);
-        if (order == 0) return 1;
-        if (order < 0) break;
+        if (order == 0)
+            return 1;
+        if (order < 0)
+            break;
     }
     FontFaceRecord r{};
     CopyStringN(r.face, lf->lfFaceName, 31);
@@ -586,15 +709,18 @@ int CALLBACK AddFontFaceCallback(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD 
 int CALLBACK AddFontSizesCallback(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM param) {
     auto* sizes = reinterpret_cast<std::vector<LONG>*>(param);
     (void)lf;
-    if (sizes == nullptr || sizes->size() >= kMaxSizes) return 0;
+    if (sizes == nullptr || sizes->size() >= kMaxSizes)
+        return 0;
     if (!(type & RASTER_FONTTYPE)) {
         sizes->assign(std::begin(kSizeLadder), std::end(kSizeLadder));
         return 0;
     }
-    if (tm == nullptr) return 1;
+    if (tm == nullptr)
+        return 1;
     const LONG d = tm->tmDigitizedAspectY != 0 ? tm->tmDigitizedAspectY : 300;
     const LONG points = ((tm->tmHeight - tm->tmInternalLeading) * 720 + 5 * d) / (10 * d);
     auto it = std::lower_bound(sizes->begin(), sizes->end(), points);
-    if (it == sizes->end() || *it != points) sizes->insert(it, points);
+    if (it == sizes->end() || *it != points)
+        sizes->insert(it, points);
     return 1;
 }

@@ -36,7 +36,8 @@ FrameBarData* GetFrameBarData(HWND frame) {
     void* data = GetWindowData(frame);
     // The main window's record is not flagged as a frame; its size tells it from the blocks of
     // windows without bars.
-    return data != nullptr && GetBlockSize(data) >= sizeof(FrameBarData) ? static_cast<FrameBarData*>(data) : nullptr;
+    return data != nullptr && GetBlockSize(data) >= sizeof(FrameBarData) ? static_cast<FrameBarData*>(data)
+                                                                         : nullptr;
 }
 
 HWND CreateFrameToolBar(HWND frame, FrameBarData* data) {
@@ -95,7 +96,8 @@ void SizeStatusBarToFrame(HWND frame) {
     RECT client{};
     GetClientRect(frame, &client);
     const int height = HeightOf(bar);
-    SetWindowPos(bar, nullptr, 0, client.bottom - height, client.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(bar, nullptr, 0, client.bottom - height, client.right, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void LayoutFrameClient(HWND frame) {

@@ -103,7 +103,9 @@ int GetIniInt(LPCSTR file, LPCSTR section, LPCSTR key, int defaultValue) {
     return static_cast<int>(GetPrivateProfileInt(section, key, defaultValue, file));
 }
 
-int WriteIniInt(LPCSTR file, LPCSTR section, LPCSTR key, int value) { return WriteIniLong(file, section, key, value); }
+int WriteIniInt(LPCSTR file, LPCSTR section, LPCSTR key, int value) {
+    return WriteIniLong(file, section, key, value);
+}
 
 LONG GetIniLong(LPCSTR file, LPCSTR section, LPCSTR key, LONG defaultValue) {
     if (!NamesPresent(file, section, key)) {
@@ -150,14 +152,18 @@ int GetAppIniBool(LPCSTR key, int defaultValue) {
     return app.Loaded() ? GetIniBool(app.file, app.section, key, defaultValue) : defaultValue;
 }
 
-int WriteAppIniBool(LPCSTR key, int flag) { return WriteAppIniString(key, flag ? "yes" : "no"); }
+int WriteAppIniBool(LPCSTR key, int flag) {
+    return WriteAppIniString(key, flag ? "yes" : "no");
+}
 
 int GetAppIniInt(LPCSTR key, int defaultValue) {
     const AppSection app;
     return app.Loaded() ? GetIniInt(app.file, app.section, key, defaultValue) : defaultValue;
 }
 
-int WriteAppIniInt(LPCSTR key, int value) { return WriteAppIniLong(key, value); }
+int WriteAppIniInt(LPCSTR key, int value) {
+    return WriteAppIniLong(key, value);
+}
 
 LONG GetAppIniLong(LPCSTR key, LONG defaultValue) {
     const AppSection app;

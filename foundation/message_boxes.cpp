@@ -20,13 +20,15 @@ int g_beep = 1;
 // cannot be had (the string loader has reported it).
 int ShowBoxById(HWND owner, UINT textId, UINT captionId, UINT flags, UINT icon) {
     char* text = LoadExpandedString(textId);
-    if (!text) return 0;
+    if (!text)
+        return 0;
     char* caption = LoadExpandedString(captionId);
     if (!caption) {
         FreeBlock(text);
         return 0;
     }
-    if (g_beep) MessageBeep(icon);
+    if (g_beep)
+        MessageBeep(icon);
     const int result = MessageBox(owner, text, caption, flags | icon);
     FreeBlock(text);
     FreeBlock(caption);
@@ -35,13 +37,20 @@ int ShowBoxById(HWND owner, UINT textId, UINT captionId, UINT flags, UINT icon) 
 
 }  // namespace
 
-void EnableMessageBeep() { g_beep = 1; }
-void DisableMessageBeep() { g_beep = 0; }
-int IsMessageBeepOn() { return g_beep; }
+void EnableMessageBeep() {
+    g_beep = 1;
+}
+void DisableMessageBeep() {
+    g_beep = 0;
+}
+int IsMessageBeepOn() {
+    return g_beep;
+}
 
 int ShowConfirmBox(HWND owner, UINT textId, UINT buttons) {
     const int pressed = ShowBoxById(owner, textId, IDS_CAPTION_CONFIRM, buttons, MB_ICONQUESTION);
-    if (owner && IsWindow(owner)) UpdateWindow(owner);
+    if (owner && IsWindow(owner))
+        UpdateWindow(owner);
     return pressed;
 }
 
@@ -56,12 +65,14 @@ void ShowErrorBox(HWND owner, UINT textId) {
 void ShowFieldError(HWND dialog, int controlId, UINT textId) {
     ShowErrorBox(dialog, textId);
     HWND control = dialog ? GetDlgItem(dialog, controlId) : nullptr;
-    if (!control) return;
+    if (!control)
+        return;
     SetFocus(control);
     SendMessage(control, EM_SETSEL, 0, 32767);
 }
 
 int ShowOutOfMemoryBox() {
     MessageBeep(MB_ICONHAND);
-    return MessageBox(GetFocus(), "Can't allocate enough memory !!!", "Fatal Error", MB_ICONHAND | MB_SYSTEMMODAL);
+    return MessageBox(GetFocus(), "Can't allocate enough memory !!!", "Fatal Error",
+                      MB_ICONHAND | MB_SYSTEMMODAL);
 }

@@ -2,8 +2,8 @@
 // that makes F1 ask the dialog for help and F6 jump to a list-view control.
 #pragma once
 
-#include "platform/windows.h"
 #include "platform/user/dialog.h"
+#include "platform/windows.h"
 
 // The command id of every dialog's Help button; F1 sends it too.
 constexpr int kHelpCommandId = 20008;

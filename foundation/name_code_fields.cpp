@@ -16,12 +16,12 @@ namespace {
 
 constexpr int kFieldChars = 30;
 
-int CheckField(HWND dialog, int fieldId, LPSTR out, int (*check)(LPSTR), UINT emptyId,
-               UINT invalidId) {
+int CheckField(HWND dialog, int fieldId, LPSTR out, int (*check)(LPSTR), UINT emptyId, UINT invalidId) {
     char text[256];
     GetDlgText(dialog, fieldId, text, kFieldChars + 1);
     for (char* p = text; *p; ++p)
-        if (*p == '\t' || *p == '\r' || *p == '\n') *p = ' ';
+        if (*p == '\t' || *p == '\r' || *p == '\n')
+            *p = ' ';
     NormalizeBlanks(text);
     if (!*text) {
         ShowFieldError(dialog, fieldId, emptyId);
@@ -32,7 +32,8 @@ int CheckField(HWND dialog, int fieldId, LPSTR out, int (*check)(LPSTR), UINT em
         return 0;
     }
     SetDlgText(dialog, fieldId, text);
-    if (out) CopyStringN(out, text, kFieldChars);
+    if (out)
+        CopyStringN(out, text, kFieldChars);
     return 1;
 }
 
@@ -42,21 +43,26 @@ bool FieldIsEmpty(HWND dialog, int fieldId) {
     return IsBlankText(text) != 0;
 }
 
-int IsUsedInList(HWND dialog, int listId, int column, const void* ownObject, LPCSTR value,
-                 bool folded) {
+int IsUsedInList(HWND dialog, int listId, int column, const void* ownObject, LPCSTR value, bool folded) {
     const RecordTable* table = tq::GetListControlTable(dialog, listId);
-    if (!table || !value || column < 0 || column >= CountTableColumns(table)) return 0;
+    if (!table || !value || column < 0 || column >= CountTableColumns(table))
+        return 0;
     char wanted[256];
     CopyStringN(wanted, value, sizeof wanted - 1);
-    if (folded) UpperCaseFolded(wanted);
+    if (folded)
+        UpperCaseFolded(wanted);
     const int rows = CountTableRows(table);
     for (int i = 0; i < rows; ++i) {
         const TableRecord* row = GetTableRow(table, i);
-        if (row->object == ownObject) continue;
+        if (row->object == ownObject)
+            continue;
         char cell[4096];
-        if (!FormatRecordCell(row, column, cell, sizeof cell - 1)) continue;
-        if (folded) UpperCaseFolded(cell);
-        if (std::strcmp(cell, wanted) == 0) return 1;
+        if (!FormatRecordCell(row, column, cell, sizeof cell - 1))
+            continue;
+        if (folded)
+            UpperCaseFolded(cell);
+        if (std::strcmp(cell, wanted) == 0)
+            return 1;
     }
     return 0;
 }
@@ -89,8 +95,10 @@ void DeriveCodeFieldFromName(HWND dialog, int codeId, int nameId) {
 }
 
 void FillEmptyNameOrCodeField(HWND dialog, int nameId, int codeId) {
-    if (FieldIsEmpty(dialog, nameId)) DeriveNameFieldFromCode(dialog, nameId, codeId);
-    if (FieldIsEmpty(dialog, codeId)) DeriveCodeFieldFromName(dialog, codeId, nameId);
+    if (FieldIsEmpty(dialog, nameId))
+        DeriveNameFieldFromCode(dialog, nameId, codeId);
+    if (FieldIsEmpty(dialog, codeId))
+        DeriveCodeFieldFromName(dialog, codeId, nameId);
 }
 
 int IsNameUsedInList(HWND dialog, int listId, int column, const void* ownObject, LPCSTR name) {
@@ -102,13 +110,16 @@ int IsCodeUsedInList(HWND dialog, int listId, int column, const void* ownObject,
 }
 
 int ConfirmCancelListChanges(HWND dialog, int listId) {
-    if (!ListHasChanges(dialog, listId)) return 1;
+    if (!ListHasChanges(dialog, listId))
+        return 1;
     return ShowConfirmBox(dialog, IDS_CONFIRM_CANCEL_LIST, MB_YESNO | MB_ICONQUESTION) != IDNO;
 }
 
 int DestroyControlRecordTable(HWND dialog, int listId) {
-    if (RecordTable* table = tq::GetListControlTable(dialog, listId)) DestroyRecordTable(table);
-    if (HWND list = GetDlgItem(dialog, listId)) DetachWindowParams(list);
+    if (RecordTable* table = tq::GetListControlTable(dialog, listId))
+        DestroyRecordTable(table);
+    if (HWND list = GetDlgItem(dialog, listId))
+        DetachWindowParams(list);
     DetachWindowParams(dialog);
     return 1;
 }

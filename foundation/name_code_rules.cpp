@@ -13,7 +13,9 @@ NameCodeRules g_codeRules{};
 
 constexpr int kListChars = 120;
 
-void SetList(char (&list)[121], const char* text) { CopyStringN(list, text, kListChars); }
+void SetList(char (&list)[121], const char* text) {
+    CopyStringN(list, text, kListChars);
+}
 
 NameCodeRules BuiltInRules(bool name) {
     NameCodeRules r{};
@@ -38,7 +40,8 @@ struct ListItem {
 
 // Reads the item at p (blanks before it skipped); p ends past the item and its comma.
 ListItem NextItem(const char*& p) {
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     ListItem item{ListItem::Malformed, p};
     if (*p == '\'') {
         if (std::strlen(p) < 7 || p[2] != '\'' || p[3] != '-' || p[4] != '\'' || p[6] != '\'')
@@ -61,7 +64,8 @@ ListItem NextItem(const char*& p) {
     } else {
         return item;
     }
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     if (*p == ',') {
         ++p;
     } else if (*p) {
@@ -70,20 +74,21 @@ ListItem NextItem(const char*& p) {
     return item;
 }
 
-bool SetIsEmpty(const char* set) { return set[1] == '"' && set[2] != '"'; }
+bool SetIsEmpty(const char* set) {
+    return set[1] == '"' && set[2] != '"';
+}
 
-NameCodeRules& Rules(int isName) { return isName ? g_nameRules : g_codeRules; }
+NameCodeRules& Rules(int isName) {
+    return isName ? g_nameRules : g_codeRules;
+}
 
 struct RulesKeys {
-    const char *defCheck, *length, *upper, *lower, *caseSens, *allowAll, *allowChr, *invldChr,
-        *noAccent;
+    const char *defCheck, *length, *upper, *lower, *caseSens, *allowAll, *allowChr, *invldChr, *noAccent;
 };
-constexpr RulesKeys kNameKeys{"DefCheckName", "LengthName",   "UpprCaseName",
-                              "LowrCaseName", "CaseSensName", "AllowAllName",
-                              "AllowChrName", "InvldChrName", "NoAccentName"};
-constexpr RulesKeys kCodeKeys{"DefCheckCode", "LengthCode",   "UpprCaseCode",
-                              "LowrCaseCode", "CaseSensCode", "AllowAllCode",
-                              "AllowChrCode", "InvldChrCode", "NoAccentCode"};
+constexpr RulesKeys kNameKeys{"DefCheckName", "LengthName",   "UpprCaseName", "LowrCaseName", "CaseSensName",
+                              "AllowAllName", "AllowChrName", "InvldChrName", "NoAccentName"};
+constexpr RulesKeys kCodeKeys{"DefCheckCode", "LengthCode",   "UpprCaseCode", "LowrCaseCode", "CaseSensCode",
+                              "AllowAllCode", "AllowChrCode", "InvldChrCode", "NoAccentCode"};
 
 void LoadRules(NameCodeRules& r, const NameCodeRules& def, const RulesKeys& k) {
     r.defCheck = GetAppIniBool(k.defCheck, def.defCheck);
@@ -118,7 +123,8 @@ int EffectiveMaxLength(int isName) {
 }
 
 int MakeFrom(LPSTR out, LPCSTR text, int isName) {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     const int max = EffectiveMaxLength(isName);
     CopyStringN(out, text ? text : "", max > 0 ? max : 255);
     return ApplyNameCodeRules(out, isName, 1);
@@ -126,13 +132,27 @@ int MakeFrom(LPSTR out, LPCSTR text, int isName) {
 
 }  // namespace
 
-void SetDefaultNameRules() { g_nameRules = BuiltInRules(true); }
-void SetDefaultCodeRules() { g_codeRules = BuiltInRules(false); }
-NameCodeRules* GetNameRules() { return &g_nameRules; }
-NameCodeRules* GetCodeRules() { return &g_codeRules; }
-int IsNameDefCheck() { return g_nameRules.defCheck ? 1 : 0; }
-int IsCodeDefCheck() { return g_codeRules.defCheck ? 1 : 0; }
-int IsCodeUpperCase() { return g_codeRules.upperCase ? 1 : 0; }
+void SetDefaultNameRules() {
+    g_nameRules = BuiltInRules(true);
+}
+void SetDefaultCodeRules() {
+    g_codeRules = BuiltInRules(false);
+}
+NameCodeRules* GetNameRules() {
+    return &g_nameRules;
+}
+NameCodeRules* GetCodeRules() {
+    return &g_codeRules;
+}
+int IsNameDefCheck() {
+    return g_nameRules.defCheck ? 1 : 0;
+}
+int IsCodeDefCheck() {
+    return g_codeRules.defCheck ? 1 : 0;
+}
+int IsCodeUpperCase() {
+    return g_codeRules.upperCase ? 1 : 0;
+}
 
 void LoadNameCodeRules() {
     LoadRules(g_nameRules, BuiltInRules(true), kNameKeys);
@@ -145,15 +165,19 @@ void SaveNameCodeRules() {
 }
 
 void QuoteCharList(LPSTR list) {
-    if (!list) return;
+    if (!list)
+        return;
     for (char* p = list; *p; ++p)
-        if (*p == '\t' || *p == '\r' || *p == '\n') *p = ' ';
+        if (*p == '\t' || *p == '\r' || *p == '\n')
+            *p = ' ';
     NormalizeBlanks(list);
-    if (!*list || *list == '"' || *list == '\'') return;
+    if (!*list || *list == '"' || *list == '\'')
+        return;
     // A plain text becomes one set; its own double quotes are doubled so they stay in it.
     std::string quoted = "\"";
     for (const char* p = list; *p; ++p) {
-        if (*p == '"') quoted += '"';
+        if (*p == '"')
+            quoted += '"';
         quoted += *p;
     }
     quoted += '"';
@@ -161,12 +185,16 @@ void QuoteCharList(LPSTR list) {
 }
 
 int IsValidCharList(LPCSTR list) {
-    if (!list) return 0;
+    if (!list)
+        return 0;
     const char* p = list;
-    while (*p == ' ') ++p;
-    if (!*p) return 1;
+    while (*p == ' ')
+        ++p;
+    if (!*p)
+        return 1;
     while (*p) {
-        if (NextItem(p).kind == ListItem::Malformed) return 0;
+        if (NextItem(p).kind == ListItem::Malformed)
+            return 0;
     }
     return 1;
 }
@@ -179,74 +207,101 @@ int CharInRange(char c, LPCSTR item) {
 int CharInSet(char c, LPCSTR set) {
     for (const char* p = set + 1; *p; ++p) {
         if (*p == '"') {
-            if (p[1] != '"') return 0;
+            if (p[1] != '"')
+                return 0;
             ++p;
         }
-        if (*p == c) return 1;
+        if (*p == c)
+            return 1;
     }
     return 0;
 }
 
 int CharMatchesList(char c, LPCSTR list, int allowedMode) {
-    if (c == '\0' || !list) return 0;
+    if (c == '\0' || !list)
+        return 0;
     const char* p = list;
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     while (*p) {
         const ListItem item = NextItem(p);
         switch (item.kind) {
-        case ListItem::Malformed:
-            return 0;
-        case ListItem::Range:
-            if (CharInRange(c, item.start)) return allowedMode ? 1 : 0;
-            break;
-        case ListItem::Set:
-            if (SetIsEmpty(item.start)) {
-                if (allowedMode) return 1;
-            } else if (CharInSet(c, item.start)) {
-                return allowedMode ? 1 : 0;
-            }
-            break;
+            case ListItem::Malformed:
+                return 0;
+            case ListItem::Range:
+                if (CharInRange(c, item.start))
+                    return allowedMode ? 1 : 0;
+                break;
+            case ListItem::Set:
+                if (SetIsEmpty(item.start)) {
+                    if (allowedMode)
+                        return 1;
+                } else if (CharInSet(c, item.start)) {
+                    return allowedMode ? 1 : 0;
+                }
+                break;
         }
     }
     return allowedMode ? 0 : 1;
 }
 
 int CheckCharsAgainstList(LPSTR text, LPCSTR list, int allowedMode, int fix) {
-    if (!text || !list || !*list) return 1;
+    if (!text || !list || !*list)
+        return 1;
     for (char* p = text; *p; ++p) {
-        if (CharMatchesList(*p, list, allowedMode)) continue;
-        if (!fix) return 0;
+        if (CharMatchesList(*p, list, allowedMode))
+            continue;
+        if (!fix)
+            return 0;
         *p = '_';
     }
     return 1;
 }
 
 int ApplyNameCodeRules(LPSTR text, int isName, int fix) {
-    if (!text) return 0;
+    if (!text)
+        return 0;
     NameCodeRules& record = Rules(isName);
     const NameCodeRules saved = record;
-    if (saved.defCheck) record = BuiltInRules(isName != 0);
+    if (saved.defCheck)
+        record = BuiltInRules(isName != 0);
     const NameCodeRules& r = record;
 
     // A length of 0 (rules never set) limits nothing.
-    if (r.maxLength > 0) CutText(text, static_cast<int>(r.maxLength));
-    if (r.noAccents) FoldAccents(text);
+    if (r.maxLength > 0)
+        CutText(text, static_cast<int>(r.maxLength));
+    if (r.noAccents)
+        FoldAccents(text);
     if (r.upperCase) {
         UpperCaseFolded(text);
     } else if (r.lowerCase) {
         LowerCaseText(text);
     }
     int ok = 1;
-    if (!r.allowAll) ok = CheckCharsAgainstList(text, r.allowedChars, 1, fix);
-    if (ok) ok = CheckCharsAgainstList(text, r.invalidChars, 0, fix);
+    if (!r.allowAll)
+        ok = CheckCharsAgainstList(text, r.allowedChars, 1, fix);
+    if (ok)
+        ok = CheckCharsAgainstList(text, r.invalidChars, 0, fix);
 
     record = saved;
     return ok;
 }
 
-int CheckName(LPSTR text) { return ApplyNameCodeRules(text, 1, 0); }
-int CheckCode(LPSTR text) { return ApplyNameCodeRules(text, 0, 0); }
-int FixName(LPSTR text) { return ApplyNameCodeRules(text, 1, 1); }
-int FixCode(LPSTR text) { return ApplyNameCodeRules(text, 0, 1); }
-int MakeNameFrom(LPSTR out, LPCSTR text) { return MakeFrom(out, text, 1); }
-int MakeCodeFrom(LPSTR out, LPCSTR text) { return MakeFrom(out, text, 0); }
+int CheckName(LPSTR text) {
+    return ApplyNameCodeRules(text, 1, 0);
+}
+int CheckCode(LPSTR text) {
+    return ApplyNameCodeRules(text, 0, 0);
+}
+int FixName(LPSTR text) {
+    return ApplyNameCodeRules(text, 1, 1);
+}
+int FixCode(LPSTR text) {
+    return ApplyNameCodeRules(text, 0, 1);
+}
+int MakeNameFrom(LPSTR out, LPCSTR text) {
+    return MakeFrom(out, text, 1);
+}
+int MakeCodeFrom(LPSTR out, LPCSTR text) {
+    return MakeFrom(out, text, 0);
+}

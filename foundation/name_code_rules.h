@@ -5,8 +5,8 @@
 #include "platform/win_types.h"
 
 struct NameCodeRules {
-    DWORD defCheck;       // every check uses the built-in rules instead of these
-    DWORD maxLength;      // characters
+    DWORD defCheck;   // every check uses the built-in rules instead of these
+    DWORD maxLength;  // characters
     DWORD upperCase;
     DWORD lowerCase;
     DWORD caseSensitive;  // kept with the rules, not used by the checks

@@ -29,19 +29,26 @@ DWORD MarkOf(const BYTE* slot) {
     return mark;
 }
 
-void SetMark(BYTE* slot, DWORD mark) { std::memcpy(slot + kSlotHead - sizeof(DWORD), &mark, sizeof mark); }
+void SetMark(BYTE* slot, DWORD mark) {
+    std::memcpy(slot + kSlotHead - sizeof(DWORD), &mark, sizeof mark);
+}
 
-PoolHandleEntry* Entry(LONG index) { return static_cast<PoolHandleEntry*>(GetChunkedElement(&g_handles, index)); }
+PoolHandleEntry* Entry(LONG index) {
+    return static_cast<PoolHandleEntry*>(GetChunkedElement(&g_handles, index));
+}
 
 // The slot index of an object address in a block, or -1 when it is not the start of a slot's object.
 LONG SlotOfAddress(const PoolBlock* block, const void* address) {
-    if (!block->slots.storage) return -1;
+    if (!block->slots.storage)
+        return -1;
     const auto* a = static_cast<const BYTE*>(address);
     const BYTE* begin = block->slots.storage;
     const BYTE* end = SlotAt(block, block->slots.count);
-    if (a < begin + kSlotHead || a >= end) return -1;
+    if (a < begin + kSlotHead || a >= end)
+        return -1;
     const SIZE_T offset = static_cast<SIZE_T>(a - begin) - kSlotHead;
-    if (offset % block->slots.elementSize != 0) return -1;
+    if (offset % block->slots.elementSize != 0)
+        return -1;
     return static_cast<LONG>(offset / block->slots.elementSize);
 }
 
@@ -57,13 +64,15 @@ PoolBlock* BlockOfAddress(const void* address) {
     const auto* a = static_cast<const BYTE*>(address);
     auto& blocks = BlocksByAddress();
     auto it = blocks.upper_bound(a);
-    if (it == blocks.begin()) return nullptr;
+    if (it == blocks.begin())
+        return nullptr;
     PoolBlock* block = std::prev(it)->second;
     return a < SlotAt(block, block->slots.count) ? block : nullptr;
 }
 
 void FreeBlockStorage(PoolBlock* block) {
-    if (block->slots.storage) BlocksByAddress().erase(block->slots.storage);
+    if (block->slots.storage)
+        BlocksByAddress().erase(block->slots.storage);
     ClearArray(&block->slots);
     FreeBlock(block);
 }
@@ -71,9 +80,12 @@ void FreeBlockStorage(PoolBlock* block) {
 }  // namespace
 
 int InitObjectPools() {
-    if (g_initialised) return 1;
-    if (!tq::InitArrayOfKind(&g_pools, sizeof(void*), 0, 16, 0)) return 0;
-    if (!InitChunkedArray(&g_handles, sizeof(PoolHandleEntry), kHandleChunk)) return 0;
+    if (g_initialised)
+        return 1;
+    if (!tq::InitArrayOfKind(&g_pools, sizeof(void*), 0, 16, 0))
+        return 0;
+    if (!InitChunkedArray(&g_handles, sizeof(PoolHandleEntry), kHandleChunk))
+        return 0;
     g_freeHandles = 0;
     g_handleSearchStart = 0;
     g_initialised = true;
@@ -81,13 +93,15 @@ int InitObjectPools() {
 }
 
 ObjectPool* CreateObjectPool(int poolId, int elementSize, int elementsPerBlock) {
-    if (!InitObjectPools()) return nullptr;
+    if (!InitObjectPools())
+        return nullptr;
     const SIZE_T stride = kSlotHead + ((static_cast<SIZE_T>(elementSize) + 7) & ~SIZE_T{7});
     if (poolId < 0 || poolId > 0xFFFF || elementSize <= 0 || stride > 0xFFFF || elementsPerBlock <= 0 ||
         elementsPerBlock > 0x7FFF)
         return nullptr;
     auto* pool = static_cast<ObjectPool*>(AllocBlock(sizeof(ObjectPool)));
-    if (!pool) return nullptr;
+    if (!pool)
+        return nullptr;
     pool->poolId = static_cast<WORD>(poolId);
     pool->elementSize = static_cast<WORD>(elementSize);
     pool->elementsPerBlock = static_cast<SHORT>(elementsPerBlock);
@@ -96,10 +110,12 @@ ObjectPool* CreateObjectPool(int poolId, int elementSize, int elementsPerBlock) 
 }
 
 ObjectPool* FindOrCreateObjectPool(int poolId, int elementSize, int elementsPerBlock) {
-    if (!InitObjectPools()) return nullptr;
+    if (!InitObjectPools())
+        return nullptr;
     for (LONG i = 0; i < g_pools.count; ++i) {
         auto* pool = static_cast<ObjectPool*>(GetPointerAt(&g_pools, i));
-        if (pool->poolId == poolId && pool->elementSize == elementSize && pool->elementsPerBlock == elementsPerBlock)
+        if (pool->poolId == poolId && pool->elementSize == elementSize &&
+            pool->elementsPerBlock == elementsPerBlock)
             return pool;
     }
     ObjectPool* pool = CreateObjectPool(poolId, elementSize, elementsPerBlock);
@@ -111,9 +127,11 @@ ObjectPool* FindOrCreateObjectPool(int poolId, int elementSize, int elementsPerB
 }
 
 PoolBlock* AddPoolBlock(ObjectPool* pool) {
-    if (!pool) return nullptr;
+    if (!pool)
+        return nullptr;
     auto* block = static_cast<PoolBlock*>(AllocBlock(sizeof(PoolBlock)));
-    if (!block) return nullptr;
+    if (!block)
+        return nullptr;
     block->pool = pool;
     block->freeSlots = pool->elementsPerBlock;
     block->searchStart = 0;
@@ -129,14 +147,16 @@ PoolBlock* AddPoolBlock(ObjectPool* pool) {
 }
 
 void* TakePoolSlot(PoolBlock* block, LONG* slot) {
-    if (!block || block->freeSlots <= 0) return nullptr;
+    if (!block || block->freeSlots <= 0)
+        return nullptr;
     for (LONG i = block->searchStart; i < block->slots.count; ++i) {
         BYTE* s = SlotAt(block, i);
         if (MarkOf(s) == 0) {
             SetMark(s, kInUse);
             --block->freeSlots;
             block->searchStart = i + 1;
-            if (slot) *slot = i;
+            if (slot)
+                *slot = i;
             return s + kSlotHead;
         }
     }
@@ -144,44 +164,55 @@ void* TakePoolSlot(PoolBlock* block, LONG* slot) {
 }
 
 void* GetPoolSlotObject(const PoolBlock* block, LONG slot) {
-    if (!block || slot < 0 || slot >= block->slots.count) return nullptr;
+    if (!block || slot < 0 || slot >= block->slots.count)
+        return nullptr;
     return SlotAt(block, slot) + kSlotHead;
 }
 
 int FreePoolBlock(PoolBlock* block) {
-    if (!block) return 0;
+    if (!block)
+        return 0;
     RemovePointer(&block->pool->blocks, block);
     FreeBlockStorage(block);
     return 1;
 }
 
 int ReleasePoolSlot(PoolBlock* block, LONG slot) {
-    if (!block || slot < 0 || slot >= block->slots.count) return 0;
+    if (!block || slot < 0 || slot >= block->slots.count)
+        return 0;
     BYTE* s = SlotAt(block, slot);
-    if (MarkOf(s) != kInUse) return 0;
+    if (MarkOf(s) != kInUse)
+        return 0;
     SetMark(s, 0);
     ++block->freeSlots;
     block->searchStart = std::min(block->searchStart, slot);
-    if (block->freeSlots == block->slots.count) FreePoolBlock(block);
+    if (block->freeSlots == block->slots.count)
+        FreePoolBlock(block);
     return 1;
 }
 
 void* AllocPooledObject(ObjectPool* pool, DWORD* handle) {
-    if (handle) *handle = 0;
-    if (!pool || !g_initialised) return nullptr;
+    if (handle)
+        *handle = 0;
+    if (!pool || !g_initialised)
+        return nullptr;
     PoolBlock* block = nullptr;
     for (LONG i = 0; i < pool->blocks.count && !block; ++i) {
         auto* b = static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, i));
-        if (b->freeSlots > 0) block = b;
+        if (b->freeSlots > 0)
+            block = b;
     }
-    if (!block) block = AddPoolBlock(pool);
+    if (!block)
+        block = AddPoolBlock(pool);
     LONG slot = 0;
     void* object = TakePoolSlot(block, &slot);
-    if (!object || !handle) return object;
+    if (!object || !handle)
+        return object;
 
     if (g_freeHandles == 0) {
         g_handleSearchStart = g_handles.count;
-        if (!AddChunk(&g_handles)) return object;
+        if (!AddChunk(&g_handles))
+            return object;
         g_freeHandles += kHandleChunk;
     }
     for (LONG i = g_handleSearchStart; i < g_handles.count; ++i) {
@@ -198,11 +229,14 @@ void* AllocPooledObject(ObjectPool* pool, DWORD* handle) {
 }
 
 int FreePooledObject(DWORD handle) {
-    if (handle == 0 || !g_initialised || IsApplicationClosing()) return 0;
-    if (handle > static_cast<DWORD>(g_handles.count)) return 0;
+    if (handle == 0 || !g_initialised || IsApplicationClosing())
+        return 0;
+    if (handle > static_cast<DWORD>(g_handles.count))
+        return 0;
     const LONG index = static_cast<LONG>(handle - 1);
     PoolHandleEntry* entry = Entry(index);
-    if (!entry->object) return 0;
+    if (!entry->object)
+        return 0;
     ReleasePoolSlot(entry->block, entry->slot);
     *entry = PoolHandleEntry{};
     ++g_freeHandles;
@@ -211,36 +245,44 @@ int FreePooledObject(DWORD handle) {
 }
 
 void* GetPooledObject(DWORD handle) {
-    if (handle == 0 || !g_initialised || handle > static_cast<DWORD>(g_handles.count)) return nullptr;
+    if (handle == 0 || !g_initialised || handle > static_cast<DWORD>(g_handles.count))
+        return nullptr;
     return Entry(static_cast<LONG>(handle - 1))->object;
 }
 
 int IsAddressInPoolBlock(const ObjectPool* pool, const void* address) {
-    if (!pool || !address) return 0;
+    if (!pool || !address)
+        return 0;
     const PoolBlock* block = BlockOfAddress(address);
-    if (!block || block->pool != pool) return 0;
+    if (!block || block->pool != pool)
+        return 0;
     const LONG slot = SlotOfAddress(block, address);
     return slot >= 0 && MarkOf(SlotAt(block, slot)) == kInUse ? 1 : 0;
 }
 
 int IsPooledAddress(const void* address) {
-    if (!g_initialised || !address) return 0;
+    if (!g_initialised || !address)
+        return 0;
     const PoolBlock* block = BlockOfAddress(address);
-    if (!block) return 0;
+    if (!block)
+        return 0;
     const LONG slot = SlotOfAddress(block, address);
     return slot >= 0 && MarkOf(SlotAt(block, slot)) == kInUse ? 1 : 0;
 }
 
 int tq::ReleasePooledAddress(ObjectPool* pool, const void* object) {
-    if (!pool || !object) return 0;
+    if (!pool || !object)
+        return 0;
     PoolBlock* block = BlockOfAddress(object);
-    if (!block || block->pool != pool) return 0;
+    if (!block || block->pool != pool)
+        return 0;
     const LONG slot = SlotOfAddress(block, object);
     return slot >= 0 ? ReleasePoolSlot(block, slot) : 0;
 }
 
 int DestroyObjectPool(ObjectPool* pool) {
-    if (!pool || !GetBlockHandle(pool)) return 0;
+    if (!pool || !GetBlockHandle(pool))
+        return 0;
     // Handles into the pool's blocks would otherwise name freed memory.
     if (g_initialised) {
         for (LONG i = 0; i < g_handles.count; ++i) {
@@ -253,17 +295,20 @@ int DestroyObjectPool(ObjectPool* pool) {
         }
         RemovePointer(&g_pools, pool);
     }
-    for (LONG i = 0; i < pool->blocks.count; ++i) FreeBlockStorage(static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, i)));
+    for (LONG i = 0; i < pool->blocks.count; ++i)
+        FreeBlockStorage(static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, i)));
     ClearArray(&pool->blocks);
     FreeBlock(pool);
     return 1;
 }
 
 int ShutdownObjectPools() {
-    if (!g_initialised) return 0;
+    if (!g_initialised)
+        return 0;
     for (LONG i = 0; i < g_pools.count; ++i) {
         auto* pool = static_cast<ObjectPool*>(GetPointerAt(&g_pools, i));
-        for (LONG j = 0; j < pool->blocks.count; ++j) FreeBlockStorage(static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, j)));
+        for (LONG j = 0; j < pool->blocks.count; ++j)
+            FreeBlockStorage(static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, j)));
         ClearArray(&pool->blocks);
         FreeBlock(pool);
     }

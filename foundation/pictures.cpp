@@ -16,14 +16,18 @@ LONG ExtentFromUnits(int units, unsigned unitsPerInch) {
     return static_cast<LONG>(static_cast<long long>(units) * 2540 / static_cast<long long>(unitsPerInch));
 }
 
-std::int16_t UnitsFromExtent(LONG extent) { return static_cast<std::int16_t>(static_cast<int>(extent * 720.0 / 2540.0 + 0.5)); }
+std::int16_t UnitsFromExtent(LONG extent) {
+    return static_cast<std::int16_t>(static_cast<int>(extent * 720.0 / 2540.0 + 0.5));
+}
 
 HGLOBAL NewPicture(LONG xExt, LONG yExt, HMETAFILE metafile) {
     HGLOBAL h = GlobalAlloc(GHND, sizeof(PictureRecord));
     auto* p = h ? static_cast<PictureRecord*>(GlobalLock(h)) : nullptr;
     if (!p) {
-        if (h) GlobalFree(h);
-        if (metafile) DeleteMetaFile(metafile);
+        if (h)
+            GlobalFree(h);
+        if (metafile)
+            DeleteMetaFile(metafile);
         return nullptr;
     }
     *p = PictureRecord{MM_ANISOTROPIC, xExt, yExt, metafile};
@@ -37,15 +41,19 @@ void HeaderOf(const PictureRecord& p, BYTE* out) {
 }
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return 0;
 }
 
 std::vector<BYTE> HexBytes(const char* line, int n) {
     std::vector<BYTE> out;
-    for (int i = 0; i + 1 < n; i += 2) out.push_back(static_cast<BYTE>(HexValue(line[i]) << 4 | HexValue(line[i + 1])));
+    for (int i = 0; i + 1 < n; i += 2)
+        out.push_back(static_cast<BYTE>(HexValue(line[i]) << 4 | HexValue(line[i + 1])));
     return out;
 }
 
@@ -59,50 +67,64 @@ HGLOBAL PictureFromPlaceable(const BYTE* header, const BYTE* bits, std::size_t s
     if (!tq::gdi::ParsePlaceableHeader(header, tq::gdi::kPlaceableHeaderSize, h) || h.unitsPerInch == 0)
         return nullptr;
     HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(size), bits);
-    if (!mf) return nullptr;
-    return NewPicture(ExtentFromUnits(h.right - h.left, h.unitsPerInch), ExtentFromUnits(h.bottom - h.top, h.unitsPerInch),
-                      mf);
+    if (!mf)
+        return nullptr;
+    return NewPicture(ExtentFromUnits(h.right - h.left, h.unitsPerInch),
+                      ExtentFromUnits(h.bottom - h.top, h.unitsPerInch), mf);
 }
 
 void SkipHexContinuation(FileStream* stream) {
     char line[kHexLineChars + 1];
     while (!tq::IsStreamAtEnd(stream)) {
         const int n = ReadTextLine(stream, line, kHexLineChars, 0);
-        if (n == 0 || line[n - 1] != '\\') break;
+        if (n == 0 || line[n - 1] != '\\')
+            break;
     }
 }
 
-HGLOBAL NewPictureRecord(LONG xExt, LONG yExt, HMETAFILE metafile) { return NewPicture(xExt, yExt, metafile); }
+HGLOBAL NewPictureRecord(LONG xExt, LONG yExt, HMETAFILE metafile) {
+    return NewPicture(xExt, yExt, metafile);
+}
 
 }  // namespace tq
 
 HGLOBAL LoadPictureResource(const char* name) {
     HRSRC res = FindResource(nullptr, name, "METAFILE");
-    if (!res) return nullptr;
+    if (!res)
+        return nullptr;
     const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, res)));
     const DWORD size = SizeofResource(nullptr, res);
-    if (!bytes || size <= tq::gdi::kPlaceableHeaderSize) return nullptr;
-    return tq::PictureFromPlaceable(bytes, bytes + tq::gdi::kPlaceableHeaderSize, size - tq::gdi::kPlaceableHeaderSize);
+    if (!bytes || size <= tq::gdi::kPlaceableHeaderSize)
+        return nullptr;
+    return tq::PictureFromPlaceable(bytes, bytes + tq::gdi::kPlaceableHeaderSize,
+                                    size - tq::gdi::kPlaceableHeaderSize);
 }
 
-HGLOBAL LoadPictureResourceById(WORD id) { return LoadPictureResource(MAKEINTRESOURCE(id)); }
+HGLOBAL LoadPictureResourceById(WORD id) {
+    return LoadPictureResource(MAKEINTRESOURCE(id));
+}
 
 HGLOBAL ReadPlaceableMetafile(HWND owner, const char* path) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path)
+        return nullptr;
     DWORD size = 0;
     auto* bytes = static_cast<BYTE*>(ReadWholeFile(owner, path, &size));
-    if (!bytes) return nullptr;
+    if (!bytes)
+        return nullptr;
     HGLOBAL picture = nullptr;
     if (size > tq::gdi::kPlaceableHeaderSize)
-        picture = tq::PictureFromPlaceable(bytes, bytes + tq::gdi::kPlaceableHeaderSize, size - tq::gdi::kPlaceableHeaderSize);
+        picture = tq::PictureFromPlaceable(bytes, bytes + tq::gdi::kPlaceableHeaderSize,
+                                           size - tq::gdi::kPlaceableHeaderSize);
     FreeBlock(bytes);
     return picture;
 }
 
 int WritePlaceableMetafile(HWND owner, HGLOBAL picture, const char* path) {
-    if (!picture || !path || !*path) return 0;
+    if (!picture || !path || !*path)
+        return 0;
     auto* p = static_cast<PictureRecord*>(GlobalLock(picture));
-    if (!p) return 0;
+    if (!p)
+        return 0;
     const UINT size = GetMetaFileBitsEx(p->metafile, 0, nullptr);
     std::vector<BYTE> file(tq::gdi::kPlaceableHeaderSize + size);
     HeaderOf(*p, file.data());
@@ -113,7 +135,8 @@ int WritePlaceableMetafile(HWND owner, HGLOBAL picture, const char* path) {
 
 HGLOBAL CopyPicture(HGLOBAL picture) {
     auto* p = picture ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
-    if (!p) return nullptr;
+    if (!p)
+        return nullptr;
     HMETAFILE copy = p->metafile ? CopyMetaFile(p->metafile, nullptr) : nullptr;
     HGLOBAL h = NewPicture(p->xExt, p->yExt, copy);
     GlobalUnlock(picture);
@@ -122,23 +145,30 @@ HGLOBAL CopyPicture(HGLOBAL picture) {
 
 void DeletePicture(HGLOBAL picture) {
     auto* p = picture ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
-    if (!p) return;
-    if (p->metafile) DeleteMetaFile(p->metafile);
+    if (!p)
+        return;
+    if (p->metafile)
+        DeleteMetaFile(p->metafile);
     GlobalUnlock(picture);
     GlobalFree(picture);
 }
 
 void PlayPictureInRect(HDC hdc, HGLOBAL picture, RECT* rect) {
-    if (!rect) return;
-    if (rect->left > rect->right) std::swap(rect->left, rect->right);
-    if (rect->top > rect->bottom) std::swap(rect->top, rect->bottom);
+    if (!rect)
+        return;
+    if (rect->left > rect->right)
+        std::swap(rect->left, rect->right);
+    if (rect->top > rect->bottom)
+        std::swap(rect->top, rect->bottom);
     auto* p = picture ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
-    if (!p) return;
+    if (!p)
+        return;
     const int saved = SaveDC(hdc);
     SetMapMode(hdc, MM_ANISOTROPIC);
     SetViewportOrgEx(hdc, rect->left, rect->top, nullptr);
     SetViewportExtEx(hdc, rect->right - rect->left + 1, rect->bottom - rect->top + 1, nullptr);
-    if (p->metafile) PlayMetaFile(hdc, p->metafile);
+    if (p->metafile)
+        PlayMetaFile(hdc, p->metafile);
     RestoreDC(hdc, saved);
     GlobalUnlock(picture);
 }
@@ -167,7 +197,8 @@ void SetCappedExtents(PictureRecord* p, double nx, double ny, double perInchX, d
 
 int SetPictureExtentFromDeviceRect(void*, HGLOBAL picture, const RECT* rect) {
     auto* p = picture && rect ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
-    if (!p) return 0;
+    if (!p)
+        return 0;
     const HDC screen = CreateCompatibleDC(nullptr);
     const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
     DeleteDC(screen);
@@ -180,7 +211,8 @@ int SetPictureExtentFromDeviceRect(void*, HGLOBAL picture, const RECT* rect) {
 
 int SetPictureExtentFromLogicalRect(const void*, HGLOBAL picture, const LogRect* rect) {
     auto* p = picture && rect ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
-    if (!p) return 0;
+    if (!p)
+        return 0;
     LogRect ordered = *rect;
     NormalizeLogRect(&ordered);
     const double w = static_cast<double>(ordered.x2) - ordered.x1 + 1;
@@ -192,7 +224,8 @@ int SetPictureExtentFromLogicalRect(const void*, HGLOBAL picture, const LogRect*
 
 int GetPictureSizeRect(HGLOBAL picture, LogRect* rect) {
     auto* p = picture && rect ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
-    if (!p) return 0;
+    if (!p)
+        return 0;
     const LONG width = static_cast<LONG>(p->xExt * 7200.0 / 2540.0 + 0.5);
     const LONG height = static_cast<LONG>(p->yExt * 7200.0 / 2540.0 + 0.5);
     GlobalUnlock(picture);
@@ -203,7 +236,8 @@ int GetPictureSizeRect(HGLOBAL picture, LogRect* rect) {
 
 int WritePictureBitsAsHex(FileStream* stream, HGLOBAL picture, int continuation) {
     auto* p = stream && picture ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
-    if (!p) return 0;
+    if (!p)
+        return 0;
     const UINT size = p->metafile ? GetMetaFileBitsEx(p->metafile, 0, nullptr) : 0;
     int ok = 1;
     if (size) {
@@ -217,7 +251,8 @@ int WritePictureBitsAsHex(FileStream* stream, HGLOBAL picture, int continuation)
 
 int WritePictureHex(FileStream* stream, HGLOBAL picture) {
     auto* p = stream && picture ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
-    if (!p) return 0;
+    if (!p)
+        return 0;
     BYTE header[tq::gdi::kPlaceableHeaderSize];
     HeaderOf(*p, header);
     GlobalUnlock(picture);
@@ -226,24 +261,30 @@ int WritePictureHex(FileStream* stream, HGLOBAL picture) {
 }
 
 HGLOBAL ReadPictureHex(FileStream* stream) {
-    if (!stream) return nullptr;
+    if (!stream)
+        return nullptr;
     char line[kHeaderLineChars + 1];
     int n = ReadTextLine(stream, line, kHeaderLineChars, 0);
-    if (n <= 0) return nullptr;
+    if (n <= 0)
+        return nullptr;
     const bool continued = line[n - 1] == '\\';
-    if (continued) --n;
+    if (continued)
+        --n;
     const std::vector<BYTE> header = HexBytes(line, n);
     tq::gdi::PlaceableHeader h;
     if (header.size() < tq::gdi::kPlaceableHeaderSize ||
         !tq::gdi::ParsePlaceableHeader(header.data(), header.size(), h)) {
         // The refused value's bits must not be taken for the values after it.
-        if (continued) tq::SkipHexContinuation(stream);
+        if (continued)
+            tq::SkipHexContinuation(stream);
         return nullptr;
     }
     // Without its mark the header line has no bits after it; the next line is another value.
-    if (!continued) return nullptr;
+    if (!continued)
+        return nullptr;
     HGLOBAL block = ReadHexBlock(stream);
-    if (!block) return nullptr;
+    if (!block)
+        return nullptr;
     HGLOBAL picture = nullptr;
     if (const auto* bits = static_cast<const BYTE*>(GlobalLock(block))) {
         picture = tq::PictureFromPlaceable(header.data(), bits, GlobalSize(block));

@@ -68,13 +68,27 @@ INT_PTR CALLBACK QuestionDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
             return FALSE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
-                case IDC_QUESTION_YES: EndDialog(dialog, 1); return TRUE;
-                case IDC_QUESTION_YES_ALL: g_answers.yesToAll = 1; EndDialog(dialog, 1); return TRUE;
-                case IDC_QUESTION_NO: EndDialog(dialog, 0); return TRUE;
-                case IDC_QUESTION_NO_ALL: g_answers.noToAll = 1; EndDialog(dialog, 0); return TRUE;
+                case IDC_QUESTION_YES:
+                    EndDialog(dialog, 1);
+                    return TRUE;
+                case IDC_QUESTION_YES_ALL:
+                    g_answers.yesToAll = 1;
+                    EndDialog(dialog, 1);
+                    return TRUE;
+                case IDC_QUESTION_NO:
+                    EndDialog(dialog, 0);
+                    return TRUE;
+                case IDC_QUESTION_NO_ALL:
+                    g_answers.noToAll = 1;
+                    EndDialog(dialog, 0);
+                    return TRUE;
                 case IDC_QUESTION_CANCEL:
-                case IDCANCEL: g_answers.cancel = 1; EndDialog(dialog, 0); return TRUE;
-                default: return FALSE;
+                case IDCANCEL:
+                    g_answers.cancel = 1;
+                    EndDialog(dialog, 0);
+                    return TRUE;
+                default:
+                    return FALSE;
             }
         default:
             return FALSE;
@@ -86,9 +100,12 @@ int RunQuestionDialog(HWND parent, UINT captionId, UINT textId, int* yesToAll, i
     SetDialogParam(captionId != 0 ? captionId : kConfirmCaptionId);
     SetDialogParam2(textId);
     INT_PTR result = RunModalDialog(parent, QuestionDialogProc, IDD_QUESTION);
-    if (yesToAll != nullptr) *yesToAll = g_answers.yesToAll;
-    if (noToAll != nullptr) *noToAll = g_answers.noToAll;
-    if (cancel != nullptr) *cancel = g_answers.cancel;
+    if (yesToAll != nullptr)
+        *yesToAll = g_answers.yesToAll;
+    if (noToAll != nullptr)
+        *noToAll = g_answers.noToAll;
+    if (cancel != nullptr)
+        *cancel = g_answers.cancel;
     return result == 1 ? 1 : 0;
 }
 
@@ -115,4 +132,6 @@ INT_PTR CALLBACK OkCancelDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
     }
 }
 
-INT_PTR ShowAboutBox(HWND parent) { return RunModalDialog(parent, OkCancelDialogProc, IDD_ABOUT_BOX); }
+INT_PTR ShowAboutBox(HWND parent) {
+    return RunModalDialog(parent, OkCancelDialogProc, IDD_ABOUT_BOX);
+}

@@ -36,7 +36,9 @@ public:
     OwnMove& operator=(const OwnMove&) = delete;
 };
 
-bool MovesSuppressed() { return g.moveSuppress || g.ownMoves > 0; }
+bool MovesSuppressed() {
+    return g.moveSuppress || g.ownMoves > 0;
+}
 
 // Sets a switch for the length of a step and clears it afterwards: the grid's notifications
 // of the step arrive while it runs.
@@ -51,7 +53,9 @@ private:
     bool& flag_;
 };
 
-HWND Grid(HWND dialog, int id) { return dialog ? GetDlgItem(dialog, id) : nullptr; }
+HWND Grid(HWND dialog, int id) {
+    return dialog ? GetDlgItem(dialog, id) : nullptr;
+}
 
 LRESULT Send(HWND dialog, int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
     HWND grid = Grid(dialog, id);
@@ -62,25 +66,32 @@ LRESULT ToDialog(HWND dialog, UINT msg, int id, LPARAM lParam) {
     return SendMessage(dialog, msg, static_cast<WPARAM>(id), lParam);
 }
 
-void SetState(HWND dialog, int id, WPARAM state) { Send(dialog, id, DTM_STATE, state); }
+void SetState(HWND dialog, int id, WPARAM state) {
+    Send(dialog, id, DTM_STATE, state);
+}
 
 bool LoadColumn(const RecordTable* table, int index, ColumnDef& out) {
     const ColumnDef* def = GetTableColumn(table, index);
-    if (!def) return false;
+    if (!def)
+        return false;
     std::memcpy(&out, def, sizeof out);
     return true;
 }
 
-int RowCount(const RecordTable* table) { return CountTableRows(table); }
+int RowCount(const RecordTable* table) {
+    return CountTableRows(table);
+}
 
 // One cell in row-buffer form: GridCellValueSize bytes at out.
 void FillCellValue(const TableRecord* record, int column, const ColumnDef& def, char* out) {
     const int n = tq::GridCellValueSize(def);
     std::memset(out, 0, static_cast<size_t>(n));
     const BYTE* cell = tq::RecordCell(record, column);
-    if (!cell) return;
+    if (!cell)
+        return;
     if (def.type == CELL_TEXT) {
-        for (int k = 0; k < def.byteSize && cell[k]; ++k) out[k] = static_cast<char>(cell[k]);
+        for (int k = 0; k < def.byteSize && cell[k]; ++k)
+            out[k] = static_cast<char>(cell[k]);
     } else if (def.type == CELL_BOOL) {
         int flag = 0;
         TestRecordCellBool(record, column, &flag);
@@ -90,9 +101,13 @@ void FillCellValue(const TableRecord* record, int column, const ColumnDef& def, 
     }
 }
 
-int CurrentColumn(HWND dialog, int id) { return LOWORD(Send(dialog, id, DTM_GETCURCOL)); }
+int CurrentColumn(HWND dialog, int id) {
+    return LOWORD(Send(dialog, id, DTM_GETCURCOL));
+}
 
-int NotifyRow(HWND dialog, int id) { return static_cast<int>(static_cast<LONG>(Send(dialog, id, DTM_GETNOTIFYROW))); }
+int NotifyRow(HWND dialog, int id) {
+    return static_cast<int>(static_cast<LONG>(Send(dialog, id, DTM_GETNOTIFYROW)));
+}
 
 // Makes a cell current without the row change counting as the user's.
 void SetCurrentCell(HWND dialog, int id, int gridColumn, int row) {
@@ -118,7 +133,8 @@ void GoToRow(HWND dialog, int id, int row) {
 bool AcceptCurrentRow(HWND dialog, int id) {
     const RecordTable* table = tq::GetListControlTable(dialog, id);
     const int current = GetGridCurrentRow(dialog, id);
-    if (!GetTableRow(table, current)) return true;
+    if (!GetTableRow(table, current))
+        return true;
     SetCurrentCell(dialog, id, CurrentColumn(dialog, id), current);
     const int answer = ValidateRow(dialog, id, current);
     if (answer != GRID_ROW_VALID) {
@@ -131,10 +147,12 @@ bool AcceptCurrentRow(HWND dialog, int id) {
 
 bool CellChanged(const TableRecord* record, int column, const ColumnDef& def, const char* value) {
     const BYTE* cell = tq::RecordCell(record, column);
-    if (!cell) return false;
+    if (!cell)
+        return false;
     switch (def.type) {
         case CELL_TEXT:
-            return std::strncmp(reinterpret_cast<const char*>(cell), value, static_cast<size_t>(def.byteSize)) != 0;
+            return std::strncmp(reinterpret_cast<const char*>(cell), value,
+                                static_cast<size_t>(def.byteSize)) != 0;
         case CELL_BOOL: {
             int was = 0, now = 0;
             TestRecordCellBool(record, column, &was);
@@ -152,7 +170,8 @@ bool CellChanged(const TableRecord* record, int column, const ColumnDef& def, co
 
 int NewRecordAt(HWND dialog, int id, RecordTable* table, int index) {
     TableRecord* record = NewTableRecord(table);
-    if (!record) return -1;
+    if (!record)
+        return -1;
     record->flags = RECORD_NEW;
     ToDialog(dialog, GDM_NEWRECORD, id, reinterpret_cast<LPARAM>(record));
     const int rows = RowCount(table);
@@ -172,12 +191,15 @@ int NewRecordAt(HWND dialog, int id, RecordTable* table, int index) {
 
 int AddGridRow(HWND dialog, int id, bool atCurrent) {
     RecordTable* table = tq::GetListControlTable(dialog, id);
-    if (!table) return 0;
+    if (!table)
+        return 0;
     const int column = CurrentColumn(dialog, id);
-    if (!AcceptCurrentRow(dialog, id)) return 0;
+    if (!AcceptCurrentRow(dialog, id))
+        return 0;
     const int current = GetGridCurrentRow(dialog, id);
     const int index = NewRecordAt(dialog, id, table, atCurrent && current >= 0 ? current : -1);
-    if (index < 0) return 0;
+    if (index < 0)
+        return 0;
     SendGridRow(dialog, id, GetTableRow(table, index), index);
     g.lastAppendingGrid = id;
     GoToRow(dialog, id, index);
@@ -196,8 +218,10 @@ int AddGridRow(HWND dialog, int id, bool atCurrent) {
 // A re-sort waits while the current row is the last one (a row just appended stays where the
 // user types it) and happens once the user has left it.
 void ResortIfPending(HWND dialog, int id) {
-    if (!g.resortPending) return;
-    if (GetGridCurrentRow(dialog, id) == RowCount(tq::GetListControlTable(dialog, id)) - 1) return;
+    if (!g.resortPending)
+        return;
+    if (GetGridCurrentRow(dialog, id) == RowCount(tq::GetListControlTable(dialog, id)) - 1)
+        return;
     g.resortPending = false;
     SortGridByColumn(dialog, id, GRID_KEEP_SORT_COLUMN);
 }
@@ -205,9 +229,11 @@ void ResortIfPending(HWND dialog, int id) {
 void FinishDeletion(HWND dialog, int id, RecordTable* table) {
     const int current = GetGridCurrentRow(dialog, id);
     SetCurrentTableRow(table, -1);
-    if (GetTableRow(table, current)) GoToRow(dialog, id, current);  // selected again
+    if (GetTableRow(table, current))
+        GoToRow(dialog, id, current);  // selected again
     ToDialog(dialog, GDM_ROWSCHANGED, id, 0);
-    if (RowCount(table) > 0) SetState(dialog, id, DT_STATE_ON);
+    if (RowCount(table) > 0)
+        SetState(dialog, id, DT_STATE_ON);
 }
 
 }  // namespace
@@ -216,32 +242,42 @@ void FinishDeletion(HWND dialog, int id, RecordTable* table) {
 
 namespace tq {
 
-bool IsGridColumnShown(const ColumnDef& column) { return column.listWidth != 0 && column.type != CELL_ROWNUMBER; }
+bool IsGridColumnShown(const ColumnDef& column) {
+    return column.listWidth != 0 && column.type != CELL_ROWNUMBER;
+}
 
 int GridCellValueSize(const ColumnDef& column) {
     switch (column.type) {
-        case CELL_TEXT: return static_cast<int>(column.byteSize) + 1;
+        case CELL_TEXT:
+            return static_cast<int>(column.byteSize) + 1;
         case CELL_SHORT:
         case CELL_INT:
         case CELL_LONG:
         case CELL_FLOAT:
-        case CELL_ROWNUMBER: return static_cast<int>(column.byteSize);
-        case CELL_CHAR: return 1;
-        case CELL_BOOL: return 4;
-        default: return 0;
+        case CELL_ROWNUMBER:
+            return static_cast<int>(column.byteSize);
+        case CELL_CHAR:
+            return 1;
+        case CELL_BOOL:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 int FillGridRowBuffer(const TableRecord* record, char* buffer, int size) {
-    if (!record || !buffer || size <= 0) return 0;
+    if (!record || !buffer || size <= 0)
+        return 0;
     const RecordTable* table = record->table;
     const int count = CountTableColumns(table);
     int at = 0;
     for (int i = 0; i < count; ++i) {
         ColumnDef def;
-        if (!LoadColumn(table, i, def) || !IsGridColumnShown(def)) continue;
+        if (!LoadColumn(table, i, def) || !IsGridColumnShown(def))
+            continue;
         const int n = GridCellValueSize(def);
-        if (at + n > size) break;
+        if (at + n > size)
+            break;
         FillCellValue(record, i, def, buffer + at);
         at += n;
     }
@@ -250,7 +286,8 @@ int FillGridRowBuffer(const TableRecord* record, char* buffer, int size) {
 
 int StoreGridCellValue(TableRecord* record, int column, const void* value) {
     ColumnDef def;
-    if (!record || !value || !LoadColumn(record->table, column, def)) return 0;
+    if (!record || !value || !LoadColumn(record->table, column, def))
+        return 0;
     const auto* bytes = static_cast<const char*>(value);
     switch (def.type) {
         case CELL_TEXT: {
@@ -261,24 +298,29 @@ int StoreGridCellValue(TableRecord* record, int column, const void* value) {
         case CELL_INT:
         case CELL_LONG:
         case CELL_FLOAT:
-        case CELL_ROWNUMBER: return SetRecordCellRaw(record, column, value, def.byteSize);
-        case CELL_CHAR: return SetRecordCellChar(record, column, bytes[0]);
+        case CELL_ROWNUMBER:
+            return SetRecordCellRaw(record, column, value, def.byteSize);
+        case CELL_CHAR:
+            return SetRecordCellChar(record, column, bytes[0]);
         case CELL_BOOL: {
             int flag = 0;
             std::memcpy(&flag, value, sizeof flag);
             return SetRecordCellBool(record, column, flag == 1);
         }
-        default: return 1;
+        default:
+            return 1;
     }
 }
 
 void ShowGridRowsAgain(HWND dialog, int controlId, int row) {
     const RecordTable* table = GetListControlTable(dialog, controlId);
-    if (!table || !Grid(dialog, controlId)) return;
+    if (!table || !Grid(dialog, controlId))
+        return;
     Send(dialog, controlId, DTM_SETROWCOUNT, 0, RowCount(table));
     Send(dialog, controlId, DTM_REFRESH);
     SyncGridPosition(dialog, controlId);
-    if (GetTableRow(table, row)) GoToRow(dialog, controlId, row);
+    if (GetTableRow(table, row))
+        GoToRow(dialog, controlId, row);
 }
 
 }  // namespace tq
@@ -288,7 +330,8 @@ int GetGridRowBufferSize(const RecordTable* table) {
     const int count = CountTableColumns(table);
     for (int i = 0; i < count; ++i) {
         ColumnDef def;
-        if (LoadColumn(table, i, def) && tq::IsGridColumnShown(def)) size += tq::GridCellValueSize(def);
+        if (LoadColumn(table, i, def) && tq::IsGridColumnShown(def))
+            size += tq::GridCellValueSize(def);
     }
     return size;
 }
@@ -298,45 +341,59 @@ int GridToTableColumn(const RecordTable* table, int gridColumn) {
     int shown = 0;
     for (int i = 0; i < count; ++i) {
         ColumnDef def;
-        if (!LoadColumn(table, i, def) || !tq::IsGridColumnShown(def)) continue;
-        if (shown++ == gridColumn) return i;
+        if (!LoadColumn(table, i, def) || !tq::IsGridColumnShown(def))
+            continue;
+        if (shown++ == gridColumn)
+            return i;
     }
     return gridColumn < shown ? -1 : gridColumn;
 }
 
 int TableToGridColumn(const RecordTable* table, int tableColumn) {
     const int count = CountTableColumns(table);
-    if (tableColumn < 0) return -1;
-    if (tableColumn >= count) return tableColumn;
+    if (tableColumn < 0)
+        return -1;
+    if (tableColumn >= count)
+        return tableColumn;
     int shown = 0;
     for (int i = 0; i < tableColumn; ++i) {
         ColumnDef def;
-        if (LoadColumn(table, i, def) && tq::IsGridColumnShown(def)) ++shown;
+        if (LoadColumn(table, i, def) && tq::IsGridColumnShown(def))
+            ++shown;
     }
     ColumnDef def;
     return LoadColumn(table, tableColumn, def) && tq::IsGridColumnShown(def) ? shown : -1;
 }
 
 int FindRecordRow(const TableRecord* record) {
-    if (!record || !record->table) return -1;
+    if (!record || !record->table)
+        return -1;
     const int rows = RowCount(record->table);
     for (int i = 0; i < rows; ++i)
-        if (GetTableRow(record->table, i) == record) return i;
+        if (GetTableRow(record->table, i) == record)
+            return i;
     return -1;
 }
 
 int IsRowToKeep(const TableRecord* record) {
-    if (!record) return 1;
+    if (!record)
+        return 1;
     return (record->flags & RECORD_NEW) && !(record->flags & RECORD_CHANGED) ? 0 : 1;
 }
 
-int IsGridControl(HWND dialog, int controlId) { return IsDlgItemOfClass(dialog, controlId, TQ_DATATBL_CLASS); }
+int IsGridControl(HWND dialog, int controlId) {
+    return IsDlgItemOfClass(dialog, controlId, TQ_DATATBL_CLASS);
+}
 
 // --- switches, loading ---------------------------------------------------------------------
 
-void SetGridMoveSuppress(int flag) { g.moveSuppress = flag != 0; }
+void SetGridMoveSuppress(int flag) {
+    g.moveSuppress = flag != 0;
+}
 
-void SetGridFirstLoad(int flag) { g.firstLoad = flag != 0; }
+void SetGridFirstLoad(int flag) {
+    g.firstLoad = flag != 0;
+}
 
 void SetGridFontAndBoolChars(HWND dialog, int controlId, RecordTable* table) {
     if (table) {
@@ -358,14 +415,16 @@ void SetGridFontAndBoolChars(HWND dialog, int controlId, RecordTable* table) {
 void LoadGridFromTable(HWND dialog, int controlId) {
     HWND grid = Grid(dialog, controlId);
     RecordTable* table = tq::GetListControlTable(dialog, controlId);
-    if (!grid || !table) return;
+    if (!grid || !table)
+        return;
     const int rows = RowCount(table);
     SendMessage(grid, DTM_SETROWCOUNT, 0, rows);
     const LRESULT textHeight = SendMessage(grid, DTM_GETROWHEIGHT, 0, 0);
     SendMessage(grid, DTM_SETACCESS, 0, DT_ALLROWS);
     SendMessage(grid, DTM_SETROWHEIGHT, 0, textHeight + 2);
     // The grid goes to the row whose fields are shown, also when it is loaded again.
-    if (rows > 0) GoToRow(dialog, controlId, 0);
+    if (rows > 0)
+        GoToRow(dialog, controlId, 0);
     if (!g.firstLoad) {
         g.firstLoad = true;
     } else if (rows > 0) {
@@ -374,14 +433,16 @@ void LoadGridFromTable(HWND dialog, int controlId) {
 }
 
 int GetGridCurrentRow(HWND dialog, int controlId) {
-    if (!Grid(dialog, controlId)) return DT_NOROW;
+    if (!Grid(dialog, controlId))
+        return DT_NOROW;
     return static_cast<int>(static_cast<LONG>(Send(dialog, controlId, DTM_GETCURROW)));
 }
 
 void LoadGridDetailFields(HWND dialog, int controlId, int row) {
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
     const TableRecord* record = GetTableRow(table, row);
-    if (!record) return;
+    if (!record)
+        return;
     tq::CopyRowToFields(dialog, record, 0);
     ToDialog(dialog, GDM_ROWLOADED, controlId, row);
 }
@@ -389,7 +450,8 @@ void LoadGridDetailFields(HWND dialog, int controlId, int row) {
 void StoreDetailFieldsToRow(HWND dialog, int controlId, int row) {
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
     TableRecord* record = GetTableRow(table, row);
-    if (!record) return;
+    if (!record)
+        return;
     const BYTE* cells = tq::RecordCell(record, 0);
     const std::vector<BYTE> before(cells, cells ? cells + record->cellBytes : cells);
     StoreDetailFieldsToRecord(dialog, record);
@@ -404,7 +466,8 @@ void StoreDetailFieldsToRow(HWND dialog, int controlId, int row) {
 void FocusGridCell(HWND dialog, int controlId, int column, int row) {
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
     HWND grid = Grid(dialog, controlId);
-    if (!grid || !table) return;
+    if (!grid || !table)
+        return;
     SetState(dialog, controlId, DT_STATE_OFF);
     const int count = CountTableColumns(table);
     const int gridColumn = TableToGridColumn(table, column);
@@ -414,13 +477,15 @@ void FocusGridCell(HWND dialog, int controlId, int column, int row) {
         focus = grid;
     } else {
         int field = column;
-        if (column >= 0 && column < count) field = static_cast<int>(GetTableColumn(table, column)->controlId);
+        if (column >= 0 && column < count)
+            field = static_cast<int>(GetTableColumn(table, column)->controlId);
         if (field != 0 && GetDlgItem(dialog, field)) {
             SetCurrentCell(dialog, controlId, CurrentColumn(dialog, controlId), row);
             focus = GetDlgItem(dialog, field);
         }
     }
-    if (focus) SetFocus(focus);
+    if (focus)
+        SetFocus(focus);
     // Left off, the grid would stop showing its rows.
     SetState(dialog, controlId, DT_STATE_ON);
 }
@@ -428,9 +493,11 @@ void FocusGridCell(HWND dialog, int controlId, int column, int row) {
 int CommitGridCurrentRow(HWND dialog, int controlId) {
     HWND grid = Grid(dialog, controlId);
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
-    if (!grid || !IsWindowVisible(grid) || !table || RowCount(table) == 0) return 1;
+    if (!grid || !IsWindowVisible(grid) || !table || RowCount(table) == 0)
+        return 1;
     const int current = GetGridCurrentRow(dialog, controlId);
-    if (current < 0) return 1;
+    if (current < 0)
+        return 1;
     SetState(dialog, controlId, DT_STATE_OFF);
     const int answer = ValidateRow(dialog, controlId, current);
     if (answer != GRID_ROW_VALID) {
@@ -444,20 +511,29 @@ int CommitGridCurrentRow(HWND dialog, int controlId) {
 
 void MoveGridRow(HWND dialog, int controlId, int commandOrRow) {
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
-    if (!table || !Grid(dialog, controlId)) return;
-    if (!AcceptCurrentRow(dialog, controlId)) return;
+    if (!table || !Grid(dialog, controlId))
+        return;
+    if (!AcceptCurrentRow(dialog, controlId))
+        return;
     const int rows = RowCount(table);
     const int current = GetGridCurrentRow(dialog, controlId);
     int target = commandOrRow;
     switch (commandOrRow) {
-        case IDC_LIST_NEXT: target = current + 1; break;
-        case IDC_LIST_PREV: target = current - 1; break;
-        case IDC_LIST_FIRST: target = 0; break;
+        case IDC_LIST_NEXT:
+            target = current + 1;
+            break;
+        case IDC_LIST_PREV:
+            target = current - 1;
+            break;
+        case IDC_LIST_FIRST:
+            target = 0;
+            break;
         case IDC_LIST_LAST:
             Send(dialog, controlId, WM_VSCROLL, SB_BOTTOM);
             target = rows - 1;
             break;
-        default: break;
+        default:
+            break;
     }
     if (target >= 0 && target < rows) {
         GoToRow(dialog, controlId, target);
@@ -467,13 +543,18 @@ void MoveGridRow(HWND dialog, int controlId, int commandOrRow) {
     SetState(dialog, controlId, DT_STATE_ON);
 }
 
-int AppendGridRow(HWND dialog, int controlId, int) { return AddGridRow(dialog, controlId, false); }
+int AppendGridRow(HWND dialog, int controlId, int) {
+    return AddGridRow(dialog, controlId, false);
+}
 
-int InsertGridRow(HWND dialog, int controlId) { return AddGridRow(dialog, controlId, true); }
+int InsertGridRow(HWND dialog, int controlId) {
+    return AddGridRow(dialog, controlId, true);
+}
 
 void DeleteSelectedGridRows(HWND dialog, int controlId) {
     RecordTable* table = tq::GetListControlTable(dialog, controlId);
-    if (!table || !Grid(dialog, controlId)) return;
+    if (!table || !Grid(dialog, controlId))
+        return;
     Switch deleting(g.deleting);
     OwnMove own;
     int first = RowCount(table);
@@ -482,13 +563,15 @@ void DeleteSelectedGridRows(HWND dialog, int controlId) {
         // Each pass takes the first selected row; there cannot be more passes than rows.
         for (int guard = RowCount(table); guard > 0; --guard) {
             const int row = static_cast<int>(static_cast<LONG>(Send(dialog, controlId, DTM_GETFIRSTSEL)));
-            if (row < 0 || !DeleteTableRow(table, row)) break;
+            if (row < 0 || !DeleteTableRow(table, row))
+                break;
             Send(dialog, controlId, DTM_DELETEROW, DT_NEXTSELECTED);
             first = std::min(first, row);
         }
     } else {
         const int row = GetGridCurrentRow(dialog, controlId);
-        if (!DeleteTableRow(table, row)) return;
+        if (!DeleteTableRow(table, row))
+            return;
         Send(dialog, controlId, DTM_DELETEROW, DT_CURRENTROW);
         first = row;
     }
@@ -498,11 +581,13 @@ void DeleteSelectedGridRows(HWND dialog, int controlId) {
 
 void DeleteGridRowAt(HWND dialog, int controlId, int index) {
     RecordTable* table = tq::GetListControlTable(dialog, controlId);
-    if (!table || !Grid(dialog, controlId)) return;
+    if (!table || !Grid(dialog, controlId))
+        return;
     {
         Switch deleting(g.deleting);
         OwnMove own;
-        if (!DeleteTableRow(table, index)) return;
+        if (!DeleteTableRow(table, index))
+            return;
         Send(dialog, controlId, DTM_SETACCESS, 0, index);
         Send(dialog, controlId, DTM_DELETEROW, DT_ACCESSROW);
         RenumberTableRows(table, index);
@@ -512,7 +597,8 @@ void DeleteGridRowAt(HWND dialog, int controlId, int index) {
 
 int SortGridByColumn(HWND dialog, int controlId, int column) {
     RecordTable* table = tq::GetListControlTable(dialog, controlId);
-    if (!table || table->sortColumn < 0 || !Grid(dialog, controlId)) return 0;
+    if (!table || table->sortColumn < 0 || !Grid(dialog, controlId))
+        return 0;
     const bool wasOn = Send(dialog, controlId, DTM_STATE, DT_STATE_QUERY) == DT_STATE_ON;
     SetState(dialog, controlId, DT_STATE_OFF);
     const int sortColumn = column == GRID_KEEP_SORT_COLUMN ? table->sortColumn : column;
@@ -531,7 +617,8 @@ int SortGridByColumn(HWND dialog, int controlId, int column) {
         SyncGridPosition(dialog, controlId);
         LoadGridDetailFields(dialog, controlId, row);
     }
-    if (wasOn) SetState(dialog, controlId, DT_STATE_ON);
+    if (wasOn)
+        SetState(dialog, controlId, DT_STATE_ON);
     return sortColumn < CountTableColumns(table) ? 1 : 0;
 }
 
@@ -542,11 +629,13 @@ void UpdateGridCell(HWND dialog, int controlId, int column, const void* value) {
     SetState(dialog, controlId, DT_STATE_OFF);
     const int row = GetGridCurrentRow(dialog, controlId);
     TableRecord* record = GetTableRow(table, row);
-    if (!record || !tq::StoreGridCellValue(record, column, value)) return;
+    if (!record || !tq::StoreGridCellValue(record, column, value))
+        return;
     record->flags |= RECORD_CHANGED;
     const int gridColumn = TableToGridColumn(table, column);
     ColumnDef def;
-    if (gridColumn < 0 || !LoadColumn(table, column, def)) return;
+    if (gridColumn < 0 || !LoadColumn(table, column, def))
+        return;
     // The grid shows the value as the cell now holds it (a text cut to the cell's size).
     std::vector<char> cell(static_cast<size_t>(tq::GridCellValueSize(def)) + 1, '\0');
     FillCellValue(record, column, def, cell.data());
@@ -555,7 +644,8 @@ void UpdateGridCell(HWND dialog, int controlId, int column, const void* value) {
 }
 
 void GetGridCurrentCellText(HWND dialog, int controlId, int column, LPSTR out) {
-    if (!out) return;
+    if (!out)
+        return;
     out[0] = '\0';
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
     FormatRecordCell(GetTableRow(table, GetGridCurrentRow(dialog, controlId)), column, out, -1);
@@ -564,7 +654,8 @@ void GetGridCurrentCellText(HWND dialog, int controlId, int column, LPSTR out) {
 void SetGridRowText(HWND dialog, int controlId) {
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
     const TableRecord* record = GetTableRow(table, GetGridCurrentRow(dialog, controlId));
-    if (!record) return;
+    if (!record)
+        return;
     std::vector<char> buffer(kDataTblMaxRowBytes, '\0');
     tq::FillGridRowBuffer(record, buffer.data(), kDataTblMaxRowBytes);
     Send(dialog, controlId, DTM_SETROWDATA, DT_CURRENTROW, reinterpret_cast<LPARAM>(buffer.data()));
@@ -573,7 +664,8 @@ void SetGridRowText(HWND dialog, int controlId) {
 void SetGridRowTextAt(HWND dialog, int controlId, int row) {
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
     const TableRecord* record = GetTableRow(table, row);
-    if (!record || !Grid(dialog, controlId)) return;
+    if (!record || !Grid(dialog, controlId))
+        return;
     std::vector<char> buffer(kDataTblMaxRowBytes, '\0');
     tq::FillGridRowBuffer(record, buffer.data(), kDataTblMaxRowBytes);
     Send(dialog, controlId, DTM_SETACCESS, 0, row);
@@ -581,7 +673,8 @@ void SetGridRowTextAt(HWND dialog, int controlId, int row) {
 }
 
 void SendGridRow(HWND dialog, int controlId, TableRecord* record, int index) {
-    if (!record || !Grid(dialog, controlId)) return;
+    if (!record || !Grid(dialog, controlId))
+        return;
     Switch sending(g.sending);
     std::vector<char> buffer(kDataTblMaxRowBytes, '\0');
     tq::FillGridRowBuffer(record, buffer.data(), kDataTblMaxRowBytes);
@@ -596,7 +689,9 @@ void SuspendGridRedraw(HWND dialog, int controlId) {
         SetState(dialog, controlId, DT_STATE_OFF);
 }
 
-void ResumeGridRedraw(HWND dialog, int controlId) { SetState(dialog, controlId, DT_STATE_ON); }
+void ResumeGridRedraw(HWND dialog, int controlId) {
+    SetState(dialog, controlId, DT_STATE_ON);
+}
 
 void SyncGridPosition(HWND dialog, int controlId) {
     Send(dialog, controlId, DTM_SETTOPROW, static_cast<WPARAM>(Send(dialog, controlId, DTM_GETTOPROW)));
@@ -604,28 +699,43 @@ void SyncGridPosition(HWND dialog, int controlId) {
 
 void ScrollGridTailIntoView(HWND dialog, int controlId, int row) {
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
-    if (!table) return;
+    if (!table)
+        return;
     const LRESULT shown = Send(dialog, controlId, DTM_REFRESH);
-    if (RowCount(table) - 1 - row < shown) Send(dialog, controlId, WM_VSCROLL, SB_BOTTOM);
+    if (RowCount(table) - 1 - row < shown)
+        Send(dialog, controlId, WM_VSCROLL, SB_BOTTOM);
 }
 
 // --- notifications and row requests --------------------------------------------------------
 
 int AnswerGridRowTextRequest(HWND dialog, UINT message, WPARAM controlId, LPARAM request) {
-    if (message < DTR_ROW || message > DTR_PERCENT) return 0;
+    if (message < DTR_ROW || message > DTR_PERCENT)
+        return 0;
     const int id = static_cast<int>(LOWORD(controlId));
     auto* block = reinterpret_cast<DataTblRowRequest*>(request);
     const RecordTable* table = tq::GetListControlTable(dialog, id);
-    if (!block || !table || !IsGridControl(dialog, id)) return 0;
+    if (!block || !table || !IsGridControl(dialog, id))
+        return 0;
     const int rows = RowCount(table);
     long long row = block->row;
     switch (message) {
-        case DTR_FIRST: row = 0; break;
-        case DTR_LAST: row = rows - 1; break;
-        case DTR_PREVIOUS: row -= 1; break;
-        case DTR_NEXT: row += 1; break;
-        case DTR_PERCENT: row = row * (rows / 100); break;
-        default: break;
+        case DTR_FIRST:
+            row = 0;
+            break;
+        case DTR_LAST:
+            row = rows - 1;
+            break;
+        case DTR_PREVIOUS:
+            row -= 1;
+            break;
+        case DTR_NEXT:
+            row += 1;
+            break;
+        case DTR_PERCENT:
+            row = row * (rows / 100);
+            break;
+        default:
+            break;
     }
     if (row < 0 || row >= rows || !block->buffer) {
         block->result = DT_ROW_PAST_END;
@@ -642,10 +752,15 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
     RecordTable* table = tq::GetListControlTable(dialog, controlId);
     // A deletion the user asked for spans the notifications of its rows and ends with the
     // first notification of another kind.
-    if (code != DTN_ROWDELETING && code != DTN_DELETEREQUEST) g.deleteArmed = false;
+    if (code != DTN_ROWDELETING && code != DTN_DELETEREQUEST)
+        g.deleteArmed = false;
     switch (code) {
-        case DTN_DERIVE: ToDialog(dialog, GDM_DERIVE, controlId, 0); break;
-        case DTN_CHOOSEVALUE: ToDialog(dialog, GDM_CHOOSEVALUE, controlId, 0); break;
+        case DTN_DERIVE:
+            ToDialog(dialog, GDM_DERIVE, controlId, 0);
+            break;
+        case DTN_CHOOSEVALUE:
+            ToDialog(dialog, GDM_CHOOSEVALUE, controlId, 0);
+            break;
         case DTN_EDITENDED: {
             const int gridColumn = LOWORD(Send(dialog, controlId, DTM_GETEDITCOL));
             const int row = NotifyRow(dialog, controlId);
@@ -653,26 +768,32 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
             const int column = GridToTableColumn(table, gridColumn);
             TableRecord* record = GetTableRow(table, row);
             ColumnDef def;
-            if (!record || !LoadColumn(table, column, def)) break;
+            if (!record || !LoadColumn(table, column, def))
+                break;
             std::vector<char> value(kDataTblMaxRowBytes, '\0');
             Send(dialog, controlId, DTM_SETACCESS, static_cast<WPARAM>(gridColumn), row);
             Send(dialog, controlId, DTM_GETCELL, 0, reinterpret_cast<LPARAM>(value.data()));
-            if (!CellChanged(record, column, def, value.data())) break;
+            if (!CellChanged(record, column, def, value.data()))
+                break;
             const bool current = row == GetGridCurrentRow(dialog, controlId);
             if (columnCode == DT_CODE_BOUND_FIELD && current && def.controlId != 0) {
                 HWND field = GetDlgItem(dialog, static_cast<int>(def.controlId));
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(def.controlId, 0xFFFF), reinterpret_cast<LPARAM>(field));
+                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(def.controlId, 0xFFFF),
+                            reinterpret_cast<LPARAM>(field));
                 break;
             }
             tq::StoreGridCellValue(record, column, value.data());
             record->flags |= RECORD_CHANGED;
-            if (column == table->sortColumn) g.resortPending = true;
+            if (column == table->sortColumn)
+                g.resortPending = true;
             // The bound field follows the cell, or leaving the row would store its old value.
             if (current && def.controlId != 0)
                 LoadOneDetailField(dialog, controlId, row, static_cast<int>(def.controlId));
             break;
         }
-        case DTN_EDITDONE: ResortIfPending(dialog, controlId); break;
+        case DTN_EDITDONE:
+            ResortIfPending(dialog, controlId);
+            break;
         case DTN_ROWCHANGED: {
             if (!MovesSuppressed() && table) {
                 const int left = NotifyRow(dialog, controlId);
@@ -688,7 +809,8 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
                     FocusGridCell(dialog, controlId, answer, left);
                     Send(dialog, controlId, DTM_REFUSE, 0, 1);
                 } else {
-                    if (record && current != left) StoreDetailFieldsToRow(dialog, controlId, left);
+                    if (record && current != left)
+                        StoreDetailFieldsToRow(dialog, controlId, left);
                     SetCurrentTableRow(table, current);
                     LoadGridDetailFields(dialog, controlId, current);
                     ResortIfPending(dialog, controlId);
@@ -701,25 +823,31 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
         case DTN_ROWDELETING:
             if (g.deleteArmed && !g.deleting && table) {
                 const int row = NotifyRow(dialog, controlId);
-                if (DeleteTableRow(table, row)) RenumberTableRows(table, row);
+                if (DeleteTableRow(table, row))
+                    RenumberTableRows(table, row);
             }
             break;
         case DTN_ROWINSERTED: {
             g.lastAppendingGrid = controlId;
-            if (!g.insertArmed || g.sending || !table) break;
+            if (!g.insertArmed || g.sending || !table)
+                break;
             g.insertArmed = false;
             const int index = NewRecordAt(dialog, controlId, table, NotifyRow(dialog, controlId));
-            if (index < 0) break;
+            if (index < 0)
+                break;
             SetGridRowTextAt(dialog, controlId, index);
             ToDialog(dialog, GDM_ROWSCHANGED, controlId, 0);
-            if (index == GetGridCurrentRow(dialog, controlId)) LoadGridDetailFields(dialog, controlId, index);
+            if (index == GetGridCurrentRow(dialog, controlId))
+                LoadGridDetailFields(dialog, controlId, index);
             break;
         }
         case DTN_DELETEREQUEST:
-            if (!g.deleting) g.deleteArmed = true;
+            if (!g.deleting)
+                g.deleteArmed = true;
             break;
         case DTN_INSERTREQUEST: {
-            if (g.sending) break;
+            if (g.sending)
+                break;
             const int current = GetGridCurrentRow(dialog, controlId);
             if (GetTableRow(table, current) && ValidateRow(dialog, controlId, current) != GRID_ROW_VALID) {
                 Send(dialog, controlId, DTM_REFUSE, 0, 1);
@@ -745,7 +873,10 @@ void HandleGridNotification(HWND dialog, int controlId, int code) {
                 Send(dialog, controlId, DTM_REFUSE, 0, 1);
             break;
         }
-        case GRID_NOTIFY_RESORT: g.resortPending = true; break;
-        default: break;
+        case GRID_NOTIFY_RESORT:
+            g.resortPending = true;
+            break;
+        default:
+            break;
     }
 }

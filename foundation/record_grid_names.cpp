@@ -28,7 +28,8 @@ void CleanCellText(const TableRecord* record, int column, char* out) {
     char text[kCellTextChars + 1];
     FormatRecordCell(record, column, text, kCellTextChars);
     for (char* p = text; *p; ++p)
-        if (*p == '\t' || *p == '\r' || *p == '\n') *p = ' ';
+        if (*p == '\t' || *p == '\r' || *p == '\n')
+            *p = ' ';
     NormalizeBlanks(text);
     CopyStringN(out, text, 255);
 }
@@ -40,23 +41,29 @@ void StoreCheckedText(TableRecord* record, int column, const char* text) {
     SetRecordCellFromText(record, column, text);
     char after[kCellTextChars + 1];
     FormatRecordCell(record, column, after, kCellTextChars);
-    if (std::strcmp(before, after) != 0) record->flags |= RECORD_CHANGED;
+    if (std::strcmp(before, after) != 0)
+        record->flags |= RECORD_CHANGED;
 }
 
 int CheckUnique(HWND dialog, int id, int column, TableRecord* record, bool name) {
     const RecordTable* table = tq::GetListControlTable(dialog, id);
-    if (!table || !record || column < 0 || column >= CountTableColumns(table)) return 1;
+    if (!table || !record || column < 0 || column >= CountTableColumns(table))
+        return 1;
     char wanted[kCellTextChars + 1];
     FormatRecordCell(record, column, wanted, kCellTextChars);
-    if (name) UpperCaseFolded(wanted);
+    if (name)
+        UpperCaseFolded(wanted);
     const int rows = CountTableRows(table);
     for (int i = 0; i < rows; ++i) {
         const TableRecord* row = GetTableRow(table, i);
-        if (row == record) continue;
+        if (row == record)
+            continue;
         char cell[kCellTextChars + 1];
         FormatRecordCell(row, column, cell, kCellTextChars);
-        if (name) UpperCaseFolded(cell);
-        if (std::strcmp(cell, wanted) != 0) continue;
+        if (name)
+            UpperCaseFolded(cell);
+        if (std::strcmp(cell, wanted) != 0)
+            continue;
         FormatRecordCell(record, column, cell, kCellTextChars);
         cell[TEMPLATE_TEXT_MAX] = '\0';
         SetVariable(name ? "@OBJTNAME" : "@OBJTCODE", VAR_TEXT, cell);
@@ -70,11 +77,11 @@ int CheckUnique(HWND dialog, int id, int column, TableRecord* record, bool name)
 
 }  // namespace
 
-
 void DeriveNameOrCodeCell(HWND dialog, int controlId, int codeColumn, int nameColumn) {
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
     const TableRecord* record = GetTableRow(table, GetGridCurrentRow(dialog, controlId));
-    if (!record) return;
+    if (!record)
+        return;
     Send(dialog, controlId, DTM_STATE, DT_STATE_OFF);
     const int column = GridToTableColumn(table, LOWORD(Send(dialog, controlId, DTM_GETCURCOL)));
     char from[kCellTextChars + 1];
@@ -94,16 +101,19 @@ void DeriveNameOrCodeCell(HWND dialog, int controlId, int codeColumn, int nameCo
 
 int CheckNameCodeCells(HWND dialog, int controlId, TableRecord* record, int codeColumn, int nameColumn,
                        LPSTR codeText, LPSTR nameText) {
-    if (!record) return GRID_ROW_VALID;
+    if (!record)
+        return GRID_ROW_VALID;
     char code[256] = "";
     char name[256] = "";
     if (codeText) {
         CleanCellText(record, codeColumn, code);
-        if (!*code) HandleGridNotification(dialog, controlId, GRID_NOTIFY_RESORT);
+        if (!*code)
+            HandleGridNotification(dialog, controlId, GRID_NOTIFY_RESORT);
     }
     if (nameText) {
         CleanCellText(record, nameColumn, name);
-        if (!*name) HandleGridNotification(dialog, controlId, GRID_NOTIFY_RESORT);
+        if (!*name)
+            HandleGridNotification(dialog, controlId, GRID_NOTIFY_RESORT);
     }
     if (codeText && nameText) {
         if (!*code && !*name) {
@@ -116,7 +126,8 @@ int CheckNameCodeCells(HWND dialog, int controlId, TableRecord* record, int code
             LowerCaseText(made);
             MakeNameFrom(name, made);
         }
-        if (!*code) MakeCodeFrom(code, name);
+        if (!*code)
+            MakeCodeFrom(code, name);
     } else if (nameText && !*name) {
         ShowErrorBox(dialog, IDS_NAME_REQUIRED);
         return nameColumn;
@@ -147,10 +158,12 @@ int CheckNameCodeCells(HWND dialog, int controlId, TableRecord* record, int code
     return GRID_ROW_VALID;
 }
 
-int CheckGridNameUnique(HWND dialog, int controlId, int column, int, const DiagramModel*, TableRecord* record) {
+int CheckGridNameUnique(HWND dialog, int controlId, int column, int, const DiagramModel*,
+                        TableRecord* record) {
     return CheckUnique(dialog, controlId, column, record, true);
 }
 
-int CheckGridCodeUnique(HWND dialog, int controlId, int column, int, const DiagramModel*, TableRecord* record) {
+int CheckGridCodeUnique(HWND dialog, int controlId, int column, int, const DiagramModel*,
+                        TableRecord* record) {
     return CheckUnique(dialog, controlId, column, record, false);
 }

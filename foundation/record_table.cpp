@@ -21,15 +21,21 @@ constexpr int kSortTextChars = 1024;
 constexpr std::size_t kHeaderSize = (sizeof(TableRecord) + alignof(std::max_align_t) - 1) /
                                     alignof(std::max_align_t) * alignof(std::max_align_t);
 
-BYTE* CellArea(TableRecord* record) { return reinterpret_cast<BYTE*>(record) + kHeaderSize; }
-const BYTE* CellArea(const TableRecord* record) { return reinterpret_cast<const BYTE*>(record) + kHeaderSize; }
+BYTE* CellArea(TableRecord* record) {
+    return reinterpret_cast<BYTE*>(record) + kHeaderSize;
+}
+const BYTE* CellArea(const TableRecord* record) {
+    return reinterpret_cast<const BYTE*>(record) + kHeaderSize;
+}
 
 // Column definitions live in array storage that promises no alignment beyond its own;
 // they are read by copy.
 bool LoadColumn(const RecordTable* table, int index, ColumnDef& out) {
-    if (!table || index < 0) return false;
+    if (!table || index < 0)
+        return false;
     const void* element = GetArrayElement(&table->columns, index);
-    if (!element) return false;
+    if (!element)
+        return false;
     std::memcpy(&out, element, sizeof out);
     return true;
 }
@@ -40,8 +46,10 @@ struct Cell {
 };
 
 bool FindCell(const TableRecord* record, int column, Cell& out) {
-    if (!record || !record->table) return false;
-    if (!LoadColumn(record->table, column, out.def)) return false;
+    if (!record || !record->table)
+        return false;
+    if (!LoadColumn(record->table, column, out.def))
+        return false;
     if (out.def.cellOffset < 0 || out.def.byteSize < 0 ||
         static_cast<DWORD>(out.def.cellOffset) + static_cast<DWORD>(out.def.byteSize) > record->cellBytes)
         return false;
@@ -59,8 +67,10 @@ T ReadValue(const BYTE* bytes, LONG size) {
 template <typename T>
 int WriteValue(TableRecord* record, int column, T value) {
     Cell cell;
-    if (!FindCell(record, column, cell)) return 0;
-    std::memcpy(cell.bytes, &value, std::min<std::size_t>(sizeof value, static_cast<std::size_t>(cell.def.byteSize)));
+    if (!FindCell(record, column, cell))
+        return 0;
+    std::memcpy(cell.bytes, &value,
+                std::min<std::size_t>(sizeof value, static_cast<std::size_t>(cell.def.byteSize)));
     return 1;
 }
 
@@ -68,11 +78,14 @@ int WriteValue(TableRecord* record, int column, T value) {
 // wraps as the cell's own width would.
 std::int64_t ParseInteger(const char* text) {
     int i = 0;
-    while (i < kParsedChars && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < kParsedChars && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     bool negative = false;
-    if (i < kParsedChars && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i < kParsedChars && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
     std::uint64_t value = 0;
-    while (i < kParsedChars && text[i] >= '0' && text[i] <= '9') value = value * 10 + static_cast<unsigned>(text[i++] - '0');
+    while (i < kParsedChars && text[i] >= '0' && text[i] <= '9')
+        value = value * 10 + static_cast<unsigned>(text[i++] - '0');
     return static_cast<std::int64_t>(negative ? 0 - value : value);
 }
 
@@ -85,8 +98,10 @@ float ParseFloat(const char* text) {
     }
     buf[n] = '\0';
     const char* p = buf;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '+') ++p;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '+')
+        ++p;
     double value = 0;
     std::from_chars(p, buf + n, value, std::chars_format::general);
     return static_cast<float>(value);
@@ -103,12 +118,15 @@ std::string NumberText(const Cell& cell, const RecordTable* table, bool& single_
         case CELL_INT:
         case CELL_LONG:
         case CELL_ROWNUMBER:
-            std::snprintf(buf, sizeof buf, "%d", static_cast<int>(ReadValue<LONG>(cell.bytes, cell.def.byteSize)));
+            std::snprintf(buf, sizeof buf, "%d",
+                          static_cast<int>(ReadValue<LONG>(cell.bytes, cell.def.byteSize)));
             return buf;
         case CELL_FLOAT: {
             float f = ReadValue<float>(cell.bytes, cell.def.byteSize);
-            auto r = std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(f), std::chars_format::fixed, 6);
-            if (r.ec != std::errc()) return "";
+            auto r =
+                std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(f), std::chars_format::fixed, 6);
+            if (r.ec != std::errc())
+                return "";
             return std::string(buf, r.ptr);
         }
         case CELL_CHAR:
@@ -124,7 +142,8 @@ std::string NumberText(const Cell& cell, const RecordTable* table, bool& single_
 }
 
 void FreeRows(PointerList* list) {
-    for (LONG i = 0; i < list->count; ++i) FreeBlock(GetPointerAt(list, i));
+    for (LONG i = 0; i < list->count; ++i)
+        FreeBlock(GetPointerAt(list, i));
     ClearArray(list);
 }
 
@@ -133,9 +152,11 @@ void FreeRows(PointerList* list) {
 // --- lifetime and columns ------------------------------------------------------------
 
 int InitRecordTable(RecordTable* table, int initialColumnCapacity) {
-    if (!table) return 0;
+    if (!table)
+        return 0;
     std::memset(static_cast<void*>(table), 0, sizeof *table);
-    if (!InitArray(&table->columns, sizeof(ColumnDef), initialColumnCapacity > 0 ? initialColumnCapacity : 4, 4))
+    if (!InitArray(&table->columns, sizeof(ColumnDef), initialColumnCapacity > 0 ? initialColumnCapacity : 4,
+                   4))
         return 0;
     if (!InitPointerList(&table->rows, 0, 100) || !InitPointerList(&table->deletedRows, 0, 10)) {
         DestroyArray(&table->columns);
@@ -154,7 +175,8 @@ int InitRecordTable(RecordTable* table, int initialColumnCapacity) {
 
 RecordTable* CreateRecordTable(const ColumnDef* definitions, int count) {
     auto* table = static_cast<RecordTable*>(AllocBlock(sizeof(RecordTable)));
-    if (!table) return nullptr;
+    if (!table)
+        return nullptr;
     if (!InitRecordTable(table, count)) {
         FreeBlock(table);
         return nullptr;
@@ -170,10 +192,12 @@ RecordTable* CreateRecordTable(const ColumnDef* definitions, int count) {
 }
 
 int InitColumnDefEntry(ColumnDef* array, int index, const char* name, int type, int width) {
-    if (!array || index < 0) return 0;
+    if (!array || index < 0)
+        return 0;
     ColumnDef& def = array[index];
     std::memset(def.name, 0, sizeof def.name);
-    if (name) std::strncpy(def.name, name, kNameChars);
+    if (name)
+        std::strncpy(def.name, name, kNameChars);
     def.type = static_cast<SHORT>(type);
     def.byteSize = width;
     def.displayWidth = width;
@@ -182,7 +206,8 @@ int InitColumnDefEntry(ColumnDef* array, int index, const char* name, int type, 
 }
 
 int SizeTableColumn(ColumnDef* def) {
-    if (!def) return 0;
+    if (!def)
+        return 0;
     def->name[kNameChars] = '\0';
     LONG size = 4, width = 8;
     switch (def->type) {
@@ -190,40 +215,65 @@ int SizeTableColumn(ColumnDef* def) {
             size = std::max<LONG>(def->displayWidth, 1);
             width = def->displayWidth;
             break;
-        case CELL_SHORT: size = 2; width = 6; break;
-        case CELL_INT: size = 4; width = 8; break;
-        case CELL_LONG: size = 4; width = 12; break;
-        case CELL_FLOAT: size = 4; width = 20; break;
+        case CELL_SHORT:
+            size = 2;
+            width = 6;
+            break;
+        case CELL_INT:
+            size = 4;
+            width = 8;
+            break;
+        case CELL_LONG:
+            size = 4;
+            width = 12;
+            break;
+        case CELL_FLOAT:
+            size = 4;
+            width = 20;
+            break;
         case CELL_CHAR:
-        case CELL_BOOL: size = 1; width = 1; break;
-        case CELL_ROWNUMBER: size = 4; width = 8; break;
+        case CELL_BOOL:
+            size = 1;
+            width = 1;
+            break;
+        case CELL_ROWNUMBER:
+            size = 4;
+            width = 8;
+            break;
         default:
             size = tq::IsHandleCellType(def->type) ? static_cast<LONG>(sizeof(HGLOBAL)) : 4;
             width = 8;
             break;
     }
     def->byteSize = size;
-    if (def->displayWidth <= 0) def->displayWidth = width;
+    if (def->displayWidth <= 0)
+        def->displayWidth = width;
     return 1;
 }
 
 int AddTableColumn(RecordTable* table, ColumnDef* def) {
-    if (!table || !def) return 0;
+    if (!table || !def)
+        return 0;
     SizeTableColumn(def);
     LONG listOffset = 0;
     ColumnDef last;
-    if (LoadColumn(table, CountTableColumns(table) - 1, last)) listOffset = last.listOffset + last.listWidth;
+    if (LoadColumn(table, CountTableColumns(table) - 1, last))
+        listOffset = last.listOffset + last.listWidth;
     def->cellOffset = static_cast<LONG>(table->recordSize);
     def->listOffset = listOffset;
-    if (!AppendArrayElement(&table->columns, def)) return 0;
+    if (!AppendArrayElement(&table->columns, def))
+        return 0;
     table->recordSize += static_cast<DWORD>(def->byteSize);
     return 1;
 }
 
-int CountTableColumns(const RecordTable* table) { return table ? static_cast<int>(GetArrayCount(&table->columns)) : 0; }
+int CountTableColumns(const RecordTable* table) {
+    return table ? static_cast<int>(GetArrayCount(&table->columns)) : 0;
+}
 
 ColumnDef* GetTableColumn(const RecordTable* table, int index) {
-    if (!table || index < 0) return nullptr;
+    if (!table || index < 0)
+        return nullptr;
     return static_cast<ColumnDef*>(GetArrayElement(&table->columns, index));
 }
 
@@ -233,7 +283,8 @@ LONG GetColumnByteSize(const RecordTable* table, int index) {
 }
 
 int ResetRecordTable(RecordTable* table) {
-    if (!table) return 0;
+    if (!table)
+        return 0;
     ClearTableRows(table);
     ClearArray(&table->columns);
     table->recordSize = 0;
@@ -241,7 +292,8 @@ int ResetRecordTable(RecordTable* table) {
 }
 
 int DestroyRecordTable(RecordTable* table) {
-    if (!table) return 0;
+    if (!table)
+        return 0;
     ResetRecordTable(table);
     DestroyArray(&table->columns);
     DestroyArray(&table->rows);
@@ -253,9 +305,11 @@ int DestroyRecordTable(RecordTable* table) {
 // --- rows ----------------------------------------------------------------------------
 
 TableRecord* NewTableRecord(RecordTable* table) {
-    if (!table) return nullptr;
+    if (!table)
+        return nullptr;
     auto* record = static_cast<TableRecord*>(AllocBlock(kHeaderSize + table->recordSize));
-    if (!record) return nullptr;
+    if (!record)
+        return nullptr;
     record->table = table;
     record->cellBytes = table->recordSize;
     ResetRecordCells(record);
@@ -263,7 +317,8 @@ TableRecord* NewTableRecord(RecordTable* table) {
 }
 
 int ResetRecordCells(TableRecord* record) {
-    if (!record || !record->table) return 0;
+    if (!record || !record->table)
+        return 0;
     RecordTable* table = record->table;
     record->object = nullptr;
     record->flags = 0;
@@ -272,34 +327,42 @@ int ResetRecordCells(TableRecord* record) {
     for (int i = 0; i < CountTableColumns(table); ++i) {
         ColumnDef def;
         LoadColumn(table, i, def);
-        if (def.cellOffset < 0 || static_cast<DWORD>(def.cellOffset) >= record->cellBytes) continue;
-        if (def.type == CELL_CHAR) cells[def.cellOffset] = ' ';
-        if (def.type == CELL_BOOL) cells[def.cellOffset] = static_cast<BYTE>(table->falseChar);
+        if (def.cellOffset < 0 || static_cast<DWORD>(def.cellOffset) >= record->cellBytes)
+            continue;
+        if (def.type == CELL_CHAR)
+            cells[def.cellOffset] = ' ';
+        if (def.type == CELL_BOOL)
+            cells[def.cellOffset] = static_cast<BYTE>(table->falseChar);
     }
     return 1;
 }
 
 int AppendTableRow(RecordTable* table, TableRecord* record) {
-    if (!table || !record) return 0;
+    if (!table || !record)
+        return 0;
     return AppendPointer(&table->rows, record) ? 1 : 0;
 }
 
 int InsertTableRow(RecordTable* table, int index, TableRecord* record) {
-    if (!table || !record) return 0;
+    if (!table || !record)
+        return 0;
     return InsertPointer(&table->rows, index, record) ? 1 : 0;
 }
 
 int DeleteTableRow(RecordTable* table, int index) {
     TableRecord* record = GetTableRow(table, index);
-    if (!record) return 0;
-    if (!AppendPointer(&table->deletedRows, record)) return 0;
+    if (!record)
+        return 0;
+    if (!AppendPointer(&table->deletedRows, record))
+        return 0;
     RemoveArrayElement(&table->rows, index);
     return 1;
 }
 
 int MoveTableRow(RecordTable* table, int from, int to) {
     TableRecord* record = GetTableRow(table, from);
-    if (!record) return 0;
+    if (!record)
+        return 0;
     RemoveArrayElement(&table->rows, from);
     to = std::clamp(to, 0, CountTableRows(table));
     if (!InsertPointer(&table->rows, to, record)) {
@@ -310,14 +373,18 @@ int MoveTableRow(RecordTable* table, int from, int to) {
 }
 
 int SwapTableRows(RecordTable* table, int i, int j) {
-    if (!table || i == j || !GetTableRow(table, i) || !GetTableRow(table, j)) return 0;
+    if (!table || i == j || !GetTableRow(table, i) || !GetTableRow(table, j))
+        return 0;
     return SwapPointers(&table->rows, i, j) ? 1 : 0;
 }
 
-int CountTableRows(const RecordTable* table) { return table ? static_cast<int>(GetArrayCount(&table->rows)) : 0; }
+int CountTableRows(const RecordTable* table) {
+    return table ? static_cast<int>(GetArrayCount(&table->rows)) : 0;
+}
 
 TableRecord* GetTableRow(const RecordTable* table, int index) {
-    if (!table || index < 0 || index >= CountTableRows(table)) return nullptr;
+    if (!table || index < 0 || index >= CountTableRows(table))
+        return nullptr;
     return static_cast<TableRecord*>(GetPointerAt(&table->rows, index));
 }
 
@@ -326,18 +393,23 @@ int CountDeletedRows(const RecordTable* table) {
 }
 
 TableRecord* GetDeletedRow(const RecordTable* table, int index) {
-    if (!table || index < 0 || index >= CountDeletedRows(table)) return nullptr;
+    if (!table || index < 0 || index >= CountDeletedRows(table))
+        return nullptr;
     return static_cast<TableRecord*>(GetPointerAt(&table->deletedRows, index));
 }
 
 void SetCurrentTableRow(RecordTable* table, int index) {
-    if (table) table->currentRow = index;
+    if (table)
+        table->currentRow = index;
 }
 
-int GetCurrentTableRow(const RecordTable* table) { return table ? table->currentRow : -1; }
+int GetCurrentTableRow(const RecordTable* table) {
+    return table ? table->currentRow : -1;
+}
 
 int ClearTableRows(RecordTable* table) {
-    if (!table) return 0;
+    if (!table)
+        return 0;
     FreeRows(&table->rows);
     FreeRows(&table->deletedRows);
     if (table->editRecord) {
@@ -348,19 +420,23 @@ int ClearTableRows(RecordTable* table) {
 }
 
 int ClearDeletedRows(RecordTable* table) {
-    if (!table) return 0;
+    if (!table)
+        return 0;
     FreeRows(&table->deletedRows);
     return 1;
 }
 
 void FreeTableRecord(TableRecord* record) {
-    if (record) FreeBlock(record);
+    if (record)
+        FreeBlock(record);
 }
 
 int SortTableRows(RecordTable* table) {
-    if (!table || table->sortColumn < 0 || table->sortColumn >= CountTableColumns(table)) return -1;
+    if (!table || table->sortColumn < 0 || table->sortColumn >= CountTableColumns(table))
+        return -1;
     const int n = CountTableRows(table);
-    if (n == 0) return -1;
+    if (n == 0)
+        return -1;
     // The sort texts are formed once; they travel with their rows.
     std::vector<std::string> keys(static_cast<std::size_t>(n));
     std::vector<char> buf(kSortTextChars + 1);
@@ -374,7 +450,8 @@ int SortTableRows(RecordTable* table) {
             for (int j = i - gap; j >= 0; j -= gap) {
                 auto& a = keys[static_cast<std::size_t>(j)];
                 auto& b = keys[static_cast<std::size_t>(j + gap)];
-                if (lstrcmpi(a.c_str(), b.c_str()) <= 0) break;
+                if (lstrcmpi(a.c_str(), b.c_str()) <= 0)
+                    break;
                 std::swap(a, b);
                 SwapPointers(&table->rows, j, j + gap);
                 if (table->currentRow == j) {
@@ -382,16 +459,19 @@ int SortTableRows(RecordTable* table) {
                 } else if (table->currentRow == j + gap) {
                     table->currentRow = j;
                 }
-                if (smallest < 0 || j < smallest) smallest = j;
+                if (smallest < 0 || j < smallest)
+                    smallest = j;
             }
         }
     }
-    if (smallest >= 0) RenumberTableRows(table, smallest);
+    if (smallest >= 0)
+        RenumberTableRows(table, smallest);
     return smallest;
 }
 
 int RenumberTableRows(RecordTable* table, int first) {
-    if (!table) return 0;
+    if (!table)
+        return 0;
     int column = -1;
     ColumnDef def{};
     for (int i = 0; i < CountTableColumns(table); ++i) {
@@ -401,15 +481,18 @@ int RenumberTableRows(RecordTable* table, int first) {
             break;
         }
     }
-    if (column < 0) return 1;
+    if (column < 0)
+        return 1;
     for (int i = std::max(first, 0); i < CountTableRows(table); ++i) {
         TableRecord* record = GetTableRow(table, i);
-        if (static_cast<DWORD>(def.cellOffset) + sizeof(LONG) > record->cellBytes) continue;
+        if (static_cast<DWORD>(def.cellOffset) + sizeof(LONG) > record->cellBytes)
+            continue;
         BYTE* cell = CellArea(record) + def.cellOffset;
         LONG wanted = i + 1;
         if (ReadValue<LONG>(cell, def.byteSize) != wanted) {
             std::memcpy(cell, &wanted, sizeof wanted);
-            if (def.controlId != 0) record->flags |= RECORD_CHANGED;
+            if (def.controlId != 0)
+                record->flags |= RECORD_CHANGED;
         }
     }
     return 1;
@@ -419,11 +502,14 @@ int RenumberTableRows(RecordTable* table, int first) {
 
 int FormatRecordCell(const TableRecord* record, int column, char* buffer, int max) {
     Cell cell;
-    if (!buffer || !FindCell(record, column, cell)) return 0;
+    if (!buffer || !FindCell(record, column, cell))
+        return 0;
     buffer[0] = '\0';
-    if (max == 0) return 1;
+    if (max == 0)
+        return 1;
     LONG limit = cell.def.displayWidth;
-    if (max > 0 && max < limit) limit = max;
+    if (max > 0 && max < limit)
+        limit = max;
     if (cell.def.type == CELL_TEXT) {
         limit = std::min(limit, cell.def.byteSize);
         LONG n = 0;
@@ -436,9 +522,10 @@ int FormatRecordCell(const TableRecord* record, int column, char* buffer, int ma
     }
     bool single = false;
     std::string text = NumberText(cell, record->table, single);
-    std::size_t n = single ? text.size()
-                           : std::min<std::size_t>({text.size(), static_cast<std::size_t>(std::max<LONG>(limit, 0)),
-                                                    static_cast<std::size_t>(tq::kCellNumberChars)});
+    std::size_t n =
+        single ? text.size()
+               : std::min<std::size_t>({text.size(), static_cast<std::size_t>(std::max<LONG>(limit, 0)),
+                                        static_cast<std::size_t>(tq::kCellNumberChars)});
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return 1;
@@ -446,7 +533,8 @@ int FormatRecordCell(const TableRecord* record, int column, char* buffer, int ma
 
 int SetRecordCellFromText(TableRecord* record, int column, const char* text) {
     Cell cell;
-    if (!text || !FindCell(record, column, cell)) return 0;
+    if (!text || !FindCell(record, column, cell))
+        return 0;
     switch (cell.def.type) {
         case CELL_TEXT: {
             LONG n = 0;
@@ -458,11 +546,13 @@ int SetRecordCellFromText(TableRecord* record, int column, const char* text) {
             return 1;
         }
         case CELL_SHORT:
-            return WriteValue(record, column, static_cast<SHORT>(static_cast<std::uint16_t>(ParseInteger(text))));
+            return WriteValue(record, column,
+                              static_cast<SHORT>(static_cast<std::uint16_t>(ParseInteger(text))));
         case CELL_INT:
         case CELL_LONG:
         case CELL_ROWNUMBER:
-            return WriteValue(record, column, static_cast<LONG>(static_cast<std::uint32_t>(ParseInteger(text))));
+            return WriteValue(record, column,
+                              static_cast<LONG>(static_cast<std::uint32_t>(ParseInteger(text))));
         case CELL_FLOAT:
             return WriteValue(record, column, ParseFloat(text));
         case CELL_CHAR:
@@ -480,36 +570,52 @@ int SetRecordCellFromText(TableRecord* record, int column, const char* text) {
 
 int GetRecordCellRaw(const TableRecord* record, int column, void* buffer, int size) {
     Cell cell;
-    if (!buffer || !FindCell(record, column, cell)) return 0;
+    if (!buffer || !FindCell(record, column, cell))
+        return 0;
     LONG n = cell.def.byteSize;
-    if (size >= 0 && size < n) n = size;
+    if (size >= 0 && size < n)
+        n = size;
     std::memcpy(buffer, cell.bytes, static_cast<std::size_t>(n));
     return 1;
 }
 
 int SetRecordCellRaw(TableRecord* record, int column, const void* source, int size) {
     Cell cell;
-    if (!source || !FindCell(record, column, cell)) return 0;
+    if (!source || !FindCell(record, column, cell))
+        return 0;
     LONG n = cell.def.byteSize;
-    if (size >= 0 && size < n) n = size;
+    if (size >= 0 && size < n)
+        n = size;
     std::memcpy(cell.bytes, source, static_cast<std::size_t>(n));
     return 1;
 }
 
-int SetRecordCellShort(TableRecord* record, int column, SHORT value) { return WriteValue(record, column, value); }
-int SetRecordCellInt(TableRecord* record, int column, INT value) { return WriteValue(record, column, value); }
-int SetRecordCellLong(TableRecord* record, int column, LONG value) { return WriteValue(record, column, value); }
-int SetRecordCellFloat(TableRecord* record, int column, FLOAT value) { return WriteValue(record, column, value); }
-int SetRecordCellChar(TableRecord* record, int column, char value) { return WriteValue(record, column, value); }
+int SetRecordCellShort(TableRecord* record, int column, SHORT value) {
+    return WriteValue(record, column, value);
+}
+int SetRecordCellInt(TableRecord* record, int column, INT value) {
+    return WriteValue(record, column, value);
+}
+int SetRecordCellLong(TableRecord* record, int column, LONG value) {
+    return WriteValue(record, column, value);
+}
+int SetRecordCellFloat(TableRecord* record, int column, FLOAT value) {
+    return WriteValue(record, column, value);
+}
+int SetRecordCellChar(TableRecord* record, int column, char value) {
+    return WriteValue(record, column, value);
+}
 
 int SetRecordCellBool(TableRecord* record, int column, int flag) {
-    if (!record || !record->table) return 0;
+    if (!record || !record->table)
+        return 0;
     return WriteValue(record, column, flag ? record->table->trueChar : record->table->falseChar);
 }
 
 int TestRecordCellBool(const TableRecord* record, int column, int* flag) {
     Cell cell;
-    if (!flag || !FindCell(record, column, cell)) return 0;
+    if (!flag || !FindCell(record, column, cell))
+        return 0;
     *flag = static_cast<char>(cell.bytes[0]) == record->table->trueChar ? 1 : 0;
     return 1;
 }
@@ -536,17 +642,21 @@ const BYTE* RecordCell(const TableRecord* record, int column) {
     return FindCell(record, column, cell) ? cell.bytes : nullptr;
 }
 
-bool IsHandleCellType(int type) { return type >= CELL_LONGTEXT && type <= CELL_BINARY3; }
+bool IsHandleCellType(int type) {
+    return type >= CELL_LONGTEXT && type <= CELL_BINARY3;
+}
 
 HGLOBAL GetRecordCellHandle(const TableRecord* record, int column) {
     Cell cell;
-    if (!FindCell(record, column, cell) || !IsHandleCellType(cell.def.type)) return nullptr;
+    if (!FindCell(record, column, cell) || !IsHandleCellType(cell.def.type))
+        return nullptr;
     return ReadValue<HGLOBAL>(cell.bytes, cell.def.byteSize);
 }
 
 int SetRecordCellHandle(TableRecord* record, int column, HGLOBAL handle) {
     Cell cell;
-    if (!FindCell(record, column, cell) || !IsHandleCellType(cell.def.type)) return 0;
+    if (!FindCell(record, column, cell) || !IsHandleCellType(cell.def.type))
+        return 0;
     std::memcpy(cell.bytes, &handle, sizeof handle);
     return 1;
 }

@@ -64,8 +64,8 @@ struct RecordTable {
 
 struct TableRecord {
     RecordTable* table;
-    void* object;  // the application object the row stands for; never freed by the table
-    WORD flags;    // RECORD_...
+    void* object;     // the application object the row stands for; never freed by the table
+    WORD flags;       // RECORD_...
     DWORD cellBytes;  // size of this row's cell area: a row made before a column was
                       // added has no cell for it, and access to that cell gives 0
     // The cells follow the header.

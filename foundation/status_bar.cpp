@@ -141,7 +141,8 @@ void SizeStatusBarToParent(HWND bar) {
     GetClientRect(data->parent, &client);
     GetWindowRect(bar, &own);
     const int height = own.bottom - own.top;
-    SetWindowPos(bar, nullptr, 0, client.bottom - height, client.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(bar, nullptr, 0, client.bottom - height, client.right, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateStatusBar(bar);
 }
 

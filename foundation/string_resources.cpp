@@ -50,9 +50,11 @@ LPSTR LoadLongString(UINT id) {
 
 LPSTR LoadExpandedString(UINT id) {
     char* text = LoadStringCopy(id);
-    if (!text) return nullptr;
+    if (!text)
+        return nullptr;
     char* expanded = ExpandTemplate(text);
-    if (!expanded) return text;
+    if (!expanded)
+        return text;
     FreeBlock(text);
     return expanded;
 }

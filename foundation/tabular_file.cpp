@@ -19,10 +19,10 @@ namespace {
 constexpr char kBeginTable[] = "/BEGIN_TABLE";
 constexpr char kBeginData[] = "/BEGIN_DATA";
 constexpr char kEndTable[] = "/END_TABLE";
-constexpr int kLineChars = 512;       // lines of column lists and scalar values: 511 characters
-constexpr int kLongLineChars = 256;   // long-text lines: 255 characters
+constexpr int kLineChars = 512;      // lines of column lists and scalar values: 511 characters
+constexpr int kLongLineChars = 256;  // long-text lines: 255 characters
 constexpr std::size_t kWrapChars = 240;
-constexpr int kMaxLineChars = 252;    // what a written line holds before its CR LF
+constexpr int kMaxLineChars = 252;  // what a written line holds before its CR LF
 
 // The position of the last "/BEGIN_TABLE" line found by NextTableName, on any stream.
 long gTablePosition = 0;
@@ -31,11 +31,15 @@ bool StartsWith(const char* text, const char* prefix) {
     return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsTrimmed(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsTrimmed(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsTrimmed(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -53,22 +57,32 @@ bool IsBinaryType(int type) {
            type == CELL_BINARY3;
 }
 
-bool IsLongTextType(int type) { return type == CELL_LONGTEXT || type == CELL_LONGTEXT2 || type == CELL_LONGTEXT3; }
+bool IsLongTextType(int type) {
+    return type == CELL_LONGTEXT || type == CELL_LONGTEXT2 || type == CELL_LONGTEXT3;
+}
 
 std::string ColumnKindText(const ColumnDef& def) {
     switch (def.type) {
-        case CELL_TEXT: return "A" + std::to_string(def.displayWidth);
-        case CELL_CHAR: return "A1";
-        case CELL_FLOAT: return "N20,2";
+        case CELL_TEXT:
+            return "A" + std::to_string(def.displayWidth);
+        case CELL_CHAR:
+            return "A1";
+        case CELL_FLOAT:
+            return "N20,2";
         case CELL_LONGTEXT:
         case CELL_LONGTEXT2:
-        case CELL_LONGTEXT3: return "TXT";
-        case CELL_BITMAP: return "BMP";
-        case CELL_PICTURE: return "PIC";
+        case CELL_LONGTEXT3:
+            return "TXT";
+        case CELL_BITMAP:
+            return "BMP";
+        case CELL_PICTURE:
+            return "PIC";
         case CELL_BINARY:
         case CELL_BINARY2:
-        case CELL_BINARY3: return "BIN";
-        default: return "N" + std::to_string(def.displayWidth);
+        case CELL_BINARY3:
+            return "BIN";
+        default:
+            return "N" + std::to_string(def.displayWidth);
     }
 }
 
@@ -92,14 +106,19 @@ public:
             char c = text[i];
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
                 ++i;
-                if (!Break(0)) return 0;
+                if (!Break(0))
+                    return 0;
             } else if (c == '\n') {
-                if (!Break(1)) return 0;
+                if (!Break(1))
+                    return 0;
             } else if (c == '\r') {
-                if (!Break(2)) return 0;
+                if (!Break(2))
+                    return 0;
             } else {
-                if (line_.size() == kWrapChars && !Cut()) return 0;
-                if (IsWrapBreak(c) && i > 0) last_break_ = static_cast<long>(line_.size());
+                if (line_.size() == kWrapChars && !Cut())
+                    return 0;
+                if (IsWrapBreak(c) && i > 0)
+                    last_break_ = static_cast<long>(line_.size());
                 line_ += c;
             }
         }
@@ -119,11 +138,13 @@ private:
     // A full line: cut before its last break character, else after 240 characters.
     int Cut() {
         std::size_t at = last_break_ > 0 ? static_cast<std::size_t>(last_break_) : line_.size();
-        if (!Emit(std::string_view(line_).substr(0, at), "\\\\")) return 0;
+        if (!Emit(std::string_view(line_).substr(0, at), "\\\\"))
+            return 0;
         line_.erase(0, at);
         last_break_ = -1;
         for (std::size_t k = 1; k < line_.size(); ++k) {
-            if (IsWrapBreak(line_[k])) last_break_ = static_cast<long>(k);
+            if (IsWrapBreak(line_[k]))
+                last_break_ = static_cast<long>(k);
         }
         return 1;
     }
@@ -138,8 +159,10 @@ private:
                 ok = Emit(line_, "\\");
             }
         } else {
-            if (!line_.empty()) ok = Emit(line_, "\\\\");
-            for (int k = 0; ok && k < kind; ++k) ok = Emit("", "\\\\");
+            if (!line_.empty())
+                ok = Emit(line_, "\\\\");
+            for (int k = 0; ok && k < kind; ++k)
+                ok = Emit("", "\\\\");
             ok = ok && Emit("", "\\");
         }
         line_.clear();
@@ -154,7 +177,8 @@ private:
 
 HGLOBAL CopyToGlobal(const std::string& text) {
     HGLOBAL handle = AllocGlobalHandle(text.size() + 1);
-    if (!handle) return nullptr;
+    if (!handle)
+        return nullptr;
     if (void* p = GlobalLock(handle)) {
         std::memcpy(p, text.c_str(), text.size() + 1);
         GlobalUnlock(handle);
@@ -194,14 +218,17 @@ HGLOBAL ReadLongText(FileStream* stream) {
         text.append(line, static_cast<std::size_t>(n));
         break;
     }
-    if (text.empty()) return nullptr;
+    if (text.empty())
+        return nullptr;
     return CopyToGlobal(text);
 }
 
 int WriteLongTextCell(FileStream* stream, HGLOBAL handle) {
-    if (!handle) return WriteTextLine("", stream, 1, 1);
+    if (!handle)
+        return WriteTextLine("", stream, 1, 1);
     const char* p = static_cast<const char*>(GlobalLock(handle));
-    if (!p) return WriteTextLine("", stream, 1, 1);
+    if (!p)
+        return WriteTextLine("", stream, 1, 1);
     std::string text(p, strnlen(p, GlobalSize(handle)));
     GlobalUnlock(handle);
     return LongTextWriter(stream).Write(text);
@@ -210,7 +237,8 @@ int WriteLongTextCell(FileStream* stream, HGLOBAL handle) {
 int WriteBinaryCell(FileStream* stream, HGLOBAL handle) {
     SIZE_T size = handle ? GlobalSize(handle) : 0;
     const void* p = size ? GlobalLock(handle) : nullptr;
-    if (!p) return WriteTextLine("", stream, 0, 1);
+    if (!p)
+        return WriteTextLine("", stream, 0, 1);
     int ok = WriteHexLines(stream, p, static_cast<DWORD>(size), 1);
     GlobalUnlock(handle);
     return ok;
@@ -220,7 +248,8 @@ int WriteBinaryCell(FileStream* stream, HGLOBAL handle) {
 // so that the row keeps one value per column.
 int WriteBitmapCell(FileStream* stream, HGLOBAL dib) {
     BITMAPFILEHEADER header;
-    if (!dib || !FillBmpFileHeader(&header, dib)) return WriteTextLine("", stream, 0, 1);
+    if (!dib || !FillBmpFileHeader(&header, dib))
+        return WriteTextLine("", stream, 0, 1);
     return WriteBitmapHex(stream, dib);
 }
 
@@ -228,14 +257,16 @@ int WriteBitmapCell(FileStream* stream, HGLOBAL dib) {
 // bits, and the line after it belongs to the next value.
 int WritePictureCell(FileStream* stream, HGLOBAL picture) {
     auto* p = picture ? static_cast<PictureRecord*>(GlobalLock(picture)) : nullptr;
-    if (!p) return WriteTextLine("", stream, 0, 1);
+    if (!p)
+        return WriteTextLine("", stream, 0, 1);
     const bool hasBits = p->metafile && GetMetaFileBitsEx(p->metafile, 0, nullptr) > 0;
     GlobalUnlock(picture);
     return hasBits ? WritePictureHex(stream, picture) : WriteTextLine("", stream, 0, 1);
 }
 
 void FreeCellBlock(int type, HGLOBAL handle) {
-    if (!handle) return;
+    if (!handle)
+        return;
     if (type == CELL_PICTURE) {
         DeletePicture(handle);
     } else {
@@ -249,7 +280,8 @@ ColumnDef ColumnFromKind(const std::string& name, const std::string& kind) {
     std::strncpy(def.name, name.c_str(), 30);
     if (!kind.empty() && kind[0] == 'A') {
         long width = 0;
-        for (std::size_t k = 1; k < kind.size() && kind[k] >= '0' && kind[k] <= '9' && width <= tq::kMaxFileTextWidth; ++k)
+        for (std::size_t k = 1;
+             k < kind.size() && kind[k] >= '0' && kind[k] <= '9' && width <= tq::kMaxFileTextWidth; ++k)
             width = width * 10 + (kind[k] - '0');
         def.type = CELL_TEXT;
         def.displayWidth = std::min<long>(width, tq::kMaxFileTextWidth);
@@ -285,7 +317,8 @@ void DropBlocks(TableRecord* record, const std::vector<int>& columns) {
 // at again: read from its last byte, a line end stops the reader after that one byte.
 bool LineWasCut(FileStream* stream, long start, int max) {
     const long end = GetStreamPosition(stream);
-    if (end - start < max - 1) return false;
+    if (end - start < max - 1)
+        return false;
     char probe[4];
     SetStreamPosition(stream, end - 1);
     ReadTextLine(stream, probe, 3, 0);
@@ -299,7 +332,8 @@ bool LineWasCut(FileStream* stream, long start, int max) {
 int ReadLine(FileStream* stream, char* line, int fromOem) {
     long start = GetStreamPosition(stream);
     const int n = ReadTextLine(stream, line, kLineChars, fromOem);
-    if (!LineWasCut(stream, start, kLineChars)) return n;
+    if (!LineWasCut(stream, start, kLineChars))
+        return n;
     char rest[kLineChars];
     do {
         start = GetStreamPosition(stream);
@@ -325,7 +359,8 @@ AcceptedRun gAcceptedRun;
 // put back there for a table start, and left after the "/END_TABLE" line otherwise, so the
 // lines in between are not looked at again.
 bool IsTableStart(FileStream* stream, long candidate) {
-    if (gAcceptedRun.stream == stream && candidate > gAcceptedRun.from && candidate < gAcceptedRun.to) return true;
+    if (gAcceptedRun.stream == stream && candidate > gAcceptedRun.from && candidate < gAcceptedRun.to)
+        return true;
     const long back = GetStreamPosition(stream);
     char line[kLineChars];
     long to = back;
@@ -333,8 +368,10 @@ bool IsTableStart(FileStream* stream, long candidate) {
         to = GetStreamPosition(stream);
         ReadLine(stream, line, 0);
         UpperCaseFolded(line);
-        if (StartsWith(line, kEndTable)) return false;
-        if (StartsWith(line, kBeginData)) break;
+        if (StartsWith(line, kEndTable))
+            return false;
+        if (StartsWith(line, kBeginData))
+            break;
         to = GetStreamPosition(stream);
     }
     gAcceptedRun = AcceptedRun{stream, candidate, to};
@@ -346,29 +383,37 @@ bool IsTableStart(FileStream* stream, long candidate) {
 
 // --- writing -------------------------------------------------------------------------
 
-int WriteBeginTable(FileStream* stream, const char* name) { return WriteMarker(stream, kBeginTable, name); }
-int WriteBeginData(FileStream* stream, const char* name) { return WriteMarker(stream, kBeginData, name); }
+int WriteBeginTable(FileStream* stream, const char* name) {
+    return WriteMarker(stream, kBeginTable, name);
+}
+int WriteBeginData(FileStream* stream, const char* name) {
+    return WriteMarker(stream, kBeginData, name);
+}
 
 int WriteEndTable(FileStream* stream, const char* name) {
     return WriteMarker(stream, kEndTable, name) && WriteTextLine("", stream, 0, 1);
 }
 
 int WriteTableColumns(FileStream* stream, const RecordTable* table) {
-    if (!stream || !table) return 0;
+    if (!stream || !table)
+        return 0;
     for (int i = 0; i < CountTableColumns(table); ++i) {
         ColumnDef def;
         std::memcpy(&def, GetTableColumn(table, i), sizeof def);
         std::string line = def.name;
         line.append(line.size() < 8 ? 8 - line.size() : 1, ' ');
         line += ColumnKindText(def);
-        if (!WriteTextLine(line.c_str(), stream, 0, 1)) return 0;
+        if (!WriteTextLine(line.c_str(), stream, 0, 1))
+            return 0;
     }
     return 1;
 }
 
 int WriteTableRow(FileStream* stream, const TableRecord* record) {
-    if (!stream || !record || !record->table) return 0;
-    if (tq::FindUnwritableTableValue(record) >= 0) return 0;
+    if (!stream || !record || !record->table)
+        return 0;
+    if (tq::FindUnwritableTableValue(record) >= 0)
+        return 0;
     const RecordTable* table = record->table;
     for (int i = 0; i < CountTableColumns(table); ++i) {
         ColumnDef def;
@@ -387,29 +432,34 @@ int WriteTableRow(FileStream* stream, const TableRecord* record) {
             char text[kMaxLineChars + 1];
             FormatRecordCell(record, i, text, kMaxLineChars);
             for (char* c = text; *c; ++c) {
-                if (*c == '\r' || *c == '\n') *c = ' ';
+                if (*c == '\r' || *c == '\n')
+                    *c = ' ';
             }
             ok = WriteTextLine(text, stream, 1, 1);
         } else if (def.type == CELL_FLOAT) {
             float value = 0;
             GetRecordCellRaw(record, i, &value, sizeof value);
             char buf[64];
-            auto r = std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(value), std::chars_format::fixed, 6);
+            auto r = std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(value),
+                                   std::chars_format::fixed, 6);
             *(r.ec == std::errc() ? r.ptr : buf) = '\0';
             ok = WriteTextLine(buf, stream, 1, 1);
         } else {
             char buf[tq::kCellNumberChars + 1];
             FormatRecordCell(record, i, buf, tq::kCellNumberChars);
-            if (def.type != CELL_CHAR && buf[0] == '\0') std::strcpy(buf, "0");
+            if (def.type != CELL_CHAR && buf[0] == '\0')
+                std::strcpy(buf, "0");
             ok = WriteTextLine(buf, stream, 1, 1);
         }
-        if (!ok) return 0;
+        if (!ok)
+            return 0;
     }
     return 1;
 }
 
 int WriteHeaderTable(FileStream* stream, const char* name, const char* version, const char* user) {
-    if (!stream || !name || !version || !user) return 0;
+    if (!stream || !name || !version || !user)
+        return 0;
     return WriteBeginTable(stream, "QELHEAD") && WriteTextLine("NAME A30", stream, 0, 1) &&
            WriteTextLine("VERS A8", stream, 0, 1) && WriteTextLine("USER A30", stream, 0, 1) &&
            WriteBeginData(stream, "QELHEAD") && WriteTextLine(name, stream, 0, 1) &&
@@ -420,14 +470,16 @@ int WriteHeaderTable(FileStream* stream, const char* name, const char* version, 
 // --- reading -------------------------------------------------------------------------
 
 int NextTableName(FileStream* stream, char* name) {
-    if (!stream || !name) return 0;
+    if (!stream || !name)
+        return 0;
     name[0] = '\0';
     char line[kLineChars];
     while (!tq::IsStreamAtEnd(stream)) {
         long position = GetStreamPosition(stream);
         ReadLine(stream, line, 0);
         UpperCaseFolded(line);
-        if (!StartsWith(line, kBeginTable) || !IsTableStart(stream, position)) continue;
+        if (!StartsWith(line, kBeginTable) || !IsTableStart(stream, position))
+            continue;
         gTablePosition = position;
         std::string_view rest = Trim(std::string_view(line).substr(sizeof kBeginTable - 1));
         std::size_t n = std::min<std::size_t>(rest.size(), TABLE_NAME_CHARS);
@@ -438,26 +490,33 @@ int NextTableName(FileStream* stream, char* name) {
     return 0;
 }
 
-int RewindToTable(FileStream* stream) { return SetStreamPosition(stream, gTablePosition); }
+int RewindToTable(FileStream* stream) {
+    return SetStreamPosition(stream, gTablePosition);
+}
 
 int SkipToTable(FileStream* stream, const char* name) {
-    if (!stream || !name) return 0;
+    if (!stream || !name)
+        return 0;
     std::vector<char> wanted(name, name + std::strlen(name) + 1);
     UpperCaseFolded(wanted.data());
     std::string_view want = Trim(wanted.data());
-    if (want.size() > TABLE_NAME_CHARS) want = want.substr(0, TABLE_NAME_CHARS);
+    if (want.size() > TABLE_NAME_CHARS)
+        want = want.substr(0, TABLE_NAME_CHARS);
     char found[TABLE_NAME_CHARS + 1];
     while (NextTableName(stream, found)) {
-        if (want == found) return 1;
+        if (want == found)
+            return 1;
     }
     return 0;
 }
 
 int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* table) {
     (void)tableName;
-    if (!stream || !table) return 0;
+    if (!stream || !table)
+        return 0;
     const int existing = CountTableColumns(table);
-    for (int i = 0; i < existing; ++i) GetTableColumn(table, i)->controlId = 0;
+    for (int i = 0; i < existing; ++i)
+        GetTableColumn(table, i)->controlId = 0;
     table->fileColumnCount = 0;
 
     struct FileColumn {
@@ -467,13 +526,18 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
     std::vector<FileColumn> lines;
     char line[kLineChars];
     for (;;) {
-        if (tq::IsStreamAtEnd(stream)) return 0;
+        if (tq::IsStreamAtEnd(stream))
+            return 0;
         int n = ReadLine(stream, line, 0);
-        if (n == 0) continue;
-        if (StartsWith(line, kBeginData)) break;
+        if (n == 0)
+            continue;
+        if (StartsWith(line, kBeginData))
+            break;
         // A table that ends or another that begins here leaves this one without data.
-        if (StartsWith(line, kEndTable) || StartsWith(line, kBeginTable)) return 0;
-        if (static_cast<int>(lines.size()) >= tq::kMaxFileColumns) return 0;
+        if (StartsWith(line, kEndTable) || StartsWith(line, kBeginTable))
+            return 0;
+        if (static_cast<int>(lines.size()) >= tq::kMaxFileColumns)
+            return 0;
         std::string_view text(line, static_cast<std::size_t>(n));
         std::size_t blank = text.find(' ');
         FileColumn c;
@@ -492,39 +556,46 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
         const std::string& name = lines[static_cast<std::size_t>(p - 1)].name;
         int found = -1;
         for (int i = 0; i < CountTableColumns(table) && found < 0; ++i) {
-            if (name == GetTableColumn(table, i)->name) found = i;
+            if (name == GetTableColumn(table, i)->name)
+                found = i;
         }
         if (found >= 0) {
             ColumnDef* def = GetTableColumn(table, found);
-            if (def->controlId > 0) holder[static_cast<std::size_t>(def->controlId)] = -1;
+            if (def->controlId > 0)
+                holder[static_cast<std::size_t>(def->controlId)] = -1;
             def->controlId = p;
             holder[static_cast<std::size_t>(p)] = found;
             continue;
         }
         ColumnDef def = ColumnFromKind(name, lines[static_cast<std::size_t>(p - 1)].kind);
         def.controlId = p;
-        if (!AddTableColumn(table, &def)) return 0;
+        if (!AddTableColumn(table, &def))
+            return 0;
         holder[static_cast<std::size_t>(p)] = CountTableColumns(table) - 1;
     }
     for (int p = 1; p <= count; ++p) {
-        if (holder[static_cast<std::size_t>(p)] >= 0) continue;
+        if (holder[static_cast<std::size_t>(p)] >= 0)
+            continue;
         ColumnDef def = ColumnFromKind("", lines[static_cast<std::size_t>(p - 1)].kind);
         def.controlId = p;
-        if (!AddTableColumn(table, &def)) return 0;
+        if (!AddTableColumn(table, &def))
+            return 0;
     }
     table->fileColumnCount = static_cast<DWORD>(count);
     return count;
 }
 
 int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record) {
-    if (!stream || !record || !record->table) return 0;
+    if (!stream || !record || !record->table)
+        return 0;
     RecordTable* table = record->table;
     ResetRecordCells(record);
     const int count = static_cast<int>(table->fileColumnCount);
     std::vector<int> column(static_cast<std::size_t>(count) + 1, -1);
     for (int i = 0; i < CountTableColumns(table); ++i) {
         LONG p = GetTableColumn(table, i)->controlId;
-        if (p >= 1 && p <= count && column[static_cast<std::size_t>(p)] < 0) column[static_cast<std::size_t>(p)] = i;
+        if (p >= 1 && p <= count && column[static_cast<std::size_t>(p)] < 0)
+            column[static_cast<std::size_t>(p)] = i;
     }
     std::vector<int> blocks;
     char line[kLineChars];
@@ -540,10 +611,11 @@ int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record)
             if (p == 1) {
                 long position = GetStreamPosition(stream);
                 ReadTextLine(stream, line, kLineChars, 0);
-                if (IsEndTableLine(stream, tableName, line)) return 0;
+                if (IsEndTableLine(stream, tableName, line))
+                    return 0;
                 SetStreamPosition(stream, position);
             }
-            HGLOBAL h = IsLongTextType(type)  ? ReadLongText(stream)
+            HGLOBAL h = IsLongTextType(type)   ? ReadLongText(stream)
                         : type == CELL_BITMAP  ? ReadBitmapHex(stream)
                         : type == CELL_PICTURE ? ReadPictureHex(stream)
                                                : ReadHexBlock(stream);
@@ -559,7 +631,8 @@ int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record)
             DropBlocks(record, blocks);
             return 0;
         }
-        if (i < 0) continue;
+        if (i < 0)
+            continue;
         switch (type) {
             case CELL_TEXT:
             case CELL_SHORT:
@@ -583,7 +656,9 @@ int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record)
     return 1;
 }
 
-int IsEndTableLine(FileStream*, const char*, const char* line) { return StartsWith(line, kEndTable) ? 1 : 0; }
+int IsEndTableLine(FileStream*, const char*, const char* line) {
+    return StartsWith(line, kEndTable) ? 1 : 0;
+}
 
 int IsTableColumnInFile(const RecordTable* table, int column) {
     const ColumnDef* def = GetTableColumn(table, column);
@@ -591,19 +666,23 @@ int IsTableColumnInFile(const RecordTable* table, int column) {
 }
 
 int FreeTableRowBlocks(TableRecord* record) {
-    if (!record || !record->table) return 0;
+    if (!record || !record->table)
+        return 0;
     for (int i = 0; i < CountTableColumns(record->table); ++i) {
         const int type = GetTableColumn(record->table, i)->type;
-        if (!tq::IsHandleCellType(type)) continue;
+        if (!tq::IsHandleCellType(type))
+            continue;
         FreeCellBlock(type, tq::GetRecordCellHandle(record, i));
     }
     return 0;
 }
 
 int FreeTableRowIfOwned(TableRecord* record, int column) {
-    if (!record) return 1;
+    if (!record)
+        return 1;
     LONG value = 0;
-    if (!GetRecordCellRaw(record, column, &value, sizeof value)) return 0;
+    if (!GetRecordCellRaw(record, column, &value, sizeof value))
+        return 0;
     if ((value & 1) && (value & 4)) {
         FreeTableRowBlocks(record);
         return 1;
@@ -612,9 +691,11 @@ int FreeTableRowIfOwned(TableRecord* record, int column) {
 }
 
 int FreeTableRowIfMarked(TableRecord* record, int column) {
-    if (!record) return 1;
+    if (!record)
+        return 1;
     SHORT value = 0;
-    if (!GetRecordCellRaw(record, column, &value, sizeof value)) return 0;
+    if (!GetRecordCellRaw(record, column, &value, sizeof value))
+        return 0;
     if (value & 4) {
         FreeTableRowBlocks(record);
         return 1;
@@ -625,11 +706,13 @@ int FreeTableRowIfMarked(TableRecord* record, int column) {
 namespace tq {
 
 int FindUnwritableTableValue(const TableRecord* record) {
-    if (!record || !record->table) return -1;
+    if (!record || !record->table)
+        return -1;
     for (int i = 0; i < CountTableColumns(record->table); ++i) {
         ColumnDef def;
         std::memcpy(&def, GetTableColumn(record->table, i), sizeof def);
-        if (def.type != CELL_TEXT) continue;
+        if (def.type != CELL_TEXT)
+            continue;
         const BYTE* cell = RecordCell(record, i);
         const std::size_t marker = sizeof kEndTable - 1;
         if (cell && std::min(def.byteSize, def.displayWidth) >= static_cast<LONG>(marker) &&

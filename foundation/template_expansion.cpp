@@ -13,7 +13,9 @@ namespace {
 constexpr size_t kMaxName = TEMPLATE_NAME_MAX;
 constexpr int kMaxWidth = 30;
 
-bool IsTrimBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsTrimBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 enum class Outcome { Expanded, Undefined, EmptyWhole };
 
@@ -23,7 +25,8 @@ Outcome ExpandBody(std::string body, std::string& out) {
     if (!body.empty() && body[0] == '?') {
         optional = true;
         size_t k = 1;
-        while (k < body.size() && body[k] == ' ') ++k;
+        while (k < body.size() && body[k] == ' ')
+            ++k;
         body.erase(0, k);
     }
     char quote = 0;
@@ -39,53 +42,82 @@ Outcome ExpandBody(std::string body, std::string& out) {
             const char c = flags[i];
             if (c >= '0' && c <= '9') {
                 long w = 0;
-                for (; i < flags.size() && flags[i] >= '0' && flags[i] <= '9'; ++i) w = std::min(w * 10 + (flags[i] - '0'), 1000L);
+                for (; i < flags.size() && flags[i] >= '0' && flags[i] <= '9'; ++i)
+                    w = std::min(w * 10 + (flags[i] - '0'), 1000L);
                 width = static_cast<int>(std::min<long>(w, kMaxWidth));
                 continue;
             }
             switch (c) {
-                case '\'': case '"': quote = c; break;
-                case 'J': case 'j': justify = true; break;
-                case 'T': case 't': trim = true; break;
-                case 'U': case 'u': letterCase = 'U'; break;
-                case 'L': case 'l': letterCase = 'L'; break;
-                case '?': optional = true; break;
-                default: break;  // "." and unknown letters
+                case '\'':
+                case '"':
+                    quote = c;
+                    break;
+                case 'J':
+                case 'j':
+                    justify = true;
+                    break;
+                case 'T':
+                case 't':
+                    trim = true;
+                    break;
+                case 'U':
+                case 'u':
+                    letterCase = 'U';
+                    break;
+                case 'L':
+                case 'l':
+                    letterCase = 'L';
+                    break;
+                case '?':
+                    optional = true;
+                    break;
+                default:
+                    break;  // "." and unknown letters
             }
             ++i;
         }
     }
 
     char* text = GetVariableText(name.c_str());
-    if (!text) return optional ? Outcome::EmptyWhole : Outcome::Undefined;
+    if (!text)
+        return optional ? Outcome::EmptyWhole : Outcome::Undefined;
     std::string value = text;
     FreeBlock(text);
-    if (value.empty() && optional) return Outcome::EmptyWhole;
+    if (value.empty() && optional)
+        return Outcome::EmptyWhole;
 
     if (width >= 0 || quote || justify || trim) {
         size_t b = 0, e = value.size();
-        while (b < e && IsTrimBlank(value[b])) ++b;
-        while (e > b && IsTrimBlank(value[e - 1])) --e;
+        while (b < e && IsTrimBlank(value[b]))
+            ++b;
+        while (e > b && IsTrimBlank(value[e - 1]))
+            --e;
         value = value.substr(b, e - b);
     }
     if (width >= 0 && static_cast<int>(value.size()) > width) {
         value.resize(width);
         justify = false;
     }
-    if (letterCase == 'U') UpperCaseFolded(value.data());
-    if (letterCase == 'L') LowerCaseText(value.data());
+    if (letterCase == 'U')
+        UpperCaseFolded(value.data());
+    if (letterCase == 'L')
+        LowerCaseText(value.data());
 
-    if (quote) out += quote;
+    if (quote)
+        out += quote;
     out += value;
-    if (quote) out += quote;
-    if (justify && static_cast<int>(value.size()) < width) out.append(width - value.size(), ' ');
+    if (quote)
+        out += quote;
+    if (justify && static_cast<int>(value.size()) < width)
+        out.append(width - value.size(), ' ');
     return Outcome::Expanded;
 }
 
 }  // namespace
 
 LPSTR ExpandTemplate(LPCSTR text) {
-    if (!text) return nullptr;
+    if (!text)
+        return nullptr;
     std::string out;
     out.reserve(std::strlen(text) + 32);
     std::string name;
@@ -130,9 +162,13 @@ LPSTR ExpandTemplate(LPCSTR text) {
             continue;
         }
         switch (ExpandBody(name, out)) {
-            case Outcome::EmptyWhole: return CopyTextToGlobal("");
-            case Outcome::Expanded: anyDefined = true; break;
-            case Outcome::Undefined: break;
+            case Outcome::EmptyWhole:
+                return CopyTextToGlobal("");
+            case Outcome::Expanded:
+                anyDefined = true;
+                break;
+            case Outcome::Undefined:
+                break;
         }
         collecting = false;
         name.clear();
@@ -142,6 +178,7 @@ LPSTR ExpandTemplate(LPCSTR text) {
         out += '%';
         out += name;
     }
-    if (out.empty() && *text && !anyDefined) return nullptr;
+    if (out.empty() && *text && !anyDefined)
+        return nullptr;
     return CopyTextToGlobal(out.c_str());
 }

@@ -15,21 +15,25 @@ DynArray* g_variables = nullptr;
 }  // namespace
 
 TemplateVariable* FindVariable(LPCSTR name) {
-    if (!name || !g_variables) return nullptr;
+    if (!name || !g_variables)
+        return nullptr;
     for (LONG i = 0; i < g_variables->count; ++i) {
         auto* v = static_cast<TemplateVariable*>(GetArrayElement(g_variables, i));
-        if (CompareStringNoCaseN(v->name, name, TEMPLATE_NAME_MAX) == 0) return v;
+        if (CompareStringNoCaseN(v->name, name, TEMPLATE_NAME_MAX) == 0)
+            return v;
     }
     return nullptr;
 }
 
 int SetVariable(LPCSTR name, int type, const void* value) {
-    if (!name || !value || type < VAR_SHORT || type > VAR_TEXT) return 0;
+    if (!name || !value || type < VAR_SHORT || type > VAR_TEXT)
+        return 0;
     TemplateVariable record{};
     TemplateVariable* v = FindVariable(name);
     if (!v) {
         if (!g_variables) {
-            if (!tq::InitArrayOfKind(&g_table, sizeof(TemplateVariable), 1, 0, 0)) return 0;
+            if (!tq::InitArrayOfKind(&g_table, sizeof(TemplateVariable), 1, 0, 0))
+                return 0;
             g_variables = &g_table;
         }
         CopyStringN(record.name, name, TEMPLATE_NAME_MAX);
@@ -38,47 +42,73 @@ int SetVariable(LPCSTR name, int type, const void* value) {
     v->type = static_cast<SHORT>(type);
     std::memset(&v->value, 0, sizeof v->value);
     switch (type) {
-        case VAR_SHORT: std::memcpy(&v->value.s, value, 2); break;
+        case VAR_SHORT:
+            std::memcpy(&v->value.s, value, 2);
+            break;
         case VAR_INT:
         case VAR_LONG:
         case VAR_FLOAT:
-        case VAR_UNSIGNED: std::memcpy(&v->value, value, 4); break;
-        case VAR_DOUBLE: std::memcpy(&v->value.d, value, 8); break;
-        case VAR_CHAR: v->value.c = *static_cast<const char*>(value); break;
-        case VAR_TEXT: CopyStringN(v->value.text, static_cast<const char*>(value), TEMPLATE_TEXT_MAX); break;
+        case VAR_UNSIGNED:
+            std::memcpy(&v->value, value, 4);
+            break;
+        case VAR_DOUBLE:
+            std::memcpy(&v->value.d, value, 8);
+            break;
+        case VAR_CHAR:
+            v->value.c = *static_cast<const char*>(value);
+            break;
+        case VAR_TEXT:
+            CopyStringN(v->value.text, static_cast<const char*>(value), TEMPLATE_TEXT_MAX);
+            break;
     }
     return v == &record ? AppendArrayElement(g_variables, &record) : 1;
 }
 
 const void* GetVariableValue(LPCSTR name, int* type) {
     TemplateVariable* v = FindVariable(name);
-    if (!v) return nullptr;
-    if (type) *type = v->type;
+    if (!v)
+        return nullptr;
+    if (type)
+        *type = v->type;
     return &v->value;
 }
 
 LPSTR GetVariableText(LPCSTR name) {
     const TemplateVariable* v = FindVariable(name);
-    if (!v) return nullptr;
+    if (!v)
+        return nullptr;
     char buffer[400];  // a double in fixed notation needs up to 317 characters
     switch (v->type) {
-        case VAR_SHORT: std::snprintf(buffer, sizeof buffer, "%d", v->value.s); break;
+        case VAR_SHORT:
+            std::snprintf(buffer, sizeof buffer, "%d", v->value.s);
+            break;
         case VAR_INT:
-        case VAR_LONG: std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(v->value.i)); break;
-        case VAR_UNSIGNED: std::snprintf(buffer, sizeof buffer, "%u", static_cast<unsigned>(v->value.u)); break;
-        case VAR_FLOAT: std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(v->value.f)); break;
-        case VAR_DOUBLE: std::snprintf(buffer, sizeof buffer, "%f", v->value.d); break;
+        case VAR_LONG:
+            std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(v->value.i));
+            break;
+        case VAR_UNSIGNED:
+            std::snprintf(buffer, sizeof buffer, "%u", static_cast<unsigned>(v->value.u));
+            break;
+        case VAR_FLOAT:
+            std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(v->value.f));
+            break;
+        case VAR_DOUBLE:
+            std::snprintf(buffer, sizeof buffer, "%f", v->value.d);
+            break;
         case VAR_CHAR:
             buffer[0] = v->value.c;
             buffer[1] = '\0';
             break;
-        default: std::snprintf(buffer, sizeof buffer, "%s", v->value.text); break;
+        default:
+            std::snprintf(buffer, sizeof buffer, "%s", v->value.text);
+            break;
     }
     return CopyTextToGlobal(buffer);
 }
 
 int FreeVariables() {
-    if (g_variables) ClearArray(g_variables);
+    if (g_variables)
+        ClearArray(g_variables);
     g_variables = nullptr;
     return 1;
 }

@@ -12,7 +12,7 @@
 #define VAR_DOUBLE 5    // 64-bit
 #define VAR_UNSIGNED 6  // 32-bit
 #define VAR_CHAR 7
-#define VAR_TEXT 8      // at most 160 characters
+#define VAR_TEXT 8  // at most 160 characters
 
 #define TEMPLATE_NAME_MAX 20
 #define TEMPLATE_TEXT_MAX 160

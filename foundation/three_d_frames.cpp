@@ -32,13 +32,15 @@ struct Tools {
 Tools g_tools;
 
 void MakeToolsOnce() {
-    if (!g_tools.made) Create3DTools();
+    if (!g_tools.made)
+        Create3DTools();
 }
 
 // The look as drawn: without the black-dark bit, and flat in the flat mode.
 int EffectiveLook(int look) {
     int l = look & ~LOOK_BLACK_DARK;
-    if (!Get3DToolsMode() && l != LOOK_NONE) l = LOOK_FLAT;
+    if (!Get3DToolsMode() && l != LOOK_NONE)
+        l = LOOK_FLAT;
     return l;
 }
 
@@ -70,17 +72,22 @@ BOOL BlitMaskWithBrush(HDC dc, int x, int y, int w, int h, HBRUSH brush, DWORD r
 
 }  // namespace
 
-int InitButtonFaceDrawing() { return CreateButtonFaceObjects() ? 1 : 0; }
+int InitButtonFaceDrawing() {
+    return CreateButtonFaceObjects() ? 1 : 0;
+}
 
 int FreeButtonFaceDrawing() {
     DeleteButtonFaceObjects();
     return 1;
 }
 
-int InitButtonFaceModule(HINSTANCE) { return 1; }
+int InitButtonFaceModule(HINSTANCE) {
+    return 1;
+}
 
 bool CreateButtonFaceObjects() {
-    if (g_faces.image != nullptr && g_faces.mask != nullptr && g_faces.dither != nullptr) return true;
+    if (g_faces.image != nullptr && g_faces.mask != nullptr && g_faces.dither != nullptr)
+        return true;
     DeleteButtonFaceObjects();
     g_faces.image = CreateCompatibleDC(nullptr);
     g_faces.mask = CreateCompatibleDC(nullptr);
@@ -96,9 +103,12 @@ bool CreateButtonFaceObjects() {
 }
 
 void DeleteButtonFaceObjects() {
-    if (g_faces.image != nullptr) DeleteDC(g_faces.image);
-    if (g_faces.mask != nullptr) DeleteDC(g_faces.mask);
-    if (g_faces.dither != nullptr) DeleteObject(g_faces.dither);
+    if (g_faces.image != nullptr)
+        DeleteDC(g_faces.image);
+    if (g_faces.mask != nullptr)
+        DeleteDC(g_faces.mask);
+    if (g_faces.dither != nullptr)
+        DeleteObject(g_faces.dither);
     g_faces = ButtonFaceObjects{};
 }
 
@@ -106,8 +116,8 @@ HBITMAP CreateDitherBitmap(COLORREF color0, COLORREF color1) {
     // Colour pixels rather than a one-bit bitmap, so that the pattern keeps its own colours
     // whatever text and background colours the DC has.
     auto pixel = [](COLORREF c) {
-        return static_cast<std::uint32_t>(GetRValue(c)) << 16 | static_cast<std::uint32_t>(GetGValue(c)) << 8 |
-               GetBValue(c);
+        return static_cast<std::uint32_t>(GetRValue(c)) << 16 |
+               static_cast<std::uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
     };
     std::uint32_t bits[8 * 8];
     for (int y = 0; y < 8; ++y) {
@@ -120,7 +130,8 @@ HBITMAP CreateDitherBitmap(COLORREF color0, COLORREF color1) {
 }
 
 int FillRectWithColor(HDC dc, int x, int y, int width, int height, COLORREF color) {
-    if (dc == nullptr) return 0;
+    if (dc == nullptr)
+        return 0;
     SetBkColor(dc, color);
     const RECT r{x, y, x + width, y + height};
     return ExtTextOut(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
@@ -129,24 +140,30 @@ int FillRectWithColor(HDC dc, int x, int y, int width, int height, COLORREF colo
 int CreateButtonImageMask(int imageIndex, int width, int height, int imageWidth, int imageHeight, int xOffset,
                           int yOffset, UINT state) {
     BOOL result = PatBlt(g_faces.mask, 0, 0, width, height, WHITENESS);
-    if (state & BUTTON_FACE_NO_IMAGE) return result;
+    if (state & BUTTON_FACE_NO_IMAGE)
+        return result;
     SetBkColor(g_faces.image, kFace);
-    result = BitBlt(g_faces.mask, xOffset, yOffset, imageWidth, imageHeight, g_faces.image, imageWidth * imageIndex,
-                    0, SRCCOPY);
+    result = BitBlt(g_faces.mask, xOffset, yOffset, imageWidth, imageHeight, g_faces.image,
+                    imageWidth * imageIndex, 0, SRCCOPY);
     if (state != 10) {
         SetBkColor(g_faces.image, kLight);
         result = BitBlt(g_faces.mask, xOffset, yOffset, imageWidth, imageHeight, g_faces.image,
                         imageWidth * imageIndex, 0, SRCPAINT);
     }
-    if (state == 13) result = BitBlt(g_faces.mask, 1, 1, width - 1, height - 1, g_faces.mask, 0, 0, SRCAND);
+    if (state == 13)
+        result = BitBlt(g_faces.mask, 1, 1, width - 1, height - 1, g_faces.mask, 0, 0, SRCAND);
     return result;
 }
 
-int DrawButtonFace(HDC dc, int x, int y, int w, int h, HBITMAP strip, int imgW, int imgH, int index, UINT state) {
-    if (dc == nullptr || !CreateButtonFaceObjects()) return 0;
-    if (strip == nullptr && !(state & BUTTON_FACE_NO_IMAGE)) return 0;
+int DrawButtonFace(HDC dc, int x, int y, int w, int h, HBITMAP strip, int imgW, int imgH, int index,
+                   UINT state) {
+    if (dc == nullptr || !CreateButtonFaceObjects())
+        return 0;
+    if (strip == nullptr && !(state & BUTTON_FACE_NO_IMAGE))
+        return 0;
     // Too small for a frame and a face.
-    if (w < 3 || h < 3) return 0;
+    if (w < 3 || h < 3)
+        return 0;
     const int iw = w - 2;
     const int ih = h - 2;
     const int saved = SaveDC(dc);
@@ -214,7 +231,8 @@ int DrawButtonFace(HDC dc, int x, int y, int w, int h, HBITMAP strip, int imgW, 
         BlitMaskWithBrush(dc, x + 2, y + 2, iw - k, ih - k, g_faces.dither, 0xE20746);
     }
 
-    if (oldStrip != nullptr) SelectObject(g_faces.image, oldStrip);
+    if (oldStrip != nullptr)
+        SelectObject(g_faces.image, oldStrip);
     SelectObject(g_faces.mask, oldMask);
     DeleteObject(maskBitmap);
     RestoreDC(dc, saved);
@@ -222,10 +240,12 @@ int DrawButtonFace(HDC dc, int x, int y, int w, int h, HBITMAP strip, int imgW, 
 }
 
 int DrawSunkenRectFrame(HDC dc, RECT* rect) {
-    if (!Get3DToolsMode() || dc == nullptr || rect == nullptr) return 1;
+    if (!Get3DToolsMode() || dc == nullptr || rect == nullptr)
+        return 1;
     InflateRect(rect, 1, 1);
     HPEN shadow = CreatePen(PS_SOLID, 0, GetSysColor(COLOR_BTNSHADOW));
-    if (shadow == nullptr) return 0;
+    if (shadow == nullptr)
+        return 0;
     HGDIOBJ old = SelectObject(dc, shadow);
     MoveToEx(dc, rect->left, rect->top, nullptr);
     LineTo(dc, rect->right, rect->top);
@@ -241,11 +261,14 @@ int DrawSunkenRectFrame(HDC dc, RECT* rect) {
     return 1;
 }
 
-int Get3DToolsMode() { return g_tools.mode; }
+int Get3DToolsMode() {
+    return g_tools.mode;
+}
 
 void Set3DToolsMode(int flag) {
     const int mode = flag != 0 ? 1 : 0;
-    if (mode == g_tools.mode) return;
+    if (mode == g_tools.mode)
+        return;
     g_tools.mode = mode;
     Create3DTools();
 }
@@ -276,9 +299,12 @@ int Create3DTools() {
 }
 
 int Delete3DTools() {
-    if (g_tools.face != nullptr) DeleteObject(g_tools.face);
-    if (g_tools.light != nullptr) DeleteObject(g_tools.light);
-    if (g_tools.shadow != nullptr) DeleteObject(g_tools.shadow);
+    if (g_tools.face != nullptr)
+        DeleteObject(g_tools.face);
+    if (g_tools.light != nullptr)
+        DeleteObject(g_tools.light);
+    if (g_tools.shadow != nullptr)
+        DeleteObject(g_tools.shadow);
     g_tools.face = nullptr;
     g_tools.light = nullptr;
     g_tools.shadow = nullptr;
@@ -287,9 +313,11 @@ int Delete3DTools() {
 }
 
 void Draw3DHorizontalLine(HWND, HDC dc, const RECT* rect, int look) {
-    if (dc == nullptr || rect == nullptr) return;
+    if (dc == nullptr || rect == nullptr)
+        return;
     const int l = EffectiveLook(look);
-    if (l == LOOK_NONE) return;
+    if (l == LOOK_NONE)
+        return;
     if (l != LOOK_ETCHED && l != LOOK_BUMPED) {
         Line(dc, static_cast<HPEN>(GetStockObject(BLACK_PEN)), rect->left, rect->top, rect->right, rect->top);
         return;
@@ -301,11 +329,14 @@ void Draw3DHorizontalLine(HWND, HDC dc, const RECT* rect, int look) {
 }
 
 void Draw3DVerticalLine(HWND, HDC dc, const RECT* rect, int look) {
-    if (dc == nullptr || rect == nullptr) return;
+    if (dc == nullptr || rect == nullptr)
+        return;
     const int l = EffectiveLook(look);
-    if (l == LOOK_NONE) return;
+    if (l == LOOK_NONE)
+        return;
     if (l != LOOK_ETCHED && l != LOOK_BUMPED) {
-        Line(dc, static_cast<HPEN>(GetStockObject(BLACK_PEN)), rect->left, rect->top, rect->left, rect->bottom);
+        Line(dc, static_cast<HPEN>(GetStockObject(BLACK_PEN)), rect->left, rect->top, rect->left,
+             rect->bottom);
         return;
     }
     HPEN dark = DarkPen(look);
@@ -315,9 +346,11 @@ void Draw3DVerticalLine(HWND, HDC dc, const RECT* rect, int look) {
 }
 
 void Draw3DFrame(HWND, HDC dc, const RECT* rect, int look) {
-    if (dc == nullptr || rect == nullptr) return;
+    if (dc == nullptr || rect == nullptr)
+        return;
     const int l = EffectiveLook(look);
-    if (l == LOOK_NONE) return;
+    if (l == LOOK_NONE)
+        return;
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
     HPEN dark = DarkPen(look);
     HPEN light = GetLightPen3D();
@@ -339,7 +372,8 @@ void Draw3DFrame(HWND, HDC dc, const RECT* rect, int look) {
 }
 
 void Draw3DGroupBox(HWND window, HDC dc, const RECT* rect, int look) {
-    if (dc == nullptr || rect == nullptr) return;
+    if (dc == nullptr || rect == nullptr)
+        return;
     const LONG units = GetDialogBaseUnits();
     const int bx = LOWORD(units);
     const int by = HIWORD(units);
@@ -348,7 +382,8 @@ void Draw3DGroupBox(HWND window, HDC dc, const RECT* rect, int look) {
     Draw3DFrame(window, dc, &frame, look & ~LOOK_BLACK_DARK);
 
     char text[81] = "";
-    if (window == nullptr || SendMessage(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)) <= 0 ||
+    if (window == nullptr ||
+        SendMessage(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)) <= 0 ||
         text[0] == '\0') {
         return;
     }
@@ -369,12 +404,14 @@ void Draw3DGroupBox(HWND window, HDC dc, const RECT* rect, int look) {
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     DrawText(dc, text, -1, &box, DT_SINGLELINE | (fits ? DT_CENTER : 0));
     SetBkMode(dc, oldMode);
-    if (oldFont != nullptr) SelectObject(dc, oldFont);
+    if (oldFont != nullptr)
+        SelectObject(dc, oldFont);
 }
 
 int RegisterFrameClass(HINSTANCE instance) {
     WNDCLASS existing{};
-    if (GetClassInfo(instance, kFrameClass, &existing)) return 1;
+    if (GetClassInfo(instance, kFrameClass, &existing))
+        return 1;
     WNDCLASS wc{};
     wc.lpfnWndProc = FrameWindowProc;
     wc.hInstance = instance;
@@ -386,14 +423,15 @@ int RegisterFrameClass(HINSTANCE instance) {
 
 HWND CreateFrameWindow(HINSTANCE instance, HWND parent, DWORD style, int x, int y, int width, int height) {
     const DWORD ex = (style & 0xF) == FRAME_KIND_FILLED_FRAME ? 0 : WS_EX_TRANSPARENT;
-    return CreateWindowEx(ex, kFrameClass, "", WS_CHILD | style | WS_DISABLED, x, y, width, height, parent, nullptr,
-                          instance, nullptr);
+    return CreateWindowEx(ex, kFrameClass, "", WS_CHILD | style | WS_DISABLED, x, y, width, height, parent,
+                          nullptr, instance, nullptr);
 }
 
 int PaintFrameWindow(HWND frame) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(frame, &ps);
-    if (dc == nullptr) return 1;
+    if (dc == nullptr)
+        return 1;
     RECT client;
     GetClientRect(frame, &client);
     const auto style = static_cast<DWORD>(GetWindowLong(frame, GWL_STYLE));

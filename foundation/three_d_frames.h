@@ -37,8 +37,8 @@ bool CreateButtonFaceObjects();
 void DeleteButtonFaceObjects();
 // An 8 x 8 checkerboard, rows alternately 0xAA and 0x55: bit 0 in color0, bit 1 in color1.
 HBITMAP CreateDitherBitmap(COLORREF color0, COLORREF color1);
-int DrawButtonFace(HDC dc, int x, int y, int width, int height, HBITMAP strip, int imageWidth, int imageHeight,
-                   int imageIndex, UINT state);
+int DrawButtonFace(HDC dc, int x, int y, int width, int height, HBITMAP strip, int imageWidth,
+                   int imageHeight, int imageIndex, UINT state);
 int CreateButtonImageMask(int imageIndex, int width, int height, int imageWidth, int imageHeight, int xOffset,
                           int yOffset, UINT state);
 int FillRectWithColor(HDC dc, int x, int y, int width, int height, COLORREF color);

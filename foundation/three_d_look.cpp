@@ -164,8 +164,9 @@ void DrawOwnerItemMark(const DRAWITEMSTRUCT* item, int inflate, int fill) {
     if (fill != 0) {
         FillRect(item->hDC, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     } else {
-        FrameRect(item->hDC, &r,
-                  selected ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)) : GetSysColorBrush(COLOR_WINDOW));
+        FrameRect(
+            item->hDC, &r,
+            selected ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)) : GetSysColorBrush(COLOR_WINDOW));
     }
 }
 

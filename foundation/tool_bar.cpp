@@ -22,13 +22,13 @@ struct StandardButton {
 };
 
 constexpr StandardButton kStandardButtons[] = {
-    {5, "BTN_NEW", 21021},       {28, "BTN_OPEN", 21022},     {51, "BTN_SAVE", 21023},
-    {74, "BTN_PRINT", 21030},    {103, "BTN_CUT", 21062},     {126, "BTN_COPY", 21063},
-    {149, "BTN_PASTE", 21064},   {172, "BTN_UNDO", 21061},    {201, "BTN_PENCLR", 21175},
-    {224, "BTN_BRSCLR", 21176},  {247, "BTN_TXTCLR", 21190},  {270, "BTN_FONT", 21177},
-    {299, "BTN_ADJTXT", 21121},  {322, "BTN_SHADOW", 21161},  {345, "BTN_ALIGNL", 21123},
-    {368, "BTN_ALIGNHC", 21125}, {391, "BTN_ALIGNR", 21124},  {414, "BTN_ALIGNT", 21127},
-    {437, "BTN_ALIGNVC", 21129}, {460, "BTN_ALIGNB", 21128},  {489, "BTN_GLOBALV", 21245},
+    {5, "BTN_NEW", 21021},        {28, "BTN_OPEN", 21022},      {51, "BTN_SAVE", 21023},
+    {74, "BTN_PRINT", 21030},     {103, "BTN_CUT", 21062},      {126, "BTN_COPY", 21063},
+    {149, "BTN_PASTE", 21064},    {172, "BTN_UNDO", 21061},     {201, "BTN_PENCLR", 21175},
+    {224, "BTN_BRSCLR", 21176},   {247, "BTN_TXTCLR", 21190},   {270, "BTN_FONT", 21177},
+    {299, "BTN_ADJTXT", 21121},   {322, "BTN_SHADOW", 21161},   {345, "BTN_ALIGNL", 21123},
+    {368, "BTN_ALIGNHC", 21125},  {391, "BTN_ALIGNR", 21124},   {414, "BTN_ALIGNT", 21127},
+    {437, "BTN_ALIGNVC", 21129},  {460, "BTN_ALIGNB", 21128},   {489, "BTN_GLOBALV", 21245},
     {512, "BTN_CURRPAGE", 21246}, {535, "BTN_USEDPAGE", 21247}, {564, "BTN_HELP", 21341},
 };
 
@@ -74,14 +74,16 @@ BOOL RegisterToolBarClass(HINSTANCE instance) {
     // From the first bar on, activating a document window brings its bar and buttons along.
     tq::WindowFrameworkHooks& hooks = tq::FrameworkHooks();
     hooks.setCurrentToolBar = [](HWND bar) { SetCurrentToolBar(bar); };
-    hooks.enableDocumentButtons = [](int enable) { enable ? EnableDocumentButtons() : DisableDocumentButtons(); };
+    hooks.enableDocumentButtons = [](int enable) {
+        enable ? EnableDocumentButtons() : DisableDocumentButtons();
+    };
     return tq::RegisterDataSlotClass(instance, kClassName, ToolBarWindowProc);
 }
 
 HWND CreateToolBarWindow(HINSTANCE instance, HWND parent, DWORD style) {
     RegisterToolBarClass(instance);
-    g_current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 0, 640, 28, parent, nullptr, instance,
-                             nullptr);
+    g_current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 0, 640, 28, parent, nullptr,
+                             instance, nullptr);
     return g_current;
 }
 
@@ -137,7 +139,8 @@ void SetToolBarHeight(HWND bar, int height) {
     }
     RECT own;
     GetWindowRect(bar, &own);
-    SetWindowPos(bar, nullptr, 0, 0, own.right - own.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(bar, nullptr, 0, 0, own.right - own.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateToolBar(bar);
 }
 
@@ -181,7 +184,8 @@ LRESULT CALLBACK ToolBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lPa
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
             auto* data = static_cast<ToolBarData*>(AllocBlock(sizeof(ToolBarData)));
             if (data == nullptr || create == nullptr) {
-                if (data != nullptr) FreeBlock(data);
+                if (data != nullptr)
+                    FreeBlock(data);
                 return -1;
             }
             data->parent = create->hwndParent;

@@ -284,8 +284,8 @@ BOOL RegisterWmfButtonClass(HINSTANCE) {
     return RegisterWindowClass(kClassName, nullptr, 0, WmfButtonClassInit) ? TRUE : FALSE;
 }
 
-HWND CreateWmfButton(const char* pictureText, int id, const WmfButtonCreateRecord* record, DWORD style, int x, int y,
-                     int width, int height, HWND parent) {
+HWND CreateWmfButton(const char* pictureText, int id, const WmfButtonCreateRecord* record, DWORD style, int x,
+                     int y, int width, int height, HWND parent) {
     if (pictureText == nullptr) {
         return nullptr;
     }

@@ -40,8 +40,8 @@ struct WmfButtonCreateRecord {
 };
 
 BOOL RegisterWmfButtonClass(HINSTANCE instance);
-HWND CreateWmfButton(const char* pictureText, int id, const WmfButtonCreateRecord* record, DWORD style, int x, int y,
-                     int width, int height, HWND parent);
+HWND CreateWmfButton(const char* pictureText, int id, const WmfButtonCreateRecord* record, DWORD style, int x,
+                     int y, int width, int height, HWND parent);
 void WmfButtonClassInit(HWND window);
 WmfButtonData* GetWmfButtonData(HWND button);
 int GetWmfButtonKind(HWND button);

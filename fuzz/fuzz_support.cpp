@@ -10,7 +10,9 @@
 
 // The font library keeps blocks of its own until the process ends; pictures with text
 // reach it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace tq::fuzz {
 namespace {
@@ -19,7 +21,8 @@ namespace {
 const std::string& ScratchDir() {
     static const std::string* dir = new std::string([] {
         std::string tmpl = std::filesystem::temp_directory_path().string() + "/tqfuzz.XXXXXX";
-        if (!mkdtemp(tmpl.data())) std::abort();
+        if (!mkdtemp(tmpl.data()))
+            std::abort();
         std::filesystem::create_directories(tmpl + "/settings");
         setenv("TQ_HOME", (tmpl + "/settings").c_str(), 1);
         // Messages the reader shows are closed at once (strict: nobody answers) and are no
@@ -37,11 +40,14 @@ const std::string& ScratchDir() {
 
 }  // namespace
 
-std::string ScratchPath(const char* name) { return ScratchDir() + "/" + name; }
+std::string ScratchPath(const char* name) {
+    return ScratchDir() + "/" + name;
+}
 
 bool WriteBytes(const std::string& path, const uint8_t* data, std::size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool ok = (size == 0 || std::fwrite(data, 1, size, f) == size);
     return std::fclose(f) == 0 && ok;
 }

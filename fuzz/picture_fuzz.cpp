@@ -11,13 +11,16 @@ void DecodeBmp(const uint8_t* data, size_t size) {
     const uint8_t* dib = nullptr;
     size_t dibSize = 0;
     if (tq::gdi::SplitBmpFile(data, size, &dib, &dibSize))
-        if (HBITMAP bmp = tq::gdi::BitmapFromPackedDib(dib, dibSize, false)) DeleteObject(bmp);
-    if (HBITMAP bmp = tq::gdi::BitmapFromPackedDib(data, size, true)) DeleteObject(bmp);
+        if (HBITMAP bmp = tq::gdi::BitmapFromPackedDib(dib, dibSize, false))
+            DeleteObject(bmp);
+    if (HBITMAP bmp = tq::gdi::BitmapFromPackedDib(data, size, true))
+        DeleteObject(bmp);
 }
 
 void PlayMetafile(const uint8_t* data, size_t size) {
     HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(size), data);
-    if (!mf) return;
+    if (!mf)
+        return;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateBitmap(48, 48, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bmp);
@@ -25,7 +28,8 @@ void PlayMetafile(const uint8_t* data, size_t size) {
     // Played into a recorder as well: what it records must be well formed again.
     HDC rec = CreateMetaFile(nullptr);
     PlayMetaFile(rec, mf);
-    if (HMETAFILE copy = CloseMetaFile(rec)) DeleteMetaFile(copy);
+    if (HMETAFILE copy = CloseMetaFile(rec))
+        DeleteMetaFile(copy);
     SelectObject(dc, old);
     DeleteObject(bmp);
     DeleteDC(dc);

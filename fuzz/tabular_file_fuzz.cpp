@@ -24,10 +24,13 @@ void UseRowPictures(TableRecord* record, HDC dc) {
     for (int i = 0; i < CountTableColumns(record->table); ++i) {
         const int type = GetTableColumn(record->table, i)->type;
         HGLOBAL h = tq::GetRecordCellHandle(record, i);
-        if (!h) continue;
+        if (!h)
+            continue;
         if (type == CELL_BITMAP) {
-            if (HPALETTE palette = CreateDibPalette(h)) DeleteObject(palette);
-            if (HBITMAP bitmap = CreateBitmapFromDib(h, nullptr)) DeleteObject(bitmap);
+            if (HPALETTE palette = CreateDibPalette(h))
+                DeleteObject(palette);
+            if (HBITMAP bitmap = CreateBitmapFromDib(h, nullptr))
+                DeleteObject(bitmap);
         } else if (type == CELL_PICTURE) {
             RECT where{0, 0, 31, 31};
             PlayPictureInRect(dc, h, &where);
@@ -40,7 +43,8 @@ void ReadAllTables(FileStream* stream) {
     // Each table needs at least one line, so the input's length bounds the loop.
     while (NextTableName(stream, name)) {
         RecordTable* table = CreateRecordTable(nullptr, 0);
-        if (!table) return;
+        if (!table)
+            return;
         if (ReadTableColumns(stream, name, table) > 0) {
             if (TableRecord* record = NewTableRecord(table)) {
                 HDC dc = CreateCompatibleDC(nullptr);
@@ -57,7 +61,8 @@ void ReadAllTables(FileStream* stream) {
             }
         }
         DestroyRecordTable(table);
-        if (tq::IsStreamAtEnd(stream)) break;
+        if (tq::IsStreamAtEnd(stream))
+            break;
     }
 }
 
@@ -65,7 +70,8 @@ void ReadAllTables(FileStream* stream) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = tq::fuzz::ScratchPath("input.txt");
-    if (!tq::fuzz::WriteBytes(path, data, size)) return 0;
+    if (!tq::fuzz::WriteBytes(path, data, size))
+        return 0;
     char buf[tq::kPathChars];
     std::snprintf(buf, sizeof buf, "%s", path.c_str());
     if (FileStream* stream = OpenFileStream(nullptr, buf, kFileRead)) {

@@ -5,7 +5,6 @@
 
 #include "platform/win_types.h"
 
-
 #if __has_include("platform/kernel/memory.h")
 #include "platform/kernel/memory.h"
 #endif

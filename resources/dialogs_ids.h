@@ -35,4 +35,4 @@
 #define IDC_COLOR_CURRENT 709
 #define IDC_COLOR_BASIC_LABEL 710
 #define IDC_COLOR_CUSTOM_LABEL 711
-#define IDC_COLOR_BOX_FIRST 720   // 48 basic colours, then 16 custom ones
+#define IDC_COLOR_BOX_FIRST 720  // 48 basic colours, then 16 custom ones

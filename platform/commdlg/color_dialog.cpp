@@ -26,18 +26,16 @@ constexpr int kColumns = 8;
 
 // The classic palette of basic colours, row by row.
 constexpr COLORREF kBasic[kBasicCount] = {
-    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(0, 255, 128),
-    RGB(128, 255, 255), RGB(0, 128, 255),   RGB(255, 128, 192), RGB(255, 128, 255),
-    RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(128, 255, 0),   RGB(0, 255, 64),
-    RGB(0, 255, 255),   RGB(0, 128, 192),   RGB(128, 128, 192), RGB(255, 0, 255),
-    RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 255, 0),     RGB(0, 128, 128),
-    RGB(0, 64, 128),    RGB(128, 128, 255), RGB(128, 0, 64),    RGB(255, 0, 128),
-    RGB(128, 0, 0),     RGB(255, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 64),
-    RGB(0, 0, 255),     RGB(0, 0, 160),     RGB(128, 0, 128),   RGB(128, 0, 255),
-    RGB(64, 0, 0),      RGB(128, 64, 0),    RGB(0, 64, 0),      RGB(0, 64, 64),
-    RGB(0, 0, 128),     RGB(0, 0, 64),      RGB(64, 0, 64),     RGB(64, 0, 128),
-    RGB(0, 0, 0),       RGB(128, 128, 0),   RGB(128, 128, 64),  RGB(128, 128, 128),
-    RGB(64, 128, 128),  RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
+    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(0, 255, 128),   RGB(128, 255, 255),
+    RGB(0, 128, 255),   RGB(255, 128, 192), RGB(255, 128, 255), RGB(255, 0, 0),     RGB(255, 255, 0),
+    RGB(128, 255, 0),   RGB(0, 255, 64),    RGB(0, 255, 255),   RGB(0, 128, 192),   RGB(128, 128, 192),
+    RGB(255, 0, 255),   RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 255, 0),     RGB(0, 128, 128),
+    RGB(0, 64, 128),    RGB(128, 128, 255), RGB(128, 0, 64),    RGB(255, 0, 128),   RGB(128, 0, 0),
+    RGB(255, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 64),    RGB(0, 0, 255),     RGB(0, 0, 160),
+    RGB(128, 0, 128),   RGB(128, 0, 255),   RGB(64, 0, 0),      RGB(128, 64, 0),    RGB(0, 64, 0),
+    RGB(0, 64, 64),     RGB(0, 0, 128),     RGB(0, 0, 64),      RGB(64, 0, 64),     RGB(64, 0, 128),
+    RGB(0, 0, 0),       RGB(128, 128, 0),   RGB(128, 128, 64),  RGB(128, 128, 128), RGB(64, 128, 128),
+    RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
 };
 
 struct ColorDialog {
@@ -48,7 +46,9 @@ struct ColorDialog {
     std::optional<tq::automation::ScriptedColorAnswer> answer;
 };
 
-ColorDialog* StateOf(HWND dialog) { return static_cast<ColorDialog*>(GetProp(dialog, kStateProp)); }
+ColorDialog* StateOf(HWND dialog) {
+    return static_cast<ColorDialog*>(GetProp(dialog, kStateProp));
+}
 
 COLORREF SwatchColor(const ColorDialog& s, int index) {
     if (index < kBasicCount) {
@@ -89,9 +89,9 @@ void MakeSwatches(HWND dialog) {
         r.bottom = r.top + 11;
         MapDialogRect(dialog, &r);
         DWORD style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | (k == 0 ? WS_GROUP | WS_TABSTOP : 0u);
-        HWND box = CreateWindow("Button", "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
-                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_COLOR_BOX_FIRST + i)), nullptr,
-                                nullptr);
+        HWND box = CreateWindow(
+            "Button", "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_COLOR_BOX_FIRST + i)), nullptr, nullptr);
         // The swatches follow their labels in the tab order.
         HWND label = GetDlgItem(dialog, basic ? IDC_COLOR_BASIC_LABEL : IDC_COLOR_CUSTOM_LABEL);
         HWND after = i == 0 || i == kBasicCount ? label : GetDlgItem(dialog, IDC_COLOR_BOX_FIRST + i - 1);
@@ -186,7 +186,8 @@ INT_PTR CALLBACK ColorDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
             ShowWindow(GetDlgItem(dialog, IDC_FILE_HELP), SW_HIDE);
         }
         if ((s->cc->Flags & CC_ENABLEHOOK) != 0 && s->cc->lpfnHook != nullptr) {
-            return static_cast<INT_PTR>(s->cc->lpfnHook(dialog, msg, wParam, reinterpret_cast<LPARAM>(s->cc)));
+            return static_cast<INT_PTR>(
+                s->cc->lpfnHook(dialog, msg, wParam, reinterpret_cast<LPARAM>(s->cc)));
         }
         return TRUE;
     }
@@ -220,7 +221,8 @@ INT_PTR CALLBACK ColorDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
                 }
                 return TRUE;
             }
-            if ((id == IDC_COLOR_RED || id == IDC_COLOR_GREEN || id == IDC_COLOR_BLUE) && HIWORD(wParam) == EN_CHANGE) {
+            if ((id == IDC_COLOR_RED || id == IDC_COLOR_GREEN || id == IDC_COLOR_BLUE) &&
+                HIWORD(wParam) == EN_CHANGE) {
                 OnValueChanged(dialog, *s);
                 return TRUE;
             }
@@ -246,8 +248,8 @@ BOOL ChooseColor(LPCHOOSECOLOR cc) {
     ColorDialog state;
     state.cc = cc;
     state.answer = automation::TakeColorDialogAnswer();
-    INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_COLOR_DIALOG), cc->hwndOwner, ColorDialogProc,
-                                    reinterpret_cast<LPARAM>(&state));
+    INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_COLOR_DIALOG), cc->hwndOwner,
+                                    ColorDialogProc, reinterpret_cast<LPARAM>(&state));
     if (result == -1) {
         tq::SetCommDlgError(CDERR_DIALOGFAILURE);
         result = 0;
@@ -264,7 +266,11 @@ DWORD g_lastError = 0;
 }
 
 namespace tq {
-void SetCommDlgError(DWORD code) { g_lastError = code; }
+void SetCommDlgError(DWORD code) {
+    g_lastError = code;
+}
 }  // namespace tq
 
-DWORD CommDlgExtendedError() { return g_lastError; }
+DWORD CommDlgExtendedError() {
+    return g_lastError;
+}

@@ -16,13 +16,13 @@ struct OPENFILENAME {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCSTR lpstrFilter;        // pairs of description and pattern, each NUL-terminated, then a NUL
+    LPCSTR lpstrFilter;  // pairs of description and pattern, each NUL-terminated, then a NUL
     LPSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;        // 1-based; 0 takes the first pair
-    LPSTR lpstrFile;           // in: the initial name; out: the full path chosen
+    DWORD nFilterIndex;  // 1-based; 0 takes the first pair
+    LPSTR lpstrFile;     // in: the initial name; out: the full path chosen
     DWORD nMaxFile;
-    LPSTR lpstrFileTitle;      // out: the file name alone
+    LPSTR lpstrFileTitle;  // out: the file name alone
     DWORD nMaxFileTitle;
     LPCSTR lpstrInitialDir;
     LPCSTR lpstrTitle;

@@ -30,15 +30,17 @@ constexpr const char* kStateProp = "tqFileDialog";
 struct FileDialog {
     OPENFILENAME* ofn = nullptr;
     bool save = false;
-    std::string startDir;  // the current folder when the dialog opened
-    std::string dir;       // the folder shown
+    std::string startDir;               // the current folder when the dialog opened
+    std::string dir;                    // the folder shown
     std::vector<std::string> patterns;  // one per filter pair
-    std::string pattern;   // the patterns in force ("*.txt;*.doc")
+    std::string pattern;                // the patterns in force ("*.txt;*.doc")
     std::string title;
     std::optional<tq::automation::ScriptedFileAnswer> answer;
 };
 
-FileDialog* StateOf(HWND dialog) { return static_cast<FileDialog*>(GetProp(dialog, kStateProp)); }
+FileDialog* StateOf(HWND dialog) {
+    return static_cast<FileDialog*>(GetProp(dialog, kStateProp));
+}
 
 std::string CurrentDir() {
     std::error_code ec;
@@ -90,7 +92,9 @@ bool MatchesAny(const std::string& patterns, const std::string& name) {
     return false;
 }
 
-bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(const std::string& text) {
+    return text.find_first_of("*?") != std::string::npos;
+}
 
 std::string ItemText(HWND dialog, int id, UINT getLen, UINT getText, int index) {
     LRESULT length = SendDlgItemMessage(dialog, id, getLen, static_cast<WPARAM>(index), 0);
@@ -98,7 +102,8 @@ std::string ItemText(HWND dialog, int id, UINT getLen, UINT getText, int index) 
         return {};
     }
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendDlgItemMessage(dialog, id, getText, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    SendDlgItemMessage(dialog, id, getText, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(text.data()));
     text.resize(std::strlen(text.c_str()));
     return text;
 }
@@ -190,14 +195,16 @@ bool AcceptField(HWND dialog, FileDialog& s) {
     }
     std::string path = chosen.string();
     OPENFILENAME* ofn = s.ofn;
-    if (!HasExtension(path) && ofn->lpstrDefExt != nullptr && ofn->lpstrDefExt[0] != '\0' && !fs::exists(chosen, ec)) {
+    if (!HasExtension(path) && ofn->lpstrDefExt != nullptr && ofn->lpstrDefExt[0] != '\0' &&
+        !fs::exists(chosen, ec)) {
         path += ".";
         path += ofn->lpstrDefExt;
         chosen = fs::path(path);
     }
     const bool exists = fs::exists(chosen, ec);
     const DWORD flags = ofn->Flags;
-    if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0 && !fs::is_directory(chosen.parent_path(), ec)) {
+    if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0 &&
+        !fs::is_directory(chosen.parent_path(), ec)) {
         ReportBadName(dialog, s, path, "Path does not exist.\nPlease verify the correct path was given.");
         return false;
     }
@@ -228,8 +235,8 @@ bool AcceptField(HWND dialog, FileDialog& s) {
     const size_t offset = slash == std::string::npos ? 0 : slash + 1;
     ofn->nFileOffset = static_cast<WORD>(std::min<size_t>(offset, 0xFFFF));
     const size_t dot = path.find_last_of('.');
-    ofn->nFileExtension =
-        static_cast<WORD>(dot != std::string::npos && dot >= offset ? std::min<size_t>(dot + 1, 0xFFFF) : path.size());
+    ofn->nFileExtension = static_cast<WORD>(
+        dot != std::string::npos && dot >= offset ? std::min<size_t>(dot + 1, 0xFFFF) : path.size());
     if (ofn->lpstrFileTitle != nullptr && ofn->nMaxFileTitle > 0) {
         std::string name = path.substr(offset);
         if (name.size() < ofn->nMaxFileTitle) {
@@ -263,7 +270,8 @@ void InitDialog(HWND dialog, FileDialog& s) {
             p += std::strlen(p) + 1;
             const char* pattern = p;
             p += std::strlen(p) + (*p != '\0' ? 1 : 0);
-            SendDlgItemMessage(dialog, IDC_FILE_TYPES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description));
+            SendDlgItemMessage(dialog, IDC_FILE_TYPES, CB_ADDSTRING, 0,
+                               reinterpret_cast<LPARAM>(description));
             s.patterns.emplace_back(pattern);
             if (*pattern == '\0') {
                 break;
@@ -275,7 +283,8 @@ void InitDialog(HWND dialog, FileDialog& s) {
         index = 0;
     }
     s.pattern = s.patterns.empty() ? std::string("*.*") : s.patterns[index];
-    SendDlgItemMessage(dialog, IDC_FILE_TYPES, CB_SETCURSEL, s.patterns.empty() ? static_cast<WPARAM>(-1) : index, 0);
+    SendDlgItemMessage(dialog, IDC_FILE_TYPES, CB_SETCURSEL,
+                       s.patterns.empty() ? static_cast<WPARAM>(-1) : index, 0);
     SendDlgItemMessage(dialog, IDC_FILE_DRIVES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("/"));
     SendDlgItemMessage(dialog, IDC_FILE_DRIVES, CB_SETCURSEL, 0, 0);
 
@@ -298,7 +307,8 @@ void InitDialog(HWND dialog, FileDialog& s) {
     if ((ofn->Flags & OFN_HIDEREADONLY) != 0) {
         ShowWindow(GetDlgItem(dialog, IDC_FILE_READONLY), SW_HIDE);
     } else {
-        CheckDlgButton(dialog, IDC_FILE_READONLY, (ofn->Flags & OFN_READONLY) != 0 ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_FILE_READONLY,
+                       (ofn->Flags & OFN_READONLY) != 0 ? BST_CHECKED : BST_UNCHECKED);
     }
     if ((ofn->Flags & OFN_SHOWHELP) == 0) {
         ShowWindow(GetDlgItem(dialog, IDC_FILE_HELP), SW_HIDE);
@@ -324,7 +334,8 @@ bool OnCommand(HWND dialog, FileDialog& s, WORD id, WORD code) {
             std::string name = ItemText(dialog, IDC_FILE_LIST, LB_GETTEXTLEN, LB_GETTEXT, sel);
             SetDlgItemText(dialog, IDC_FILE_NAME, name.c_str());
             if (code == LBN_DBLCLK) {
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
             }
             return true;
         }
@@ -332,7 +343,9 @@ bool OnCommand(HWND dialog, FileDialog& s, WORD id, WORD code) {
             int sel = static_cast<int>(SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_GETCURSEL, 0, 0));
             if (code == LBN_DBLCLK && sel >= 0) {
                 std::string name = ItemText(dialog, IDC_FILE_DIRS, LB_GETTEXTLEN, LB_GETTEXT, sel);
-                EnterDir(dialog, s, name == ".." ? fs::path(s.dir).parent_path().string() : (fs::path(s.dir) / name).string());
+                EnterDir(dialog, s,
+                         name == ".." ? fs::path(s.dir).parent_path().string()
+                                      : (fs::path(s.dir) / name).string());
             }
             return true;
         }
@@ -365,7 +378,8 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
             tq::automation::SetScriptedAction(dialog, [a = *s->answer](HWND d) { Answer(d, a); });
         }
         if ((s->ofn->Flags & OFN_ENABLEHOOK) != 0 && s->ofn->lpfnHook != nullptr) {
-            return static_cast<INT_PTR>(s->ofn->lpfnHook(dialog, msg, wParam, reinterpret_cast<LPARAM>(s->ofn)));
+            return static_cast<INT_PTR>(
+                s->ofn->lpfnHook(dialog, msg, wParam, reinterpret_cast<LPARAM>(s->ofn)));
         }
         return TRUE;
     }
@@ -425,7 +439,8 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
     state.ofn = ofn;
     state.save = save;
     state.startDir = CurrentDir();
-    state.title = ofn->lpstrTitle != nullptr && ofn->lpstrTitle[0] != '\0' ? ofn->lpstrTitle : (save ? "Save As" : "Open");
+    state.title = ofn->lpstrTitle != nullptr && ofn->lpstrTitle[0] != '\0' ? ofn->lpstrTitle
+                                                                           : (save ? "Save As" : "Open");
 
     state.answer = automation::TakeFileDialogAnswer();
     automation::Prompt prompt{"FileDialog", {}, state.title, save ? 1u : 0u, 0, state.answer.has_value()};
@@ -454,5 +469,9 @@ bool FileDialogNavigate(HWND dialog, const std::string& path) {
 
 }  // namespace tq
 
-BOOL GetOpenFileName(LPOPENFILENAME ofn) { return RunFileDialog(ofn, false); }
-BOOL GetSaveFileName(LPOPENFILENAME ofn) { return RunFileDialog(ofn, true); }
+BOOL GetOpenFileName(LPOPENFILENAME ofn) {
+    return RunFileDialog(ofn, false);
+}
+BOOL GetSaveFileName(LPOPENFILENAME ofn) {
+    return RunFileDialog(ofn, true);
+}

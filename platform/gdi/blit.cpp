@@ -129,7 +129,9 @@ BOOL PatBltDevice(Dc& dc, RECT r, DWORD rop) {
 using namespace tq::gdi;
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_PATBLT, {static_cast<int>(rop & 0xFFFF), static_cast<int>(rop >> 16), height, width, y, x});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_PATBLT,
+                          {static_cast<int>(rop & 0xFFFF), static_cast<int>(rop >> 16), height, width, y, x});
     Dc* dc = FindDc(hdc);
     if (!dc)
         return FALSE;
@@ -218,7 +220,8 @@ BOOL BlitDevice(Dc* dst, POINT d0, POINT d1, HDC hsrc, POINT s0, POINT s1, DWORD
 
 BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, int widthSrc,
                 int heightSrc, DWORD rop) {
-    if (IsMetaFileDC(hdst)) return MetaStretchBlt(hdst, x, y, width, height, hsrc, xSrc, ySrc, widthSrc, heightSrc, rop);
+    if (IsMetaFileDC(hdst))
+        return MetaStretchBlt(hdst, x, y, width, height, hsrc, xSrc, ySrc, widthSrc, heightSrc, rop);
     Dc* dst = FindDc(hdst);
     if (!dst)
         return FALSE;
@@ -238,7 +241,8 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSr
 }
 
 BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, DWORD rop) {
-    if (IsMetaFileDC(hdst)) return MetaStretchBlt(hdst, x, y, width, height, hsrc, xSrc, ySrc, width, height, rop);
+    if (IsMetaFileDC(hdst))
+        return MetaStretchBlt(hdst, x, y, width, height, hsrc, xSrc, ySrc, width, height, rop);
     Dc* dst = FindDc(hdst);
     if (!dst)
         return FALSE;
@@ -316,7 +320,11 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETPIXEL, {static_cast<int>(color & 0xFFFF), static_cast<int>(color >> 16), y, x}) ? color : CLR_INVALID;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETPIXEL,
+                          {static_cast<int>(color & 0xFFFF), static_cast<int>(color >> 16), y, x})
+                   ? color
+                   : CLR_INVALID;
     Dc* dc = FindDc(hdc);
     Target t;
     if (!dc || !GetTarget(*dc, t))
@@ -339,6 +347,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 }
 
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETPIXEL, {static_cast<int>(color & 0xFFFF), static_cast<int>(color >> 16), y, x});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETPIXEL,
+                          {static_cast<int>(color & 0xFFFF), static_cast<int>(color >> 16), y, x});
     return SetPixel(hdc, x, y, color) != CLR_INVALID;
 }

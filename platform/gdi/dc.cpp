@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_internal.h"
-#include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/handle_table.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile_dc.h"
+#include "platform/gdi/metafile_internal.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface_dc.h"
@@ -272,12 +272,14 @@ HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void*) {
 }
 
 BOOL DeleteDC(HDC hdc) {
-    if (IsMetaFileDC(hdc)) return MetaFileFromRecorder(hdc, false), TRUE;
+    if (IsMetaFileDC(hdc))
+        return MetaFileFromRecorder(hdc, false), TRUE;
     return RemoveDc(hdc) ? TRUE : FALSE;
 }
 
 int SaveDC(HDC hdc) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SAVEDC, {});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SAVEDC, {});
     Dc* dc = FindDc(hdc);
     if (!dc)
         return 0;
@@ -286,7 +288,8 @@ int SaveDC(HDC hdc) {
 }
 
 BOOL RestoreDC(HDC hdc, int saved) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_RESTOREDC, {saved});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_RESTOREDC, {saved});
     Dc* dc = FindDc(hdc);
     if (!dc || saved == 0)
         return FALSE;
@@ -386,7 +389,8 @@ int GetDeviceCaps(HDC hdc, int index) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
-    if (IsMetaFileDC(hdc)) return MetaSelectObject(hdc, h);
+    if (IsMetaFileDC(hdc))
+        return MetaSelectObject(hdc, h);
     Dc* dc = FindDc(hdc);
     ObjPtr obj = FindObject(h);
     if (!dc || !obj)
@@ -463,7 +467,8 @@ T Read(HDC hdc, T fail, F field) {
 }  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
-    if (IsMetaFileDC(hdc)) return MetaRecordColor(hdc, META_SETTEXTCOLOR, c);
+    if (IsMetaFileDC(hdc))
+        return MetaRecordColor(hdc, META_SETTEXTCOLOR, c);
     return Swap<COLORREF>(
         hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.textColor; }, c & 0xFFFFFFu);
 }
@@ -471,7 +476,8 @@ COLORREF GetTextColor(HDC hdc) {
     return Read<COLORREF>(hdc, CLR_INVALID, [](DcState& s) { return s.textColor; });
 }
 COLORREF SetBkColor(HDC hdc, COLORREF c) {
-    if (IsMetaFileDC(hdc)) return MetaRecordColor(hdc, META_SETBKCOLOR, c);
+    if (IsMetaFileDC(hdc))
+        return MetaRecordColor(hdc, META_SETBKCOLOR, c);
     return Swap<COLORREF>(
         hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.bkColor; }, c & 0xFFFFFFu);
 }
@@ -479,7 +485,8 @@ COLORREF GetBkColor(HDC hdc) {
     return Read<COLORREF>(hdc, CLR_INVALID, [](DcState& s) { return s.bkColor; });
 }
 int SetBkMode(HDC hdc, int mode) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETBKMODE, {mode}) ? OPAQUE : 0;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETBKMODE, {mode}) ? OPAQUE : 0;
     if (mode != OPAQUE && mode != TRANSPARENT)
         return 0;
     return Swap<int>(
@@ -489,7 +496,8 @@ int GetBkMode(HDC hdc) {
     return Read<int>(hdc, 0, [](DcState& s) { return s.bkMode; });
 }
 int SetROP2(HDC hdc, int rop2) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETROP2, {rop2}) ? R2_COPYPEN : 0;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETROP2, {rop2}) ? R2_COPYPEN : 0;
     if (rop2 < R2_BLACK || rop2 > R2_WHITE)
         return 0;
     return Swap<int>(
@@ -499,7 +507,8 @@ int GetROP2(HDC hdc) {
     return Read<int>(hdc, 0, [](DcState& s) { return s.rop2; });
 }
 UINT SetTextAlign(HDC hdc, UINT align) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETTEXTALIGN, {static_cast<int>(align)}) ? 0 : GDI_ERROR;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETTEXTALIGN, {static_cast<int>(align)}) ? 0 : GDI_ERROR;
     return Swap<UINT>(
         hdc, GDI_ERROR, [](DcState& s) -> UINT& { return s.textAlign; }, align);
 }
@@ -507,7 +516,8 @@ UINT GetTextAlign(HDC hdc) {
     return Read<UINT>(hdc, GDI_ERROR, [](DcState& s) { return s.textAlign; });
 }
 int SetPolyFillMode(HDC hdc, int mode) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETPOLYFILLMODE, {mode}) ? ALTERNATE : 0;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETPOLYFILLMODE, {mode}) ? ALTERNATE : 0;
     if (mode != ALTERNATE && mode != WINDING)
         return 0;
     return Swap<int>(
@@ -517,7 +527,8 @@ int GetPolyFillMode(HDC hdc) {
     return Read<int>(hdc, 0, [](DcState& s) { return s.polyFillMode; });
 }
 int SetStretchBltMode(HDC hdc, int mode) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETSTRETCHBLTMODE, {mode}) ? BLACKONWHITE : 0;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETSTRETCHBLTMODE, {mode}) ? BLACKONWHITE : 0;
     if (mode < BLACKONWHITE || mode > HALFTONE)
         return 0;
     return Swap<int>(
@@ -527,7 +538,8 @@ int GetStretchBltMode(HDC hdc) {
     return Read<int>(hdc, 0, [](DcState& s) { return s.stretchMode; });
 }
 int SetTextCharacterExtra(HDC hdc, int extra) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETTEXTCHAREXTRA, {extra}) ? 0 : 0x80000000;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETTEXTCHAREXTRA, {extra}) ? 0 : 0x80000000;
     return Swap<int>(
         hdc, static_cast<int>(0x80000000u), [](DcState& s) -> int& { return s.charExtra; }, extra);
 }

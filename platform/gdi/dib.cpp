@@ -23,7 +23,9 @@ constexpr long long kMaxDibPixels = 1LL << 26;
 std::uint32_t Read32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Read16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 const std::vector<std::uint32_t>& DefaultTable(int bitCount) {
     static const std::vector<std::uint32_t> mono{0x000000, 0xFFFFFF};
@@ -35,8 +37,8 @@ const std::vector<std::uint32_t>& DefaultTable(int bitCount) {
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b)
-                    t.push_back(static_cast<std::uint32_t>(r * 51) << 16 | static_cast<std::uint32_t>(g * 51) << 8 |
-                                static_cast<std::uint32_t>(b * 51));
+                    t.push_back(static_cast<std::uint32_t>(r * 51) << 16 |
+                                static_cast<std::uint32_t>(g * 51) << 8 | static_cast<std::uint32_t>(b * 51));
         for (int i = 0; t.size() < 256; ++i) {
             const std::uint32_t v = static_cast<std::uint32_t>(8 + i * 10);
             t.push_back(v << 16 | v << 8 | v);
@@ -70,18 +72,21 @@ public:
     explicit Quantizer(const std::vector<std::uint32_t>& table) : table_(table) {}
     unsigned Index(std::uint32_t px) {
         auto it = cache_.find(px);
-        if (it != cache_.end()) return it->second;
+        if (it != cache_.end())
+            return it->second;
         unsigned best = 0;
         long bestDist = std::numeric_limits<long>::max();
         for (std::size_t i = 0; i < table_.size(); ++i) {
-            const long dr = static_cast<long>((px >> 16) & 0xFF) - static_cast<long>((table_[i] >> 16) & 0xFF);
+            const long dr =
+                static_cast<long>((px >> 16) & 0xFF) - static_cast<long>((table_[i] >> 16) & 0xFF);
             const long dg = static_cast<long>((px >> 8) & 0xFF) - static_cast<long>((table_[i] >> 8) & 0xFF);
             const long db = static_cast<long>(px & 0xFF) - static_cast<long>(table_[i] & 0xFF);
             const long d = dr * dr + dg * dg + db * db;
             if (d < bestDist) {
                 bestDist = d;
                 best = static_cast<unsigned>(i);
-                if (d == 0) break;
+                if (d == 0)
+                    break;
             }
         }
         cache_.emplace(px, best);
@@ -98,29 +103,47 @@ void DecodeRow(const DibLayout& l, const std::uint8_t* src, std::uint32_t* out) 
     auto color = [&](unsigned i) { return i < n ? l.colors[i] : 0u; };
     for (int x = 0; x < l.width; ++x) {
         switch (l.bitCount) {
-            case 1: out[x] = color((src[x >> 3] >> (7 - (x & 7))) & 1); break;
-            case 4: out[x] = color((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF); break;
-            case 8: out[x] = color(src[x]); break;
+            case 1:
+                out[x] = color((src[x >> 3] >> (7 - (x & 7))) & 1);
+                break;
+            case 4:
+                out[x] = color((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
+                break;
+            case 8:
+                out[x] = color(src[x]);
+                break;
             case 16: {
                 const unsigned v = Read16(src + x * 2);
                 const unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
                 out[x] = ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
                 break;
             }
-            case 24: out[x] = src[x * 3] | (src[x * 3 + 1] << 8) | (static_cast<std::uint32_t>(src[x * 3 + 2]) << 16); break;
-            default: out[x] = Read32(src + x * 4) & 0xFFFFFF; break;
+            case 24:
+                out[x] =
+                    src[x * 3] | (src[x * 3 + 1] << 8) | (static_cast<std::uint32_t>(src[x * 3 + 2]) << 16);
+                break;
+            default:
+                out[x] = Read32(src + x * 4) & 0xFFFFFF;
+                break;
         }
     }
 }
 
-void EncodeRow(int bitCount, int width, const std::uint32_t* px, Quantizer* q, std::uint8_t* dst, std::size_t stride) {
+void EncodeRow(int bitCount, int width, const std::uint32_t* px, Quantizer* q, std::uint8_t* dst,
+               std::size_t stride) {
     std::memset(dst, 0, stride);
     for (int x = 0; x < width; ++x) {
         const std::uint32_t p = px[x] & 0xFFFFFF;
         switch (bitCount) {
-            case 1: dst[x >> 3] |= static_cast<std::uint8_t>((q->Index(p) & 1) << (7 - (x & 7))); break;
-            case 4: dst[x >> 1] |= static_cast<std::uint8_t>((q->Index(p) & 0xF) << ((x & 1) ? 0 : 4)); break;
-            case 8: dst[x] = static_cast<std::uint8_t>(q->Index(p)); break;
+            case 1:
+                dst[x >> 3] |= static_cast<std::uint8_t>((q->Index(p) & 1) << (7 - (x & 7)));
+                break;
+            case 4:
+                dst[x >> 1] |= static_cast<std::uint8_t>((q->Index(p) & 0xF) << ((x & 1) ? 0 : 4));
+                break;
+            case 8:
+                dst[x] = static_cast<std::uint8_t>(q->Index(p));
+                break;
             case 16: {
                 const unsigned v = ((p >> 19) & 31) << 10 | ((p >> 11) & 31) << 5 | ((p >> 3) & 31);
                 dst[x * 2] = static_cast<std::uint8_t>(v);
@@ -153,7 +176,8 @@ std::shared_ptr<Bitmap> BitmapOf(HBITMAP h) {
 
 // Writes DIB rows [start, start+lines) of `bits` into the bitmap.
 int StoreRows(Bitmap& b, const DibLayout& l, UINT start, UINT lines, const std::uint8_t* bits) {
-    if (start >= static_cast<UINT>(l.height)) return 0;
+    if (start >= static_cast<UINT>(l.height))
+        return 0;
     lines = std::min<UINT>(lines, static_cast<UINT>(l.height) - start);
     std::vector<std::uint32_t> row(static_cast<std::size_t>(l.width));
     cairo_surface_flush(b.surface);
@@ -161,11 +185,14 @@ int StoreRows(Bitmap& b, const DibLayout& l, UINT start, UINT lines, const std::
     for (UINT r = 0; r < lines; ++r) {
         const UINT dibRow = start + r;
         const int y = l.topDown ? static_cast<int>(dibRow) : l.height - 1 - static_cast<int>(dibRow);
-        if (y < 0 || y >= b.height) continue;
+        if (y < 0 || y >= b.height)
+            continue;
         DecodeRow(l, bits + static_cast<std::size_t>(r) * l.stride, row.data());
         std::uint32_t* dst = b.Row(y);
         const int w = std::min(l.width, b.width);
-        for (int x = 0; x < w; ++x) dst[x] = b.Mono() ? MonoPixel(row[static_cast<std::size_t>(x)]) : row[static_cast<std::size_t>(x)];
+        for (int x = 0; x < w; ++x)
+            dst[x] =
+                b.Mono() ? MonoPixel(row[static_cast<std::size_t>(x)]) : row[static_cast<std::size_t>(x)];
         ++copied;
     }
     cairo_surface_mark_dirty(b.surface);
@@ -176,7 +203,8 @@ HBITMAP MakeBitmap(const DibLayout& l, const std::uint8_t* bits, bool mono) {
     HBITMAP h = CreateBitmap(l.width, l.height, 1, mono ? 1 : 32, nullptr);
     auto b = BitmapOf(h);
     if (!b) {
-        if (h) DeleteObject(h);
+        if (h)
+            DeleteObject(h);
         return nullptr;
     }
     StoreRows(*b, l, 0, static_cast<UINT>(l.height), bits);
@@ -196,7 +224,8 @@ void ResolvePaletteIndexes(HDC hdc, DibLayout& l) {
 
 bool ParseDib(const void* data, std::size_t size, bool withBits, DibLayout& out) {
     out = DibLayout{};
-    if (!data || size < 12) return false;
+    if (!data || size < 12)
+        return false;
     const auto* p = static_cast<const std::uint8_t*>(data);
     const std::uint32_t headerSize = Read32(p);
     long long width = 0, height = 0;
@@ -209,7 +238,8 @@ bool ParseDib(const void* data, std::size_t size, bool withBits, DibLayout& out)
         planes = Read16(p + 8);
         bitCount = Read16(p + 10);
     } else if (headerSize >= 40 && headerSize <= 1024) {
-        if (size < headerSize) return false;
+        if (size < headerSize)
+            return false;
         width = static_cast<std::int32_t>(Read32(p + 4));
         height = static_cast<std::int32_t>(Read32(p + 8));
         planes = Read16(p + 12);
@@ -219,17 +249,21 @@ bool ParseDib(const void* data, std::size_t size, bool withBits, DibLayout& out)
     } else {
         return false;
     }
-    if (planes != 1 || compression != BI_RGB) return false;
+    if (planes != 1 || compression != BI_RGB)
+        return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return false;
     if (height < 0) {
         out.topDown = true;
         height = -height;
     }
-    if (width <= 0 || height <= 0 || width * height > kMaxDibPixels) return false;
+    if (width <= 0 || height <= 0 || width * height > kMaxDibPixels)
+        return false;
     std::size_t colors = clrUsed;
-    if (colors == 0 && bitCount <= 8) colors = std::size_t{1} << bitCount;
-    if (colors > 256 || (bitCount <= 8 && colors > (std::size_t{1} << bitCount) && !out.core)) return false;
+    if (colors == 0 && bitCount <= 8)
+        colors = std::size_t{1} << bitCount;
+    if (colors > 256 || (bitCount <= 8 && colors > (std::size_t{1} << bitCount) && !out.core))
+        return false;
     const std::size_t entry = out.core ? 3 : 4;
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
@@ -237,10 +271,12 @@ bool ParseDib(const void* data, std::size_t size, bool withBits, DibLayout& out)
     out.headerSize = headerSize;
     out.colorCount = colors;
     out.tableSize = colors * entry;
-    if (size - headerSize < out.tableSize) return false;
+    if (size - headerSize < out.tableSize)
+        return false;
     out.stride = StrideOf(out.width, out.bitCount);
     out.imageSize = out.stride * static_cast<std::size_t>(out.height);
-    if (withBits && size - headerSize - out.tableSize < out.imageSize) return false;
+    if (withBits && size - headerSize - out.tableSize < out.imageSize)
+        return false;
     out.colors.resize(colors);
     const std::uint8_t* t = p + headerSize;
     for (std::size_t i = 0; i < colors; ++i, t += entry)
@@ -252,15 +288,18 @@ std::vector<std::uint32_t> DecodeDibPixels(const DibLayout& l, const std::uint8_
     std::vector<std::uint32_t> px(static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height));
     for (int r = 0; r < l.height; ++r) {
         const int y = l.topDown ? r : l.height - 1 - r;
-        DecodeRow(l, bits + static_cast<std::size_t>(r) * l.stride, px.data() + static_cast<std::size_t>(y) * l.width);
+        DecodeRow(l, bits + static_cast<std::size_t>(r) * l.stride,
+                  px.data() + static_cast<std::size_t>(y) * l.width);
     }
     return px;
 }
 
 bool SplitBmpFile(const void* data, std::size_t size, const std::uint8_t** dib, std::size_t* dibSize) {
-    if (!data || size < sizeof(BITMAPFILEHEADER)) return false;
+    if (!data || size < sizeof(BITMAPFILEHEADER))
+        return false;
     const auto* p = static_cast<const std::uint8_t*>(data);
-    if (Read16(p) != TQ_BMP_TYPE) return false;
+    if (Read16(p) != TQ_BMP_TYPE)
+        return false;
     // The DIB follows the header; the bits follow its colour table, whatever the offset field says.
     *dib = p + sizeof(BITMAPFILEHEADER);
     *dibSize = size - sizeof(BITMAPFILEHEADER);
@@ -269,7 +308,8 @@ bool SplitBmpFile(const void* data, std::size_t size, const std::uint8_t** dib, 
 
 HBITMAP BitmapFromPackedDib(const void* dib, std::size_t size, bool mono) {
     DibLayout l;
-    if (!ParseDib(dib, size, true, l)) return nullptr;
+    if (!ParseDib(dib, size, true, l))
+        return nullptr;
     return MakeBitmap(l, static_cast<const std::uint8_t*>(dib) + l.headerSize + l.tableSize, mono);
 }
 
@@ -277,21 +317,27 @@ HBITMAP BitmapFromPackedDib(const void* dib, std::size_t size, bool mono) {
 
 using namespace tq::gdi;
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
-                       UINT usage) {
-    if (!header) return nullptr;
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
+    if (!header)
+        return nullptr;
     DibLayout l;
-    if (!ParseDib(header, kTrustedInfo, false, l)) return nullptr;
-    HBITMAP h = hdc ? CreateCompatibleBitmap(hdc, l.width, l.height) : CreateBitmap(l.width, l.height, 1, 1, nullptr);
-    if (h && (init & CBM_INIT) && bits && info) SetDIBits(hdc, h, 0, static_cast<UINT>(l.height), bits, info, usage);
+    if (!ParseDib(header, kTrustedInfo, false, l))
+        return nullptr;
+    HBITMAP h =
+        hdc ? CreateCompatibleBitmap(hdc, l.width, l.height) : CreateBitmap(l.width, l.height, 1, 1, nullptr);
+    if (h && (init & CBM_INIT) && bits && info)
+        SetDIBits(hdc, h, 0, static_cast<UINT>(l.height), bits, info, usage);
     return h;
 }
 
 int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
     auto b = BitmapOf(hbm);
-    if (!b || !info) return 0;
+    if (!b || !info)
+        return 0;
     const bool core = info->bmiHeader.biSize == sizeof(BITMAPCOREHEADER);
-    if (!core && info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
+    if (!core && info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
+        return 0;
     auto* coreHeader = reinterpret_cast<BITMAPCOREHEADER*>(info);
     int bitCount = core ? coreHeader->bcBitCount : info->bmiHeader.biBitCount;
     if (bitCount == 0 && !bits && !core) {
@@ -324,7 +370,8 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
     std::vector<std::uint32_t> table;
     if (bitCount <= 8) {
         table = TableFor(hdc, bitCount);
-        auto* base = reinterpret_cast<std::uint8_t*>(info) + (core ? sizeof(BITMAPCOREHEADER) : info->bmiHeader.biSize);
+        auto* base = reinterpret_cast<std::uint8_t*>(info) +
+                     (core ? sizeof(BITMAPCOREHEADER) : info->bmiHeader.biSize);
         for (std::size_t i = 0; i < table.size(); ++i) {
             std::uint8_t* e = base + i * (core ? 3 : 4);
             if (usage == DIB_PAL_COLORS) {
@@ -338,11 +385,14 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
             e[0] = static_cast<std::uint8_t>(table[i]);
             e[1] = static_cast<std::uint8_t>(table[i] >> 8);
             e[2] = static_cast<std::uint8_t>(table[i] >> 16);
-            if (!core) e[3] = 0;
+            if (!core)
+                e[3] = 0;
         }
     }
-    if (!bits) return 1;
-    if (start >= static_cast<UINT>(height)) return 0;
+    if (!bits)
+        return 1;
+    if (start >= static_cast<UINT>(height))
+        return 0;
     lines = std::min<UINT>(lines, static_cast<UINT>(height) - start);
     const std::size_t stride = StrideOf(width, bitCount);
     Quantizer q(table);
@@ -356,26 +406,33 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
     return static_cast<int>(lines);
 }
 
-int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT usage) {
     auto b = BitmapOf(hbm);
     DibLayout l;
-    if (!b || !bits || !info || !ParseDib(info, kTrustedInfo, false, l)) return 0;
-    if (usage == DIB_PAL_COLORS) ResolvePaletteIndexes(hdc, l);
+    if (!b || !bits || !info || !ParseDib(info, kTrustedInfo, false, l))
+        return 0;
+    if (usage == DIB_PAL_COLORS)
+        ResolvePaletteIndexes(hdc, l);
     return StoreRows(*b, l, start, lines, static_cast<const std::uint8_t*>(bits));
 }
 
-int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
-                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop) {
     DibLayout l;
-    if (!bits || !info || !ParseDib(info, kTrustedInfo, false, l)) return 0;
+    if (!bits || !info || !ParseDib(info, kTrustedInfo, false, l))
+        return 0;
     if (IsMetaFileDC(hdc))
-        return tq::gdi::RecordStretchDib(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight,
-                                         bits, info, usage, rop)
+        return tq::gdi::RecordStretchDib(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth,
+                                         srcHeight, bits, info, usage, rop)
                    ? l.height
                    : 0;
-    if (usage == DIB_PAL_COLORS) ResolvePaletteIndexes(hdc, l);
+    if (usage == DIB_PAL_COLORS)
+        ResolvePaletteIndexes(hdc, l);
     HBITMAP bmp = MakeBitmap(l, static_cast<const std::uint8_t*>(bits), false);
-    if (!bmp) return 0;
+    if (!bmp)
+        return 0;
     HDC mem = CreateCompatibleDC(hdc);
     int result = 0;
     if (mem) {
@@ -390,26 +447,32 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     return result;
 }
 
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
-                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
     DibLayout l;
-    if (!bits || !info || !ParseDib(info, kTrustedInfo, false, l)) return 0;
-    if (startScan >= static_cast<UINT>(l.height)) return 0;
+    if (!bits || !info || !ParseDib(info, kTrustedInfo, false, l))
+        return 0;
+    if (startScan >= static_cast<UINT>(l.height))
+        return 0;
     lines = std::min<UINT>(lines, static_cast<UINT>(l.height) - startScan);
-    if (usage == DIB_PAL_COLORS) ResolvePaletteIndexes(hdc, l);
+    if (usage == DIB_PAL_COLORS)
+        ResolvePaletteIndexes(hdc, l);
     // The given scan lines alone, as a DIB of their own.
     DibLayout band = l;
     band.height = static_cast<int>(lines);
     HBITMAP bmp = MakeBitmap(band, static_cast<const std::uint8_t*>(bits), false);
-    if (!bmp) return 0;
+    if (!bmp)
+        return 0;
     // Source rows from the top of the whole picture, then of the band.
-    const int bandTop = l.topDown ? static_cast<int>(startScan) : l.height - static_cast<int>(startScan + lines);
+    const int bandTop =
+        l.topDown ? static_cast<int>(startScan) : l.height - static_cast<int>(startScan + lines);
     const int srcTop = (l.topDown ? ySrc : l.height - ySrc - static_cast<int>(height)) - bandTop;
     HDC mem = CreateCompatibleDC(hdc);
     int result = 0;
     if (mem) {
         HGDIOBJ old = SelectObject(mem, bmp);
-        if (BitBlt(hdc, xDest, yDest, static_cast<int>(width), static_cast<int>(height), mem, xSrc, srcTop, SRCCOPY))
+        if (BitBlt(hdc, xDest, yDest, static_cast<int>(width), static_cast<int>(height), mem, xSrc, srcTop,
+                   SRCCOPY))
             result = static_cast<int>(lines);
         SelectObject(mem, old);
         DeleteDC(mem);
@@ -420,10 +483,12 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
 
 HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
     HRSRC res = FindResource(nullptr, name, RT_BITMAP);
-    if (!res) return nullptr;
+    if (!res)
+        return nullptr;
     const void* bytes = LockResource(LoadResource(nullptr, res));
     const std::uint8_t* dib = nullptr;
     std::size_t dibSize = 0;
-    if (!SplitBmpFile(bytes, SizeofResource(nullptr, res), &dib, &dibSize)) return nullptr;
+    if (!SplitBmpFile(bytes, SizeofResource(nullptr, res), &dib, &dibSize))
+        return nullptr;
     return BitmapFromPackedDib(dib, dibSize, false);
 }

@@ -98,10 +98,11 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
               UINT usage);
 // The source rectangle is in DIB pixels counted from the bottom-left corner for a
 // bottom-up DIB, from the top-left for a top-down one. Returns the lines drawn, 0 on failure.
-int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
-                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
-                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 // A BITMAP resource (the whole .bmp file) as a bitmap compatible with the screen.
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
@@ -116,9 +117,9 @@ struct DibLayout {
     int bitCount = 0;
     std::size_t headerSize = 0;
     std::size_t colorCount = 0;
-    std::size_t tableSize = 0;   // bytes
-    std::size_t stride = 0;      // bytes of one row, padded to 32 bits
-    std::size_t imageSize = 0;   // stride x height
+    std::size_t tableSize = 0;          // bytes
+    std::size_t stride = 0;             // bytes of one row, padded to 32 bits
+    std::size_t imageSize = 0;          // stride x height
     std::vector<std::uint32_t> colors;  // 0x00RRGGBB
 };
 

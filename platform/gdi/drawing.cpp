@@ -304,7 +304,8 @@ ObjPtr BrushArg(HBRUSH brush) {
 using namespace tq::gdi;
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_MOVETO, {y, x});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_MOVETO, {y, x});
     Dc* dc = FindDc(hdc);
     if (!dc)
         return FALSE;
@@ -323,7 +324,8 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pos) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_LINETO, {y, x});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_LINETO, {y, x});
     Dc* dc = FindDc(hdc);
     if (!dc)
         return FALSE;
@@ -336,7 +338,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
-    if (IsMetaFileDC(hdc)) return MetaPoly(hdc, META_POLYLINE, points, count);
+    if (IsMetaFileDC(hdc))
+        return MetaPoly(hdc, META_POLYLINE, points, count);
     Dc* dc = FindDc(hdc);
     if (!dc || !points || count < 2)
         return FALSE;
@@ -359,13 +362,15 @@ BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
 }
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
-    if (IsMetaFileDC(hdc)) return MetaPoly(hdc, META_POLYGON, points, count);
+    if (IsMetaFileDC(hdc))
+        return MetaPoly(hdc, META_POLYGON, points, count);
     const INT counts[1] = {count};
     return PolyPolygon(hdc, points, counts, 1);
 }
 
 BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
-    if (IsMetaFileDC(hdc)) return MetaPolyPolygon(hdc, points, counts, polygons);
+    if (IsMetaFileDC(hdc))
+        return MetaPolyPolygon(hdc, points, counts, polygons);
     Dc* dc = FindDc(hdc);
     if (!dc || !points || !counts || polygons <= 0)
         return FALSE;
@@ -391,7 +396,8 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_RECTANGLE, {bottom, right, top, left});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_RECTANGLE, {bottom, right, top, left});
     return DrawInBox(hdc, left, top, right, bottom, [](const FigureBox& box) {
         if (FastRectangle(box.dc, box.r))
             return true;
@@ -399,13 +405,16 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         const PathFn fill = [&](cairo_t* cr) {
             cairo_rectangle(cr, r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
         };
-        const PathFn outline = [&](cairo_t* cr) { cairo_rectangle(cr, box.l, box.t, box.rr - box.l, box.b - box.t); };
+        const PathFn outline = [&](cairo_t* cr) {
+            cairo_rectangle(cr, box.l, box.t, box.rr - box.l, box.b - box.t);
+        };
         return DrawFigure(box.dc, r, &fill, &outline);
     });
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_ELLIPSE, {bottom, right, top, left});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_ELLIPSE, {bottom, right, top, left});
     return DrawInBox(hdc, left, top, right, bottom, [](const FigureBox& box) {
         const PathFn path = [&](cairo_t* cr) { AddEllipse(cr, box.l, box.t, box.rr, box.b); };
         return DrawFigure(box.dc, box.r, &path, &path);
@@ -413,7 +422,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_ROUNDRECT, {height, width, bottom, right, top, left});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_ROUNDRECT, {height, width, bottom, right, top, left});
     return DrawInBox(hdc, left, top, right, bottom, [&](const FigureBox& box) {
         const double ew = width * ScaleX(box.dc), eh = height * ScaleY(box.dc);
         const PathFn path = [&](cairo_t* cr) { AddRoundRect(cr, box.l, box.t, box.rr, box.b, ew, eh); };
@@ -422,17 +432,20 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 }
 
 BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_ARC, {ye, xe, ys, xs, bottom, right, top, left});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_ARC, {ye, xe, ys, xs, bottom, right, top, left});
     return DrawArc(hdc, ArcKind::Arc, left, top, right, bottom, xs, ys, xe, ye);
 }
 
 BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_PIE, {ye, xe, ys, xs, bottom, right, top, left});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_PIE, {ye, xe, ys, xs, bottom, right, top, left});
     return DrawArc(hdc, ArcKind::Pie, left, top, right, bottom, xs, ys, xe, ye);
 }
 
 BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_CHORD, {ye, xe, ys, xs, bottom, right, top, left});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_CHORD, {ye, xe, ys, xs, bottom, right, top, left});
     return DrawArc(hdc, ArcKind::Chord, left, top, right, bottom, xs, ys, xe, ye);
 }
 

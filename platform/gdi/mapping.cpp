@@ -114,7 +114,8 @@ RECT RectToDevice(const Dc& dc, int l, int t, int r, int b) {
 using namespace tq::gdi;
 
 int SetMapMode(HDC hdc, int mode) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETMAPMODE, {mode}) ? MM_TEXT : 0;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETMAPMODE, {mode}) ? MM_TEXT : 0;
     Dc* dc = FindDc(hdc);
     if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC)
         return 0;
@@ -200,47 +201,55 @@ BOOL ScaleExtent(HDC hdc, POINT DcState::*field, int xNum, int xDenom, int yNum,
 }  // namespace
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETWINDOWORG, {y, x});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETWINDOWORG, {y, x});
     return SetPoint(hdc, &DcState::winOrg, x, y, old, false);
 }
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT org) {
     return GetPoint(hdc, &DcState::winOrg, org);
 }
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_OFFSETWINDOWORG, {dy, dx});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_OFFSETWINDOWORG, {dy, dx});
     return SetPoint(hdc, &DcState::winOrg, dx, dy, old, true);
 }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETVIEWPORTORG, {y, x});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETVIEWPORTORG, {y, x});
     return SetPoint(hdc, &DcState::vpOrg, x, y, old, false);
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT org) {
     return GetPoint(hdc, &DcState::vpOrg, org);
 }
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_OFFSETVIEWPORTORG, {dy, dx});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_OFFSETVIEWPORTORG, {dy, dx});
     return SetPoint(hdc, &DcState::vpOrg, dx, dy, old, true);
 }
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETWINDOWEXT, {y, x});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETWINDOWEXT, {y, x});
     return SetExtent(hdc, &DcState::winExt, x, y, old);
 }
 BOOL GetWindowExtEx(HDC hdc, LPSIZE ext) {
     return GetExtent(hdc, &DcState::winExt, ext);
 }
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SETVIEWPORTEXT, {y, x});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SETVIEWPORTEXT, {y, x});
     return SetExtent(hdc, &DcState::vpExt, x, y, old);
 }
 BOOL GetViewportExtEx(HDC hdc, LPSIZE ext) {
     return GetExtent(hdc, &DcState::vpExt, ext);
 }
 BOOL ScaleWindowExtEx(HDC hdc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE old) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SCALEWINDOWEXT, {yDenom, yNum, xDenom, xNum});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SCALEWINDOWEXT, {yDenom, yNum, xDenom, xNum});
     return ScaleExtent(hdc, &DcState::winExt, xNum, xDenom, yNum, yDenom, old);
 }
 BOOL ScaleViewportExtEx(HDC hdc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE old) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_SCALEVIEWPORTEXT, {yDenom, yNum, xDenom, xNum});
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_SCALEVIEWPORTEXT, {yDenom, yNum, xDenom, xNum});
     return ScaleExtent(hdc, &DcState::vpExt, xNum, xDenom, yNum, yDenom, old);
 }
 

@@ -23,16 +23,21 @@ HandleTable<MetaFile>& MetaFiles() {
     return table;
 }
 
-std::shared_ptr<MetaFile> Find(HMETAFILE h) { return MetaFiles().Find(reinterpret_cast<std::uintptr_t>(h)); }
+std::shared_ptr<MetaFile> Find(HMETAFILE h) {
+    return MetaFiles().Find(reinterpret_cast<std::uintptr_t>(h));
+}
 
-std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Read16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t Read32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 bool WriteBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
@@ -56,21 +61,27 @@ HMETAFILE NewMetaFile(std::vector<std::uint8_t> bits) {
 
 HMETAFILE SaveMetaFile(std::vector<std::uint8_t> bits, const std::string& file) {
     bits = WithType(std::move(bits), 2);
-    if (!WriteBytes(file, bits)) return nullptr;
+    if (!WriteBytes(file, bits))
+        return nullptr;
     return NewMetaFile(std::move(bits));
 }
 
 bool CheckMetaFileBits(const void* data, std::size_t size) {
-    if (!data || size < sizeof(METAHEADER)) return false;
+    if (!data || size < sizeof(METAHEADER))
+        return false;
     const auto* p = static_cast<const std::uint8_t*>(data);
     const WORD type = Read16(p);
-    if ((type != 1 && type != 2) || Read16(p + 2) != 9) return false;
+    if ((type != 1 && type != 2) || Read16(p + 2) != 9)
+        return false;
     std::size_t at = sizeof(METAHEADER);
     while (at < size) {
-        if (size - at < 6) return false;
+        if (size - at < 6)
+            return false;
         const std::uint32_t words = Read32(p + at);
-        if (words < 3 || words > (size - at) / 2) return false;
-        if (Read16(p + at + 4) == META_EOF) return true;
+        if (words < 3 || words > (size - at) / 2)
+            return false;
+        if (Read16(p + at + 4) == META_EOF)
+            return true;
         at += static_cast<std::size_t>(words) * 2;
     }
     // Bits that end on a record boundary without an EOF record are taken as they are.
@@ -99,9 +110,11 @@ void BuildPlaceableHeader(const PlaceableHeader& h, std::uint8_t* out) {
 }
 
 bool ParsePlaceableHeader(const void* data, std::size_t size, PlaceableHeader& h) {
-    if (!data || size < kPlaceableHeaderSize) return false;
+    if (!data || size < kPlaceableHeaderSize)
+        return false;
     const auto* p = static_cast<const std::uint8_t*>(data);
-    if (Read32(p) != TQ_PLACEABLE_KEY) return false;
+    if (Read32(p) != TQ_PLACEABLE_KEY)
+        return false;
     h.left = static_cast<std::int16_t>(Read16(p + 6));
     h.top = static_cast<std::int16_t>(Read16(p + 8));
     h.right = static_cast<std::int16_t>(Read16(p + 10));
@@ -116,8 +129,10 @@ using namespace tq::gdi;
 
 HMETAFILE CopyMetaFile(HMETAFILE metafile, LPCSTR file) {
     auto m = Find(metafile);
-    if (!m) return nullptr;
-    if (file) return SaveMetaFile(m->bits, file);
+    if (!m)
+        return nullptr;
+    if (file)
+        return SaveMetaFile(m->bits, file);
     return NewMetaFile(WithType(m->bits, 1));
 }
 
@@ -126,37 +141,46 @@ BOOL DeleteMetaFile(HMETAFILE metafile) {
 }
 
 HMETAFILE GetMetaFile(LPCSTR file) {
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     std::FILE* f = std::fopen(file, "rb");
-    if (!f) return nullptr;
+    if (!f)
+        return nullptr;
     std::vector<std::uint8_t> bits;
     std::uint8_t buf[65536];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bits.insert(bits.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bits.insert(bits.end(), buf, buf + n);
     std::fclose(f);
-    if (!CheckMetaFileBits(bits.data(), bits.size())) return nullptr;
+    if (!CheckMetaFileBits(bits.data(), bits.size()))
+        return nullptr;
     return NewMetaFile(std::move(bits));
 }
 
 UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID buffer) {
     auto m = Find(metafile);
-    if (!m) return 0;
+    if (!m)
+        return 0;
     const UINT total = static_cast<UINT>(m->bits.size());
-    if (!buffer) return total;
+    if (!buffer)
+        return total;
     std::memcpy(buffer, m->bits.data(), std::min(size, total));
     return total;
 }
 
 HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* bits) {
-    if (!CheckMetaFileBits(bits, size)) return nullptr;
+    if (!CheckMetaFileBits(bits, size))
+        return nullptr;
     return NewMetaFile(std::vector<std::uint8_t>(bits, bits + size));
 }
 
 HGLOBAL GetMetaFileBits(HMETAFILE metafile) {
     auto m = Find(metafile);
-    if (!m) return nullptr;
+    if (!m)
+        return nullptr;
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, m->bits.size());
-    if (!h) return nullptr;
+    if (!h)
+        return nullptr;
     if (void* p = GlobalLock(h)) {
         std::memcpy(p, m->bits.data(), m->bits.size());
         GlobalUnlock(h);
@@ -166,7 +190,8 @@ HGLOBAL GetMetaFileBits(HMETAFILE metafile) {
 }
 
 HMETAFILE SetMetaFileBits(HGLOBAL bits) {
-    if (!bits) return nullptr;
+    if (!bits)
+        return nullptr;
     HMETAFILE result = nullptr;
     if (const void* p = GlobalLock(bits)) {
         result = SetMetaFileBitsEx(static_cast<UINT>(GlobalSize(bits)), static_cast<const BYTE*>(p));

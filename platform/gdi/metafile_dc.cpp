@@ -24,7 +24,7 @@ namespace {
 struct MetaDc {
     std::vector<std::uint16_t> words;  // the records, after the header
     std::string file;
-    std::vector<HGDIOBJ> slots;        // the metafile's object table; null: free
+    std::vector<HGDIOBJ> slots;  // the metafile's object table; null: free
     std::uint32_t maxRecord = 3;
     HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
 };
@@ -38,7 +38,9 @@ HandleTable<MetaDc>& MetaDcs() {
 std::mutex g_liveMutex;
 std::vector<MetaDc*> g_live;
 
-std::shared_ptr<MetaDc> Find(HDC hdc) { return MetaDcs().Find(reinterpret_cast<std::uintptr_t>(hdc)); }
+std::shared_ptr<MetaDc> Find(HDC hdc) {
+    return MetaDcs().Find(reinterpret_cast<std::uintptr_t>(hdc));
+}
 
 void Append(MetaDc& m, WORD function, const std::vector<std::uint16_t>& params) {
     const std::uint32_t size = static_cast<std::uint32_t>(params.size() + 3);
@@ -60,7 +62,9 @@ void Push32(std::vector<std::uint16_t>& w, DWORD v) {
     w.push_back(static_cast<std::uint16_t>(v >> 16));
 }
 
-std::uint16_t W(int v) { return static_cast<std::uint16_t>(v); }
+std::uint16_t W(int v) {
+    return static_cast<std::uint16_t>(v);
+}
 
 // The record that creates the object in the metafile; false for kinds a metafile cannot hold.
 bool CreationRecord(const GdiObject& obj, WORD& function, std::vector<std::uint16_t>& p) {
@@ -72,7 +76,8 @@ bool CreationRecord(const GdiObject& obj, WORD& function, std::vector<std::uint1
             return true;
         case ObjKind::Brush:
             if (obj.brush.lbStyle == BS_PATTERN || obj.brush.lbStyle == BS_DIBPATTERN) {
-                if (!obj.pattern) return false;
+                if (!obj.pattern)
+                    return false;
                 function = META_DIBCREATEPATTERNBRUSH;
                 p = {BS_DIBPATTERN, DIB_RGB_COLORS};
                 Bitmap& b = *obj.pattern;
@@ -108,8 +113,9 @@ bool CreationRecord(const GdiObject& obj, WORD& function, std::vector<std::uint1
             const LOGFONT& f = obj.font;
             function = META_CREATEFONTINDIRECT;
             p = {W(f.lfHeight), W(f.lfWidth), W(f.lfEscapement), W(f.lfOrientation), W(f.lfWeight)};
-            const std::uint8_t bytes[8] = {f.lfItalic,       f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
-                                           f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
+            const std::uint8_t bytes[8] = {f.lfItalic,  f.lfUnderline,     f.lfStrikeOut,
+                                           f.lfCharSet, f.lfOutPrecision,  f.lfClipPrecision,
+                                           f.lfQuality, f.lfPitchAndFamily};
             PushBytes(p, bytes, sizeof bytes);
             char face[LF_FACESIZE] = {};
             std::memcpy(face, f.lfFaceName, LF_FACESIZE - 1);
@@ -123,7 +129,8 @@ bool CreationRecord(const GdiObject& obj, WORD& function, std::vector<std::uint1
 
 int SlotOf(MetaDc& m, HGDIOBJ obj) {
     for (std::size_t i = 0; i < m.slots.size(); ++i)
-        if (m.slots[i] == obj) return static_cast<int>(i);
+        if (m.slots[i] == obj)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -134,7 +141,8 @@ int AddSlot(MetaDc& m, HGDIOBJ obj) {
             return static_cast<int>(i);
         }
     }
-    if (m.slots.size() >= 0xFFFF) return -1;
+    if (m.slots.size() >= 0xFFFF)
+        return -1;
     m.slots.push_back(obj);
     return static_cast<int>(m.slots.size() - 1);
 }
@@ -168,17 +176,20 @@ bool IsMetaFileDC(HDC hdc) {
 
 BOOL MetaRecord(HDC hdc, WORD function, std::initializer_list<int> params) {
     auto m = Find(hdc);
-    if (!m) return FALSE;
+    if (!m)
+        return FALSE;
     std::vector<std::uint16_t> p;
     p.reserve(params.size());
-    for (int v : params) p.push_back(W(v));
+    for (int v : params)
+        p.push_back(W(v));
     Append(*m, function, p);
     return TRUE;
 }
 
 COLORREF MetaRecordColor(HDC hdc, WORD function, COLORREF color) {
     auto m = Find(hdc);
-    if (!m) return CLR_INVALID;
+    if (!m)
+        return CLR_INVALID;
     std::vector<std::uint16_t> p;
     Push32(p, color);
     Append(*m, function, p);
@@ -188,19 +199,23 @@ COLORREF MetaRecordColor(HDC hdc, WORD function, COLORREF color) {
 HGDIOBJ MetaSelectObject(HDC hdc, HGDIOBJ obj) {
     auto m = Find(hdc);
     ObjPtr o = FindObject(obj);
-    if (!m || !o) return nullptr;
+    if (!m || !o)
+        return nullptr;
     HGDIOBJ* current = o->kind == ObjKind::Pen     ? &m->pen
                        : o->kind == ObjKind::Brush ? &m->brush
                        : o->kind == ObjKind::Font  ? &m->font
                                                    : nullptr;
-    if (!current) return nullptr;
+    if (!current)
+        return nullptr;
     int slot = SlotOf(*m, obj);
     if (slot < 0) {
         WORD function = 0;
         std::vector<std::uint16_t> p;
-        if (!CreationRecord(*o, function, p)) return nullptr;
+        if (!CreationRecord(*o, function, p))
+            return nullptr;
         slot = AddSlot(*m, obj);
-        if (slot < 0) return nullptr;
+        if (slot < 0)
+            return nullptr;
         Append(*m, function, p);
     }
     Append(*m, META_SELECTOBJECT, {W(slot)});
@@ -214,21 +229,25 @@ HGDIOBJ MetaSelectObject(HDC hdc, HGDIOBJ obj) {
 }
 
 void MetaForgetObject(HGDIOBJ obj) {
-    if (!obj) return;
+    if (!obj)
+        return;
     std::lock_guard<std::mutex> lock(g_liveMutex);
     for (MetaDc* m : g_live) {
         const int slot = SlotOf(*m, obj);
-        if (slot < 0) continue;
+        if (slot < 0)
+            continue;
         Append(*m, META_DELETEOBJECT, {W(slot)});
         m->slots[static_cast<std::size_t>(slot)] = nullptr;
         for (HGDIOBJ* s : {&m->pen, &m->brush, &m->font})
-            if (*s == obj) *s = nullptr;
+            if (*s == obj)
+                *s = nullptr;
     }
 }
 
 BOOL MetaPoly(HDC hdc, WORD function, const POINT* points, int count) {
     auto m = Find(hdc);
-    if (!m || !points || count < 0 || count > 0x7FFF) return FALSE;
+    if (!m || !points || count < 0 || count > 0x7FFF)
+        return FALSE;
     std::vector<std::uint16_t> p{W(count)};
     for (int i = 0; i < count; ++i) {
         p.push_back(W(points[i].x));
@@ -240,11 +259,13 @@ BOOL MetaPoly(HDC hdc, WORD function, const POINT* points, int count) {
 
 BOOL MetaPolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
     auto m = Find(hdc);
-    if (!m || !points || !counts || polygons <= 0 || polygons > 0x7FFF) return FALSE;
+    if (!m || !points || !counts || polygons <= 0 || polygons > 0x7FFF)
+        return FALSE;
     std::vector<std::uint16_t> p{W(polygons)};
     long total = 0;
     for (int i = 0; i < polygons; ++i) {
-        if (counts[i] < 0 || counts[i] > 0x7FFF) return FALSE;
+        if (counts[i] < 0 || counts[i] > 0x7FFF)
+            return FALSE;
         p.push_back(W(counts[i]));
         total += counts[i];
     }
@@ -258,7 +279,8 @@ BOOL MetaPolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygo
 
 BOOL MetaTextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     auto m = Find(hdc);
-    if (!m || (!text && count > 0) || count < 0 || count > 0x7FFF) return FALSE;
+    if (!m || (!text && count > 0) || count < 0 || count > 0x7FFF)
+        return FALSE;
     std::vector<std::uint16_t> p{W(count)};
     PushBytes(p, text, static_cast<std::size_t>(count));
     p.push_back(W(y));
@@ -267,9 +289,11 @@ BOOL MetaTextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     return TRUE;
 }
 
-BOOL MetaExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
+BOOL MetaExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                    const INT* dx) {
     auto m = Find(hdc);
-    if (!m || (!text && count > 0) || count > 0x7FFF) return FALSE;
+    if (!m || (!text && count > 0) || count > 0x7FFF)
+        return FALSE;
     std::vector<std::uint16_t> p{W(y), W(x), W(static_cast<int>(count)), W(static_cast<int>(options))};
     if (options & (ETO_OPAQUE | ETO_CLIPPED)) {
         const RECT r = rect ? *rect : RECT{0, 0, 0, 0};
@@ -277,7 +301,8 @@ BOOL MetaExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCST
     }
     PushBytes(p, text, count);
     if (dx)
-        for (UINT i = 0; i < count; ++i) p.push_back(W(dx[i]));
+        for (UINT i = 0; i < count; ++i)
+            p.push_back(W(dx[i]));
     Append(*m, META_EXTTEXTOUT, p);
     return TRUE;
 }
@@ -285,7 +310,8 @@ BOOL MetaExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCST
 BOOL MetaStretchBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc,
                     int heightSrc, DWORD rop) {
     auto m = Find(hdc);
-    if (!m || widthSrc <= 0 || heightSrc <= 0) return FALSE;
+    if (!m || widthSrc <= 0 || heightSrc <= 0)
+        return FALSE;
     // The source part, copied once into a bitmap of its own and taken as a 24-bit DIB.
     HDC mem = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateBitmap(widthSrc, heightSrc, 1, 32, nullptr);
@@ -301,11 +327,13 @@ BOOL MetaStretchBlt(HDC hdc, int x, int y, int width, int height, HDC src, int x
             auto* info = reinterpret_cast<BITMAPINFO*>(&h);
             GetDIBits(mem, bmp, 0, static_cast<UINT>(heightSrc), nullptr, info, DIB_RGB_COLORS);
             std::vector<std::uint8_t> bits(h.biSizeImage);
-            if (GetDIBits(mem, bmp, 0, static_cast<UINT>(heightSrc), bits.data(), info, DIB_RGB_COLORS) == heightSrc) {
+            if (GetDIBits(mem, bmp, 0, static_cast<UINT>(heightSrc), bits.data(), info, DIB_RGB_COLORS) ==
+                heightSrc) {
                 const bool same = width == widthSrc && height == heightSrc;
                 std::vector<std::uint16_t> p;
                 Push32(p, rop);
-                if (!same) p.insert(p.end(), {W(heightSrc), W(widthSrc)});
+                if (!same)
+                    p.insert(p.end(), {W(heightSrc), W(widthSrc)});
                 p.insert(p.end(), {0, 0});
                 p.insert(p.end(), {W(height), W(width), W(y), W(x)});
                 PushBytes(p, &h, sizeof h);
@@ -317,16 +345,20 @@ BOOL MetaStretchBlt(HDC hdc, int x, int y, int width, int height, HDC src, int x
             SelectObject(mem, old);
         }
     }
-    if (bmp) DeleteObject(bmp);
-    if (mem) DeleteDC(mem);
+    if (bmp)
+        DeleteObject(bmp);
+    if (mem)
+        DeleteDC(mem);
     return ok;
 }
 
-BOOL RecordStretchDib(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
-                      int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+BOOL RecordStretchDib(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                      int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                      DWORD rop) {
     auto m = Find(hdc);
     DibLayout l;
-    if (!m || !ParseDib(info, std::size_t{1} << 20, false, l)) return FALSE;
+    if (!m || !ParseDib(info, std::size_t{1} << 20, false, l))
+        return FALSE;
     std::vector<std::uint16_t> p;
     Push32(p, rop);
     p.insert(p.end(), {W(static_cast<int>(usage)), W(srcHeight), W(srcWidth), W(ySrc), W(xSrc), W(destHeight),
@@ -341,7 +373,8 @@ BOOL RecordStretchDib(HDC hdc, int xDest, int yDest, int destWidth, int destHeig
 
 HMETAFILE MetaFileFromRecorder(HDC hdc, bool close) {
     auto m = Find(hdc);
-    if (!m) return nullptr;
+    if (!m)
+        return nullptr;
     HMETAFILE result = nullptr;
     if (close) {
         std::vector<std::uint8_t> bytes = Serialize(*m, m->file.empty() ? 1 : 2);
@@ -361,7 +394,8 @@ using namespace tq::gdi;
 
 HDC CreateMetaFile(LPCSTR file) {
     auto m = std::make_shared<MetaDc>();
-    if (file) m->file = file;
+    if (file)
+        m->file = file;
     MetaDc* raw = m.get();
     HDC h = reinterpret_cast<HDC>(MetaDcs().Add(std::move(m)));
     if (h) {
@@ -371,4 +405,6 @@ HDC CreateMetaFile(LPCSTR file) {
     return h;
 }
 
-HMETAFILE CloseMetaFile(HDC hdc) { return MetaFileFromRecorder(hdc, true); }
+HMETAFILE CloseMetaFile(HDC hdc) {
+    return MetaFileFromRecorder(hdc, true);
+}

@@ -27,11 +27,13 @@ void MetaForgetObject(HGDIOBJ obj);
 BOOL MetaPoly(HDC hdc, WORD function, const POINT* points, int count);
 BOOL MetaPolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons);
 BOOL MetaTextOut(HDC hdc, int x, int y, LPCSTR text, int count);
-BOOL MetaExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
+BOOL MetaExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                    const INT* dx);
 // A source DC's pixels go into the record as a 24-bit DIB (META_DIBSTRETCHBLT).
 BOOL MetaStretchBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc,
                     int heightSrc, DWORD rop);
-BOOL RecordStretchDib(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
-                      int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+BOOL RecordStretchDib(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                      int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                      DWORD rop);
 
 }  // namespace tq::gdi

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/handle_table.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace tq::gdi {
 

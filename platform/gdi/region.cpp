@@ -319,7 +319,8 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_INTERSECTCLIPRECT, {bottom, right, top, left}) ? SIMPLEREGION : ERROR;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_INTERSECTCLIPRECT, {bottom, right, top, left}) ? SIMPLEREGION : ERROR;
     Dc* dc = FindDc(hdc);
     if (!dc)
         return ERROR;
@@ -328,7 +329,8 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    if (IsMetaFileDC(hdc)) return MetaRecord(hdc, META_EXCLUDECLIPRECT, {bottom, right, top, left}) ? SIMPLEREGION : ERROR;
+    if (IsMetaFileDC(hdc))
+        return MetaRecord(hdc, META_EXCLUDECLIPRECT, {bottom, right, top, left}) ? SIMPLEREGION : ERROR;
     Dc* dc = FindDc(hdc);
     if (!dc)
         return ERROR;

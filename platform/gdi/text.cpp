@@ -194,7 +194,8 @@ using namespace tq::gdi;
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                 const INT* dx) {
-    if (IsMetaFileDC(hdc)) return MetaExtTextOut(hdc, x, y, options, rect, text, count, dx);
+    if (IsMetaFileDC(hdc))
+        return MetaExtTextOut(hdc, x, y, options, rect, text, count, dx);
     Dc* dc = FindDc(hdc);
     if (!dc || (count > 0 && !text) || count > kMaxChars)
         return FALSE;
@@ -263,7 +264,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 }
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
-    if (IsMetaFileDC(hdc)) return MetaTextOut(hdc, x, y, text, count);
+    if (IsMetaFileDC(hdc))
+        return MetaTextOut(hdc, x, y, text, count);
     if (count < 0)
         return FALSE;
     return ExtTextOut(hdc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);

@@ -61,16 +61,20 @@ bool ShouldFail() {
 }
 
 // Every block owns at least one byte so that a zero-sized fixed block still has an address.
-void* RawAlloc(SIZE_T bytes) { return std::calloc(std::max<SIZE_T>(bytes, 1), 1); }
+void* RawAlloc(SIZE_T bytes) {
+    return std::calloc(std::max<SIZE_T>(bytes, 1), 1);
+}
 
 void* RawRealloc(void* data, SIZE_T oldSize, SIZE_T newSize) {
     void* p = std::realloc(data, std::max<SIZE_T>(newSize, 1));
-    if (p && newSize > oldSize) std::memset(static_cast<char*>(p) + oldSize, 0, newSize - oldSize);
+    if (p && newSize > oldSize)
+        std::memset(static_cast<char*>(p) + oldSize, 0, newSize - oldSize);
     return p;
 }
 
 GlobalBlock* FindBlock(HGLOBAL mem) {
-    if (!mem) return nullptr;
+    if (!mem)
+        return nullptr;
     auto it = Handles().find(mem);
     return it == Handles().end() ? nullptr : it->second;
 }
@@ -81,7 +85,9 @@ Heap* FindHeap(HANDLE heap) {
 }
 
 // What a block costs its heap: the size rounded to 8 and a header, as a real heap spends.
-SIZE_T HeapCost(SIZE_T bytes) { return ((bytes + 7) & ~SIZE_T{7}) + 8; }
+SIZE_T HeapCost(SIZE_T bytes) {
+    return ((bytes + 7) & ~SIZE_T{7}) + 8;
+}
 
 }  // namespace
 
@@ -94,7 +100,8 @@ void FailNextAllocations(int n) {
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     std::lock_guard lock(RegistryMutex());
-    if (ShouldFail()) return nullptr;
+    if (ShouldFail())
+        return nullptr;
     auto* block = new GlobalBlock{nullptr, bytes, flags & ~GMEM_MODIFY, 0};
     const bool moveable = (flags & GMEM_MOVEABLE) != 0;
     if (!(moveable && bytes == 0)) {  // a moveable block of 0 bytes starts discarded
@@ -106,22 +113,26 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     }
     HGLOBAL handle = moveable ? static_cast<HGLOBAL>(block) : block->data;
     Handles()[handle] = block;
-    if (block->data) Pointers()[block->data] = handle;
+    if (block->data)
+        Pointers()[block->data] = handle;
     return handle;
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     std::lock_guard lock(RegistryMutex());
     GlobalBlock* block = FindBlock(mem);
-    if (!block) return nullptr;
+    if (!block)
+        return nullptr;
     if (flags & GMEM_MODIFY) {
         // Only the discardable attribute of a moveable block can change; a fixed block stays fixed.
-        if (block->flags & GMEM_MOVEABLE) block->flags = (block->flags & ~GMEM_DISCARDABLE) | (flags & GMEM_DISCARDABLE);
+        if (block->flags & GMEM_MOVEABLE)
+            block->flags = (block->flags & ~GMEM_DISCARDABLE) | (flags & GMEM_DISCARDABLE);
         return mem;
     }
     const bool moveable = (block->flags & GMEM_MOVEABLE) != 0;
     if (moveable && bytes == 0) {
-        if (block->locks > 0) return nullptr;
+        if (block->locks > 0)
+            return nullptr;
         if (block->data) {
             Pointers().erase(block->data);
             std::free(block->data);
@@ -134,14 +145,18 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     // in place, which here means shrinking (the bytes beyond stay allocated).
     const bool mayMove = (flags & GMEM_MOVEABLE) || (moveable && block->locks == 0);
     if (!mayMove && block->data) {
-        if (bytes > block->size) return nullptr;
+        if (bytes > block->size)
+            return nullptr;
         block->size = bytes;
         return mem;
     }
-    if (bytes > block->size && ShouldFail()) return nullptr;
+    if (bytes > block->size && ShouldFail())
+        return nullptr;
     void* data = block->data ? RawRealloc(block->data, block->size, bytes) : RawAlloc(bytes);
-    if (!data) return nullptr;
-    if (block->data) Pointers().erase(block->data);
+    if (!data)
+        return nullptr;
+    if (block->data)
+        Pointers().erase(block->data);
     block->data = data;
     block->size = bytes;
     HGLOBAL handle = mem;
@@ -157,7 +172,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
 HGLOBAL GlobalFree(HGLOBAL mem) {
     std::lock_guard lock(RegistryMutex());
     GlobalBlock* block = FindBlock(mem);
-    if (!block) return mem;
+    if (!block)
+        return mem;
     Handles().erase(mem);
     if (block->data) {
         Pointers().erase(block->data);
@@ -170,15 +186,18 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 LPVOID GlobalLock(HGLOBAL mem) {
     std::lock_guard lock(RegistryMutex());
     GlobalBlock* block = FindBlock(mem);
-    if (!block || !block->data) return nullptr;
-    if (block->flags & GMEM_MOVEABLE) ++block->locks;
+    if (!block || !block->data)
+        return nullptr;
+    if (block->flags & GMEM_MOVEABLE)
+        ++block->locks;
     return block->data;
 }
 
 BOOL GlobalUnlock(HGLOBAL mem) {
     std::lock_guard lock(RegistryMutex());
     GlobalBlock* block = FindBlock(mem);
-    if (!block || block->locks == 0) return FALSE;
+    if (!block || block->locks == 0)
+        return FALSE;
     --block->locks;
     return block->locks > 0 ? TRUE : FALSE;
 }
@@ -190,7 +209,8 @@ SIZE_T GlobalSize(HGLOBAL mem) {
 }
 
 HGLOBAL GlobalHandle(LPCVOID pointer) {
-    if (!pointer) return nullptr;
+    if (!pointer)
+        return nullptr;
     std::lock_guard lock(RegistryMutex());
     auto it = Pointers().find(pointer);
     return it == Pointers().end() ? nullptr : it->second;
@@ -199,17 +219,22 @@ HGLOBAL GlobalHandle(LPCVOID pointer) {
 UINT GlobalFlags(HGLOBAL mem) {
     std::lock_guard lock(RegistryMutex());
     GlobalBlock* block = FindBlock(mem);
-    if (!block) return GMEM_INVALID_HANDLE;
+    if (!block)
+        return GMEM_INVALID_HANDLE;
     UINT result = static_cast<UINT>(std::min(block->locks, 255)) & GMEM_LOCKCOUNT;
-    if (block->flags & GMEM_DISCARDABLE) result |= GMEM_DISCARDABLE;
-    if (!block->data) result |= GMEM_DISCARDED;
+    if (block->flags & GMEM_DISCARDABLE)
+        result |= GMEM_DISCARDABLE;
+    if (!block->data)
+        result |= GMEM_DISCARDED;
     return result;
 }
 
 HANDLE HeapCreate(DWORD options, SIZE_T initialSize, SIZE_T maximumSize) {
     std::lock_guard lock(RegistryMutex());
-    if (ShouldFail()) return nullptr;
-    if (maximumSize != 0 && initialSize > maximumSize) return nullptr;
+    if (ShouldFail())
+        return nullptr;
+    if (maximumSize != 0 && initialSize > maximumSize)
+        return nullptr;
     auto* heap = new Heap();
     heap->options = options;
     heap->maximum = maximumSize;
@@ -220,8 +245,10 @@ HANDLE HeapCreate(DWORD options, SIZE_T initialSize, SIZE_T maximumSize) {
 BOOL HeapDestroy(HANDLE handle) {
     std::lock_guard lock(RegistryMutex());
     Heap* heap = FindHeap(handle);
-    if (!heap) return FALSE;
-    for (auto& entry : heap->blocks) std::free(entry.first);
+    if (!heap)
+        return FALSE;
+    for (auto& entry : heap->blocks)
+        std::free(entry.first);
     Heaps().erase(heap);
     delete heap;
     return TRUE;
@@ -230,12 +257,15 @@ BOOL HeapDestroy(HANDLE handle) {
 LPVOID HeapAlloc(HANDLE handle, DWORD flags, SIZE_T bytes) {
     std::lock_guard lock(RegistryMutex());
     Heap* heap = FindHeap(handle);
-    if (!heap || ShouldFail()) return nullptr;
+    if (!heap || ShouldFail())
+        return nullptr;
     const SIZE_T cost = HeapCost(bytes);
-    if (heap->maximum != 0 && heap->committed + cost > heap->maximum) return nullptr;
+    if (heap->maximum != 0 && heap->committed + cost > heap->maximum)
+        return nullptr;
     (void)flags;  // blocks always come zero-filled, which HEAP_ZERO_MEMORY asks for
     void* p = RawAlloc(bytes);
-    if (!p) return nullptr;
+    if (!p)
+        return nullptr;
     heap->blocks[p] = {bytes, bytes};
     heap->committed += cost;
     return p;
@@ -244,23 +274,30 @@ LPVOID HeapAlloc(HANDLE handle, DWORD flags, SIZE_T bytes) {
 LPVOID HeapReAlloc(HANDLE handle, DWORD flags, LPVOID mem, SIZE_T bytes) {
     std::lock_guard lock(RegistryMutex());
     Heap* heap = FindHeap(handle);
-    if (!heap || !mem) return nullptr;
+    if (!heap || !mem)
+        return nullptr;
     auto it = heap->blocks.find(mem);
-    if (it == heap->blocks.end()) return nullptr;
+    if (it == heap->blocks.end())
+        return nullptr;
     const SIZE_T oldSize = it->second.size;
     const SIZE_T oldCost = HeapCost(oldSize), newCost = HeapCost(bytes);
     if (bytes <= it->second.capacity) {
         // Fits the block's own room: it stays where it is.
-        if (bytes > oldSize) std::memset(static_cast<char*>(mem) + oldSize, 0, bytes - oldSize);
+        if (bytes > oldSize)
+            std::memset(static_cast<char*>(mem) + oldSize, 0, bytes - oldSize);
         it->second.size = bytes;
         heap->committed = heap->committed - oldCost + newCost;
         return mem;
     }
-    if (flags & HEAP_REALLOC_IN_PLACE_ONLY) return nullptr;
-    if (ShouldFail()) return nullptr;
-    if (heap->maximum != 0 && heap->committed - oldCost + newCost > heap->maximum) return nullptr;
+    if (flags & HEAP_REALLOC_IN_PLACE_ONLY)
+        return nullptr;
+    if (ShouldFail())
+        return nullptr;
+    if (heap->maximum != 0 && heap->committed - oldCost + newCost > heap->maximum)
+        return nullptr;
     void* p = RawRealloc(mem, oldSize, bytes);
-    if (!p) return nullptr;
+    if (!p)
+        return nullptr;
     heap->blocks.erase(it);
     heap->blocks[p] = {bytes, bytes};
     heap->committed = heap->committed - oldCost + newCost;
@@ -270,10 +307,13 @@ LPVOID HeapReAlloc(HANDLE handle, DWORD flags, LPVOID mem, SIZE_T bytes) {
 BOOL HeapFree(HANDLE handle, DWORD, LPVOID mem) {
     std::lock_guard lock(RegistryMutex());
     Heap* heap = FindHeap(handle);
-    if (!heap) return FALSE;
-    if (!mem) return TRUE;
+    if (!heap)
+        return FALSE;
+    if (!mem)
+        return TRUE;
     auto it = heap->blocks.find(mem);
-    if (it == heap->blocks.end()) return FALSE;
+    if (it == heap->blocks.end())
+        return FALSE;
     heap->committed -= HeapCost(it->second.size);
     std::free(mem);
     heap->blocks.erase(it);
@@ -283,7 +323,8 @@ BOOL HeapFree(HANDLE handle, DWORD, LPVOID mem) {
 SIZE_T HeapSize(HANDLE handle, DWORD, LPCVOID mem) {
     std::lock_guard lock(RegistryMutex());
     Heap* heap = FindHeap(handle);
-    if (!heap || !mem) return static_cast<SIZE_T>(-1);
+    if (!heap || !mem)
+        return static_cast<SIZE_T>(-1);
     auto it = heap->blocks.find(const_cast<LPVOID>(mem));
     return it == heap->blocks.end() ? static_cast<SIZE_T>(-1) : it->second.size;
 }

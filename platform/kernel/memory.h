@@ -33,10 +33,10 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);
 HGLOBAL GlobalFree(HGLOBAL mem);  // NULL on success, the handle when it is no block
 LPVOID GlobalLock(HGLOBAL mem);
-BOOL GlobalUnlock(HGLOBAL mem);   // nonzero while the block stays locked
+BOOL GlobalUnlock(HGLOBAL mem);  // nonzero while the block stays locked
 SIZE_T GlobalSize(HGLOBAL mem);
 HGLOBAL GlobalHandle(LPCVOID pointer);
-UINT GlobalFlags(HGLOBAL mem);    // GMEM_INVALID_HANDLE for no block
+UINT GlobalFlags(HGLOBAL mem);  // GMEM_INVALID_HANDLE for no block
 
 HANDLE HeapCreate(DWORD options, SIZE_T initialSize, SIZE_T maximumSize);
 BOOL HeapDestroy(HANDLE heap);

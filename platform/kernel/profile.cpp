@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -84,7 +84,8 @@ std::vector<Line> SplitLines(std::string_view content) {
             lines.push_back(ClassifyLine(content.substr(pos), {}));
             break;
         }
-        const size_t endLen = (content[stop] == '\r' && stop + 1 < content.size() && content[stop + 1] == '\n') ? 2 : 1;
+        const size_t endLen =
+            (content[stop] == '\r' && stop + 1 < content.size() && content[stop + 1] == '\n') ? 2 : 1;
         lines.push_back(ClassifyLine(content.substr(pos, stop - pos), content.substr(stop, endLen)));
         pos = stop + endLen;
     }
@@ -259,7 +260,8 @@ bool ForEachInSection(std::string_view content, std::string_view section, Visit 
 }
 
 // The first value of the key in the first section of that name, quotes stripped.
-bool FindValue(std::string_view content, std::string_view section, std::string_view key, std::string_view& value) {
+bool FindValue(std::string_view content, std::string_view section, std::string_view key,
+               std::string_view& value) {
     bool found = false;
     key = Trim(key);
     ForEachInSection(content, section, [&](const Line& l) {
@@ -273,7 +275,9 @@ bool FindValue(std::string_view content, std::string_view section, std::string_v
     return found;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // What a write asks for, applied to the lines of the file.
 struct Edit {
@@ -287,7 +291,8 @@ struct Edit {
 
 std::string ApplyEdit(std::string_view content, const Edit& edit) {
     std::vector<Line> lines = SplitLines(content);
-    const std::string_view eol = (content.empty() || content.find("\r\n") != std::string_view::npos) ? "\r\n" : "\n";
+    const std::string_view eol =
+        (content.empty() || content.find("\r\n") != std::string_view::npos) ? "\r\n" : "\n";
     std::string out;
     out.reserve(content.size() + 64);
     // A last line without a line end gets one only when something follows it.
@@ -587,6 +592,8 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
 
 namespace tq::test_hooks {
 
-void FailProfileWritesBeforeReplace(bool fail) { g_failBeforeReplace = fail; }
+void FailProfileWritesBeforeReplace(bool fail) {
+    g_failBeforeReplace = fail;
+}
 
 }  // namespace tq::test_hooks

@@ -92,7 +92,8 @@ public:
     }
 
     const Resource* Find(const Key& type, const Key& name) {
-        if (!type.valid || !name.valid) return nullptr;
+        if (!type.valid || !name.valid)
+            return nullptr;
         std::lock_guard lock(mutex_);
         Build();
         if (!type.is_name && !name.is_name) {
@@ -104,7 +105,9 @@ public:
     }
 
 private:
-    static std::uint32_t NumberKey(WORD type, WORD id) { return (static_cast<std::uint32_t>(type) << 16) | id; }
+    static std::uint32_t NumberKey(WORD type, WORD id) {
+        return (static_cast<std::uint32_t>(type) << 16) | id;
+    }
 
     void Index(const ResourceSet* set) {
         for (std::size_t i = 0; i < set->count; ++i) {
@@ -117,20 +120,24 @@ private:
             Key type, name;
             type.is_name = r.type_name != nullptr;
             type.id = r.type_id;
-            if (r.type_name) type.name = r.type_name;
+            if (r.type_name)
+                type.name = r.type_name;
             name.is_name = r.name != nullptr;
             name.id = r.id;
-            if (r.name) name.name = r.name;
+            if (r.name)
+                name.name = r.name;
             by_name_.emplace(NameKey(type, name), &r);
         }
     }
 
     void Build() {
-        if (built_) return;
+        if (built_)
+            return;
         by_number_.clear();
         by_name_.clear();
         Index(&tq_program_resource_set);
-        for (const ResourceSet* set : extra_) Index(set);
+        for (const ResourceSet* set : extra_)
+            Index(set);
         built_ = true;
     }
 
@@ -148,12 +155,16 @@ const Resource* Lookup(LPCSTR type, LPCSTR name) {
 }  // namespace
 
 int LoadString(HINSTANCE, UINT id, LPSTR buffer, int size) {
-    if (buffer == nullptr || size <= 0) return 0;
+    if (buffer == nullptr || size <= 0)
+        return 0;
     buffer[0] = '\0';
-    if (id > 0xFFFF) return 0;
+    if (id > 0xFFFF)
+        return 0;
     const Resource* r = Lookup(RT_STRING, MAKEINTRESOURCE(id));
-    if (r == nullptr) return 0;
-    std::size_t n = r->size < static_cast<std::size_t>(size - 1) ? r->size : static_cast<std::size_t>(size - 1);
+    if (r == nullptr)
+        return 0;
+    std::size_t n =
+        r->size < static_cast<std::size_t>(size - 1) ? r->size : static_cast<std::size_t>(size - 1);
     std::memcpy(buffer, r->data, n);
     buffer[n] = '\0';
     return static_cast<int>(n);
@@ -172,13 +183,15 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource) {
 }
 
 LPVOID LockResource(HGLOBAL resource) {
-    if (resource == nullptr) return nullptr;
+    if (resource == nullptr)
+        return nullptr;
     const auto* r = static_cast<const Resource*>(resource);
     return const_cast<void*>(r->object ? r->object : r->data);
 }
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
-    if (resource == nullptr) return 0;
+    if (resource == nullptr)
+        return 0;
     return reinterpret_cast<const Resource*>(resource)->size;
 }
 
@@ -204,20 +217,24 @@ const AcceleratorTable* FindAccelerators(LPCSTR name) {
 }
 
 std::optional<std::string_view> FindString(UINT id) {
-    if (id > 0xFFFF) return std::nullopt;
+    if (id > 0xFFFF)
+        return std::nullopt;
     const Resource* r = Lookup(RT_STRING, MAKEINTRESOURCE(id));
-    if (r == nullptr) return std::nullopt;
+    if (r == nullptr)
+        return std::nullopt;
     return std::string_view(static_cast<const char*>(r->data), r->size);
 }
 
 std::optional<std::span<const BYTE>> FindBytes(LPCSTR type, LPCSTR name) {
     const Resource* r = Lookup(type, name);
-    if (r == nullptr || r->data == nullptr) return std::nullopt;
+    if (r == nullptr || r->data == nullptr)
+        return std::nullopt;
     return std::span<const BYTE>(static_cast<const BYTE*>(r->data), r->size);
 }
 
 void RegisterResourceSet(const ResourceSet* set) {
-    if (set != nullptr) Registry::Get().Add(set);
+    if (set != nullptr)
+        Registry::Get().Add(set);
 }
 
 }  // namespace tq::res

@@ -68,12 +68,12 @@ struct DialogControl {
     DWORD style;             // WS_CHILD | WS_VISIBLE and the statement's default styles included
     DWORD exstyle;
     DWORD help_id;
-    SHORT x, y, cx, cy;      // dialog units
+    SHORT x, y, cx, cy;  // dialog units
 };
 
 struct DialogTemplate {
-    bool extended;           // DIALOGEX
-    DWORD style;             // DS_SETFONT when a font is given, WS_CAPTION when a caption is
+    bool extended;  // DIALOGEX
+    DWORD style;    // DS_SETFONT when a font is given, WS_CAPTION when a caption is
     DWORD exstyle;
     DWORD help_id;
     SHORT x, y, cx, cy;      // dialog units
@@ -100,9 +100,9 @@ constexpr UINT kMenuSeparator = 0x0800;
 constexpr UINT kMenuHelp = 0x4000;  // MF_HELP: right-justified in a menu bar
 
 struct MenuItem {
-    const char* text;  // "&File\tCtrl+F" as written ("\t" a tab); "" for separators
-    UINT id;           // 0 for pop-ups and separators
-    UINT flags;        // kMenu... above
+    const char* text;       // "&File\tCtrl+F" as written ("\t" a tab); "" for separators
+    UINT id;                // 0 for pop-ups and separators
+    UINT flags;             // kMenu... above
     const MenuItem* items;  // a pop-up's items
     UINT item_count;
 };

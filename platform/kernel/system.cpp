@@ -69,14 +69,19 @@ std::string SettingsDir() {
 
 }  // namespace tq
 
-UINT GetWindowsDirectory(LPSTR buffer, UINT size) { return CopyOut(tq::SettingsDir(), buffer, size); }
+UINT GetWindowsDirectory(LPSTR buffer, UINT size) {
+    return CopyOut(tq::SettingsDir(), buffer, size);
+}
 
-UINT GetSystemDirectory(LPSTR buffer, UINT size) { return GetWindowsDirectory(buffer, size); }
+UINT GetSystemDirectory(LPSTR buffer, UINT size) {
+    return GetWindowsDirectory(buffer, size);
+}
 
 DWORD GetTickCount() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+    const auto ms =
+        static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<DWORD>(ms);
 }
 
@@ -108,9 +113,13 @@ DWORD GetVersion() {
     return (kBuild << 16) | (0u << 8) | 4u;
 }
 
-DWORD GetLastError() { return g_lastError; }
+DWORD GetLastError() {
+    return g_lastError;
+}
 
-void SetLastError(DWORD error) { g_lastError = error; }
+void SetLastError(DWORD error) {
+    g_lastError = error;
+}
 
 BOOL GetComputerName(LPSTR buffer, LPDWORD size) {
     if (size == nullptr) {

@@ -38,8 +38,12 @@ constexpr char32_t kOemHigh[128] = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-constexpr char32_t AnsiToUnicode(Byte ch) { return (ch >= 0x80 && ch < 0xA0) ? kAnsiHigh[ch - 0x80] : ch; }
-constexpr char32_t OemToUnicode(Byte ch) { return ch >= 0x80 ? kOemHigh[ch - 0x80] : ch; }
+constexpr char32_t AnsiToUnicode(Byte ch) {
+    return (ch >= 0x80 && ch < 0xA0) ? kAnsiHigh[ch - 0x80] : ch;
+}
+constexpr char32_t OemToUnicode(Byte ch) {
+    return ch >= 0x80 ? kOemHigh[ch - 0x80] : ch;
+}
 
 // Nearest plain forms for characters one code page lacks.
 struct BestFit {
@@ -47,14 +51,13 @@ struct BestFit {
     char ch;
 };
 constexpr BestFit kBestFit[] = {
-    {0x0160, 'S'},  {0x0161, 's'},  {0x017D, 'Z'},  {0x017E, 'z'},  {0x0178, 'Y'},  {0x0152, 'O'},
-    {0x0153, 'o'},  {0x201A, ','},  {0x201E, '"'},  {0x2018, '\''}, {0x2019, '\''}, {0x201C, '"'},
-    {0x201D, '"'},  {0x2039, '<'},  {0x203A, '>'},  {0x2013, '-'},  {0x2014, '-'},  {0x02DC, '~'},
-    {0x02C6, '^'},  {0x2030, '%'},  {0x2026, '.'},  {0x0131, 'i'},  {0x2017, '_'},  {0x2502, '|'},
-    {0x2551, '|'},  {0x2500, '-'},  {0x2550, '='},  {0x2524, '+'},  {0x2563, '+'},  {0x2557, '+'},
-    {0x255D, '+'},  {0x2510, '+'},  {0x2514, '+'},  {0x2534, '+'},  {0x252C, '+'},  {0x251C, '+'},
-    {0x253C, '+'},  {0x255A, '+'},  {0x2554, '+'},  {0x2569, '+'},  {0x2566, '+'},  {0x2560, '+'},
-    {0x256C, '+'},  {0x2518, '+'},  {0x250C, '+'},
+    {0x0160, 'S'}, {0x0161, 's'}, {0x017D, 'Z'},  {0x017E, 'z'},  {0x0178, 'Y'}, {0x0152, 'O'}, {0x0153, 'o'},
+    {0x201A, ','}, {0x201E, '"'}, {0x2018, '\''}, {0x2019, '\''}, {0x201C, '"'}, {0x201D, '"'}, {0x2039, '<'},
+    {0x203A, '>'}, {0x2013, '-'}, {0x2014, '-'},  {0x02DC, '~'},  {0x02C6, '^'}, {0x2030, '%'}, {0x2026, '.'},
+    {0x0131, 'i'}, {0x2017, '_'}, {0x2502, '|'},  {0x2551, '|'},  {0x2500, '-'}, {0x2550, '='}, {0x2524, '+'},
+    {0x2563, '+'}, {0x2557, '+'}, {0x255D, '+'},  {0x2510, '+'},  {0x2514, '+'}, {0x2534, '+'}, {0x252C, '+'},
+    {0x251C, '+'}, {0x253C, '+'}, {0x255A, '+'},  {0x2554, '+'},  {0x2569, '+'}, {0x2566, '+'}, {0x2560, '+'},
+    {0x256C, '+'}, {0x2518, '+'}, {0x250C, '+'},
 };
 
 constexpr char BestFitFor(char32_t cp) {
@@ -144,16 +147,24 @@ enum : Byte { kAlpha = 1, kUpper = 2, kLower = 4, kDigit = 8 };
 
 constexpr std::array<Byte, 256> MakeClasses() {
     std::array<Byte, 256> out{};
-    for (int c = 'A'; c <= 'Z'; ++c) out[c] = kAlpha | kUpper;
-    for (int c = 'a'; c <= 'z'; ++c) out[c] = kAlpha | kLower;
-    for (int c = '0'; c <= '9'; ++c) out[c] = kDigit;
-    for (int c = 0xC0; c <= 0xDE; ++c) out[c] = kAlpha | kUpper;
-    for (int c = 0xDF; c <= 0xFF; ++c) out[c] = kAlpha | kLower;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        out[c] = kAlpha | kUpper;
+    for (int c = 'a'; c <= 'z'; ++c)
+        out[c] = kAlpha | kLower;
+    for (int c = '0'; c <= '9'; ++c)
+        out[c] = kDigit;
+    for (int c = 0xC0; c <= 0xDE; ++c)
+        out[c] = kAlpha | kUpper;
+    for (int c = 0xDF; c <= 0xFF; ++c)
+        out[c] = kAlpha | kLower;
     out[0xD7] = 0;  // multiplication sign
     out[0xF7] = 0;  // division sign
-    for (int c : {0x8A, 0x8C, 0x8E, 0x9F}) out[c] = kAlpha | kUpper;
-    for (int c : {0x83, 0x9A, 0x9C, 0x9E, 0xAA, 0xB5, 0xBA}) out[c] = kAlpha | kLower;
-    for (int c : {0xB2, 0xB3, 0xB9}) out[c] = kDigit;  // superscript digits count as digits
+    for (int c : {0x8A, 0x8C, 0x8E, 0x9F})
+        out[c] = kAlpha | kUpper;
+    for (int c : {0x83, 0x9A, 0x9C, 0x9E, 0xAA, 0xB5, 0xBA})
+        out[c] = kAlpha | kLower;
+    for (int c : {0xB2, 0xB3, 0xB9})
+        out[c] = kDigit;  // superscript digits count as digits
     return out;
 }
 
@@ -161,7 +172,8 @@ constexpr std::array<Byte, 256> kClasses = MakeClasses();
 
 constexpr std::array<Byte, 256> MakeCase(bool upper) {
     std::array<Byte, 256> out{};
-    for (int c = 0; c < 256; ++c) out[c] = static_cast<Byte>(c);
+    for (int c = 0; c < 256; ++c)
+        out[c] = static_cast<Byte>(c);
     auto pair = [&](int big, int small) {
         if (upper) {
             out[small] = static_cast<Byte>(big);
@@ -169,9 +181,11 @@ constexpr std::array<Byte, 256> MakeCase(bool upper) {
             out[big] = static_cast<Byte>(small);
         }
     };
-    for (int c = 'A'; c <= 'Z'; ++c) pair(c, c + 32);
+    for (int c = 'A'; c <= 'Z'; ++c)
+        pair(c, c + 32);
     for (int c = 0xC0; c <= 0xDE; ++c) {
-        if (c != 0xD7) pair(c, c + 32);
+        if (c != 0xD7)
+            pair(c, c + 32);
     }
     pair(0x8A, 0x9A);
     pair(0x8C, 0x9C);
@@ -236,8 +250,9 @@ constexpr std::array<CollationEntry, 256> MakeCollation() {
     b.Symbols(" ");
     b.Set(0xA0, space, kVariant, 0);
     b.Symbols("!\"#$%&()*,./:;?@[\\]^_`{|}~");
-    b.Symbols("\xA1\xA6\xA8\xAF\xB4\xB8\xBF\x98\x88\x91\x92\x82\x93\x94\x84\x8B\x9B\x96\x97\x85\x86\x87\x95"
-              "\x89\x99\xA2\xA3\xA4\xA5\x80+<=>\xB1\xAB\xBB\xD7\xF7\xA7\xA9\xAC\xAE\xB0\xB5\xB6\xB7");
+    b.Symbols(
+        "\xA1\xA6\xA8\xAF\xB4\xB8\xBF\x98\x88\x91\x92\x82\x93\x94\x84\x8B\x9B\x96\x97\x85\x86\x87\x95"
+        "\x89\x99\xA2\xA3\xA4\xA5\x80+<=>\xB1\xAB\xBB\xD7\xF7\xA7\xA9\xAC\xAE\xB0\xB5\xB6\xB7");
 
     std::uint16_t digit[10] = {};
     digit[0] = b.next;
@@ -267,13 +282,13 @@ constexpr std::array<CollationEntry, 256> MakeCollation() {
         Byte accent;
     };
     constexpr Accented kAccented[] = {
-        {0xC0, 'a', kGrave},     {0xC1, 'a', kAcute}, {0xC2, 'a', kCircumflex}, {0xC3, 'a', kTilde},
-        {0xC4, 'a', kDiaeresis}, {0xC5, 'a', kRing},  {0xC7, 'c', kCedilla},    {0xC8, 'e', kGrave},
-        {0xC9, 'e', kAcute},     {0xCA, 'e', kCircumflex}, {0xCB, 'e', kDiaeresis}, {0xCC, 'i', kGrave},
-        {0xCD, 'i', kAcute},     {0xCE, 'i', kCircumflex}, {0xCF, 'i', kDiaeresis}, {0xD0, 'd', kStroke},
-        {0xD1, 'n', kTilde},     {0xD2, 'o', kGrave}, {0xD3, 'o', kAcute},      {0xD4, 'o', kCircumflex},
-        {0xD5, 'o', kTilde},     {0xD6, 'o', kDiaeresis}, {0xD8, 'o', kStroke},  {0xD9, 'u', kGrave},
-        {0xDA, 'u', kAcute},     {0xDB, 'u', kCircumflex}, {0xDC, 'u', kDiaeresis}, {0xDD, 'y', kAcute},
+        {0xC0, 'a', kGrave},     {0xC1, 'a', kAcute},      {0xC2, 'a', kCircumflex}, {0xC3, 'a', kTilde},
+        {0xC4, 'a', kDiaeresis}, {0xC5, 'a', kRing},       {0xC7, 'c', kCedilla},    {0xC8, 'e', kGrave},
+        {0xC9, 'e', kAcute},     {0xCA, 'e', kCircumflex}, {0xCB, 'e', kDiaeresis},  {0xCC, 'i', kGrave},
+        {0xCD, 'i', kAcute},     {0xCE, 'i', kCircumflex}, {0xCF, 'i', kDiaeresis},  {0xD0, 'd', kStroke},
+        {0xD1, 'n', kTilde},     {0xD2, 'o', kGrave},      {0xD3, 'o', kAcute},      {0xD4, 'o', kCircumflex},
+        {0xD5, 'o', kTilde},     {0xD6, 'o', kDiaeresis},  {0xD8, 'o', kStroke},     {0xD9, 'u', kGrave},
+        {0xDA, 'u', kAcute},     {0xDB, 'u', kCircumflex}, {0xDC, 'u', kDiaeresis},  {0xDD, 'y', kAcute},
     };
     for (const Accented& a : kAccented) {
         b.Set(a.upper, letter[a.base - 'a'], a.accent, 1);
@@ -336,11 +351,15 @@ struct UnitReader {
     }
 };
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 int ComparePrimary(std::string_view a, std::string_view b) {
-    UnitReader ra{reinterpret_cast<const Byte*>(a.data()), reinterpret_cast<const Byte*>(a.data()) + a.size()};
-    UnitReader rb{reinterpret_cast<const Byte*>(b.data()), reinterpret_cast<const Byte*>(b.data()) + b.size()};
+    UnitReader ra{reinterpret_cast<const Byte*>(a.data()),
+                  reinterpret_cast<const Byte*>(a.data()) + a.size()};
+    UnitReader rb{reinterpret_cast<const Byte*>(b.data()),
+                  reinterpret_cast<const Byte*>(b.data()) + b.size()};
     for (;;) {
         const CollationEntry* ea = nullptr;
         const CollationEntry* eb = nullptr;
@@ -360,8 +379,10 @@ int ComparePrimary(std::string_view a, std::string_view b) {
 // Accents, then (unless ignored) case; the strings are already equal on base characters.
 int CompareAccentsAndCase(std::string_view a, std::string_view b, bool ignoreCase) {
     for (int level = 0; level < (ignoreCase ? 1 : 2); ++level) {
-        UnitReader ra{reinterpret_cast<const Byte*>(a.data()), reinterpret_cast<const Byte*>(a.data()) + a.size()};
-        UnitReader rb{reinterpret_cast<const Byte*>(b.data()), reinterpret_cast<const Byte*>(b.data()) + b.size()};
+        UnitReader ra{reinterpret_cast<const Byte*>(a.data()),
+                      reinterpret_cast<const Byte*>(a.data()) + a.size()};
+        UnitReader rb{reinterpret_cast<const Byte*>(b.data()),
+                      reinterpret_cast<const Byte*>(b.data()) + b.size()};
         const CollationEntry* ea = nullptr;
         const CollationEntry* eb = nullptr;
         int ua = 0;
@@ -417,7 +438,9 @@ int CompareSpecials(std::string_view a, std::string_view b) {
 }
 
 // What a converted single character looks like when it travels in a pointer.
-LPSTR CharInPointer(Byte ch) { return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(ch)); }
+LPSTR CharInPointer(Byte ch) {
+    return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(ch));
+}
 
 void ConvertInPlace(LPSTR text, DWORD length, const std::array<Byte, 256>& table) {
     for (DWORD i = 0; i < length; ++i) {
@@ -497,10 +520,18 @@ DWORD CharLowerBuff(LPSTR text, DWORD length) {
     return length;
 }
 
-BOOL IsCharAlpha(CHAR ch) { return (kClasses[static_cast<Byte>(ch)] & kAlpha) != 0; }
-BOOL IsCharAlphaNumeric(CHAR ch) { return (kClasses[static_cast<Byte>(ch)] & (kAlpha | kDigit)) != 0; }
-BOOL IsCharUpper(CHAR ch) { return (kClasses[static_cast<Byte>(ch)] & kUpper) != 0; }
-BOOL IsCharLower(CHAR ch) { return (kClasses[static_cast<Byte>(ch)] & kLower) != 0; }
+BOOL IsCharAlpha(CHAR ch) {
+    return (kClasses[static_cast<Byte>(ch)] & kAlpha) != 0;
+}
+BOOL IsCharAlphaNumeric(CHAR ch) {
+    return (kClasses[static_cast<Byte>(ch)] & (kAlpha | kDigit)) != 0;
+}
+BOOL IsCharUpper(CHAR ch) {
+    return (kClasses[static_cast<Byte>(ch)] & kUpper) != 0;
+}
+BOOL IsCharLower(CHAR ch) {
+    return (kClasses[static_cast<Byte>(ch)] & kLower) != 0;
+}
 
 int lstrcmp(LPCSTR a, LPCSTR b) {
     if (a == nullptr || b == nullptr) {
@@ -516,7 +547,9 @@ int lstrcmpi(LPCSTR a, LPCSTR b) {
     return tq::CollateAnsi(a, b, true);
 }
 
-int lstrlen(LPCSTR text) { return text == nullptr ? 0 : static_cast<int>(std::strlen(text)); }
+int lstrlen(LPCSTR text) {
+    return text == nullptr ? 0 : static_cast<int>(std::strlen(text));
+}
 
 LPSTR lstrcpy(LPSTR dest, LPCSTR src) {
     if (dest == nullptr || src == nullptr) {
@@ -619,7 +652,8 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
                 const bool negative = v < 0;
                 const std::uint64_t magnitude =
                     negative ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
-                AppendNumber(out, magnitude, negative, 10, false, false, leftAlign, zeroPad, width, precision);
+                AppendNumber(out, magnitude, negative, 10, false, false, leftAlign, zeroPad, width,
+                             precision);
                 break;
             }
             case 'u':
@@ -638,9 +672,11 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
                 const char ch = static_cast<char>(va_arg(ap, int));
                 std::string_view s(&ch, 1);
                 const size_t pad = width > 1 ? static_cast<size_t>(width - 1) : 0;
-                if (!leftAlign) out.append(pad, zeroPad ? '0' : ' ');
+                if (!leftAlign)
+                    out.append(pad, zeroPad ? '0' : ' ');
                 out += s;
-                if (leftAlign) out.append(pad, ' ');
+                if (leftAlign)
+                    out.append(pad, ' ');
                 break;
             }
             case 's':
@@ -649,11 +685,14 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
                 if (s == nullptr) {
                     s = "(null)";
                 }
-                const size_t len = precision >= 0 ? strnlen(s, static_cast<size_t>(precision)) : std::strlen(s);
+                const size_t len =
+                    precision >= 0 ? strnlen(s, static_cast<size_t>(precision)) : std::strlen(s);
                 const size_t pad = static_cast<size_t>(width) > len ? static_cast<size_t>(width) - len : 0;
-                if (!leftAlign) out.append(pad, zeroPad ? '0' : ' ');
+                if (!leftAlign)
+                    out.append(pad, zeroPad ? '0' : ' ');
                 out.append(s, std::min(len, kFormatLimit));
-                if (leftAlign) out.append(pad, ' ');
+                if (leftAlign)
+                    out.append(pad, ' ');
                 break;
             }
             default:
@@ -703,9 +742,13 @@ BOOL OemToCharBuff(LPCSTR src, LPSTR dest, DWORD length) {
     return TRUE;
 }
 
-LPSTR CharNext(LPCSTR text) { return const_cast<LPSTR>(text != nullptr && *text != 0 ? text + 1 : text); }
+LPSTR CharNext(LPCSTR text) {
+    return const_cast<LPSTR>(text != nullptr && *text != 0 ? text + 1 : text);
+}
 
-LPSTR CharPrev(LPCSTR start, LPCSTR text) { return const_cast<LPSTR>(text > start ? text - 1 : start); }
+LPSTR CharPrev(LPCSTR start, LPCSTR text) {
+    return const_cast<LPSTR>(text > start ? text - 1 : start);
+}
 
 namespace tq {
 
@@ -803,9 +846,15 @@ int CollateAnsi(std::string_view a, std::string_view b, bool ignoreCase) {
     return r;
 }
 
-char ToUpperAnsi(char ch) { return static_cast<char>(kUpperCase[static_cast<Byte>(ch)]); }
-char ToLowerAnsi(char ch) { return static_cast<char>(kLowerCase[static_cast<Byte>(ch)]); }
+char ToUpperAnsi(char ch) {
+    return static_cast<char>(kUpperCase[static_cast<Byte>(ch)]);
+}
+char ToLowerAnsi(char ch) {
+    return static_cast<char>(kLowerCase[static_cast<Byte>(ch)]);
+}
 
-char32_t AnsiCodePoint(unsigned char ch) { return AnsiToUnicode(ch); }
+char32_t AnsiCodePoint(unsigned char ch) {
+    return AnsiToUnicode(ch);
+}
 
 }  // namespace tq

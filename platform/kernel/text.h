@@ -63,8 +63,12 @@ BOOL CharToOemBuff(LPCSTR src, LPSTR dest, DWORD length);
 BOOL OemToCharBuff(LPCSTR src, LPSTR dest, DWORD length);
 #define AnsiToOemBuff CharToOemBuff
 #define OemToAnsiBuff OemToCharBuff
-inline void AnsiToOem(LPCSTR src, LPSTR dest) { CharToOem(src, dest); }
-inline void OemToAnsi(LPCSTR src, LPSTR dest) { OemToChar(src, dest); }
+inline void AnsiToOem(LPCSTR src, LPSTR dest) {
+    CharToOem(src, dest);
+}
+inline void OemToAnsi(LPCSTR src, LPSTR dest) {
+    OemToChar(src, dest);
+}
 
 LPSTR CharNext(LPCSTR text);
 LPSTR CharPrev(LPCSTR start, LPCSTR text);

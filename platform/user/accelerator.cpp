@@ -40,8 +40,9 @@ HACCEL Store(std::vector<ACCEL> entries) {
 
 const ACCEL* Match(const std::vector<ACCEL>& table, const MSG& msg) {
     const bool virtKey = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-    const bool alt = (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSCHAR) ? (msg.lParam & (1L << 29)) != 0
-                                                                                 : GetKeyState(VK_MENU) < 0;
+    const bool alt = (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSCHAR)
+                         ? (msg.lParam & (1L << 29)) != 0
+                         : GetKeyState(VK_MENU) < 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     for (const ACCEL& a : table) {
@@ -49,7 +50,8 @@ const ACCEL* Match(const std::vector<ACCEL>& table, const MSG& msg) {
             continue;
         }
         if (virtKey) {
-            if ((a.fVirt & FVIRTKEY) != 0 && ((a.fVirt & FSHIFT) != 0) == shift && ((a.fVirt & FCONTROL) != 0) == ctrl) {
+            if ((a.fVirt & FVIRTKEY) != 0 && ((a.fVirt & FSHIFT) != 0) == shift &&
+                ((a.fVirt & FCONTROL) != 0) == ctrl) {
                 return &a;
             }
         } else if ((a.fVirt & FVIRTKEY) == 0) {
@@ -78,9 +80,11 @@ bool MenuAllows(HWND hwnd, UINT cmd, bool* isSystem) {
         SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(path.front()), 0);
         for (size_t i = 1; i < path.size(); ++i) {
             int index = 0;
-            for (int n = GetMenuItemCount(path[i - 1]); index < n && GetSubMenu(path[i - 1], index) != path[i]; ++index) {
+            for (int n = GetMenuItemCount(path[i - 1]);
+                 index < n && GetSubMenu(path[i - 1], index) != path[i]; ++index) {
             }
-            SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(path[i]), MAKELPARAM(index, *isSystem));
+            SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(path[i]),
+                        MAKELPARAM(index, *isSystem));
         }
     }
     UINT state = GetMenuState(path.back(), static_cast<UINT>(pos), MF_BYPOSITION);

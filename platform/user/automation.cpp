@@ -60,13 +60,16 @@ void AnswerMessageBox(const std::string& textPart, int button, const std::string
     S().boxAnswers.push_back(BoxAnswer{textPart, captionPart, button});
 }
 
-void AnswerNextMessageBox(int button) { AnswerMessageBox({}, button, {}); }
+void AnswerNextMessageBox(int button) {
+    AnswerMessageBox({}, button, {});
+}
 
 // Used by MessageBox: the first scripted answer that matches, consumed.
 std::optional<int> TakeMessageBoxAnswer(const std::string& text, const std::string& caption) {
     auto& answers = S().boxAnswers;
     for (auto it = answers.begin(); it != answers.end(); ++it) {
-        if (text.find(it->textPart) != std::string::npos && caption.find(it->captionPart) != std::string::npos) {
+        if (text.find(it->textPart) != std::string::npos &&
+            caption.find(it->captionPart) != std::string::npos) {
             int button = it->button;
             answers.erase(it);
             return button;
@@ -92,7 +95,9 @@ bool RunDialogOpenHook(int templateId, HWND dialog) {
     return false;
 }
 
-void AnswerNextPopupMenu(UINT id) { S().popupAnswers.push_back(id); }
+void AnswerNextPopupMenu(UINT id) {
+    S().popupAnswers.push_back(id);
+}
 
 bool TakePopupMenuAnswer(UINT* id) {
     auto& answers = S().popupAnswers;
@@ -126,9 +131,15 @@ void ClearAnswers() {
     S().popupAnswers.clear();
 }
 
-void RecordPrompt(const Prompt& prompt) { S().prompts.push_back(prompt); }
-const std::vector<Prompt>& Prompts() { return S().prompts; }
-void ClearPrompts() { S().prompts.clear(); }
+void RecordPrompt(const Prompt& prompt) {
+    S().prompts.push_back(prompt);
+}
+const std::vector<Prompt>& Prompts() {
+    return S().prompts;
+}
+void ClearPrompts() {
+    S().prompts.clear();
+}
 
 bool IsStrict() {
     if (S().strict.has_value()) {
@@ -138,7 +149,9 @@ bool IsStrict() {
     return env != nullptr && env[0] == '1';
 }
 
-void SetStrict(bool strict) { S().strict = strict; }
+void SetStrict(bool strict) {
+    S().strict = strict;
+}
 
 void ReportFailure(const std::string& message) {
     auto& s = S();
@@ -161,7 +174,9 @@ std::function<void(const std::string&)> SetFailureHandler(std::function<void(con
     return std::exchange(S().failureHandler, std::move(handler));
 }
 
-std::vector<std::string> TakeFailures() { return std::exchange(S().failures, {}); }
+std::vector<std::string> TakeFailures() {
+    return std::exchange(S().failures, {});
+}
 
 // ---- input ----
 
@@ -169,11 +184,16 @@ namespace {
 
 WPARAM MouseKeyFlags() {
     WPARAM mk = 0;
-    if (GetAsyncKeyState(VK_LBUTTON) < 0) mk |= MK_LBUTTON;
-    if (GetAsyncKeyState(VK_RBUTTON) < 0) mk |= MK_RBUTTON;
-    if (GetAsyncKeyState(VK_MBUTTON) < 0) mk |= MK_MBUTTON;
-    if (GetAsyncKeyState(VK_SHIFT) < 0) mk |= MK_SHIFT;
-    if (GetAsyncKeyState(VK_CONTROL) < 0) mk |= MK_CONTROL;
+    if (GetAsyncKeyState(VK_LBUTTON) < 0)
+        mk |= MK_LBUTTON;
+    if (GetAsyncKeyState(VK_RBUTTON) < 0)
+        mk |= MK_RBUTTON;
+    if (GetAsyncKeyState(VK_MBUTTON) < 0)
+        mk |= MK_MBUTTON;
+    if (GetAsyncKeyState(VK_SHIFT) < 0)
+        mk |= MK_SHIFT;
+    if (GetAsyncKeyState(VK_CONTROL) < 0)
+        mk |= MK_CONTROL;
     return mk;
 }
 
@@ -225,11 +245,13 @@ bool MouseButton(HWND hwnd, int x, int y, UINT message) {
         return false;
     }
     const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-                      message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+                      message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
+                      message == WM_MBUTTONDBLCLK;
     if (down) {
         HWND top = GetAncestor(target, GA_ROOT);
         if (top != GetActiveWindow()) {
-            LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, message));
+            LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                      MAKELPARAM(HTCLIENT, message));
             if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) {
                 SetActiveWindow(top);
             }
@@ -237,7 +259,7 @@ bool MouseButton(HWND hwnd, int x, int y, UINT message) {
                 return true;
             }
         }
-        NoteInputGiven(message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN
+        NoteInputGiven(message == WM_LBUTTONDBLCLK   ? WM_LBUTTONDOWN
                        : message == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN
                        : message == WM_MBUTTONDBLCLK ? WM_MBUTTONDOWN
                                                      : message,
@@ -251,7 +273,9 @@ bool MouseButton(HWND hwnd, int x, int y, UINT message) {
     return true;
 }
 
-bool MouseMove(HWND hwnd, int x, int y) { return MouseButton(hwnd, x, y, WM_MOUSEMOVE); }
+bool MouseMove(HWND hwnd, int x, int y) {
+    return MouseButton(hwnd, x, y, WM_MOUSEMOVE);
+}
 
 bool Click(HWND hwnd, int x, int y) {
     return MouseButton(hwnd, x, y, WM_LBUTTONDOWN) && MouseButton(hwnd, x, y, WM_LBUTTONUP);
@@ -291,23 +315,33 @@ bool Key(int vk, bool down) {
     const bool sys = (alt && GetAsyncKeyState(VK_CONTROL) >= 0) || vk == VK_F10;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys || vk == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
     DWORD lParam = 1;
-    if (alt) lParam |= 1u << 29;
-    if (wasDown || !down) lParam |= 1u << 30;
-    if (!down) lParam |= 1u << 31;
+    if (alt)
+        lParam |= 1u << 29;
+    if (wasDown || !down)
+        lParam |= 1u << 30;
+    if (!down)
+        lParam |= 1u << 31;
     Post(target, msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(lParam));
     return true;
 }
 
 }  // namespace
 
-bool KeyDown(int vk) { return Key(vk, true); }
-bool KeyUp(int vk) { return Key(vk, false); }
+bool KeyDown(int vk) {
+    return Key(vk, true);
+}
+bool KeyUp(int vk) {
+    return Key(vk, false);
+}
 
 bool PressKey(int vk, UINT modifiers) {
     std::vector<int> mods;
-    if ((modifiers & MK_CONTROL) != 0) mods.push_back(VK_CONTROL);
-    if ((modifiers & MK_SHIFT) != 0) mods.push_back(VK_SHIFT);
-    if ((modifiers & kAlt) != 0) mods.push_back(VK_MENU);
+    if ((modifiers & MK_CONTROL) != 0)
+        mods.push_back(VK_CONTROL);
+    if ((modifiers & MK_SHIFT) != 0)
+        mods.push_back(VK_SHIFT);
+    if ((modifiers & kAlt) != 0)
+        mods.push_back(VK_MENU);
     bool ok = true;
     for (int m : mods) {
         ok = KeyDown(m) && ok;
@@ -351,7 +385,8 @@ int PumpMessages() {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
         if (++count == kLimit) {
-            ReportFailure("PumpMessages: the queue never ran empty (a window that does not validate its paint?)");
+            ReportFailure(
+                "PumpMessages: the queue never ran empty (a window that does not validate its paint?)");
             break;
         }
     }
@@ -387,7 +422,8 @@ bool ChooseMenuItem(HWND hwnd, UINT id) {
         UINT flags = GetMenuState(path[i - 1], static_cast<UINT>(index), MF_BYPOSITION) & 0xFF;
         SendMessage(hwnd, WM_MENUSELECT, MAKEWPARAM(index, flags | MF_POPUP | (sys ? MF_SYSMENU : 0u)),
                     reinterpret_cast<LPARAM>(path[i - 1]));
-        SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(path[i]), MAKELPARAM(index, sys ? TRUE : FALSE));
+        SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(path[i]),
+                    MAKELPARAM(index, sys ? TRUE : FALSE));
     }
     if (!IsWindow(hwnd)) {
         return false;
@@ -424,8 +460,12 @@ bool PressButton(HWND dialog, int controlId) {
     return true;
 }
 
-void NoteBeep(UINT type) { S().beeps.push_back(type); }
-const std::vector<UINT>& Beeps() { return S().beeps; }
+void NoteBeep(UINT type) {
+    S().beeps.push_back(type);
+}
+const std::vector<UINT>& Beeps() {
+    return S().beeps;
+}
 
 void Reset() {
     ClearAnswers();

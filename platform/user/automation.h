@@ -17,11 +17,11 @@ namespace tq::automation {
 // ---- prompts ----
 
 struct Prompt {
-    std::string kind;     // "MessageBox", "Dialog", "PopupMenu" ...
+    std::string kind;  // "MessageBox", "Dialog", "PopupMenu" ...
     std::string text;
     std::string caption;
-    UINT type = 0;        // MB_* flags of a message box, template id of a dialog
-    int answer = 0;       // the button id or command chosen
+    UINT type = 0;   // MB_* flags of a message box, template id of a dialog
+    int answer = 0;  // the button id or command chosen
     bool scripted = false;
 };
 

@@ -18,7 +18,8 @@ Caret g_caret;
 
 bool Owns(HWND hwnd) {
     // A null window means the caller's own caret, which is the only one here.
-    return g_caret.owner != nullptr && Get(g_caret.owner) != nullptr && (hwnd == nullptr || hwnd == g_caret.owner);
+    return g_caret.owner != nullptr && Get(g_caret.owner) != nullptr &&
+           (hwnd == nullptr || hwnd == g_caret.owner);
 }
 
 }  // namespace
@@ -79,7 +80,9 @@ BOOL GetCaretPos(LPPOINT point) {
     return TRUE;
 }
 
-UINT GetCaretBlinkTime() { return g_caret.blinkMs; }
+UINT GetCaretBlinkTime() {
+    return g_caret.blinkMs;
+}
 
 BOOL SetCaretBlinkTime(UINT milliseconds) {
     g_caret.blinkMs = milliseconds;
@@ -87,6 +90,10 @@ BOOL SetCaretBlinkTime(UINT milliseconds) {
 }
 
 namespace tq {
-HWND CaretWindow() { return Owns(nullptr) ? g_caret.owner : nullptr; }
-bool IsCaretShown() { return Owns(nullptr) && g_caret.hideCount == 0; }
+HWND CaretWindow() {
+    return Owns(nullptr) ? g_caret.owner : nullptr;
+}
+bool IsCaretShown() {
+    return Owns(nullptr) && g_caret.hideCount == 0;
+}
 }  // namespace tq

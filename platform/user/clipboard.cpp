@@ -15,7 +15,7 @@ struct Clipboard {
     bool open = false;
     HWND opener = nullptr;
     HWND owner = nullptr;
-    std::map<UINT, HANDLE> data;  // ordered, so enumeration follows format numbers
+    std::map<UINT, HANDLE> data;     // ordered, so enumeration follows format numbers
     std::vector<std::string> names;  // registered formats, 0xC000 + index
 };
 
@@ -26,7 +26,8 @@ Clipboard& Board() {
 
 void FreeAll(Clipboard& c) {
     for (auto& [format, handle] : c.data) {
-        if (handle != nullptr) GlobalFree(handle);
+        if (handle != nullptr)
+            GlobalFree(handle);
     }
     c.data.clear();
 }
@@ -37,7 +38,8 @@ constexpr UINT kFirstRegistered = 0xC000;
 
 BOOL OpenClipboard(HWND owner) {
     Clipboard& c = Board();
-    if (c.open) return FALSE;
+    if (c.open)
+        return FALSE;
     c.open = true;
     c.opener = owner;
     return TRUE;
@@ -45,7 +47,8 @@ BOOL OpenClipboard(HWND owner) {
 
 BOOL CloseClipboard() {
     Clipboard& c = Board();
-    if (!c.open) return FALSE;
+    if (!c.open)
+        return FALSE;
     c.open = false;
     c.opener = nullptr;
     return TRUE;
@@ -53,7 +56,8 @@ BOOL CloseClipboard() {
 
 BOOL EmptyClipboard() {
     Clipboard& c = Board();
-    if (!c.open) return FALSE;
+    if (!c.open)
+        return FALSE;
     FreeAll(c);
     c.owner = c.opener;
     return TRUE;
@@ -61,45 +65,57 @@ BOOL EmptyClipboard() {
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
     Clipboard& c = Board();
-    if (!c.open || data == nullptr || format == 0) return nullptr;
+    if (!c.open || data == nullptr || format == 0)
+        return nullptr;
     HANDLE& slot = c.data[format];
-    if (slot != nullptr && slot != data) GlobalFree(slot);
+    if (slot != nullptr && slot != data)
+        GlobalFree(slot);
     slot = data;
     return data;
 }
 
 HANDLE GetClipboardData(UINT format) {
     Clipboard& c = Board();
-    if (!c.open) return nullptr;
+    if (!c.open)
+        return nullptr;
     auto it = c.data.find(format);
     return it == c.data.end() ? nullptr : it->second;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return Board().data.count(format) != 0 ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format) {
+    return Board().data.count(format) != 0 ? TRUE : FALSE;
+}
 
-int CountClipboardFormats() { return static_cast<int>(Board().data.size()); }
+int CountClipboardFormats() {
+    return static_cast<int>(Board().data.size());
+}
 
 UINT EnumClipboardFormats(UINT format) {
     Clipboard& c = Board();
-    if (!c.open) return 0;
+    if (!c.open)
+        return 0;
     auto it = c.data.upper_bound(format);
     return it == c.data.end() ? 0 : it->first;
 }
 
 UINT RegisterClipboardFormat(LPCSTR name) {
-    if (name == nullptr || *name == '\0') return 0;
+    if (name == nullptr || *name == '\0')
+        return 0;
     Clipboard& c = Board();
     for (size_t i = 0; i < c.names.size(); ++i) {
-        if (lstrcmpi(c.names[i].c_str(), name) == 0) return kFirstRegistered + static_cast<UINT>(i);
+        if (lstrcmpi(c.names[i].c_str(), name) == 0)
+            return kFirstRegistered + static_cast<UINT>(i);
     }
-    if (c.names.size() >= 0x3FFF) return 0;
+    if (c.names.size() >= 0x3FFF)
+        return 0;
     c.names.emplace_back(name);
     return kFirstRegistered + static_cast<UINT>(c.names.size() - 1);
 }
 
 int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
     Clipboard& c = Board();
-    if (buffer == nullptr || size <= 0 || format < kFirstRegistered || format - kFirstRegistered >= c.names.size()) {
+    if (buffer == nullptr || size <= 0 || format < kFirstRegistered ||
+        format - kFirstRegistered >= c.names.size()) {
         return 0;
     }
     const std::string& name = c.names[format - kFirstRegistered];
@@ -109,20 +125,26 @@ int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
     return static_cast<int>(n);
 }
 
-HWND GetClipboardOwner() { return Board().owner; }
-HWND GetOpenClipboardWindow() { return Board().open ? Board().opener : nullptr; }
+HWND GetClipboardOwner() {
+    return Board().owner;
+}
+HWND GetOpenClipboardWindow() {
+    return Board().open ? Board().opener : nullptr;
+}
 
 namespace tq {
 
 bool SetClipboardText(HWND owner, const char* text, size_t length) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, length + 1);
-    if (block == nullptr) return false;
+    if (block == nullptr)
+        return false;
     auto* p = static_cast<char*>(GlobalLock(block));
     if (p == nullptr) {
         GlobalFree(block);
         return false;
     }
-    if (length != 0) std::memcpy(p, text, length);
+    if (length != 0)
+        std::memcpy(p, text, length);
     p[length] = '\0';
     GlobalUnlock(block);
     if (!OpenClipboard(owner)) {
@@ -137,7 +159,8 @@ bool SetClipboardText(HWND owner, const char* text, size_t length) {
 
 bool GetClipboardText(HWND owner, std::string* text) {
     text->clear();
-    if (!OpenClipboard(owner)) return false;
+    if (!OpenClipboard(owner))
+        return false;
     if (HANDLE block = GetClipboardData(CF_TEXT)) {
         if (const auto* p = static_cast<const char*>(GlobalLock(block))) {
             // A block without its terminator is read no further than its size.

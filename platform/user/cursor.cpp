@@ -44,19 +44,33 @@ ULONG_PTR Load(bool icon, HINSTANCE instance, LPCSTR name) {
 
 }  // namespace
 
-HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) { return reinterpret_cast<HCURSOR>(Load(false, instance, name)); }
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
+    return reinterpret_cast<HCURSOR>(Load(false, instance, name));
+}
 
-HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return reinterpret_cast<HICON>(Load(true, instance, name)); }
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+    return reinterpret_cast<HICON>(Load(true, instance, name));
+}
 
-HCURSOR SetCursor(HCURSOR cursor) { return std::exchange(S().current, cursor); }
+HCURSOR SetCursor(HCURSOR cursor) {
+    return std::exchange(S().current, cursor);
+}
 
-HCURSOR GetCursor() { return S().current; }
+HCURSOR GetCursor() {
+    return S().current;
+}
 
-int ShowCursor(BOOL show) { return show ? ++S().showCount : --S().showCount; }
+int ShowCursor(BOOL show) {
+    return show ? ++S().showCount : --S().showCount;
+}
 
-BOOL DestroyCursor(HCURSOR) { return TRUE; }
+BOOL DestroyCursor(HCURSOR) {
+    return TRUE;
+}
 
-BOOL DestroyIcon(HICON) { return TRUE; }
+BOOL DestroyIcon(HICON) {
+    return TRUE;
+}
 
 namespace tq {
 
@@ -66,6 +80,8 @@ const char* CursorName(HCURSOR cursor) {
     return it == n.end() ? "" : it->second.c_str();
 }
 
-const char* IconName(HICON icon) { return CursorName(reinterpret_cast<HCURSOR>(icon)); }
+const char* IconName(HICON icon) {
+    return CursorName(reinterpret_cast<HCURSOR>(icon));
+}
 
 }  // namespace tq

@@ -17,8 +17,10 @@ using namespace tq::user;
 namespace {
 
 UINT SizeKind(const Window* w) {
-    if ((w->style & WS_MINIMIZE) != 0) return SIZE_MINIMIZED;
-    if ((w->style & WS_MAXIMIZE) != 0) return SIZE_MAXIMIZED;
+    if ((w->style & WS_MINIMIZE) != 0)
+        return SIZE_MINIMIZED;
+    if ((w->style & WS_MAXIMIZE) != 0)
+        return SIZE_MAXIMIZED;
     return SIZE_RESTORED;
 }
 
@@ -35,10 +37,12 @@ LRESULT HitTest(Window* w, POINT screen) {
     if (PtInRect(&client, screen)) {
         return HTCLIENT;
     }
-    if ((w->style & WS_VSCROLL) != 0 && screen.x >= client.right && screen.y >= client.top && screen.y < client.bottom) {
+    if ((w->style & WS_VSCROLL) != 0 && screen.x >= client.right && screen.y >= client.top &&
+        screen.y < client.bottom) {
         return HTVSCROLL;
     }
-    if ((w->style & WS_HSCROLL) != 0 && screen.y >= client.bottom && screen.x >= client.left && screen.x < client.right) {
+    if ((w->style & WS_HSCROLL) != 0 && screen.y >= client.bottom && screen.x >= client.left &&
+        screen.x < client.right) {
         return HTHSCROLL;
     }
     RECT in = NonClientInsetsFor(w->style & ~(WS_VSCROLL | WS_HSCROLL), w->exStyle, false);
@@ -57,8 +61,10 @@ LRESULT HitTest(Window* w, POINT screen) {
     }
     bool left = screen.x < wr.left + frame, right = screen.x >= wr.right - frame;
     bool top = screen.y < wr.top + frame, bottom = screen.y >= wr.bottom - frame;
-    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
-    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (top)
+        return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom)
+        return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
     return left ? HTLEFT : HTRIGHT;
 }
 
@@ -153,11 +159,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return HitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
-                case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-                case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-                case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-                case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-                default: break;
+                case SC_CLOSE:
+                    SendMessage(hwnd, WM_CLOSE, 0, 0);
+                    break;
+                case SC_MINIMIZE:
+                    ShowWindow(hwnd, SW_MINIMIZE);
+                    break;
+                case SC_MAXIMIZE:
+                    ShowWindow(hwnd, SW_MAXIMIZE);
+                    break;
+                case SC_RESTORE:
+                    ShowWindow(hwnd, SW_RESTORE);
+                    break;
+                default:
+                    break;
             }
             return 0;
         case WM_SYSKEYDOWN:
@@ -216,7 +231,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // Editable lists and fields sit on the window colour, everything else on the face.
             auto dc = reinterpret_cast<HDC>(wParam);
             const bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
-            const int back = msg == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : field ? COLOR_WINDOW : COLOR_3DFACE;
+            const int back = msg == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR
+                             : field                     ? COLOR_WINDOW
+                                                         : COLOR_3DFACE;
             if (dc != nullptr) {
                 SetTextColor(dc, GetSysColor(msg == WM_CTLCOLORBTN ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
                 SetBkColor(dc, GetSysColor(back));

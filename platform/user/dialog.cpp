@@ -11,10 +11,10 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/automation.h"
-#include "platform/user/dialog_automation.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/control_paint.h"
 #include "platform/user/controls/static.h"
+#include "platform/user/dialog_automation.h"
 #if __has_include("platform/user/controls/standard_controls.h")
 #include "platform/user/controls/standard_controls.h"
 #endif
@@ -41,7 +41,7 @@ struct DialogState {
     int templateId = 0;
     int defId = 0;
     HWND lastFocus = nullptr;
-    DLGPROC proc = nullptr;  // for dialog classes without the dialog's extra bytes
+    DLGPROC proc = nullptr;              // for dialog classes without the dialog's extra bytes
     std::function<void(HWND)> scripted;  // a common dialog's scripted answer
 };
 
@@ -66,11 +66,13 @@ UINT DlgCode(HWND control, const MSG* msg = nullptr) {
     if (control == nullptr) {
         return 0;
     }
-    return static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, msg != nullptr ? msg->wParam : 0,
-                                         reinterpret_cast<LPARAM>(msg)));
+    return static_cast<UINT>(
+        SendMessage(control, WM_GETDLGCODE, msg != nullptr ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
 }
 
-bool IsUsable(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+bool IsUsable(HWND control) {
+    return IsWindowVisible(control) && IsWindowEnabled(control);
+}
 
 // The dialog's children in template (z) order.
 std::vector<HWND> Controls(HWND dialog) {
@@ -214,8 +216,8 @@ bool DoMnemonic(HWND dialog, char key) {
 
 HFONT MakeTemplateFont(const tq::res::DialogTemplate& t) {
     int height = -MulDivRound(t.font_size, tq::ScreenDpi(), 72);
-    return CreateFont(height, 0, 0, 0, t.font_weight != 0 ? t.font_weight : FW_NORMAL, t.font_italic, FALSE, FALSE,
-                      t.font_charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    return CreateFont(height, 0, 0, 0, t.font_weight != 0 ? t.font_weight : FW_NORMAL, t.font_italic, FALSE,
+                      FALSE, t.font_charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                       VARIABLE_PITCH | FF_SWISS, t.font_name);
 }
 
@@ -296,8 +298,8 @@ HWND CreateFromTemplate(const tq::res::DialogTemplate& t, HINSTANCE instance, HW
     }
 
     const char* className = (t.class_name != nullptr && t.class_name[0] != '\0') ? t.class_name : "#32770";
-    HWND dialog = CreateWindowEx(exStyle, className, t.caption, style & ~WS_VISIBLE, x, y, width, height, owner,
-                                 child ? nullptr : menu, instance, nullptr);
+    HWND dialog = CreateWindowEx(exStyle, className, t.caption, style & ~WS_VISIBLE, x, y, width, height,
+                                 owner, child ? nullptr : menu, instance, nullptr);
     if (dialog == nullptr) {
         if (state.ownsFont) {
             DeleteObject(state.font);
@@ -320,9 +322,9 @@ HWND CreateFromTemplate(const tq::res::DialogTemplate& t, HINSTANCE instance, HW
         ToPixels(state.base, &r);
         UINT_PTR id = t.extended ? static_cast<UINT_PTR>(static_cast<DWORD>(c.id))
                                  : static_cast<UINT_PTR>(static_cast<WORD>(c.id));
-        HWND control = CreateWindowEx(c.exstyle | WS_EX_NOPARENTNOTIFY, c.class_name, c.text, c.style, r.left, r.top,
-                                      r.right - r.left, r.bottom - r.top, dialog, reinterpret_cast<HMENU>(id),
-                                      instance, nullptr);
+        HWND control = CreateWindowEx(c.exstyle | WS_EX_NOPARENTNOTIFY, c.class_name, c.text, c.style, r.left,
+                                      r.top, r.right - r.left, r.bottom - r.top, dialog,
+                                      reinterpret_cast<HMENU>(id), instance, nullptr);
         if (control == nullptr) {
             if ((t.style & DS_NOFAILCREATE) != 0) {
                 continue;
@@ -333,7 +335,8 @@ HWND CreateFromTemplate(const tq::res::DialogTemplate& t, HINSTANCE instance, HW
             return nullptr;
         }
         SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (DialogState* s = StateOf(dialog); s != nullptr && s->defId == 0 && (DlgCode(control) & DLGC_DEFPUSHBUTTON) != 0) {
+        if (DialogState* s = StateOf(dialog);
+            s != nullptr && s->defId == 0 && (DlgCode(control) & DLGC_DEFPUSHBUTTON) != 0) {
             s->defId = static_cast<int>(static_cast<WORD>(id));
         }
     }
@@ -366,7 +369,8 @@ LPCDLGTEMPLATE FindTemplate(LPCSTR name, int* templateId) {
     return tq::res::FindDialog(name);
 }
 
-INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param, int templateId) {
+INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param,
+                 int templateId) {
     namespace automation = tq::automation;
     if (t == nullptr) {
         return -1;
@@ -398,8 +402,8 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
             state = StateOf(dialog);
         }
         if (state != nullptr && !state->ended && !driven && automation::IsStrict()) {
-            automation::ReportFailure("unanswered dialog \"" + caption + "\" (template " + std::to_string(templateId) +
-                                      ")");
+            automation::ReportFailure("unanswered dialog \"" + caption + "\" (template " +
+                                      std::to_string(templateId) + ")");
             EndDialog(dialog, IDCANCEL);
         }
     }
@@ -412,14 +416,15 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
         }
         // Headless, a dialog that nothing is left to answer would wait for ever.
         if (automation::IsStrict() && GetQueueStatus(QS_ALLINPUT) == 0) {
-            automation::ReportFailure("dialog \"" + TextOf(dialog) + "\" (template " + std::to_string(s->templateId) +
-                                      ") was left open by its automation");
+            automation::ReportFailure("dialog \"" + TextOf(dialog) + "\" (template " +
+                                      std::to_string(s->templateId) + ") was left open by its automation");
             EndDialog(dialog, IDCANCEL);
             return true;
         }
         return false;
     };
-    tq::RunModalLoop(finished, MSGF_DIALOGBOX, [dialog](MSG* msg) { return IsDialogMessage(dialog, msg) != FALSE; });
+    tq::RunModalLoop(finished, MSGF_DIALOGBOX,
+                     [dialog](MSG* msg) { return IsDialogMessage(dialog, msg) != FALSE; });
 
     state = StateOf(dialog);
     INT_PTR result = (state != nullptr && state->ended) ? state->result : IDCANCEL;
@@ -484,9 +489,9 @@ void PaintDialogFrame(HWND dialog) {
             DeleteObject(pen);
             text.right = box.left - 2;
         }
-        HFONT font = CreateFont(-MulDivRound(8, tq::ScreenDpi(), 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                                "MS Sans Serif");
+        HFONT font = CreateFont(-MulDivRound(8, tq::ScreenDpi(), 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
         HGDIOBJ oldFont = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
@@ -603,7 +608,8 @@ namespace {
 
 // A modeless dialog whose template asks to be visible is shown once it is initialised,
 // whichever way its template was found.
-HWND CreateModeless(const tq::res::DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param, int id) {
+HWND CreateModeless(const tq::res::DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc,
+                    LPARAM param, int id) {
     HWND dialog = CreateFromTemplate(t, instance, owner, proc, param, id);
     if (dialog == nullptr) {
         return nullptr;
@@ -621,7 +627,8 @@ HWND CreateModeless(const tq::res::DialogTemplate& t, HINSTANCE instance, HWND o
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND owner, DLGPROC proc,
                                LPARAM param) {
-    return dialogTemplate == nullptr ? nullptr : CreateModeless(*dialogTemplate, instance, owner, proc, param, 0);
+    return dialogTemplate == nullptr ? nullptr
+                                     : CreateModeless(*dialogTemplate, instance, owner, proc, param, 0);
 }
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
@@ -754,8 +761,8 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
                 target = reinterpret_cast<HWND>(wParam);
             } else {
                 HWND focus = GetFocus();
-                target = GetNextDlgTabItem(dialog, (focus != nullptr && IsChild(dialog, focus)) ? focus : nullptr,
-                                           wParam != 0);
+                target = GetNextDlgTabItem(
+                    dialog, (focus != nullptr && IsChild(dialog, focus)) ? focus : nullptr, wParam != 0);
             }
             SetDialogFocus(dialog, target);
             return 0;
@@ -806,7 +813,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
                 case VK_DOWN:
                     if ((code & DLGC_WANTARROWS) == 0) {
                         HWND focus = GetFocus();
-                        HWND next = GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+                        HWND next = GetNextDlgGroupItem(dialog, focus,
+                                                        msg->wParam == VK_LEFT || msg->wParam == VK_UP);
                         if (next != nullptr && next != focus) {
                             SetDialogFocus(dialog, next);
                             if ((DlgCode(next) & DLGC_RADIOBUTTON) != 0) {
@@ -819,7 +827,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
                 case VK_RETURN: {
                     HWND focus = GetFocus();
                     UINT focusCode = DlgCode(focus);
-                    int id = ((focusCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0 && IsWindowEnabled(focus))
+                    int id = ((focusCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0 &&
+                              IsWindowEnabled(focus))
                                  ? GetDlgCtrlID(focus)
                                  : DefaultButtonId(dialog);
                     SendCommand(dialog, id);

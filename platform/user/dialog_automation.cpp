@@ -30,10 +30,18 @@ bool ClickControl(HWND dialog, int controlId) {
     return true;
 }
 
-void AnswerNextFileDialog(const std::string& path) { A().files.push_back(ScriptedFileAnswer{false, path}); }
-void CancelNextFileDialog() { A().files.push_back(ScriptedFileAnswer{true, {}}); }
-void AnswerNextColorDialog(COLORREF color) { A().colors.push_back(ScriptedColorAnswer{false, color}); }
-void CancelNextColorDialog() { A().colors.push_back(ScriptedColorAnswer{true, 0}); }
+void AnswerNextFileDialog(const std::string& path) {
+    A().files.push_back(ScriptedFileAnswer{false, path});
+}
+void CancelNextFileDialog() {
+    A().files.push_back(ScriptedFileAnswer{true, {}});
+}
+void AnswerNextColorDialog(COLORREF color) {
+    A().colors.push_back(ScriptedColorAnswer{false, color});
+}
+void CancelNextColorDialog() {
+    A().colors.push_back(ScriptedColorAnswer{true, 0});
+}
 
 std::optional<ScriptedFileAnswer> TakeFileDialogAnswer() {
     if (A().files.empty()) {

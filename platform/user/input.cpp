@@ -50,20 +50,39 @@ void NoteRetrievedInput(const MSG& msg) {
     BYTE* t = K().synced;
     switch (msg.message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: SetDown(t, static_cast<UINT>(msg.wParam), true); break;
+        case WM_SYSKEYDOWN:
+            SetDown(t, static_cast<UINT>(msg.wParam), true);
+            break;
         case WM_KEYUP:
-        case WM_SYSKEYUP: SetDown(t, static_cast<UINT>(msg.wParam), false); break;
+        case WM_SYSKEYUP:
+            SetDown(t, static_cast<UINT>(msg.wParam), false);
+            break;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: SetDown(t, VK_LBUTTON, true); break;
-        case WM_LBUTTONUP: SetDown(t, VK_LBUTTON, false); break;
+        case WM_LBUTTONDBLCLK:
+            SetDown(t, VK_LBUTTON, true);
+            break;
+        case WM_LBUTTONUP:
+            SetDown(t, VK_LBUTTON, false);
+            break;
         case WM_RBUTTONDOWN:
-        case WM_RBUTTONDBLCLK: SetDown(t, VK_RBUTTON, true); break;
-        case WM_RBUTTONUP: SetDown(t, VK_RBUTTON, false); break;
+        case WM_RBUTTONDBLCLK:
+            SetDown(t, VK_RBUTTON, true);
+            break;
+        case WM_RBUTTONUP:
+            SetDown(t, VK_RBUTTON, false);
+            break;
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONDBLCLK: SetDown(t, VK_MBUTTON, true); break;
-        case WM_MBUTTONUP: SetDown(t, VK_MBUTTON, false); break;
-        case WM_MOUSEMOVE: ApplyMouseKeys(t, msg.wParam); break;
-        default: break;
+        case WM_MBUTTONDBLCLK:
+            SetDown(t, VK_MBUTTON, true);
+            break;
+        case WM_MBUTTONUP:
+            SetDown(t, VK_MBUTTON, false);
+            break;
+        case WM_MOUSEMOVE:
+            ApplyMouseKeys(t, msg.wParam);
+            break;
+        default:
+            break;
     }
 }
 
@@ -82,14 +101,29 @@ bool CharForKey(UINT vk, WPARAM* ch) {
     }
     if (ctrl) {
         switch (vk) {
-            case VK_RETURN: *ch = 0x0A; return true;
-            case VK_BACK: *ch = 0x7F; return true;
-            case VK_ESCAPE: *ch = 0x1B; return true;
-            case VK_OEM_4: *ch = 0x1B; return true;
-            case VK_OEM_5: *ch = 0x1C; return true;
-            case VK_OEM_6: *ch = 0x1D; return true;
-            case VK_SPACE: *ch = ' '; return true;
-            default: return false;
+            case VK_RETURN:
+                *ch = 0x0A;
+                return true;
+            case VK_BACK:
+                *ch = 0x7F;
+                return true;
+            case VK_ESCAPE:
+                *ch = 0x1B;
+                return true;
+            case VK_OEM_4:
+                *ch = 0x1B;
+                return true;
+            case VK_OEM_5:
+                *ch = 0x1C;
+                return true;
+            case VK_OEM_6:
+                *ch = 0x1D;
+                return true;
+            case VK_SPACE:
+                *ch = ' ';
+                return true;
+            default:
+                return false;
         }
     }
     if (vk >= '0' && vk <= '9') {
@@ -107,12 +141,13 @@ bool CharForKey(UINT vk, WPARAM* ch) {
         char shifted;
     };
     static const Pair kKeys[] = {
-        {VK_SPACE, ' ', ' '},       {VK_RETURN, '\r', '\r'},    {VK_BACK, '\b', '\b'},      {VK_TAB, '\t', '\t'},
-        {VK_ESCAPE, 0x1B, 0x1B},    {VK_OEM_1, ';', ':'},       {VK_OEM_PLUS, '=', '+'},    {VK_OEM_COMMA, ',', '<'},
-        {VK_OEM_MINUS, '-', '_'},   {VK_OEM_PERIOD, '.', '>'},  {VK_OEM_2, '/', '?'},       {VK_OEM_3, '`', '~'},
-        {VK_OEM_4, '[', '{'},       {VK_OEM_5, '\\', '|'},      {VK_OEM_6, ']', '}'},       {VK_OEM_7, '\'', '"'},
-        {VK_MULTIPLY, '*', '*'},    {VK_ADD, '+', '+'},         {VK_SUBTRACT, '-', '-'},    {VK_DECIMAL, '.', '.'},
-        {VK_DIVIDE, '/', '/'},
+        {VK_SPACE, ' ', ' '},      {VK_RETURN, '\r', '\r'},  {VK_BACK, '\b', '\b'},
+        {VK_TAB, '\t', '\t'},      {VK_ESCAPE, 0x1B, 0x1B},  {VK_OEM_1, ';', ':'},
+        {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+        {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},     {VK_OEM_3, '`', '~'},
+        {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},    {VK_OEM_6, ']', '}'},
+        {VK_OEM_7, '\'', '"'},     {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},
+        {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},
     };
     for (const Pair& p : kKeys) {
         if (p.vk == vk) {
@@ -134,16 +169,33 @@ void NoteInputGiven(UINT msg, WPARAM wParam) {
     BYTE* t = K().async;
     switch (msg) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: SetDown(t, static_cast<UINT>(wParam), true); break;
+        case WM_SYSKEYDOWN:
+            SetDown(t, static_cast<UINT>(wParam), true);
+            break;
         case WM_KEYUP:
-        case WM_SYSKEYUP: SetDown(t, static_cast<UINT>(wParam), false); break;
-        case WM_LBUTTONDOWN: SetDown(t, VK_LBUTTON, true); break;
-        case WM_LBUTTONUP: SetDown(t, VK_LBUTTON, false); break;
-        case WM_RBUTTONDOWN: SetDown(t, VK_RBUTTON, true); break;
-        case WM_RBUTTONUP: SetDown(t, VK_RBUTTON, false); break;
-        case WM_MBUTTONDOWN: SetDown(t, VK_MBUTTON, true); break;
-        case WM_MBUTTONUP: SetDown(t, VK_MBUTTON, false); break;
-        default: break;
+        case WM_SYSKEYUP:
+            SetDown(t, static_cast<UINT>(wParam), false);
+            break;
+        case WM_LBUTTONDOWN:
+            SetDown(t, VK_LBUTTON, true);
+            break;
+        case WM_LBUTTONUP:
+            SetDown(t, VK_LBUTTON, false);
+            break;
+        case WM_RBUTTONDOWN:
+            SetDown(t, VK_RBUTTON, true);
+            break;
+        case WM_RBUTTONUP:
+            SetDown(t, VK_RBUTTON, false);
+            break;
+        case WM_MBUTTONDOWN:
+            SetDown(t, VK_MBUTTON, true);
+            break;
+        case WM_MBUTTONUP:
+            SetDown(t, VK_MBUTTON, false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -198,4 +250,6 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
-UINT GetDoubleClickTime() { return 500; }
+UINT GetDoubleClickTime() {
+    return 500;
+}

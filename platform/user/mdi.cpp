@@ -1,8 +1,8 @@
 #include "platform/user/mdi.h"
 
+#include "platform/gdi/color.h"
 #include "platform/user/cursor.h"
 #include "platform/user/menu.h"
-#include "platform/gdi/color.h"
 #include "platform/user/metrics.h"
 #include "platform/user/window.h"
 #include "platform/user/window_class.h"
@@ -12,7 +12,8 @@ namespace {
 // The active child is the top one of the client's children; icon titles have an owner.
 HWND ActiveChild(HWND client) {
     for (HWND child = GetWindow(client, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (GetWindow(child, GW_OWNER) == nullptr) return child;
+        if (GetWindow(child, GW_OWNER) == nullptr)
+            return child;
     }
     return nullptr;
 }
@@ -21,13 +22,15 @@ LRESULT CALLBACK MdiClientProc(HWND client, UINT msg, WPARAM wParam, LPARAM lPar
     switch (msg) {
         case WM_MDIGETACTIVE: {
             HWND active = ActiveChild(client);
-            if (lParam != 0) *reinterpret_cast<BOOL*>(lParam) = active != nullptr && IsZoomed(active);
+            if (lParam != 0)
+                *reinterpret_cast<BOOL*>(lParam) = active != nullptr && IsZoomed(active);
             return reinterpret_cast<LRESULT>(active);
         }
         case WM_MDISETMENU: {
             HWND frame = GetParent(client);
             HMENU former = GetMenu(frame);
-            if (wParam != 0) SetMenu(frame, reinterpret_cast<HMENU>(wParam));
+            if (wParam != 0)
+                SetMenu(frame, reinterpret_cast<HMENU>(wParam));
             return reinterpret_cast<LRESULT>(former);
         }
         case WM_MDIRESTORE:
@@ -47,7 +50,8 @@ namespace tq {
 
 void RegisterMdiClientClass() {
     WNDCLASS existing{};
-    if (GetClassInfo(nullptr, "MDICLIENT", &existing)) return;
+    if (GetClassInfo(nullptr, "MDICLIENT", &existing))
+        return;
     WNDCLASS wc{};
     wc.lpfnWndProc = MdiClientProc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);

@@ -146,7 +146,8 @@ HMENU BuildMenu(const tq::res::MenuItem* items, UINT count, bool popup) {
             HMENU sub = BuildMenu(src.items, src.item_count, true);
             AppendMenu(h, (src.flags & kItemBits) | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), src.text);
         } else {
-            AppendMenu(h, src.flags & kItemBits, src.id, (src.flags & MF_SEPARATOR) != 0 ? nullptr : src.text);
+            AppendMenu(h, src.flags & kItemBits, src.id,
+                       (src.flags & MF_SEPARATOR) != 0 ? nullptr : src.text);
         }
     }
     return h;
@@ -155,11 +156,17 @@ HMENU BuildMenu(const tq::res::MenuItem* items, UINT count, bool popup) {
 }  // namespace
 
 namespace tq::user {
-void DestroyMenuTree(HMENU menu) { DestroyRecursive(menu, 0); }
+void DestroyMenuTree(HMENU menu) {
+    DestroyRecursive(menu, 0);
+}
 }  // namespace tq::user
 
-HMENU CreateMenu() { return NewMenu(false); }
-HMENU CreatePopupMenu() { return NewMenu(true); }
+HMENU CreateMenu() {
+    return NewMenu(false);
+}
+HMENU CreatePopupMenu() {
+    return NewMenu(true);
+}
 
 BOOL DestroyMenu(HMENU menu) {
     if (GetMenuObject(menu) == nullptr) {
@@ -169,7 +176,9 @@ BOOL DestroyMenu(HMENU menu) {
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return GetMenuObject(menu) != nullptr ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu) {
+    return GetMenuObject(menu) != nullptr ? TRUE : FALSE;
+}
 
 HMENU LoadMenu(HINSTANCE, LPCSTR name) {
     const tq::res::MenuTemplate* tmpl = tq::res::FindMenu(name);
@@ -200,7 +209,9 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     return TRUE;
 }
 
-BOOL DrawMenuBar(HWND hwnd) { return Get(hwnd) != nullptr ? TRUE : FALSE; }
+BOOL DrawMenuBar(HWND hwnd) {
+    return Get(hwnd) != nullptr ? TRUE : FALSE;
+}
 
 HMENU GetSubMenu(HMENU menu, int pos) {
     Menu* m = GetMenuObject(menu);
@@ -305,12 +316,14 @@ BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT_PTR newId, LPCSTR newIte
     } else if (item != kNotFound && !FindByCommand(menu, item, &loc)) {
         return FALSE;
     }
-    loc.menu->items.insert(loc.menu->items.begin() + static_cast<std::ptrdiff_t>(loc.index), MakeItem(flags, newId, newItem));
+    loc.menu->items.insert(loc.menu->items.begin() + static_cast<std::ptrdiff_t>(loc.index),
+                           MakeItem(flags, newId, newItem));
     return TRUE;
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR newId, LPCSTR newItem) {
-    return InsertMenu(menu, kNotFound, (flags & ~static_cast<UINT>(MF_BYPOSITION)) | MF_BYPOSITION, newId, newItem);
+    return InsertMenu(menu, kNotFound, (flags & ~static_cast<UINT>(MF_BYPOSITION)) | MF_BYPOSITION, newId,
+                      newItem);
 }
 
 BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR newId, LPCSTR newItem) {
@@ -344,8 +357,12 @@ BOOL Remove(HMENU menu, UINT item, UINT flags, bool destroyPopup) {
 
 }  // namespace
 
-BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) { return Remove(menu, item, flags, true); }
-BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) { return Remove(menu, item, flags, false); }
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
+    return Remove(menu, item, flags, true);
+}
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) {
+    return Remove(menu, item, flags, false);
+}
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     Window* w = Get(hwnd);
@@ -416,7 +433,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const 
     if (tq::automation::TakePopupMenuAnswer(&chosen)) {
         prompt.scripted = true;
     } else if (tq::automation::IsStrict()) {
-        tq::automation::ReportFailure("unanswered popup menu at " + std::to_string(x) + "," + std::to_string(y));
+        tq::automation::ReportFailure("unanswered popup menu at " + std::to_string(x) + "," +
+                                      std::to_string(y));
     } else {
         std::fprintf(stderr, "[TrackPopupMenu] dismissed: nobody to choose\n");
     }

@@ -22,13 +22,20 @@ struct Button {
 
 std::vector<Button> ButtonsOf(UINT type) {
     switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {{IDOK, 0}, {IDCANCEL, 0}};
-        case MB_ABORTRETRYIGNORE: return {{IDABORT, 'A'}, {IDRETRY, 'R'}, {IDIGNORE, 'I'}};
-        case MB_YESNOCANCEL: return {{IDYES, 'Y'}, {IDNO, 'N'}, {IDCANCEL, 0}};
-        case MB_YESNO: return {{IDYES, 'Y'}, {IDNO, 'N'}};
-        case MB_RETRYCANCEL: return {{IDRETRY, 'R'}, {IDCANCEL, 0}};
-        case MB_CANCELTRYCONTINUE: return {{IDCANCEL, 0}, {IDTRYAGAIN, 'T'}, {IDCONTINUE, 'C'}};
-        default: return {{IDOK, 0}};
+        case MB_OKCANCEL:
+            return {{IDOK, 0}, {IDCANCEL, 0}};
+        case MB_ABORTRETRYIGNORE:
+            return {{IDABORT, 'A'}, {IDRETRY, 'R'}, {IDIGNORE, 'I'}};
+        case MB_YESNOCANCEL:
+            return {{IDYES, 'Y'}, {IDNO, 'N'}, {IDCANCEL, 0}};
+        case MB_YESNO:
+            return {{IDYES, 'Y'}, {IDNO, 'N'}};
+        case MB_RETRYCANCEL:
+            return {{IDRETRY, 'R'}, {IDCANCEL, 0}};
+        case MB_CANCELTRYCONTINUE:
+            return {{IDCANCEL, 0}, {IDTRYAGAIN, 'T'}, {IDCONTINUE, 'C'}};
+        default:
+            return {{IDOK, 0}};
     }
 }
 
@@ -105,24 +112,37 @@ bool EnsureClass() {
 
 // The answer of a box nobody may answer: its cancelling button, else the one that declines.
 int SafeAnswer(const Box& box) {
-    if (box.escapeButton != 0) return box.escapeButton;
-    if (HasButton(box, IDNO)) return IDNO;
-    if (HasButton(box, IDABORT)) return IDABORT;
+    if (box.escapeButton != 0)
+        return box.escapeButton;
+    if (HasButton(box, IDNO))
+        return IDNO;
+    if (HasButton(box, IDABORT))
+        return IDABORT;
     return box.buttons.front().id;
 }
 
 const char* ButtonName(int id) {
     switch (id) {
-        case IDOK: return "OK";
-        case IDCANCEL: return "Cancel";
-        case IDABORT: return "Abort";
-        case IDRETRY: return "Retry";
-        case IDIGNORE: return "Ignore";
-        case IDYES: return "Yes";
-        case IDNO: return "No";
-        case IDTRYAGAIN: return "Try Again";
-        case IDCONTINUE: return "Continue";
-        default: return "?";
+        case IDOK:
+            return "OK";
+        case IDCANCEL:
+            return "Cancel";
+        case IDABORT:
+            return "Abort";
+        case IDRETRY:
+            return "Retry";
+        case IDIGNORE:
+            return "Ignore";
+        case IDYES:
+            return "Yes";
+        case IDNO:
+            return "No";
+        case IDTRYAGAIN:
+            return "Try Again";
+        case IDCONTINUE:
+            return "Continue";
+        default:
+            return "?";
     }
 }
 
@@ -156,17 +176,19 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         answer = SafeAnswer(box);
     } else {
         answer = box.defaultButton;
-        std::fprintf(stderr, "[MessageBox] %s: %s -> %s (default)\n", title.c_str(), body.c_str(), ButtonName(answer));
+        std::fprintf(stderr, "[MessageBox] %s: %s -> %s (default)\n", title.c_str(), body.c_str(),
+                     ButtonName(answer));
     }
 
     if (!EnsureClass()) {
         return 0;
     }
     const int width = 360, height = 140;
-    HWND hwnd = CreateWindowEx(WS_EX_DLGMODALFRAME | ((type & (MB_SYSTEMMODAL | MB_TOPMOST)) != 0 ? WS_EX_TOPMOST : 0u),
-                               tq::kMessageBoxClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                               (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 3,
-                               width, height, owner, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowEx(
+        WS_EX_DLGMODALFRAME | ((type & (MB_SYSTEMMODAL | MB_TOPMOST)) != 0 ? WS_EX_TOPMOST : 0u),
+        tq::kMessageBoxClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+        (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 3, width,
+        height, owner, nullptr, nullptr, nullptr);
     if (hwnd == nullptr) {
         return 0;
     }

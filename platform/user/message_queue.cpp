@@ -72,7 +72,9 @@ bool MatchesWindow(HWND filter, HWND target) {
     return target == filter || IsChild(filter, target);
 }
 
-bool MatchesRange(UINT min, UINT max, UINT msg) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
+bool MatchesRange(UINT min, UINT max, UINT msg) {
+    return (min == 0 && max == 0) || (msg >= min && msg <= max);
+}
 
 MSG Stamp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     MSG m{hwnd, msg, wParam, lParam, MessageClock(), {}};
@@ -128,7 +130,8 @@ void PollSources(int timeoutMs) {
         }
     }
     for (int id : ready) {
-        auto it = std::find_if(q.sources.begin(), q.sources.end(), [id](const WaitSource& s) { return s.id == id; });
+        auto it = std::find_if(q.sources.begin(), q.sources.end(),
+                               [id](const WaitSource& s) { return s.id == id; });
         if (it != q.sources.end()) {
             auto callback = it->onReady;  // the callback may remove its own source
             callback();
@@ -201,10 +204,13 @@ bool WaitForSomething(HWND hwnd) {
 namespace tq::user {
 
 DWORD MessageClock() {
-    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kStart).count());
+    return static_cast<DWORD>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kStart).count());
 }
 
-void PostInputMessage(const MSG& msg) { Q().input.push_back(msg); }
+void PostInputMessage(const MSG& msg) {
+    Q().input.push_back(msg);
+}
 
 void OnWindowDestroyedQueue(HWND hwnd) {
     auto& q = Q();
@@ -336,7 +342,8 @@ LRESULT DispatchMessage(const MSG* msg) {
     if (msg->message == WM_TIMER && msg->lParam != 0) {
         // Only a live timer's own procedure is called: a posted WM_TIMER cannot name code.
         for (const Timer& t : Q().timers) {
-            if (t.hwnd == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
+            if (t.hwnd == msg->hwnd && t.id == msg->wParam &&
+                reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
                 TIMERPROC proc = t.proc;
                 proc(msg->hwnd, WM_TIMER, msg->wParam, MessageClock());
                 return 0;
@@ -357,7 +364,9 @@ DWORD GetQueueStatus(UINT flags) {
         status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     }
     for (const MSG& m : q.input) {
-        status |= m.message == WM_MOUSEMOVE ? QS_MOUSEMOVE : (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ? QS_MOUSEBUTTON : QS_KEY;
+        status |= m.message == WM_MOUSEMOVE                                   ? QS_MOUSEMOVE
+                  : (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ? QS_MOUSEBUTTON
+                                                                              : QS_KEY;
     }
     if (FindWindowToPaint(nullptr) != nullptr) {
         status |= QS_PAINT;
@@ -369,9 +378,15 @@ DWORD GetQueueStatus(UINT flags) {
     return MAKELONG(status, status);
 }
 
-DWORD GetMessageTime() { return Q().lastTime; }
-DWORD GetMessagePos() { return static_cast<DWORD>(MAKELONG(Q().lastPos.x, Q().lastPos.y)); }
-BOOL InSendMessage() { return FALSE; }
+DWORD GetMessageTime() {
+    return Q().lastTime;
+}
+DWORD GetMessagePos() {
+    return static_cast<DWORD>(MAKELONG(Q().lastPos.x, Q().lastPos.y));
+}
+BOOL InSendMessage() {
+    return FALSE;
+}
 
 // ---- timers ----
 

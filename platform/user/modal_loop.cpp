@@ -5,7 +5,8 @@
 
 namespace tq {
 
-bool RunModalLoop(const std::function<bool()>& finished, int msgfCode, const std::function<bool(MSG*)>& isDialogMessage) {
+bool RunModalLoop(const std::function<bool()>& finished, int msgfCode,
+                  const std::function<bool(MSG*)>& isDialogMessage) {
     MSG msg{};
     while (!finished()) {
         if (!GetMessage(&msg, nullptr, 0, 0)) {

@@ -14,8 +14,12 @@ namespace tq {
 namespace {
 PaintHooks g_hooks;
 }
-void SetPaintHooks(const PaintHooks& hooks) { g_hooks = hooks; }
-const PaintHooks& GetPaintHooks() { return g_hooks; }
+void SetPaintHooks(const PaintHooks& hooks) {
+    g_hooks = hooks;
+}
+const PaintHooks& GetPaintHooks() {
+    return g_hooks;
+}
 }  // namespace tq
 
 namespace tq::user {
@@ -180,7 +184,9 @@ std::vector<RECT> ClippedOut(const Window* w) {
 
 }  // namespace
 
-HWND FindWindowToPaint(HWND filter) { return FirstToPaint(Desktop(), filter); }
+HWND FindWindowToPaint(HWND filter) {
+    return FirstToPaint(Desktop(), filter);
+}
 
 }  // namespace tq::user
 
@@ -309,7 +315,8 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
         for (HWND c : kids) {
             if (Window* cw = Get(c)) {
                 RECT r = cw->rect;
-                SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             }
         }
     }
@@ -320,4 +327,6 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
     return TRUE;
 }
 
-BOOL LockWindowUpdate(HWND) { return TRUE; }
+BOOL LockWindowUpdate(HWND) {
+    return TRUE;
+}

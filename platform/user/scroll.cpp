@@ -10,7 +10,9 @@ using namespace tq::user;
 
 namespace {
 
-DWORD StyleBit(int bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
+DWORD StyleBit(int bar) {
+    return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+}
 
 int MaxPos(const ScrollBarState& s) {
     int page = s.page > 0 ? static_cast<int>(s.page) - 1 : 0;

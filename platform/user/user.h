@@ -3,13 +3,13 @@
 #pragma once
 
 #include "platform/user/accelerator.h"
+#include "platform/user/caret.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/listbox.h"
 #include "platform/user/controls/scrollbar.h"
-#include "platform/user/caret.h"
-#include "platform/user/controls/button.h"
 #include "platform/user/controls/static.h"
 #include "platform/user/cursor.h"
 #include "platform/user/dialog.h"

@@ -101,7 +101,9 @@ Window* Desktop() {
     return t.desktop;
 }
 
-bool IsTopLevel(const Window* w) { return w != nullptr && w->parent == Desktop(); }
+bool IsTopLevel(const Window* w) {
+    return w != nullptr && w->parent == Desktop();
+}
 
 bool IsShown(const Window* w) {
     for (; w != nullptr && w != Desktop(); w = w->parent) {
@@ -130,9 +132,15 @@ bool IsInSubtree(const Window* root, HWND hwnd) {
     return false;
 }
 
-HWND FocusWindow() { return Table().focus; }
-HWND ActiveWindow() { return Table().active; }
-HWND CaptureWindow() { return Table().capture; }
+HWND FocusWindow() {
+    return Table().focus;
+}
+HWND ActiveWindow() {
+    return Table().active;
+}
+HWND CaptureWindow() {
+    return Table().capture;
+}
 
 void ActivateAnotherThan(Window* w) {
     auto& t = Table();
@@ -211,9 +219,12 @@ void FreeSubtree(Window* w) {
         FreeSubtree(c);
     }
     HWND h = w->handle;
-    if (t.focus == h) t.focus = nullptr;
-    if (t.active == h) t.active = nullptr;
-    if (t.capture == h) t.capture = nullptr;
+    if (t.focus == h)
+        t.focus = nullptr;
+    if (t.active == h)
+        t.active = nullptr;
+    if (t.capture == h)
+        t.capture = nullptr;
     OnWindowDestroyedTimers(h);
     OnWindowDestroyedQueue(h);
     OnWindowDestroyedInput(h);
@@ -367,7 +378,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w->rect = RECT{x, y, x + width, y + height};
     w->normalRect = w->rect;
 
-    CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+    CREATESTRUCT cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                     windowName, className, exStyle};
     auto fail = [h](bool sendDestroy) -> HWND {
         if (Window* dead = Get(h)) {
@@ -428,7 +439,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance,
+                          param);
 }
 
 BOOL DestroyWindow(HWND hwnd) {
@@ -526,17 +538,25 @@ LONG_PTR GetWindowLong(HWND hwnd, int index) {
         return value != nullptr ? *value : 0;
     }
     switch (index) {
-        case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-        case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWL_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWL_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
         case GWL_HWNDPARENT: {
             Window* p = (w->style & WS_CHILD) != 0 ? w->parent : w->owner;
             return p != nullptr ? reinterpret_cast<LONG_PTR>(p->handle) : 0;
         }
-        case GWL_ID: return static_cast<LONG_PTR>(w->id);
-        case GWL_STYLE: return static_cast<LONG>(w->style);
-        case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
-        case GWL_USERDATA: return w->userData;
-        default: SetLastErrorCode(kErrorInvalidIndex); return 0;
+        case GWL_ID:
+            return static_cast<LONG_PTR>(w->id);
+        case GWL_STYLE:
+            return static_cast<LONG>(w->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG>(w->exStyle);
+        case GWL_USERDATA:
+            return w->userData;
+        default:
+            SetLastErrorCode(kErrorInvalidIndex);
+            return 0;
     }
 }
 
@@ -555,7 +575,8 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
             w->proc = reinterpret_cast<WNDPROC>(value);
             return old;
         }
-        case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(std::exchange(w->instance, reinterpret_cast<HINSTANCE>(value)));
+        case GWL_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(std::exchange(w->instance, reinterpret_cast<HINSTANCE>(value)));
         case GWL_HWNDPARENT: {
             LONG_PTR old = GetWindowLong(hwnd, GWL_HWNDPARENT);
             if ((w->style & WS_CHILD) == 0) {
@@ -567,8 +588,10 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
             }
             return old;
         }
-        case GWL_ID: return static_cast<LONG_PTR>(std::exchange(w->id, static_cast<UINT_PTR>(value)));
-        case GWL_USERDATA: return std::exchange(w->userData, value);
+        case GWL_ID:
+            return static_cast<LONG_PTR>(std::exchange(w->id, static_cast<UINT_PTR>(value)));
+        case GWL_USERDATA:
+            return std::exchange(w->userData, value);
         case GWL_STYLE:
         case GWL_EXSTYLE: {
             DWORD& field = index == GWL_STYLE ? w->style : w->exStyle;
@@ -584,11 +607,15 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
             SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
             return static_cast<LONG>(old);
         }
-        default: SetLastErrorCode(kErrorInvalidIndex); return 0;
+        default:
+            SetLastErrorCode(kErrorInvalidIndex);
+            return 0;
     }
 }
 
-WORD GetWindowWord(HWND hwnd, int index) { return static_cast<WORD>(GetWindowLong(hwnd, index)); }
+WORD GetWindowWord(HWND hwnd, int index) {
+    return static_cast<WORD>(GetWindowLong(hwnd, index));
+}
 
 WORD SetWindowWord(HWND hwnd, int index, WORD value) {
     return static_cast<WORD>(SetWindowLong(hwnd, index, value));
@@ -596,7 +623,9 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
 
 namespace {
 
-std::string PropKey(LPCSTR name) { return ToLower(ResourceName(name)); }
+std::string PropKey(LPCSTR name) {
+    return ToLower(ResourceName(name));
+}
 
 }  // namespace
 
@@ -664,7 +693,9 @@ int EnumProps(HWND hwnd, PROPENUMPROC proc) {
 
 // ---- the tree ----
 
-HWND GetDesktopWindow() { return Desktop()->handle; }
+HWND GetDesktopWindow() {
+    return Desktop()->handle;
+}
 
 HWND GetParent(HWND hwnd) {
     Window* w = Get(hwnd);
@@ -699,7 +730,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
         return nullptr;
     }
     switch (flags) {
-        case GA_PARENT: return w->parent->handle;
+        case GA_PARENT:
+            return w->parent->handle;
         case GA_ROOT:
             while (w->parent != Desktop()) {
                 w = w->parent;
@@ -713,7 +745,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
                 w = w->owner;
             }
             return w->handle;
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -756,11 +789,16 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     auto& siblings = w->parent->children;
     auto it = std::find(siblings.begin(), siblings.end(), w);
     switch (cmd) {
-        case GW_HWNDFIRST: return siblings.front()->handle;
-        case GW_HWNDLAST: return siblings.back()->handle;
-        case GW_HWNDNEXT: return (it + 1) == siblings.end() ? nullptr : (*(it + 1))->handle;
-        case GW_HWNDPREV: return it == siblings.begin() ? nullptr : (*(it - 1))->handle;
-        default: return nullptr;
+        case GW_HWNDFIRST:
+            return siblings.front()->handle;
+        case GW_HWNDLAST:
+            return siblings.back()->handle;
+        case GW_HWNDNEXT:
+            return (it + 1) == siblings.end() ? nullptr : (*(it + 1))->handle;
+        case GW_HWNDPREV:
+            return it == siblings.begin() ? nullptr : (*(it - 1))->handle;
+        default:
+            return nullptr;
     }
 }
 
@@ -772,7 +810,9 @@ HWND GetTopWindow(HWND hwnd) {
     return w->children.front()->handle;
 }
 
-HWND GetNextWindow(HWND hwnd, UINT cmd) { return GetWindow(hwnd, cmd); }
+HWND GetNextWindow(HWND hwnd, UINT cmd) {
+    return GetWindow(hwnd, cmd);
+}
 
 HWND GetLastActivePopup(HWND hwnd) {
     Window* w = Get(hwnd);
@@ -797,7 +837,8 @@ std::vector<HWND> ChildHandles(const Window* w) {
     return out;
 }
 
-bool MatchesClassAndTitle(const Window* w, const std::shared_ptr<WindowClass>& cls, bool anyClass, LPCSTR title) {
+bool MatchesClassAndTitle(const Window* w, const std::shared_ptr<WindowClass>& cls, bool anyClass,
+                          LPCSTR title) {
     if (w->destroying) {
         return false;
     }
@@ -867,7 +908,9 @@ HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowN
     return nullptr;
 }
 
-HWND FindWindow(LPCSTR className, LPCSTR windowName) { return FindWindowEx(nullptr, nullptr, className, windowName); }
+HWND FindWindow(LPCSTR className, LPCSTR windowName) {
+    return FindWindowEx(nullptr, nullptr, className, windowName);
+}
 
 HWND GetDlgItem(HWND dialog, int id) {
     Window* d = Get(dialog);
@@ -875,7 +918,8 @@ HWND GetDlgItem(HWND dialog, int id) {
         return nullptr;
     }
     for (Window* c : d->children) {
-        if (static_cast<int>(static_cast<WORD>(c->id)) == static_cast<int>(static_cast<WORD>(id)) && !c->destroying) {
+        if (static_cast<int>(static_cast<WORD>(c->id)) == static_cast<int>(static_cast<WORD>(id)) &&
+            !c->destroying) {
             return c->handle;
         }
     }
@@ -907,7 +951,8 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int bufferSize) {
     if (Get(hwnd) == nullptr) {
         return 0;
     }
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(bufferSize), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(bufferSize), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd) {
@@ -996,7 +1041,9 @@ HWND SetFocus(HWND hwnd) {
     return old;
 }
 
-HWND GetFocus() { return Get(Table().focus) != nullptr ? Table().focus : nullptr; }
+HWND GetFocus() {
+    return Get(Table().focus) != nullptr ? Table().focus : nullptr;
+}
 
 HWND SetActiveWindow(HWND hwnd) {
     auto& t = Table();
@@ -1028,7 +1075,9 @@ HWND SetActiveWindow(HWND hwnd) {
     return Get(old) != nullptr ? old : nullptr;
 }
 
-HWND GetActiveWindow() { return Get(Table().active) != nullptr ? Table().active : nullptr; }
+HWND GetActiveWindow() {
+    return Get(Table().active) != nullptr ? Table().active : nullptr;
+}
 
 HWND SetCapture(HWND hwnd) {
     auto& t = Table();
@@ -1052,7 +1101,9 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return Get(Table().capture) != nullptr ? Table().capture : nullptr; }
+HWND GetCapture() {
+    return Get(Table().capture) != nullptr ? Table().capture : nullptr;
+}
 
 BOOL BringWindowToTop(HWND hwnd) {
     return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -1069,4 +1120,6 @@ BOOL SetForegroundWindow(HWND hwnd) {
     return TRUE;
 }
 
-HWND GetForegroundWindow() { return GetActiveWindow(); }
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}

@@ -181,10 +181,10 @@ using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 using PROPENUMPROC = BOOL (*)(HWND, LPCSTR, HANDLE);
 
 // Creation and destruction
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 
@@ -195,8 +195,12 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // Window data
 LONG_PTR GetWindowLong(HWND hwnd, int index);
 LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);
-inline LONG_PTR GetWindowLongPtr(HWND hwnd, int index) { return GetWindowLong(hwnd, index); }
-inline LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) { return SetWindowLong(hwnd, index, value); }
+inline LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
+    return GetWindowLong(hwnd, index);
+}
+inline LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
+    return SetWindowLong(hwnd, index, value);
+}
 WORD GetWindowWord(HWND hwnd, int index);
 WORD SetWindowWord(HWND hwnd, int index, WORD value);
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/user/window_internal.h"
 #include "platform/user/controls/standard_controls.h"
+#include "platform/user/window_internal.h"
 
 namespace tq::user {
 namespace {
@@ -40,7 +40,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -128,12 +129,15 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     if (wc == nullptr) {
         return 0;
     }
-    WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style,   wc->lpfnWndProc,  wc->cbClsExtra,   wc->cbWndExtra, wc->hInstance,
-                  wc->hIcon,          wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+    WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                  wc->cbWndExtra,     wc->hInstance,    wc->hIcon,         wc->hCursor,
+                  wc->hbrBackground,  wc->lpszMenuName, wc->lpszClassName, nullptr};
     return Register(ex);
 }
 
-ATOM RegisterClassEx(const WNDCLASSEX* wc) { return wc == nullptr ? 0 : Register(*wc); }
+ATOM RegisterClassEx(const WNDCLASSEX* wc) {
+    return wc == nullptr ? 0 : Register(*wc);
+}
 
 BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
     auto cls = FindClass(className);
@@ -176,8 +180,8 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, LPWNDCLASS wc) {
     WNDCLASSEX ex{};
     BOOL ok = GetClassInfoEx(instance, className, &ex);
     if (ok) {
-        *wc = WNDCLASS{ex.style,   ex.lpfnWndProc,   ex.cbClsExtra,   ex.cbWndExtra,   ex.hInstance,
-                       ex.hIcon, ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+        *wc = WNDCLASS{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                       ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
     }
     return ok;
 }
@@ -225,18 +229,31 @@ LONG_PTR GetClassLong(HWND hwnd, int index) {
         return *slot;
     }
     switch (index) {
-        case GCL_MENUNAME: return reinterpret_cast<LONG_PTR>(cls.menuNameStored);
-        case GCL_HBRBACKGROUND: return reinterpret_cast<LONG_PTR>(cls.background);
-        case GCL_HCURSOR: return reinterpret_cast<LONG_PTR>(cls.cursor);
-        case GCL_HICON: return reinterpret_cast<LONG_PTR>(cls.icon);
-        case GCL_HICONSM: return reinterpret_cast<LONG_PTR>(cls.iconSmall);
-        case GCL_HMODULE: return reinterpret_cast<LONG_PTR>(cls.instance);
-        case GCL_CBWNDEXTRA: return cls.cbWndExtra;
-        case GCL_CBCLSEXTRA: return cls.cbClsExtra;
-        case GCL_WNDPROC: return reinterpret_cast<LONG_PTR>(cls.proc);
-        case GCL_STYLE: return static_cast<LONG_PTR>(cls.style);
-        case GCW_ATOM: return cls.atom;
-        default: SetLastErrorCode(kErrorInvalidIndex); return 0;
+        case GCL_MENUNAME:
+            return reinterpret_cast<LONG_PTR>(cls.menuNameStored);
+        case GCL_HBRBACKGROUND:
+            return reinterpret_cast<LONG_PTR>(cls.background);
+        case GCL_HCURSOR:
+            return reinterpret_cast<LONG_PTR>(cls.cursor);
+        case GCL_HICON:
+            return reinterpret_cast<LONG_PTR>(cls.icon);
+        case GCL_HICONSM:
+            return reinterpret_cast<LONG_PTR>(cls.iconSmall);
+        case GCL_HMODULE:
+            return reinterpret_cast<LONG_PTR>(cls.instance);
+        case GCL_CBWNDEXTRA:
+            return cls.cbWndExtra;
+        case GCL_CBCLSEXTRA:
+            return cls.cbClsExtra;
+        case GCL_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(cls.proc);
+        case GCL_STYLE:
+            return static_cast<LONG_PTR>(cls.style);
+        case GCW_ATOM:
+            return cls.atom;
+        default:
+            SetLastErrorCode(kErrorInvalidIndex);
+            return 0;
     }
 }
 
@@ -257,16 +274,34 @@ LONG_PTR SetClassLong(HWND hwnd, int index, LONG_PTR value) {
         return old;
     }
     switch (index) {
-        case GCL_HBRBACKGROUND: cls.background = reinterpret_cast<HBRUSH>(value); break;
-        case GCL_HCURSOR: cls.cursor = reinterpret_cast<HCURSOR>(value); break;
-        case GCL_HICON: cls.icon = reinterpret_cast<HICON>(value); break;
-        case GCL_HICONSM: cls.iconSmall = reinterpret_cast<HICON>(value); break;
-        case GCL_HMODULE: cls.instance = reinterpret_cast<HINSTANCE>(value); break;
-        case GCL_WNDPROC: cls.proc = reinterpret_cast<WNDPROC>(value); break;
-        case GCL_STYLE: cls.style = static_cast<UINT>(value); break;
-        default: SetLastErrorCode(kErrorInvalidIndex); return 0;  // sizes, atom and menu name stay as registered
+        case GCL_HBRBACKGROUND:
+            cls.background = reinterpret_cast<HBRUSH>(value);
+            break;
+        case GCL_HCURSOR:
+            cls.cursor = reinterpret_cast<HCURSOR>(value);
+            break;
+        case GCL_HICON:
+            cls.icon = reinterpret_cast<HICON>(value);
+            break;
+        case GCL_HICONSM:
+            cls.iconSmall = reinterpret_cast<HICON>(value);
+            break;
+        case GCL_HMODULE:
+            cls.instance = reinterpret_cast<HINSTANCE>(value);
+            break;
+        case GCL_WNDPROC:
+            cls.proc = reinterpret_cast<WNDPROC>(value);
+            break;
+        case GCL_STYLE:
+            cls.style = static_cast<UINT>(value);
+            break;
+        default:
+            SetLastErrorCode(kErrorInvalidIndex);
+            return 0;  // sizes, atom and menu name stay as registered
     }
     return old;
 }
 
-WORD GetClassWord(HWND hwnd, int index) { return static_cast<WORD>(GetClassLong(hwnd, index)); }
+WORD GetClassWord(HWND hwnd, int index) {
+    return static_cast<WORD>(GetClassLong(hwnd, index));
+}

@@ -81,6 +81,10 @@ int GetClassName(HWND hwnd, LPSTR buffer, int bufferSize);
 
 LONG_PTR GetClassLong(HWND hwnd, int index);
 LONG_PTR SetClassLong(HWND hwnd, int index, LONG_PTR value);
-inline LONG_PTR GetClassLongPtr(HWND hwnd, int index) { return GetClassLong(hwnd, index); }
-inline LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) { return SetClassLong(hwnd, index, value); }
+inline LONG_PTR GetClassLongPtr(HWND hwnd, int index) {
+    return GetClassLong(hwnd, index);
+}
+inline LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
+    return SetClassLong(hwnd, index, value);
+}
 WORD GetClassWord(HWND hwnd, int index);

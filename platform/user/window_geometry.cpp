@@ -40,14 +40,17 @@ RECT NonClientInsetsFor(DWORD style, DWORD exStyle, bool hasMenu) {
     return in;
 }
 
-RECT NonClientInsets(const Window* w) { return NonClientInsetsFor(w->style, w->exStyle, w->menu != nullptr); }
+RECT NonClientInsets(const Window* w) {
+    return NonClientInsetsFor(w->style, w->exStyle, w->menu != nullptr);
+}
 
 RECT ClientRectInParent(const Window* w) {
     if ((w->style & WS_MINIMIZE) != 0) {
         return RECT{w->rect.left, w->rect.top, w->rect.left, w->rect.top};
     }
     RECT in = NonClientInsets(w);
-    RECT r{w->rect.left + in.left, w->rect.top + in.top, w->rect.right - in.right, w->rect.bottom - in.bottom};
+    RECT r{w->rect.left + in.left, w->rect.top + in.top, w->rect.right - in.right,
+           w->rect.bottom - in.bottom};
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
     return r;
@@ -173,7 +176,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         (sized || childMoved || !wasShown || (wp.flags & SWP_FRAMECHANGED) != 0)) {
         InvalidateSubtree(w);
     }
-    if (wasShown && shown && (wp.flags & SWP_NOREDRAW) == 0 && (sized || childMoved) && w->parent != Desktop()) {
+    if (wasShown && shown && (wp.flags & SWP_NOREDRAW) == 0 && (sized || childMoved) &&
+        w->parent != Desktop()) {
         InvalidateRect(w->parent->handle, &oldRect, TRUE);
     }
     if (wasShown && !shown && w->parent != Desktop()) {
@@ -215,7 +219,8 @@ void Minimize(Window* w) {
         SetFocus(nullptr);
     }
     if (Get(h) != nullptr) {
-        SetWindowPos(h, nullptr, kIconicPos, kIconicPos, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetWindowPos(h, nullptr, kIconicPos, kIconicPos, cx, cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
 }
 
@@ -226,8 +231,9 @@ void Maximize(Window* w) {
     }
     w->style &= ~WS_MINIMIZE;
     w->style |= WS_MAXIMIZE;
-    RECT area = w->parent == Desktop() ? RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}
-                                       : RECT{0, 0, 0, 0};
+    RECT area = w->parent == Desktop()
+                    ? RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}
+                    : RECT{0, 0, 0, 0};
     if (w->parent != Desktop()) {
         GetClientRect(w->parent->handle, &area);
     }
@@ -284,7 +290,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         if ((w = Get(hwnd)) == nullptr) {
             return wasVisible;
         }
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if ((w = Get(hwnd)) == nullptr) {
             return wasVisible;
         }
@@ -334,7 +341,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     }
     if ((w->style & WS_VISIBLE) == 0 || !wasVisible) {
         w->style &= ~WS_VISIBLE;
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if ((w = Get(hwnd)) == nullptr) {
             return wasVisible;
         }
@@ -451,7 +459,9 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
     return TRUE;
 }
 
-BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
 
 namespace {
 

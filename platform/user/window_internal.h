@@ -86,7 +86,7 @@ RECT NonClientInsets(const Window* w);
 RECT NonClientInsetsFor(DWORD style, DWORD exStyle, bool hasMenu);
 RECT ClientRectInParent(const Window* w);  // the client area in the parent's client coordinates
 POINT ClientOriginOnScreen(const Window* w);
-bool IsShown(const Window* w);  // visible, with every ancestor visible
+bool IsShown(const Window* w);       // visible, with every ancestor visible
 bool AcceptsInput(const Window* w);  // enabled, with every ancestor enabled
 
 // Sends WM_SIZE/WM_MOVE-producing changes after the client area changed shape (menus,

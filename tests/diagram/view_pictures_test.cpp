@@ -25,7 +25,7 @@ protected:
         view->context.dc = canvas.dc;
         const float dpi = GetContextDpiX(&view->context);
         ASSERT_FLOAT_EQ(dpi, 96.0f);
-        SetLogRect(&view->deviceRect, 0, 100, 200, 0);  // y upward: top and bottom exchanged
+        SetLogRect(&view->deviceRect, 0, 100, 200, 0);               // y upward: top and bottom exchanged
         SetLogRect(&view->logicalWindow, -7537, -3787, 7537, 3787);  // 201 x 101 pixels of 75 units
         ASSERT_EQ(RebuildViewMatrices(view), 1);
     }

@@ -14,7 +14,8 @@ HWND MakeWindow(int width, int height) {
         return RegisterClass(&wc) != 0;
     }();
     EXPECT_TRUE(registered);
-    return CreateWindow("ViewPortTestWindow", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindow("ViewPortTestWindow", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr,
+                        nullptr);
 }
 
 TEST(ViewPort, MeasuresTheWindowAndPutsLogicalUpward) {

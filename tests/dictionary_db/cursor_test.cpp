@@ -39,9 +39,8 @@ protected:
         if (c == 0) {
             return false;
         }
-        bool ok = BindParamLong(c, 1, &id) && BindParamText(c, 2, name) &&
-                  BindParamShort(c, 3, &n) && BindParamTimestamp(c, 4, &when) &&
-                  ExecuteCursor(nullptr, c);
+        bool ok = BindParamLong(c, 1, &id) && BindParamText(c, 2, name) && BindParamShort(c, 3, &n) &&
+                  BindParamTimestamp(c, 4, &when) && ExecuteCursor(nullptr, c);
         CloseCursor(c);
         return ok;
     }
@@ -131,9 +130,13 @@ TEST_P(CursorTest, NullColumnsReadAsZeroOrEmptyNeverAsThePreviousRow) {
 
 TEST_P(CursorTest, AccentedTextRoundTripsUnchangedAndIsStoredAsCharacters) {
     // Windows-1252: e-grave, u-circumflex, a-grave, c-cedilla, e-diaeresis, euro, OE ligature.
-    const std::string text = "Cr\xE8me br\xFBl\xE9" "e \xE0 la fa\xE7on de Zo\xEB \x80 \x8C";
+    const std::string text =
+        "Cr\xE8me br\xFBl\xE9"
+        "e \xE0 la fa\xE7on de Zo\xEB \x80 \x8C";
     ASSERT_TRUE(Insert(1, text.c_str()));
-    ASSERT_TRUE(Insert(2, "Cr\xE8me br\xFBl\xE9" "e \xE0 la fa\xE7on de Zo\xEB"));
+    ASSERT_TRUE(Insert(2,
+                       "Cr\xE8me br\xFBl\xE9"
+                       "e \xE0 la fa\xE7on de Zo\xEB"));
     ASSERT_TRUE(CommitTransaction(nullptr));
 
     std::vector<Row> rows = ReadAll();
@@ -143,8 +146,8 @@ TEST_P(CursorTest, AccentedTextRoundTripsUnchangedAndIsStoredAsCharacters) {
     // The database counts characters, not bytes of some other code page.
     DbCursor c = OpenStatementCursor(nullptr, IDS_T_NAME_LENGTH);
     std::int32_t id = 1, length = 0;
-    ASSERT_TRUE(BindParamLong(c, 1, &id) && ExecuteCursor(nullptr, c) &&
-                BindColumnLong(c, 1, &length) && FetchCursor(nullptr, c));
+    ASSERT_TRUE(BindParamLong(c, 1, &id) && ExecuteCursor(nullptr, c) && BindColumnLong(c, 1, &length) &&
+                FetchCursor(nullptr, c));
     EXPECT_EQ(length, static_cast<std::int32_t>(text.size()));
     CloseCursor(c);
 

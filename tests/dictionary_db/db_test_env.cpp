@@ -33,7 +33,9 @@ std::string Env(const char* name) {
     return v ? v : "";
 }
 
-std::string OdbcDir() { return SettingsDir() + "/odbc"; }
+std::string OdbcDir() {
+    return SettingsDir() + "/odbc";
+}
 
 // The driver libraries by their file names, where the distribution puts them.
 std::string FindDriver(const std::string& file) {
@@ -71,10 +73,11 @@ void WriteOdbcIni() {
     WriteFile(OdbcDir() + "/odbc.ini", ini.str());
     // Drivers stay loaded after their last connection, so that what they leave behind can
     // be told apart by the leak checker.
-    WriteFile(OdbcDir() + "/odbcinst.ini",
-              "[TQSQLite3]\nDriver = " + FindDriver("libsqlite3odbc.so") + "\nDontDLClose = 1\n\n"
-              "[TQPostgreSQL]\nDriver = " + FindDriver("psqlodbcw.so") +
-                  "\nDontDLClose = 1\nCommLog = 0\nDebug = 0\n\n");
+    WriteFile(OdbcDir() + "/odbcinst.ini", "[TQSQLite3]\nDriver = " + FindDriver("libsqlite3odbc.so") +
+                                               "\nDontDLClose = 1\n\n"
+                                               "[TQPostgreSQL]\nDriver = " +
+                                               FindDriver("psqlodbcw.so") +
+                                               "\nDontDLClose = 1\nCommLog = 0\nDebug = 0\n\n");
     setenv("ODBCSYSINI", OdbcDir().c_str(), 1);
     setenv("ODBCINI", (OdbcDir() + "/odbc.ini").c_str(), 1);
 }
@@ -173,13 +176,14 @@ std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info) {
     return info.param == DbBackend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-bool PostgresAvailable() { return !Env("TQ_PG_HOST").empty() && !Env("TQ_PG_PORT").empty(); }
+bool PostgresAvailable() {
+    return !Env("TQ_PG_HOST").empty() && !Env("TQ_PG_PORT").empty();
+}
 
 DataSource MakeTestDataSource(DbBackend backend) {
     if (backend == DbBackend::SQLite) {
         std::string file = MakeScratchDir() + "/dictionary.db";
-        std::string body = "Driver = TQSQLite3\nDatabase = " + file +
-                           "\nTimeout = 10000\n";
+        std::string body = "Driver = TQSQLite3\nDatabase = " + file + "\nTimeout = 10000\n";
         return {AddSection("tqsqlite", body), "", ""};
     }
     // Names made here from the process id and a counter: nothing from outside reaches the SQL.

@@ -52,7 +52,7 @@ protected:
     bool connected_ = false;
 };
 
-#define TQ_DB_BACKENDS \
+#define TQ_DB_BACKENDS                                                                   \
     ::testing::Values(::tq::test::DbBackend::SQLite, ::tq::test::DbBackend::PostgreSQL), \
         ::tq::test::BackendName
 

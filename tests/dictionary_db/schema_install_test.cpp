@@ -19,7 +19,8 @@ namespace tq::test {
 namespace {
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -38,14 +39,18 @@ protected:
         std::string n = Lower(name);
         if (Postgres()) {
             if (kind == "table") {
-                return QueryNumber("SELECT COUNT(*) FROM pg_tables WHERE schemaname='public' AND tablename='" + n + "'");
+                return QueryNumber(
+                    "SELECT COUNT(*) FROM pg_tables WHERE schemaname='public' AND tablename='" + n + "'");
             }
             if (kind == "index") {
-                return QueryNumber("SELECT COUNT(*) FROM pg_indexes WHERE schemaname='public' AND indexname='" + n + "'");
+                return QueryNumber(
+                    "SELECT COUNT(*) FROM pg_indexes WHERE schemaname='public' AND indexname='" + n + "'");
             }
-            return QueryNumber("SELECT COUNT(*) FROM pg_views WHERE schemaname='public' AND viewname='" + n + "'");
+            return QueryNumber("SELECT COUNT(*) FROM pg_views WHERE schemaname='public' AND viewname='" + n +
+                               "'");
         }
-        return QueryNumber("SELECT COUNT(*) FROM sqlite_master WHERE type='" + kind + "' AND lower(name)='" + n + "'");
+        return QueryNumber("SELECT COUNT(*) FROM sqlite_master WHERE type='" + kind + "' AND lower(name)='" +
+                           n + "'");
     }
 
     // Every table, index and view of the schema text, with the fixed rows and the release.
@@ -112,7 +117,8 @@ TEST_P(SchemaInstallTest, InstallsEveryObjectThenUninstallRemovesThemAndInstallW
 
 TEST_P(SchemaInstallTest, LinkColumnsThatCollideWithSystemColumnsAreUsable) {
     ASSERT_TRUE(InstallDictionary(nullptr, FALSE, kAdminPassword));
-    ASSERT_TRUE(RunAndCommit("INSERT INTO MCDLINK(LNKN,ENTT,ASSC,\"CMIN\",\"CMAX\",RELT) VALUES (1,2,3,'0','n',0)"));
+    ASSERT_TRUE(
+        RunAndCommit("INSERT INTO MCDLINK(LNKN,ENTT,ASSC,\"CMIN\",\"CMAX\",RELT) VALUES (1,2,3,'0','n',0)"));
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MCDLINK WHERE \"CMIN\"='0' AND \"CMAX\"='n'"), 1);
 }
 
@@ -173,9 +179,10 @@ TEST_P(SchemaInstallTest, WithoutViewsAllowedNoViewIsMadeAndTheReleaseIsStillWri
 }
 
 TEST_P(SchemaInstallTest, RowsShorterThanTheTableFillTheRestWithZeroOrEmptyText) {
-    ASSERT_TRUE(LoadSchemaTextFrom(".rels\r\n4202\r\n..\r\n.tabl\r\ntqrows\r\n.coln\r\na in\r\nb a 10\r\nc s\r\n..\r\n"
-                                   ".data\r\ntqrows\r\n.csv\r\n1, Mixed ,7\r\n2\r\n..\r\n",
-                                   kSchemaAll));
+    ASSERT_TRUE(LoadSchemaTextFrom(
+        ".rels\r\n4202\r\n..\r\n.tabl\r\ntqrows\r\n.coln\r\na in\r\nb a 10\r\nc s\r\n..\r\n"
+        ".data\r\ntqrows\r\n.csv\r\n1, Mixed ,7\r\n2\r\n..\r\n",
+        kSchemaAll));
     ASSERT_TRUE(CreateSchemaTable(nullptr, " tqrows ", FALSE));
     InsertSchemaData(nullptr, "TQROWS", FALSE);
     ASSERT_TRUE(CommitTransaction(nullptr));
@@ -237,7 +244,8 @@ TEST_P(SchemaInstallTest, InstallDialogCreateChecksThePasswordsTypedTwice) {
         if (c.box) {
             automation::AnswerMessageBox(c.box, IDOK);
         }
-        EXPECT_EQ(RunInstallDialogButton(nullptr, InstallButton::Create, {";", c.password, c.confirmation}), c.result)
+        EXPECT_EQ(RunInstallDialogButton(nullptr, InstallButton::Create, {";", c.password, c.confirmation}),
+                  c.result)
             << c.password << "/" << c.confirmation;
     }
     EXPECT_TRUE(automation::PendingAnswers().empty());

@@ -67,8 +67,8 @@ TEST_F(SchemaTextTest, ColumnAndIndexLinesFollowTheirRules) {
         std::int32_t type, length, nullable;
     };
     const Expect columns[] = {
-        {"A", kSchemaTypeInteger, 10, 0}, {"B", kSchemaTypeText, 10, 1},    {"C", kSchemaTypeText, 10, 1},
-        {"D", kSchemaTypeText, 5, 1},     {"E", kSchemaTypeShort, 5, 0},    {"F", kSchemaTypeDateTime, 20, 1},
+        {"A", kSchemaTypeInteger, 10, 0}, {"B", kSchemaTypeText, 10, 1}, {"C", kSchemaTypeText, 10, 1},
+        {"D", kSchemaTypeText, 5, 1},     {"E", kSchemaTypeShort, 5, 0}, {"F", kSchemaTypeDateTime, 20, 1},
         {"G", kSchemaTypeText, 30, 0},
     };
     ASSERT_EQ(t.columns.size(), std::size(columns));
@@ -115,8 +115,8 @@ TEST_F(SchemaTextTest, EachDbmsGetsItsOwnSyntaxEntry) {
         const char* entry;
     };
     const Case cases[] = {
-        {"Oracle8 8.0.5", "ORACLE"},        {"Microsoft SQL Server", "SQL SERVER"}, {"PostgreSQL", "POSTGRESQL"},
-        {"SQLite", "SQLITE"},               {"Some Other DB", "DEFAULT"},           {"Informix Oracle", "ORACLE"},
+        {"Oracle8 8.0.5", "ORACLE"}, {"Microsoft SQL Server", "SQL SERVER"}, {"PostgreSQL", "POSTGRESQL"},
+        {"SQLite", "SQLITE"},        {"Some Other DB", "DEFAULT"},           {"Informix Oracle", "ORACLE"},
     };
     for (const Case& c : cases) {
         const SyntaxEntry* e = ChooseDbmsSyntax(nullptr, c.dbms);

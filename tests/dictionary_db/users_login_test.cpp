@@ -37,7 +37,8 @@ void ExpectNoPasswordShown(const DisplayCapture& capture, const std::vector<std:
 
 class UsersLoginTest : public DictionaryTest {
 protected:
-    std::int32_t AddUser(const char* name, const char* password, std::int16_t level, std::int16_t locked = 0) {
+    std::int32_t AddUser(const char* name, const char* password, std::int16_t level,
+                         std::int16_t locked = 0) {
         UserRecord u{};
         std::snprintf(u.NAME, sizeof u.NAME, "%s", name);
         std::snprintf(u.PSWD, sizeof u.PSWD, "%s", password);
@@ -97,7 +98,8 @@ TEST_P(UsersLoginTest, OlderPasswordFormIsReplacedAtTheFirstLogin) {
     std::int32_t id = AddUser("OLDTIMER", "", 1);
     char legacy[31] = "OLD SECRET";
     EncodePasswordText(legacy);
-    ASSERT_TRUE(RunAndCommit("UPDATE QEUS SET PSWD='" + std::string(legacy) + "' WHERE QEUS=" + std::to_string(id)));
+    ASSERT_TRUE(
+        RunAndCommit("UPDATE QEUS SET PSWD='" + std::string(legacy) + "' WHERE QEUS=" + std::to_string(id)));
 
     DisplayCapture capture;
     EXPECT_EQ(CheckDictionaryLogin(nullptr, "oldtimer", "old secreT", FALSE, FALSE), 4 - 4);
@@ -185,7 +187,8 @@ class EmptyDatabaseLoginTest : public DbTest {};
 
 std::string g_installPassword;
 BOOL InstallFromDialog(HWND hwnd) {
-    return RunInstallDialogButton(hwnd, InstallButton::Create, {";", g_installPassword, g_installPassword}) == 1;
+    return RunInstallDialogButton(hwnd, InstallButton::Create, {";", g_installPassword, g_installPassword}) ==
+           1;
 }
 
 TEST_P(EmptyDatabaseLoginTest, MissingTablesOfferTheInstallation) {

@@ -40,8 +40,8 @@ int AppInitInstance(HINSTANCE, LPSTR) {
     wc.lpfnWndProc = MainProc;
     wc.lpszClassName = "AppTestMain";
     RegisterClass(&wc);
-    g_appWindow = CreateWindow("AppTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                               nullptr, nullptr);
+    g_appWindow = CreateWindow("AppTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                               nullptr, nullptr, nullptr, nullptr);
     ACCEL keys[] = {{FVIRTKEY, VK_F5, 77}};
     SetMainWindowAndAccelerators(g_appWindow, CreateAcceleratorTable(keys, 1));
     PostMessage(g_appWindow, WM_USER, 0, 0);
@@ -54,7 +54,9 @@ int AppExitInstance(HWND) {
     return 1;
 }
 
-int InitPrinterSettings() { return 1; }
+int InitPrinterSettings() {
+    return 1;
+}
 
 namespace {
 
@@ -101,11 +103,12 @@ TEST_F(ApplicationTest, ARunningDeskTopIsBroughtBackAndTheStartUpFails) {
     wc.lpfnWndProc = DeskTopProc;
     wc.lpszClassName = "QelDeskTop/REZAZ";
     ASSERT_NE(RegisterClass(&wc), 0);
-    HWND running = CreateWindow("QelDeskTop/REZAZ", "Desk", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND running = CreateWindow("QelDeskTop/REZAZ", "Desk", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
     wc.lpszClassName = "AppTestOther";
     RegisterClass(&wc);
-    HWND other = CreateWindow("AppTestOther", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND other = CreateWindow("AppTestOther", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
     ShowWindow(running, SW_MINIMIZE);
     EXPECT_EQ(RunApplication(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
     EXPECT_FALSE(IsIconic(running));

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/application.h"
 #include "foundation/bitmap_button.h"
 #include "foundation/messages_window.h"
 #include "foundation/status_bar.h"
-#include "foundation/application.h"
 #include "platform/gdi/window_dc.h"
 #include "tests/platform/user_test_support.h"
 #include "tests/support/test_env.h"
@@ -43,7 +43,8 @@ protected:
 using Events = std::vector<std::pair<int, int>>;
 
 TEST_F(BitmapButtonTest, APushButtonDraggedOffReportsHoverButNoClick) {
-    HWND b = CreateBitmapButton("NO_SUCH_BITMAP", 21062, nullptr, BMPBTN_PUSH | BMPBTN_HOVER, 10, 10, 24, 22, parent);
+    HWND b = CreateBitmapButton("NO_SUCH_BITMAP", 21062, nullptr, BMPBTN_PUSH | BMPBTN_HOVER, 10, 10, 24, 22,
+                                parent);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(GetBitmapButtonData(b)->bitmapWidth, 16);  // no bitmap: the default glyph size
     rec().log.clear();
@@ -91,7 +92,8 @@ TEST_F(BitmapButtonTest, AToolButtonLatchesUntilItsOwnerUnchecksIt) {
 
 TEST_F(BitmapButtonTest, ADisabledButtonIgnoresTheMouse) {
     for (int kind : {BMPBTN_TOOL, BMPBTN_PUSH, BMPBTN_TOGGLE}) {
-        HWND b = CreateBitmapButton("X", 5, nullptr, kind | BMPBTN_HOVER | WS_DISABLED, 10, 10, 24, 22, parent);
+        HWND b =
+            CreateBitmapButton("X", 5, nullptr, kind | BMPBTN_HOVER | WS_DISABLED, 10, 10, 24, 22, parent);
         rec().log.clear();
         Press(b, 3, 3);
         Release(b, 3, 3);

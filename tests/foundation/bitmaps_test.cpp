@@ -18,17 +18,17 @@ struct NamedBitmap {
 
 // Every bitmap the program names, at the size its button or window draws it.
 constexpr NamedBitmap kProgramBitmaps[] = {
-    {"BTN_NEW", 16, 15},      {"BTN_OPEN", 16, 15},    {"BTN_SAVE", 16, 15},     {"BTN_PRINT", 16, 15},
-    {"BTN_CUT", 16, 15},      {"BTN_COPY", 16, 15},    {"BTN_PASTE", 16, 15},    {"BTN_UNDO", 16, 15},
-    {"BTN_PENCLR", 16, 15},   {"BTN_BRSCLR", 16, 15},  {"BTN_TXTCLR", 16, 15},   {"BTN_FONT", 16, 15},
-    {"BTN_ADJTXT", 16, 15},   {"BTN_SHADOW", 16, 15},  {"BTN_ALIGNL", 16, 15},   {"BTN_ALIGNHC", 16, 15},
-    {"BTN_ALIGNR", 16, 15},   {"BTN_ALIGNT", 16, 15},  {"BTN_ALIGNVC", 16, 15},  {"BTN_ALIGNB", 16, 15},
-    {"BTN_GLOBALV", 16, 15},  {"BTN_CURRPAGE", 16, 15}, {"BTN_USEDPAGE", 16, 15}, {"BTN_HELP", 16, 15},
-    {"BTN_FILE", 16, 15},     {"BTN_FIRST", 16, 15},   {"BTN_PREV", 16, 15},     {"BTN_NEXT", 16, 15},
-    {"BTN_LAST", 16, 15},     {"BTN_UP", 16, 15},      {"BTN_DOWN", 16, 15},     {"BMP_NEW", 26, 24},
-    {"BMP_OPEN", 26, 24},     {"BMP_RUN", 26, 24},     {"BMP_QECD", 26, 24},     {"BMP_QEPD", 26, 24},
-    {"BMP_QECC", 26, 24},     {"BMP_QECT", 26, 24},    {"BMP_QEOT", 26, 24},     {"BMP_IMP", 26, 24},
-    {"BMP_EXP", 26, 24},      {"BMP_HELP", 26, 24},    {"BMP_DICT", 48, 48},     {"BMP_ACDM", 32, 32},
+    {"BTN_NEW", 16, 15},     {"BTN_OPEN", 16, 15},     {"BTN_SAVE", 16, 15},     {"BTN_PRINT", 16, 15},
+    {"BTN_CUT", 16, 15},     {"BTN_COPY", 16, 15},     {"BTN_PASTE", 16, 15},    {"BTN_UNDO", 16, 15},
+    {"BTN_PENCLR", 16, 15},  {"BTN_BRSCLR", 16, 15},   {"BTN_TXTCLR", 16, 15},   {"BTN_FONT", 16, 15},
+    {"BTN_ADJTXT", 16, 15},  {"BTN_SHADOW", 16, 15},   {"BTN_ALIGNL", 16, 15},   {"BTN_ALIGNHC", 16, 15},
+    {"BTN_ALIGNR", 16, 15},  {"BTN_ALIGNT", 16, 15},   {"BTN_ALIGNVC", 16, 15},  {"BTN_ALIGNB", 16, 15},
+    {"BTN_GLOBALV", 16, 15}, {"BTN_CURRPAGE", 16, 15}, {"BTN_USEDPAGE", 16, 15}, {"BTN_HELP", 16, 15},
+    {"BTN_FILE", 16, 15},    {"BTN_FIRST", 16, 15},    {"BTN_PREV", 16, 15},     {"BTN_NEXT", 16, 15},
+    {"BTN_LAST", 16, 15},    {"BTN_UP", 16, 15},       {"BTN_DOWN", 16, 15},     {"BMP_NEW", 26, 24},
+    {"BMP_OPEN", 26, 24},    {"BMP_RUN", 26, 24},      {"BMP_QECD", 26, 24},     {"BMP_QEPD", 26, 24},
+    {"BMP_QECC", 26, 24},    {"BMP_QECT", 26, 24},     {"BMP_QEOT", 26, 24},     {"BMP_IMP", 26, 24},
+    {"BMP_EXP", 26, 24},     {"BMP_HELP", 26, 24},     {"BMP_DICT", 48, 48},     {"BMP_ACDM", 32, 32},
     {"BMP_APDM", 32, 32},
 };
 
@@ -127,7 +127,8 @@ HBITMAP PatternBitmap(int width, int height) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) SetPixel(dc, x, y, RGB(x * 2, y * 4, 9));
+        for (int x = 0; x < width; ++x)
+            SetPixel(dc, x, y, RGB(x * 2, y * 4, 9));
     SelectObject(dc, old);
     DeleteDC(dc);
     return bitmap;
@@ -166,7 +167,8 @@ TEST(BlitBitmap, UnstretchedBitmapIsCentredAndClipped) {
         BlitBitmapWithPalette(nullptr, s.dc, bitmap, nullptr, &dest, c.useClip ? &c.clip : nullptr, 0, 0);
         for (int y = 0; y < 60; ++y) {
             for (int x = 0; x < 60; ++x) {
-                const bool inside = x >= c.drawn.left && x < c.drawn.right && y >= c.drawn.top && y < c.drawn.bottom;
+                const bool inside =
+                    x >= c.drawn.left && x < c.drawn.right && y >= c.drawn.top && y < c.drawn.bottom;
                 const COLORREF want = inside ? RGB((x + 30) * 2, (y + 5) * 4, 9) : RGB(255, 255, 255);
                 ASSERT_EQ(GetPixel(s.dc, x, y), want) << x << "," << y;
             }

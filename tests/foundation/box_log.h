@@ -14,12 +14,14 @@ template <typename Step>
 std::vector<tq::automation::Prompt> BoxesShownBy(Step step, int answer = IDOK) {
     namespace automation = tq::automation;
     automation::ClearPrompts();
-    for (int i = 0; i < 16; ++i) automation::AnswerMessageBox("", answer);
+    for (int i = 0; i < 16; ++i)
+        automation::AnswerMessageBox("", answer);
     step();
     automation::ClearAnswers();
     std::vector<automation::Prompt> boxes;
     for (const auto& prompt : automation::Prompts())
-        if (prompt.kind == "MessageBox") boxes.push_back(prompt);
+        if (prompt.kind == "MessageBox")
+            boxes.push_back(prompt);
     return boxes;
 }
 
@@ -27,7 +29,8 @@ std::vector<tq::automation::Prompt> BoxesShownBy(Step step, int answer = IDOK) {
 template <typename Step>
 std::string BoxTextsShownBy(Step step, int answer = IDOK) {
     std::string all;
-    for (const auto& box : BoxesShownBy(step, answer)) all += box.caption + ": " + box.text + "\n";
+    for (const auto& box : BoxesShownBy(step, answer))
+        all += box.caption + ": " + box.text + "\n";
     return all;
 }
 

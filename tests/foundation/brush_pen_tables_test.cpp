@@ -51,7 +51,8 @@ TEST_F(BrushPenTables, BrushesDifferByWindowsStyleColourAndHatch) {
     const HBRUSH all[] = {solid, hatched, otherHatch, hollow, blue};
     for (size_t i = 0; i < std::size(all); ++i) {
         ASSERT_NE(all[i], nullptr) << i;
-        for (size_t j = 0; j < i; ++j) EXPECT_NE(all[i], all[j]) << i << " " << j;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(all[i], all[j]) << i << " " << j;
     }
     BrushRecord r{};
     ASSERT_EQ(DescribeBrush(hatched, &r), 1);
@@ -87,8 +88,8 @@ TEST_F(BrushPenTables, PensAreKeyedOnProgramStyleColourAndCappedWidth) {
         int style;
         UINT windowsStyle;
     };
-    const Case cases[] = {{0, PS_SOLID}, {1, PS_SOLID},      {2, PS_DASH}, {3, PS_DOT},  {4, PS_DASHDOT},
-                          {5, PS_DASHDOTDOT}, {6, PS_DOT}, {7, PS_NULL}, {99, PS_SOLID}};
+    const Case cases[] = {{0, PS_SOLID},      {1, PS_SOLID}, {2, PS_DASH}, {3, PS_DOT},   {4, PS_DASHDOT},
+                          {5, PS_DASHDOTDOT}, {6, PS_DOT},   {7, PS_NULL}, {99, PS_SOLID}};
     for (const Case& c : cases) {
         HPEN pen = AcquirePen(c.style, 0x123456, 2);
         ASSERT_NE(GetObject(pen, sizeof lp, &lp), 0) << c.style;

@@ -21,10 +21,9 @@ TEST(BuildSwitches, DecodesVersionWords) {
         int kind, major, minor;
     };
     const Case cases[] = {
-        {0xC0005F03ul, 1, 4, 0},   // Windows 95 answering 3.95
-        {0x00000A03ul, 2, 3, 10},  // 3.10, high word 0
-        {0x00015F03ul, 3, 4, 0},
-        {0x05650004ul, 1, 4, 0},   // NT 4.0 build 1381
+        {0xC0005F03ul, 1, 4, 0},                            // Windows 95 answering 3.95
+        {0x00000A03ul, 2, 3, 10},                           // 3.10, high word 0
+        {0x00015F03ul, 3, 4, 0},  {0x05650004ul, 1, 4, 0},  // NT 4.0 build 1381
         {0x0A280105ul, 1, 5, 1},
     };
     for (const Case& c : cases) {

@@ -114,9 +114,9 @@ TEST_F(DateTime, DatesPast2038And2040FormatAsThemselves) {
         int y, mo, d;
         const char* text;
     };
-    for (const Case& c : {Case{2038, 1, 20, "2038/01/20"}, Case{2039, 12, 31, "2039/12/31"},
-                          Case{2040, 1, 2, "2040/01/02"}, Case{2041, 6, 1, "2041/06/01"},
-                          Case{2100, 2, 28, "2100/02/28"}}) {
+    for (const Case& c :
+         {Case{2038, 1, 20, "2038/01/20"}, Case{2039, 12, 31, "2039/12/31"}, Case{2040, 1, 2, "2040/01/02"},
+          Case{2041, 6, 1, "2041/06/01"}, Case{2100, 2, 28, "2100/02/28"}}) {
         EXPECT_EQ(Text(Local(c.y, c.mo, c.d, 12), 1), c.text);
     }
 }
@@ -125,9 +125,9 @@ TEST_F(DateTime, RoundTripsThroughTheDatabaseRecord) {
     struct Case {
         int y, mo, d, h, mi, s;
     };
-    const Case cases[] = {{1970, 1, 2, 0, 0, 0},     {1995, 10, 27, 14, 5, 9}, {2024, 2, 29, 23, 59, 59},
-                          {2038, 1, 19, 3, 14, 8},   {2038, 1, 19, 3, 14, 9},  {2040, 1, 1, 0, 0, 1},
-                          {2041, 7, 14, 12, 0, 0},   {2106, 2, 6, 0, 0, 0}};
+    const Case cases[] = {{1970, 1, 2, 0, 0, 0},   {1995, 10, 27, 14, 5, 9}, {2024, 2, 29, 23, 59, 59},
+                          {2038, 1, 19, 3, 14, 8}, {2038, 1, 19, 3, 14, 9},  {2040, 1, 1, 0, 0, 1},
+                          {2041, 7, 14, 12, 0, 0}, {2106, 2, 6, 0, 0, 0}};
     for (const Case& c : cases) {
         const TimeValue t = Local(c.y, c.mo, c.d, c.h, c.mi, c.s);
         DbTimestamp ts{};
@@ -148,8 +148,8 @@ TEST_F(DateTime, RoundTripsInBothSeasonsOfSummerTime) {
     const std::string previous = saved != nullptr ? saved : "";
     setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
     tzset();
-    for (const TimeValue t : {Local(2023, 1, 15, 10), Local(2023, 7, 15, 10), Local(2045, 1, 15, 10),
-                              Local(2045, 7, 15, 10)}) {
+    for (const TimeValue t :
+         {Local(2023, 1, 15, 10), Local(2023, 7, 15, 10), Local(2045, 1, 15, 10), Local(2045, 7, 15, 10)}) {
         DbTimestamp ts{};
         ASSERT_TRUE(TimeToTimestampFields(&ts, t));
         EXPECT_EQ(ts.hour, 10);

@@ -223,18 +223,27 @@ int g_help = 0, g_new = 0, g_open = 0;
 
 TEST_F(DesktopTest, CommandsGoToTheApplicationUnlessADocumentIsActive) {
     g_help = g_new = g_open = 0;
-    tq::DesktopHooks().runHelpCommand = [](HWND, int id) { g_help = id; return 1; };
-    tq::DesktopHooks().handleAppNewCommand = [](HWND, int id) { g_new = id; return 0; };
-    tq::DesktopHooks().handleAppOpenCommand = [](HWND, int id) { g_open = id; return 0; };
+    tq::DesktopHooks().runHelpCommand = [](HWND, int id) {
+        g_help = id;
+        return 1;
+    };
+    tq::DesktopHooks().handleAppNewCommand = [](HWND, int id) {
+        g_new = id;
+        return 0;
+    };
+    tq::DesktopHooks().handleAppOpenCommand = [](HWND, int id) {
+        g_open = id;
+        return 0;
+    };
     Open();
     struct Case {
         int id;
         int help, newId, open;
     };
     const Case cases[] = {
-        {21341, 21341, 0, 0}, {21343, 21343, 0, 0}, {21021, 0, 21021, 0}, {30008, 0, 30008, 0},
-        {21022, 0, 0, 21022}, {21404, 0, 0, 21404}, {30011, 0, 0, 30011}, {30009, 0, 0, 0},
-        {21344, 0, 0, 0},
+        {21341, 21341, 0, 0}, {21343, 21343, 0, 0}, {21021, 0, 21021, 0},
+        {30008, 0, 30008, 0}, {21022, 0, 0, 21022}, {21404, 0, 0, 21404},
+        {30011, 0, 0, 30011}, {30009, 0, 0, 0},     {21344, 0, 0, 0},
     };
     for (const Case& c : cases) {
         g_help = g_new = g_open = 0;
@@ -252,8 +261,8 @@ TEST_F(DesktopTest, CommandsGoToTheApplicationUnlessADocumentIsActive) {
     EXPECT_EQ(g_new, 21021);
 
     // With a document active, New and Open are the document's.
-    HWND document = CreateWindow(kRecordingClass, "Doc", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, GetMdiClient(),
-                                 nullptr, nullptr, nullptr);
+    HWND document = CreateWindow(kRecordingClass, "Doc", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
+                                 GetMdiClient(), nullptr, nullptr, nullptr);
     ASSERT_EQ(reinterpret_cast<HWND>(SendMessage(GetMdiClient(), WM_MDIGETACTIVE, 0, 0)), document);
     for (int id : {21021, 21022, 21401}) {
         g_new = g_open = 0;
@@ -271,10 +280,11 @@ TEST_F(DesktopTest, CommandsGoToTheApplicationUnlessADocumentIsActive) {
 
 TEST_F(DesktopTest, ClosingEndsTheRunAndARefusingDocumentKeepsItOpen) {
     Open();
-    HWND document = CreateWindow(kRecordingClass, "Doc", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, GetMdiClient(),
-                                 nullptr, nullptr, nullptr);
+    HWND document = CreateWindow(kRecordingClass, "Doc", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
+                                 GetMdiClient(), nullptr, nullptr, nullptr);
     rec().handler = [document](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
-        if (hwnd != document || msg != WM_QUERYENDSESSION) return false;
+        if (hwnd != document || msg != WM_QUERYENDSESSION)
+            return false;
         *result = 0;  // unsaved changes kept
         return true;
     };
@@ -311,8 +321,8 @@ TEST_F(DesktopTest, ActivatingADocumentBringsItsBarAndEnablesTheDocumentButtons)
     g_documentBar = CreateToolBarWindow(GetAppInstance(), desk, 0);
     SetCurrentToolBar(own);
     ASSERT_TRUE(RegisterWindowClass("TqTestDocument", nullptr, 0, DocumentClassInit));
-    HWND document = CreateWindow("TqTestDocument", "Doc", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, GetMdiClient(),
-                                 nullptr, GetAppInstance(), nullptr);
+    HWND document = CreateWindow("TqTestDocument", "Doc", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
+                                 GetMdiClient(), nullptr, GetAppInstance(), nullptr);
     ASSERT_NE(document, nullptr);
 
     SendMessage(document, WM_MDIACTIVATE, 0, reinterpret_cast<LPARAM>(document));
@@ -348,8 +358,8 @@ void PlainClassInit(HWND window) {
 
 TEST_F(DesktopTest, TheMainWindowsRecordCarriesBarsWithoutAnMdiClient) {
     ASSERT_TRUE(RegisterWindowClass("TqTestPlain", nullptr, 0, PlainClassInit));
-    HWND plain = CreateWindow("TqTestPlain", "Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                              nullptr, GetAppInstance(), nullptr);
+    HWND plain = CreateWindow("TqTestPlain", "Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                              nullptr, nullptr, GetAppInstance(), nullptr);
     SetMainWindowAndAccelerators(plain, nullptr);
     ASSERT_EQ(GetMdiFrameWindow(), plain);
     EXPECT_EQ(GetFrameBarData(plain), nullptr);

@@ -34,8 +34,8 @@ protected:
         wc.lpfnWndProc = DialogProc;
         wc.lpszClassName = "TestFieldDialog";
         RegisterClass(&wc);
-        dialog = CreateWindow("TestFieldDialog", "Fields", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                              nullptr, nullptr, nullptr);
+        dialog = CreateWindow("TestFieldDialog", "Fields", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
         ok = Child("Edit", 1, 0);
         Child("Edit", kField, 30);
         Child("Edit", kOther, 60);
@@ -70,15 +70,33 @@ struct ValidateCase {
     const char* after;  // the field afterwards
 };
 
-int Int1To10(HWND d, int id, FieldCheckFlags) { return ValidateIntField(d, id, FCF_MIN | FCF_MAX, 1, 10); }
-int IntEqual5(HWND d, int id, FieldCheckFlags) { return ValidateIntField(d, id, FCF_RANGE, 5, 5); }
-int IntRange(HWND d, int id, FieldCheckFlags) { return ValidateIntField(d, id, FCF_RANGE | FCF_NEGATIVE, -5, 20); }
-int IntRequired(HWND d, int id, FieldCheckFlags) { return ValidateIntField(d, id, FCF_REQUIRED, 0, 0); }
-int IntPlain(HWND d, int id, FieldCheckFlags) { return ValidateIntField(d, id, 0, 0, 0); }
-int IntNegative(HWND d, int id, FieldCheckFlags) { return ValidateIntField(d, id, FCF_NEGATIVE, 0, 0); }
-int Long0To100(HWND d, int id, FieldCheckFlags) { return ValidateLongField(d, id, FCF_MIN | FCF_MAX, 0, 100); }
-int LongBig(HWND d, int id, FieldCheckFlags) { return ValidateLongField(d, id, FCF_MAX, 0, 1000); }
-int Float(HWND d, int id, FieldCheckFlags) { return ValidateFloatField(d, id, FCF_RANGE, 0.5f, 9.5f); }
+int Int1To10(HWND d, int id, FieldCheckFlags) {
+    return ValidateIntField(d, id, FCF_MIN | FCF_MAX, 1, 10);
+}
+int IntEqual5(HWND d, int id, FieldCheckFlags) {
+    return ValidateIntField(d, id, FCF_RANGE, 5, 5);
+}
+int IntRange(HWND d, int id, FieldCheckFlags) {
+    return ValidateIntField(d, id, FCF_RANGE | FCF_NEGATIVE, -5, 20);
+}
+int IntRequired(HWND d, int id, FieldCheckFlags) {
+    return ValidateIntField(d, id, FCF_REQUIRED, 0, 0);
+}
+int IntPlain(HWND d, int id, FieldCheckFlags) {
+    return ValidateIntField(d, id, 0, 0, 0);
+}
+int IntNegative(HWND d, int id, FieldCheckFlags) {
+    return ValidateIntField(d, id, FCF_NEGATIVE, 0, 0);
+}
+int Long0To100(HWND d, int id, FieldCheckFlags) {
+    return ValidateLongField(d, id, FCF_MIN | FCF_MAX, 0, 100);
+}
+int LongBig(HWND d, int id, FieldCheckFlags) {
+    return ValidateLongField(d, id, FCF_MAX, 0, 1000);
+}
+int Float(HWND d, int id, FieldCheckFlags) {
+    return ValidateFloatField(d, id, FCF_RANGE, 0.5f, 9.5f);
+}
 
 TEST_F(DialogControls, ValidatorsReportTheirErrorsWithTheLimitsFilledIn) {
     const ValidateCase cases[] = {
@@ -119,7 +137,8 @@ TEST_F(DialogControls, ValidatorsReportTheirErrorsWithTheLimitsFilledIn) {
             // The bad field takes the focus with all its text selected.
             EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kField)) << c.what;
             DWORD a = 9, b = 9;
-            SendMessage(GetDlgItem(dialog, kField), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+            SendMessage(GetDlgItem(dialog, kField), EM_GETSEL, reinterpret_cast<WPARAM>(&a),
+                        reinterpret_cast<LPARAM>(&b));
             EXPECT_EQ(a, 0u) << c.what;
             EXPECT_EQ(b, std::string(c.after).size()) << c.what;
         }
@@ -228,13 +247,14 @@ TEST_F(DialogControls, CommandsCarryTheItemAndItsCode) {
     std::vector<std::pair<WPARAM, LPARAM>> seen;
     static std::vector<std::pair<WPARAM, LPARAM>>* log;
     log = &seen;
-    SetWindowLong(dialog, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_COMMAND) {
-            log->emplace_back(w, l);
-            return 42;
-        }
-        return DefWindowProc(h, m, w, l);
-    }));
+    SetWindowLong(dialog, GWL_WNDPROC,
+                  reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                      if (m == WM_COMMAND) {
+                          log->emplace_back(w, l);
+                          return 42;
+                      }
+                      return DefWindowProc(h, m, w, l);
+                  }));
     EXPECT_EQ(SendDlgCommand(dialog, kField, EN_CHANGE), 42);
     EXPECT_TRUE(PostDlgCommand(dialog, kList, 2));
     tq::automation::PumpMessages();

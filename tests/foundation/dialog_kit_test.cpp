@@ -42,7 +42,8 @@ TEST_F(DialogKitTest, TheQuestionDialogGivesFiveAnswersAndItsFlags) {
         {IDC_QUESTION_NO_ALL, 0, 0, 1, 0}, {IDC_QUESTION_CANCEL, 0, 0, 0, 1},  {IDCANCEL, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        automation::OnDialogOpen(IDD_QUESTION, [&](HWND dialog) { automation::PressButton(dialog, c.button); });
+        automation::OnDialogOpen(IDD_QUESTION,
+                                 [&](HWND dialog) { automation::PressButton(dialog, c.button); });
         int yesToAll = -1, noToAll = -1, cancel = -1;
         EXPECT_EQ(RunQuestionDialog(nullptr, 0, 22101, &yesToAll, &noToAll, &cancel), c.result) << c.button;
         EXPECT_EQ(yesToAll, c.yesToAll) << c.button;
@@ -50,7 +51,8 @@ TEST_F(DialogKitTest, TheQuestionDialogGivesFiveAnswersAndItsFlags) {
         EXPECT_EQ(cancel, c.cancel) << c.button;
     }
     // Null flags are allowed.
-    automation::OnDialogOpen(IDD_QUESTION, [](HWND dialog) { automation::PressButton(dialog, IDC_QUESTION_YES_ALL); });
+    automation::OnDialogOpen(IDD_QUESTION,
+                             [](HWND dialog) { automation::PressButton(dialog, IDC_QUESTION_YES_ALL); });
     EXPECT_EQ(RunQuestionDialog(nullptr, 0, 22101, nullptr, nullptr, nullptr), 1);
     EXPECT_TRUE(failures.empty());
 }
@@ -247,7 +249,8 @@ TEST_F(DialogKitTest, TheFlatLookHandlesOnlyTheColourChange) {
     EXPECT_FALSE(DialogPreFilter(nullptr, WM_CTLCOLORDLG, 0, 0, nullptr));
     Set3DLook(0);
     EXPECT_EQ(Is3DLookOn(), 0);
-    for (UINT msg : {WM_CTLCOLORBTN, WM_CTLCOLORDLG, WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_PAINT}) {
+    for (UINT msg :
+         {WM_CTLCOLORBTN, WM_CTLCOLORDLG, WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_PAINT}) {
         EXPECT_FALSE(DialogPreFilter(nullptr, msg, 0, 0, &result)) << msg;
     }
     EXPECT_TRUE(DialogPreFilter(nullptr, WM_SYSCOLORCHANGE, 0, 0, &result));

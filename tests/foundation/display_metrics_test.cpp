@@ -36,12 +36,12 @@ TEST_F(DisplayMetricsTest, ConversionsRoundToTheNearestPixelUnitAndMillimetre) {
         int (*convert)(int);
         int in, out;
     };
-    for (const Case& c : {Case{PixelsToMmX, 100, 31},      // 31.25
-                          Case{PixelsToTwipsX, 100, 1772},  // 1771.65
-                          Case{PixelsToMmY, 100, 31},       // 31.25
-                          Case{PixelsToTwipsY, 768, 13606}, // 240 mm in twips
-                          Case{ConvertXToYPixels, 10, 8},   // 10 x 96 / 120
-                          Case{ConvertYToXPixels, 10, 13},  // 12.5
+    for (const Case& c : {Case{PixelsToMmX, 100, 31},        // 31.25
+                          Case{PixelsToTwipsX, 100, 1772},   // 1771.65
+                          Case{PixelsToMmY, 100, 31},        // 31.25
+                          Case{PixelsToTwipsY, 768, 13606},  // 240 mm in twips
+                          Case{ConvertXToYPixels, 10, 8},    // 10 x 96 / 120
+                          Case{ConvertYToXPixels, 10, 13},   // 12.5
                           Case{PixelsToMmX, 0, 0}}) {
         EXPECT_EQ(c.convert(c.in), c.out) << c.in;
     }

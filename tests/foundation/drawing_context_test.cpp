@@ -50,7 +50,8 @@ struct ContextOn {
 bool HasInk(const Canvas& canvas, int left, int top, int right, int bottom) {
     for (int y = std::max(top, 0); y < std::min(bottom, canvas.height); ++y) {
         for (int x = std::max(left, 0); x < std::min(right, canvas.width); ++x) {
-            if (canvas.At(x, y) != RGB(255, 255, 255)) return true;
+            if (canvas.At(x, y) != RGB(255, 255, 255))
+                return true;
         }
     }
     return false;
@@ -197,7 +198,8 @@ TEST_F(DrawingContextTest, LinesAndBlocksAreCountedFromTheMetrics) {
         const char* text;
         int lines;
     };
-    const Case cases[] = {{"", 1}, {"one", 1}, {"one\r\n", 1}, {"a\nb\r\nc", 3}, {"a\r\n\r\nc", 3}, {"a\rb", 2}};
+    const Case cases[] = {{"", 1},          {"one", 1},        {"one\r\n", 1},
+                          {"a\nb\r\nc", 3}, {"a\r\n\r\nc", 3}, {"a\rb", 2}};
     for (const Case& k : cases) {
         EXPECT_EQ(GetContextTextBlockHeight(c.ctx, font, k.text), k.lines * lineHeight) << k.text;
     }
@@ -305,10 +307,10 @@ TEST_F(DrawingContextTest, WrappedTextPutsATooLongWordAloneOnItsLine) {
     RECT r{0, 0, longWidth / 2, 120};
     SetContextTextColor(c.ctx, 0xFF0000);
     DrawContextTextLines(c.ctx, &r, "Extraordinarily ab cd", -1, CTX_TEXT_WORDWRAP);
-    EXPECT_TRUE(HasInk(canvas, 0, 0, longWidth / 2, lineHeight));                  // the long word, cut
-    EXPECT_TRUE(HasInk(canvas, 0, lineHeight, longWidth / 2, 2 * lineHeight));     // "ab cd" below it
+    EXPECT_TRUE(HasInk(canvas, 0, 0, longWidth / 2, lineHeight));               // the long word, cut
+    EXPECT_TRUE(HasInk(canvas, 0, lineHeight, longWidth / 2, 2 * lineHeight));  // "ab cd" below it
     EXPECT_FALSE(HasInk(canvas, 0, 3 * lineHeight, 200, 120));
-    EXPECT_FALSE(HasInk(canvas, longWidth / 2, 0, 200, 120));                      // clipped to the rectangle
+    EXPECT_FALSE(HasInk(canvas, longWidth / 2, 0, 200, 120));  // clipped to the rectangle
     EXPECT_EQ(GetTextColor(canvas.dc), RGB(0, 0, 0));
 
     int lw = 0, lh = 0;

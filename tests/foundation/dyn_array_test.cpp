@@ -16,13 +16,15 @@ namespace {
 std::vector<int> Walk(DynArray* a) {
     std::vector<int> seen;
     RewindArray(a);
-    while (auto* e = static_cast<int*>(NextArrayElement(a))) seen.push_back(*e);
+    while (auto* e = static_cast<int*>(NextArrayElement(a)))
+        seen.push_back(*e);
     return seen;
 }
 
 DynArray* IntArray(std::initializer_list<int> values, int step = 4) {
     DynArray* a = CreateArray(sizeof(int), 0, step);
-    for (int v : values) AppendArrayElement(a, &v);
+    for (int v : values)
+        AppendArrayElement(a, &v);
     return a;
 }
 
@@ -67,7 +69,8 @@ TEST(DynArray, RemovingUnderTheCursorKeepsTheWalkGoing) {
     RewindArray(a);
     while (auto* e = static_cast<int*>(NextArrayElement(a))) {
         seen.push_back(*e);
-        if (*e == 3) RemoveCurrentArrayElement(a);
+        if (*e == 3)
+            RemoveCurrentArrayElement(a);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(Walk(a), (std::vector<int>{1, 2, 4, 5}));
@@ -113,10 +116,12 @@ TEST(DynArray, InsertsAnywhereAndAppendsPastTheEnd) {
 TEST(DynArray, CursorStackHolds32AndRestoresInNestingOrder) {
     DynArray* a = IntArray({1, 2, 3});
     SetArrayCursor(a, 1);
-    for (int i = 0; i < 32; ++i) ASSERT_EQ(PushArrayCursor(a), 1) << i;
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(PushArrayCursor(a), 1) << i;
     EXPECT_EQ(PushArrayCursor(a), 0) << "the 33rd push";
     SetArrayCursor(a, 2);
-    for (int i = 0; i < 32; ++i) ASSERT_EQ(PopArrayCursor(a), 1);
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(PopArrayCursor(a), 1);
     EXPECT_EQ(a->cursor, 1);
     SetArrayCursor(a, 0);
     EXPECT_EQ(PopArrayCursor(a), 0);
@@ -161,7 +166,8 @@ TEST(DynArray, SmallStorageKindAppliesToTheNextArrayOnly) {
     EXPECT_NE(small->heap, nullptr);
     EXPECT_EQ(plain->flags & ARRAY_SMALL_STORAGE, 0u);
     EXPECT_NE(GetBlockHandle(plain->storage), nullptr);
-    for (int i = 0; i < 200; ++i) AppendArrayElement(small, &i);  // 800 bytes: out of the heaps
+    for (int i = 0; i < 200; ++i)
+        AppendArrayElement(small, &i);  // 800 bytes: out of the heaps
     EXPECT_EQ(small->flags & ARRAY_SMALL_STORAGE, 0u);
     EXPECT_EQ(small->heap, nullptr);
     EXPECT_EQ(*static_cast<int*>(GetArrayElement(small, 199)), 199);
@@ -183,14 +189,16 @@ TEST(DynArray, RandomEditsMatchAPlainVector) {
             const int value = static_cast<int>(random());
             if (op == 0) {
                 ASSERT_EQ(InsertArrayElement(a, index, &value), 1);
-                model.insert(index < 0 || index >= static_cast<LONG>(model.size()) ? model.end() : model.begin() + index,
+                model.insert(index < 0 || index >= static_cast<LONG>(model.size()) ? model.end()
+                                                                                   : model.begin() + index,
                              value);
             } else if (op == 1) {
                 ASSERT_EQ(AppendArrayElement(a, &value), 1);
                 model.push_back(value);
             } else {
                 ASSERT_EQ(RemoveArrayElement(a, index), 1);
-                if (index >= 0 && index < static_cast<LONG>(model.size())) model.erase(model.begin() + index);
+                if (index >= 0 && index < static_cast<LONG>(model.size()))
+                    model.erase(model.begin() + index);
             }
             ASSERT_EQ(GetArrayCount(a), static_cast<LONG>(model.size())) << step;
             ASSERT_GE(a->capacity, a->count);
@@ -230,7 +238,8 @@ TEST(DynArray, EmbeddedHeaderIsOnlyCleared) {
 TEST(PointerList, FindsRemovesSwapsAndMovesByValue) {
     int x[5];
     PointerList* list = CreatePointerList(0, 4);
-    for (int& e : x) AppendPointer(list, &e);
+    for (int& e : x)
+        AppendPointer(list, &e);
     EXPECT_EQ(IndexOfPointer(list, &x[3]), 3);
     EXPECT_EQ(IndexOfPointer(list, nullptr), -1);
     EXPECT_EQ(SeekPointerInList(list, &x[2]), 1);
@@ -247,8 +256,14 @@ TEST(PointerList, FindsRemovesSwapsAndMovesByValue) {
     const Case cases[] = {
         {"move forward", [](PointerList* l, int* p) { return MovePointer(l, &p[0], 3); }, 1, {1, 2, 3, 0, 4}},
         {"move back", [](PointerList* l, int* p) { return MovePointer(l, &p[4], 0); }, 1, {4, 1, 2, 3, 0}},
-        {"move in place", [](PointerList* l, int* p) { return MovePointer(l, &p[2], 2); }, 1, {4, 1, 2, 3, 0}},
-        {"move out of range", [](PointerList* l, int* p) { return MovePointer(l, &p[2], 5); }, 0, {4, 1, 2, 3, 0}},
+        {"move in place",
+         [](PointerList* l, int* p) { return MovePointer(l, &p[2], 2); },
+         1,
+         {4, 1, 2, 3, 0}},
+        {"move out of range",
+         [](PointerList* l, int* p) { return MovePointer(l, &p[2], 5); },
+         0,
+         {4, 1, 2, 3, 0}},
         {"swap", [](PointerList* l, int*) { return SwapPointers(l, 0, 4); }, 1, {0, 1, 2, 3, 4}},
         {"swap out of range", [](PointerList* l, int*) { return SwapPointers(l, 0, 5); }, 0, {0, 1, 2, 3, 4}},
         {"remove", [](PointerList* l, int* p) { return RemovePointer(l, &p[1]); }, 1, {0, 2, 3, 4}},
@@ -259,7 +274,8 @@ TEST(PointerList, FindsRemovesSwapsAndMovesByValue) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.op(list, x), c.result) << c.what;
         std::vector<int> order;
-        for (LONG i = 0; i < GetArrayCount(list); ++i) order.push_back(static_cast<int*>(GetPointerAt(list, i)) - x);
+        for (LONG i = 0; i < GetArrayCount(list); ++i)
+            order.push_back(static_cast<int*>(GetPointerAt(list, i)) - x);
         EXPECT_EQ(order, c.order) << c.what;
     }
     DestroyArray(list);
@@ -272,7 +288,8 @@ TEST(ChunkedArray, ElementsNeverMoveWhileTheArrayGrows) {
     int v = 0;
     AppendChunkedElement(a, &v);
     const void* first = GetChunkedElement(a, 0);
-    for (v = 1; v < 10000; ++v) ASSERT_EQ(AppendChunkedElement(a, &v), 1);
+    for (v = 1; v < 10000; ++v)
+        ASSERT_EQ(AppendChunkedElement(a, &v), 1);
     EXPECT_EQ(GetChunkedElement(a, 0), first);
     EXPECT_EQ(GetChunkedCount(a), 10000);
     EXPECT_EQ(a->capacity, 10000);
@@ -284,20 +301,24 @@ TEST(ChunkedArray, ElementsNeverMoveWhileTheArrayGrows) {
 
 TEST(ChunkedArray, WalksBothWaysAndSavesFourCursors) {
     ChunkedArray* a = CreateChunkedArray(sizeof(int), 2);
-    for (int v : {1, 2, 3}) AppendChunkedElement(a, &v);
+    for (int v : {1, 2, 3})
+        AppendChunkedElement(a, &v);
     ResetChunkedCursor(a);
     EXPECT_EQ(*static_cast<int*>(PrevChunkedElement(a)), 3) << "previous from rewound is the last";
     EXPECT_EQ(*static_cast<int*>(PrevChunkedElement(a)), 2);
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(PushChunkedCursor(a), 1);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(PushChunkedCursor(a), 1);
     EXPECT_EQ(PushChunkedCursor(a), 0);
     ResetChunkedCursor(a);
     std::vector<int> seen;
-    while (auto* e = static_cast<int*>(NextChunkedElement(a))) seen.push_back(*e);
+    while (auto* e = static_cast<int*>(NextChunkedElement(a)))
+        seen.push_back(*e);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(a->current, -1);
     EXPECT_EQ(PopChunkedCursor(a), 1);
     EXPECT_EQ(*static_cast<int*>(GetCurrentChunkedElement(a)), 2);
-    for (int i = 0; i < 3; ++i) PopChunkedCursor(a);
+    for (int i = 0; i < 3; ++i)
+        PopChunkedCursor(a);
     EXPECT_EQ(PopChunkedCursor(a), 0);
     EXPECT_EQ(AddChunk(a), 1);
     EXPECT_EQ(GetChunkedCount(a), 5) << "a whole chunk of zero elements";

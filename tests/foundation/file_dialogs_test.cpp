@@ -57,8 +57,9 @@ TEST_F(FileDialogsTest, TheFileTypeGivesTheExtensionOfATypedName) {
         const char* description;
         const char* extension;
     };
-    for (const Case& c : {Case{"Model files (*.cdm)", "cdm"}, Case{"*.txt", "txt"}, Case{"Text (*.txt;*.doc)", "txt"},
-                          Case{"*.*", ""}, Case{"All files (*.*)", ""}, Case{"No pattern", ""}}) {
+    for (const Case& c :
+         {Case{"Model files (*.cdm)", "cdm"}, Case{"*.txt", "txt"}, Case{"Text (*.txt;*.doc)", "txt"},
+          Case{"*.*", ""}, Case{"All files (*.*)", ""}, Case{"No pattern", ""}}) {
         EXPECT_EQ(ExtensionOfFileType(c.description), c.extension) << c.description;
     }
 }
@@ -163,7 +164,8 @@ TEST_F(FileDialogsTest, TheFolderChooserReturnsTheFolderWalkedTo) {
         UpdateWindow(dialog);
         EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath("folder_dialog.png")));
         // The user picks the folder in the list and presses OK.
-        int sub = static_cast<int>(SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+        int sub = static_cast<int>(SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_FINDSTRINGEXACT,
+                                                      static_cast<WPARAM>(-1),
                                                       reinterpret_cast<LPARAM>("My Models")));
         SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_SETCURSEL, static_cast<WPARAM>(sub), 0);
         automation::PressButton(dialog, IDOK);
@@ -202,7 +204,7 @@ TEST_F(FileDialogsTest, TextFilesWithoutAPathAreNamedThroughTheDialog) {
 
 TEST_F(FileDialogsTest, TheColourChooserWorksOnLibraryColours) {
     automation::AnswerNextColorDialog(RGB(0x12, 0x34, 0x56));  // a Windows colour value
-    DWORD color = 0xFF0000;                                   // red, as the library keeps it
+    DWORD color = 0xFF0000;                                    // red, as the library keeps it
     COLORREF initial = 0;
     automation::OnDialogOpen(IDD_COLOR_DIALOG, [&](HWND dialog) {
         initial = RGB(GetDlgItemInt(dialog, IDC_COLOR_RED, nullptr, FALSE),

@@ -32,7 +32,8 @@ FontDescriptor Desc(const char* face, LONG size, DWORD style) {
 
 LONG References(HFONT font) {
     for (const FontRecord& r : *GetFontTable()) {
-        if (r.font == font) return r.references;
+        if (r.font == font)
+            return r.references;
     }
     return -1;
 }
@@ -57,7 +58,7 @@ TEST_F(FontTableTest, DescriptorTextsReadAsTheSettingsWriteThem) {
         {"Arial,16,BN", 1, 8, FONT_STYLE_REGULAR},
         {"Arial,16,bius", 1, 8, 2 | 4 | 8 | 16},
         {"Arial,17", 1, 8, 0},
-        {"Arial,6", 1, 4, 0},    // out of 8..144 becomes 8 before it is halved
+        {"Arial,6", 1, 4, 0},  // out of 8..144 becomes 8 before it is halved
         {"Arial,200", 1, 4, 0},
         {"Arial,abc", 1, 4, 0},  // no number reads as 0
         {"  Arial  ,\t20 ,B", 1, 10, FONT_STYLE_BOLD},
@@ -70,7 +71,8 @@ TEST_F(FontTableTest, DescriptorTextsReadAsTheSettingsWriteThem) {
         LONG size = 0;
         DWORD style = 0;
         EXPECT_EQ(ParseFontDescriptor(face, &size, &style, c.text, 1), c.result) << c.text;
-        if (c.result == 0) continue;
+        if (c.result == 0)
+            continue;
         EXPECT_STREQ(face, "Arial") << c.text;
         EXPECT_EQ(size, c.size) << c.text;
         EXPECT_EQ(style, c.style) << c.text;
@@ -117,7 +119,8 @@ TEST_F(FontTableTest, OneFontPerDescriptionReleasedByTheLastHolder) {
 
     // The id of a new description is one above the highest.
     LONG highest = 0;
-    for (const FontRecord& r : *GetFontTable()) highest = std::max(highest, r.id);
+    for (const FontRecord& r : *GetFontTable())
+        highest = std::max(highest, r.id);
     const FontDescriptor b = Desc("Arial", 12, FONT_STYLE_BOLD);
     HFONT other = AcquireFont(&b);
     EXPECT_EQ(GetFontId(other), highest + 1);
@@ -150,7 +153,7 @@ TEST_F(FontTableTest, FontsAreMadeForTheScreenAndZoomedCopiesScaleThem) {
     EXPECT_EQ(GetZoomedFont(list, font, 1.0f), font);
     HFONT twice = GetZoomedFont(list, font, 2.0f);
     ASSERT_NE(twice, font);
-    EXPECT_EQ(Height(twice), -27);  // 1.3333 x 10 x 2 + 0.4, truncated
+    EXPECT_EQ(Height(twice), -27);                      // 1.3333 x 10 x 2 + 0.4, truncated
     EXPECT_EQ(GetZoomedFont(list, font, 2.0f), twice);  // made once
     EXPECT_EQ(list->size(), 1u);
 
@@ -226,7 +229,8 @@ TEST_F(FontTableTest, ChoicesFallBackToListedFacesAndSizes) {
 TEST_F(FontTableTest, TheFaceListIsSortedWithoutDuplicatesAndScalableFacesGetTheLadder) {
     const FontFaceList& list = *GetScreenFontList();
     ASSERT_FALSE(list.empty());
-    for (size_t i = 1; i < list.size(); ++i) EXPECT_LT(lstrcmp(list[i - 1].face, list[i].face), 0) << list[i].face;
+    for (size_t i = 1; i < list.size(); ++i)
+        EXPECT_LT(lstrcmp(list[i - 1].face, list[i].face), 0) << list[i].face;
     FontFaceRecord arial{};
     ASSERT_EQ(FindFontFace("Arial", &arial), 1);
     EXPECT_EQ(arial.scalable, 1u);

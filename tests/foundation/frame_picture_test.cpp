@@ -59,7 +59,8 @@ protected:
         std::vector<COLORREF> out;
         HDC dc = GetDC(window);
         for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+            for (int x = r.left; x < r.right; ++x)
+                out.push_back(GetPixel(dc, x, y));
         }
         ReleaseDC(window, dc);
         return out;
@@ -79,13 +80,14 @@ TEST_F(FramePictureTest, FrameWithToolBarStatusBarAndMessagesWindow) {
         COLORREF standIn;
     };
     const Button buttons[] = {
-        {"BTN_NEW", 5, 21021, RGB(200, 0, 0)},    {"BTN_OPEN", 28, 21022, RGB(0, 140, 0)},
-        {"BTN_SAVE", 51, 21023, RGB(0, 0, 200)},  {"BTN_PRINT", 74, 21030, RGB(200, 160, 0)},
+        {"BTN_NEW", 5, 21021, RGB(200, 0, 0)},     {"BTN_OPEN", 28, 21022, RGB(0, 140, 0)},
+        {"BTN_SAVE", 51, 21023, RGB(0, 0, 200)},   {"BTN_PRINT", 74, 21030, RGB(200, 160, 0)},
         {"BTN_CUT", 103, 21062, RGB(160, 0, 160)}, {"BTN_COPY", 126, 21063, RGB(0, 160, 160)},
     };
     std::vector<HBITMAP> standIns;
     for (const Button& b : buttons) {
-        HWND button = CreateBitmapButton(b.bitmap, b.command, nullptr, BMPBTN_PUSH | BMPBTN_HOVER, b.x, 2, 24, 22, bar);
+        HWND button =
+            CreateBitmapButton(b.bitmap, b.command, nullptr, BMPBTN_PUSH | BMPBTN_HOVER, b.x, 2, 24, 22, bar);
         ASSERT_NE(button, nullptr);
         if (GetBitmapButtonData(button)->bitmap == nullptr) {
             standIns.push_back(MakeGlyph(b.standIn));
@@ -162,26 +164,31 @@ TEST_F(FramePictureTest, FrameWithToolBarStatusBarAndMessagesWindow) {
     const auto normalPixels = Pixels(normal, inner);
     EXPECT_TRUE(std::all_of(disabledPixels.begin(), disabledPixels.end(), isFaceGrey));
     EXPECT_FALSE(std::all_of(normalPixels.begin(), normalPixels.end(), isFaceGrey));
-    EXPECT_TRUE(std::any_of(disabledPixels.begin(), disabledPixels.end(), [](COLORREF c) { return c == kShadow; }));
+    EXPECT_TRUE(
+        std::any_of(disabledPixels.begin(), disabledPixels.end(), [](COLORREF c) { return c == kShadow; }));
 
     // The Messages window shows the run's lines.
     HWND edit = nullptr;
-    for (HWND child = GetWindow(messages, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(messages, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         char name[16] = {};
         GetClassName(child, name, sizeof name);
-        if (lstrcmpi(name, "Edit") == 0) edit = child;
+        if (lstrcmpi(name, "Edit") == 0)
+            edit = child;
     }
     ASSERT_NE(edit, nullptr);
     RECT editArea{};
     GetClientRect(edit, &editArea);
-    const auto editPixels = Pixels(edit, RECT{0, 0, std::min<LONG>(editArea.right, 200), std::min<LONG>(editArea.bottom, 40)});
+    const auto editPixels =
+        Pixels(edit, RECT{0, 0, std::min<LONG>(editArea.right, 200), std::min<LONG>(editArea.bottom, 40)});
     EXPECT_GT(std::count_if(editPixels.begin(), editPixels.end(), IsDark), 50);
 
     automation::MouseButton(pressed, 5, 5, WM_LBUTTONUP);
     automation::PumpMessages();
     CloseMessagesWindow(false);
     DestroyWindow(frame);
-    for (HBITMAP g : standIns) DeleteObject(g);
+    for (HBITMAP g : standIns)
+        DeleteObject(g);
     Set3DToolsMode(0);
 }
 

@@ -8,7 +8,8 @@
 namespace {
 
 TEST(HashTable, RefusesBucketCountsOutsideOneTo256) {
-    for (int buckets : {0, -1, 257}) EXPECT_EQ(CreateHashTable(buckets, 4, 4), nullptr) << buckets;
+    for (int buckets : {0, -1, 257})
+        EXPECT_EQ(CreateHashTable(buckets, 4, 4), nullptr) << buckets;
     for (int buckets : {1, 256}) {
         HashTable* t = CreateHashTable(buckets, 4, 4);
         EXPECT_NE(t, nullptr) << buckets;
@@ -22,7 +23,8 @@ TEST(HashTable, FirstInsertedWinsAndCollidingKeysAreBothFound) {
         LONG key;
         int value;
     };
-    for (Put p : {Put{5, 1}, Put{5, 2}, Put{3, 30}, Put{104, 1040}, Put{-1, 99}}) ASSERT_EQ(InsertHashRecord(t, p.key, &p.value), 1);
+    for (Put p : {Put{5, 1}, Put{5, 2}, Put{3, 30}, Put{104, 1040}, Put{-1, 99}})
+        ASSERT_EQ(InsertHashRecord(t, p.key, &p.value), 1);
     struct Find {
         LONG key;
         int value;  // 0: not found

@@ -11,7 +11,9 @@ namespace {
 
 constexpr char kSection[] = "T-Quorvane Dictionary";
 
-std::string AppIniPath() { return tq::test::SettingsDir() + "/TQBLV.INI"; }
+std::string AppIniPath() {
+    return tq::test::SettingsDir() + "/TQBLV.INI";
+}
 
 class IniProfile : public ::testing::Test {
 protected:
@@ -26,7 +28,7 @@ TEST_F(IniProfile, BooleansReadYesInAnyCase) {
         const char* stored;
         int expected;
     };
-    const Case cases[] = {{"yes", 1}, {"YES", 1}, {"Yes", 1}, {"yEsterday", 1}, {"no", 0},
+    const Case cases[] = {{"yes", 1}, {"YES", 1},  {"Yes", 1}, {"yEsterday", 1}, {"no", 0},
                           {"1", 0},   {"true", 0}, {"ye", 0},  {"NO", 0}};
     for (const Case& c : cases) {
         Store("Flag", c.stored);
@@ -66,9 +68,15 @@ TEST_F(IniProfile, LongsReadByDecimalPrefix) {
         const char* stored;
         LONG expected;
     };
-    const Case cases[] = {{"-7", -7}, {"  42abc", 42}, {"+5", 5}, {"abc", 0}, {"", 0},
-                          {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-                          {"9999999999999999999", INT32_MAX}, {"-9999999999999999999", INT32_MIN}};
+    const Case cases[] = {{"-7", -7},
+                          {"  42abc", 42},
+                          {"+5", 5},
+                          {"abc", 0},
+                          {"", 0},
+                          {"2147483647", INT32_MAX},
+                          {"-2147483648", INT32_MIN},
+                          {"9999999999999999999", INT32_MAX},
+                          {"-9999999999999999999", INT32_MIN}};
     for (const Case& c : cases) {
         Store("Count", c.stored);
         EXPECT_EQ(GetAppIniLong("Count", 99), c.expected) << c.stored;

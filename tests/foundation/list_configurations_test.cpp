@@ -9,7 +9,8 @@ namespace {
 
 std::string Configuration(const char* name) {
     HRSRC found = FindResource(nullptr, name, "DATATBLCFG");
-    if (!found) return "";
+    if (!found)
+        return "";
     const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
     return std::string(bytes, SizeofResource(nullptr, found));
 }

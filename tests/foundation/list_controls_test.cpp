@@ -35,14 +35,15 @@ protected:
         wc.lpfnWndProc = DialogProc;
         wc.lpszClassName = "TestListDialog";
         RegisterClass(&wc);
-        dialog = CreateWindow("TestListDialog", "Lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                              nullptr, nullptr, nullptr);
+        dialog = CreateWindow("TestListDialog", "Lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                              nullptr, nullptr, nullptr, nullptr);
         Child("Edit", 1, 0, 0);  // the dialog's control 1
         Child("ListBox", kList, 0, 30);
         Child("ListBox", kSorted, LBS_SORT, 130);
         Child("ListBox", kMulti, LBS_EXTENDEDSEL, 230);
         Child("ComboBox", kCombo, CBS_DROPDOWNLIST | CBS_SORT, 30, 200);
-        for (int id = IDC_LIST_NEXT; id <= IDC_LIST_DOWN; ++id) Child("Edit", id, 0, 0, 250);
+        for (int id = IDC_LIST_NEXT; id <= IDC_LIST_DOWN; ++id)
+            Child("Edit", id, 0, 0, 250);
         SetActiveWindow(dialog);
     }
     void TearDown() override {
@@ -55,12 +56,14 @@ protected:
                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
     }
     void Fill(int id, std::initializer_list<const char*> texts) {
-        for (const char* t : texts) ListBoxAddString(dialog, id, t);
+        for (const char* t : texts)
+            ListBoxAddString(dialog, id, t);
     }
     std::vector<int> Enabled() {
         std::vector<int> out;
         for (int id = IDC_LIST_NEXT; id <= IDC_LIST_DOWN; ++id) {
-            if (IsWindowEnabled(GetDlgItem(dialog, id))) out.push_back(id);
+            if (IsWindowEnabled(GetDlgItem(dialog, id)))
+                out.push_back(id);
         }
         return out;
     }
@@ -152,7 +155,8 @@ TEST_F(ListControls, MoveButtonsFollowTheSelection) {
     };
     for (const Case& c : cases) {
         SendMessage(GetDlgItem(dialog, kList), LB_RESETCONTENT, 0, 0);
-        for (int i = 0; i < c.items; ++i) ListBoxAddString(dialog, kList, std::to_string(i).c_str());
+        for (int i = 0; i < c.items; ++i)
+            ListBoxAddString(dialog, kList, std::to_string(i).c_str());
         SendMessage(GetDlgItem(dialog, kList), LB_SETCURSEL, static_cast<WPARAM>(c.selected), 0);
         UpdateMoveButtons(dialog, kList);
         EXPECT_EQ(Enabled(), c.enabled) << c.items << " items, selected " << c.selected;
@@ -172,7 +176,7 @@ TEST_F(ListControls, MoveListSelectionStepsThroughTheList) {
         int after;
     };
     const Step steps[] = {
-        {IDC_LIST_PREV, 0, -1}, {IDC_LIST_NEXT, 1, 0}, {IDC_LIST_NEXT, 1, 1}, {IDC_LIST_LAST, 1, 2},
+        {IDC_LIST_PREV, 0, -1}, {IDC_LIST_NEXT, 1, 0}, {IDC_LIST_NEXT, 1, 1},  {IDC_LIST_LAST, 1, 2},
         {IDC_LIST_NEXT, 0, 2},  {IDC_LIST_LAST, 0, 2}, {IDC_LIST_FIRST, 1, 0}, {IDC_LIST_UP, 0, 0},
     };
     for (const Step& s : steps) {
@@ -182,7 +186,8 @@ TEST_F(ListControls, MoveListSelectionStepsThroughTheList) {
 }
 
 TEST_F(ListControls, ComboOperationsFindAndSelectExactly) {
-    for (const char* t : {"Sybase", "Oracle", "oracle", "a-very-long-name"}) ComboAddString(dialog, kCombo, t);
+    for (const char* t : {"Sybase", "Oracle", "oracle", "a-very-long-name"})
+        ComboAddString(dialog, kCombo, t);
     ComboAddString(dialog, kCombo, nullptr);
     EXPECT_EQ(ComboSelectExact(dialog, kCombo, "oracle", 10), 2);
     EXPECT_EQ(ComboGetCurSel(dialog, kCombo), 2);

@@ -14,7 +14,8 @@ const char kOutOfMemory[] = "Can't allocate enough memory !!!";
 bool AllZero(const void* p, SIZE_T n) {
     auto* b = static_cast<const unsigned char*>(p);
     for (SIZE_T i = 0; i < n; ++i)
-        if (b[i]) return false;
+        if (b[i])
+            return false;
     return true;
 }
 

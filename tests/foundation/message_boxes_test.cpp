@@ -36,12 +36,21 @@ TEST_F(MessageBoxes, BoxesByStringIdExpandTextAndCaption) {
     const Case cases[] = {
         {"confirm yes", [] { return ShowConfirmBox(nullptr, IDS_FT_CONFIRM, MB_YESNO); }, IDYES, IDYES,
          "Delete 'CUSTOMER' ?", " TQ Dictionary - Confirmation ", MB_YESNO | MB_ICONQUESTION},
-        {"confirm no, default second", [] { return ShowConfirmBox(nullptr, IDS_FT_CONFIRM, MB_YESNO | MB_DEFBUTTON2); },
-         IDNO, IDNO, "Delete 'CUSTOMER' ?", " TQ Dictionary - Confirmation ", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION},
-        {"error", [] { ShowErrorBox(nullptr, IDS_FT_ERROR); return 0; }, IDOK, 0, "File sales.cdm not found",
-         " TQ Dictionary - Error ", MB_OK | MB_ICONEXCLAMATION},
-        {"info", [] { ShowInfoBox(nullptr, IDS_FT_ERROR); return 0; }, IDOK, 0, "File sales.cdm not found",
-         " TQ Dictionary - Message ", MB_OK | MB_ICONINFORMATION},
+        {"confirm no, default second",
+         [] { return ShowConfirmBox(nullptr, IDS_FT_CONFIRM, MB_YESNO | MB_DEFBUTTON2); }, IDNO, IDNO,
+         "Delete 'CUSTOMER' ?", " TQ Dictionary - Confirmation ", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION},
+        {"error",
+         [] {
+             ShowErrorBox(nullptr, IDS_FT_ERROR);
+             return 0;
+         },
+         IDOK, 0, "File sales.cdm not found", " TQ Dictionary - Error ", MB_OK | MB_ICONEXCLAMATION},
+        {"info",
+         [] {
+             ShowInfoBox(nullptr, IDS_FT_ERROR);
+             return 0;
+         },
+         IDOK, 0, "File sales.cdm not found", " TQ Dictionary - Message ", MB_OK | MB_ICONINFORMATION},
     };
     for (const Case& c : cases) {
         int result = -1;
@@ -89,8 +98,8 @@ TEST_F(MessageBoxes, FieldErrorFocusesTheFieldAndSelectsItsText) {
     wc.lpfnWndProc = FieldProc;
     wc.lpszClassName = "TqFieldErrorTest";
     ASSERT_NE(RegisterClass(&wc), 0);
-    HWND dialog = CreateWindow("TqFieldErrorTest", "Dialog", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                               nullptr, nullptr);
+    HWND dialog = CreateWindow("TqFieldErrorTest", "Dialog", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
     HWND field = CreateWindow("TqFieldErrorTest", "", WS_CHILD | WS_VISIBLE, 5, 5, 100, 20, dialog,
                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(101)), nullptr, nullptr);
     ASSERT_NE(field, nullptr);

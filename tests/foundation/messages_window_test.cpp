@@ -69,7 +69,9 @@ TEST_F(MessagesWindowTest, TextIsLoggedLiterallyAndStringIdsExpand) {
     EXPECT_TRUE(AppendMessageIdToMessagesWindow(nullptr, IDS_MESSAGES_TRIMMED));
     EXPECT_TRUE(AppendStringIdToMessagesEdit(99999));  // a missing string is skipped
     EXPECT_FALSE(AppendStringIdToMessagesEdit(0));
-    EXPECT_EQ(Log(), "Table %NAME% has 100% of its rows\r\n(The oldest lines were removed to make room for new ones.)");
+    EXPECT_EQ(
+        Log(),
+        "Table %NAME% has 100% of its rows\r\n(The oldest lines were removed to make room for new ones.)");
 }
 
 TEST_F(MessagesWindowTest, AppendsGoToTheEndWhereverTheUserLeftTheCaret) {

@@ -37,8 +37,8 @@ protected:
         wc.lpfnWndProc = DialogProc;
         wc.lpszClassName = "TestNameCodeDialog";
         RegisterClass(&wc);
-        dialog = CreateWindow("TestNameCodeDialog", "Object", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                              400, 300, nullptr, nullptr, nullptr, nullptr);
+        dialog = CreateWindow("TestNameCodeDialog", "Object", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
+                              300, nullptr, nullptr, nullptr, nullptr);
         Child("Edit", kName, 10);
         Child("Edit", kCode, 40);
         Child("ListBox", kList, 70);
@@ -99,9 +99,8 @@ TEST_F(NameCodeFields, ChecksFieldsAndWritesBackTheCleanedText) {
         SetDlgText(dialog, id, c.typed);
         char out[31] = "untouched";
         int result = -1;
-        const std::string boxes = tq::test::BoxTextsShownBy([&] {
-            result = c.name ? CheckNameField(dialog, id, out) : CheckCodeField(dialog, id, out);
-        });
+        const std::string boxes = tq::test::BoxTextsShownBy(
+            [&] { result = c.name ? CheckNameField(dialog, id, out) : CheckCodeField(dialog, id, out); });
         EXPECT_EQ(result, c.result) << c.typed;
         EXPECT_EQ(Text(id), c.field) << c.typed;
         EXPECT_NE(boxes.find(c.box), std::string::npos) << boxes;
@@ -140,11 +139,10 @@ TEST_F(NameCodeFields, NamesCompareFoldedAndCodesExactly) {
 
 TEST_F(NameCodeFields, CancellingAskedOnlyWhenTheListChanged) {
     RecordTable* table = AttachTable({{"Order", "ORDER"}, {"Client", "CLIENT"}});
-    EXPECT_EQ(tq::test::BoxTextsShownBy([&] { EXPECT_EQ(ConfirmCancelListChanges(dialog, kList), 1); }),
-              "");
+    EXPECT_EQ(tq::test::BoxTextsShownBy([&] { EXPECT_EQ(ConfirmCancelListChanges(dialog, kList), 1); }), "");
     DeleteTableRow(table, 0);
-    const std::string boxes = tq::test::BoxTextsShownBy(
-        [&] { EXPECT_EQ(ConfirmCancelListChanges(dialog, kList), 0); }, IDNO);
+    const std::string boxes =
+        tq::test::BoxTextsShownBy([&] { EXPECT_EQ(ConfirmCancelListChanges(dialog, kList), 0); }, IDNO);
     EXPECT_NE(boxes.find("Do you want to cancel all the changes"), std::string::npos);
     tq::test::BoxesShownBy([&] { EXPECT_EQ(ConfirmCancelListChanges(dialog, kList), 1); }, IDYES);
 

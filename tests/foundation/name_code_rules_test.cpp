@@ -18,8 +18,8 @@ protected:
 };
 
 struct RuleCase {
-    bool name;     // name rules, else code rules
-    bool fix;      // FixName/FixCode, else CheckName/CheckCode
+    bool name;  // name rules, else code rules
+    bool fix;   // FixName/FixCode, else CheckName/CheckCode
     const char* input;
     int result;
     const char* output;
@@ -43,8 +43,8 @@ TEST_F(NameCodeRulesTest, BuiltInRulesCheckAndFixNamesAndCodes) {
     for (const RuleCase& c : cases) {
         char text[64];
         std::strcpy(text, c.input);
-        const int r = c.name ? (c.fix ? FixName(text) : CheckName(text))
-                             : (c.fix ? FixCode(text) : CheckCode(text));
+        const int r =
+            c.name ? (c.fix ? FixName(text) : CheckName(text)) : (c.fix ? FixCode(text) : CheckCode(text));
         EXPECT_EQ(r, c.result) << c.input;
         EXPECT_STREQ(text, c.output) << c.input;
     }
@@ -65,16 +65,14 @@ TEST_F(NameCodeRulesTest, CharacterListSyntax) {
         const char* list;
         int valid;
     } lists[] = {
-        {"", 1},
-        {"'a'-'z', 'A'-'Z', '0'-'9', \"_\"", 1},
-        {"\"+-\"", 1},
-        {"\"ab\"\"c\"", 1},
+        {"", 1},       {"'a'-'z', 'A'-'Z', '0'-'9', \"_\"", 1},
+        {"\"+-\"", 1}, {"\"ab\"\"c\"", 1},
         {"\"abc", 1},  // an unclosed set runs to the end
-        {"'a'-'z", 0},
-        {"'a'-'z' x", 0},
+        {"'a'-'z", 0}, {"'a'-'z' x", 0},
         {"abc", 0},
     };
-    for (const ListCase& c : lists) EXPECT_EQ(IsValidCharList(c.list), c.valid) << c.list;
+    for (const ListCase& c : lists)
+        EXPECT_EQ(IsValidCharList(c.list), c.valid) << c.list;
 
     EXPECT_EQ(CharMatchesList('"', "\"ab\"\"c\"", 1), 1);
     EXPECT_EQ(CharMatchesList('c', "\"ab\"\"c\"", 1), 1);
@@ -99,12 +97,8 @@ TEST_F(NameCodeRulesTest, QuotesPlainCharacterLists) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"+-", "\"+-\""},
-        {"  +\t -\r\n", "\"+ -\""},
-        {"'a'-'z'", "'a'-'z'"},
-        {"\"xy\"", "\"xy\""},
-        {"a\"b", "\"a\"\"b\""},
-        {"", ""},
+        {"+-", "\"+-\""},     {"  +\t -\r\n", "\"+ -\""}, {"'a'-'z'", "'a'-'z'"},
+        {"\"xy\"", "\"xy\""}, {"a\"b", "\"a\"\"b\""},     {"", ""},
     };
     for (const auto& c : cases) {
         char list[121];

@@ -48,7 +48,8 @@ TEST_F(ObjectPools, HandlesStartAtOneAndTheLowestIsReused) {
     AllocPooledObject(q, &h3);
     EXPECT_EQ(h3, 1u) << "the freed handle comes back first, from any pool";
     EXPECT_EQ(GetPooledObject(h2), o2);
-    for (DWORD bad : {0u, 3u, 100000u}) EXPECT_EQ(FreePooledObject(bad), 0) << bad;
+    for (DWORD bad : {0u, 3u, 100000u})
+        EXPECT_EQ(FreePooledObject(bad), 0) << bad;
     EXPECT_EQ(GetPooledObject(0), nullptr);
     EXPECT_EQ(GetPooledObject(501), nullptr);
 }
@@ -57,9 +58,11 @@ TEST_F(ObjectPools, BlocksComeAndGoWithTheirObjects) {
     ObjectPool* p = FindOrCreateObjectPool(9, 8, 4);
     std::vector<DWORD> handles(5);
     std::vector<void*> objects(5);
-    for (int i = 0; i < 5; ++i) objects[i] = AllocPooledObject(p, &handles[i]);
+    for (int i = 0; i < 5; ++i)
+        objects[i] = AllocPooledObject(p, &handles[i]);
     EXPECT_EQ(GetArrayCount(&p->blocks), 2) << "the fifth object opens a second block";
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(FreePooledObject(handles[i]), 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(FreePooledObject(handles[i]), 1);
     EXPECT_EQ(GetArrayCount(&p->blocks), 1) << "the emptied first block is freed";
     EXPECT_EQ(IsPooledAddress(objects[4]), 1);
     EXPECT_EQ(IsPooledAddress(objects[0]), 0);
@@ -135,7 +138,8 @@ TEST_F(ObjectPools, RandomUseKeepsHandlesObjectsAndBlocksConsistent) {
             ASSERT_NE(o, nullptr);
             ASSERT_NE(h, 0u);
             ASSERT_EQ(live.count(h), 0u) << "handle " << h << " handed out twice";
-            for (auto& [other, entry] : live) ASSERT_NE(entry.first, o) << "object handed out twice";
+            for (auto& [other, entry] : live)
+                ASSERT_NE(entry.first, o) << "object handed out twice";
             std::memset(o, static_cast<char>(h), which ? 40 : 12);
             live[h] = {o, which};
         } else {
@@ -153,7 +157,8 @@ TEST_F(ObjectPools, RandomUseKeepsHandlesObjectsAndBlocksConsistent) {
         ASSERT_EQ(IsAddressInPoolBlock(pools[entry.second], entry.first), 1);
         ASSERT_EQ(IsAddressInPoolBlock(pools[1 - entry.second], entry.first), 0);
     }
-    for (auto& [h, entry] : live) ASSERT_EQ(FreePooledObject(h), 1);
+    for (auto& [h, entry] : live)
+        ASSERT_EQ(FreePooledObject(h), 1);
     EXPECT_EQ(GetArrayCount(&pools[0]->blocks), 0) << "every block goes with its last object";
     EXPECT_EQ(GetArrayCount(&pools[1]->blocks), 0);
     DWORD h = 0;

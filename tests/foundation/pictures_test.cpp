@@ -26,7 +26,8 @@ protected:
 HGLOBAL RecordedPicture() {
     HDC mdc = CreateMetaFile(nullptr);
     Rectangle(mdc, 0, 0, 100, 50);
-    for (int i = 0; i < 40; ++i) LineTo(mdc, i * 3, i);
+    for (int i = 0; i < 40; ++i)
+        LineTo(mdc, i * 3, i);
     HMETAFILE mf = CloseMetaFile(mdc);
     std::vector<BYTE> bits(GetMetaFileBitsEx(mf, 0, nullptr));
     GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
@@ -95,7 +96,8 @@ TEST_F(Pictures, BitmapSurvivesItsHexadecimalTextAndBmpFile) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bmp);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 9; ++x) SetPixel(dc, x, y, RGB(x * 20, y * 40, 7));
+        for (int x = 0; x < 9; ++x)
+            SetPixel(dc, x, y, RGB(x * 20, y * 40, 7));
     SelectObject(dc, old);
     DeleteDC(dc);
     HGLOBAL dib = CreateDibFromBitmap(bmp, nullptr);

@@ -31,15 +31,11 @@ RecordTable* EveryKindOfCell() {
         int width;
         int listWidth;
     } columns[] = {
-        {"N", CELL_ROWNUMBER, 0, 16},   // never shown
-        {"NAME", CELL_TEXT, 5, 60},
-        {"HIDDEN", CELL_TEXT, 8, 0},    // not shown: no list width
-        {"S", CELL_SHORT, 0, 20},
-        {"L", CELL_LONG, 0, 20},
-        {"F", CELL_FLOAT, 0, 20},
-        {"C", CELL_CHAR, 0, 8},
-        {"B", CELL_BOOL, 0, 8},
-        {"DESC", CELL_LONGTEXT, 0, 20},  // shown, but carries nothing
+        {"N", CELL_ROWNUMBER, 0, 16},                               // never shown
+        {"NAME", CELL_TEXT, 5, 60},   {"HIDDEN", CELL_TEXT, 8, 0},  // not shown: no list width
+        {"S", CELL_SHORT, 0, 20},     {"L", CELL_LONG, 0, 20},
+        {"F", CELL_FLOAT, 0, 20},     {"C", CELL_CHAR, 0, 8},
+        {"B", CELL_BOOL, 0, 8},       {"DESC", CELL_LONGTEXT, 0, 20},  // shown, but carries nothing
     };
     ColumnDef defs[std::size(columns)];
     for (size_t i = 0; i < std::size(columns); ++i) {
@@ -81,7 +77,7 @@ TEST(RecordGridBuffer, RowBufferCarriesTheShownColumnsInTheirBinaryForm) {
     EXPECT_EQ(f, 2.5f);
     EXPECT_EQ(buffer[16], 'X');
     EXPECT_EQ(b, 1);
-    EXPECT_EQ(buffer[21], 0x55);  // nothing past the row
+    EXPECT_EQ(buffer[21], 0x55);                           // nothing past the row
     EXPECT_EQ(tq::FillGridRowBuffer(row, buffer, 10), 8);  // a short buffer takes whole cells only
     FreeTableRecord(row);
     DestroyRecordTable(table);
@@ -116,9 +112,7 @@ TEST(RecordGridBuffer, CellValuesAreStoredByTheirType) {
 
 TEST(RecordGridBuffer, ColumnIndexesConvertBetweenTableAndGrid) {
     RecordTable* table = EveryKindOfCell();
-    const struct {
-        int table, grid;
-    } shown[] = {{1, 0}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}};
+    const struct { int table, grid; } shown[] = {{1, 0}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}};
     for (const auto& c : shown) {
         EXPECT_EQ(TableToGridColumn(table, c.table), c.grid);
         EXPECT_EQ(GridToTableColumn(table, c.grid), c.table);
@@ -168,8 +162,8 @@ protected:
         wc.lpfnWndProc = DefWindowProc;
         wc.lpszClassName = "TestGridCellsDialog";
         RegisterClass(&wc);
-        dialog = CreateWindow("TestGridCellsDialog", "Projects", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-                              nullptr, nullptr, nullptr, nullptr);
+        dialog = CreateWindow("TestGridCellsDialog", "Projects", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                              200, nullptr, nullptr, nullptr, nullptr);
         CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, dialog,
                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kList)), nullptr, nullptr);
         ColumnDef defs[2];
@@ -280,7 +274,8 @@ TEST_F(GridNameCodeCells, DuplicateNamesAndCodesAreRefusedWithTheirMessages) {
     SetRecordCellFromText(other, kCodeCol, "ETAT");
     const std::string boxes = tq::test::BoxTextsShownBy(
         [&] { EXPECT_EQ(CheckGridCodeUnique(dialog, kList, kCodeCol, 0, nullptr, other), 0); });
-    EXPECT_NE(boxes.find("of same code (ETAT) already exists. Please choose another code."), std::string::npos)
+    EXPECT_NE(boxes.find("of same code (ETAT) already exists. Please choose another code."),
+              std::string::npos)
         << boxes;
 }
 
@@ -307,7 +302,8 @@ struct Heard {
 };
 
 void PrintTo(const Heard& h, std::ostream* out) {
-    *out << "{" << (h.message >= GDM_VALIDATEROW ? h.message - GDM_VALIDATEROW : h.message) << ", " << h.param << "}";
+    *out << "{" << (h.message >= GDM_VALIDATEROW ? h.message - GDM_VALIDATEROW : h.message) << ", " << h.param
+         << "}";
 }
 
 std::string Describe(const std::vector<Heard>& heard) {
@@ -322,7 +318,8 @@ class BoundGrid : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { library = LoadLibrary(TQ_DATATBL_LIBRARY); }
     static void TearDownTestSuite() {
-        if (library) FreeLibrary(library);
+        if (library)
+            FreeLibrary(library);
         library = nullptr;
     }
 
@@ -339,7 +336,8 @@ protected:
             {"EDIT", "", false, kAuthorField, kChild, 0, 0, 130, 100, 80, 12},
             {"BUTTON", "OK", false, IDOK, kChild | BS_DEFPUSHBUTTON, 0, 0, 4, 120, 40, 14},
         };
-        const res::DialogTemplate t = tq::test::MakeDialogTemplate("Sub-models", 240, 140, controls, WS_VISIBLE);
+        const res::DialogTemplate t =
+            tq::test::MakeDialogTemplate("Sub-models", 240, 140, controls, WS_VISIBLE);
         dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, DialogProc, 0);
         ASSERT_NE(dialog, nullptr);
         ShowWindow(dialog, SW_SHOW);
@@ -350,9 +348,12 @@ protected:
             const char* name;
             int type, width, listWidth, field;
         } columns[] = {
-            {"NAME", CELL_TEXT, 30, 72, 0},          {"CODE", CELL_TEXT, 30, 72, 0},
-            {"AUTHOR", CELL_TEXT, 30, 72, kAuthorField}, {"P", CELL_BOOL, 0, 8, 0},
-            {"N", CELL_SHORT, 0, 8, 0},              {"DESC", CELL_TEXT, 40, 0, kDescField},
+            {"NAME", CELL_TEXT, 30, 72, 0},
+            {"CODE", CELL_TEXT, 30, 72, 0},
+            {"AUTHOR", CELL_TEXT, 30, 72, kAuthorField},
+            {"P", CELL_BOOL, 0, 8, 0},
+            {"N", CELL_SHORT, 0, 8, 0},
+            {"DESC", CELL_TEXT, 40, 0, kDescField},
         };
         ColumnDef defs[std::size(columns)];
         for (size_t i = 0; i < std::size(columns); ++i) {
@@ -380,7 +381,8 @@ protected:
         short n = 1;
         for (const auto& cells : rows) {
             TableRecord* r = NewTableRecord(table);
-            for (int c = 0; c < static_cast<int>(cells.size()); ++c) SetRecordCellFromText(r, c, cells[c]);
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c)
+                SetRecordCellFromText(r, c, cells[c]);
             SetRecordCellShort(r, kNumber, n);
             SetRecordCellFromText(r, kDesc, ("about " + std::string(cells.begin()[0])).c_str());
             AppendTableRow(table, r);
@@ -396,9 +398,11 @@ protected:
     }
 
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-        if (AnswerGridRowTextRequest(dialog, msg, wParam, lParam)) return TRUE;
+        if (AnswerGridRowTextRequest(dialog, msg, wParam, lParam))
+            return TRUE;
         BoundGrid* t = current;
-        if (msg == WM_INITDIALOG || !t) return msg == WM_INITDIALOG;
+        if (msg == WM_INITDIALOG || !t)
+            return msg == WM_INITDIALOG;
         if (msg == WM_COMMAND && LOWORD(wParam) == kGrid) {
             HandleGridNotification(dialog, kGrid, HIWORD(wParam));
             return TRUE;
@@ -407,14 +411,18 @@ protected:
             t->heard.push_back({WM_COMMAND, LOWORD(wParam)});
             return TRUE;
         }
-        if (msg < GDM_VALIDATEROW || msg > GDM_CHOOSEVALUE) return FALSE;
+        if (msg < GDM_VALIDATEROW || msg > GDM_CHOOSEVALUE)
+            return FALSE;
         EXPECT_EQ(wParam, static_cast<WPARAM>(kGrid));
         t->heard.push_back({msg, msg == GDM_NEWRECORD ? 0 : lParam});
         LRESULT answer = 0;
         if (msg == GDM_VALIDATEROW)
-            answer = t->validate ? t->validate(static_cast<int>(lParam)) : t->Validate(static_cast<int>(lParam));
-        if (msg == GDM_DERIVE) DeriveNameOrCodeCell(dialog, kGrid, kCode, kName);
-        if (msg == GDM_NEWRECORD) SetRecordCellFromText(reinterpret_cast<TableRecord*>(lParam), kAuthor, "me");
+            answer =
+                t->validate ? t->validate(static_cast<int>(lParam)) : t->Validate(static_cast<int>(lParam));
+        if (msg == GDM_DERIVE)
+            DeriveNameOrCodeCell(dialog, kGrid, kCode, kName);
+        if (msg == GDM_NEWRECORD)
+            SetRecordCellFromText(reinterpret_cast<TableRecord*>(lParam), kAuthor, "me");
         SetWindowLongPtr(dialog, DWLP_MSGRESULT, answer);
         return TRUE;
     }
@@ -424,9 +432,12 @@ protected:
         TableRecord* record = GetTableRow(table, row);
         char code[31], name[31];
         const int answer = CheckNameCodeCells(dialog, kGrid, record, kCode, kName, code, name);
-        if (answer != GRID_ROW_VALID) return answer;
-        if (!CheckGridNameUnique(dialog, kGrid, kName, 0, nullptr, record)) return kName;
-        if (!CheckGridCodeUnique(dialog, kGrid, kCode, 0, nullptr, record)) return kCode;
+        if (answer != GRID_ROW_VALID)
+            return answer;
+        if (!CheckGridNameUnique(dialog, kGrid, kName, 0, nullptr, record))
+            return kName;
+        if (!CheckGridCodeUnique(dialog, kGrid, kCode, 0, nullptr, record))
+            return kCode;
         return GRID_ROW_VALID;
     }
 
@@ -442,7 +453,8 @@ protected:
     std::string Names() {
         std::string shown, held;
         const LRESULT rows = Send(DTM_GETROWCOUNT);
-        for (LONG i = 0; i < rows; ++i) shown += Shown(0, i) + " ";
+        for (LONG i = 0; i < rows; ++i)
+            shown += Shown(0, i) + " ";
         for (int i = 0; i < CountTableRows(table); ++i) {
             char name[32];
             FormatTableCell(table, i, kName, name, 31);
@@ -459,7 +471,8 @@ protected:
     void ClickCell(int column, LONG row, UINT keys = 0) {
         RECT rc{0, row, 0, 0};
         ASSERT_TRUE(Send(DTM_GETCELLRECT, column, reinterpret_cast<LPARAM>(&rc)));
-        if (keys & MK_CONTROL) automation::SetKeyDown(VK_CONTROL, true);
+        if (keys & MK_CONTROL)
+            automation::SetKeyDown(VK_CONTROL, true);
         automation::Click(grid, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
         automation::PumpMessages();
         automation::ResetKeyboard();
@@ -480,7 +493,8 @@ protected:
     std::string Boxes() {
         std::string out;
         for (const auto& p : automation::Prompts())
-            if (p.kind == "MessageBox") out += p.text + "\n";
+            if (p.kind == "MessageBox")
+                out += p.text + "\n";
         return out;
     }
 
@@ -523,8 +537,8 @@ TEST_F(BoundGrid, RowRequestsAreAnsweredFromTheTable) {
         SHORT result;
         LONG given;
     } cases[] = {
-        {DTR_ROW, 1, 0, 1},     {DTR_ROW, 5, DT_ROW_PAST_END, 5}, {DTR_FIRST, 2, 0, 0},
-        {DTR_LAST, 0, 0, 2},    {DTR_PREVIOUS, 0, DT_ROW_PAST_END, 0}, {DTR_NEXT, 1, 0, 2},
+        {DTR_ROW, 1, 0, 1},      {DTR_ROW, 5, DT_ROW_PAST_END, 5},      {DTR_FIRST, 2, 0, 0},
+        {DTR_LAST, 0, 0, 2},     {DTR_PREVIOUS, 0, DT_ROW_PAST_END, 0}, {DTR_NEXT, 1, 0, 2},
         {DTR_PERCENT, 50, 0, 0},  // fewer than 100 rows: row 0
     };
     for (const auto& c : cases) {
@@ -585,8 +599,11 @@ TEST_F(BoundGrid, TheDialogHearsItsMessagesInOrder) {
 
     heard.clear();
     EXPECT_EQ(AppendGridRow(dialog, kGrid), 1);
-    const std::vector<Heard> appended{{GDM_VALIDATEROW, 1}, {GDM_ROWSTORED, 1}, {GDM_NEWRECORD, 0},
-                                      {GDM_ROWSCHANGED, 0}, {GDM_ROWLOADED, 2}};
+    const std::vector<Heard> appended{{GDM_VALIDATEROW, 1},
+                                      {GDM_ROWSTORED, 1},
+                                      {GDM_NEWRECORD, 0},
+                                      {GDM_ROWSCHANGED, 0},
+                                      {GDM_ROWLOADED, 2}};
     EXPECT_EQ(heard, appended) << Describe(heard);
     EXPECT_EQ(Field(kAuthorField), "me");  // the dialog's default
 }
@@ -730,8 +747,8 @@ TEST_F(BoundGrid, TheFieldOrControlToCorrectGetsTheFocus) {
         int answer;
         HWND focus;
     } cases[] = {
-        {kCode, grid},                               // a shown column: its cell
-        {kDesc, GetDlgItem(dialog, kDescField)},     // not shown: its field
+        {kCode, grid},                                     // a shown column: its cell
+        {kDesc, GetDlgItem(dialog, kDescField)},           // not shown: its field
         {kAuthorField, GetDlgItem(dialog, kAuthorField)},  // past the columns: a dialog control
     };
     for (const auto& c : cases) {

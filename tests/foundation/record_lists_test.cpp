@@ -35,7 +35,8 @@ constexpr int kPublic = 3;
 constexpr int kProfile = 4;
 
 INT_PTR CALLBACK ListDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (HandleListBoxOwnerDraw(dialog, msg, wParam, lParam)) return TRUE;
+    if (HandleListBoxOwnerDraw(dialog, msg, wParam, lParam))
+        return TRUE;
     return msg == WM_INITDIALOG ? TRUE : FALSE;
 }
 
@@ -47,8 +48,8 @@ protected:
         tq::automation::Reset();
         constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
         static const res::DialogControl controls[] = {
-            {"LISTBOX", "", false, kList, kChild | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL, 0, 0,
-             4, 4, 200, 80},
+            {"LISTBOX", "", false, kList,
+             kChild | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL, 0, 0, 4, 4, 200, 80},
             {"EDIT", "", false, kNameField, kChild, 0, 0, 4, 90, 80, 12},
             {"EDIT", "", false, kCodeField, kChild, 0, 0, 90, 90, 80, 12},
             {"EDIT", "", false, kNumberField, kChild, 0, 0, 4, 106, 30, 12},
@@ -59,7 +60,8 @@ protected:
         const res::DialogTemplate t = tq::test::MakeDialogTemplate("Projects", 220, 150, controls);
         dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, ListDialogProc, 0);
         ASSERT_NE(dialog, nullptr);
-        for (const char* profile : {"ADMN", "UPDT", "READ"}) ComboAddString(dialog, kProfileCombo, profile);
+        for (const char* profile : {"ADMN", "UPDT", "READ"})
+            ComboAddString(dialog, kProfileCombo, profile);
     }
     void TearDown() override {
         if (dialog) {
@@ -88,7 +90,8 @@ protected:
         for (const auto& cells : rows) {
             TableRecord* r = NewTableRecord(table);
             SetRecordCellLong(r, kNumber, static_cast<LONG>(n));
-            for (int c = 0; c < static_cast<int>(cells.size()); ++c) SetRecordCellFromText(r, c + 1, cells[c]);
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c)
+                SetRecordCellFromText(r, c + 1, cells[c]);
             r->object = reinterpret_cast<void*>(n++);
             AppendTableRow(table, r);
         }
@@ -159,12 +162,20 @@ TEST_F(RecordLists, RowsAreMeasuredInDialogUnitsAndDrawnFromTheirRecords) {
     auto inkBetween = [&](int x0, int x1, COLORREF background) {
         int ink = 0;
         for (int x = x0; x < x1; ++x)
-            for (int y = 0; y < height; ++y) ink += GetPixel(dc, x, y) != background;
+            for (int y = 0; y < height; ++y)
+                ink += GetPixel(dc, x, y) != background;
         return ink;
     };
     for (bool selected : {true, false}) {
-        DRAWITEMSTRUCT item{ODT_LISTBOX, kList, 0, ODA_DRAWENTIRE, selected ? ODS_SELECTED : 0u,
-                            GetDlgItem(dialog, kList), dc, {0, 0, width, height}, 0};
+        DRAWITEMSTRUCT item{ODT_LISTBOX,
+                            kList,
+                            0,
+                            ODA_DRAWENTIRE,
+                            selected ? ODS_SELECTED : 0u,
+                            GetDlgItem(dialog, kList),
+                            dc,
+                            {0, 0, width, height},
+                            0};
         EXPECT_EQ(HandleListBoxOwnerDraw(dialog, WM_DRAWITEM, kList, reinterpret_cast<LPARAM>(&item)), 1);
         const COLORREF background = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
         EXPECT_EQ(GetPixel(dc, width - 1, 0), background);

@@ -40,15 +40,25 @@ TEST(RecordTable, SizesColumnsFromTheirTypesAndPacksTheCells) {
         LONG displayWidth;
     };
     const Case cases[] = {
-        {CELL_TEXT, 30, 30, 30},     {CELL_TEXT, 0, 1, 0},      {CELL_SHORT, 0, 2, 6},
-        {CELL_INT, 0, 4, 8},         {CELL_LONG, 0, 4, 12},     {CELL_FLOAT, 0, 4, 20},
-        {CELL_CHAR, 0, 1, 1},        {CELL_BOOL, 0, 1, 1},      {CELL_ROWNUMBER, 0, 4, 8},
-        {CELL_LONGTEXT, 0, sizeof(HGLOBAL), 8}, {CELL_BITMAP, 0, sizeof(HGLOBAL), 8},
-        {CELL_PICTURE, 0, sizeof(HGLOBAL), 8},  {CELL_BINARY3, 0, sizeof(HGLOBAL), 8},
-        {42, 0, 4, 8},               {CELL_LONG, 5, 4, 5},
+        {CELL_TEXT, 30, 30, 30},
+        {CELL_TEXT, 0, 1, 0},
+        {CELL_SHORT, 0, 2, 6},
+        {CELL_INT, 0, 4, 8},
+        {CELL_LONG, 0, 4, 12},
+        {CELL_FLOAT, 0, 4, 20},
+        {CELL_CHAR, 0, 1, 1},
+        {CELL_BOOL, 0, 1, 1},
+        {CELL_ROWNUMBER, 0, 4, 8},
+        {CELL_LONGTEXT, 0, sizeof(HGLOBAL), 8},
+        {CELL_BITMAP, 0, sizeof(HGLOBAL), 8},
+        {CELL_PICTURE, 0, sizeof(HGLOBAL), 8},
+        {CELL_BINARY3, 0, sizeof(HGLOBAL), 8},
+        {42, 0, 4, 8},
+        {CELL_LONG, 5, 4, 5},
     };
     std::vector<ColumnDef> defs;
-    for (const Case& c : cases) defs.push_back(Column("C", c.type, c.width, 10));
+    for (const Case& c : cases)
+        defs.push_back(Column("C", c.type, c.width, 10));
     TablePtr table = MakeTable(defs);
     ASSERT_TRUE(table);
     ASSERT_EQ(CountTableColumns(table.get()), static_cast<int>(std::size(cases)));
@@ -92,9 +102,10 @@ TEST(RecordTable, TextCellsKeepTheirWidthAndFormatWithinLimits) {
 }
 
 TEST(RecordTable, NumbersConvertToAndFromText) {
-    TablePtr table = MakeTable({Column("S", CELL_SHORT, 0), Column("I", CELL_INT, 0), Column("L", CELL_LONG, 0),
-                                Column("F", CELL_FLOAT, 0), Column("R", CELL_ROWNUMBER, 0), Column("H", CELL_LONGTEXT, 0),
-                                Column("N", CELL_LONG, 3)});
+    TablePtr table =
+        MakeTable({Column("S", CELL_SHORT, 0), Column("I", CELL_INT, 0), Column("L", CELL_LONG, 0),
+                   Column("F", CELL_FLOAT, 0), Column("R", CELL_ROWNUMBER, 0), Column("H", CELL_LONGTEXT, 0),
+                   Column("N", CELL_LONG, 3)});
     TableRecord* r = NewTableRecord(table.get());
     struct Case {
         int column;
@@ -111,8 +122,8 @@ TEST(RecordTable, NumbersConvertToAndFromText) {
         {3, "2.5", "2.500000"},
         {3, "  -1.25e2", "-125.000000"},
         {4, "12", "12"},
-        {5, "999", ""},          // handle cells have no text form
-        {6, "12345", "123"},     // cut to the display width
+        {5, "999", ""},                           // handle cells have no text form
+        {6, "12345", "123"},                      // cut to the display width
         {1, "000000000000000000000000042", "0"},  // only 20 characters are read
     };
     for (const Case& c : cases) {
@@ -153,8 +164,9 @@ TEST(RecordTable, CharactersAndBooleansUseTheTablesCharacters) {
 }
 
 TEST(RecordTable, RawAndTypedCellAccessStaysWithinTheCell) {
-    TablePtr table = MakeTable({Column("T", CELL_TEXT, 4), Column("S", CELL_SHORT, 0), Column("I", CELL_INT, 0),
-                                Column("F", CELL_FLOAT, 0), Column("H", CELL_BINARY, 0)});
+    TablePtr table =
+        MakeTable({Column("T", CELL_TEXT, 4), Column("S", CELL_SHORT, 0), Column("I", CELL_INT, 0),
+                   Column("F", CELL_FLOAT, 0), Column("H", CELL_BINARY, 0)});
     TableRecord* r = NewTableRecord(table.get());
     ASSERT_EQ(SetRecordCellRaw(r, 0, "abcdefgh", -1), 1);
     char out[9] = {};
@@ -225,9 +237,11 @@ TEST_F(RecordTableRows, SortsWithoutRegardToCaseFollowingTheCurrentRowAndRenumbe
     // The number column is bound to a field, so renumbered rows count as changed.
     EXPECT_TRUE(GetTableRow(table.get(), 0)->flags & RECORD_CHANGED);
 
-    for (int i = 0; i < 3; ++i) GetTableRow(table.get(), i)->flags = 0;
+    for (int i = 0; i < 3; ++i)
+        GetTableRow(table.get(), i)->flags = 0;
     EXPECT_EQ(SortTableRows(table.get()), -1) << "already in order";
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetTableRow(table.get(), i)->flags, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetTableRow(table.get(), i)->flags, 0);
 }
 
 TEST_F(RecordTableRows, SortsNumbersAsText) {

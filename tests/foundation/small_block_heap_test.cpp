@@ -41,7 +41,8 @@ TEST_F(SmallBlockHeaps, BlocksUnder512BytesGoToAHeap) {
     c.p = AllocSmallBlock(10, &c.small, &c.heap);
     EXPECT_EQ(c.small, 0) << "without the small flag a block is a memory block";
     EXPECT_EQ(AllocSmallBlock(0, &c.small, &c.heap), nullptr);
-    for (SmallBlock* s : {&a, &b, &c}) EXPECT_EQ(FreeSmallBlock(s->p, s->small, s->heap), 1);
+    for (SmallBlock* s : {&a, &b, &c})
+        EXPECT_EQ(FreeSmallBlock(s->p, s->small, s->heap), 1);
 }
 
 TEST_F(SmallBlockHeaps, FullHeapOpensASecondAndEmptiedHeapsAreDestroyed) {
@@ -55,7 +56,8 @@ TEST_F(SmallBlockHeaps, FullHeapOpensASecondAndEmptiedHeapsAreDestroyed) {
     EXPECT_EQ(blocks[176].small, 1);
     EXPECT_NE(blocks[176].heap, blocks[0].heap);
     EXPECT_EQ(tq::SmallBlockHeapCount(), 2);
-    for (size_t i = 0; i < 176; ++i) FreeSmallBlock(blocks[i].p, blocks[i].small, blocks[i].heap);
+    for (size_t i = 0; i < 176; ++i)
+        FreeSmallBlock(blocks[i].p, blocks[i].small, blocks[i].heap);
     EXPECT_EQ(tq::SmallBlockHeapCount(), 1);
     FreeSmallBlock(blocks[176].p, blocks[176].small, blocks[176].heap);
     EXPECT_EQ(tq::SmallBlockHeapCount(), 0);
@@ -77,8 +79,10 @@ TEST_F(SmallBlockHeaps, ReallocShrinksInPlaceGrowsOutAndKeepsContents) {
     EXPECT_EQ(s.heap, nullptr);
     EXPECT_NE(GetBlockHandle(s.p), nullptr);
     auto* bytes = static_cast<unsigned char*>(s.p);
-    for (int i = 0; i < 80; ++i) ASSERT_EQ(bytes[i], 'q') << i;
-    for (int i = 80; i < 600; ++i) ASSERT_EQ(bytes[i], 0) << i;
+    for (int i = 0; i < 80; ++i)
+        ASSERT_EQ(bytes[i], 'q') << i;
+    for (int i = 80; i < 600; ++i)
+        ASSERT_EQ(bytes[i], 0) << i;
     EXPECT_EQ(tq::SmallBlockHeapCount(), 0) << "the heap emptied by the move is gone";
     EXPECT_EQ(FreeSmallBlock(s.p, s.small, s.heap), 1);
 }
@@ -128,7 +132,8 @@ TEST_F(SmallBlockHeaps, RandomAllocationsKeepContentsAndBookkeeping) {
     auto check = [](const Slot& s) {
         auto* b = static_cast<const unsigned char*>(s.block.p);
         for (size_t i = 0; i < s.size; ++i)
-            if (b[i] != s.fill) return false;
+            if (b[i] != s.fill)
+                return false;
         return true;
     };
     for (int step = 0; step < 6000; ++step) {
@@ -145,14 +150,17 @@ TEST_F(SmallBlockHeaps, RandomAllocationsKeepContentsAndBookkeeping) {
         } else {
             ASSERT_TRUE(check(s)) << step;
             // What the allocator holds may exceed what was asked: a small shrink keeps the block.
-            const size_t held = s.block.small ? HeapSize(s.block.heap, 0, s.block.p) : GetBlockSize(s.block.p);
+            const size_t held =
+                s.block.small ? HeapSize(s.block.heap, 0, s.block.p) : GetBlockSize(s.block.p);
             s.block.small = 1;  // the owner keeps asking for the heaps
             void* p = ReallocSmallBlock(s.block.p, size, &s.block.small, &s.block.heap);
             ASSERT_NE(p, nullptr) << step;
             s.block.p = p;
             auto* b = static_cast<const unsigned char*>(p);
-            for (size_t i = 0; i < std::min(s.size, size); ++i) ASSERT_EQ(b[i], s.fill) << "contents kept, step " << step;
-            for (size_t i = held; i < size; ++i) ASSERT_EQ(b[i], 0) << "growth is zero, step " << step;
+            for (size_t i = 0; i < std::min(s.size, size); ++i)
+                ASSERT_EQ(b[i], s.fill) << "contents kept, step " << step;
+            for (size_t i = held; i < size; ++i)
+                ASSERT_EQ(b[i], 0) << "growth is zero, step " << step;
         }
         ASSERT_NE(s.block.p, nullptr) << step;
         EXPECT_EQ(s.block.small, size < 512 ? 1 : 0) << step;
@@ -161,7 +169,8 @@ TEST_F(SmallBlockHeaps, RandomAllocationsKeepContentsAndBookkeeping) {
         std::memset(s.block.p, s.fill, size);
     }
     for (Slot& s : slots) {
-        if (!s.block.p) continue;
+        if (!s.block.p)
+            continue;
         ASSERT_TRUE(check(s));
         ASSERT_EQ(FreeSmallBlock(s.block.p, s.block.small, s.block.heap), 1);
     }

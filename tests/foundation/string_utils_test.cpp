@@ -29,15 +29,20 @@ TEST(StringUtils, InPlaceTransformations) {
         {"trim all blank", TrimBlanks, " \t ", ""},
         {"normalise", NormalizeBlanks, "  a\tb\r\n  c  ", "a b c"},
         {"fold accents", FoldAccents, "\xC9\xE8\xE7\xC6\xD8\xDF\xFF\xFE\xBF", "Eec___y_\xBF"},
-        {"upper folded", UpperCaseFolded, "\xC9\xE8" "e\xD8z", "EEE_Z"},
+        {"upper folded", UpperCaseFolded,
+         "\xC9\xE8"
+         "e\xD8z",
+         "EEE_Z"},
         {"lower", LowerCaseText, "AB\xC9", "ab\xE9"},
         {"unquote double", UnquoteText, "\" x \"", "x"},
         {"unquote single", UnquoteText, "'abc'", "abc"},
         {"unquote mismatched", UnquoteText, " 'abc\"", "'abc\""},
         {"unquote lone quote", UnquoteText, "'", "'"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Apply(c.f, c.in), c.out) << c.what;
-    for (auto f : {TrimLeft, TrimRight, TrimBlanks, NormalizeBlanks, FoldAccents, UpperCaseFolded, UnquoteText})
+    for (const Case& c : cases)
+        EXPECT_EQ(Apply(c.f, c.in), c.out) << c.what;
+    for (auto f :
+         {TrimLeft, TrimRight, TrimBlanks, NormalizeBlanks, FoldAccents, UpperCaseFolded, UnquoteText})
         EXPECT_EQ(f(nullptr), nullptr);
 }
 
@@ -46,8 +51,8 @@ TEST(StringUtils, NumericAndYesTexts) {
         const char* text;
         int numeric;
     };
-    for (Case c : {Case{"-42", 1}, Case{" 7 ", 1}, Case{"+0", 1}, Case{"3.5", 0}, Case{"1,0", 0}, Case{"+", 0},
-                   Case{"", 0}, Case{"- 4", 0}, Case{"12a", 0}}) {
+    for (Case c : {Case{"-42", 1}, Case{" 7 ", 1}, Case{"+0", 1}, Case{"3.5", 0}, Case{"1,0", 0},
+                   Case{"+", 0}, Case{"", 0}, Case{"- 4", 0}, Case{"12a", 0}}) {
         std::string s = c.text;
         EXPECT_EQ(IsNumericText(s.data()), c.numeric) << '"' << c.text << '"';
     }
@@ -141,10 +146,12 @@ TEST(StringUtils, HexAndNumbers) {
 TEST(StringUtils, TextsInMemoryGrowAsNeeded) {
     char* block = AppendToText(nullptr, "first", 0);
     ASSERT_NE(block, nullptr);
-    for (int i = 0; i < 200; ++i) block = AppendToText(block, "line", 1);
+    for (int i = 0; i < 200; ++i)
+        block = AppendToText(block, "line", 1);
     const std::string expected = "first" + [] {
         std::string s;
-        for (int i = 0; i < 200; ++i) s += "\r\nline";
+        for (int i = 0; i < 200; ++i)
+            s += "\r\nline";
         return s;
     }();
     EXPECT_EQ(std::string(block), expected);

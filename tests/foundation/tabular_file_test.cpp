@@ -40,7 +40,8 @@ HGLOBAL GlobalBytes(const std::string& bytes, bool terminated) {
 }
 
 std::string GlobalText(HGLOBAL h) {
-    if (!h) return "<null>";
+    if (!h)
+        return "<null>";
     auto* p = static_cast<const char*>(GlobalLock(h));
     std::string s(p, GlobalSize(h));
     GlobalUnlock(h);
@@ -63,7 +64,8 @@ HGLOBAL MakeDib(int width, int height) {
     const DWORD image = InitDibInfoHeader(&header, width, height, 24);
     header.biSizeImage = image;
     std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-    for (DWORD i = 0; i < image; ++i) bytes.push_back(static_cast<char>(i * 7 + 3));
+    for (DWORD i = 0; i < image; ++i)
+        bytes.push_back(static_cast<char>(i * 7 + 3));
     return GlobalBytes(bytes, false);
 }
 
@@ -71,7 +73,8 @@ HGLOBAL MakeDib(int width, int height) {
 HGLOBAL MakePicture(int shapes) {
     HDC mdc = CreateMetaFile(nullptr);
     Rectangle(mdc, 0, 0, 100, 50);
-    for (int i = 0; i < shapes; ++i) LineTo(mdc, i * 3, i);
+    for (int i = 0; i < shapes; ++i)
+        LineTo(mdc, i * 3, i);
     HMETAFILE mf = CloseMetaFile(mdc);
     std::vector<BYTE> bits(GetMetaFileBitsEx(mf, 0, nullptr));
     GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
@@ -83,7 +86,8 @@ HGLOBAL MakePicture(int shapes) {
 
 // What a picture holds: its extents and its metafile's bits.
 std::string PictureContent(HGLOBAL picture) {
-    if (!picture) return "<null>";
+    if (!picture)
+        return "<null>";
     auto* p = static_cast<PictureRecord*>(GlobalLock(picture));
     std::string bits(GetMetaFileBitsEx(p->metafile, 0, nullptr), '\0');
     GetMetaFileBitsEx(p->metafile, static_cast<UINT>(bits.size()), bits.data());
@@ -121,11 +125,12 @@ protected:
 };
 
 TEST_F(TabularFile, WritesEveryColumnKindByteForByte) {
-    TablePtr t = MakeTable({Column("@", CELL_SHORT, 5), Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30),
-                            Column("LONGNAME", CELL_TEXT, 30), Column("C", CELL_CHAR), Column("F", CELL_FLOAT),
-                            Column("B", CELL_BOOL), Column("R", CELL_ROWNUMBER), Column("I", CELL_INT),
-                            Column("DESC", CELL_LONGTEXT), Column("BMP", CELL_BITMAP), Column("PIC", CELL_PICTURE),
-                            Column("BIN", CELL_BINARY), Column("EIGHTCHR", CELL_LONG)});
+    TablePtr t =
+        MakeTable({Column("@", CELL_SHORT, 5), Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30),
+                   Column("LONGNAME", CELL_TEXT, 30), Column("C", CELL_CHAR), Column("F", CELL_FLOAT),
+                   Column("B", CELL_BOOL), Column("R", CELL_ROWNUMBER), Column("I", CELL_INT),
+                   Column("DESC", CELL_LONGTEXT), Column("BMP", CELL_BITMAP), Column("PIC", CELL_PICTURE),
+                   Column("BIN", CELL_BINARY), Column("EIGHTCHR", CELL_LONG)});
     TableRecord* r = NewTableRecord(t.get());
     SetRecordCellFromText(r, 0, "3");
     SetRecordCellFromText(r, 1, "1234");
@@ -136,15 +141,16 @@ TEST_F(TabularFile, WritesEveryColumnKindByteForByte) {
     HGLOBAL desc = GlobalBytes("Line one\r\nLine two", true);
     HGLOBAL bmp = MakeDib(1, 1);
     std::string bytes;
-    for (int i = 0; i <= 120; ++i) bytes.push_back(static_cast<char>(i));
+    for (int i = 0; i <= 120; ++i)
+        bytes.push_back(static_cast<char>(i));
     HGLOBAL bin = GlobalBytes(bytes, false);
     tq::SetRecordCellHandle(r, 9, desc);
     tq::SetRecordCellHandle(r, 10, bmp);
     tq::SetRecordCellHandle(r, 12, bin);
 
     std::string file = Written([&](FileStream* s) {
-        return WriteBeginTable(s, "QELTEST") && WriteTableColumns(s, t.get()) && WriteBeginData(s, "QELTEST") &&
-               WriteTableRow(s, r) && WriteEndTable(s, "QELTEST");
+        return WriteBeginTable(s, "QELTEST") && WriteTableColumns(s, t.get()) &&
+               WriteBeginData(s, "QELTEST") && WriteTableRow(s, r) && WriteEndTable(s, "QELTEST");
     });
     std::string hex;
     for (int i = 0; i < 120; ++i) {
@@ -181,8 +187,8 @@ TEST_F(TabularFile, WritesEveryColumnKindByteForByte) {
         "Line one\\\r\n"
         "Line two\r\n"
         "424d3a0000000000000036000000\\\r\n" +  // file header: 58 bytes in all, bits at 54
-        Hex(GlobalText(bmp)) + "\r\n" +
-        "\r\n" +  // no picture
+        Hex(GlobalText(bmp)) +
+        "\r\n" + "\r\n" +  // no picture
         hex + "\\\r\n" +
         "78\r\n"
         "0\r\n"
@@ -194,7 +200,8 @@ TEST_F(TabularFile, WritesEveryColumnKindByteForByte) {
 }
 
 TEST_F(TabularFile, WritesTheHeaderTable) {
-    std::string file = Written([](FileStream* s) { return WriteHeaderTable(s, "T-Quorvane/CDM", "4.0.0", "ann"); });
+    std::string file =
+        Written([](FileStream* s) { return WriteHeaderTable(s, "T-Quorvane/CDM", "4.0.0", "ann"); });
     EXPECT_EQ(file,
               "/BEGIN_TABLE QELHEAD\r\nNAME A30\r\nVERS A8\r\nUSER A30\r\n/BEGIN_DATA QELHEAD\r\n"
               "T-Quorvane/CDM\r\n4.0.0\r\nann\r\n/END_TABLE QELHEAD\r\n\r\n");
@@ -242,7 +249,8 @@ TEST_F(TabularFile, ReadsColumnsByNameWhateverTheirOrder) {
         "\r\n");
     ASSERT_NE(in, nullptr);
     // The layout has OID and NAME the other way round and a column the file lacks.
-    TablePtr t = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("MISSING", CELL_SHORT)});
+    TablePtr t = MakeTable(
+        {Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("MISSING", CELL_SHORT)});
     char name[TABLE_NAME_CHARS + 1];
     ASSERT_EQ(NextTableName(in, name), 1);
     EXPECT_STREQ(name, "QELTEST");
@@ -265,7 +273,8 @@ TEST_F(TabularFile, ReadsColumnsByNameWhateverTheirOrder) {
         const char* price;
         std::string memo;
     };
-    const Row rows[] = {{"11", "first", "kept too", "3", "memo\r\ntwo"}, {"22", "second", "x", "0", "<null>"}};
+    const Row rows[] = {{"11", "first", "kept too", "3", "memo\r\ntwo"},
+                        {"22", "second", "x", "0", "<null>"}};
     for (const Row& want : rows) {
         TableRecord* r = NewTableRecord(t.get());
         ASSERT_EQ(ReadTableRow(in, name, r), 1);
@@ -282,7 +291,8 @@ TEST_F(TabularFile, ReadsColumnsByNameWhateverTheirOrder) {
         EXPECT_STREQ(cell, want.price);
         HGLOBAL memo = tq::GetRecordCellHandle(r, 5);
         EXPECT_EQ(memo ? std::string(static_cast<const char*>(GlobalLock(memo))) : "<null>", want.memo);
-        if (memo) GlobalUnlock(memo);
+        if (memo)
+            GlobalUnlock(memo);
         FreeTableRowBlocks(r);
         FreeTableRecord(r);
     }
@@ -294,12 +304,15 @@ TEST_F(TabularFile, ReadsColumnsByNameWhateverTheirOrder) {
 }
 
 TEST_F(TabularFile, RoundTripsValuesOfEveryKind) {
-    TablePtr t = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 40), Column("C", CELL_CHAR),
-                            Column("BLANK", CELL_CHAR), Column("B", CELL_BOOL), Column("F", CELL_FLOAT),
-                            Column("S", CELL_SHORT), Column("DESC", CELL_LONGTEXT), Column("DATA", CELL_BINARY),
-                            Column("PIC", CELL_PICTURE)});
+    TablePtr t = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 40),
+                            Column("C", CELL_CHAR), Column("BLANK", CELL_CHAR), Column("B", CELL_BOOL),
+                            Column("F", CELL_FLOAT), Column("S", CELL_SHORT), Column("DESC", CELL_LONGTEXT),
+                            Column("DATA", CELL_BINARY), Column("PIC", CELL_PICTURE)});
     TableRecord* w = NewTableRecord(t.get());
-    const std::string accented = "\xC0 la cr\xE8me br\xFBl\xE9" "e, \xE7" "a co\xFBte 10 \xA3";
+    const std::string accented =
+        "\xC0 la cr\xE8me br\xFBl\xE9"
+        "e, \xE7"
+        "a co\xFBte 10 \xA3";
     SetRecordCellFromText(w, 0, "-42");
     SetRecordCellFromText(w, 1, accented.c_str());
     SetRecordCellChar(w, 2, 'x');
@@ -311,15 +324,15 @@ TEST_F(TabularFile, RoundTripsValuesOfEveryKind) {
     tq::SetRecordCellHandle(w, 8, GlobalBytes(blob, false));
     tq::SetRecordCellHandle(w, 9, MakePicture(10));
     Written([&](FileStream* s) {
-        return WriteBeginTable(s, "QELTEST") && WriteTableColumns(s, t.get()) && WriteBeginData(s, "QELTEST") &&
-               WriteTableRow(s, w) && WriteEndTable(s, "QELTEST");
+        return WriteBeginTable(s, "QELTEST") && WriteTableColumns(s, t.get()) &&
+               WriteBeginData(s, "QELTEST") && WriteTableRow(s, w) && WriteEndTable(s, "QELTEST");
     });
 
     FileStream* in = Open(Path("out.txt"), kFileRead);
-    TablePtr back = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 40), Column("C", CELL_CHAR),
-                               Column("BLANK", CELL_CHAR), Column("B", CELL_BOOL), Column("F", CELL_FLOAT),
-                               Column("S", CELL_SHORT), Column("DESC", CELL_LONGTEXT), Column("DATA", CELL_BINARY),
-                               Column("PIC", CELL_PICTURE)});
+    TablePtr back = MakeTable(
+        {Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 40), Column("C", CELL_CHAR),
+         Column("BLANK", CELL_CHAR), Column("B", CELL_BOOL), Column("F", CELL_FLOAT), Column("S", CELL_SHORT),
+         Column("DESC", CELL_LONGTEXT), Column("DATA", CELL_BINARY), Column("PIC", CELL_PICTURE)});
     ASSERT_EQ(SkipToTable(in, "qeltest"), 1);
     ASSERT_EQ(ReadTableColumns(in, "QELTEST", back.get()), 10);
     TableRecord* r = NewTableRecord(back.get());
@@ -345,15 +358,16 @@ TEST_F(TabularFile, RoundTripsValuesOfEveryKind) {
 
 TEST_F(TabularFile, BitmapsAndPicturesSurviveAModelFileByteForByte) {
     auto layout = [] {
-        return MakeTable({Column("OID", CELL_LONG, 8), Column("BMP", CELL_BITMAP), Column("PIC", CELL_PICTURE),
-                          Column("NAME", CELL_TEXT, 30)});
+        return MakeTable({Column("OID", CELL_LONG, 8), Column("BMP", CELL_BITMAP),
+                          Column("PIC", CELL_PICTURE), Column("NAME", CELL_TEXT, 30)});
     };
     TablePtr t = layout();
     struct Row {
         HGLOBAL dib, picture;
     };
     // Several hexadecimal lines each, one line each, and no picture at all.
-    const Row rows[] = {{MakeDib(20, 10), MakePicture(60)}, {MakeDib(1, 1), MakePicture(0)}, {nullptr, nullptr}};
+    const Row rows[] = {
+        {MakeDib(20, 10), MakePicture(60)}, {MakeDib(1, 1), MakePicture(0)}, {nullptr, nullptr}};
     auto writeTable = [&](FileStream* s, const RecordTable* table, auto&& eachRow) {
         return WriteBeginTable(s, "QELPICT") && WriteTableColumns(s, table) && WriteBeginData(s, "QELPICT") &&
                eachRow(s) && WriteEndTable(s, "QELPICT");
@@ -368,7 +382,8 @@ TEST_F(TabularFile, BitmapsAndPicturesSurviveAModelFileByteForByte) {
                 SetRecordCellFromText(w, 3, "after the pictures");
                 const int ok = WriteTableRow(out, w);
                 FreeTableRecord(w);
-                if (!ok) return 0;
+                if (!ok)
+                    return 0;
             }
             return 1;
         });
@@ -402,7 +417,8 @@ TEST_F(TabularFile, BitmapsAndPicturesSurviveAModelFileByteForByte) {
     const std::string again = Written([&](FileStream* s) {
         return writeTable(s, back.get(), [&](FileStream* out) {
             for (TableRecord* r : read) {
-                if (!WriteTableRow(out, r)) return 0;
+                if (!WriteTableRow(out, r))
+                    return 0;
             }
             return 1;
         });
@@ -413,7 +429,8 @@ TEST_F(TabularFile, BitmapsAndPicturesSurviveAModelFileByteForByte) {
         FreeTableRecord(r);
     }
     for (const Row& row : rows) {
-        if (row.dib) FreeGlobalHandle(row.dib);
+        if (row.dib)
+            FreeGlobalHandle(row.dib);
         DeletePicture(row.picture);
     }
 }
@@ -429,19 +446,22 @@ TEST_F(TabularFile, RefusedPicturesAndBitmapsLeaveTheNextValuesInPlace) {
         std::string pic, bmp;  // the lines of each value
     };
     const Case cases[] = {
-        {"picture with a wrong key", Hex(wrongKey) + "\\\r\n" + std::string(240, 'a') + "\\\r\nabcd\r\n", "\r\n"},
-        {"picture whose bits are not a metafile", Hex(header) + "\\\r\n" + std::string(240, '0') + "\\\r\n00\r\n",
+        {"picture with a wrong key", Hex(wrongKey) + "\\\r\n" + std::string(240, 'a') + "\\\r\nabcd\r\n",
          "\r\n"},
+        {"picture whose bits are not a metafile",
+         Hex(header) + "\\\r\n" + std::string(240, '0') + "\\\r\n00\r\n", "\r\n"},
         {"picture header without bits", Hex(header) + "\r\n", "\r\n"},
         {"picture header too short", "9ac6cdd7\\\r\n0102\r\n", "\r\n"},
         {"picture header of no digits", std::string(44, 'z') + "\\\r\nzz\r\n", "\r\n"},
-        {"bitmap that is not BM", "\r\n", "414d3a0000000000000036000000\\\r\n" + std::string(240, 'f') + "\\\r\nff\r\n"},
+        {"bitmap that is not BM", "\r\n",
+         "414d3a0000000000000036000000\\\r\n" + std::string(240, 'f') + "\\\r\nff\r\n"},
         {"bitmap header without bits", "\r\n", goodBmp + "\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FileStream* in = OpenText("/BEGIN_TABLE T\r\nOID N8\r\nP PIC\r\nB BMP\r\nEND N8\r\n/BEGIN_DATA T\r\n1\r\n" +
-                                  c.pic + c.bmp + "7\r\n2\r\n\r\n\r\n8\r\n/END_TABLE T\r\n");
+        FileStream* in =
+            OpenText("/BEGIN_TABLE T\r\nOID N8\r\nP PIC\r\nB BMP\r\nEND N8\r\n/BEGIN_DATA T\r\n1\r\n" +
+                     c.pic + c.bmp + "7\r\n2\r\n\r\n\r\n8\r\n/END_TABLE T\r\n");
         TablePtr t = MakeTable({Column("OID", CELL_LONG)});
         char name[TABLE_NAME_CHARS + 1];
         ASSERT_EQ(NextTableName(in, name), 1);
@@ -465,7 +485,8 @@ TEST_F(TabularFile, RefusedPicturesAndBitmapsLeaveTheNextValuesInPlace) {
 }
 
 TEST_F(TabularFile, ATableStartWrittenAsAValueIsNotATable) {
-    TablePtr a = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("MEMO", CELL_LONGTEXT)});
+    TablePtr a = MakeTable(
+        {Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("MEMO", CELL_LONGTEXT)});
     TablePtr b = MakeTable({Column("OID", CELL_LONG, 8)});
     TableRecord* ra = NewTableRecord(a.get());
     SetRecordCellLong(ra, 0, 1);
@@ -475,9 +496,9 @@ TEST_F(TabularFile, ATableStartWrittenAsAValueIsNotATable) {
     SetRecordCellLong(rb, 0, 42);
     Written([&](FileStream* s) {
         return WriteBeginTable(s, "QELA") && WriteTableColumns(s, a.get()) && WriteBeginData(s, "QELA") &&
-               WriteTableRow(s, ra) && WriteTableRow(s, ra) && WriteEndTable(s, "QELA") && WriteBeginTable(s, "QELB") &&
-               WriteTableColumns(s, b.get()) && WriteBeginData(s, "QELB") && WriteTableRow(s, rb) &&
-               WriteEndTable(s, "QELB");
+               WriteTableRow(s, ra) && WriteTableRow(s, ra) && WriteEndTable(s, "QELA") &&
+               WriteBeginTable(s, "QELB") && WriteTableColumns(s, b.get()) && WriteBeginData(s, "QELB") &&
+               WriteTableRow(s, rb) && WriteEndTable(s, "QELB");
     });
     FreeTableRowBlocks(ra);
     FreeTableRecord(ra);
@@ -486,7 +507,8 @@ TEST_F(TabularFile, ATableStartWrittenAsAValueIsNotATable) {
     FileStream* in = Open(Path("out.txt"), kFileRead);
     char name[TABLE_NAME_CHARS + 1];
     std::vector<std::string> names;
-    while (NextTableName(in, name)) names.push_back(name);
+    while (NextTableName(in, name))
+        names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"QELA", "QELB"}));
     CloseFileStream(in);
 
@@ -532,7 +554,8 @@ TEST_F(TabularFile, LinesLongerThanTheReaderTakesKeepTheNextValuesInPlace) {
 TEST_F(TabularFile, LongTextsRoundTripExactly) {
     std::string five_hundred(500, 'a');
     std::string words;
-    for (int i = 0; i < 10; ++i) words += std::string(59, static_cast<char>('a' + i)) + " ";
+    for (int i = 0; i < 10; ++i)
+        words += std::string(59, static_cast<char>('a' + i)) + " ";
     const std::string cases[] = {
         five_hundred,
         words,
@@ -552,7 +575,8 @@ TEST_F(TabularFile, LongTextsRoundTripExactly) {
         std::string(239, 'd') + "\\" + std::string(10, 'e'),
         "mixed\r\nbreaks\nand\rall\r\n\r\n",
     };
-    TablePtr t = MakeTable({Column("OID", CELL_LONG), Column("DESC", CELL_LONGTEXT), Column("END", CELL_LONG)});
+    TablePtr t =
+        MakeTable({Column("OID", CELL_LONG), Column("DESC", CELL_LONGTEXT), Column("END", CELL_LONG)});
     for (const std::string& text : cases) {
         TableRecord* w = NewTableRecord(t.get());
         SetRecordCellLong(w, 0, 1);
@@ -564,7 +588,8 @@ TEST_F(TabularFile, LongTextsRoundTripExactly) {
 
         FileStream* in = Open(Path("out.txt"), kFileRead);
         t->fileColumnCount = 3;
-        for (int i = 0; i < 3; ++i) GetTableColumn(t.get(), i)->controlId = i + 1;
+        for (int i = 0; i < 3; ++i)
+            GetTableColumn(t.get(), i)->controlId = i + 1;
         TableRecord* r = NewTableRecord(t.get());
         ASSERT_EQ(ReadTableRow(in, "T", r), 1) << file;
         HGLOBAL h = tq::GetRecordCellHandle(r, 1);
@@ -638,9 +663,11 @@ TEST_F(TabularFile, ListsTheLaterOfTwoEqualColumnNamesAndReadsEveryValueWhole) {
 }
 
 TEST_F(TabularFile, BadFilesGiveZeroNeverACrash) {
-    const std::string binary = std::string("\x00\x01\xff\xfe/BEGIN_TABLE\x00\x1a\x80", 20) + std::string(3000, '\x7f');
+    const std::string binary =
+        std::string("\x00\x01\xff\xfe/BEGIN_TABLE\x00\x1a\x80", 20) + std::string(3000, '\x7f');
     std::string many = "/BEGIN_TABLE T\r\n";
-    for (int i = 0; i <= tq::kMaxFileColumns; ++i) many += "C" + std::to_string(i) + " N8\r\n";
+    for (int i = 0; i <= tq::kMaxFileColumns; ++i)
+        many += "C" + std::to_string(i) + " N8\r\n";
     many += "/BEGIN_DATA T\r\n";
     struct Case {
         const char* what;
@@ -650,14 +677,17 @@ TEST_F(TabularFile, BadFilesGiveZeroNeverACrash) {
     };
     const Case cases[] = {
         {"ends before the data", "/BEGIN_TABLE T\r\nOID N8\r\n", 0, 0},
-        {"ends inside a row", "/BEGIN_TABLE T\r\nOID N8\r\nMEMO TXT\r\nB BIN\r\n/BEGIN_DATA T\r\n1\r\nm\\\r\n", 3, 0},
+        {"ends inside a row",
+         "/BEGIN_TABLE T\r\nOID N8\r\nMEMO TXT\r\nB BIN\r\n/BEGIN_DATA T\r\n1\r\nm\\\r\n", 3, 0},
         {"ends inside a hex block",
          "/BEGIN_TABLE T\r\nOID N8\r\nB BIN\r\nC N8\r\n/BEGIN_DATA T\r\n1\r\n00ff\\\r\n", 3, 0},
         {"another table before the data", "/BEGIN_TABLE T\r\nOID N8\r\n/BEGIN_TABLE U\r\n", 0, 0},
         {"binary bytes", binary, 0, 0},
         {"too many columns", many, 0, 0},
-        {"huge text width", "/BEGIN_TABLE T\r\nX A4000000000\r\n/BEGIN_DATA T\r\nvalue\r\n/END_TABLE T\r\n", 1, 1},
-        {"hex digits that are not", "/BEGIN_TABLE T\r\nB BIN\r\n/BEGIN_DATA T\r\nzz!\r\n/END_TABLE T\r\n", 1, 1},
+        {"huge text width", "/BEGIN_TABLE T\r\nX A4000000000\r\n/BEGIN_DATA T\r\nvalue\r\n/END_TABLE T\r\n",
+         1, 1},
+        {"hex digits that are not", "/BEGIN_TABLE T\r\nB BIN\r\n/BEGIN_DATA T\r\nzz!\r\n/END_TABLE T\r\n", 1,
+         1},
         {"a long first column", "/BEGIN_TABLE T\r\nM TXT\r\n/BEGIN_DATA T\r\n/END_TABLE T\r\n", 1, 0},
     };
     for (const Case& c : cases) {
@@ -676,7 +706,8 @@ TEST_F(TabularFile, BadFilesGiveZeroNeverACrash) {
                 int got = ReadTableRow(in, name, r);
                 FreeTableRowBlocks(r);
                 FreeTableRecord(r);
-                if (!got) break;
+                if (!got)
+                    break;
                 ++rows;
             }
         }
@@ -686,7 +717,8 @@ TEST_F(TabularFile, BadFilesGiveZeroNeverACrash) {
 }
 
 TEST_F(TabularFile, FreesBlocksOnlyOfOwnedOrMarkedRows) {
-    TablePtr t = MakeTable({Column("STATE", CELL_INT), Column("FLAGS", CELL_SHORT), Column("DATA", CELL_BINARY)});
+    TablePtr t =
+        MakeTable({Column("STATE", CELL_INT), Column("FLAGS", CELL_SHORT), Column("DATA", CELL_BINARY)});
     TableRecord* r = NewTableRecord(t.get());
     EXPECT_EQ(FreeTableRowIfOwned(nullptr, 0), 1);
     SetRecordCellInt(r, 0, 1);

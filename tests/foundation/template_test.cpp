@@ -17,13 +17,16 @@ namespace {
 
 // A block's text, taking ownership; nothing for no block.
 std::optional<std::string> Take(char* block) {
-    if (!block) return std::nullopt;
+    if (!block)
+        return std::nullopt;
     std::string s = block;
     FreeBlock(block);
     return s;
 }
 
-void SetText(const char* name, const char* value) { ASSERT_EQ(SetVariable(name, VAR_TEXT, value), 1) << name; }
+void SetText(const char* name, const char* value) {
+    ASSERT_EQ(SetVariable(name, VAR_TEXT, value), 1) << name;
+}
 
 class Templates : public ::testing::Test {
 protected:
@@ -94,7 +97,8 @@ TEST_F(Templates, Expansion) {
         {"values are never templates", "%Q% %NESTED%", "it's 100% %NAME%"},
         {"cut after the trim", "%.'5:Q%", "'it's '"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Take(ExpandTemplate(c.text)), c.result) << c.what << ": " << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Take(ExpandTemplate(c.text)), c.result) << c.what << ": " << c.text;
     EXPECT_EQ(ExpandTemplate(nullptr), nullptr);
 }
 
@@ -127,7 +131,8 @@ TEST_F(Templates, Variables) {
 TEST_F(Templates, StringResources) {
     EXPECT_EQ(Take(LoadStringCopy(IDS_FT_RELEASE)), "Release %@VERSION%");
     EXPECT_EQ(Take(LoadExpandedString(IDS_FT_RELEASE)), "Release 4.2");
-    EXPECT_EQ(Take(LoadExpandedString(IDS_FT_ONLY_UNDEFINED)), "%@NOT_DEFINED%") << "unexpanded when nothing came out";
+    EXPECT_EQ(Take(LoadExpandedString(IDS_FT_ONLY_UNDEFINED)), "%@NOT_DEFINED%")
+        << "unexpanded when nothing came out";
     EXPECT_EQ(Take(LoadStringCopy(IDS_FT_MAX_LENGTH)), std::string(511, 'x'));
     EXPECT_EQ(Take(LoadExpandedString(IDS_CAPTION_ERROR)), " TQ Dictionary - Error ");
     EXPECT_EQ(Take(LoadExpandedString(IDS_CAPTION_CONFIRM)), " TQ Dictionary - Confirmation ");
@@ -156,7 +161,8 @@ TEST_F(Templates, MissingStringsAreReportedAndGiveZero) {
 }
 
 TEST_F(Templates, BoxesWithoutTheirTextShowNothingAndAnswerZero) {
-    const auto boxes = tq::test::BoxesShownBy([] { EXPECT_EQ(ShowConfirmBox(nullptr, IDS_FT_MISSING, MB_YESNO), 0); });
+    const auto boxes =
+        tq::test::BoxesShownBy([] { EXPECT_EQ(ShowConfirmBox(nullptr, IDS_FT_MISSING, MB_YESNO), 0); });
     ASSERT_EQ(boxes.size(), 1u) << "only the string loader's own box";
     EXPECT_EQ(boxes[0].text, "String #58999 not found !");
 }

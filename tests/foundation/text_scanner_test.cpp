@@ -11,7 +11,8 @@ namespace {
 std::vector<std::string> Tokens(std::string text, const char* delimiters) {
     std::vector<std::string> out;
     text.push_back('\0');
-    for (char* t = NextTextToken(text.data(), delimiters); t; t = NextTextToken(nullptr, delimiters)) out.push_back(t);
+    for (char* t = NextTextToken(text.data(), delimiters); t; t = NextTextToken(nullptr, delimiters))
+        out.push_back(t);
     return out;
 }
 
@@ -19,7 +20,8 @@ std::vector<std::string> Lines(const char* text) {
     std::vector<std::string> out;
     SetTextScanPointer(text);
     int length = -1;
-    while (const char* line = ScanNextLine(&length)) out.emplace_back(line, length);
+    while (const char* line = ScanNextLine(&length))
+        out.emplace_back(line, length);
     return out;
 }
 
@@ -29,13 +31,16 @@ struct Word {
     bool operator==(const Word&) const = default;
 };
 
-void PrintTo(const Word& w, std::ostream* os) { *os << '"' << w.text << '"' << (w.endOfLine ? "+eol" : ""); }
+void PrintTo(const Word& w, std::ostream* os) {
+    *os << '"' << w.text << '"' << (w.endOfLine ? "+eol" : "");
+}
 
 std::vector<Word> Words(const char* text) {
     std::vector<Word> out;
     SetTextScanPointer(text);
     int length = -1, eol = -1;
-    while (const char* word = ScanNextWord(&length, &eol)) out.push_back({std::string(word, length), eol});
+    while (const char* word = ScanNextWord(&length, &eol))
+        out.push_back({std::string(word, length), eol});
     return out;
 }
 
@@ -84,7 +89,8 @@ TEST(TextScanner, LineEndAfterADelimiterEndsTheLineForEveryLineEnd) {
         {"end.\n", W{{"end.", 1}}},
         {"a.b", W{{"a.", 0}, {"b", 0}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Words(c.text), c.words) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(Words(c.text), c.words) << c.text;
 }
 
 TEST(TextScanner, CountingLinesKeepsTheCallersPositionAndTheStackRestoresIt) {
@@ -101,8 +107,10 @@ TEST(TextScanner, CountingLinesKeepsTheCallersPositionAndTheStackRestoresIt) {
     EXPECT_EQ(GetTextScanPointer(), here);
     PopTextScanPointer();  // empty stack: nothing happens
     EXPECT_EQ(GetTextScanPointer(), here);
-    for (int i = 0; i < 17; ++i) PushTextScanPointer();  // the 17th is dropped
-    for (int i = 0; i < 16; ++i) PopTextScanPointer();
+    for (int i = 0; i < 17; ++i)
+        PushTextScanPointer();  // the 17th is dropped
+    for (int i = 0; i < 16; ++i)
+        PopTextScanPointer();
     EXPECT_EQ(GetTextScanPointer(), here);
 }
 

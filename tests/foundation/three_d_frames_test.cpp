@@ -29,7 +29,8 @@ HBITMAP MakeStrip() {
     for (int image = 0; image < 2; ++image) {
         bits[image * 16] = 0x0000FF;
         for (int y = 4; y < 11; ++y)
-            for (int x = 4; x < 12; ++x) bits[y * 32 + image * 16 + x] = 0xFF0000;
+            for (int x = 4; x < 12; ++x)
+                bits[y * 32 + image * 16 + x] = 0xFF0000;
     }
     return CreateBitmap(32, 15, 1, 32, bits.data());
 }
@@ -43,11 +44,13 @@ struct Scene {
 Scene* g_scene = nullptr;
 
 LRESULT CALLBACK SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (msg != WM_PAINT)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     const UINT states[] = {2, 3, 4, 10, 13, 2 | 8, 16};
-    for (int i = 0; i < 7; ++i) DrawButtonFace(dc, 10 + i * 30, 10, 24, 22, g_scene->strip, 16, 15, 0, states[i]);
+    for (int i = 0; i < 7; ++i)
+        DrawButtonFace(dc, 10 + i * 30, 10, 24, 22, g_scene->strip, 16, 15, 0, states[i]);
     DrawButtonFace(dc, 230, 10, 50, 46, g_scene->strip, 16, 15, 1, 2);  // large: a second edge
 
     DrawingContext* ctx = CreateDrawingContext(hwnd, dc);
@@ -100,7 +103,8 @@ HWND MakeWindow(const char* cls, WNDPROC proc, int w, int h) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = cls;
     RegisterClass(&wc);
-    return CreateWindow(cls, "Drawing", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindow(cls, "Drawing", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr,
+                        nullptr);
 }
 
 }  // namespace
@@ -129,7 +133,8 @@ TEST_F(ThreeDFrames, ButtonFacesPlaceTheirImageByState) {
     // State 10: the image shadowed, with the face around it dithered in white.
     EXPECT_EQ(GetPixel(dc, 104, 12), kShadow);
     int white = 0;
-    for (int x = 102; x < 118; ++x) white += GetPixel(dc, x, 26) == kWhite ? 1 : 0;
+    for (int x = 102; x < 118; ++x)
+        white += GetPixel(dc, x, 26) == kWhite ? 1 : 0;
     EXPECT_GE(white, 5);
     // The large button gets a second light edge.
     EXPECT_EQ(GetPixel(dc, 232, 20), kWhite);
@@ -162,12 +167,15 @@ TEST_F(ThreeDFrames, APictureOfFramesButtonsPenStylesAndWrappedText) {
     HWND top = MakeWindow("DrawFrameScene", SceneProc, 480, 400);
     ASSERT_NE(top, nullptr);
     SetWindowText(top, "Drawing");
-    HWND etched = CreateFrameWindow(nullptr, top, WS_VISIBLE | FRAME_KIND_FRAME | LOOK_ETCHED, 300, 80, 160, 60);
-    HWND raised =
-        CreateFrameWindow(nullptr, top, WS_VISIBLE | FRAME_KIND_FILLED_FRAME | LOOK_RAISED, 300, 150, 160, 40);
-    HWND group = CreateFrameWindow(nullptr, top, WS_VISIBLE | FRAME_KIND_GROUP_BOX | LOOK_ETCHED, 300, 200, 160, 80);
+    HWND etched =
+        CreateFrameWindow(nullptr, top, WS_VISIBLE | FRAME_KIND_FRAME | LOOK_ETCHED, 300, 80, 160, 60);
+    HWND raised = CreateFrameWindow(nullptr, top, WS_VISIBLE | FRAME_KIND_FILLED_FRAME | LOOK_RAISED, 300,
+                                    150, 160, 40);
+    HWND group =
+        CreateFrameWindow(nullptr, top, WS_VISIBLE | FRAME_KIND_GROUP_BOX | LOOK_ETCHED, 300, 200, 160, 80);
     SetWindowText(group, "Options");
-    HWND line = CreateFrameWindow(nullptr, top, WS_VISIBLE | FRAME_KIND_TOP_LINE | LOOK_ETCHED, 300, 300, 160, 10);
+    HWND line =
+        CreateFrameWindow(nullptr, top, WS_VISIBLE | FRAME_KIND_TOP_LINE | LOOK_ETCHED, 300, 300, 160, 10);
     ASSERT_NE(etched, nullptr);
     EXPECT_FALSE(IsWindowEnabled(etched));
     EnableWindow(etched, TRUE);
@@ -175,11 +183,13 @@ TEST_F(ThreeDFrames, APictureOfFramesButtonsPenStylesAndWrappedText) {
     EXPECT_NE(GetWindowLong(etched, GWL_EXSTYLE) & WS_EX_TRANSPARENT, 0);
     EXPECT_EQ(GetWindowLong(raised, GWL_EXSTYLE) & WS_EX_TRANSPARENT, 0);
     UpdateWindow(top);
-    for (HWND child : {etched, raised, group, line}) UpdateWindow(child);
+    for (HWND child : {etched, raised, group, line})
+        UpdateWindow(child);
 
     const std::string png = tq::test::MakeScratchDir() + "/frames.png";
     ASSERT_TRUE(tq::gdi::SaveWindowPng(top, png));
-    if (const char* keep = std::getenv("TQ_DRAWING_PNG")) tq::gdi::SaveWindowPng(top, keep);
+    if (const char* keep = std::getenv("TQ_DRAWING_PNG"))
+        tq::gdi::SaveWindowPng(top, keep);
 
     HDC dc = GetDC(top);
     // Etched: shadow rectangle, light one a pixel right and down.
@@ -201,10 +211,12 @@ TEST_F(ThreeDFrames, APictureOfFramesButtonsPenStylesAndWrappedText) {
     // The solid 3-pixel blue pen and the dotted ones.
     EXPECT_EQ(GetPixel(dc, 100, 78), kBlue);
     int dark = 0;
-    for (int x = 10; x < 200; ++x) dark += GetPixel(dc, x, 94) == RGB(128, 0, 0) ? 1 : 0;  // style 3: dots
+    for (int x = 10; x < 200; ++x)
+        dark += GetPixel(dc, x, 94) == RGB(128, 0, 0) ? 1 : 0;  // style 3: dots
     EXPECT_GT(dark, 20);
     EXPECT_LT(dark, 170);
-    for (int x = 10; x < 200; ++x) ASSERT_EQ(GetPixel(dc, x, 126), kWhite) << x;  // style 7 draws nothing
+    for (int x = 10; x < 200; ++x)
+        ASSERT_EQ(GetPixel(dc, x, 126), kWhite) << x;  // style 7 draws nothing
 
     // The wrapped text blocks stack by their measured heights.
     DrawingContext* ctx = CreateDrawingContext(top, dc);
@@ -218,7 +230,8 @@ TEST_F(ThreeDFrames, APictureOfFramesButtonsPenStylesAndWrappedText) {
         for (int row = y; row < y + h; ++row) {
             for (int x = 10; x < 190; ++x) {
                 if (GetPixel(dc, x, row) != kWhite) {
-                    if (inkTop < 0) inkTop = row;
+                    if (inkTop < 0)
+                        inkTop = row;
                     inkBottom = row;
                     break;
                 }
@@ -227,13 +240,15 @@ TEST_F(ThreeDFrames, APictureOfFramesButtonsPenStylesAndWrappedText) {
         EXPECT_GE(inkTop, y);
         EXPECT_LE(inkTop, y + lineHeight / 2);
         EXPECT_GT(inkBottom, y + h - lineHeight);  // the last line is drawn
-        for (int x = 190; x < 290; ++x) ASSERT_EQ(GetPixel(dc, x, y + 2), kWhite) << x;  // within the limit
+        for (int x = 190; x < 290; ++x)
+            ASSERT_EQ(GetPixel(dc, x, y + 2), kWhite) << x;  // within the limit
         y += h + 6;
     }
     FreeDrawingContext(ctx);
     ReleaseDC(top, dc);
     DestroyWindow(top);
-    for (HFONT font : scene.fonts) ReleaseFont(font);
+    for (HFONT font : scene.fonts)
+        ReleaseFont(font);
     DeleteObject(scene.strip);
     g_scene = nullptr;
 }

@@ -22,7 +22,8 @@ protected:
         status = CreateStatusBarWindow(GetAppInstance(), frame, 0);
         // The frame shows a command's help as a menu window does.
         rec().handler = [this](HWND hwnd, UINT msg, WPARAM wParam, LPARAM, LRESULT* result) {
-            if (hwnd != frame || msg != WM_MENUSELECT) return false;
+            if (hwnd != frame || msg != WM_MENUSELECT)
+                return false;
             if (LOWORD(wParam) == 0) {
                 SetStatusBarText(status, "", FALSE);
             } else {
@@ -36,7 +37,8 @@ protected:
     int Commands(int id) {
         int n = 0;
         for (const Logged& l : rec().log) {
-            if (l.hwnd == frame && l.msg == WM_COMMAND && LOWORD(l.wParam) == id && HIWORD(l.wParam) == 0x202) ++n;
+            if (l.hwnd == frame && l.msg == WM_COMMAND && LOWORD(l.wParam) == id && HIWORD(l.wParam) == 0x202)
+                ++n;
         }
         return n;
     }
@@ -79,11 +81,14 @@ TEST_F(ToolBarTest, TheStandardBarHas24ButtonsAndDocumentButtonsCanBeDisabled) {
     HWND bar = CreateStandardToolBar(GetAppInstance(), frame, 0);
     ASSERT_NE(bar, nullptr);
     int buttons = 0;
-    for (HWND child = GetWindow(bar, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) ++buttons;
+    for (HWND child = GetWindow(bar, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        ++buttons;
     EXPECT_EQ(buttons, 24);
     DisableDocumentButtons();
-    for (int id : {21021, 21022, 21341}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(bar, id))) << id;
-    for (int id : {21023, 21062, 21128, 21247}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(bar, id))) << id;
+    for (int id : {21021, 21022, 21341})
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(bar, id))) << id;
+    for (int id : {21023, 21062, 21128, 21247})
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(bar, id))) << id;
     EnableDocumentButtons();
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(bar, 21062)));
     DisableToolBarButton(21341);

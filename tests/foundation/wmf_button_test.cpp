@@ -86,9 +86,14 @@ TEST_F(WmfButtonTest, EachKindReportsItsOwnMouseCodes) {
     const Case cases[] = {
         {"tool press", WMFBTN_TOOL, {{WM_LBUTTONDOWN, 5}, {WM_LBUTTONUP, 5}}, {{513, 7}}},
         {"push click", WMFBTN_PUSH, {{WM_LBUTTONDOWN, 5}, {WM_LBUTTONUP, 5}}, {{514, 7}}},
-        {"push released outside", WMFBTN_PUSH, {{WM_LBUTTONDOWN, 5}, {WM_MOUSEMOVE, 200}, {WM_LBUTTONUP, 200}}, {}},
-        {"push dragged out and back", WMFBTN_PUSH,
-         {{WM_LBUTTONDOWN, 5}, {WM_MOUSEMOVE, 200}, {WM_MOUSEMOVE, 6}, {WM_LBUTTONUP, 6}}, {{514, 7}}},
+        {"push released outside",
+         WMFBTN_PUSH,
+         {{WM_LBUTTONDOWN, 5}, {WM_MOUSEMOVE, 200}, {WM_LBUTTONUP, 200}},
+         {}},
+        {"push dragged out and back",
+         WMFBTN_PUSH,
+         {{WM_LBUTTONDOWN, 5}, {WM_MOUSEMOVE, 200}, {WM_MOUSEMOVE, 6}, {WM_LBUTTONUP, 6}},
+         {{514, 7}}},
         {"toggle click", WMFBTN_TOGGLE, {{WM_LBUTTONDOWN, 5}, {WM_LBUTTONUP, 5}}, {{514, 7}}},
         {"disabled push", WMFBTN_PUSH | WS_DISABLED, {{WM_LBUTTONDOWN, 5}, {WM_LBUTTONUP, 5}}, {}},
         {"disabled tool", WMFBTN_TOOL | WS_DISABLED, {{WM_LBUTTONDOWN, 5}}, {}},
@@ -175,7 +180,8 @@ TEST_F(WmfButtonTest, PlaysItsPictureInsideTheInsetsAndPressingShiftsItOnePixel)
         std::pair<int, int> s{-1, -1};
         for (int i = 0; i < (rows ? 30 : 40); ++i) {
             if (Pixel(b, rows ? 20 : i, rows ? i : 15) == kRed) {
-                if (s.first < 0) s.first = i;
+                if (s.first < 0)
+                    s.first = i;
                 s.second = i;
             }
         }
@@ -213,7 +219,8 @@ TEST_F(WmfButtonTest, AButtonNamedAfterAMetafileResourcePlaysIt) {
     HDC dc = GetDC(b);
     int drawn = 0;
     for (int y = 0; y < 60; y += 2) {
-        for (int x = 0; x < 200; x += 2) drawn += GetPixel(dc, x, y) != kWhite ? 1 : 0;
+        for (int x = 0; x < 200; x += 2)
+            drawn += GetPixel(dc, x, y) != kWhite ? 1 : 0;
     }
     ReleaseDC(b, dc);
     EXPECT_GT(drawn, 50);

@@ -8,7 +8,9 @@ namespace {
 using ComboBoxTest = ControlTest;
 namespace automation = tq::automation;
 
-LRESULT Add(HWND cb, const char* text) { return SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
+LRESULT Add(HWND cb, const char* text) {
+    return SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
 
 TEST_F(ComboBoxTest, DropDownListSortsSearchesAndShowsTheSelection) {
     HWND cb = Make("ComboBox", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 40, 10, 10, 150, 120);
@@ -17,7 +19,8 @@ TEST_F(ComboBoxTest, DropDownListSortsSearchesAndShowsTheSelection) {
     GetWindowRect(cb, &rc);
     EXPECT_LT(rc.bottom - rc.top, 40);  // the field; the given height is the dropped list's
     SendMessage(cb, WM_SETREDRAW, FALSE, 0);
-    for (const char* t : {"PostgreSQL", "sqlite", "Oracle", "\xC9tude", "db2"}) Add(cb, t);
+    for (const char* t : {"PostgreSQL", "sqlite", "Oracle", "\xC9tude", "db2"})
+        Add(cb, t);
     SendMessage(cb, WM_SETREDRAW, TRUE, 0);
     EXPECT_TRUE(IsWindowVisible(cb));
     EXPECT_EQ(SendMessage(cb, CB_GETCOUNT, 0, 0), 5);
@@ -33,7 +36,8 @@ TEST_F(ComboBoxTest, DropDownListSortsSearchesAndShowsTheSelection) {
     EXPECT_EQ(Text(cb), "");
     EXPECT_EQ(SendMessage(cb, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("POST")), 3);
     EXPECT_EQ(Text(cb), "PostgreSQL");
-    EXPECT_EQ(SendMessage(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("SQLITE")), 4);
+    EXPECT_EQ(
+        SendMessage(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("SQLITE")), 4);
     EXPECT_EQ(SendMessage(cb, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("x")), CB_ERR);
     SendMessage(cb, CB_SETITEMDATA, 2, static_cast<LPARAM>(0x7FFFFFFFFFLL));
     EXPECT_EQ(SendMessage(cb, CB_GETITEMDATA, 2, 0), 0x7FFFFFFFFFLL);
@@ -50,7 +54,8 @@ TEST_F(ComboBoxTest, DropDownListSortsSearchesAndShowsTheSelection) {
 
 TEST_F(ComboBoxTest, KeysChangeTheSelectionAndDropTheList) {
     HWND cb = Make("ComboBox", CBS_DROPDOWNLIST, 40, 10, 10, 150, 120);
-    for (const char* t : {"one", "two", "three"}) Add(cb, t);
+    for (const char* t : {"one", "two", "three"})
+        Add(cb, t);
     SetFocus(cb);
     ClearLog();
     automation::PressKey(VK_DOWN);
@@ -86,7 +91,8 @@ TEST_F(ComboBoxTest, KeysChangeTheSelectionAndDropTheList) {
 
 TEST_F(ComboBoxTest, ClickingAnItemOfTheDroppedListChoosesIt) {
     HWND cb = Make("ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 40, 10, 10, 150, 150);
-    for (const char* t : {"red", "green", "blue", "black"}) Add(cb, t);
+    for (const char* t : {"red", "green", "blue", "black"})
+        Add(cb, t);
     RECT field{};
     GetClientRect(cb, &field);
     automation::Click(cb, field.right - 5, field.bottom / 2);  // the button
@@ -110,7 +116,8 @@ TEST_F(ComboBoxTest, ClickingAnItemOfTheDroppedListChoosesIt) {
 
 TEST_F(ComboBoxTest, EditableComboTypesLimitsAndNotifies) {
     HWND cb = Make("ComboBox", CBS_DROPDOWN | CBS_AUTOHSCROLL, 41, 10, 10, 150, 120);
-    for (const char* t : {"alpha", "beta"}) Add(cb, t);
+    for (const char* t : {"alpha", "beta"})
+        Add(cb, t);
     COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
     ASSERT_TRUE(GetComboBoxInfo(cb, &info));
     char cls[16] = {};

@@ -25,7 +25,8 @@ TEST_F(EditTest, ClassNamesOfTheStandardControls) {
         const char* asked;
         const char* answered;
     };
-    const Case cases[] = {{"edit", "Edit"}, {"LISTBOX", "ListBox"}, {"ComboBox", "ComboBox"}, {"scrollbar", "ScrollBar"}};
+    const Case cases[] = {
+        {"edit", "Edit"}, {"LISTBOX", "ListBox"}, {"ComboBox", "ComboBox"}, {"scrollbar", "ScrollBar"}};
     for (const Case& c : cases) {
         HWND h = Make(c.asked, 0, 1);
         ASSERT_NE(h, nullptr) << c.asked;
@@ -42,7 +43,8 @@ HWND g_focusAfterChar = nullptr;
 // An edit that hands the focus on after each character it takes.
 LRESULT CALLBACK HandsFocusOn(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = CallWindowProc(g_editProc, hwnd, msg, wParam, lParam);
-    if (msg == WM_CHAR) SetFocus(g_focusAfterChar);
+    if (msg == WM_CHAR)
+        SetFocus(g_focusAfterChar);
     return result;
 }
 
@@ -83,7 +85,8 @@ TEST_F(EditTest, LimitRefusesTypingAndPastingPastIt) {
 TEST_F(EditTest, PasswordShowsStarsButKeepsItsTextAndRefusesCopying) {
     // The same field drawn once with a password and once with stars typed in: not one
     // pixel may differ, so nothing of the real text reaches the screen.
-    HWND secret = Make("Edit", ES_PASSWORD | ES_AUTOHSCROLL, 11, 10, 10, 160, 24, "Wolfgang", WS_EX_CLIENTEDGE);
+    HWND secret =
+        Make("Edit", ES_PASSWORD | ES_AUTOHSCROLL, 11, 10, 10, 160, 24, "Wolfgang", WS_EX_CLIENTEDGE);
     HWND stars = Make("Edit", ES_AUTOHSCROLL, 12, 10, 50, 160, 24, "********", WS_EX_CLIENTEDGE);
     HWND plain = Make("Edit", ES_AUTOHSCROLL, 13, 10, 90, 160, 24, "Wolfgang", WS_EX_CLIENTEDGE);
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -188,7 +191,8 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard) {
 }
 
 TEST_F(EditTest, MultiLineQueriesCountCrLfLines) {
-    HWND edit = Make("Edit", ES_MULTILINE | ES_AUTOHSCROLL | WS_VSCROLL, 10, 10, 10, 200, 100, "one\r\ntwo\r\n\r\nfour");
+    HWND edit = Make("Edit", ES_MULTILINE | ES_AUTOHSCROLL | WS_VSCROLL, 10, 10, 10, 200, 100,
+                     "one\r\ntwo\r\n\r\nfour");
     EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 4);
     struct Case {
         int line;
@@ -203,7 +207,8 @@ TEST_F(EditTest, MultiLineQueriesCountCrLfLines) {
         char buffer[32] = {};
         const WORD size = sizeof buffer - 1;
         std::memcpy(buffer, &size, sizeof size);
-        const auto n = SendMessage(edit, EM_GETLINE, static_cast<WPARAM>(c.line), reinterpret_cast<LPARAM>(buffer));
+        const auto n =
+            SendMessage(edit, EM_GETLINE, static_cast<WPARAM>(c.line), reinterpret_cast<LPARAM>(buffer));
         EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), c.text) << c.line;
     }
     EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 4, 0), -1);
@@ -262,8 +267,10 @@ TEST_F(EditTest, KeyboardMovesSelectsAndDeletesByCharacterAndWord) {
         int vk;
         UINT mods;
     };
-    const Step steps[] = {{VK_HOME, 0}, {VK_RIGHT, MK_CONTROL}, {VK_RIGHT, MK_CONTROL | MK_SHIFT}, {VK_DELETE, 0}};
-    for (const Step& s : steps) automation::PressKey(s.vk, s.mods);
+    const Step steps[] = {
+        {VK_HOME, 0}, {VK_RIGHT, MK_CONTROL}, {VK_RIGHT, MK_CONTROL | MK_SHIFT}, {VK_DELETE, 0}};
+    for (const Step& s : steps)
+        automation::PressKey(s.vk, s.mods);
     automation::PumpMessages();
     EXPECT_EQ(Text(edit), "hello world");
     automation::PressKey(VK_END);
@@ -318,7 +325,8 @@ TEST_F(EditTest, MouseClickPlacesTheCaretDragSelectsAndDoubleClickTakesAWord) {
     HWND edit = Make("Edit", 0, 10, 10, 10, 300, 24, "first second third");
     const auto at = [&](int index) {
         const auto p = SendMessage(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
-        return std::make_pair(static_cast<int>(static_cast<SHORT>(LOWORD(p))), static_cast<int>(static_cast<SHORT>(HIWORD(p))) + 3);
+        return std::make_pair(static_cast<int>(static_cast<SHORT>(LOWORD(p))),
+                              static_cast<int>(static_cast<SHORT>(HIWORD(p))) + 3);
     };
     auto [x6, y] = at(6);
     automation::Click(edit, x6, y);
@@ -366,7 +374,8 @@ struct RecordingAllocator {
 };
 
 using PlainText = std::basic_string<char, std::char_traits<char>, RecordingAllocator<char>>;
-using WipedRecordedText = std::basic_string<char, std::char_traits<char>, WipingAllocator<char, RecordingAllocator<char>>>;
+using WipedRecordedText =
+    std::basic_string<char, std::char_traits<char>, WipingAllocator<char, RecordingAllocator<char>>>;
 
 constexpr char kSecret[] = "correct horse battery staple";
 
@@ -379,9 +388,10 @@ bool AnyFreedBufferHolds(const char* secret) {
 template <class Text>
 void TypeDeleteAndDrop(void (*replace)(Text&, std::size_t, std::size_t, const char*, std::size_t)) {
     Text text;
-    for (const char* c = kSecret; *c != '\0'; ++c) text.push_back(*c);  // grows through reallocations
-    replace(text, 0, text.size(), "x", 1);                                // all replaced by one character
-    text.append(200, 'y');                                                // the buffer is given back
+    for (const char* c = kSecret; *c != '\0'; ++c)
+        text.push_back(*c);                 // grows through reallocations
+    replace(text, 0, text.size(), "x", 1);  // all replaced by one character
+    text.append(200, 'y');                  // the buffer is given back
 }
 
 template <class Text>

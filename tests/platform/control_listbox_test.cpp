@@ -12,7 +12,8 @@ std::vector<std::string> Items(HWND lb) {
     std::vector<std::string> out;
     const auto n = SendMessage(lb, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
-        std::string s(static_cast<size_t>(SendMessage(lb, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, '\0');
+        std::string s(static_cast<size_t>(SendMessage(lb, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
+                      '\0');
         SendMessage(lb, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
         s.resize(s.size() - 1);
         out.push_back(s);
@@ -20,7 +21,9 @@ std::vector<std::string> Items(HWND lb) {
     return out;
 }
 
-LRESULT Add(HWND lb, const char* text) { return SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
+LRESULT Add(HWND lb, const char* text) {
+    return SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
 
 // The centre of item i, in the list box's client coordinates.
 std::pair<int, int> Centre(HWND lb, int i) {
@@ -31,14 +34,31 @@ std::pair<int, int> Centre(HWND lb, int i) {
 
 TEST_F(ListBoxTest, SortedListsFollowWindowsOrderAndKeepItemData) {
     HWND lb = Make("ListBox", LBS_SORT | WS_VSCROLL, 20, 10, 10, 150, 120);
-    const char* texts[] = {"zeta", "\xC9" "clair", "ezra", "beta", "eclair", "Alpha", "co-op", "coop"};
+    const char* texts[] = {"zeta",
+                           "\xC9"
+                           "clair",
+                           "ezra",
+                           "beta",
+                           "eclair",
+                           "Alpha",
+                           "co-op",
+                           "coop"};
     for (size_t i = 0; i < std::size(texts); ++i) {
         const auto at = Add(lb, texts[i]);
         ASSERT_GE(at, 0);
-        SendMessage(lb, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(0x1234567890LL + static_cast<LONG_PTR>(i)));
+        SendMessage(lb, LB_SETITEMDATA, static_cast<WPARAM>(at),
+                    static_cast<LPARAM>(0x1234567890LL + static_cast<LONG_PTR>(i)));
     }
     // Case does not count, accents count after the letters, hyphens hardly at all.
-    const std::vector<std::string> expected = {"Alpha", "beta", "coop", "co-op", "eclair", "\xC9" "clair", "ezra", "zeta"};
+    const std::vector<std::string> expected = {"Alpha",
+                                               "beta",
+                                               "coop",
+                                               "co-op",
+                                               "eclair",
+                                               "\xC9"
+                                               "clair",
+                                               "ezra",
+                                               "zeta"};
     const auto items = Items(lb);
     EXPECT_EQ(items, expected);
     for (LRESULT i = 0; i < static_cast<LRESULT>(items.size()); ++i) {
@@ -57,7 +77,8 @@ TEST_F(ListBoxTest, SortedListsFollowWindowsOrderAndKeepItemData) {
 
 TEST_F(ListBoxTest, FindsByPrefixAndExactlyWrappingAfterTheStart) {
     HWND lb = Make("ListBox", 0, 20, 10, 10, 150, 120);
-    for (const char* t : {"Customer", "customer_id", "Order", "cust", "Product"}) Add(lb, t);
+    for (const char* t : {"Customer", "customer_id", "Order", "cust", "Product"})
+        Add(lb, t);
     struct Case {
         UINT msg;
         WPARAM start;
@@ -65,10 +86,14 @@ TEST_F(ListBoxTest, FindsByPrefixAndExactlyWrappingAfterTheStart) {
         LRESULT found;
     };
     const Case cases[] = {
-        {LB_FINDSTRING, static_cast<WPARAM>(-1), "CUST", 0},  {LB_FINDSTRING, 0, "cust", 1},
-        {LB_FINDSTRING, 1, "cust", 3},                        {LB_FINDSTRING, 3, "cust", 0},
-        {LB_FINDSTRING, static_cast<WPARAM>(-1), "x", LB_ERR}, {LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), "CUST", 3},
-        {LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), "Custo", LB_ERR}, {LB_FINDSTRINGEXACT, 3, "customer", 0},
+        {LB_FINDSTRING, static_cast<WPARAM>(-1), "CUST", 0},
+        {LB_FINDSTRING, 0, "cust", 1},
+        {LB_FINDSTRING, 1, "cust", 3},
+        {LB_FINDSTRING, 3, "cust", 0},
+        {LB_FINDSTRING, static_cast<WPARAM>(-1), "x", LB_ERR},
+        {LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), "CUST", 3},
+        {LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), "Custo", LB_ERR},
+        {LB_FINDSTRINGEXACT, 3, "customer", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SendMessage(lb, c.msg, c.start, reinterpret_cast<LPARAM>(c.text)), c.found)
@@ -76,13 +101,15 @@ TEST_F(ListBoxTest, FindsByPrefixAndExactlyWrappingAfterTheStart) {
     }
     EXPECT_EQ(SendMessage(lb, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("pro")), 4);
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 4);
-    EXPECT_EQ(SendMessage(lb, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("nothing")), LB_ERR);
+    EXPECT_EQ(SendMessage(lb, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("nothing")),
+              LB_ERR);
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 4);
 }
 
 TEST_F(ListBoxTest, SetCurSelPastTheEndFailsAndClears) {
     HWND lb = Make("ListBox", 0, 20, 10, 10, 150, 120);
-    for (const char* t : {"a", "b", "c"}) Add(lb, t);
+    for (const char* t : {"a", "b", "c"})
+        Add(lb, t);
     EXPECT_EQ(SendMessage(lb, LB_SETCURSEL, 1, 0), 1);
     EXPECT_EQ(SendMessage(lb, LB_GETSEL, 1, 0), 1);
     EXPECT_EQ(SendMessage(lb, LB_SETCURSEL, 3, 0), LB_ERR);
@@ -141,7 +168,8 @@ TEST_F(ListBoxTest, UserActionsNotifyAndProgramChangesDoNot) {
 
 TEST_F(ListBoxTest, ExtendedSelectionGrowsWithShiftAndTogglesWithCtrl) {
     HWND lb = Make("ListBox", LBS_EXTENDEDSEL | LBS_NOTIFY, 20, 10, 10, 150, 160);
-    for (int i = 0; i < 8; ++i) Add(lb, ("item " + std::to_string(i)).c_str());
+    for (int i = 0; i < 8; ++i)
+        Add(lb, ("item " + std::to_string(i)).c_str());
     auto click = [&](int i, UINT mods) {
         auto [x, y] = Centre(lb, i);
         automation::SetKeyDown(VK_SHIFT, (mods & MK_SHIFT) != 0);
@@ -179,7 +207,8 @@ TEST_F(ListBoxTest, ExtendedSelectionGrowsWithShiftAndTogglesWithCtrl) {
 
 TEST_F(ListBoxTest, MultipleSelectionTogglesOnClickAndSpace) {
     HWND lb = Make("ListBox", LBS_MULTIPLESEL, 20, 10, 10, 150, 120);
-    for (const char* t : {"a", "b", "c", "d"}) Add(lb, t);
+    for (const char* t : {"a", "b", "c", "d"})
+        Add(lb, t);
     auto [x, y] = Centre(lb, 1);
     automation::Click(lb, x, y);
     automation::Click(lb, x, y);
@@ -233,7 +262,8 @@ TEST_F(ListBoxTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheParent) {
 TEST_F(ListBoxTest, RedrawOffWhileFillingThenScrollsThroughTheItems) {
     HWND lb = Make("ListBox", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 20, 10, 10, 150, 100);
     SendMessage(lb, WM_SETREDRAW, FALSE, 0);
-    for (int i = 0; i < 1000; ++i) Add(lb, ("row " + std::to_string(i)).c_str());
+    for (int i = 0; i < 1000; ++i)
+        Add(lb, ("row " + std::to_string(i)).c_str());
     SendMessage(lb, WM_SETREDRAW, TRUE, 0);
     EXPECT_TRUE(IsWindowVisible(lb));
     EXPECT_EQ(SendMessage(lb, LB_GETCOUNT, 0, 0), 1000);

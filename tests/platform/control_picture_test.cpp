@@ -17,7 +17,8 @@ int CountColour(HWND hwnd, COLORREF colour) {
     HDC dc = GetDC(hwnd);
     int n = 0;
     for (int y = 0; y < rc.bottom; ++y) {
-        for (int x = 0; x < rc.right; ++x) n += GetPixel(dc, x, y) == colour;
+        for (int x = 0; x < rc.right; ++x)
+            n += GetPixel(dc, x, y) == colour;
     }
     ReleaseDC(hwnd, dc);
     return n;
@@ -25,13 +26,16 @@ int CountColour(HWND hwnd, COLORREF colour) {
 
 TEST_F(ControlPictureTest, EditListAndComboDrawInTheClassicLook) {
     MoveWindow(top, 10, 10, 420, 260, TRUE);
-    HWND edit = Make("Edit", ES_AUTOHSCROLL | WS_TABSTOP, 1, 12, 12, 180, 22, "Customer name", WS_EX_CLIENTEDGE);
-    HWND memo = Make("Edit", ES_MULTILINE | WS_VSCROLL, 2, 12, 44, 180, 80,
-                     "A multi-line field wraps its words at the right edge.\r\nSecond paragraph.", WS_EX_CLIENTEDGE);
+    HWND edit =
+        Make("Edit", ES_AUTOHSCROLL | WS_TABSTOP, 1, 12, 12, 180, 22, "Customer name", WS_EX_CLIENTEDGE);
+    HWND memo =
+        Make("Edit", ES_MULTILINE | WS_VSCROLL, 2, 12, 44, 180, 80,
+             "A multi-line field wraps its words at the right edge.\r\nSecond paragraph.", WS_EX_CLIENTEDGE);
     HWND list = Make("ListBox", LBS_NOTIFY | WS_VSCROLL, 3, 210, 12, 180, 120, "", WS_EX_CLIENTEDGE);
     HWND combo = Make("ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 4, 12, 140, 180, 120);
     HWND sb = Make("ScrollBar", SBS_HORZ, 5, 210, 150, 180, 17);
-    for (const char* t : {"ADDRESS", "CUSTOMER", "INVOICE", "ORDER", "ORDER_LINE", "PRODUCT", "SUPPLIER", "WAREHOUSE"}) {
+    for (const char* t :
+         {"ADDRESS", "CUSTOMER", "INVOICE", "ORDER", "ORDER_LINE", "PRODUCT", "SUPPLIER", "WAREHOUSE"}) {
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
         SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
     }
@@ -54,7 +58,8 @@ TEST_F(ControlPictureTest, EditListAndComboDrawInTheClassicLook) {
 
     const std::string path = MakeScratchDir() + "/controls.png";
     ASSERT_TRUE(tq::gdi::SaveWindowPng(top, path));
-    if (const char* keep = std::getenv("TQ_CONTROLS_PNG")) tq::gdi::SaveWindowPng(top, keep);
+    if (const char* keep = std::getenv("TQ_CONTROLS_PNG"))
+        tq::gdi::SaveWindowPng(top, keep);
     std::ifstream png(path, std::ios::binary);
     EXPECT_TRUE(png.good());
 }

@@ -42,7 +42,8 @@ TEST_F(ScrollBarTest, ClicksAndDragsScrollTheParent) {
     std::vector<Scrolled> seen;
     rec().handler = [&](HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT*) {
         if (msg == WM_VSCROLL || msg == WM_HSCROLL) {
-            seen.push_back({msg, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)), reinterpret_cast<HWND>(lParam)});
+            seen.push_back(
+                {msg, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)), reinterpret_cast<HWND>(lParam)});
         }
         return false;
     };

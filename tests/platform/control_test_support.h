@@ -53,7 +53,8 @@ protected:
     }
     static bool Has(const std::vector<int>& notes, int code) {
         for (int n : notes) {
-            if (n == code) return true;
+            if (n == code)
+                return true;
         }
         return false;
     }

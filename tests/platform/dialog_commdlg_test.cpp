@@ -151,8 +151,9 @@ TEST_F(CommonDialogTest, TheDialogListsFilesOfTheChosenTypeAndFolders) {
         UpdateWindow(dialog);
         EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath("file_dialog.png")));
         // Into the sub-folder by a double click, then the file by name.
-        int sub = static_cast<int>(SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                      reinterpret_cast<LPARAM>("sub")));
+        int sub =
+            static_cast<int>(SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_FINDSTRINGEXACT,
+                                                static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("sub")));
         SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_SETCURSEL, static_cast<WPARAM>(sub), 0);
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILE_DIRS, LBN_DBLCLK), 0);
         automation::SetField(dialog, IDC_FILE_NAME, "gamma.txt");
@@ -160,9 +161,9 @@ TEST_F(CommonDialogTest, TheDialogListsFilesOfTheChosenTypeAndFolders) {
     });
     ASSERT_TRUE(GetOpenFileName(&ofn));
     EXPECT_EQ(g_hookInitLParam, reinterpret_cast<UINT_PTR>(&ofn));
-    EXPECT_EQ(files, 1);         // alpha.txt
-    EXPECT_EQ(filesAll, 2);      // alpha.txt, beta.cdm
-    EXPECT_EQ(dirs, 2);          // .., sub
+    EXPECT_EQ(files, 1);     // alpha.txt
+    EXPECT_EQ(filesAll, 2);  // alpha.txt, beta.cdm
+    EXPECT_EQ(dirs, 2);      // .., sub
     EXPECT_EQ(types, 2);
     EXPECT_EQ(ofn.nFilterIndex, 2u);
     EXPECT_TRUE(readOnlyHidden);

@@ -29,7 +29,8 @@ const DialogControl kControls[] = {
     {"BUTTON", "&Red", false, 203, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 0, 0, 70, 14, 50, 10},
     {"BUTTON", "&Green", false, 204, kChild | BS_AUTORADIOBUTTON, 0, 0, 70, 26, 50, 10},
     {"BUTTON", "B&lue", false, 205, kChild | BS_AUTORADIOBUTTON, 0, 0, 70, 38, 50, 10},
-    {"BUTTON", "Hidden", false, 206, WS_CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 0, 4, 60, 40, 14},
+    {"BUTTON", "Hidden", false, 206, WS_CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 0, 4, 60, 40,
+     14},
     {"BUTTON", "OK", false, IDOK, kChild | BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 0, 70, 60, 40, 14},
     {"BUTTON", "Cancel", false, IDCANCEL, kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 114, 60, 40, 14},
 };
@@ -275,7 +276,8 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonEvenWhenItIsHidden) {
 
     // A push button with the focus is the one Enter presses, and looks like the default.
     SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)), TRUE);
-    EXPECT_EQ(SendMessage(GetDlgItem(dialog, IDCANCEL), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(SendMessage(GetDlgItem(dialog, IDCANCEL), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON,
+              DLGC_DEFPUSHBUTTON);
     seen.commands.clear();
     seen.endOn = -1;
     Key(dialog, VK_RETURN);
@@ -401,8 +403,10 @@ std::vector<std::pair<UINT, bool>> g_ctlColorAsks;
 
 INT_PTR CALLBACK ColouringDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) {
-        g_ctlColorAsks.emplace_back(msg, wParam != 0 && (msg == WM_CTLCOLORDLG ? reinterpret_cast<HWND>(lParam) == dialog
-                                                                                : GetParent(reinterpret_cast<HWND>(lParam)) == dialog));
+        g_ctlColorAsks.emplace_back(
+            msg,
+            wParam != 0 && (msg == WM_CTLCOLORDLG ? reinterpret_cast<HWND>(lParam) == dialog
+                                                  : GetParent(reinterpret_cast<HWND>(lParam)) == dialog));
         return msg == WM_CTLCOLORDLG ? g_dialogBrushAnswer : 0;
     }
     return msg == WM_INITDIALOG ? TRUE : FALSE;
@@ -476,7 +480,8 @@ TEST_F(DialogTest, ADialogRendersToAPicture) {
         {"STATIC", "#32514", true, 606, kChild | SS_ICON, 0, 0, 96, 26, 20, 20},
         {"STATIC", "", false, 607, kChild | SS_BLACKFRAME, 0, 0, 126, 26, 28, 20},
         {"BUTTON", "OK", false, IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 0, 70, 66, 40, 14},
-        {"BUTTON", "Cancel", false, IDCANCEL, kChild | BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, 0, 114, 66, 40, 14},
+        {"BUTTON", "Cancel", false, IDCANCEL, kChild | BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, 0, 114,
+         66, 40, 14},
     };
     DialogTemplate t = MakeTemplate(controls, std::size(controls), "Picture");
     t.cy = 84;
@@ -493,7 +498,8 @@ TEST_F(DialogTest, ADialogRendersToAPicture) {
 TEST_F(DialogTest, AModelessDialogShowsItselfWhenItsTemplateIsVisibleHoweverTheTemplateWasGiven) {
     for (bool visible : {false, true}) {
         DialogTemplate t = MakeTemplate(kControls, std::size(kControls));
-        if (visible) t.style |= WS_VISIBLE;
+        if (visible)
+            t.style |= WS_VISIBLE;
         HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, RecordingDialogProc, 77);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(IsWindowVisible(dialog) != FALSE, visible);

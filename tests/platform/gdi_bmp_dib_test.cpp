@@ -28,8 +28,10 @@ const std::vector<std::uint32_t> kColors{0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
 // The colour of pixel (x, y) counted from the top in the test pictures.
 std::uint32_t PixelAt(int bitCount, int x, int y) {
     const unsigned i = static_cast<unsigned>(x * 3 + y * 5);
-    if (bitCount == 1) return (i & 1) ? 0xFFFFFF : 0;
-    if (bitCount == 24) return (static_cast<std::uint32_t>(x * 40) << 16) | static_cast<std::uint32_t>(y * 30) << 8 | 0x35;
+    if (bitCount == 1)
+        return (i & 1) ? 0xFFFFFF : 0;
+    if (bitCount == 24)
+        return (static_cast<std::uint32_t>(x * 40) << 16) | static_cast<std::uint32_t>(y * 30) << 8 | 0x35;
     return kColors[i % 16];
 }
 
@@ -57,11 +59,14 @@ Bytes MakeBmp(int bitCount, int width, int height, bool topDown = false, bool co
         Put32(b, 34, static_cast<std::uint32_t>(stride * height));
     }
     std::vector<std::uint32_t> table;
-    if (bitCount == 1) table = {0, 0xFFFFFF};
-    if (bitCount == 4) table = kColors;
+    if (bitCount == 1)
+        table = {0, 0xFFFFFF};
+    if (bitCount == 4)
+        table = kColors;
     if (bitCount == 8) {
         table = kColors;
-        for (std::uint32_t i = 16; i < 256; ++i) table.push_back(i << 16 | (255 - i) << 8 | (i * 7 & 0xFF));
+        for (std::uint32_t i = 16; i < 256; ++i)
+            table.push_back(i << 16 | (255 - i) << 8 | (i * 7 & 0xFF));
     }
     for (std::size_t i = 0; i < table.size(); ++i) {
         std::uint8_t* e = b.data() + 14 + header + i * entry;
@@ -74,11 +79,18 @@ Bytes MakeBmp(int bitCount, int width, int height, bool topDown = false, bool co
         std::uint8_t* dst = b.data() + offset + stride * row;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = PixelAt(bitCount, x, y);
-            const unsigned index = static_cast<unsigned>(std::find(table.begin(), table.end(), p) - table.begin());
+            const unsigned index =
+                static_cast<unsigned>(std::find(table.begin(), table.end(), p) - table.begin());
             switch (bitCount) {
-                case 1: dst[x / 8] |= static_cast<std::uint8_t>(index << (7 - x % 8)); break;
-                case 4: dst[x / 2] |= static_cast<std::uint8_t>(index << (x % 2 ? 0 : 4)); break;
-                case 8: dst[x] = static_cast<std::uint8_t>(index); break;
+                case 1:
+                    dst[x / 8] |= static_cast<std::uint8_t>(index << (7 - x % 8));
+                    break;
+                case 4:
+                    dst[x / 2] |= static_cast<std::uint8_t>(index << (x % 2 ? 0 : 4));
+                    break;
+                case 8:
+                    dst[x] = static_cast<std::uint8_t>(index);
+                    break;
                 default:
                     dst[x * 3] = static_cast<std::uint8_t>(p);
                     dst[x * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
@@ -99,7 +111,8 @@ std::vector<std::uint32_t> AlignedDib(const Bytes& file) {
 HBITMAP Decode(const Bytes& file) {
     const std::uint8_t* dib = nullptr;
     std::size_t size = 0;
-    if (!tq::gdi::SplitBmpFile(file.data(), file.size(), &dib, &size)) return nullptr;
+    if (!tq::gdi::SplitBmpFile(file.data(), file.size(), &dib, &size))
+        return nullptr;
     return tq::gdi::BitmapFromPackedDib(dib, size, false);
 }
 
@@ -115,8 +128,9 @@ Bytes Encode(HBITMAP bitmap, const Bytes& original) {
         lp->palVersion = 0x300;
         lp->palNumEntries = static_cast<WORD>(l.colors.size());
         for (std::size_t i = 0; i < l.colors.size(); ++i)
-            lp->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(l.colors[i] >> 16), static_cast<BYTE>(l.colors[i] >> 8),
-                                              static_cast<BYTE>(l.colors[i]), 0};
+            lp->palPalEntry[i] =
+                PALETTEENTRY{static_cast<BYTE>(l.colors[i] >> 16), static_cast<BYTE>(l.colors[i] >> 8),
+                             static_cast<BYTE>(l.colors[i]), 0};
         pal = CreatePalette(lp);
         oldPal = SelectPalette(dc, pal, FALSE);
     }
@@ -125,8 +139,8 @@ Bytes Encode(HBITMAP bitmap, const Bytes& original) {
     info->bmiHeader.biSize = 40;
     info->bmiHeader.biBitCount = static_cast<WORD>(l.bitCount);
     const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(l.height),
-                                reinterpret_cast<std::uint8_t*>(dib.data()) + l.headerSize + l.tableSize, info,
-                                DIB_RGB_COLORS);
+                                reinterpret_cast<std::uint8_t*>(dib.data()) + l.headerSize + l.tableSize,
+                                info, DIB_RGB_COLORS);
     EXPECT_EQ(lines, l.height);
     Bytes out(original.size());
     std::memcpy(out.data(), original.data(), 14);
@@ -205,7 +219,8 @@ TEST(Dib, StretchDIBitsCountsSourceRowsFromTheBottomOfABottomUpDib) {
     const auto dib = AlignedDib(file);
     const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
     // The lower-left 4x4 quarter, drawn twice as large.
-    EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 8, 8, 0, 0, 4, 4, dib.data() + 10, info, DIB_RGB_COLORS, SRCCOPY), 8);
+    EXPECT_EQ(
+        StretchDIBits(canvas.dc, 0, 0, 8, 8, 0, 0, 4, 4, dib.data() + 10, info, DIB_RGB_COLORS, SRCCOPY), 8);
     const std::uint32_t p = PixelAt(24, 0, 4);
     EXPECT_EQ(canvas.At(0, 0), RGB(p >> 16, (p >> 8) & 0xFF, p & 0xFF));
     const std::uint32_t q = PixelAt(24, 3, 7);

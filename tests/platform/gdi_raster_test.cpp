@@ -351,12 +351,12 @@ TEST(GdiRaster, LinesDrawTheirStartAndLeaveOutTheirEndInEveryDirection) {
         POINT from, to;
         int pixels;
     } cases[] = {
-        {{2, 5}, {8, 5}, 6},  {{8, 5}, {2, 5}, 6},  // left to right, right to left
-        {{5, 2}, {5, 8}, 6},  {{5, 8}, {5, 2}, 6},  // down, up
-        {{2, 2}, {8, 8}, 6},  {{8, 8}, {2, 2}, 6},  // the four diagonals
-        {{2, 8}, {8, 2}, 6},  {{8, 2}, {2, 8}, 6},
-        {{2, 3}, {9, 6}, 7},  {{9, 6}, {2, 3}, 7},  // shallow slopes: one pixel per column
-        {{3, 2}, {6, 9}, 7},  {{6, 9}, {3, 2}, 7},  // steep slopes: one pixel per row
+        {{2, 5}, {8, 5}, 6}, {{8, 5}, {2, 5}, 6},  // left to right, right to left
+        {{5, 2}, {5, 8}, 6}, {{5, 8}, {5, 2}, 6},  // down, up
+        {{2, 2}, {8, 8}, 6}, {{8, 8}, {2, 2}, 6},  // the four diagonals
+        {{2, 8}, {8, 2}, 6}, {{8, 2}, {2, 8}, 6},
+        {{2, 3}, {9, 6}, 7}, {{9, 6}, {2, 3}, 7},  // shallow slopes: one pixel per column
+        {{3, 2}, {6, 9}, 7}, {{6, 9}, {3, 2}, 7},  // steep slopes: one pixel per row
     };
     for (const auto& k : cases) {
         Canvas c(12, 12);

@@ -66,7 +66,8 @@ TEST(GdiText, CodePageCharactersBetween0x80And0x9FDrawTheirOwnGlyphs) {
     Canvas c(4, 4);
     Font arial(-40, "Arial");
     SelectObject(c.dc, arial.h);
-    const LONG hyphen = Extent(c.dc, "-").cx, enDash = Extent(c.dc, "\x96").cx, emDash = Extent(c.dc, "\x97").cx;
+    const LONG hyphen = Extent(c.dc, "-").cx, enDash = Extent(c.dc, "\x96").cx,
+               emDash = Extent(c.dc, "\x97").cx;
     EXPECT_LT(hyphen, enDash);
     EXPECT_LT(enDash, emDash);
     EXPECT_EQ(Extent(c.dc, "\x85").cx, emDash) << "the ellipsis is an em wide";

@@ -85,7 +85,8 @@ TEST(Metafile, PlaceableFileReadBackPlaysTheSame) {
     EXPECT_EQ(h.unitsPerInch, 1440);
     // The checksum is the XOR of the ten words before it.
     std::uint16_t sum = 0;
-    for (int i = 0; i < 10; ++i) sum ^= static_cast<std::uint16_t>(file[i * 2] | file[i * 2 + 1] << 8);
+    for (int i = 0; i < 10; ++i)
+        sum ^= static_cast<std::uint16_t>(file[i * 2] | file[i * 2 + 1] << 8);
     EXPECT_EQ(sum, static_cast<std::uint16_t>(file[20] | file[21] << 8));
 
     HMETAFILE back = SetMetaFileBitsEx(static_cast<UINT>(file.size() - 22), file.data() + 22);
@@ -103,12 +104,12 @@ TEST(Metafile, RecordsInTheStandardLayout) {
     DeleteObject(pen);
     HMETAFILE mf = CloseMetaFile(mdc);
     const Bytes expected{
-        1, 0, 9, 0, 0, 3, 35, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0,      // header: 35 words, 1 object, max 8
-        7, 0, 0, 0, 0x1B, 0x04, 4, 0, 3, 0, 2, 0, 1, 0,              // Rectangle: bottom, right, top, left
-        8, 0, 0, 0, 0xFA, 0x02, 1, 0, 1, 0, 0, 0, 1, 2, 3, 0,        // CreatePenIndirect
-        4, 0, 0, 0, 0x2D, 0x01, 0, 0,                                // SelectObject 0
-        4, 0, 0, 0, 0xF0, 0x01, 0, 0,                                // DeleteObject 0
-        3, 0, 0, 0, 0, 0};                                           // EOF
+        1, 0, 9, 0, 0,    3,    35, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0,  // header: 35 words, 1 object, max 8
+        7, 0, 0, 0, 0x1B, 0x04, 4,  0, 3, 0, 2, 0, 1, 0,              // Rectangle: bottom, right, top, left
+        8, 0, 0, 0, 0xFA, 0x02, 1,  0, 1, 0, 0, 0, 1, 2, 3, 0,        // CreatePenIndirect
+        4, 0, 0, 0, 0x2D, 0x01, 0,  0,                                // SelectObject 0
+        4, 0, 0, 0, 0xF0, 0x01, 0,  0,                                // DeleteObject 0
+        3, 0, 0, 0, 0,    0};                                         // EOF
     EXPECT_EQ(Bits(mf), expected);
     DeleteMetaFile(mf);
 }
@@ -144,13 +145,12 @@ TEST(Metafile, RefusesMalformedBits) {
 TEST(Metafile, SkipsRecordsWhoseParametersDoNotFit) {
     // Well framed, but a polygon claims more points and a text more characters than
     // their records hold, a select names a slot beyond the table, and one record is unknown.
-    const Bytes bits{
-        1, 0, 9, 0, 0, 3, 30, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0,
-        6, 0, 0, 0, 0x24, 0x03, 0xFF, 0x7F, 1, 0, 2, 0,      // Polygon of 32767 points
-        5, 0, 0, 0, 0x21, 0x05, 0x10, 0x00, 'a', 'b',        // TextOut of 16 characters
-        4, 0, 0, 0, 0x2D, 0x01, 9, 0,                        // SelectObject 9
-        4, 0, 0, 0, 0x34, 0x12, 1, 0,                        // unknown
-        3, 0, 0, 0, 0, 0};
+    const Bytes bits{1, 0, 9, 0, 0,    3,    30,   0,    0,    0,    1, 0, 6, 0, 0, 0,
+                     0, 0, 6, 0, 0,    0,    0x24, 0x03, 0xFF, 0x7F, 1, 0, 2, 0,  // Polygon of 32767 points
+                     5, 0, 0, 0, 0x21, 0x05, 0x10, 0x00, 'a',  'b',               // TextOut of 16 characters
+                     4, 0, 0, 0, 0x2D, 0x01, 9,    0,                             // SelectObject 9
+                     4, 0, 0, 0, 0x34, 0x12, 1,    0,                             // unknown
+                     3, 0, 0, 0, 0,    0};
     HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
     ASSERT_NE(mf, nullptr);
     tq::test::Canvas canvas(20, 20);
@@ -178,7 +178,8 @@ TEST(Metafile, CopiesAndBitsHandsOverTheSameRecords) {
     EXPECT_EQ(diskBits[0], 2);  // a disk metafile
     diskBits[0] = 1;
     EXPECT_EQ(diskBits, bits);
-    for (HMETAFILE h : {mf, again, disk, read}) DeleteMetaFile(h);
+    for (HMETAFILE h : {mf, again, disk, read})
+        DeleteMetaFile(h);
 }
 
 }  // namespace

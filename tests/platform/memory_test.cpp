@@ -10,7 +10,8 @@ namespace {
 bool AllZero(const void* p, SIZE_T n) {
     auto* b = static_cast<const unsigned char*>(p);
     for (SIZE_T i = 0; i < n; ++i)
-        if (b[i] != 0) return false;
+        if (b[i] != 0)
+            return false;
     return true;
 }
 
@@ -117,7 +118,8 @@ TEST_F(GlobalMemory, ForeignStaleAndNullHandlesAreRefusedWithoutHarm) {
     void* freedData = GlobalLock(freed);
     GlobalFree(freed);
     auto junk = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x1234));
-    for (HGLOBAL bad : {static_cast<HGLOBAL>(nullptr), static_cast<HGLOBAL>(&onStack), freed, freedData, junk}) {
+    for (HGLOBAL bad :
+         {static_cast<HGLOBAL>(nullptr), static_cast<HGLOBAL>(&onStack), freed, freedData, junk}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(GlobalSize(bad), 0u);
         EXPECT_EQ(GlobalHandle(bad), nullptr);
@@ -149,7 +151,8 @@ TEST_F(PrivateHeap, MaximumSizeRefusesWhatNoLongerFits) {
     std::vector<void*> blocks;
     for (;;) {
         void* p = HeapAlloc(heap, HEAP_ZERO_MEMORY, 1000);
-        if (!p) break;
+        if (!p)
+            break;
         blocks.push_back(p);
         ASSERT_LT(blocks.size(), 200u) << "a 128 KB heap holds fewer than 200 blocks of 1000 bytes";
     }

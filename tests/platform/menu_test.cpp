@@ -26,13 +26,15 @@ TEST_F(MenuTest, LoadsAMenuFromTheResourceScript) {
     EXPECT_EQ(GetMenuItemCount(file), 4);
     EXPECT_EQ(ItemText(file, IDM_TEST_OPEN, MF_BYCOMMAND), "&Open...\tCtrl+O");
     EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(IDM_TEST_OPEN));
-    EXPECT_EQ(GetMenuItemID(file, 2), 0u);               // separator
-    EXPECT_EQ(GetMenuItemID(file, 3), 0xFFFFFFFFu);      // pop-up
-    EXPECT_EQ(GetMenuItemID(file, 9), 0xFFFFFFFFu);      // nothing there
+    EXPECT_EQ(GetMenuItemID(file, 2), 0u);           // separator
+    EXPECT_EQ(GetMenuItemID(file, 3), 0xFFFFFFFFu);  // pop-up
+    EXPECT_EQ(GetMenuItemID(file, 9), 0xFFFFFFFFu);  // nothing there
     EXPECT_EQ(GetMenuState(file, IDM_TEST_SAVE, MF_BYCOMMAND), MF_CHECKED | MF_GRAYED);
     EXPECT_EQ(GetMenuState(file, 2, MF_BYPOSITION), MF_SEPARATOR);
-    EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION), (1u << 8) | MF_POPUP | MF_MENUBARBREAK);  // count in the high byte
-    EXPECT_EQ(GetMenuState(bar, IDM_TEST_RECENT, MF_BYCOMMAND), static_cast<UINT>(MF_DISABLED));  // found in a sub-pop-up
+    EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION),
+              (1u << 8) | MF_POPUP | MF_MENUBARBREAK);  // count in the high byte
+    EXPECT_EQ(GetMenuState(bar, IDM_TEST_RECENT, MF_BYCOMMAND),
+              static_cast<UINT>(MF_DISABLED));  // found in a sub-pop-up
     EXPECT_NE(GetMenuState(bar, IDM_TEST_HELP, MF_BYCOMMAND) & MF_HELP, 0u);
     EXPECT_EQ(GetMenuState(bar, 4242, MF_BYCOMMAND), 0xFFFFFFFFu);
     EXPECT_EQ(GetMenuItemCount(LoadMenu(nullptr, MAKEINTRESOURCE(61001))), 1);
@@ -212,13 +214,13 @@ TEST_F(AcceleratorTest, KeysOfTheTableBecomeCommands) {
     };
     const Case cases[] = {
         {VK_F1, 0, IDM_TEST_HELP},
-        {VK_F1, MK_SHIFT, 0},                                     // modifiers must match exactly
+        {VK_F1, MK_SHIFT, 0},  // modifiers must match exactly
         {'S', MK_CONTROL, IDM_TEST_SAVE},
         {'S', 0, 0},
         {VK_DELETE, MK_SHIFT | automation::kAlt, IDM_TEST_RECENT},
-        {'C', MK_CONTROL, IDM_TEST_OPEN},                         // "^C": the character 3
-        {'A', 0, 3000},                                           // "a": the character a
-        {'A', MK_SHIFT, 0},                                       // 'A' is another character
+        {'C', MK_CONTROL, IDM_TEST_OPEN},  // "^C": the character 3
+        {'A', 0, 3000},                    // "a": the character a
+        {'A', MK_SHIFT, 0},                // 'A' is another character
     };
     for (const Case& c : cases) {
         rec().log.clear();

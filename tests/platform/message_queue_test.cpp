@@ -54,7 +54,9 @@ TEST_F(QueueTest, PeekFiltersByRangeAndWindowAndCanLeaveTheMessage) {
 
 std::vector<UINT_PTR> g_fired;
 
-void CALLBACK RecordTimer(HWND, UINT, UINT_PTR id, DWORD) { g_fired.push_back(1000 + id); }
+void CALLBACK RecordTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    g_fired.push_back(1000 + id);
+}
 
 TEST_F(QueueTest, TimersFireInOrderOfDueTimeThroughTheLoop) {
     g_fired.clear();
@@ -74,7 +76,8 @@ TEST_F(QueueTest, TimersFireInOrderOfDueTimeThroughTheLoop) {
     SetTimer(h, 2, 20, nullptr);
     UINT_PTR threadTimer = SetTimer(nullptr, 0, 50, RecordTimer);
     ASSERT_NE(threadTimer, 0u);
-    rec().handler = [h, threadTimer, old = rec().handler](HWND w, UINT msg, WPARAM wParam, LPARAM l, LRESULT* r) {
+    rec().handler = [h, threadTimer, old = rec().handler](HWND w, UINT msg, WPARAM wParam, LPARAM l,
+                                                          LRESULT* r) {
         if (g_fired.size() >= 2 && std::count(g_fired.begin(), g_fired.end(), 1000 + threadTimer) > 0) {
             KillTimer(nullptr, threadTimer);
         }
@@ -107,7 +110,9 @@ TEST_F(QueueTest, ATimerNeverPilesUpMoreThanOneTick) {
 }
 
 bool g_forgedCalled = false;
-void CALLBACK Forged(HWND, UINT, UINT_PTR, DWORD) { g_forgedCalled = true; }
+void CALLBACK Forged(HWND, UINT, UINT_PTR, DWORD) {
+    g_forgedCalled = true;
+}
 
 TEST_F(QueueTest, APostedTimerMessageCannotNameCodeToRun) {
     HWND h = MakeTop();
@@ -175,16 +180,19 @@ TEST_F(QueueTest, KeysBecomeCharactersBeforeTheKeyIsReleased) {
         UINT modifiers;
         WPARAM ch;
     };
-    for (const Case& c : {Case{'A', MK_SHIFT, 'A'}, Case{'A', 0, 'a'}, Case{'C', MK_CONTROL, 3}, Case{'1', MK_SHIFT, '!'},
-                          Case{VK_RETURN, 0, '\r'}, Case{VK_TAB, 0, '\t'}, Case{VK_ESCAPE, 0, 0x1B}}) {
+    for (const Case& c :
+         {Case{'A', MK_SHIFT, 'A'}, Case{'A', 0, 'a'}, Case{'C', MK_CONTROL, 3}, Case{'1', MK_SHIFT, '!'},
+          Case{VK_RETURN, 0, '\r'}, Case{VK_TAB, 0, '\t'}, Case{VK_ESCAPE, 0, 0x1B}}) {
         rec().log.clear();
         ASSERT_TRUE(automation::PressKey(c.vk, c.modifiers));
         automation::PumpMessages();
         std::vector<UINT> keyMsgs;
         WPARAM ch = 0;
         for (const Logged& l : rec().log) {
-            if (l.msg == WM_CHAR) ch = l.wParam;
-            if ((l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR) && l.wParam != VK_SHIFT && l.wParam != VK_CONTROL) {
+            if (l.msg == WM_CHAR)
+                ch = l.wParam;
+            if ((l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR) && l.wParam != VK_SHIFT &&
+                l.wParam != VK_CONTROL) {
                 keyMsgs.push_back(l.msg);
             }
         }
@@ -225,7 +233,8 @@ TEST_F(QueueTest, MouseInputReachesTheWindowUnderThePointOrTheCapture) {
     EXPECT_EQ(downs[0].first, child);
     const Logged* down = nullptr;
     for (const Logged& l : rec().log) {
-        if (l.msg == WM_LBUTTONDOWN) down = &l;
+        if (l.msg == WM_LBUTTONDOWN)
+            down = &l;
     }
     EXPECT_EQ(GET_X_LPARAM(down->lParam), 5);
     EXPECT_EQ(GET_Y_LPARAM(down->lParam), 10);

@@ -144,11 +144,17 @@ TEST_F(PaintTest, RedrawWindowReachesChildrenWhenAsked) {
     EXPECT_EQ(painted[1].hwnd, child);
 }
 
-HDC FakeBegin(HWND, const RECT*) { return reinterpret_cast<HDC>(0x1234); }
+HDC FakeBegin(HWND, const RECT*) {
+    return reinterpret_cast<HDC>(0x1234);
+}
 int g_ended = 0;
-void FakeEnd(HWND, HDC) { ++g_ended; }
+void FakeEnd(HWND, HDC) {
+    ++g_ended;
+}
 HBRUSH g_filledWith = nullptr;
-void FakeFill(HWND, HDC, HBRUSH brush, const RECT*) { g_filledWith = brush; }
+void FakeFill(HWND, HDC, HBRUSH brush, const RECT*) {
+    g_filledWith = brush;
+}
 
 TEST_F(PaintTest, TheDrawingLayerSuppliesDeviceContextsThroughTheHooks) {
     PaintHooks saved = GetPaintHooks();
@@ -178,9 +184,12 @@ namespace {
 TEST_F(PaintTest, ControlColoursDefaultToTheSystemColours) {
     HWND h = MakeTop();
     rec().handler = nullptr;
-    EXPECT_EQ(SendMessage(h, WM_CTLCOLOREDIT, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
-    EXPECT_EQ(SendMessage(h, WM_CTLCOLORSTATIC, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
-    EXPECT_EQ(SendMessage(h, WM_CTLCOLORDLG, 0, 0), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
+    EXPECT_EQ(SendMessage(h, WM_CTLCOLOREDIT, 0, 0),
+              reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    EXPECT_EQ(SendMessage(h, WM_CTLCOLORSTATIC, 0, 0),
+              reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
+    EXPECT_EQ(SendMessage(h, WM_CTLCOLORDLG, 0, 0),
+              reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
     EXPECT_NE(SendMessage(h, WM_CTLCOLORBTN, 0, 0), 0);
 }
 
@@ -263,7 +272,8 @@ TEST_F(PaintOrderTest, AParentRepaintedOverItsChildrenIsFollowedByThem) {
         painted.clear();
         InvalidateRect(parent, &c.rect, TRUE);
         UpdateWindow(parent);
-        EXPECT_EQ(painted, c.repainted) << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
+        EXPECT_EQ(painted, c.repainted)
+            << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
     }
 }
 

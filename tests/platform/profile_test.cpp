@@ -40,7 +40,8 @@ std::string SampleFile() {
     return path;
 }
 
-std::string Get(const char* section, const char* key, const char* def, const std::string& file, DWORD size = 256) {
+std::string Get(const char* section, const char* key, const char* def, const std::string& file,
+                DWORD size = 256) {
     std::string buf(size, '#');
     const DWORD n = GetPrivateProfileString(section, key, def, buf.data(), size, file.c_str());
     EXPECT_EQ(n, std::string(buf.c_str()).size());
@@ -56,7 +57,7 @@ TEST(Profile, ReadsValuesByWindowsRules) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Colors", "BACK", "d", "blue"},         // case-insensitive, trimmed, first match wins
+        {"Colors", "BACK", "d", "blue"},          // case-insensitive, trimmed, first match wins
         {"COLORS", "Quoted", "d", "  spaced  "},  // one pair of quotes goes, blanks inside stay
         {"Colors", "Single", "d", "x"},
         {"Colors", "Mismatch", "d", "\"abc'"},

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "platform/kernel/resources.h"
 #include "tests/platform/resources/test_ids.h"
@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Bytes(std::span<const BYTE> s) { return std::string(reinterpret_cast<const char*>(s.data()), s.size()); }
+std::string Bytes(std::span<const BYTE> s) {
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
 
 TEST(LoadString, CopiesTextAndReturnsItsLength) {
     char buf[64];
@@ -27,7 +29,8 @@ TEST(LoadString, TruncatesToBufferLeavingRoomForTheTerminator) {
         int result;
         const char* text;
     };
-    for (const Case& c : {Case{11, 10, "Plain text"}, Case{10, 9, "Plain tex"}, Case{2, 1, "P"}, Case{1, 0, ""}}) {
+    for (const Case& c :
+         {Case{11, 10, "Plain text"}, Case{10, 9, "Plain tex"}, Case{2, 1, "P"}, Case{1, 0, ""}}) {
         char buf[16];
         std::memset(buf, 'x', sizeof buf);
         EXPECT_EQ(LoadString(nullptr, IDS_TEST_PLAIN, buf, c.size), c.result) << c.size;
@@ -57,7 +60,9 @@ TEST(LoadString, ScriptSyntaxReachesTheText) {
         {IDS_TEST_ESCAPES, "Tab\there, \"quoted\" and \"doubled\", line\nbreak, back\\slash, AA"},
         {IDS_TEST_JOINED, "first half, second half"},
         // UTF-8 in the script, Windows-1252 in the program.
-        {IDS_TEST_ACCENTS, "Caf\xE9 \x96 \x93Gr\xFC\xDF" "e\x94 \x80"},
+        {IDS_TEST_ACCENTS,
+         "Caf\xE9 \x96 \x93Gr\xFC\xDF"
+         "e\x94 \x80"},
         {61010, "conditional in"},
         {61013, "ifndef in"},
     };
@@ -104,7 +109,10 @@ TEST(FindResource, FileResourcesHoldTheFileAndTextTypesAreConverted) {
         {"TEXT", MAKEINTRESOURCE(61001), "line one\nna\xEFve caf\xE9\n"},
         {"LONGSTRING", MAKEINTRESOURCE(61002), std::string("bigint\0char\0\0", 13)},
         // Numbers are 16-bit words, 32-bit with L; strings are not terminated.
-        {"DATATBLCFG", "DICLISTTEST", std::string("\x08\x00\x19\x00\x02\x00\x40\x30\x20\x10" "ab", 12)},
+        {"DATATBLCFG", "DICLISTTEST",
+         std::string("\x08\x00\x19\x00\x02\x00\x40\x30\x20\x10"
+                     "ab",
+                     12)},
     };
     for (const Case& c : cases) {
         HRSRC found = FindResource(nullptr, c.name, c.type);
@@ -126,7 +134,8 @@ TEST(FindResource, FileResourcesHoldTheFileAndTextTypesAreConverted) {
 TEST(DialogTemplate, CarriesEveryFieldOfTheScript) {
     const tq::res::DialogTemplate* d = tq::res::FindDialog(MAKEINTRESOURCE(IDD_TEST_DIALOG));
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(LockResource(LoadResource(nullptr, FindResource(nullptr, MAKEINTRESOURCE(IDD_TEST_DIALOG), RT_DIALOG))),
+    EXPECT_EQ(LockResource(
+                  LoadResource(nullptr, FindResource(nullptr, MAKEINTRESOURCE(IDD_TEST_DIALOG), RT_DIALOG))),
               d);
     EXPECT_FALSE(d->extended);
     // DS_MODALFRAME | WS_POPUP | WS_SYSMENU, with WS_CAPTION for the caption and DS_SETFONT for the font.
@@ -153,15 +162,15 @@ TEST(DialogTemplate, CarriesEveryFieldOfTheScript) {
         SHORT x, y, cx, cy;
     };
     const Expect expected[] = {
-        {"STATIC", "&Name:", -1, kChild | 0x20000, 0, 5, 6, 40, 8},                   // SS_LEFT | WS_GROUP
-        {"EDIT", "", IDC_TEST_EDIT, kChild | 0x10000 | 0x80, 0, 50, 5, 100, 12},     // NOT WS_BORDER
+        {"STATIC", "&Name:", -1, kChild | 0x20000, 0, 5, 6, 40, 8},               // SS_LEFT | WS_GROUP
+        {"EDIT", "", IDC_TEST_EDIT, kChild | 0x10000 | 0x80, 0, 50, 5, 100, 12},  // NOT WS_BORDER
         {"LISTBOX", "", IDC_TEST_LIST, kChild | 0x1 | 0x2 | 0x200000, 0, 5, 20, 100, 50},
         {"COMBOBOX", "", 1003, kChild | 0x10000 | 0x3 | 0x200000, 0, 110, 20, 80, 60},
         {"BUTTON", "OK", 1, kChild | 0x10000 | 0x1, 0, 140, 80, 50, 14},
         {"BUTTON", "Cancel", 2, kChild | 0x10000 | 0x08000000, 0, 85, 80, 50, 14},
         {"BUTTON", "&Check", 1004, kChild | 0x10000 | 0x3, 0, 5, 75, 60, 10},
         {"BUTTON", "Group", 1005, kChild | 0x7, 0, 2, 2, 196, 96},
-        {"QelBmpBtn", "", 1006, 0x40000000 | 0x10000, 0x200, 1, 2, 3, 4},            // NOT WS_VISIBLE
+        {"QelBmpBtn", "", 1006, 0x40000000 | 0x10000, 0x200, 1, 2, 3, 4},  // NOT WS_VISIBLE
         {"BUTTON", "Radio", 1007, kChild | 0x9 | 0x20000, 0, 5, 88, 40, 10},
         {"STATIC", "QUESTION", 1008, kChild | 0x3, 0, 170, 5, 0, 0},
         {"SCROLLBAR", "", 1009, kChild, 0, 5, 95, 100, 4},
@@ -241,9 +250,9 @@ TEST(AcceleratorTable, ReadsKeysTypesAndOptions) {
     ASSERT_NE(t, nullptr);
     using namespace tq::res;
     const Accelerator expected[] = {
-        {0, 3, IDM_TEST_OPEN},                                           // "^C"
+        {0, 3, IDM_TEST_OPEN},  // "^C"
         {kAccelVirtKey | kAccelControl | kAccelNoInvert, 'S', IDM_TEST_SAVE},
-        {kAccelVirtKey, 0x70, IDM_TEST_HELP},                            // VK_F1
+        {kAccelVirtKey, 0x70, IDM_TEST_HELP},                              // VK_F1
         {kAccelVirtKey | kAccelShift | kAccelAlt, 0x2E, IDM_TEST_RECENT},  // VK_DELETE
         {0, 'a', 3000},
     };
@@ -267,9 +276,11 @@ RunResult RunCompiler(const std::string& dir, const std::string& script) {
     std::string command = std::string(TQRC_PATH) + " --output " + dir + "/out.cpp " + dir + "/script.rc 2>&1";
     RunResult r{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
+    if (pipe == nullptr)
+        return r;
     std::array<char, 512> buf;
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    while (std::fgets(buf.data(), buf.size(), pipe))
+        r.output += buf.data();
     int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -287,13 +298,15 @@ TEST(ResourceCompiler, RejectsFaultyScriptsNamingFileAndLine) {
         {"duplicate named dialog", "X DIALOG 0,0,1,1\nBEGIN\nEND\nx DIALOG 0,0,1,1\nBEGIN\nEND\n",
          "script.rc:4: error: duplicate DIALOG id X"},
         {"missing comma", "A MENU\nBEGIN\n  MENUITEM \"x\" 5\nEND\n", "script.rc:3: error: expected ','"},
-        {"unterminated string", "STRINGTABLE\nBEGIN\n 1 \"abc\nEND\n", "script.rc:3: error: unterminated string"},
+        {"unterminated string", "STRINGTABLE\nBEGIN\n 1 \"abc\nEND\n",
+         "script.rc:3: error: unterminated string"},
         {"no END", "STRINGTABLE\nBEGIN\n 1 \"abc\"\n", "error: expected END"},
         {"undefined name", "D DIALOG 0,0,1,1\nSTYLE WS_POPUP | WS_NOSUCH\nBEGIN\nEND\n",
          "script.rc:2: error: undefined name WS_NOSUCH"},
         {"character outside Windows-1252", "STRINGTABLE\nBEGIN\n 1 \"\xE2\x86\x92\"\nEND\n",
          "script.rc:3: error: character U+2192 cannot be held in Windows-1252"},
-        {"missing file", "B BITMAP \"nowhere.bmp\"\n", "script.rc:1: error: cannot find file \"nowhere.bmp\""},
+        {"missing file", "B BITMAP \"nowhere.bmp\"\n",
+         "script.rc:1: error: cannot find file \"nowhere.bmp\""},
         {"unclosed #if", "#if 1\n", "script.rc:1: error: #if without #endif"},
         {"unknown control", "D DIALOG 0,0,1,1\nBEGIN\n  BUTTONISH 1, 2, 3, 4, 5\nEND\n",
          "script.rc:3: error: unknown control statement BUTTONISH"},
@@ -364,16 +377,18 @@ TEST(ResourceCompiler, RejectsAnIdThatTwoScriptsOfOneSetShare) {
     std::string dir = tq::test::MakeScratchDir();
     tq::test::WriteFile(dir + "/first.rc", "STRINGTABLE\nBEGIN\n  25002 \"one\"\nEND\n");
     tq::test::WriteFile(dir + "/second.rc", "// another area\nSTRINGTABLE\nBEGIN\n  25002 \"two\"\nEND\n");
-    std::string command = std::string(TQRC_PATH) + " --output " + dir + "/out.cpp " + dir + "/first.rc " + dir +
-                          "/second.rc 2>&1";
+    std::string command = std::string(TQRC_PATH) + " --output " + dir + "/out.cpp " + dir + "/first.rc " +
+                          dir + "/second.rc 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
     std::array<char, 512> buf;
-    while (std::fgets(buf.data(), buf.size(), pipe)) output += buf.data();
+    while (std::fgets(buf.data(), buf.size(), pipe))
+        output += buf.data();
     int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
-    EXPECT_NE(output.find("second.rc:4: error: duplicate STRING id 25002 (first defined at " + dir + "/first.rc:3)"),
+    EXPECT_NE(output.find("second.rc:4: error: duplicate STRING id 25002 (first defined at " + dir +
+                          "/first.rc:3)"),
               std::string::npos)
         << output;
 }

@@ -10,7 +10,9 @@ namespace {
 
 // Test texts are written in UTF-8 for readability and handed to the functions as
 // Windows-1252, the program's own text.
-std::string A(const char* utf8) { return tq::Utf8ToAnsi(utf8); }
+std::string A(const char* utf8) {
+    return tq::Utf8ToAnsi(utf8);
+}
 
 std::string Upper(std::string s) {
     CharUpper(s.data());
@@ -28,7 +30,7 @@ TEST(TextCase, UpperAndLowerFollowWindows1252) {
     };
     const Case cases[] = {
         {"abcxyz", "ABCXYZ"}, {"àáâãäåæç", "ÀÁÂÃÄÅÆÇ"}, {"èéêëìíîï", "ÈÉÊËÌÍÎÏ"}, {"ðñòóôõöø", "ÐÑÒÓÔÕÖØ"},
-        {"ùúûüýþ", "ÙÚÛÜÝÞ"}, {"šœžÿ", "ŠŒŽŸ"},       {"1-2_3 é!", "1-2_3 É!"},
+        {"ùúûüýþ", "ÙÚÛÜÝÞ"}, {"šœžÿ", "ŠŒŽŸ"},         {"1-2_3 é!", "1-2_3 É!"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Upper(A(c.small)), A(c.capital)) << c.small;
@@ -62,10 +64,12 @@ TEST(TextClass, ClassifiesLettersDigitsAndCase) {
         bool alpha, alnum, upper, lower;
     };
     const Case cases[] = {
-        {"a", true, true, false, true}, {"Z", true, true, true, false},  {"é", true, true, false, true},
-        {"É", true, true, true, false}, {"Š", true, true, true, false},  {"ß", true, true, false, true},
-        {"ÿ", true, true, false, true}, {"5", false, true, false, false}, {"-", false, false, false, false},
-        {"×", false, false, false, false}, {"÷", false, false, false, false}, {" ", false, false, false, false},
+        {"a", true, true, false, true},    {"Z", true, true, true, false},
+        {"é", true, true, false, true},    {"É", true, true, true, false},
+        {"Š", true, true, true, false},    {"ß", true, true, false, true},
+        {"ÿ", true, true, false, true},    {"5", false, true, false, false},
+        {"-", false, false, false, false}, {"×", false, false, false, false},
+        {"÷", false, false, false, false}, {" ", false, false, false, false},
     };
     for (const Case& c : cases) {
         const char ch = A(c.ch)[0];
@@ -79,10 +83,9 @@ TEST(TextClass, ClassifiesLettersDigitsAndCase) {
 // Each text sorts strictly before the next one, case-insensitively.
 TEST(TextCollation, CaseInsensitiveOrderIsLinguistic) {
     const char* order[] = {
-        "",     " ",    "!",    "_",    "0",    "½",    "1",    "2",    "²",    "3",    "9",    "a",
-        "á",    "à",    "â",    "ä",    "ae",   "æ",    "af",   "B",    "c",    "ç",    "cote", "coté",
-        "côte", "côté", "d",    "e",    "é",    "è",    "ê",    "ë",    "f",    "n",    "ñ",    "o",
-        "ö",    "oe",   "œ",    "p",    "ss",   "ß",    "st",   "y",    "ÿ",    "z",    "ž",    "þ",
+        "",   " ", "!",  "_", "0", "½",  "1",    "2",    "²",    "3",    "9",  "a", "á", "à", "â", "ä",
+        "ae", "æ", "af", "B", "c", "ç",  "cote", "coté", "côte", "côté", "d",  "e", "é", "è", "ê", "ë",
+        "f",  "n", "ñ",  "o", "ö", "oe", "œ",    "p",    "ss",   "ß",    "st", "y", "ÿ", "z", "ž", "þ",
     };
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
         const std::string a = A(order[i]);
@@ -93,7 +96,8 @@ TEST(TextCollation, CaseInsensitiveOrderIsLinguistic) {
 }
 
 TEST(TextCollation, CaseInsensitiveEqualityFoldsAccentedCapitals) {
-    const char* pairs[][2] = {{"abc", "ABC"}, {"é", "É"}, {"ÿ", "Ÿ"}, {"Œuvre", "œUVRE"}, {"straße", "STRAßE"}};
+    const char* pairs[][2] = {
+        {"abc", "ABC"}, {"é", "É"}, {"ÿ", "Ÿ"}, {"Œuvre", "œUVRE"}, {"straße", "STRAßE"}};
     for (const auto& p : pairs) {
         EXPECT_EQ(lstrcmpi(A(p[0]).c_str(), A(p[1]).c_str()), 0) << p[0];
     }
@@ -103,20 +107,25 @@ TEST(TextCollation, CaseInsensitiveEqualityFoldsAccentedCapitals) {
 TEST(TextCollation, CaseSensitiveOrderPutsSmallLettersFirst) {
     const char* order[] = {"a", "A", "ab", "Ab", "b", "B", "é", "É", "f"};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
-        EXPECT_EQ(lstrcmp(A(order[i]).c_str(), A(order[i + 1]).c_str()), -1) << order[i] << " < " << order[i + 1];
+        EXPECT_EQ(lstrcmp(A(order[i]).c_str(), A(order[i + 1]).c_str()), -1)
+            << order[i] << " < " << order[i + 1];
     }
     EXPECT_EQ(lstrcmp("Same", "Same"), 0);
 }
 
 TEST(TextCollation, HyphenAndApostropheAreNearlyIgnored) {
-    const std::vector<std::vector<const char*>> chains = {{"coop", "co-op", "cop"}, {"cant", "can't", "cany"}};
+    const std::vector<std::vector<const char*>> chains = {{"coop", "co-op", "cop"},
+                                                          {"cant", "can't", "cany"}};
     for (const auto& order : chains) {
         for (size_t i = 0; i + 1 < order.size(); ++i) {
             EXPECT_EQ(lstrcmpi(order[i], order[i + 1]), -1) << order[i] << " < " << order[i + 1];
             EXPECT_EQ(lstrcmp(order[i], order[i + 1]), -1) << order[i] << " < " << order[i + 1];
         }
     }
-    EXPECT_EQ(lstrcmp("a\x01" "b", "ab"), 0);  // control characters take no part
+    EXPECT_EQ(lstrcmp("a\x01"
+                      "b",
+                      "ab"),
+              0);  // control characters take no part
 }
 
 TEST(TextCollation, EveryPrintableCharacterTakesPart) {
@@ -132,10 +141,13 @@ TEST(TextCollation, EveryPrintableCharacterTakesPart) {
 }
 
 TEST(TextCollation, SortsAListAsWindowsDoes) {
-    std::vector<std::string> names = {A("Zèbre"), "alpha", A("Élan"), "beta", "Alpha", "_tmp", "10", "2", A("eta")};
-    std::stable_sort(names.begin(), names.end(),
-              [](const std::string& x, const std::string& y) { return lstrcmpi(x.c_str(), y.c_str()) < 0; });
-    const std::vector<std::string> expected = {"_tmp", "10", "2", "alpha", "Alpha", "beta", A("Élan"), A("eta"), A("Zèbre")};
+    std::vector<std::string> names = {A("Zèbre"), "alpha", A("Élan"), "beta",  "Alpha",
+                                      "_tmp",     "10",    "2",       A("eta")};
+    std::stable_sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) {
+        return lstrcmpi(x.c_str(), y.c_str()) < 0;
+    });
+    const std::vector<std::string> expected = {"_tmp", "10",      "2",      "alpha",   "Alpha",
+                                               "beta", A("Élan"), A("eta"), A("Zèbre")};
     EXPECT_EQ(names, expected);
 }
 
@@ -162,7 +174,8 @@ TEST(TextCollation, OrderIsConsistentForSorting) {
             }
         }
         std::vector<std::string> sorted = texts;
-        std::sort(sorted.begin(), sorted.end(), [&](const std::string& x, const std::string& y) { return cmp(x, y) < 0; });
+        std::sort(sorted.begin(), sorted.end(),
+                  [&](const std::string& x, const std::string& y) { return cmp(x, y) < 0; });
         for (size_t i = 0; i < sorted.size(); ++i) {
             for (size_t j = i + 1; j < sorted.size(); ++j) {
                 ASSERT_LE(cmp(sorted[i], sorted[j]), 0) << sorted[i] << " / " << sorted[j];
@@ -234,7 +247,9 @@ TEST(TextFormat, OutputStopsAt1024Bytes) {
 }
 
 // The characters both code pages hold: ASCII, the Latin-1 range 0xA0-0xFF and ƒ.
-bool AnsiInCodePage850(int c) { return c < 0x80 || c >= 0xA0 || c == 0x83; }
+bool AnsiInCodePage850(int c) {
+    return c < 0x80 || c >= 0xA0 || c == 0x83;
+}
 
 TEST(TextOem, EveryCharacterOfCodePage850RoundTrips) {
     int oemRoundTrips = 0;
@@ -263,7 +278,8 @@ TEST(TextOem, KnownPositionsAndNearestForms) {
         const char* ansi;
         unsigned char oem;
     };
-    const Case exact[] = {{"é", 0x82}, {"Ç", 0x80}, {"ƒ", 0x9F}, {"ß", 0xE1}, {"ÿ", 0x98}, {"\xC2\xA0", 0xFF}, {"Ø", 0x9D}};
+    const Case exact[] = {{"é", 0x82}, {"Ç", 0x80},        {"ƒ", 0x9F}, {"ß", 0xE1},
+                          {"ÿ", 0x98}, {"\xC2\xA0", 0xFF}, {"Ø", 0x9D}};
     for (const Case& c : exact) {
         EXPECT_EQ(static_cast<unsigned char>(tq::AnsiToOem(A(c.ansi))[0]), c.oem) << c.ansi;
         EXPECT_EQ(tq::OemToAnsi(std::string(1, static_cast<char>(c.oem))), A(c.ansi)) << c.ansi;
@@ -285,7 +301,8 @@ TEST(TextUtf8, ConvertsBothWays) {
     EXPECT_EQ(tq::AnsiToUtf8(A("café €")), "café €");
     EXPECT_EQ(tq::AnsiToUtf8("\x80\x8A\x9F\xFF"), "€ŠŸÿ");
     std::string all;
-    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    for (int c = 0; c < 256; ++c)
+        all += static_cast<char>(c);
     EXPECT_EQ(tq::Utf8ToAnsi(tq::AnsiToUtf8(all)), all);
 }
 
@@ -295,8 +312,8 @@ TEST(TextUtf8, UnmappableAndMalformedBecomeQuestionMarks) {
         std::string ansi;
     };
     const Case cases[] = {
-        {"日本", "??"}, {"Ω=1", "?=1"}, {"a\xC3", "a?"}, {"\xE2\x82x", "?x"}, {"\xFF", "?"},
-        {"\xC0\xAF", "??"}, {"\xED\xA0\x80", "?"}, {"\xF0\x9F\x98\x80!", "?!"},
+        {"日本", "??"}, {"Ω=1", "?=1"},     {"a\xC3", "a?"},       {"\xE2\x82x", "?x"},
+        {"\xFF", "?"},  {"\xC0\xAF", "??"}, {"\xED\xA0\x80", "?"}, {"\xF0\x9F\x98\x80!", "?!"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tq::Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;

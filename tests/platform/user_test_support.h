@@ -24,13 +24,40 @@ struct Logged {
 // Messages a recording window writes down (the rest pass silently).
 inline bool IsInteresting(UINT msg) {
     switch (msg) {
-        case WM_GETMINMAXINFO: case WM_NCCREATE: case WM_NCCALCSIZE: case WM_CREATE: case WM_SIZE:
-        case WM_MOVE: case WM_SHOWWINDOW: case WM_DESTROY: case WM_NCDESTROY: case WM_CLOSE:
-        case WM_PARENTNOTIFY: case WM_ACTIVATE: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_ENABLE:
-        case WM_TIMER: case WM_PAINT: case WM_ERASEBKGND: case WM_COMMAND: case WM_SYSCOMMAND:
-        case WM_INITMENU: case WM_INITMENUPOPUP: case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
-        case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR: case WM_LBUTTONDOWN: case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_SETTEXT: case WM_USER:
+        case WM_GETMINMAXINFO:
+        case WM_NCCREATE:
+        case WM_NCCALCSIZE:
+        case WM_CREATE:
+        case WM_SIZE:
+        case WM_MOVE:
+        case WM_SHOWWINDOW:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+        case WM_CLOSE:
+        case WM_PARENTNOTIFY:
+        case WM_ACTIVATE:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+        case WM_TIMER:
+        case WM_PAINT:
+        case WM_ERASEBKGND:
+        case WM_COMMAND:
+        case WM_SYSCOMMAND:
+        case WM_INITMENU:
+        case WM_INITMENUPOPUP:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_SYSCHAR:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSEMOVE:
+        case WM_SETTEXT:
+        case WM_USER:
             return true;
         default:
             return false;
@@ -95,7 +122,8 @@ class UserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tq::automation::Reset();
-        savedHandler = tq::automation::SetFailureHandler([this](const std::string& m) { failures.push_back(m); });
+        savedHandler =
+            tq::automation::SetFailureHandler([this](const std::string& m) { failures.push_back(m); });
         RecordingWindows::Get().log.clear();
         RecordingWindows::Get().handler = nullptr;
         WNDCLASS wc{};
@@ -124,10 +152,13 @@ protected:
         tq::automation::Reset();
     }
 
-    HWND MakeTop(const char* title = "Top", DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, HWND owner = nullptr) {
-        return CreateWindow(kRecordingClass, title, style, 10, 20, 300, 200, owner, nullptr, nullptr, nullptr);
+    HWND MakeTop(const char* title = "Top", DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                 HWND owner = nullptr) {
+        return CreateWindow(kRecordingClass, title, style, 10, 20, 300, 200, owner, nullptr, nullptr,
+                            nullptr);
     }
-    HWND MakeChild(HWND parent, int id, DWORD style = WS_CHILD | WS_VISIBLE, int x = 0, int y = 0, int cx = 50, int cy = 20) {
+    HWND MakeChild(HWND parent, int id, DWORD style = WS_CHILD | WS_VISIBLE, int x = 0, int y = 0,
+                   int cx = 50, int cy = 20) {
         return CreateWindow(kRecordingClass, "", style, x, y, cx, cy, parent,
                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
     }

@@ -13,7 +13,8 @@ using WindowTest = UserTest;
 TEST_F(WindowTest, CreationSendsItsMessagesInOrder) {
     HWND top = MakeTop("Top", WS_OVERLAPPEDWINDOW);
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(rec().MessagesOf(top), (Seq{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
+    EXPECT_EQ(rec().MessagesOf(top),
+              (Seq{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
 
     rec().log.clear();
     HWND child = MakeChild(top, 7, WS_CHILD);
@@ -33,7 +34,8 @@ TEST_F(WindowTest, CreateStructCarriesTheArgumentsAndTheTitleIsSet) {
         }
         return false;
     };
-    HWND h = CreateWindow(kRecordingClass, "Title", WS_POPUP, 1, 2, 30, 40, nullptr, nullptr, nullptr, &param);
+    HWND h =
+        CreateWindow(kRecordingClass, "Title", WS_POPUP, 1, 2, 30, 40, nullptr, nullptr, nullptr, &param);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(seen.lpCreateParams, &param);
     EXPECT_EQ(seen.x, 1);
@@ -89,8 +91,8 @@ TEST_F(WindowTest, DestroyReachesParentFirstWithDestroyAndChildrenFirstWithNcDes
     ASSERT_TRUE(DestroyWindow(top));
     std::vector<std::pair<HWND, UINT>> expected{
         {owned, WM_DESTROY}, {owned, WM_NCDESTROY},  // owned windows go first, completely
-        {top, WM_DESTROY},   {a, WM_DESTROY},        {a1, WM_DESTROY},     {b, WM_DESTROY},
-        {a1, WM_NCDESTROY},  {a, WM_NCDESTROY},      {b, WM_NCDESTROY},    {top, WM_NCDESTROY},
+        {top, WM_DESTROY},   {a, WM_DESTROY},       {a1, WM_DESTROY},  {b, WM_DESTROY},
+        {a1, WM_NCDESTROY},  {a, WM_NCDESTROY},     {b, WM_NCDESTROY}, {top, WM_NCDESTROY},
     };
     EXPECT_EQ(rec().Only({WM_DESTROY, WM_NCDESTROY}), expected);
     for (HWND h : {top, a, a1, b, owned}) {
@@ -173,7 +175,8 @@ TEST_F(WindowTest, WindowTextFitsTheBufferWithItsTerminator) {
         const char* text;
         int length;
     };
-    for (const Case& c : {Case{1, "", 0}, Case{3, "He", 2}, Case{5, "Hell", 4}, Case{6, "Hello", 5}, Case{50, "Hello", 5}}) {
+    for (const Case& c :
+         {Case{1, "", 0}, Case{3, "He", 2}, Case{5, "Hell", 4}, Case{6, "Hello", 5}, Case{50, "Hello", 5}}) {
         char buf[64];
         std::memset(buf, '#', sizeof buf);
         EXPECT_EQ(GetWindowText(h, buf, c.size), c.length) << c.size;
@@ -237,7 +240,8 @@ TEST_F(WindowTest, ClassesRegisterOnceAndAreFoundWithoutRegardToCase) {
     EXPECT_EQ(info.lpfnWndProc, &RecordingWindows::Proc);
     EXPECT_EQ(info.cbWndExtra, 8);
     EXPECT_FALSE(GetClassInfo(nullptr, "NoSuchClass", &info));
-    EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
 
     HWND h = MakeTop("Main Window");
     char name[32];
@@ -306,8 +310,10 @@ TEST_F(WindowTest, ClientAreaIsTheWindowLessItsFrame) {
                           Case{WS_OVERLAPPEDWINDOW, true, 300 - 2 * frame, 200 - caption - menu - 2 * frame},
                           Case{WS_POPUP, false, 300, 200},
                           Case{WS_POPUP | WS_BORDER, false, 300 - 2 * border, 200 - 2 * border},
-                          Case{WS_POPUP | WS_BORDER | WS_VSCROLL, false, 300 - 2 * border - GetSystemMetrics(SM_CXVSCROLL), 200 - 2 * border}}) {
-        HWND h = CreateWindow(kRecordingClass, "", c.style, 10, 20, 300, 200, nullptr, c.withMenu ? bar : nullptr, nullptr, nullptr);
+                          Case{WS_POPUP | WS_BORDER | WS_VSCROLL, false,
+                               300 - 2 * border - GetSystemMetrics(SM_CXVSCROLL), 200 - 2 * border}}) {
+        HWND h = CreateWindow(kRecordingClass, "", c.style, 10, 20, 300, 200, nullptr,
+                              c.withMenu ? bar : nullptr, nullptr, nullptr);
         RECT client{};
         GetClientRect(h, &client);
         EXPECT_EQ(client.right, c.cx) << std::hex << c.style;
@@ -358,8 +364,10 @@ TEST_F(WindowTest, MovingAndSizingReportTheNewClientArea) {
     const Logged* size = nullptr;
     const Logged* move = nullptr;
     for (const Logged& l : rec().log) {
-        if (l.msg == WM_SIZE) size = &l;
-        if (l.msg == WM_MOVE) move = &l;
+        if (l.msg == WM_SIZE)
+            size = &l;
+        if (l.msg == WM_MOVE)
+            move = &l;
     }
     ASSERT_NE(size, nullptr);
     ASSERT_NE(move, nullptr);
@@ -432,10 +440,10 @@ TEST_F(WindowTest, FocusMovesWithKillAndSetFocusAndSkipsDisabledWindows) {
     rec().log.clear();
     EXPECT_FALSE(EnableWindow(b, FALSE));  // was enabled
     EXPECT_FALSE(IsWindowEnabled(b));
-    EXPECT_EQ(GetFocus(), nullptr);        // a disabled window keeps no focus
+    EXPECT_EQ(GetFocus(), nullptr);  // a disabled window keeps no focus
     EXPECT_EQ(SetFocus(b), nullptr);
     EXPECT_EQ(rec().Only({WM_ENABLE}), (std::vector<std::pair<HWND, UINT>>{{b, WM_ENABLE}}));
-    EXPECT_TRUE(EnableWindow(b, TRUE));    // was disabled
+    EXPECT_TRUE(EnableWindow(b, TRUE));  // was disabled
     EXPECT_EQ(rec().Only({WM_ENABLE}).size(), 2u);
     EXPECT_FALSE(EnableWindow(b, TRUE));
     EXPECT_EQ(rec().Only({WM_ENABLE}).size(), 2u);  // no change, no message
@@ -524,7 +532,8 @@ TEST_F(WindowTest, CursorsAreStableHandlesAndTheClassCursorIsSetOverTheClient) {
     HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
     SetClassLong(h, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(wait));
     SetCursor(arrow);
-    EXPECT_TRUE(SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_TRUE(
+        SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(GetCursor(), wait);
     EXPECT_EQ(SetCursor(arrow), wait);
     EXPECT_EQ(ShowCursor(TRUE), 1);
@@ -543,19 +552,19 @@ TEST_F(WindowTest, TheCaretBelongsToOneWindowAndCountsItsHiding) {
     HWND b = MakeTop("B");
     EXPECT_FALSE(SetCaretPos(1, 1));  // no caret yet
     ASSERT_TRUE(CreateCaret(a, nullptr, 1, 12));
-    EXPECT_FALSE(IsCaretShown());     // created hidden
+    EXPECT_FALSE(IsCaretShown());  // created hidden
     EXPECT_TRUE(ShowCaret(a));
     EXPECT_TRUE(IsCaretShown());
-    EXPECT_FALSE(ShowCaret(b));       // not b's caret
+    EXPECT_FALSE(ShowCaret(b));  // not b's caret
     EXPECT_TRUE(HideCaret(a));
     EXPECT_TRUE(HideCaret(nullptr));
     EXPECT_TRUE(ShowCaret(a));
-    EXPECT_FALSE(IsCaretShown());     // hidden twice, shown once
+    EXPECT_FALSE(IsCaretShown());  // hidden twice, shown once
     SetCaretPos(4, 5);
     POINT p{};
     EXPECT_TRUE(GetCaretPos(&p));
     EXPECT_EQ(p.x, 4);
-    DestroyWindow(a);                 // the caret goes with its window
+    DestroyWindow(a);  // the caret goes with its window
     EXPECT_EQ(CaretWindow(), nullptr);
     EXPECT_FALSE(DestroyCaret());
 }

@@ -10,7 +10,8 @@ namespace tq::test {
 
 // A pop-up dialog with a caption in "MS Sans Serif" 8; the controls must outlive it.
 inline res::DialogTemplate MakeDialogTemplate(const char* caption, SHORT cx, SHORT cy,
-                                              std::span<const res::DialogControl> controls, DWORD extraStyle = 0) {
+                                              std::span<const res::DialogControl> controls,
+                                              DWORD extraStyle = 0) {
     res::DialogTemplate t{};
     t.style = WS_POPUP | WS_CAPTION | DS_SETFONT | extraStyle;
     t.cx = cx;

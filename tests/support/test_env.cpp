@@ -60,7 +60,9 @@ void InitTestEnvironment() {
     ::testing::UnitTest::GetInstance()->listeners().Append(new AutomationListener);
 }
 
-const std::string& SettingsDir() { return g_settings; }
+const std::string& SettingsDir() {
+    return g_settings;
+}
 
 std::string MakeScratchDir() {
     std::string dir = g_root + "/scratch" + std::to_string(++g_scratchCount);

@@ -8,7 +8,9 @@ void InitTestEnvironment();
 // each statement the server rejects (the test data sources keep drivers loaded to the end,
 // so such blocks are charged to the right library), and fontconfig keeps its parsed
 // configuration unreachable for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:psqlodbcw.so\nleak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:psqlodbcw.so\nleak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -70,8 +70,10 @@ public:
         Pix(x1, y1, c);
     }
     void Box(int x0, int y0, int x1, int y1, COLORREF fill, COLORREF edge) {
-        if (fill != kNone) Fill(x0, y0, x1, y1, fill);
-        if (edge == kNone) return;
+        if (fill != kNone)
+            Fill(x0, y0, x1, y1, fill);
+        if (edge == kNone)
+            return;
         Line(x0, y0, x1, y0, edge);
         Line(x1, y0, x1, y1, edge);
         Line(x1, y1, x0, y1, edge);
@@ -86,8 +88,10 @@ public:
         Polygon(dc_, v.data(), static_cast<int>(v.size()));
         SelectObject(dc_, op);
         SelectObject(dc_, ob);
-        if (edge != kNone) DeleteObject(p);
-        if (fill != kNone) DeleteObject(b);
+        if (edge != kNone)
+            DeleteObject(p);
+        if (fill != kNone)
+            DeleteObject(b);
     }
     void Oval(int x0, int y0, int x1, int y1, COLORREF fill, COLORREF edge) {
         HPEN p = edge == kNone ? static_cast<HPEN>(GetStockObject(NULL_PEN)) : CreatePen(PS_SOLID, 1, edge);
@@ -97,8 +101,10 @@ public:
         Ellipse(dc_, x0, y0, x1 + 1, y1 + 1);
         SelectObject(dc_, op);
         SelectObject(dc_, ob);
-        if (edge != kNone) DeleteObject(p);
-        if (fill != kNone) DeleteObject(b);
+        if (edge != kNone)
+            DeleteObject(p);
+        if (fill != kNone)
+            DeleteObject(b);
     }
 
     // The picture as a BMP file of 4 bits a pixel in the default 16-colour table.
@@ -116,11 +122,12 @@ public:
         info->bmiHeader.biCompression = BI_RGB;
         info->bmiHeader.biSizeImage = image;
         SelectObject(dc_, old_);
-        const int lines = GetDIBits(dc_, bitmap_, 0, static_cast<UINT>(height_),
-                                    dib.data() + sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD), info,
-                                    DIB_RGB_COLORS);
+        const int lines =
+            GetDIBits(dc_, bitmap_, 0, static_cast<UINT>(height_),
+                      dib.data() + sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD), info, DIB_RGB_COLORS);
         old_ = SelectObject(dc_, bitmap_);
-        if (lines != height_) return {};
+        if (lines != height_)
+            return {};
         info->bmiHeader.biClrUsed = 0;
         info->bmiHeader.biClrImportant = 0;
         BITMAPFILEHEADER fh{};
@@ -150,14 +157,20 @@ void Page(Painter& p, int x0, int y0, int x1, int y1, int fold) {
 }
 
 void TextLines(Painter& p, int x0, int x1, int y0, int y1, int step, COLORREF c) {
-    for (int y = y0; y <= y1; y += step) p.Line(x0, y, x1, y, c);
+    for (int y = y0; y <= y1; y += step)
+        p.Line(x0, y, x1, y, c);
 }
 
 // A folder: back with its tab, then the front tilted open.
 void OpenFolder(Painter& p, int x0, int y0, int x1, int y1) {
     const int h = y1 - y0;
     const int tab = (x1 - x0) / 3;
-    p.Poly({{x0, y0 + 1}, {x0 + 1, y0}, {x0 + tab, y0}, {x0 + tab + 1, y0 + 1}, {x1 - 2, y0 + 1}, {x1 - 2, y1},
+    p.Poly({{x0, y0 + 1},
+            {x0 + 1, y0},
+            {x0 + tab, y0},
+            {x0 + tab + 1, y0 + 1},
+            {x1 - 2, y0 + 1},
+            {x1 - 2, y1},
             {x0, y1}},
            kOlive, kBlack);
     const int top = y0 + h / 3;
@@ -180,7 +193,8 @@ void Entity(Painter& p, int x0, int y0, int x1, int y1, COLORREF header) {
     const int band = std::max(2, (y1 - y0) / 3);
     p.Fill(x0 + 1, y0 + 1, x1 - 1, y0 + band - 1, header);
     p.Line(x0, y0 + band, x1, y0 + band, kBlack);
-    for (int y = y0 + band + 2; y < y1 - 1; y += 2) p.Line(x0 + 2, y, x1 - 2 - (y % 3), y, kGray);
+    for (int y = y0 + band + 2; y < y1 - 1; y += 2)
+        p.Line(x0 + 2, y, x1 - 2 - (y % 3), y, kGray);
 }
 
 // A table of a physical model: header and a grid of rows and columns.
@@ -191,7 +205,8 @@ void Table(Painter& p, int x0, int y0, int x1, int y1, COLORREF header) {
     p.Line(x0, y0 + band, x1, y0 + band, kBlack);
     const int mid = x0 + (x1 - x0) * 2 / 5;
     p.Line(mid, y0 + band, mid, y1, kGray);
-    for (int y = y0 + band + 3; y < y1; y += 3) p.Line(x0 + 1, y, x1 - 1, y, kSilver);
+    for (int y = y0 + band + 3; y < y1; y += 3)
+        p.Line(x0 + 1, y, x1 - 1, y, kSilver);
 }
 
 // Triangles pointing left, right, up or down inside the box.
@@ -213,7 +228,12 @@ void BlockArrowRight(Painter& p, int x0, int y0, int x1, int y1, COLORREF c) {
     const int cy = (y0 + y1) / 2;
     const int head = (y1 - y0) / 2 + 1;
     const int shaft = std::max(1, (y1 - y0) / 4);
-    p.Poly({{x0, cy - shaft}, {x1 - head, cy - shaft}, {x1 - head, y0}, {x1, cy}, {x1 - head, y1}, {x1 - head, cy + shaft},
+    p.Poly({{x0, cy - shaft},
+            {x1 - head, cy - shaft},
+            {x1 - head, y0},
+            {x1, cy},
+            {x1 - head, y1},
+            {x1 - head, cy + shaft},
             {x0, cy + shaft}},
            c, kBlack);
 }
@@ -258,12 +278,24 @@ void Alignment(Painter& p, Align a) {
         }
     }
     switch (a) {
-        case Align::Left: p.Line(1, 0, 1, 14, kRed); break;
-        case Align::Right: p.Line(14, 0, 14, 14, kRed); break;
-        case Align::HCentre: p.Line(7, 0, 7, 14, kRed); break;
-        case Align::Top: p.Line(0, 0, 15, 0, kRed); break;
-        case Align::Bottom: p.Line(0, 13, 15, 13, kRed); break;
-        case Align::VCentre: p.Line(0, 7, 15, 7, kRed); break;
+        case Align::Left:
+            p.Line(1, 0, 1, 14, kRed);
+            break;
+        case Align::Right:
+            p.Line(14, 0, 14, 14, kRed);
+            break;
+        case Align::HCentre:
+            p.Line(7, 0, 7, 14, kRed);
+            break;
+        case Align::Top:
+            p.Line(0, 0, 15, 0, kRed);
+            break;
+        case Align::Bottom:
+            p.Line(0, 13, 15, 13, kRed);
+            break;
+        case Align::VCentre:
+            p.Line(0, 7, 15, 7, kRed);
+            break;
     }
 }
 
@@ -278,12 +310,15 @@ struct Picture {
 std::vector<Picture> Pictures() {
     std::vector<Picture> v;
     // Buttons of the standard tool bar, of the dialogs and of the list navigation: 16 x 15.
-    auto btn = [&](const char* name, std::function<void(Painter&)> f) { v.push_back({name, 16, 15, std::move(f)}); };
+    auto btn = [&](const char* name, std::function<void(Painter&)> f) {
+        v.push_back({name, 16, 15, std::move(f)});
+    };
     btn("BTN_NEW", [](Painter& p) { Page(p, 3, 0, 12, 14, 3); });
     btn("BTN_OPEN", [](Painter& p) { OpenFolder(p, 0, 3, 15, 13); });
     btn("BTN_FILE", [](Painter& p) {
         OpenFolder(p, 0, 2, 15, 11);
-        for (int x : {4, 7, 10}) p.Fill(x, 13, x + 1, 14, kBlack);
+        for (int x : {4, 7, 10})
+            p.Fill(x, 13, x + 1, 14, kBlack);
     });
     btn("BTN_SAVE", [](Painter& p) {
         p.Box(1, 0, 14, 14, kNavy, kBlack);
@@ -378,7 +413,8 @@ std::vector<Picture> Pictures() {
         struct Corner {
             int x, y, dx, dy;
         };
-        for (const Corner& c : {Corner{0, 0, 1, 1}, Corner{15, 0, -1, 1}, Corner{0, 14, 1, -1}, Corner{15, 14, -1, -1}}) {
+        for (const Corner& c :
+             {Corner{0, 0, 1, 1}, Corner{15, 0, -1, 1}, Corner{0, 14, 1, -1}, Corner{15, 14, -1, -1}}) {
             p.Line(c.x, c.y, c.x + 2 * c.dx, c.y, kRed);
             p.Line(c.x, c.y, c.x, c.y + 2 * c.dy, kRed);
         }
@@ -454,7 +490,8 @@ std::vector<Picture> Pictures() {
     });
     tool("BMP_QECT", [](Painter& p) {
         // Flow of tasks: three boxes in a row, linked.
-        for (int i = 0; i < 3; ++i) p.Box(1 + i * 9, 8, 6 + i * 9, 15, kLime, kBlack);
+        for (int i = 0; i < 3; ++i)
+            p.Box(1 + i * 9, 8, 6 + i * 9, 15, kLime, kBlack);
         p.Line(7, 11, 9, 11, kBlack);
         p.Line(16, 11, 18, 11, kBlack);
     });
@@ -486,7 +523,8 @@ std::vector<Picture> Pictures() {
     // The program's own picture and the model types of the comparison dialogs.
     v.push_back({"BMP_DICT", 48, 48, [](Painter& p) {
                      Cylinder(p, 6, 4, 35, 43, kAqua, kTeal);
-                     for (int y : {17, 28}) p.Oval(6, y - 4, 35, y + 3, kNone, kTeal);
+                     for (int y : {17, 28})
+                         p.Oval(6, y - 4, 35, y + 3, kNone, kTeal);
                      p.Fill(7, 17, 34, 17, kAqua);
                      // An open book before it: the dictionary.
                      p.Poly({{22, 30}, {33, 27}, {33, 44}, {22, 46}}, kWhite, kBlack);
@@ -557,10 +595,12 @@ void DrawTitle(HDC dc) {
 
 std::vector<BYTE> TitleWmf() {
     HDC mdc = CreateMetaFile(nullptr);
-    if (!mdc) return {};
+    if (!mdc)
+        return {};
     DrawTitle(mdc);
     HMETAFILE mf = CloseMetaFile(mdc);
-    if (!mf) return {};
+    if (!mf)
+        return {};
     std::vector<BYTE> out(tq::gdi::kPlaceableHeaderSize);
     tq::gdi::PlaceableHeader h;
     h.right = kTitleWidth;
@@ -577,10 +617,12 @@ std::vector<BYTE> TitleWmf() {
 std::vector<BYTE> Load(const std::string& path) {
     std::vector<BYTE> bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
+    if (!f)
+        return bytes;
     BYTE buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.insert(bytes.end(), buf, buf + n);
     std::fclose(f);
     return bytes;
 }
@@ -596,19 +638,23 @@ bool Preview(const std::vector<std::string>& bmps, const std::string& title, con
     PatBlt(dc, 0, 0, width, height, WHITENESS);
     for (std::size_t i = 0; i < bmps.size(); ++i) {
         const std::vector<BYTE> file = Load(bmps[i]);
-        if (file.size() < 14 + sizeof(BITMAPINFOHEADER)) return false;
+        if (file.size() < 14 + sizeof(BITMAPINFOHEADER))
+            return false;
         const std::vector<BYTE> dib(file.begin() + 14, file.end());  // aligned for the header
         const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
         const int w = info->bmiHeader.biWidth, h = info->bmiHeader.biHeight;
         const BYTE* bits = dib.data() + info->bmiHeader.biSize + 16 * sizeof(RGBQUAD);
-        const int x = static_cast<int>(i % kColumns) * kCell + 4, y = static_cast<int>(i / kColumns) * kCell + 4;
+        const int x = static_cast<int>(i % kColumns) * kCell + 4,
+                  y = static_cast<int>(i / kColumns) * kCell + 4;
         StretchDIBits(dc, x, y, w * kScale, h * kScale, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
     }
     const std::vector<BYTE> wmf = Load(title);
-    if (wmf.size() <= tq::gdi::kPlaceableHeaderSize) return false;
+    if (wmf.size() <= tq::gdi::kPlaceableHeaderSize)
+        return false;
     HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(wmf.size() - tq::gdi::kPlaceableHeaderSize),
                                      wmf.data() + tq::gdi::kPlaceableHeaderSize);
-    if (!mf) return false;
+    if (!mf)
+        return false;
     const int saved = SaveDC(dc);
     SetMapMode(dc, MM_ANISOTROPIC);
     SetViewportOrgEx(dc, 4, rows * kCell + 10, nullptr);
@@ -624,16 +670,19 @@ bool Preview(const std::vector<std::string>& bmps, const std::string& title, con
 }
 
 bool Save(const std::string& path, const std::vector<BYTE>& bytes) {
-    if (bytes.empty()) return false;
+    if (bytes.empty())
+        return false;
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 
 std::string Lower(const char* s) {
     std::string r(s);
-    for (char& c : r) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : r)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return r;
 }
 

@@ -18,8 +18,10 @@ namespace {
 std::string DepfileEscape(const std::string& path) {
     std::string out;
     for (char c : path) {
-        if (c == ' ' || c == '#' || c == '\\') out.push_back('\\');
-        if (c == '$') out.push_back('$');
+        if (c == ' ' || c == '#' || c == '\\')
+            out.push_back('\\');
+        if (c == '$')
+            out.push_back('$');
         out.push_back(c);
     }
     return out;
@@ -29,9 +31,11 @@ bool WriteFile(const std::string& path, const std::string& text) {
     std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        if (!out)
+            return false;
         out << text;
-        if (!out.flush()) return false;
+        if (!out.flush())
+            return false;
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
@@ -39,7 +43,8 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 int Usage() {
-    std::cerr << "usage: tqrc --output <file.cpp> [--depfile <file.d>] [--program] [-I <dir>]... <script.rc>...\n";
+    std::cerr
+        << "usage: tqrc --output <file.cpp> [--depfile <file.d>] [--program] [-I <dir>]... <script.rc>...\n";
     return 2;
 }
 
@@ -67,7 +72,8 @@ int main(int argc, char** argv) {
             scripts.push_back(a);
         }
     }
-    if (output.empty()) return Usage();
+    if (output.empty())
+        return Usage();
 
     try {
         tqrc::ResourceMap resources;
@@ -85,7 +91,8 @@ int main(int argc, char** argv) {
         }
         if (!depfile.empty()) {
             std::string deps = DepfileEscape(output) + ":";
-            for (const auto& f : files) deps += " \\\n  " + DepfileEscape(std::filesystem::absolute(f).string());
+            for (const auto& f : files)
+                deps += " \\\n  " + DepfileEscape(std::filesystem::absolute(f).string());
             deps += "\n";
             if (!WriteFile(depfile, deps)) {
                 std::cerr << "tqrc: cannot write " << depfile << "\n";

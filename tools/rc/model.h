@@ -28,7 +28,8 @@ struct ResName {
     std::string name;
 
     bool operator<(const ResName& other) const {
-        if (is_name != other.is_name) return !is_name;
+        if (is_name != other.is_name)
+            return !is_name;
         return is_name ? name < other.name : id < other.id;
     }
     bool operator==(const ResName& other) const {

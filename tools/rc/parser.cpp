@@ -18,12 +18,10 @@ constexpr std::uint32_t kWsChild = 0x40000000, kWsVisible = 0x10000000, kWsPopup
 
 // Menu item flags, Windows' MF_ values.
 constexpr std::uint32_t kMfGrayed = 0x1, kMfDisabled = 0x2, kMfChecked = 0x8, kMfPopup = 0x10,
-                        kMfMenuBarBreak = 0x20, kMfMenuBreak = 0x40, kMfSeparator = 0x800,
-                        kMfHelp = 0x4000;
+                        kMfMenuBarBreak = 0x20, kMfMenuBreak = 0x40, kMfSeparator = 0x800, kMfHelp = 0x4000;
 
 // Accelerator flags, Windows' F values.
-constexpr std::uint8_t kFVirtKey = 0x01, kFNoInvert = 0x02, kFShift = 0x04, kFControl = 0x08,
-                       kFAlt = 0x10;
+constexpr std::uint8_t kFVirtKey = 0x01, kFNoInvert = 0x02, kFShift = 0x04, kFControl = 0x08, kFAlt = 0x10;
 
 struct Value {
     std::int64_t value = 0;
@@ -32,25 +30,37 @@ struct Value {
 
 bool Same(const std::string& a, const char* b) {
     std::size_t n = std::char_traits<char>::length(b);
-    if (a.size() != n) return false;
+    if (a.size() != n)
+        return false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(b[i])) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(b[i]))
+            return false;
     }
     return true;
 }
 
 std::string TypeText(const ResName& type) {
-    if (type.is_name) return type.name;
+    if (type.is_name)
+        return type.name;
     switch (type.id) {
-        case kRtCursor: return "CURSOR";
-        case kRtBitmap: return "BITMAP";
-        case kRtIcon: return "ICON";
-        case kRtMenu: return "MENU";
-        case kRtDialog: return "DIALOG";
-        case kRtString: return "STRING";
-        case kRtAccelerator: return "ACCELERATORS";
-        case kRtRcdata: return "RCDATA";
-        default: return "type " + std::to_string(type.id);
+        case kRtCursor:
+            return "CURSOR";
+        case kRtBitmap:
+            return "BITMAP";
+        case kRtIcon:
+            return "ICON";
+        case kRtMenu:
+            return "MENU";
+        case kRtDialog:
+            return "DIALOG";
+        case kRtString:
+            return "STRING";
+        case kRtAccelerator:
+            return "ACCELERATORS";
+        case kRtRcdata:
+            return "RCDATA";
+        default:
+            return "type " + std::to_string(type.id);
     }
 }
 
@@ -77,11 +87,13 @@ public:
            std::set<std::string>& files_read)
         : t_(tokens), include_dirs_(include_dirs), out_(out), files_read_(files_read) {
         end_.kind = Tok::End;
-        if (!t_.empty()) end_.where = t_.back().where;
+        if (!t_.empty())
+            end_.where = t_.back().where;
     }
 
     void Run() {
-        while (!AtEnd()) Statement();
+        while (!AtEnd())
+            Statement();
     }
 
 private:
@@ -90,7 +102,8 @@ private:
     const Token& Peek(std::size_t ahead = 0) const { return i_ + ahead < t_.size() ? t_[i_ + ahead] : end_; }
     const Token& Next() {
         const Token& t = Peek();
-        if (!AtEnd()) ++i_;
+        if (!AtEnd())
+            ++i_;
         return t;
     }
     bool IsPunct(const char* p, std::size_t ahead = 0) const {
@@ -102,35 +115,40 @@ private:
         return t.kind == Tok::Ident && Same(t.text, w);
     }
     bool Accept(const char* p) {
-        if (!IsPunct(p)) return false;
+        if (!IsPunct(p))
+            return false;
         ++i_;
         return true;
     }
     bool AcceptWord(const char* w) {
-        if (!IsWord(w)) return false;
+        if (!IsWord(w))
+            return false;
         ++i_;
         return true;
     }
     [[noreturn]] void Error(const std::string& message) const {
         const Token& t = Peek();
-        std::string got = t.kind == Tok::End ? "end of file"
+        std::string got = t.kind == Tok::End      ? "end of file"
                           : t.kind == Tok::String ? "a string"
                           : t.kind == Tok::Number ? std::to_string(t.value)
                                                   : "'" + t.text + "'";
         Fail(t.where, message + " (found " + got + ")");
     }
     void Expect(const char* p) {
-        if (!Accept(p)) Error(std::string("expected '") + p + "'");
+        if (!Accept(p))
+            Error(std::string("expected '") + p + "'");
     }
     void Comma() { Expect(","); }
     bool IsBegin() const { return IsWord("BEGIN") || IsPunct("{"); }
     bool IsEnd() const { return IsWord("END") || IsPunct("}"); }
     void ExpectBegin() {
-        if (!IsBegin()) Error("expected BEGIN");
+        if (!IsBegin())
+            Error("expected BEGIN");
         ++i_;
     }
     bool AcceptEnd() {
-        if (!IsEnd()) return false;
+        if (!IsEnd())
+            return false;
         ++i_;
         return true;
     }
@@ -148,7 +166,8 @@ private:
             v.value = -v.value;
             return v;
         }
-        if (Accept("+")) return Primary();
+        if (Accept("+"))
+            return Primary();
         if (Accept("~")) {
             Value v = Primary();
             v.value = ~v.value;
@@ -181,7 +200,8 @@ private:
             if (op == "*") {
                 v.value *= r.value;
             } else {
-                if (r.value == 0) Fail(where, "division by zero");
+                if (r.value == 0)
+                    Fail(where, "division by zero");
                 v.value = op == "/" ? v.value / r.value : v.value % r.value;
             }
             v.is_long |= r.is_long;
@@ -234,13 +254,15 @@ private:
     std::int16_t Coordinate() {
         Location where = Peek().where;
         std::int64_t v = Number();
-        if (v < -32768 || v > 32767) Fail(where, "coordinate out of range");
+        if (v < -32768 || v > 32767)
+            Fail(where, "coordinate out of range");
         return static_cast<std::int16_t>(v);
     }
     std::uint16_t Word16(const char* what) {
         Location where = Peek().where;
         std::int64_t v = Number();
-        if (v < -32768 || v > 65535) Fail(where, std::string(what) + " out of range");
+        if (v < -32768 || v > 65535)
+            Fail(where, std::string(what) + " out of range");
         return static_cast<std::uint16_t>(v);
     }
 
@@ -259,17 +281,21 @@ private:
 
     // Adjacent string literals make one string.
     std::string String(bool* wide = nullptr) {
-        if (Peek().kind != Tok::String) Error("expected a string");
+        if (Peek().kind != Tok::String)
+            Error("expected a string");
         std::string s;
-        if (wide) *wide = Peek().wide;
-        while (Peek().kind == Tok::String) s += Next().text;
+        if (wide)
+            *wide = Peek().wide;
+        while (Peek().kind == Tok::String)
+            s += Next().text;
         return s;
     }
 
     // A resource name: a number (expression) or a name.
     ResName Name() {
         const Token& t = Peek();
-        if (t.kind == Tok::String) return NameFromText(String(), t.where);
+        if (t.kind == Tok::String)
+            return NameFromText(String(), t.where);
         if (t.kind == Tok::Ident && !LookupConstant(t.text)) {
             ++i_;
             return Named(t.text);
@@ -277,28 +303,33 @@ private:
         return Ordinal(Word16("resource id"));
     }
     ResName NameFromText(const std::string& text, const Location& where) {
-        if (text.empty()) Fail(where, "empty resource name");
+        if (text.empty())
+            Fail(where, "empty resource name");
         if (text[0] == '#' || (text[0] >= '0' && text[0] <= '9')) {
             std::size_t start = text[0] == '#' ? 1 : 0;
             std::uint32_t v = 0;
-            for (std::size_t k = start; k < text.size() && text[k] >= '0' && text[k] <= '9' && v <= 0xFFFF; ++k) {
+            for (std::size_t k = start; k < text.size() && text[k] >= '0' && text[k] <= '9' && v <= 0xFFFF;
+                 ++k) {
                 v = v * 10 + static_cast<std::uint32_t>(text[k] - '0');
             }
-            if (v > 0xFFFF) Fail(where, "resource id out of range");
+            if (v > 0xFFFF)
+                Fail(where, "resource id out of range");
             return Ordinal(static_cast<std::uint16_t>(v));
         }
         return Named(text);
     }
 
     void MemoryOptions() {
-        static const char* kOptions[] = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
-                                         "PURE", "IMPURE", "SHARED", "NONSHARED", "NONDISCARDABLE"};
+        static const char* kOptions[] = {"PRELOAD", "LOADONCALL", "FIXED",  "MOVEABLE",  "DISCARDABLE",
+                                         "PURE",    "IMPURE",     "SHARED", "NONSHARED", "NONDISCARDABLE"};
         for (;;) {
             bool any = false;
             for (const char* o : kOptions) {
-                if (AcceptWord(o)) any = true;
+                if (AcceptWord(o))
+                    any = true;
             }
-            if (!any) return;
+            if (!any)
+                return;
         }
     }
     // LANGUAGE, CHARACTERISTICS and VERSION carry nothing the program uses.
@@ -320,16 +351,19 @@ private:
         auto key = std::make_pair(r.type, r.name);
         auto it = out_.find(key);
         if (it != out_.end()) {
-            Fail(r.where, "duplicate " + TypeText(r.type) + " id " + NameText(r.name) + " (first defined at " +
-                              it->second.where.file + ":" + std::to_string(it->second.where.line) + ")");
+            Fail(r.where, "duplicate " + TypeText(r.type) + " id " + NameText(r.name) +
+                              " (first defined at " + it->second.where.file + ":" +
+                              std::to_string(it->second.where.line) + ")");
         }
         out_.emplace(key, std::move(r));
     }
 
     // --- statements -------------------------------------------------------------------
     void Statement() {
-        if (AcceptWord("STRINGTABLE")) return StringTable();
-        if (CommonOption()) return;
+        if (AcceptWord("STRINGTABLE"))
+            return StringTable();
+        if (CommonOption())
+            return;
         Location where = Peek().where;
         ResName name = Name();
         const Token& type = Peek();
@@ -338,24 +372,36 @@ private:
         r.where = where;
         if (type.kind == Tok::Ident) {
             ++i_;
-            if (Same(type.text, "DIALOG")) return Dialog(std::move(r), false);
-            if (Same(type.text, "DIALOGEX")) return Dialog(std::move(r), true);
-            if (Same(type.text, "MENU")) return Menu(std::move(r));
-            if (Same(type.text, "ACCELERATORS")) return Accelerators(std::move(r));
+            if (Same(type.text, "DIALOG"))
+                return Dialog(std::move(r), false);
+            if (Same(type.text, "DIALOGEX"))
+                return Dialog(std::move(r), true);
+            if (Same(type.text, "MENU"))
+                return Menu(std::move(r));
+            if (Same(type.text, "ACCELERATORS"))
+                return Accelerators(std::move(r));
             if (Same(type.text, "MENUEX") || Same(type.text, "VERSIONINFO") || Same(type.text, "TOOLBAR") ||
                 Same(type.text, "DLGINIT")) {
                 Fail(type.where, type.text + " resources are not supported");
             }
-            if (Same(type.text, "BITMAP")) return Bytes(std::move(r), Ordinal(kRtBitmap), true);
-            if (Same(type.text, "ICON")) return Bytes(std::move(r), Ordinal(kRtIcon), true);
-            if (Same(type.text, "CURSOR")) return Bytes(std::move(r), Ordinal(kRtCursor), true);
-            if (Same(type.text, "FONT")) return Bytes(std::move(r), Ordinal(kRtFont), true);
-            if (Same(type.text, "HTML")) return Bytes(std::move(r), Ordinal(kRtHtml), false);
-            if (Same(type.text, "MESSAGETABLE")) return Bytes(std::move(r), Ordinal(kRtMessageTable), true);
-            if (Same(type.text, "RCDATA")) return Bytes(std::move(r), Ordinal(kRtRcdata), false);
+            if (Same(type.text, "BITMAP"))
+                return Bytes(std::move(r), Ordinal(kRtBitmap), true);
+            if (Same(type.text, "ICON"))
+                return Bytes(std::move(r), Ordinal(kRtIcon), true);
+            if (Same(type.text, "CURSOR"))
+                return Bytes(std::move(r), Ordinal(kRtCursor), true);
+            if (Same(type.text, "FONT"))
+                return Bytes(std::move(r), Ordinal(kRtFont), true);
+            if (Same(type.text, "HTML"))
+                return Bytes(std::move(r), Ordinal(kRtHtml), false);
+            if (Same(type.text, "MESSAGETABLE"))
+                return Bytes(std::move(r), Ordinal(kRtMessageTable), true);
+            if (Same(type.text, "RCDATA"))
+                return Bytes(std::move(r), Ordinal(kRtRcdata), false);
             return Bytes(std::move(r), Named(type.text), false);
         }
-        if (type.kind == Tok::Number) return Bytes(std::move(r), Ordinal(Word16("resource type")), false);
+        if (type.kind == Tok::Number)
+            return Bytes(std::move(r), Ordinal(Word16("resource type")), false);
         if (type.kind == Tok::String) {
             Location at = type.where;
             return Bytes(std::move(r), NameFromText(String(), at), false);
@@ -369,7 +415,8 @@ private:
         }
         ExpectBegin();
         while (!AcceptEnd()) {
-            if (AtEnd()) Error("expected END");
+            if (AtEnd())
+                Error("expected END");
             Resource r;
             r.where = Peek().where;
             r.type = Ordinal(kRtString);
@@ -389,10 +436,12 @@ private:
             tries.push_back(p);
         } else {
             tries.push_back(fs::path(where.file).parent_path() / p);
-            for (const auto& inc : include_dirs_) tries.push_back(fs::path(inc) / p);
+            for (const auto& inc : include_dirs_)
+                tries.push_back(fs::path(inc) / p);
         }
         for (const auto& t : tries) {
-            if (fs::is_regular_file(t, ec)) return t.lexically_normal().string();
+            if (fs::is_regular_file(t, ec))
+                return t.lexically_normal().string();
         }
         Fail(where, "cannot find file \"" + name + "\"");
     }
@@ -413,7 +462,8 @@ private:
                 auto converted = Utf8To1252(r.bytes, bad);
                 if (!converted) {
                     int line = 1;
-                    for (std::size_t k = 0; k < bad; ++k) line += r.bytes[k] == '\n';
+                    for (std::size_t k = 0; k < bad; ++k)
+                        line += r.bytes[k] == '\n';
                     Fail(Location{path, line}, "text is not UTF-8 that Windows-1252 can hold");
                 }
                 r.bytes = std::move(*converted);
@@ -421,12 +471,14 @@ private:
             Add(std::move(r));
             return;
         }
-        if (file_only) Error("expected a file name");
+        if (file_only)
+            Error("expected a file name");
         while (CommonOption()) {
         }
         ExpectBegin();
         while (!AcceptEnd()) {
-            if (AtEnd()) Error("expected END");
+            if (AtEnd())
+                Error("expected END");
             if (Peek().kind == Tok::String) {
                 bool wide = false;
                 std::string s = String(&wide);
@@ -442,7 +494,8 @@ private:
             } else {
                 Value v = Expr();
                 int n = v.is_long ? 4 : 2;
-                for (int k = 0; k < n; ++k) r.bytes.push_back(static_cast<char>((v.value >> (8 * k)) & 0xFF));
+                for (int k = 0; k < n; ++k)
+                    r.bytes.push_back(static_cast<char>((v.value >> (8 * k)) & 0xFF));
             }
             Accept(",");
         }
@@ -463,7 +516,8 @@ private:
         d->cx = Coordinate();
         Comma();
         d->cy = Coordinate();
-        if (extended && Accept(",")) d->help_id = Dword();
+        if (extended && Accept(","))
+            d->help_id = Dword();
         bool styled = false, captioned = false, has_font = false;
         for (;;) {
             if (AcceptWord("STYLE")) {
@@ -482,7 +536,8 @@ private:
                     d->font_weight = Word16("font weight");
                     if (Accept(",")) {
                         d->font_italic = static_cast<std::uint8_t>(Number() != 0);
-                        if (Accept(",")) d->font_charset = static_cast<std::uint8_t>(Number());
+                        if (Accept(","))
+                            d->font_charset = static_cast<std::uint8_t>(Number());
                     }
                 }
                 has_font = true;
@@ -500,12 +555,16 @@ private:
                 break;
             }
         }
-        if (!styled) d->style = kWsPopup | kWsBorder | kWsSysMenu;
-        if (captioned) d->style |= kWsCaption;
-        if (has_font) d->style |= kDsSetFont;
+        if (!styled)
+            d->style = kWsPopup | kWsBorder | kWsSysMenu;
+        if (captioned)
+            d->style |= kWsCaption;
+        if (has_font)
+            d->style |= kDsSetFont;
         ExpectBegin();
         while (!AcceptEnd()) {
-            if (AtEnd()) Error("expected END");
+            if (AtEnd())
+                Error("expected END");
             d->controls.push_back(ControlStatement(extended));
         }
         r.dialog = std::move(d);
@@ -542,7 +601,8 @@ private:
         };
         Control c;
         const Token& word = Peek();
-        if (word.kind != Tok::Ident) Error("expected a control statement");
+        if (word.kind != Tok::Ident)
+            Error("expected a control statement");
         if (AcceptWord("CONTROL")) {
             ControlText(c);
             Comma();
@@ -578,7 +638,8 @@ private:
             return c;
         }
         for (const auto& k : kKinds) {
-            if (!AcceptWord(k.word)) continue;
+            if (!AcceptWord(k.word))
+                continue;
             c.class_name = k.class_name;
             if (k.has_text) {
                 ControlText(c);
@@ -630,11 +691,13 @@ private:
         } else {
             Location where = Peek().where;
             std::int64_t v = Number();
-            if (v < 0x80 || v > 0x85) Fail(where, "unknown control class number");
+            if (v < 0x80 || v > 0x85)
+                Fail(where, "unknown control class number");
             return kStandard[v - 0x80];
         }
         for (const char* s : kStandard) {
-            if (Same(name, s)) return s;
+            if (Same(name, s))
+                return s;
         }
         return name;
     }
@@ -650,13 +713,15 @@ private:
     void ControlTail(Control& c, bool extended) {
         if (Accept(",")) {
             c.exstyle = Style(0);
-            if (extended && Accept(",")) c.help_id = Dword();
+            if (extended && Accept(","))
+                c.help_id = Dword();
         }
         // Creation data of an extended dialog's control carries nothing for us.
         if (extended && IsBegin()) {
             ++i_;
             while (!AcceptEnd()) {
-                if (AtEnd()) Error("expected END");
+                if (AtEnd())
+                    Error("expected END");
                 Next();
             }
         }
@@ -673,11 +738,13 @@ private:
         Add(std::move(r));
     }
     std::vector<MenuItem> MenuItems(int depth) {
-        if (depth > 16) Error("menu nested too deeply");
+        if (depth > 16)
+            Error("menu nested too deeply");
         ExpectBegin();
         std::vector<MenuItem> items;
         while (!AcceptEnd()) {
-            if (AtEnd()) Error("expected END");
+            if (AtEnd())
+                Error("expected END");
             MenuItem item;
             if (AcceptWord("MENUITEM")) {
                 if (AcceptWord("SEPARATOR")) {
@@ -701,7 +768,7 @@ private:
     }
     std::uint32_t MenuOptions() {
         static const std::pair<const char*, std::uint32_t> kOptions[] = {
-            {"CHECKED", kMfChecked}, {"GRAYED", kMfGrayed}, {"INACTIVE", kMfDisabled},
+            {"CHECKED", kMfChecked},           {"GRAYED", kMfGrayed},       {"INACTIVE", kMfDisabled},
             {"MENUBARBREAK", kMfMenuBarBreak}, {"MENUBREAK", kMfMenuBreak}, {"HELP", kMfHelp}};
         std::uint32_t flags = 0;
         for (;;) {
@@ -735,7 +802,8 @@ private:
         }
         ExpectBegin();
         while (!AcceptEnd()) {
-            if (AtEnd()) Error("expected END");
+            if (AtEnd())
+                Error("expected END");
             Accelerator a;
             Location where = Peek().where;
             std::string text;
@@ -744,7 +812,8 @@ private:
                 text = String();
                 if (text.size() == 2 && text[0] == '^') {
                     char k = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
-                    if (k < '@' || k > '_') Fail(where, "bad control character in accelerator");
+                    if (k < '@' || k > '_')
+                        Fail(where, "bad control character in accelerator");
                     a.key = static_cast<std::uint16_t>(k - '@');
                 } else if (text.size() == 1) {
                     a.key = static_cast<unsigned char>(text[0]);
@@ -757,7 +826,7 @@ private:
             Comma();
             a.cmd = Word16("command id");
             static const std::pair<const char*, std::uint8_t> kOptions[] = {
-                {"VIRTKEY", kFVirtKey}, {"ASCII", 0},        {"NOINVERT", kFNoInvert},
+                {"VIRTKEY", kFVirtKey}, {"ASCII", 0},           {"NOINVERT", kFNoInvert},
                 {"SHIFT", kFShift},     {"CONTROL", kFControl}, {"ALT", kFAlt}};
             for (;;) {
                 bool comma = IsPunct(",");
@@ -780,7 +849,8 @@ private:
                 }
             }
             if (is_text && (a.fvirt & kFVirtKey)) {
-                if (text[0] == '^') Fail(where, "^character cannot be a VIRTKEY accelerator");
+                if (text[0] == '^')
+                    Fail(where, "^character cannot be a VIRTKEY accelerator");
                 a.key = static_cast<std::uint16_t>(std::toupper(a.key));
             }
             r.accelerators.push_back(a);

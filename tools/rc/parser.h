@@ -16,8 +16,7 @@ void ParseResources(const std::vector<Token>& tokens, const std::vector<std::str
                     ResourceMap& out, std::set<std::string>& files_read);
 
 // Windows' numbered resource types.
-constexpr std::uint16_t kRtCursor = 1, kRtBitmap = 2, kRtIcon = 3, kRtMenu = 4, kRtDialog = 5,
-                        kRtString = 6, kRtFont = 8, kRtAccelerator = 9, kRtRcdata = 10,
-                        kRtMessageTable = 11, kRtHtml = 23;
+constexpr std::uint16_t kRtCursor = 1, kRtBitmap = 2, kRtIcon = 3, kRtMenu = 4, kRtDialog = 5, kRtString = 6,
+                        kRtFont = 8, kRtAccelerator = 9, kRtRcdata = 10, kRtMessageTable = 11, kRtHtml = 23;
 
 }  // namespace tqrc

@@ -18,10 +18,10 @@ enum class Tok { Number, String, Ident, Punct, End };
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;         // identifier, punctuator, or string bytes in Windows-1252
-    std::int64_t value = 0;   // numbers
-    bool is_long = false;     // number written with an L suffix
-    bool wide = false;        // L"..." string
+    std::string text;        // identifier, punctuator, or string bytes in Windows-1252
+    std::int64_t value = 0;  // numbers
+    bool is_long = false;    // number written with an L suffix
+    bool wide = false;       // L"..." string
     Location where;
 };
 
@@ -54,9 +54,7 @@ private:
     void ProcessFile(const std::string& path, int depth);
     void Directive(std::string_view text, const Location& where, const std::string& dir, int depth,
                    std::vector<Conditional>& conds);
-    bool Active(const std::vector<Conditional>& conds) const {
-        return conds.empty() || conds.back().active;
-    }
+    bool Active(const std::vector<Conditional>& conds) const { return conds.empty() || conds.back().active; }
     void Expand(const Token& ident, std::set<std::string>& expanding, std::vector<Token>& out);
     std::int64_t EvaluateCondition(const std::vector<Token>& raw, const Location& where);
     std::string FindInclude(const std::string& name, bool quoted, const std::string& dir) const;

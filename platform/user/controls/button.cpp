@@ -19,15 +19,25 @@ constexpr int kStateSlot = 0;
 constexpr int kFontSlot = 4;
 constexpr int kBoxSize = 13;  // check box and radio button square, in pixels
 
-UINT TypeOf(HWND hwnd) { return static_cast<UINT>(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
-UINT StateOf(HWND hwnd) { return static_cast<UINT>(GetWindowLong(hwnd, kStateSlot)); }
-void SetState(HWND hwnd, UINT state) { SetWindowLong(hwnd, kStateSlot, static_cast<LONG_PTR>(state)); }
+UINT TypeOf(HWND hwnd) {
+    return static_cast<UINT>(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYPEMASK;
+}
+UINT StateOf(HWND hwnd) {
+    return static_cast<UINT>(GetWindowLong(hwnd, kStateSlot));
+}
+void SetState(HWND hwnd, UINT state) {
+    SetWindowLong(hwnd, kStateSlot, static_cast<LONG_PTR>(state));
+}
 
-bool IsPush(UINT type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX; }
+bool IsPush(UINT type) {
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX;
+}
 bool IsCheck(UINT type) {
     return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
-bool IsRadio(UINT type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+bool IsRadio(UINT type) {
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
 
 void Notify(HWND hwnd, WORD code) {
     HWND parent = GetParent(hwnd);
@@ -36,7 +46,9 @@ void Notify(HWND hwnd, WORD code) {
     }
 }
 
-void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+void Repaint(HWND hwnd) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
 
 void SetCheck(HWND hwnd, UINT check) {
     UINT state = StateOf(hwnd);
@@ -48,7 +60,8 @@ void SetCheck(HWND hwnd, UINT check) {
     // A checked radio button is the one tab stop of its group.
     if (IsRadio(TypeOf(hwnd))) {
         LONG_PTR style = GetWindowLong(hwnd, GWL_STYLE);
-        LONG_PTR wanted = (check & 3u) == BST_CHECKED ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+        LONG_PTR wanted =
+            (check & 3u) == BST_CHECKED ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
         if (wanted != style) {
             SetWindowLong(hwnd, GWL_STYLE, wanted);
         }
@@ -136,10 +149,12 @@ void DrawPush(HWND hwnd, HDC dc, const RECT& client, UINT state, LONG_PTR style,
     if ((state & BST_PUSHED) != 0) {
         OffsetRect(&text, 1, 1);
     }
-    tq::DrawControlText(hwnd, dc, text, TextFormat(style, BS_PUSHBUTTON), IsWindowEnabled(hwnd) != FALSE, false);
+    tq::DrawControlText(hwnd, dc, text, TextFormat(style, BS_PUSHBUTTON), IsWindowEnabled(hwnd) != FALSE,
+                        false);
     if ((state & BST_FOCUS) != 0) {
         RECT focus = client;
-        InflateRect(&focus, isDefault || (state & BST_PUSHED) != 0 ? -4 : -3, isDefault || (state & BST_PUSHED) != 0 ? -4 : -3);
+        InflateRect(&focus, isDefault || (state & BST_PUSHED) != 0 ? -4 : -3,
+                    isDefault || (state & BST_PUSHED) != 0 ? -4 : -3);
         DrawFocusRect(dc, &focus);
     }
 }
@@ -196,9 +211,12 @@ void DrawBoxed(HWND hwnd, HDC dc, const RECT& client, UINT state, LONG_PTR style
         RECT inner = box;
         tq::DrawSunkenEdge(dc, inner);
         InflateRect(&inner, -2, -2);
-        FillRect(dc, &inner, GetSysColorBrush(pushed || !enabled || check == BST_INDETERMINATE ? COLOR_BTNFACE : COLOR_WINDOW));
+        FillRect(dc, &inner,
+                 GetSysColorBrush(pushed || !enabled || check == BST_INDETERMINATE ? COLOR_BTNFACE
+                                                                                   : COLOR_WINDOW));
         if (check == BST_CHECKED || check == BST_INDETERMINATE) {
-            DrawCheckMark(dc, box, GetSysColor(check == BST_CHECKED && enabled ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
+            DrawCheckMark(dc, box,
+                          GetSysColor(check == BST_CHECKED && enabled ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
         }
     }
     RECT text = client;
@@ -250,7 +268,8 @@ void DrawOwner(HWND hwnd, HDC dc, const RECT& client, UINT state, UINT action) {
     item.CtlType = ODT_BUTTON;
     item.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
     item.itemAction = action;
-    item.itemState = ((state & BST_PUSHED) != 0 ? ODS_SELECTED : 0u) | ((state & BST_FOCUS) != 0 ? ODS_FOCUS : 0u) |
+    item.itemState = ((state & BST_PUSHED) != 0 ? ODS_SELECTED : 0u) |
+                     ((state & BST_FOCUS) != 0 ? ODS_FOCUS : 0u) |
                      (IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED);
     item.hwndItem = hwnd;
     item.hDC = dc;
@@ -291,13 +310,18 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETDLGCODE:
             switch (type) {
-                case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+                case BS_DEFPUSHBUTTON:
+                    return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
                 case BS_PUSHBUTTON:
-                case BS_PUSHBOX: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+                case BS_PUSHBOX:
+                    return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
                 case BS_RADIOBUTTON:
-                case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-                case BS_GROUPBOX: return DLGC_STATIC;
-                default: return DLGC_BUTTON;
+                case BS_AUTORADIOBUTTON:
+                    return DLGC_BUTTON | DLGC_RADIOBUTTON;
+                case BS_GROUPBOX:
+                    return DLGC_STATIC;
+                default:
+                    return DLGC_BUTTON;
             }
         case WM_NCHITTEST:
             return type == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
@@ -408,7 +432,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case BM_SETSTYLE: {
             LONG_PTR style = GetWindowLong(hwnd, GWL_STYLE);
-            LONG_PTR newStyle = (style & ~static_cast<LONG_PTR>(0xFFFF)) | static_cast<LONG_PTR>(wParam & 0xFFFF);
+            LONG_PTR newStyle =
+                (style & ~static_cast<LONG_PTR>(0xFFFF)) | static_cast<LONG_PTR>(wParam & 0xFFFF);
             if (newStyle != style) {
                 SetWindowLong(hwnd, GWL_STYLE, newStyle);
                 if (LOWORD(lParam) != 0) {

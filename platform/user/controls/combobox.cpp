@@ -34,16 +34,28 @@ struct ComboControl {
     bool sizing = false;
 };
 
-ComboControl* State(HWND hwnd) { return reinterpret_cast<ComboControl*>(GetWindowLong(hwnd, 0)); }
-DWORD Style(const ComboControl* c) { return static_cast<DWORD>(GetWindowLong(c->hwnd, GWL_STYLE)); }
-DWORD Kind(const ComboControl* c) { return Style(c) & 3u; }
-bool IsSimple(const ComboControl* c) { return Kind(c) == CBS_SIMPLE; }
-bool IsDropList(const ComboControl* c) { return Kind(c) == CBS_DROPDOWNLIST; }
+ComboControl* State(HWND hwnd) {
+    return reinterpret_cast<ComboControl*>(GetWindowLong(hwnd, 0));
+}
+DWORD Style(const ComboControl* c) {
+    return static_cast<DWORD>(GetWindowLong(c->hwnd, GWL_STYLE));
+}
+DWORD Kind(const ComboControl* c) {
+    return Style(c) & 3u;
+}
+bool IsSimple(const ComboControl* c) {
+    return Kind(c) == CBS_SIMPLE;
+}
+bool IsDropList(const ComboControl* c) {
+    return Kind(c) == CBS_DROPDOWNLIST;
+}
 
 LRESULT ToList(const ComboControl* c, UINT msg, WPARAM wParam, LPARAM lParam) {
     return c->list != nullptr ? SendMessage(c->list, msg, wParam, lParam) : CB_ERR;
 }
-int CurSel(const ComboControl* c) { return static_cast<int>(ToList(c, LB_GETCURSEL, 0, 0)); }
+int CurSel(const ComboControl* c) {
+    return static_cast<int>(ToList(c, LB_GETCURSEL, 0, 0));
+}
 
 RECT Client(const ComboControl* c) {
     RECT rc{};
@@ -56,7 +68,8 @@ RECT FieldRect(const ComboControl* c) {
     return rc;
 }
 RECT ButtonRect(const ComboControl* c) {
-    if (IsSimple(c)) return RECT{0, 0, 0, 0};
+    if (IsSimple(c))
+        return RECT{0, 0, 0, 0};
     RECT f = FieldRect(c);
     const int w = GetSystemMetrics(SM_CXVSCROLL);
     return RECT{std::max<LONG>(f.left + 2, f.right - 2 - w), f.top + 2, f.right - 2, f.bottom - 2};
@@ -69,7 +82,8 @@ RECT ItemRectOf(const ComboControl* c) {
 
 std::string ItemText(const ComboControl* c, int index) {
     const auto len = ToList(c, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (len < 0) return {};
+    if (len < 0)
+        return {};
     std::string s(static_cast<size_t>(len) + 1, '\0');
     ToList(c, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
     s.resize(static_cast<size_t>(len));
@@ -102,10 +116,12 @@ void Layout(ComboControl* c) {
 }
 
 void Drop(ComboControl* c) {
-    if (c->dropped || IsSimple(c) || c->list == nullptr) return;
+    if (c->dropped || IsSimple(c) || c->list == nullptr)
+        return;
     HWND hwnd = c->hwnd;
     controls::Notify(hwnd, CBN_DROPDOWN);
-    if ((c = State(hwnd)) == nullptr) return;
+    if ((c = State(hwnd)) == nullptr)
+        return;
     c->selectionAtDrop = CurSel(c);
     RECT wr{};
     GetWindowRect(hwnd, &wr);
@@ -117,12 +133,14 @@ void Drop(ComboControl* c) {
     SetWindowPos(c->list, HWND_TOP, wr.left, wr.bottom, wr.right - wr.left, height,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE);
     const int sel = CurSel(c);
-    if (sel >= 0) ToList(c, LB_SETTOPINDEX, static_cast<WPARAM>(sel), 0);
+    if (sel >= 0)
+        ToList(c, LB_SETTOPINDEX, static_cast<WPARAM>(sel), 0);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void Close(ComboControl* c, bool accept) {
-    if (!c->dropped) return;
+    if (!c->dropped)
+        return;
     HWND hwnd = c->hwnd;
     c->dropped = false;
     ShowWindow(c->list, SW_HIDE);
@@ -132,7 +150,8 @@ void Close(ComboControl* c, bool accept) {
         ShowSelectionInField(c);
     }
     controls::Notify(hwnd, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
-    if (State(hwnd) != nullptr) controls::Notify(hwnd, CBN_CLOSEUP);
+    if (State(hwnd) != nullptr)
+        controls::Notify(hwnd, CBN_CLOSEUP);
 }
 
 void ToggleDrop(ComboControl* c) {
@@ -165,11 +184,21 @@ void Paint(ComboControl* c) {
             const DWORD style = Style(c);
             if ((style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
                 UINT state = ODS_COMBOBOXEDIT;
-                if (c->focused && !c->dropped) state |= ODS_SELECTED | ODS_FOCUS;
-                if (!enabled) state |= ODS_DISABLED;
-                DRAWITEMSTRUCT dis{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(c->hwnd)), static_cast<UINT>(sel),
-                                   ODA_DRAWENTIRE, state, c->hwnd, dc, item,
-                                   sel >= 0 ? static_cast<ULONG_PTR>(ToList(c, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0};
+                if (c->focused && !c->dropped)
+                    state |= ODS_SELECTED | ODS_FOCUS;
+                if (!enabled)
+                    state |= ODS_DISABLED;
+                DRAWITEMSTRUCT dis{
+                    ODT_COMBOBOX,
+                    static_cast<UINT>(GetDlgCtrlID(c->hwnd)),
+                    static_cast<UINT>(sel),
+                    ODA_DRAWENTIRE,
+                    state,
+                    c->hwnd,
+                    dc,
+                    item,
+                    sel >= 0 ? static_cast<ULONG_PTR>(ToList(c, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0))
+                             : 0};
                 SendMessage(GetParent(c->hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
             } else {
                 HGDIOBJ oldFont = SelectObject(dc, c->font != nullptr ? c->font : controls::DefaultFont());
@@ -183,11 +212,14 @@ void Paint(ComboControl* c) {
                 }
                 if (sel >= 0) {
                     const std::string text = ItemText(c, sel);
-                    const int y = item.top + (item.bottom - item.top - controls::MetricsOf(c->font).height) / 2;
+                    const int y =
+                        item.top + (item.bottom - item.top - controls::MetricsOf(c->font).height) / 2;
                     RECT clip = item;
-                    ExtTextOut(dc, item.left + 2, y, ETO_CLIPPED, &clip, text.data(), static_cast<UINT>(text.size()), nullptr);
+                    ExtTextOut(dc, item.left + 2, y, ETO_CLIPPED, &clip, text.data(),
+                               static_cast<UINT>(text.size()), nullptr);
                 }
-                if (highlight) DrawFocusRect(dc, &item);
+                if (highlight)
+                    DrawFocusRect(dc, &item);
                 SelectObject(dc, oldFont);
             }
         }
@@ -222,7 +254,8 @@ void KeyDown(ComboControl* c, WPARAM vk, bool alt) {
         case VK_NEXT:
         case VK_HOME:
         case VK_END:
-            if ((vk == VK_HOME || vk == VK_END) && !IsDropList(c)) return;
+            if ((vk == VK_HOME || vk == VK_END) && !IsDropList(c))
+                return;
             // The list moves its selection and tells us with LBN_SELCHANGE.
             ToList(c, WM_KEYDOWN, vk, 0);
             return;
@@ -233,7 +266,8 @@ void KeyDown(ComboControl* c, WPARAM vk, bool alt) {
 
 LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ComboControl* c = State(hwnd);
-    if (c == nullptr && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (c == nullptr && msg != WM_NCCREATE)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
         case WM_NCCREATE: {
             auto* s = new ComboControl;
@@ -247,38 +281,52 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             c->fieldHeight = controls::MetricsOf(nullptr).height + 8;
             c->droppedHeight = std::max(cs->cy, c->fieldHeight * 2);
             DWORD listStyle = LBS_COMBOBOX | LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
-            if ((style & CBS_SORT) != 0) listStyle |= LBS_SORT;
-            if ((style & CBS_OWNERDRAWFIXED) != 0) listStyle |= LBS_OWNERDRAWFIXED;
-            if ((style & CBS_OWNERDRAWVARIABLE) != 0) listStyle |= LBS_OWNERDRAWVARIABLE;
-            if ((style & CBS_HASSTRINGS) != 0) listStyle |= LBS_HASSTRINGS;
-            if ((style & CBS_DISABLENOSCROLL) != 0) listStyle |= LBS_DISABLENOSCROLL;
+            if ((style & CBS_SORT) != 0)
+                listStyle |= LBS_SORT;
+            if ((style & CBS_OWNERDRAWFIXED) != 0)
+                listStyle |= LBS_OWNERDRAWFIXED;
+            if ((style & CBS_OWNERDRAWVARIABLE) != 0)
+                listStyle |= LBS_OWNERDRAWVARIABLE;
+            if ((style & CBS_HASSTRINGS) != 0)
+                listStyle |= LBS_HASSTRINGS;
+            if ((style & CBS_DISABLENOSCROLL) != 0)
+                listStyle |= LBS_DISABLENOSCROLL;
             listStyle |= LBS_NOINTEGRALHEIGHT;
             HWND list;
             if ((style & 3u) == CBS_SIMPLE) {
-                list = CreateWindowEx(0, kComboListClass, "", listStyle | WS_CHILD | WS_VISIBLE, 0, c->fieldHeight,
-                                      cs->cx, std::max(0, cs->cy - c->fieldHeight), hwnd,
+                list = CreateWindowEx(0, kComboListClass, "", listStyle | WS_CHILD | WS_VISIBLE, 0,
+                                      c->fieldHeight, cs->cx, std::max(0, cs->cy - c->fieldHeight), hwnd,
                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kListId)), nullptr, hwnd);
             } else {
                 HWND top = GetAncestor(hwnd, GA_ROOT);
-                list = CreateWindowEx(WS_EX_TOOLWINDOW, kComboListClass, "", listStyle | WS_POPUP, 0, 0, cs->cx,
-                                      c->droppedHeight, top != nullptr ? top : hwnd, nullptr, nullptr, hwnd);
+                list =
+                    CreateWindowEx(WS_EX_TOOLWINDOW, kComboListClass, "", listStyle | WS_POPUP, 0, 0, cs->cx,
+                                   c->droppedHeight, top != nullptr ? top : hwnd, nullptr, nullptr, hwnd);
             }
-            if ((c = State(hwnd)) == nullptr || list == nullptr) return -1;
+            if ((c = State(hwnd)) == nullptr || list == nullptr)
+                return -1;
             c->list = list;
             if ((style & 3u) != CBS_DROPDOWNLIST) {
                 DWORD editStyle = WS_CHILD | WS_VISIBLE;
-                if ((style & CBS_AUTOHSCROLL) != 0) editStyle |= ES_AUTOHSCROLL;
-                if ((style & CBS_UPPERCASE) != 0) editStyle |= ES_UPPERCASE;
-                if ((style & CBS_LOWERCASE) != 0) editStyle |= ES_LOWERCASE;
-                HWND edit = CreateWindowEx(0, kEditClass, cs->lpszName, editStyle, 0, 0, 10, 10, hwnd,
-                                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), nullptr, nullptr);
-                if ((c = State(hwnd)) == nullptr || edit == nullptr) return -1;
+                if ((style & CBS_AUTOHSCROLL) != 0)
+                    editStyle |= ES_AUTOHSCROLL;
+                if ((style & CBS_UPPERCASE) != 0)
+                    editStyle |= ES_UPPERCASE;
+                if ((style & CBS_LOWERCASE) != 0)
+                    editStyle |= ES_LOWERCASE;
+                HWND edit =
+                    CreateWindowEx(0, kEditClass, cs->lpszName, editStyle, 0, 0, 10, 10, hwnd,
+                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), nullptr, nullptr);
+                if ((c = State(hwnd)) == nullptr || edit == nullptr)
+                    return -1;
                 c->edit = edit;
             }
             if ((style & 3u) != CBS_SIMPLE) {
                 c->sizing = true;
-                SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, c->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if ((c = State(hwnd)) == nullptr) return -1;
+                SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, c->fieldHeight,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                if ((c = State(hwnd)) == nullptr)
+                    return -1;
                 c->sizing = false;
             }
             Layout(c);
@@ -305,7 +353,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 GetWindowRect(hwnd, &wr);
                 SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, c->fieldHeight,
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if ((c = State(hwnd)) == nullptr) return 0;
+                if ((c = State(hwnd)) == nullptr)
+                    return 0;
                 c->sizing = false;
             }
             Layout(c);
@@ -315,25 +364,31 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFONT:
             c->font = reinterpret_cast<HFONT>(wParam);
             c->fieldHeight = controls::MetricsOf(c->font).height + 8;
-            if (c->edit != nullptr) SendMessage(c->edit, WM_SETFONT, wParam, lParam);
-            if (c->list != nullptr) SendMessage(c->list, WM_SETFONT, wParam, lParam);
+            if (c->edit != nullptr)
+                SendMessage(c->edit, WM_SETFONT, wParam, lParam);
+            if (c->list != nullptr)
+                SendMessage(c->list, WM_SETFONT, wParam, lParam);
             if (!IsSimple(c)) {
                 RECT wr{};
                 GetWindowRect(hwnd, &wr);
                 c->sizing = true;
-                SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, c->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if ((c = State(hwnd)) == nullptr) return 0;
+                SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, c->fieldHeight,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                if ((c = State(hwnd)) == nullptr)
+                    return 0;
                 c->sizing = false;
             }
             Layout(c);
-            if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
+            if (lParam)
+                InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(c->font);
         case WM_SETREDRAW:
             // The list is what fills up; the combo box itself stays visible.
             ToList(c, WM_SETREDRAW, wParam, 0);
-            if (wParam) InvalidateRect(hwnd, nullptr, FALSE);
+            if (wParam)
+                InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case WM_ERASEBKGND:
             return 1;
@@ -341,26 +396,33 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             Paint(c);
             return 0;
         case WM_ENABLE:
-            if (c->edit != nullptr) EnableWindow(c->edit, static_cast<BOOL>(wParam));
-            if (c->list != nullptr) EnableWindow(c->list, static_cast<BOOL>(wParam));
+            if (c->edit != nullptr)
+                EnableWindow(c->edit, static_cast<BOOL>(wParam));
+            if (c->list != nullptr)
+                EnableWindow(c->list, static_cast<BOOL>(wParam));
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_SETTEXT:
-            if (c->edit != nullptr) return SetWindowText(c->edit, reinterpret_cast<LPCSTR>(lParam));
+            if (c->edit != nullptr)
+                return SetWindowText(c->edit, reinterpret_cast<LPCSTR>(lParam));
             {
-                const LRESULT i = lParam != 0 ? ToList(c, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam) : CB_ERR;
+                const LRESULT i =
+                    lParam != 0 ? ToList(c, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam) : CB_ERR;
                 ToList(c, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
                 InvalidateRect(hwnd, nullptr, FALSE);
                 return i == CB_ERR ? CB_ERR : TRUE;
             }
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: {
-            if (c->edit != nullptr) return SendMessage(c->edit, msg, wParam, lParam);
+            if (c->edit != nullptr)
+                return SendMessage(c->edit, msg, wParam, lParam);
             const int sel = CurSel(c);
             const std::string text = sel >= 0 ? ItemText(c, sel) : std::string();
-            if (msg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
+            if (msg == WM_GETTEXTLENGTH)
+                return static_cast<LRESULT>(text.size());
             auto* buffer = reinterpret_cast<LPSTR>(lParam);
-            if (buffer == nullptr || wParam == 0) return 0;
+            if (buffer == nullptr || wParam == 0)
+                return 0;
             const size_t n = std::min(text.size(), static_cast<size_t>(wParam) - 1);
             std::memcpy(buffer, text.data(), n);
             buffer[n] = '\0';
@@ -369,7 +431,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
             if (c->edit != nullptr) {
                 SetFocus(c->edit);
-                if ((c = State(hwnd)) != nullptr) SendMessage(c->edit, EM_SETSEL, 0, -1);
+                if ((c = State(hwnd)) != nullptr)
+                    SendMessage(c->edit, EM_SETSEL, 0, -1);
                 return 0;
             }
             if (!c->focused) {
@@ -380,10 +443,13 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KILLFOCUS: {
             const auto to = reinterpret_cast<HWND>(wParam);
-            if (to != nullptr && (to == c->edit || to == c->list)) return 0;
-            if (c->edit != nullptr) return 0;  // the edit's EN_KILLFOCUS speaks for us
+            if (to != nullptr && (to == c->edit || to == c->list))
+                return 0;
+            if (c->edit != nullptr)
+                return 0;  // the edit's EN_KILLFOCUS speaks for us
             Close(c, false);
-            if ((c = State(hwnd)) == nullptr) return 0;
+            if ((c = State(hwnd)) == nullptr)
+                return 0;
             c->focused = false;
             InvalidateRect(hwnd, nullptr, FALSE);
             controls::Notify(hwnd, CBN_KILLFOCUS);
@@ -394,8 +460,12 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const auto from = reinterpret_cast<HWND>(lParam);
             if (from == c->edit && from != nullptr) {
                 switch (code) {
-                    case EN_CHANGE: controls::Notify(hwnd, CBN_EDITCHANGE); break;
-                    case EN_UPDATE: controls::Notify(hwnd, CBN_EDITUPDATE); break;
+                    case EN_CHANGE:
+                        controls::Notify(hwnd, CBN_EDITCHANGE);
+                        break;
+                    case EN_UPDATE:
+                        controls::Notify(hwnd, CBN_EDITUPDATE);
+                        break;
                     case EN_SETFOCUS:
                         if (!c->focused) {
                             c->focused = true;
@@ -403,13 +473,16 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                         }
                         break;
                     case EN_KILLFOCUS:
-                        if (GetFocus() == hwnd) break;
+                        if (GetFocus() == hwnd)
+                            break;
                         Close(c, false);
-                        if ((c = State(hwnd)) == nullptr) break;
+                        if ((c = State(hwnd)) == nullptr)
+                            break;
                         c->focused = false;
                         controls::Notify(hwnd, CBN_KILLFOCUS);
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
             } else if (from == c->list && from != nullptr) {
                 switch (code) {
@@ -417,9 +490,14 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                         ShowSelectionInField(c);
                         controls::Notify(hwnd, CBN_SELCHANGE);
                         break;
-                    case LBN_DBLCLK: controls::Notify(hwnd, CBN_DBLCLK); break;
-                    case kComboListChosen: Close(c, true); break;
-                    default: break;
+                    case LBN_DBLCLK:
+                        controls::Notify(hwnd, CBN_DBLCLK);
+                        break;
+                    case kComboListChosen:
+                        Close(c, true);
+                        break;
+                    default:
+                        break;
                 }
             }
             return 0;
@@ -433,14 +511,16 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (GetFocus() != hwnd && GetFocus() != c->edit) {
                 SetFocus(hwnd);
-                if ((c = State(hwnd)) == nullptr) return 0;
+                if ((c = State(hwnd)) == nullptr)
+                    return 0;
             }
             const RECT button = ButtonRect(c);
             const RECT field = FieldRect(c);
             if (PtInRect(&button, pt) || (IsDropList(c) && PtInRect(&field, pt))) {
                 c->buttonDown = true;
                 ToggleDrop(c);
-                if ((c = State(hwnd)) != nullptr) InvalidateRect(hwnd, nullptr, FALSE);
+                if ((c = State(hwnd)) != nullptr)
+                    InvalidateRect(hwnd, nullptr, FALSE);
             }
             return 0;
         }
@@ -460,7 +540,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_CHAR:
-            if (IsDropList(c)) ToList(c, WM_CHAR, wParam, lParam);
+            if (IsDropList(c))
+                ToList(c, WM_CHAR, wParam, lParam);
             return 0;
         case CB_ADDSTRING:
             return ToList(c, LB_ADDSTRING, wParam, lParam);
@@ -473,7 +554,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case CB_RESETCONTENT:
             ToList(c, LB_RESETCONTENT, 0, 0);
-            if (c->edit != nullptr) SetWindowText(c->edit, "");
+            if (c->edit != nullptr)
+                SetWindowText(c->edit, "");
             InvalidateRect(hwnd, nullptr, FALSE);
             return CB_OKAY;
         case CB_INITSTORAGE:
@@ -495,7 +577,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case CB_SELECTSTRING: {
             const LRESULT r = ToList(c, LB_SELECTSTRING, wParam, lParam);
-            if (r >= 0) ShowSelectionInField(c);
+            if (r >= 0)
+                ShowSelectionInField(c);
             return r;
         }
         case CB_FINDSTRING:
@@ -515,7 +598,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case CB_SETTOPINDEX:
             return ToList(c, LB_SETTOPINDEX, wParam, 0) == LB_ERR ? CB_ERR : 0;
         case CB_GETITEMHEIGHT:
-            if (static_cast<LONG_PTR>(wParam) == -1) return c->fieldHeight - 6;
+            if (static_cast<LONG_PTR>(wParam) == -1)
+                return c->fieldHeight - 6;
             return ToList(c, LB_GETITEMHEIGHT, wParam, 0);
         case CB_SETITEMHEIGHT:
             if (static_cast<LONG_PTR>(wParam) == -1) {
@@ -525,16 +609,20 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return ToList(c, LB_SETITEMHEIGHT, wParam, lParam);
         case CB_LIMITTEXT:
-            if (c->edit == nullptr) return CB_ERR;
+            if (c->edit == nullptr)
+                return CB_ERR;
             SendMessage(c->edit, EM_LIMITTEXT, wParam, 0);
             return TRUE;
         case CB_SETEDITSEL:
-            if (c->edit == nullptr) return CB_ERR;
-            SendMessage(c->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<LONG_PTR>(static_cast<SHORT>(LOWORD(lParam)))),
+            if (c->edit == nullptr)
+                return CB_ERR;
+            SendMessage(c->edit, EM_SETSEL,
+                        static_cast<WPARAM>(static_cast<LONG_PTR>(static_cast<SHORT>(LOWORD(lParam)))),
                         static_cast<SHORT>(HIWORD(lParam)));
             return TRUE;
         case CB_GETEDITSEL:
-            if (c->edit == nullptr) return CB_ERR;
+            if (c->edit == nullptr)
+                return CB_ERR;
             return SendMessage(c->edit, EM_GETSEL, wParam, lParam);
         case CB_SHOWDROPDOWN:
             if (wParam) {
@@ -560,10 +648,12 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return c->extendedUI ? TRUE : FALSE;
         case CB_GETCOMBOBOXINFO: {
             auto* info = reinterpret_cast<PCOMBOBOXINFO>(lParam);
-            if (info == nullptr) return FALSE;
+            if (info == nullptr)
+                return FALSE;
             info->rcItem = ItemRectOf(c);
             info->rcButton = ButtonRect(c);
-            info->stateButton = IsSimple(c) ? STATE_SYSTEM_INVISIBLE : (c->buttonDown ? STATE_SYSTEM_PRESSED : 0);
+            info->stateButton =
+                IsSimple(c) ? STATE_SYSTEM_INVISIBLE : (c->buttonDown ? STATE_SYSTEM_PRESSED : 0);
             info->hwndCombo = hwnd;
             info->hwndItem = c->edit != nullptr ? c->edit : hwnd;
             info->hwndList = c->list;
@@ -589,6 +679,7 @@ void RegisterComboBoxClass() {
 }  // namespace tq
 
 BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info) {
-    if (info == nullptr || !IsWindow(combo)) return FALSE;
+    if (info == nullptr || !IsWindow(combo))
+        return FALSE;
     return static_cast<BOOL>(SendMessage(combo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(info)));
 }

@@ -17,8 +17,8 @@ HBRUSH PrepareControlColors(HWND control, HDC dc, UINT ctlColorMessage) {
     HWND parent = GetParent(control);
     HBRUSH brush = nullptr;
     if (parent != nullptr) {
-        brush = reinterpret_cast<HBRUSH>(
-            SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+        brush = reinterpret_cast<HBRUSH>(SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(control)));
     }
     if (brush != nullptr) {
         return brush;

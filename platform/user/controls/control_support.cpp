@@ -9,8 +9,10 @@
 namespace tq::controls {
 
 void Notify(HWND control, WORD code, HWND to) {
-    if (to == nullptr) to = GetParent(control);
-    if (to == nullptr) return;
+    if (to == nullptr)
+        to = GetParent(control);
+    if (to == nullptr)
+        return;
     SendMessage(to, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
                 reinterpret_cast<LPARAM>(control));
 }
@@ -19,11 +21,13 @@ HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int background,
     SetTextColor(dc, GetSysColor(text));
     SetBkColor(dc, GetSysColor(background));
     SetBkMode(dc, OPAQUE);
-    if (parent == nullptr) parent = GetParent(control);
+    if (parent == nullptr)
+        parent = GetParent(control);
     if (parent != nullptr) {
-        auto brush = reinterpret_cast<HBRUSH>(
-            SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
-        if (brush != nullptr) return brush;
+        auto brush = reinterpret_cast<HBRUSH>(SendMessage(
+            parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+        if (brush != nullptr)
+            return brush;
         // A parent that does not answer leaves the defaults.
         SetTextColor(dc, GetSysColor(text));
         SetBkColor(dc, GetSysColor(background));
@@ -31,16 +35,20 @@ HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int background,
     return GetSysColorBrush(background);
 }
 
-HFONT DefaultFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT DefaultFont() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 const FontMetrics& MetricsOf(HFONT font) {
     static std::map<std::string, FontMetrics> cache;
-    if (font == nullptr) font = DefaultFont();
+    if (font == nullptr)
+        font = DefaultFont();
     LOGFONT lf{};
     GetObject(font, sizeof lf, &lf);
     std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
     auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    if (it != cache.end())
+        return it->second;
     FontMetrics m;
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
@@ -51,7 +59,8 @@ const FontMetrics& MetricsOf(HFONT font) {
         m.averageWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 6;
     }
     if (!GetCharWidth32(dc, 0, 255, m.widths)) {
-        for (int& w : m.widths) w = m.averageWidth;
+        for (int& w : m.widths)
+            w = m.averageWidth;
     }
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
@@ -90,7 +99,8 @@ void DrawRaisedEdge(HDC dc, const RECT& rc) {
 
 bool WindowScrollBarRect(HWND hwnd, int bar, RECT* rc) {
     const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-    if ((style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) == 0) return false;
+    if ((style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) == 0)
+        return false;
     RECT wr{}, client{};
     GetWindowRect(hwnd, &wr);
     GetClientRect(hwnd, &client);
@@ -106,30 +116,35 @@ bool WindowScrollBarRect(HWND hwnd, int bar, RECT* rc) {
 }
 
 void PaintFrame(HWND hwnd) {
-    if (!IsWindowVisible(hwnd)) return;
+    if (!IsWindowVisible(hwnd))
+        return;
     const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
     RECT wr{};
     GetWindowRect(hwnd, &wr);
     RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
     HDC dc = GetWindowDC(hwnd);
-    if (dc == nullptr) return;
+    if (dc == nullptr)
+        return;
     if ((style & WS_BORDER) != 0) {
         FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
         InflateRect(&r, -1, -1);
     }
-    if ((exStyle & WS_EX_CLIENTEDGE) != 0) DrawSunkenEdge(dc, r);
+    if ((exStyle & WS_EX_CLIENTEDGE) != 0)
+        DrawSunkenEdge(dc, r);
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
     RECT v{}, h{};
     const bool hasV = WindowScrollBarRect(hwnd, SB_VERT, &v);
     const bool hasH = WindowScrollBarRect(hwnd, SB_HORZ, &h);
     for (int bar : {SB_VERT, SB_HORZ}) {
-        if (!(bar == SB_VERT ? hasV : hasH)) continue;
+        if (!(bar == SB_VERT ? hasV : hasH))
+            continue;
         SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
         GetScrollInfo(hwnd, bar, &si);
         DrawScrollBar(dc, bar == SB_VERT ? v : h, bar == SB_VERT, si, enabled, 0);
     }
-    if (hasV && hasH) FillSys(dc, v.left, h.top, v.right, h.bottom, COLOR_3DFACE);
+    if (hasV && hasH)
+        FillSys(dc, v.left, h.top, v.right, h.bottom, COLOR_3DFACE);
     ReleaseDC(hwnd, dc);
 }
 
@@ -145,7 +160,8 @@ NcDrag g_drag;
 
 // The bar's rectangle on the screen.
 bool ScreenBarRect(HWND hwnd, int bar, RECT* rc) {
-    if (!WindowScrollBarRect(hwnd, bar, rc)) return false;
+    if (!WindowScrollBarRect(hwnd, bar, rc))
+        return false;
     RECT wr{};
     GetWindowRect(hwnd, &wr);
     OffsetRect(rc, wr.left, wr.top);
@@ -161,30 +177,42 @@ void SendScroll(HWND hwnd, int bar, int code, int pos) {
 bool HandleNcScrollClick(HWND hwnd, WPARAM hit, LPARAM screenPoint) {
     const int bar = hit == HTVSCROLL ? SB_VERT : hit == HTHSCROLL ? SB_HORZ : -1;
     RECT rc{};
-    if (bar < 0 || !ScreenBarRect(hwnd, bar, &rc) || !IsWindowEnabled(hwnd)) return false;
+    if (bar < 0 || !ScreenBarRect(hwnd, bar, &rc) || !IsWindowEnabled(hwnd))
+        return false;
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(hwnd, bar, &si);
     const POINT pt{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
     const bool vertical = bar == SB_VERT;
     switch (ScrollHitTest(rc, vertical, si, pt)) {
-        case ScrollPart::LineUp: SendScroll(hwnd, bar, SB_LINEUP, 0); break;
-        case ScrollPart::LineDown: SendScroll(hwnd, bar, SB_LINEDOWN, 0); break;
-        case ScrollPart::PageUp: SendScroll(hwnd, bar, SB_PAGEUP, 0); break;
-        case ScrollPart::PageDown: SendScroll(hwnd, bar, SB_PAGEDOWN, 0); break;
+        case ScrollPart::LineUp:
+            SendScroll(hwnd, bar, SB_LINEUP, 0);
+            break;
+        case ScrollPart::LineDown:
+            SendScroll(hwnd, bar, SB_LINEDOWN, 0);
+            break;
+        case ScrollPart::PageUp:
+            SendScroll(hwnd, bar, SB_PAGEUP, 0);
+            break;
+        case ScrollPart::PageDown:
+            SendScroll(hwnd, bar, SB_PAGEDOWN, 0);
+            break;
         case ScrollPart::Thumb: {
             ScrollLayout l = LayoutScrollBar(rc, vertical, si);
             g_drag = NcDrag{hwnd, bar, (vertical ? pt.y - rc.top : pt.x - rc.left) - l.thumbStart, si.nPos};
             SetCapture(hwnd);
             return true;
         }
-        case ScrollPart::None: return false;
+        case ScrollPart::None:
+            return false;
     }
-    if (IsWindow(hwnd)) SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
+    if (IsWindow(hwnd))
+        SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
     return true;
 }
 
 bool HandleNcScrollDrag(HWND hwnd, UINT msg, LPARAM lParam) {
-    if (g_drag.hwnd != hwnd || (msg != WM_MOUSEMOVE && msg != WM_LBUTTONUP)) return false;
+    if (g_drag.hwnd != hwnd || (msg != WM_MOUSEMOVE && msg != WM_LBUTTONUP))
+        return false;
     if (GetCapture() != hwnd) {
         g_drag.hwnd = nullptr;
         return false;
@@ -196,7 +224,8 @@ bool HandleNcScrollDrag(HWND hwnd, UINT msg, LPARAM lParam) {
         SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
         GetScrollInfo(hwnd, g_drag.bar, &si);
         const bool vertical = g_drag.bar == SB_VERT;
-        g_drag.pos = ScrollPosFromThumb(rc, vertical, si, (vertical ? pt.y - rc.top : pt.x - rc.left) - g_drag.grab);
+        g_drag.pos =
+            ScrollPosFromThumb(rc, vertical, si, (vertical ? pt.y - rc.top : pt.x - rc.left) - g_drag.grab);
     }
     const NcDrag drag = g_drag;
     if (msg == WM_MOUSEMOVE) {
@@ -206,7 +235,8 @@ bool HandleNcScrollDrag(HWND hwnd, UINT msg, LPARAM lParam) {
     g_drag.hwnd = nullptr;
     ReleaseCapture();
     SendScroll(hwnd, drag.bar, SB_THUMBPOSITION, drag.pos);
-    if (IsWindow(hwnd)) SendScroll(hwnd, drag.bar, SB_ENDSCROLL, 0);
+    if (IsWindow(hwnd))
+        SendScroll(hwnd, drag.bar, SB_ENDSCROLL, 0);
     return true;
 }
 
@@ -214,7 +244,8 @@ bool HandleClickOutsideClient(HWND hwnd, LPARAM clientPoint) {
     RECT client{};
     GetClientRect(hwnd, &client);
     POINT pt{GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint)};
-    if (PtInRect(&client, pt)) return false;
+    if (PtInRect(&client, pt))
+        return false;
     ClientToScreen(hwnd, &pt);
     for (int bar : {SB_VERT, SB_HORZ}) {
         RECT rc{};

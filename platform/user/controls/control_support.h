@@ -14,7 +14,8 @@ void Notify(HWND control, WORD code, HWND to = nullptr);
 // The brush the parent answers WM_CTLCOLOR* with, after the DC got the default colours;
 // the default brush of the system colour `background` when the parent does not answer.
 // `parent` stands in for the control's own parent (a combo box's list asks the combo's).
-HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int background, int text, HWND parent = nullptr);
+HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int background, int text,
+                     HWND parent = nullptr);
 
 HFONT DefaultFont();
 

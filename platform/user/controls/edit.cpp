@@ -24,7 +24,7 @@ constexpr size_t kAll = static_cast<size_t>(-1);
 struct UndoRecord {
     bool valid = false;
     size_t pos = 0;
-    WipedText removed;  // what the change took away
+    WipedText removed;    // what the change took away
     size_t inserted = 0;  // how much it put in at pos
 };
 
@@ -57,21 +57,34 @@ struct EditControl {
     bool shownVValid = false;
 };
 
-EditControl* State(HWND hwnd) { return reinterpret_cast<EditControl*>(GetWindowLong(hwnd, 0)); }
-DWORD Style(const EditControl* e) { return static_cast<DWORD>(GetWindowLong(e->hwnd, GWL_STYLE)); }
-bool Multi(const EditControl* e) { return (Style(e) & ES_MULTILINE) != 0; }
+EditControl* State(HWND hwnd) {
+    return reinterpret_cast<EditControl*>(GetWindowLong(hwnd, 0));
+}
+DWORD Style(const EditControl* e) {
+    return static_cast<DWORD>(GetWindowLong(e->hwnd, GWL_STYLE));
+}
+bool Multi(const EditControl* e) {
+    return (Style(e) & ES_MULTILINE) != 0;
+}
 bool Wraps(const EditControl* e) {
     const DWORD s = Style(e);
     return (s & ES_MULTILINE) != 0 && (s & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0;
 }
-bool ReadOnly(const EditControl* e) { return (Style(e) & ES_READONLY) != 0; }
+bool ReadOnly(const EditControl* e) {
+    return (Style(e) & ES_READONLY) != 0;
+}
 // Password characters only hide single-line fields, as in Windows.
-char Mask(const EditControl* e) { return Multi(e) ? 0 : e->password; }
+char Mask(const EditControl* e) {
+    return Multi(e) ? 0 : e->password;
+}
 
-bool IsBreakAt(const WipedText& t, size_t i) { return i + 1 < t.size() && t[i] == '\r' && t[i + 1] == '\n'; }
+bool IsBreakAt(const WipedText& t, size_t i) {
+    return i + 1 < t.size() && t[i] == '\r' && t[i + 1] == '\n';
+}
 
 int CharWidth(const EditControl* e, unsigned char c, int x) {
-    if (char m = Mask(e)) return e->fm->widths[static_cast<unsigned char>(m)];
+    if (char m = Mask(e))
+        return e->fm->widths[static_cast<unsigned char>(m)];
     if (c == '\t') {
         const int tab = e->tabWidth > 0 ? e->tabWidth : 8 * e->fm->averageWidth;
         return tab - x % tab;
@@ -81,7 +94,8 @@ int CharWidth(const EditControl* e, unsigned char c, int x) {
 
 int TextWidth(const EditControl* e, size_t from, size_t to) {
     int x = 0;
-    for (size_t i = from; i < to; ++i) x += CharWidth(e, static_cast<unsigned char>(e->text[i]), x);
+    for (size_t i = from; i < to; ++i)
+        x += CharWidth(e, static_cast<unsigned char>(e->text[i]), x);
     return x;
 }
 
@@ -91,9 +105,12 @@ RECT Client(const EditControl* e) {
     return rc;
 }
 
-int LineHeight(const EditControl* e) { return std::max(1, e->fm->height); }
+int LineHeight(const EditControl* e) {
+    return std::max(1, e->fm->height);
+}
 int TextTop(const EditControl* e) {
-    if (Multi(e)) return 1;
+    if (Multi(e))
+        return 1;
     RECT rc = Client(e);
     return std::max(0, (rc.bottom - rc.top - LineHeight(e)) / 2);
 }
@@ -109,7 +126,8 @@ int TextAreaWidth(const EditControl* e) {
 // The start of the CR LF line that holds pos.
 size_t LogicalLineStart(const EditControl* e, size_t pos) {
     for (size_t i = pos; i >= 2; --i) {
-        if (e->text[i - 1] == '\n' && e->text[i - 2] == '\r') return i;
+        if (e->text[i - 1] == '\n' && e->text[i - 2] == '\r')
+            return i;
     }
     return 0;
 }
@@ -125,7 +143,8 @@ void EnsureLayout(EditControl* e) {
         e->layoutWidth = width;
         e->validFrom = 0;
     }
-    if (e->validFrom == kAll) return;
+    if (e->validFrom == kAll)
+        return;
     if (!Multi(e)) {
         e->lines.assign(1, 0);
         e->validFrom = kAll;
@@ -137,7 +156,8 @@ void EnsureLayout(EditControl* e) {
     for (;;) {
         e->lines.push_back(s);
         size_t end = t.find("\r\n", s);
-        if (end == std::string::npos) end = t.size();
+        if (end == std::string::npos)
+            end = t.size();
         if (width > 0) {
             size_t lineStart = s, breakAt = std::string::npos;
             int x = 0;
@@ -153,37 +173,54 @@ void EnsureLayout(EditControl* e) {
                     w = CharWidth(e, c, x);
                 }
                 x += w;
-                if (c == ' ' || c == '\t') breakAt = i + 1;
+                if (c == ' ' || c == '\t')
+                    breakAt = i + 1;
             }
         }
-        if (end >= t.size()) break;
+        if (end >= t.size())
+            break;
         s = end + 2;
     }
     e->validFrom = kAll;
 }
 
 size_t LineOf(const EditControl* e, size_t pos) {
-    return static_cast<size_t>(std::upper_bound(e->lines.begin(), e->lines.end(), pos) - e->lines.begin()) - 1;
+    return static_cast<size_t>(std::upper_bound(e->lines.begin(), e->lines.end(), pos) - e->lines.begin()) -
+           1;
 }
 
 size_t LineEnd(const EditControl* e, size_t line) {
-    if (line + 1 >= e->lines.size()) return e->text.size();
+    if (line + 1 >= e->lines.size())
+        return e->text.size();
     const size_t next = e->lines[line + 1];
     return next >= 2 && IsBreakAt(e->text, next - 2) ? next - 2 : next;
 }
 
-size_t SelStart(const EditControl* e) { return std::min(e->anchor, e->caret); }
-size_t SelEnd(const EditControl* e) { return std::max(e->anchor, e->caret); }
+size_t SelStart(const EditControl* e) {
+    return std::min(e->anchor, e->caret);
+}
+size_t SelEnd(const EditControl* e) {
+    return std::max(e->anchor, e->caret);
+}
 
 void Repaint(EditControl* e) {
-    if (e->redraw) InvalidateRect(e->hwnd, nullptr, FALSE);
+    if (e->redraw)
+        InvalidateRect(e->hwnd, nullptr, FALSE);
 }
 
 void UpdateScrollBars(EditControl* e) {
-    if ((Style(e) & WS_VSCROLL) == 0 || !Multi(e)) return;
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
-                  static_cast<int>(e->lines.size()) - 1, static_cast<UINT>(VisibleLines(e)), e->top, 0};
-    if (e->shownVValid && si.nMax == e->shownV.nMax && si.nPage == e->shownV.nPage && si.nPos == e->shownV.nPos) return;
+    if ((Style(e) & WS_VSCROLL) == 0 || !Multi(e))
+        return;
+    SCROLLINFO si{sizeof si,
+                  SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                  0,
+                  static_cast<int>(e->lines.size()) - 1,
+                  static_cast<UINT>(VisibleLines(e)),
+                  e->top,
+                  0};
+    if (e->shownVValid && si.nMax == e->shownV.nMax && si.nPage == e->shownV.nPage &&
+        si.nPos == e->shownV.nPos)
+        return;
     e->shownV = si;
     e->shownVValid = true;
     SetScrollInfo(e->hwnd, SB_VERT, &si, FALSE);
@@ -220,7 +257,8 @@ void ScrollCaret(EditControl* e) {
 template <class Text>
 void ChangeCase(const EditControl* e, Text& s) {
     const DWORD style = Style(e);
-    if (s.empty()) return;
+    if (s.empty())
+        return;
     if ((style & ES_UPPERCASE) != 0) {
         CharUpperBuff(s.data(), static_cast<DWORD>(s.size()));
     } else if ((style & ES_LOWERCASE) != 0) {
@@ -230,9 +268,11 @@ void ChangeCase(const EditControl* e, Text& s) {
 
 // Single-line fields keep what comes before the first line break.
 void KeepFirstLine(const EditControl* e, std::string& s) {
-    if (Multi(e)) return;
+    if (Multi(e))
+        return;
     const size_t cr = s.find_first_of("\r\n");
-    if (cr != std::string::npos) s.resize(cr);
+    if (cr != std::string::npos)
+        s.resize(cr);
 }
 
 // The old record's text is zeroed before the new one takes its place.
@@ -253,7 +293,8 @@ bool ReplaceSelection(EditControl* e, std::string ins, bool limited, bool undoab
         const size_t room = kept >= e->limit ? 0 : e->limit - kept;
         if (ins.size() > room) {
             size_t cut = room;
-            if (cut > 0 && ins[cut - 1] == '\r' && ins[cut] == '\n') --cut;  // never half a line break
+            if (cut > 0 && ins[cut - 1] == '\r' && ins[cut] == '\n')
+                --cut;  // never half a line break
             ins.resize(cut);
             full = true;
         }
@@ -276,11 +317,13 @@ bool ReplaceSelection(EditControl* e, std::string ins, bool limited, bool undoab
     Invalidate(e, a);
     HWND hwnd = e->hwnd;
     controls::Notify(hwnd, EN_UPDATE);
-    if ((e = State(hwnd)) == nullptr) return true;
+    if ((e = State(hwnd)) == nullptr)
+        return true;
     ScrollCaret(e);
     Repaint(e);
     controls::Notify(hwnd, EN_CHANGE);
-    if (full && (e = State(hwnd)) != nullptr) controls::Notify(hwnd, EN_MAXTEXT);
+    if (full && (e = State(hwnd)) != nullptr)
+        controls::Notify(hwnd, EN_MAXTEXT);
     return true;
 }
 
@@ -301,12 +344,14 @@ void SetText(EditControl* e, const char* text) {
     HWND hwnd = e->hwnd;
     if (!Multi(e)) {
         controls::Notify(hwnd, EN_UPDATE);
-        if (State(hwnd) != nullptr) controls::Notify(hwnd, EN_CHANGE);
+        if (State(hwnd) != nullptr)
+            controls::Notify(hwnd, EN_CHANGE);
     }
 }
 
 bool Undo(EditControl* e) {
-    if (!e->undo.valid || ReadOnly(e)) return false;
+    if (!e->undo.valid || ReadOnly(e))
+        return false;
     UndoRecord u = std::move(e->undo);
     const size_t inserted = std::min(u.inserted, e->text.size() - std::min(u.pos, e->text.size()));
     const size_t pos = std::min(u.pos, e->text.size());
@@ -321,7 +366,8 @@ bool Undo(EditControl* e) {
     Invalidate(e, pos);
     HWND hwnd = e->hwnd;
     controls::Notify(hwnd, EN_UPDATE);
-    if ((e = State(hwnd)) == nullptr) return true;
+    if ((e = State(hwnd)) == nullptr)
+        return true;
     ScrollCaret(e);
     Repaint(e);
     controls::Notify(hwnd, EN_CHANGE);
@@ -329,45 +375,58 @@ bool Undo(EditControl* e) {
 }
 
 bool Copy(EditControl* e) {
-    if (e->password != 0 && !Multi(e)) return false;  // a password never leaves the field
+    if (e->password != 0 && !Multi(e))
+        return false;  // a password never leaves the field
     const size_t a = SelStart(e), b = SelEnd(e);
-    if (a == b) return false;
+    if (a == b)
+        return false;
     return SetClipboardText(e->hwnd, e->text.data() + a, b - a);
 }
 
 void Clear(EditControl* e) {
-    if (ReadOnly(e) || SelStart(e) == SelEnd(e)) return;
+    if (ReadOnly(e) || SelStart(e) == SelEnd(e))
+        return;
     ReplaceSelection(e, std::string(), false, true, false);
 }
 
 void Paste(EditControl* e) {
-    if (ReadOnly(e)) return;
+    if (ReadOnly(e))
+        return;
     std::string s;
-    if (!GetClipboardText(e->hwnd, &s) || s.empty()) return;
+    if (!GetClipboardText(e->hwnd, &s) || s.empty())
+        return;
     ReplaceSelection(e, std::move(s), true, true, false);
 }
 
 // ---- caret movement ----
 
 size_t NextChar(const EditControl* e, size_t p) {
-    if (p >= e->text.size()) return e->text.size();
+    if (p >= e->text.size())
+        return e->text.size();
     return IsBreakAt(e->text, p) ? p + 2 : p + 1;
 }
 size_t PrevChar(const EditControl* e, size_t p) {
-    if (p == 0) return 0;
+    if (p == 0)
+        return 0;
     return p >= 2 && IsBreakAt(e->text, p - 2) ? p - 2 : p - 1;
 }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 size_t NextWord(const EditControl* e, size_t p) {
     const WipedText& t = e->text;
-    while (p < t.size() && !IsBlank(t[p])) ++p;
-    while (p < t.size() && IsBlank(t[p])) ++p;
+    while (p < t.size() && !IsBlank(t[p]))
+        ++p;
+    while (p < t.size() && IsBlank(t[p]))
+        ++p;
     return p;
 }
 size_t PrevWord(const EditControl* e, size_t p) {
     const WipedText& t = e->text;
-    while (p > 0 && IsBlank(t[p - 1])) --p;
-    while (p > 0 && !IsBlank(t[p - 1])) --p;
+    while (p > 0 && IsBlank(t[p - 1]))
+        --p;
+    while (p > 0 && !IsBlank(t[p - 1]))
+        --p;
     return p;
 }
 
@@ -377,7 +436,8 @@ size_t PosInLine(const EditControl* e, size_t line, int x) {
     int cx = 0;
     for (size_t i = start; i < end; ++i) {
         const int w = CharWidth(e, static_cast<unsigned char>(e->text[i]), cx);
-        if (x < cx + w / 2) return i;
+        if (x < cx + w / 2)
+            return i;
         cx += w;
     }
     return end;
@@ -391,14 +451,16 @@ int XOf(const EditControl* e, size_t pos) {
 size_t PosFromPoint(EditControl* e, int x, int y) {
     EnsureLayout(e);
     int line = e->top + (y - TextTop(e)) / LineHeight(e);
-    if (y < TextTop(e)) line = e->top - 1;
+    if (y < TextTop(e))
+        line = e->top - 1;
     line = std::clamp(line, 0, static_cast<int>(e->lines.size()) - 1);
     return PosInLine(e, static_cast<size_t>(line), x - e->leftMargin + e->xOffset);
 }
 
 void MoveCaret(EditControl* e, size_t pos, bool extend) {
     e->caret = std::min(pos, e->text.size());
-    if (!extend) e->anchor = e->caret;
+    if (!extend)
+        e->anchor = e->caret;
     e->typing = false;
     ScrollCaret(e);
     Repaint(e);
@@ -409,14 +471,18 @@ void SelectWordAt(EditControl* e, size_t pos) {
     size_t a = std::min(pos, t.size()), b = a;
     auto wordChar = [](char c) { return IsCharAlphaNumeric(c) || c == '_'; };
     if (b < t.size() && wordChar(t[b])) {
-        while (a > 0 && wordChar(t[a - 1])) --a;
-        while (b < t.size() && wordChar(t[b])) ++b;
+        while (a > 0 && wordChar(t[a - 1]))
+            --a;
+        while (b < t.size() && wordChar(t[b]))
+            ++b;
     } else if (a > 0 && wordChar(t[a - 1])) {
-        while (a > 0 && wordChar(t[a - 1])) --a;
+        while (a > 0 && wordChar(t[a - 1]))
+            --a;
     } else if (b < t.size() && !IsBlank(t[b])) {
         ++b;
     }
-    while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
+    while (b < t.size() && (t[b] == ' ' || t[b] == '\t'))
+        ++b;
     e->anchor = a;
     e->caret = b;
     ScrollCaret(e);
@@ -445,8 +511,10 @@ void KeyDown(EditControl* e, WPARAM vk) {
             }
             const int step = (vk == VK_UP || vk == VK_DOWN) ? 1 : std::max(1, VisibleLines(e) - 1);
             const int dir = (vk == VK_UP || vk == VK_PRIOR) ? -1 : 1;
-            const int target = std::clamp(static_cast<int>(line) + dir * step, 0, static_cast<int>(e->lines.size()) - 1);
-            if (vk == VK_PRIOR || vk == VK_NEXT) e->top = std::clamp(e->top + dir * step, 0, MaxTop(e));
+            const int target =
+                std::clamp(static_cast<int>(line) + dir * step, 0, static_cast<int>(e->lines.size()) - 1);
+            if (vk == VK_PRIOR || vk == VK_NEXT)
+                e->top = std::clamp(e->top + dir * step, 0, MaxTop(e));
             MoveCaret(e, PosInLine(e, static_cast<size_t>(target), XOf(e, e->caret)), shift);
             break;
         }
@@ -457,12 +525,16 @@ void KeyDown(EditControl* e, WPARAM vk) {
             MoveCaret(e, ctrl ? e->text.size() : LineEnd(e, line), shift);
             break;
         case VK_DELETE:
-            if (ReadOnly(e)) break;
+            if (ReadOnly(e))
+                break;
             if (shift) {
-                if (Copy(e)) Clear(e);
+                if (Copy(e))
+                    Clear(e);
             } else {
-                if (SelStart(e) == SelEnd(e)) e->caret = NextChar(e, e->caret);
-                if (SelStart(e) != SelEnd(e)) ReplaceSelection(e, std::string(), false, true, false);
+                if (SelStart(e) == SelEnd(e))
+                    e->caret = NextChar(e, e->caret);
+                if (SelStart(e) != SelEnd(e))
+                    ReplaceSelection(e, std::string(), false, true, false);
             }
             break;
         case VK_INSERT:
@@ -479,28 +551,41 @@ void KeyDown(EditControl* e, WPARAM vk) {
 
 void Char(EditControl* e, WPARAM ch) {
     switch (ch) {
-        case 3: Copy(e); return;
-        case 22: Paste(e); return;
-        case 24:
-            if (!ReadOnly(e) && Copy(e)) Clear(e);
+        case 3:
+            Copy(e);
             return;
-        case 26: Undo(e); return;
+        case 22:
+            Paste(e);
+            return;
+        case 24:
+            if (!ReadOnly(e) && Copy(e))
+                Clear(e);
+            return;
+        case 26:
+            Undo(e);
+            return;
         case 8:
-            if (ReadOnly(e)) return;
-            if (SelStart(e) == SelEnd(e)) e->anchor = PrevChar(e, e->caret);
-            if (SelStart(e) != SelEnd(e)) ReplaceSelection(e, std::string(), false, true, false);
+            if (ReadOnly(e))
+                return;
+            if (SelStart(e) == SelEnd(e))
+                e->anchor = PrevChar(e, e->caret);
+            if (SelStart(e) != SelEnd(e))
+                ReplaceSelection(e, std::string(), false, true, false);
             return;
         case '\r':
         case '\n':
-            if (Multi(e) && !ReadOnly(e)) ReplaceSelection(e, "\r\n", true, true, false);
+            if (Multi(e) && !ReadOnly(e))
+                ReplaceSelection(e, "\r\n", true, true, false);
             return;
         case '\t':
-            if (Multi(e) && !ReadOnly(e)) ReplaceSelection(e, "\t", true, true, true);
+            if (Multi(e) && !ReadOnly(e))
+                ReplaceSelection(e, "\t", true, true, true);
             return;
         default:
             break;
     }
-    if (ch < ' ' || ch == 0x7F || ch > 0xFF || ReadOnly(e)) return;
+    if (ch < ' ' || ch == 0x7F || ch > 0xFF || ReadOnly(e))
+        return;
     if ((Style(e) & ES_NUMBER) != 0 && (ch < '0' || ch > '9')) {
         MessageBeep(0);
         return;
@@ -541,7 +626,8 @@ void DrawRun(EditControl* e, HDC dc, size_t from, size_t to, int lineX0, int y, 
 
 int RunWidth(EditControl* e, size_t from, size_t to, int xInLine) {
     int w = 0;
-    for (size_t i = from; i < to; ++i) w += CharWidth(e, static_cast<unsigned char>(e->text[i]), xInLine + w);
+    for (size_t i = from; i < to; ++i)
+        w += CharWidth(e, static_cast<unsigned char>(e->text[i]), xInLine + w);
     return w;
 }
 
@@ -602,18 +688,34 @@ void Scroll(EditControl* e, int code, int thumb) {
     const int vis = VisibleLines(e);
     int top = e->top;
     switch (code) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= std::max(1, vis - 1); break;
-        case SB_PAGEDOWN: top += std::max(1, vis - 1); break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = MaxTop(e); break;
+        case SB_LINEUP:
+            --top;
+            break;
+        case SB_LINEDOWN:
+            ++top;
+            break;
+        case SB_PAGEUP:
+            top -= std::max(1, vis - 1);
+            break;
+        case SB_PAGEDOWN:
+            top += std::max(1, vis - 1);
+            break;
+        case SB_TOP:
+            top = 0;
+            break;
+        case SB_BOTTOM:
+            top = MaxTop(e);
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = thumb; break;
-        default: return;
+        case SB_THUMBPOSITION:
+            top = thumb;
+            break;
+        default:
+            return;
     }
     top = std::clamp(top, 0, MaxTop(e));
-    if (top == e->top) return;
+    if (top == e->top)
+        return;
     e->top = top;
     UpdateScrollBars(e);
     Repaint(e);
@@ -622,13 +724,15 @@ void Scroll(EditControl* e, int code, int thumb) {
 
 LRESULT LineFromChar(EditControl* e, WPARAM index) {
     EnsureLayout(e);
-    const size_t pos = static_cast<LONG_PTR>(index) < 0 ? SelStart(e) : std::min<size_t>(index, e->text.size());
+    const size_t pos =
+        static_cast<LONG_PTR>(index) < 0 ? SelStart(e) : std::min<size_t>(index, e->text.size());
     return static_cast<LRESULT>(LineOf(e, pos));
 }
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     EditControl* e = State(hwnd);
-    if (e == nullptr && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (e == nullptr && msg != WM_NCCREATE)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -636,13 +740,16 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             s->hwnd = hwnd;
             s->fm = &controls::MetricsOf(nullptr);
             const auto style = static_cast<DWORD>(cs->style);
-            if ((style & ES_MULTILINE) != 0) s->limit = kMaxLimit;
-            if ((style & ES_PASSWORD) != 0) s->password = '*';
+            if ((style & ES_MULTILINE) != 0)
+                s->limit = kMaxLimit;
+            if ((style & ES_PASSWORD) != 0)
+                s->password = '*';
             char cls[16] = {};
             if (cs->hwndParent != nullptr && GetClassName(cs->hwndParent, cls, sizeof cls) > 0) {
                 s->inCombo = lstrcmpi(cls, "ComboBox") == 0;
             }
-            if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) s->text = cs->lpszName;
+            if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName))
+                s->text = cs->lpszName;
             SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
             ChangeCase(s, s->text);
             s->validFrom = 0;
@@ -660,7 +767,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETDLGCODE: {
             LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-            if (Multi(e) && (Style(e) & ES_WANTRETURN) != 0) code |= DLGC_WANTALLKEYS;
+            if (Multi(e) && (Style(e) & ES_WANTRETURN) != 0)
+                code |= DLGC_WANTALLKEYS;
             return code;
         }
         case WM_SETTEXT:
@@ -668,7 +776,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_GETTEXT: {
             auto* buffer = reinterpret_cast<LPSTR>(lParam);
-            if (buffer == nullptr || wParam == 0) return 0;
+            if (buffer == nullptr || wParam == 0)
+                return 0;
             const size_t n = std::min(e->text.size(), static_cast<size_t>(wParam) - 1);
             std::memcpy(buffer, e->text.data(), n);
             buffer[n] = '\0';
@@ -681,7 +790,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             e->fm = &controls::MetricsOf(e->font);
             e->validFrom = 0;
             e->layoutWidth = -1;
-            if (lParam) Repaint(e);
+            if (lParam)
+                Repaint(e);
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(e->font);
@@ -724,9 +834,12 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             controls::Notify(hwnd, EN_KILLFOCUS);
             return 0;
         case WM_LBUTTONDOWN: {
-            if (controls::HandleClickOutsideClient(hwnd, lParam)) return 0;
-            if (GetFocus() != hwnd) SetFocus(hwnd);
-            if ((e = State(hwnd)) == nullptr) return 0;
+            if (controls::HandleClickOutsideClient(hwnd, lParam))
+                return 0;
+            if (GetFocus() != hwnd)
+                SetFocus(hwnd);
+            if ((e = State(hwnd)) == nullptr)
+                return 0;
             const size_t pos = PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             MoveCaret(e, pos, (wParam & MK_SHIFT) != 0);
             e->selecting = true;
@@ -734,28 +847,33 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_LBUTTONDBLCLK: {
-            if (controls::HandleClickOutsideClient(hwnd, lParam)) return 0;
+            if (controls::HandleClickOutsideClient(hwnd, lParam))
+                return 0;
             SelectWordAt(e, PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
             return 0;
         }
         case WM_MOUSEMOVE:
-            if (controls::HandleNcScrollDrag(hwnd, msg, lParam)) return 0;
+            if (controls::HandleNcScrollDrag(hwnd, msg, lParam))
+                return 0;
             if (e->selecting && GetCapture() == hwnd) {
                 MoveCaret(e, PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
             }
             return 0;
         case WM_LBUTTONUP:
-            if (controls::HandleNcScrollDrag(hwnd, msg, lParam)) return 0;
+            if (controls::HandleNcScrollDrag(hwnd, msg, lParam))
+                return 0;
             if (e->selecting) {
                 e->selecting = false;
-                if (GetCapture() == hwnd) ReleaseCapture();
+                if (GetCapture() == hwnd)
+                    ReleaseCapture();
             }
             return 0;
         case WM_CAPTURECHANGED:
             e->selecting = false;
             return 0;
         case WM_NCLBUTTONDOWN:
-            if (controls::HandleNcScrollClick(hwnd, wParam, lParam)) return 0;
+            if (controls::HandleNcScrollClick(hwnd, wParam, lParam))
+                return 0;
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_VSCROLL:
             Scroll(e, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
@@ -763,7 +881,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEWHEEL:
             if (Multi(e)) {
                 const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
-                for (int i = 0; i < 3 * std::abs(notches); ++i) Scroll(e, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+                for (int i = 0; i < 3 * std::abs(notches); ++i)
+                    Scroll(e, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
                 return 0;
             }
             return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -771,12 +890,23 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const int step = e->fm->averageWidth;
             int x = e->xOffset;
             switch (LOWORD(wParam)) {
-                case SB_LINELEFT: x -= step; break;
-                case SB_LINERIGHT: x += step; break;
-                case SB_PAGELEFT: x -= TextAreaWidth(e); break;
-                case SB_PAGERIGHT: x += TextAreaWidth(e); break;
-                case SB_LEFT: x = 0; break;
-                default: return 0;
+                case SB_LINELEFT:
+                    x -= step;
+                    break;
+                case SB_LINERIGHT:
+                    x += step;
+                    break;
+                case SB_PAGELEFT:
+                    x -= TextAreaWidth(e);
+                    break;
+                case SB_PAGERIGHT:
+                    x += TextAreaWidth(e);
+                    break;
+                case SB_LEFT:
+                    x = 0;
+                    break;
+                default:
+                    return 0;
             }
             e->xOffset = std::max(0, x);
             Repaint(e);
@@ -784,8 +914,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_KEYDOWN:
-            if (e->inCombo && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_PRIOR ||
-                               wParam == VK_NEXT || wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+            if (e->inCombo &&
+                (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_PRIOR ||
+                 wParam == VK_NEXT || wParam == VK_RETURN || wParam == VK_ESCAPE)) {
                 return SendMessage(GetParent(hwnd), msg, wParam, lParam);
             }
             KeyDown(e, wParam);
@@ -796,11 +927,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_CHAR:
-            if (e->inCombo && (wParam == '\r' || wParam == 27)) return 0;
+            if (e->inCombo && (wParam == '\r' || wParam == 27))
+                return 0;
             Char(e, wParam);
             return 0;
         case WM_CUT:
-            if (!ReadOnly(e) && Copy(e)) Clear(e);
+            if (!ReadOnly(e) && Copy(e))
+                Clear(e);
             return 0;
         case WM_COPY:
             Copy(e);
@@ -822,8 +955,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case EM_GETSEL: {
             const auto a = static_cast<DWORD>(SelStart(e)), b = static_cast<DWORD>(SelEnd(e));
-            if (wParam != 0) *reinterpret_cast<LPDWORD>(wParam) = a;
-            if (lParam != 0) *reinterpret_cast<LPDWORD>(lParam) = b;
+            if (wParam != 0)
+                *reinterpret_cast<LPDWORD>(wParam) = a;
+            if (lParam != 0)
+                *reinterpret_cast<LPDWORD>(lParam) = b;
             return MAKELRESULT(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
         }
         case EM_SETSEL: {
@@ -859,8 +994,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case EM_LINEINDEX: {
             EnsureLayout(e);
             const auto line = static_cast<LONG_PTR>(wParam);
-            if (line < 0) return static_cast<LRESULT>(e->lines[LineOf(e, e->caret)]);
-            if (static_cast<size_t>(line) >= e->lines.size()) return -1;
+            if (line < 0)
+                return static_cast<LRESULT>(e->lines[LineOf(e, e->caret)]);
+            if (static_cast<size_t>(line) >= e->lines.size())
+                return -1;
             return static_cast<LRESULT>(e->lines[static_cast<size_t>(line)]);
         }
         case EM_LINELENGTH: {
@@ -877,11 +1014,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case EM_GETLINE: {
             EnsureLayout(e);
             auto* buffer = reinterpret_cast<LPSTR>(lParam);
-            if (buffer == nullptr) return 0;
+            if (buffer == nullptr)
+                return 0;
             WORD size = 0;
             std::memcpy(&size, buffer, sizeof size);
             const size_t line = Multi(e) ? static_cast<size_t>(wParam) : 0;
-            if (line >= e->lines.size()) return 0;
+            if (line >= e->lines.size())
+                return 0;
             const size_t start = e->lines[line];
             const size_t n = std::min<size_t>(LineEnd(e, line) - start, size);
             std::memcpy(buffer, e->text.data() + start, n);
@@ -896,14 +1035,16 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return static_cast<LRESULT>(e->limit);
         case EM_SETREADONLY: {
             const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-            SetWindowLong(hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY)));
+            SetWindowLong(hwnd, GWL_STYLE,
+                          wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY)));
             Repaint(e);
             return TRUE;
         }
         case EM_SETPASSWORDCHAR: {
             e->password = static_cast<char>(wParam);
             const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-            SetWindowLong(hwnd, GWL_STYLE, wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD)));
+            SetWindowLong(hwnd, GWL_STYLE,
+                          wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD)));
             e->validFrom = 0;
             Repaint(e);
             return 0;
@@ -916,13 +1057,15 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (Multi(e)) {
                 EnsureLayout(e);
                 e->top = std::clamp(e->top + static_cast<int>(lParam), 0, MaxTop(e));
-                e->xOffset = Wraps(e) ? 0 : std::max(0, e->xOffset + static_cast<int>(wParam) * e->fm->averageWidth);
+                e->xOffset =
+                    Wraps(e) ? 0 : std::max(0, e->xOffset + static_cast<int>(wParam) * e->fm->averageWidth);
                 UpdateScrollBars(e);
                 Repaint(e);
             }
             return TRUE;
         case EM_SCROLL: {
-            if (!Multi(e)) return FALSE;
+            if (!Multi(e))
+                return FALSE;
             const int before = e->top;
             Scroll(e, static_cast<int>(wParam), 0);
             return MAKELRESULT(static_cast<WORD>(e->top - before), TRUE);
@@ -940,8 +1083,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(LineOf(e, pos)));
         }
         case EM_SETMARGINS:
-            if ((wParam & EC_LEFTMARGIN) != 0) e->leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
-            if ((wParam & EC_RIGHTMARGIN) != 0) e->rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
+            if ((wParam & EC_LEFTMARGIN) != 0)
+                e->leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
+            if ((wParam & EC_RIGHTMARGIN) != 0)
+                e->rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
             e->validFrom = 0;
             Repaint(e);
             return 0;

@@ -44,20 +44,44 @@ struct ListBoxControl {
     std::vector<int> tabs;
 };
 
-ListBoxControl* State(HWND hwnd) { return reinterpret_cast<ListBoxControl*>(GetWindowLong(hwnd, 0)); }
-DWORD Style(const ListBoxControl* lb) { return static_cast<DWORD>(GetWindowLong(lb->hwnd, GWL_STYLE)); }
-bool OwnerDraw(const ListBoxControl* lb) { return (Style(lb) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
-bool Variable(const ListBoxControl* lb) { return (Style(lb) & LBS_OWNERDRAWVARIABLE) != 0; }
-bool HasStrings(const ListBoxControl* lb) { return !OwnerDraw(lb) || (Style(lb) & LBS_HASSTRINGS) != 0; }
-bool MultiSel(const ListBoxControl* lb) { return (Style(lb) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
-bool Extended(const ListBoxControl* lb) { return (Style(lb) & LBS_EXTENDEDSEL) != 0; }
-int Count(const ListBoxControl* lb) { return static_cast<int>(lb->items.size()); }
-bool Valid(const ListBoxControl* lb, WPARAM index) { return static_cast<LONG_PTR>(index) >= 0 && static_cast<LONG_PTR>(index) < Count(lb); }
+ListBoxControl* State(HWND hwnd) {
+    return reinterpret_cast<ListBoxControl*>(GetWindowLong(hwnd, 0));
+}
+DWORD Style(const ListBoxControl* lb) {
+    return static_cast<DWORD>(GetWindowLong(lb->hwnd, GWL_STYLE));
+}
+bool OwnerDraw(const ListBoxControl* lb) {
+    return (Style(lb) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+}
+bool Variable(const ListBoxControl* lb) {
+    return (Style(lb) & LBS_OWNERDRAWVARIABLE) != 0;
+}
+bool HasStrings(const ListBoxControl* lb) {
+    return !OwnerDraw(lb) || (Style(lb) & LBS_HASSTRINGS) != 0;
+}
+bool MultiSel(const ListBoxControl* lb) {
+    return (Style(lb) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+bool Extended(const ListBoxControl* lb) {
+    return (Style(lb) & LBS_EXTENDEDSEL) != 0;
+}
+int Count(const ListBoxControl* lb) {
+    return static_cast<int>(lb->items.size());
+}
+bool Valid(const ListBoxControl* lb, WPARAM index) {
+    return static_cast<LONG_PTR>(index) >= 0 && static_cast<LONG_PTR>(index) < Count(lb);
+}
 
 // The window owner-draw and colour messages go to, and the id and type they carry.
-HWND Owner(const ListBoxControl* lb) { return lb->combo != nullptr ? GetParent(lb->combo) : GetParent(lb->hwnd); }
-HWND Self(const ListBoxControl* lb) { return lb->combo != nullptr ? lb->combo : lb->hwnd; }
-UINT CtlType(const ListBoxControl* lb) { return lb->combo != nullptr ? ODT_COMBOBOX : ODT_LISTBOX; }
+HWND Owner(const ListBoxControl* lb) {
+    return lb->combo != nullptr ? GetParent(lb->combo) : GetParent(lb->hwnd);
+}
+HWND Self(const ListBoxControl* lb) {
+    return lb->combo != nullptr ? lb->combo : lb->hwnd;
+}
+UINT CtlType(const ListBoxControl* lb) {
+    return lb->combo != nullptr ? ODT_COMBOBOX : ODT_LISTBOX;
+}
 
 void NotifyParent(ListBoxControl* lb, WORD code) {
     if (lb->combo != nullptr) {
@@ -74,28 +98,35 @@ RECT Client(const ListBoxControl* lb) {
 }
 
 int HeightOf(const ListBoxControl* lb, int i) {
-    return Variable(lb) && i >= 0 && i < Count(lb) && lb->items[i].height > 0 ? lb->items[i].height : lb->itemHeight;
+    return Variable(lb) && i >= 0 && i < Count(lb) && lb->items[i].height > 0 ? lb->items[i].height
+                                                                              : lb->itemHeight;
 }
 
 int VisibleCount(const ListBoxControl* lb) {
     const RECT rc = Client(lb);
     const int h = rc.bottom - rc.top;
-    if (!Variable(lb)) return std::max(1, h / std::max(1, lb->itemHeight));
+    if (!Variable(lb))
+        return std::max(1, h / std::max(1, lb->itemHeight));
     int n = 0;
-    for (int i = lb->top, y = 0; i < Count(lb) && y + HeightOf(lb, i) <= h; ++i, ++n) y += HeightOf(lb, i);
+    for (int i = lb->top, y = 0; i < Count(lb) && y + HeightOf(lb, i) <= h; ++i, ++n)
+        y += HeightOf(lb, i);
     return std::max(1, n);
 }
 
-int MaxTop(const ListBoxControl* lb) { return std::max(0, Count(lb) - VisibleCount(lb)); }
+int MaxTop(const ListBoxControl* lb) {
+    return std::max(0, Count(lb) - VisibleCount(lb));
+}
 
 bool ItemRect(const ListBoxControl* lb, int index, RECT* out) {
     const RECT rc = Client(lb);
     int y = 0;
     if (Variable(lb)) {
         if (index >= lb->top) {
-            for (int i = lb->top; i < index; ++i) y += HeightOf(lb, i);
+            for (int i = lb->top; i < index; ++i)
+                y += HeightOf(lb, i);
         } else {
-            for (int i = index; i < lb->top; ++i) y -= HeightOf(lb, i);
+            for (int i = index; i < lb->top; ++i)
+                y -= HeightOf(lb, i);
         }
     } else {
         y = (index - lb->top) * lb->itemHeight;
@@ -105,27 +136,33 @@ bool ItemRect(const ListBoxControl* lb, int index, RECT* out) {
 }
 
 void UpdateScrollBar(ListBoxControl* lb) {
-    if (!lb->wantsVScroll || !lb->redraw) return;
+    if (!lb->wantsVScroll || !lb->redraw)
+        return;
     UINT mask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    if ((Style(lb) & LBS_DISABLENOSCROLL) != 0) mask |= SIF_DISABLENOSCROLL;
-    SCROLLINFO si{sizeof si, mask, 0, std::max(0, Count(lb) - 1), static_cast<UINT>(VisibleCount(lb)), lb->top, 0};
+    if ((Style(lb) & LBS_DISABLENOSCROLL) != 0)
+        mask |= SIF_DISABLENOSCROLL;
+    SCROLLINFO si{sizeof si, mask, 0, std::max(0, Count(lb) - 1), static_cast<UINT>(VisibleCount(lb)),
+                  lb->top,   0};
     SetScrollInfo(lb->hwnd, SB_VERT, &si, FALSE);
 }
 
 void Repaint(ListBoxControl* lb) {
-    if (lb->redraw) InvalidateRect(lb->hwnd, nullptr, TRUE);
+    if (lb->redraw)
+        InvalidateRect(lb->hwnd, nullptr, TRUE);
 }
 
 void SetTop(ListBoxControl* lb, int top) {
     top = std::clamp(top, 0, MaxTop(lb));
-    if (top == lb->top) return;
+    if (top == lb->top)
+        return;
     lb->top = top;
     UpdateScrollBar(lb);
     Repaint(lb);
 }
 
 void EnsureVisible(ListBoxControl* lb, int index) {
-    if (index < 0 || index >= Count(lb)) return;
+    if (index < 0 || index >= Count(lb))
+        return;
     if (index < lb->top) {
         SetTop(lb, index);
     } else if (index >= lb->top + VisibleCount(lb)) {
@@ -138,16 +175,21 @@ bool IsSelected(const ListBoxControl* lb, int i) {
 }
 
 int Compare(ListBoxControl* lb, const Item& a, const Item& b, int indexB) {
-    if (HasStrings(lb)) return lstrcmpi(a.text.c_str(), b.text.c_str());
-    COMPAREITEMSTRUCT cis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), Self(lb), static_cast<UINT>(-1),
-                          a.data, static_cast<UINT>(indexB), b.data, 0};
-    return static_cast<int>(SendMessage(Owner(lb), WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)));
+    if (HasStrings(lb))
+        return lstrcmpi(a.text.c_str(), b.text.c_str());
+    COMPAREITEMSTRUCT cis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))),
+                          Self(lb),    static_cast<UINT>(-1),
+                          a.data,      static_cast<UINT>(indexB),
+                          b.data,      0};
+    return static_cast<int>(
+        SendMessage(Owner(lb), WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)));
 }
 
 void Measure(ListBoxControl* lb, int index) {
-    if (!Variable(lb)) return;
-    MEASUREITEMSTRUCT mis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), static_cast<UINT>(index), 0,
-                          static_cast<UINT>(lb->itemHeight), lb->items[index].data};
+    if (!Variable(lb))
+        return;
+    MEASUREITEMSTRUCT mis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), static_cast<UINT>(index),
+                          0,           static_cast<UINT>(lb->itemHeight),         lb->items[index].data};
     SendMessage(Owner(lb), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
     lb->items[index].height = static_cast<int>(std::max<UINT>(1, mis.itemHeight));
 }
@@ -184,9 +226,12 @@ LRESULT Insert(ListBoxControl* lb, LONG_PTR index, LPARAM lParam) {
         return LB_ERRSPACE;
     }
     const int i = static_cast<int>(index);
-    if (lb->cur >= i) ++lb->cur;
-    if (lb->anchor >= i) ++lb->anchor;
-    if (lb->caret >= i && Count(lb) > 1) ++lb->caret;
+    if (lb->cur >= i)
+        ++lb->cur;
+    if (lb->anchor >= i)
+        ++lb->anchor;
+    if (lb->caret >= i && Count(lb) > 1)
+        ++lb->caret;
     Measure(lb, i);
     UpdateScrollBar(lb);
     Repaint(lb);
@@ -194,14 +239,16 @@ LRESULT Insert(ListBoxControl* lb, LONG_PTR index, LPARAM lParam) {
 }
 
 void SendDelete(ListBoxControl* lb, int index) {
-    if (!OwnerDraw(lb)) return;
-    DELETEITEMSTRUCT dis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), static_cast<UINT>(index), Self(lb),
-                         lb->items[index].data};
+    if (!OwnerDraw(lb))
+        return;
+    DELETEITEMSTRUCT dis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), static_cast<UINT>(index),
+                         Self(lb), lb->items[index].data};
     SendMessage(Owner(lb), WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
 }
 
 LRESULT Delete(ListBoxControl* lb, WPARAM index) {
-    if (!Valid(lb, index)) return LB_ERR;
+    if (!Valid(lb, index))
+        return LB_ERR;
     const int i = static_cast<int>(index);
     SendDelete(lb, i);
     lb->items.erase(lb->items.begin() + i);
@@ -214,7 +261,8 @@ LRESULT Delete(ListBoxControl* lb, WPARAM index) {
     };
     shift(lb->cur);
     shift(lb->anchor);
-    if (lb->caret > i || lb->caret >= Count(lb)) lb->caret = std::max(0, lb->caret - 1);
+    if (lb->caret > i || lb->caret >= Count(lb))
+        lb->caret = std::max(0, lb->caret - 1);
     lb->top = std::clamp(lb->top, 0, MaxTop(lb));
     UpdateScrollBar(lb);
     Repaint(lb);
@@ -222,7 +270,8 @@ LRESULT Delete(ListBoxControl* lb, WPARAM index) {
 }
 
 void Reset(ListBoxControl* lb) {
-    for (int i = 0; i < Count(lb); ++i) SendDelete(lb, i);
+    for (int i = 0; i < Count(lb); ++i)
+        SendDelete(lb, i);
     lb->items.clear();
     lb->cur = -1;
     lb->caret = 0;
@@ -234,16 +283,21 @@ void Reset(ListBoxControl* lb) {
 
 // Case-insensitive comparison of the first n characters, in Windows' order.
 bool StartsWith(const std::string& text, const char* prefix, size_t n) {
-    if (text.size() < n) return false;
+    if (text.size() < n)
+        return false;
     return lstrcmpi(text.substr(0, n).c_str(), prefix) == 0;
 }
 
 LRESULT Find(ListBoxControl* lb, WPARAM start, LPARAM lParam, bool exact) {
     const int n = Count(lb);
-    if (n == 0) return LB_ERR;
-    int from = static_cast<LONG_PTR>(start) < 0 || static_cast<LONG_PTR>(start) >= n ? 0 : static_cast<int>(start) + 1;
+    if (n == 0)
+        return LB_ERR;
+    int from = static_cast<LONG_PTR>(start) < 0 || static_cast<LONG_PTR>(start) >= n
+                   ? 0
+                   : static_cast<int>(start) + 1;
     const char* text = reinterpret_cast<LPCSTR>(lParam);
-    if (HasStrings(lb) && text == nullptr) return LB_ERR;
+    if (HasStrings(lb) && text == nullptr)
+        return LB_ERR;
     const size_t len = HasStrings(lb) ? std::strlen(text) : 0;
     for (int k = 0; k < n; ++k) {
         const int i = (from + k) % n;
@@ -256,28 +310,33 @@ LRESULT Find(ListBoxControl* lb, WPARAM start, LPARAM lParam, bool exact) {
         } else {
             match = StartsWith(it.text, text, len);
         }
-        if (match) return i;
+        if (match)
+            return i;
     }
     return LB_ERR;
 }
 
 void SelectRange(ListBoxControl* lb, int a, int b, bool on) {
-    if (a > b) std::swap(a, b);
+    if (a > b)
+        std::swap(a, b);
     a = std::max(a, 0);
     b = std::min(b, Count(lb) - 1);
-    for (int i = a; i <= b; ++i) lb->items[i].selected = on;
+    for (int i = a; i <= b; ++i)
+        lb->items[i].selected = on;
 }
 
 // A move of the caret by the user: the selection follows as the list's kind wants.
 void UserMoveTo(ListBoxControl* lb, int index, bool shift, bool ctrl) {
-    if (Count(lb) == 0) return;
+    if (Count(lb) == 0)
+        return;
     index = std::clamp(index, 0, Count(lb) - 1);
     bool changed = false;
     if (!MultiSel(lb)) {
         changed = lb->cur != index;
         lb->cur = index;
     } else if (Extended(lb) && !ctrl) {
-        if (!shift || lb->anchor < 0) lb->anchor = index;
+        if (!shift || lb->anchor < 0)
+            lb->anchor = index;
         for (int i = 0; i < Count(lb); ++i) {
             const bool on = i >= std::min(lb->anchor, index) && i <= std::max(lb->anchor, index);
             changed |= lb->items[i].selected != on;
@@ -287,11 +346,13 @@ void UserMoveTo(ListBoxControl* lb, int index, bool shift, bool ctrl) {
     lb->caret = index;
     EnsureVisible(lb, index);
     Repaint(lb);
-    if (changed) NotifyParent(lb, LBN_SELCHANGE);
+    if (changed)
+        NotifyParent(lb, LBN_SELCHANGE);
 }
 
 void Toggle(ListBoxControl* lb, int index) {
-    if (!MultiSel(lb) || index < 0 || index >= Count(lb)) return;
+    if (!MultiSel(lb) || index < 0 || index >= Count(lb))
+        return;
     lb->items[index].selected = !lb->items[index].selected;
     lb->caret = index;
     lb->anchor = index;
@@ -302,14 +363,16 @@ void Toggle(ListBoxControl* lb, int index) {
 int ItemAt(const ListBoxControl* lb, int y, bool* outside) {
     const RECT rc = Client(lb);
     *outside = y < rc.top || y >= rc.bottom;
-    if (Count(lb) == 0) return -1;
+    if (Count(lb) == 0)
+        return -1;
     int i = lb->top, at = 0;
     if (y < 0) {
         return std::max(0, lb->top - 1);
     }
     for (; i < Count(lb); ++i) {
         const int h = HeightOf(lb, i);
-        if (y < at + h) return i;
+        if (y < at + h)
+            return i;
         at += h;
     }
     *outside = true;
@@ -321,11 +384,21 @@ void DrawItem(ListBoxControl* lb, HDC dc, int i, const RECT& rc, COLORREF textCo
     const bool focus = lb->focused && i == lb->caret && (MultiSel(lb) || lb->combo == nullptr);
     if (OwnerDraw(lb)) {
         UINT state = 0;
-        if (selected) state |= ODS_SELECTED;
-        if (focus) state |= ODS_FOCUS;
-        if (!enabled) state |= ODS_DISABLED;
-        DRAWITEMSTRUCT dis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), static_cast<UINT>(i), ODA_DRAWENTIRE,
-                           state, Self(lb), dc, rc, lb->items[i].data};
+        if (selected)
+            state |= ODS_SELECTED;
+        if (focus)
+            state |= ODS_FOCUS;
+        if (!enabled)
+            state |= ODS_DISABLED;
+        DRAWITEMSTRUCT dis{CtlType(lb),
+                           static_cast<UINT>(GetDlgCtrlID(Self(lb))),
+                           static_cast<UINT>(i),
+                           ODA_DRAWENTIRE,
+                           state,
+                           Self(lb),
+                           dc,
+                           rc,
+                           lb->items[i].data};
         SendMessage(Owner(lb), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         return;
     }
@@ -339,12 +412,14 @@ void DrawItem(ListBoxControl* lb, HDC dc, int i, const RECT& rc, COLORREF textCo
     const int y = rc.top + (HeightOf(lb, i) - controls::MetricsOf(lb->font).height) / 2;
     if ((Style(lb) & LBS_USETABSTOPS) != 0) {
         const std::vector<int>& stops = lb->tabs;
-        TabbedTextOut(dc, rc.left + kTextMargin, y, t.data(), static_cast<int>(t.size()), static_cast<int>(stops.size()),
-                      stops.empty() ? nullptr : stops.data(), rc.left + kTextMargin);
+        TabbedTextOut(dc, rc.left + kTextMargin, y, t.data(), static_cast<int>(t.size()),
+                      static_cast<int>(stops.size()), stops.empty() ? nullptr : stops.data(),
+                      rc.left + kTextMargin);
     } else {
         TextOut(dc, rc.left + kTextMargin, y, t.data(), static_cast<int>(t.size()));
     }
-    if (focus) DrawFocusRect(dc, &rc);
+    if (focus)
+        DrawFocusRect(dc, &rc);
 }
 
 void Paint(ListBoxControl* lb) {
@@ -352,7 +427,8 @@ void Paint(ListBoxControl* lb) {
     HDC dc = BeginPaint(lb->hwnd, &ps);
     if (dc != nullptr && lb->redraw) {
         const bool enabled = IsWindowEnabled(Self(lb)) != FALSE;
-        HBRUSH brush = controls::ControlColors(lb->hwnd, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW, COLOR_WINDOWTEXT, Owner(lb));
+        HBRUSH brush = controls::ControlColors(lb->hwnd, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW,
+                                               COLOR_WINDOWTEXT, Owner(lb));
         const COLORREF textColor = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
         const RECT client = Client(lb);
         FillRect(dc, &client, brush);
@@ -376,10 +452,12 @@ void Paint(ListBoxControl* lb) {
 
 void FitIntegralHeight(ListBoxControl* lb) {
     const DWORD style = Style(lb);
-    if ((style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) != 0 || lb->combo != nullptr) return;
+    if ((style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) != 0 || lb->combo != nullptr)
+        return;
     const RECT rc = Client(lb);
     const int h = rc.bottom - rc.top, ih = std::max(1, lb->itemHeight);
-    if (h <= ih || h % ih == 0) return;
+    if (h <= ih || h % ih == 0)
+        return;
     RECT wr{};
     GetWindowRect(lb->hwnd, &wr);
     SetWindowPos(lb->hwnd, nullptr, 0, 0, wr.right - wr.left, wr.bottom - wr.top - h % ih,
@@ -389,25 +467,42 @@ void FitIntegralHeight(ListBoxControl* lb) {
 void KeyDown(ListBoxControl* lb, WPARAM vk) {
     const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
     const int n = Count(lb);
-    if (n == 0) return;
+    if (n == 0)
+        return;
     const int from = !MultiSel(lb) && lb->cur >= 0 ? lb->cur : lb->caret;
     const int page = std::max(1, VisibleCount(lb) - 1);
     int to;
     switch (vk) {
-        case VK_UP: case VK_LEFT: to = from - 1; break;
-        case VK_DOWN: case VK_RIGHT: to = !MultiSel(lb) && lb->cur < 0 ? 0 : from + 1; break;
-        case VK_PRIOR: to = from - page; break;
-        case VK_NEXT: to = from + page; break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = n - 1; break;
-        default: return;
+        case VK_UP:
+        case VK_LEFT:
+            to = from - 1;
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            to = !MultiSel(lb) && lb->cur < 0 ? 0 : from + 1;
+            break;
+        case VK_PRIOR:
+            to = from - page;
+            break;
+        case VK_NEXT:
+            to = from + page;
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = n - 1;
+            break;
+        default:
+            return;
     }
     UserMoveTo(lb, to, shift, ctrl || (Style(lb) & LBS_MULTIPLESEL) != 0);
 }
 
 void TypeAhead(ListBoxControl* lb, WPARAM ch) {
     const int n = Count(lb);
-    if (n == 0 || !HasStrings(lb)) return;
+    if (n == 0 || !HasStrings(lb))
+        return;
     const char key[2] = {static_cast<char>(ch), '\0'};
     const int from = !MultiSel(lb) ? lb->cur : lb->caret;
     for (int k = 1; k <= n; ++k) {
@@ -422,7 +517,8 @@ void TypeAhead(ListBoxControl* lb, WPARAM ch) {
 void MouseDown(ListBoxControl* lb, LPARAM lParam, WPARAM keys) {
     bool outside = false;
     const int i = ItemAt(lb, GET_Y_LPARAM(lParam), &outside);
-    if (i < 0 || outside) return;
+    if (i < 0 || outside)
+        return;
     const bool shift = (keys & MK_SHIFT) != 0, ctrl = (keys & MK_CONTROL) != 0;
     if ((Style(lb) & LBS_MULTIPLESEL) != 0) {
         Toggle(lb, i);
@@ -439,7 +535,8 @@ void MouseDown(ListBoxControl* lb, LPARAM lParam, WPARAM keys) {
 
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ListBoxControl* lb = State(hwnd);
-    if (lb == nullptr && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (lb == nullptr && msg != WM_NCCREATE)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -455,10 +552,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         }
         case WM_CREATE:
             if ((Style(lb) & LBS_OWNERDRAWFIXED) != 0) {
-                MEASUREITEMSTRUCT mis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), 0, 0,
-                                      static_cast<UINT>(lb->itemHeight), 0};
+                MEASUREITEMSTRUCT mis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), 0,
+                                      0,           static_cast<UINT>(lb->itemHeight),         0};
                 SendMessage(Owner(lb), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-                if ((lb = State(hwnd)) == nullptr) return -1;
+                if ((lb = State(hwnd)) == nullptr)
+                    return -1;
                 lb->itemHeight = static_cast<int>(std::max<UINT>(1, mis.itemHeight));
             }
             FitIntegralHeight(lb);
@@ -475,13 +573,16 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_MOUSEACTIVATE:
             // A dropped list takes clicks without taking activation from the dialog.
-            if (lb->combo != nullptr) return MA_NOACTIVATE;
+            if (lb->combo != nullptr)
+                return MA_NOACTIVATE;
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_SETFONT:
             lb->font = reinterpret_cast<HFONT>(wParam);
-            if (!OwnerDraw(lb)) lb->itemHeight = controls::MetricsOf(lb->font).height;
+            if (!OwnerDraw(lb))
+                lb->itemHeight = controls::MetricsOf(lb->font).height;
             UpdateScrollBar(lb);
-            if (lParam) Repaint(lb);
+            if (lParam)
+                Repaint(lb);
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(lb->font);
@@ -520,24 +621,30 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             NotifyParent(lb, LBN_KILLFOCUS);
             return 0;
         case WM_LBUTTONDOWN:
-            if (controls::HandleClickOutsideClient(hwnd, lParam)) return 0;
+            if (controls::HandleClickOutsideClient(hwnd, lParam))
+                return 0;
             if (lb->combo == nullptr && GetFocus() != hwnd) {
                 SetFocus(hwnd);
-                if ((lb = State(hwnd)) == nullptr) return 0;
+                if ((lb = State(hwnd)) == nullptr)
+                    return 0;
             }
             MouseDown(lb, lParam, wParam);
             return 0;
         case WM_LBUTTONDBLCLK:
-            if (controls::HandleClickOutsideClient(hwnd, lParam)) return 0;
+            if (controls::HandleClickOutsideClient(hwnd, lParam))
+                return 0;
             MouseDown(lb, lParam, wParam);
-            if ((lb = State(hwnd)) != nullptr) NotifyParent(lb, LBN_DBLCLK);
+            if ((lb = State(hwnd)) != nullptr)
+                NotifyParent(lb, LBN_DBLCLK);
             return 0;
         case WM_MOUSEMOVE:
-            if (controls::HandleNcScrollDrag(hwnd, msg, lParam)) return 0;
+            if (controls::HandleNcScrollDrag(hwnd, msg, lParam))
+                return 0;
             if (lb->tracking && GetCapture() == hwnd) {
                 bool outside = false;
                 int i = ItemAt(lb, GET_Y_LPARAM(lParam), &outside);
-                if (i >= 0 && (Style(lb) & LBS_MULTIPLESEL) == 0) UserMoveTo(lb, i, Extended(lb), false);
+                if (i >= 0 && (Style(lb) & LBS_MULTIPLESEL) == 0)
+                    UserMoveTo(lb, i, Extended(lb), false);
             } else if (lb->combo != nullptr && (wParam & MK_LBUTTON) == 0) {
                 // A dropped list follows the mouse, as in Windows.
                 bool outside = false;
@@ -549,31 +656,50 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             }
             return 0;
         case WM_LBUTTONUP:
-            if (controls::HandleNcScrollDrag(hwnd, msg, lParam)) return 0;
+            if (controls::HandleNcScrollDrag(hwnd, msg, lParam))
+                return 0;
             if (lb->tracking) {
                 lb->tracking = false;
-                if (GetCapture() == hwnd) ReleaseCapture();
+                if (GetCapture() == hwnd)
+                    ReleaseCapture();
             }
-            if (lb->combo != nullptr) controls::Notify(hwnd, kComboListChosen, lb->combo);
+            if (lb->combo != nullptr)
+                controls::Notify(hwnd, kComboListChosen, lb->combo);
             return 0;
         case WM_CAPTURECHANGED:
             lb->tracking = false;
             return 0;
         case WM_NCLBUTTONDOWN:
-            if (controls::HandleNcScrollClick(hwnd, wParam, lParam)) return 0;
+            if (controls::HandleNcScrollClick(hwnd, wParam, lParam))
+                return 0;
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_VSCROLL: {
             const int page = std::max(1, VisibleCount(lb) - 1);
             switch (LOWORD(wParam)) {
-                case SB_LINEUP: SetTop(lb, lb->top - 1); break;
-                case SB_LINEDOWN: SetTop(lb, lb->top + 1); break;
-                case SB_PAGEUP: SetTop(lb, lb->top - page); break;
-                case SB_PAGEDOWN: SetTop(lb, lb->top + page); break;
-                case SB_TOP: SetTop(lb, 0); break;
-                case SB_BOTTOM: SetTop(lb, MaxTop(lb)); break;
+                case SB_LINEUP:
+                    SetTop(lb, lb->top - 1);
+                    break;
+                case SB_LINEDOWN:
+                    SetTop(lb, lb->top + 1);
+                    break;
+                case SB_PAGEUP:
+                    SetTop(lb, lb->top - page);
+                    break;
+                case SB_PAGEDOWN:
+                    SetTop(lb, lb->top + page);
+                    break;
+                case SB_TOP:
+                    SetTop(lb, 0);
+                    break;
+                case SB_BOTTOM:
+                    SetTop(lb, MaxTop(lb));
+                    break;
                 case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: SetTop(lb, static_cast<SHORT>(HIWORD(wParam))); break;
-                default: break;
+                case SB_THUMBPOSITION:
+                    SetTop(lb, static_cast<SHORT>(HIWORD(wParam)));
+                    break;
+                default:
+                    break;
             }
             return 0;
         }
@@ -599,7 +725,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case LB_ADDSTRING:
             return Insert(lb, -2, lParam);
         case LB_INSERTSTRING:
-            if (static_cast<LONG_PTR>(wParam) > Count(lb)) return LB_ERR;
+            if (static_cast<LONG_PTR>(wParam) > Count(lb))
+                return LB_ERR;
             return Insert(lb, static_cast<LONG_PTR>(wParam) < 0 ? -1 : static_cast<LONG_PTR>(wParam), lParam);
         case LB_DELETESTRING:
             return Delete(lb, wParam);
@@ -612,7 +739,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case LB_GETCOUNT:
             return Count(lb);
         case LB_GETTEXT: {
-            if (!Valid(lb, wParam) || lParam == 0) return LB_ERR;
+            if (!Valid(lb, wParam) || lParam == 0)
+                return LB_ERR;
             const Item& it = lb->items[wParam];
             if (!HasStrings(lb)) {
                 std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof it.data);
@@ -622,19 +750,23 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             return static_cast<LRESULT>(it.text.size());
         }
         case LB_GETTEXTLEN:
-            if (!Valid(lb, wParam)) return LB_ERR;
+            if (!Valid(lb, wParam))
+                return LB_ERR;
             return HasStrings(lb) ? static_cast<LRESULT>(lb->items[wParam].text.size()) : sizeof(ULONG_PTR);
         case LB_GETITEMDATA:
             return Valid(lb, wParam) ? static_cast<LRESULT>(lb->items[wParam].data) : LB_ERR;
         case LB_SETITEMDATA:
-            if (!Valid(lb, wParam)) return LB_ERR;
+            if (!Valid(lb, wParam))
+                return LB_ERR;
             lb->items[wParam].data = static_cast<ULONG_PTR>(lParam);
             return TRUE;
         case LB_GETCURSEL:
-            if (MultiSel(lb)) return Count(lb) == 0 ? LB_ERR : lb->caret;
+            if (MultiSel(lb))
+                return Count(lb) == 0 ? LB_ERR : lb->caret;
             return lb->cur;
         case LB_SETCURSEL: {
-            if (MultiSel(lb)) return LB_ERR;
+            if (MultiSel(lb))
+                return LB_ERR;
             // An index outside the list (also -1) leaves nothing selected.
             const bool ok = Valid(lb, wParam);
             lb->cur = ok ? static_cast<int>(wParam) : -1;
@@ -647,8 +779,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         }
         case LB_SELECTSTRING: {
             const LRESULT i = Find(lb, wParam, lParam, false);
-            if (i == LB_ERR) return LB_ERR;
-            if (!MultiSel(lb)) lb->cur = static_cast<int>(i);
+            if (i == LB_ERR)
+                return LB_ERR;
+            if (!MultiSel(lb))
+                lb->cur = static_cast<int>(i);
             lb->caret = static_cast<int>(i);
             EnsureVisible(lb, static_cast<int>(i));
             Repaint(lb);
@@ -659,14 +793,16 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case LB_FINDSTRINGEXACT:
             return Find(lb, wParam, lParam, true);
         case LB_SETSEL: {
-            if (!MultiSel(lb)) return LB_ERR;
+            if (!MultiSel(lb))
+                return LB_ERR;
             const auto i = static_cast<LONG_PTR>(lParam);
             if (i == -1) {
                 SelectRange(lb, 0, Count(lb) - 1, wParam != 0);
             } else if (Valid(lb, static_cast<WPARAM>(i))) {
                 lb->items[i].selected = wParam != 0;
                 lb->caret = static_cast<int>(i);
-                if (wParam != 0) lb->anchor = static_cast<int>(i);
+                if (wParam != 0)
+                    lb->anchor = static_cast<int>(i);
             } else {
                 return LB_ERR;
             }
@@ -674,31 +810,39 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case LB_GETSEL:
-            if (!Valid(lb, wParam)) return LB_ERR;
+            if (!Valid(lb, wParam))
+                return LB_ERR;
             return IsSelected(lb, static_cast<int>(wParam)) ? 1 : 0;
         case LB_GETSELCOUNT:
-            if (!MultiSel(lb)) return LB_ERR;
-            return std::count_if(lb->items.begin(), lb->items.end(), [](const Item& it) { return it.selected; });
+            if (!MultiSel(lb))
+                return LB_ERR;
+            return std::count_if(lb->items.begin(), lb->items.end(),
+                                 [](const Item& it) { return it.selected; });
         case LB_GETSELITEMS: {
-            if (!MultiSel(lb)) return LB_ERR;
+            if (!MultiSel(lb))
+                return LB_ERR;
             auto* out = reinterpret_cast<LPINT>(lParam);
             int n = 0;
             for (int i = 0; i < Count(lb) && n < static_cast<int>(wParam); ++i) {
                 if (lb->items[i].selected) {
-                    if (out != nullptr) out[n] = i;
+                    if (out != nullptr)
+                        out[n] = i;
                     ++n;
                 }
             }
             return n;
         }
         case LB_SELITEMRANGE:
-            if (!MultiSel(lb)) return LB_ERR;
+            if (!MultiSel(lb))
+                return LB_ERR;
             SelectRange(lb, LOWORD(lParam), HIWORD(lParam), wParam != 0);
             Repaint(lb);
             return 0;
         case LB_SELITEMRANGEEX: {
-            if (!MultiSel(lb)) return LB_ERR;
-            const auto first = static_cast<int>(static_cast<LONG_PTR>(wParam)), last = static_cast<int>(lParam);
+            if (!MultiSel(lb))
+                return LB_ERR;
+            const auto first = static_cast<int>(static_cast<LONG_PTR>(wParam)),
+                       last = static_cast<int>(lParam);
             SelectRange(lb, first, last, first <= last);
             Repaint(lb);
             return 0;
@@ -706,31 +850,38 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case LB_GETCARETINDEX:
             return Count(lb) == 0 ? 0 : lb->caret;
         case LB_SETCARETINDEX:
-            if (!Valid(lb, wParam)) return LB_ERR;
+            if (!Valid(lb, wParam))
+                return LB_ERR;
             lb->caret = static_cast<int>(wParam);
-            if (!LOWORD(lParam)) EnsureVisible(lb, lb->caret);
+            if (!LOWORD(lParam))
+                EnsureVisible(lb, lb->caret);
             Repaint(lb);
             return 0;
         case LB_GETANCHORINDEX:
             return lb->anchor;
         case LB_SETANCHORINDEX:
-            if (!Valid(lb, wParam)) return LB_ERR;
+            if (!Valid(lb, wParam))
+                return LB_ERR;
             lb->anchor = static_cast<int>(wParam);
             return 0;
         case LB_GETTOPINDEX:
             return lb->top;
         case LB_SETTOPINDEX:
-            if (!Valid(lb, wParam) && !(wParam == 0 && Count(lb) == 0)) return LB_ERR;
+            if (!Valid(lb, wParam) && !(wParam == 0 && Count(lb) == 0))
+                return LB_ERR;
             SetTop(lb, static_cast<int>(wParam));
             return 0;
         case LB_GETITEMHEIGHT:
-            if (Variable(lb) && !Valid(lb, wParam)) return LB_ERR;
+            if (Variable(lb) && !Valid(lb, wParam))
+                return LB_ERR;
             return HeightOf(lb, static_cast<int>(wParam));
         case LB_SETITEMHEIGHT: {
             const int h = LOWORD(lParam);
-            if (h <= 0 || h > 255) return LB_ERR;
+            if (h <= 0 || h > 255)
+                return LB_ERR;
             if (Variable(lb)) {
-                if (!Valid(lb, wParam)) return LB_ERR;
+                if (!Valid(lb, wParam))
+                    return LB_ERR;
                 lb->items[wParam].height = h;
             } else {
                 lb->itemHeight = h;
@@ -740,7 +891,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case LB_GETITEMRECT: {
-            if (!Valid(lb, wParam) || lParam == 0) return LB_ERR;
+            if (!Valid(lb, wParam) || lParam == 0)
+                return LB_ERR;
             ItemRect(lb, static_cast<int>(wParam), reinterpret_cast<LPRECT>(lParam));
             return 1;
         }
@@ -749,7 +901,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             const int i = ItemAt(lb, GET_Y_LPARAM(lParam), &outside);
             const RECT rc = Client(lb);
             const int x = GET_X_LPARAM(lParam);
-            if (x < rc.left || x >= rc.right) outside = true;
+            if (x < rc.left || x >= rc.right)
+                outside = true;
             return MAKELRESULT(static_cast<WORD>(std::max(i, 0)), outside ? 1 : 0);
         }
         case LB_SETTABSTOPS: {
@@ -760,7 +913,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             if (wParam == 0 || stops == nullptr) {
                 lb->tabs.push_back(32 * unit / 4);
             } else {
-                for (WPARAM k = 0; k < wParam; ++k) lb->tabs.push_back(stops[k] * unit / 4);
+                for (WPARAM k = 0; k < wParam; ++k)
+                    lb->tabs.push_back(stops[k] * unit / 4);
             }
             Repaint(lb);
             return TRUE;

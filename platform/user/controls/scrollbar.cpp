@@ -92,42 +92,55 @@ ScrollLayout LayoutScrollBar(const RECT& rc, bool vertical, const SCROLLINFO& in
     l.trackEnd = length - l.arrow;
     const int track = l.trackEnd - l.trackStart;
     const long long range = static_cast<long long>(info.nMax) - info.nMin + 1;
-    const bool scrollable = info.nMax > info.nMin && (info.nPage == 0 || static_cast<long long>(info.nPage) < range);
-    if (!scrollable || track <= 0) return l;
+    const bool scrollable =
+        info.nMax > info.nMin && (info.nPage == 0 || static_cast<long long>(info.nPage) < range);
+    if (!scrollable || track <= 0)
+        return l;
     int thumb = breadth;
-    if (info.nPage > 0) thumb = static_cast<int>(std::max<long long>(8, track * static_cast<long long>(info.nPage) / range));
-    if (thumb >= track) return l;
+    if (info.nPage > 0)
+        thumb = static_cast<int>(std::max<long long>(8, track * static_cast<long long>(info.nPage) / range));
+    if (thumb >= track)
+        return l;
     const int maxPos = MaxPos(info);
     const int pos = std::clamp(info.nPos, info.nMin, maxPos);
     const long long span = static_cast<long long>(maxPos) - info.nMin;
     l.thumbLength = thumb;
-    l.thumbStart = l.trackStart + (span > 0 ? static_cast<int>((track - thumb) * (pos - static_cast<long long>(info.nMin)) / span) : 0);
+    l.thumbStart =
+        l.trackStart +
+        (span > 0 ? static_cast<int>((track - thumb) * (pos - static_cast<long long>(info.nMin)) / span) : 0);
     return l;
 }
 
 ScrollPart ScrollHitTest(const RECT& rc, bool vertical, const SCROLLINFO& info, POINT pt) {
-    if (!PtInRect(&rc, pt)) return ScrollPart::None;
+    if (!PtInRect(&rc, pt))
+        return ScrollPart::None;
     const ScrollLayout l = LayoutScrollBar(rc, vertical, info);
     const int at = vertical ? pt.y - rc.top : pt.x - rc.left;
-    if (at < l.trackStart) return ScrollPart::LineUp;
-    if (at >= l.trackEnd) return ScrollPart::LineDown;
-    if (l.thumbLength == 0) return ScrollPart::None;
-    if (at < l.thumbStart) return ScrollPart::PageUp;
-    if (at >= l.thumbStart + l.thumbLength) return ScrollPart::PageDown;
+    if (at < l.trackStart)
+        return ScrollPart::LineUp;
+    if (at >= l.trackEnd)
+        return ScrollPart::LineDown;
+    if (l.thumbLength == 0)
+        return ScrollPart::None;
+    if (at < l.thumbStart)
+        return ScrollPart::PageUp;
+    if (at >= l.thumbStart + l.thumbLength)
+        return ScrollPart::PageDown;
     return ScrollPart::Thumb;
 }
 
 int ScrollPosFromThumb(const RECT& rc, bool vertical, const SCROLLINFO& info, int thumbStart) {
     const ScrollLayout l = LayoutScrollBar(rc, vertical, info);
     const int free = l.trackEnd - l.trackStart - l.thumbLength;
-    if (l.thumbLength == 0 || free <= 0) return info.nMin;
+    if (l.thumbLength == 0 || free <= 0)
+        return info.nMin;
     const int at = std::clamp(thumbStart, l.trackStart, l.trackStart + free) - l.trackStart;
     const long long span = static_cast<long long>(MaxPos(info)) - info.nMin;
     return info.nMin + static_cast<int>((at * span + free / 2) / free);
 }
 
-void DrawScrollBar(HDC dc, const RECT& rc, bool vertical, const SCROLLINFO& info, bool enabled, UINT disabledArrows,
-                   ScrollPart pressed) {
+void DrawScrollBar(HDC dc, const RECT& rc, bool vertical, const SCROLLINFO& info, bool enabled,
+                   UINT disabledArrows, ScrollPart pressed) {
     const ScrollLayout l = LayoutScrollBar(rc, vertical, info);
     const bool active = enabled && l.thumbLength > 0;
     auto span = [&](int from, int to) {
@@ -170,9 +183,13 @@ struct ScrollBarControl {
     int grab = 0;
 };
 
-ScrollBarControl* State(HWND hwnd) { return reinterpret_cast<ScrollBarControl*>(GetWindowLong(hwnd, 0)); }
+ScrollBarControl* State(HWND hwnd) {
+    return reinterpret_cast<ScrollBarControl*>(GetWindowLong(hwnd, 0));
+}
 
-bool IsVertical(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) != 0; }
+bool IsVertical(HWND hwnd) {
+    return (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) != 0;
+}
 
 RECT Bounds(HWND hwnd) {
     RECT rc{};
@@ -182,7 +199,8 @@ RECT Bounds(HWND hwnd) {
 
 void Send(HWND hwnd, int code, int pos) {
     HWND parent = GetParent(hwnd);
-    if (parent == nullptr) return;
+    if (parent == nullptr)
+        return;
     SendMessage(parent, IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
                 reinterpret_cast<LPARAM>(hwnd));
 }
@@ -197,14 +215,17 @@ void Apply(HWND hwnd, ScrollBarControl* s, const SCROLLINFO& in, BOOL redraw) {
         const long long range = static_cast<long long>(si.nMax) - si.nMin + 1;
         si.nPage = static_cast<UINT>(std::clamp<long long>(in.nPage, 0, std::max<long long>(range, 0)));
     }
-    if ((in.fMask & SIF_POS) != 0) si.nPos = in.nPos;
+    if ((in.fMask & SIF_POS) != 0)
+        si.nPos = in.nPos;
     si.nPos = std::clamp(si.nPos, si.nMin, MaxPos(si));
-    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+    if (redraw)
+        InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ScrollBarControl* s = State(hwnd);
-    if (s == nullptr && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (s == nullptr && msg != WM_NCCREATE)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
         case WM_NCCREATE:
             SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(new ScrollBarControl));
@@ -225,8 +246,8 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             HDC dc = BeginPaint(hwnd, &ps);
             if (dc != nullptr) {
                 RECT rc = Bounds(hwnd);
-                DrawScrollBar(dc, rc, IsVertical(hwnd), s->info, IsWindowEnabled(hwnd) != FALSE, s->disabledArrows,
-                              s->pressed);
+                DrawScrollBar(dc, rc, IsVertical(hwnd), s->info, IsWindowEnabled(hwnd) != FALSE,
+                              s->disabledArrows, s->pressed);
             }
             EndPaint(hwnd, &ps);
             controls::PaintFrame(hwnd);
@@ -248,27 +269,34 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             return old;
         }
         case SBM_GETRANGE:
-            if (wParam != 0) *reinterpret_cast<LPINT>(wParam) = s->info.nMin;
-            if (lParam != 0) *reinterpret_cast<LPINT>(lParam) = s->info.nMax;
+            if (wParam != 0)
+                *reinterpret_cast<LPINT>(wParam) = s->info.nMin;
+            if (lParam != 0)
+                *reinterpret_cast<LPINT>(lParam) = s->info.nMax;
             return 0;
         case SBM_ENABLE_ARROWS:
             s->disabledArrows = static_cast<UINT>(wParam);
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         case SBM_SETSCROLLINFO:
-            if (lParam == 0) return s->info.nPos;
+            if (lParam == 0)
+                return s->info.nPos;
             Apply(hwnd, s, *reinterpret_cast<LPCSCROLLINFO>(lParam), static_cast<BOOL>(wParam));
             return s->info.nPos;
         case SBM_GETSCROLLINFO: {
             auto* out = reinterpret_cast<LPSCROLLINFO>(lParam);
-            if (out == nullptr) return FALSE;
+            if (out == nullptr)
+                return FALSE;
             if ((out->fMask & SIF_RANGE) != 0) {
                 out->nMin = s->info.nMin;
                 out->nMax = s->info.nMax;
             }
-            if ((out->fMask & SIF_PAGE) != 0) out->nPage = s->info.nPage;
-            if ((out->fMask & SIF_POS) != 0) out->nPos = s->info.nPos;
-            if ((out->fMask & SIF_TRACKPOS) != 0) out->nTrackPos = s->info.nTrackPos;
+            if ((out->fMask & SIF_PAGE) != 0)
+                out->nPage = s->info.nPage;
+            if ((out->fMask & SIF_POS) != 0)
+                out->nPos = s->info.nPos;
+            if ((out->fMask & SIF_TRACKPOS) != 0)
+                out->nTrackPos = s->info.nTrackPos;
             return TRUE;
         }
         case WM_LBUTTONDOWN:
@@ -276,38 +304,53 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             const RECT rc = Bounds(hwnd);
             const ScrollPart part = ScrollHitTest(rc, IsVertical(hwnd), s->info, pt);
-            if (part == ScrollPart::None) return 0;
-            if ((GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP) != 0) SetFocus(hwnd);
-            if ((s = State(hwnd)) == nullptr) return 0;
+            if (part == ScrollPart::None)
+                return 0;
+            if ((GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP) != 0)
+                SetFocus(hwnd);
+            if ((s = State(hwnd)) == nullptr)
+                return 0;
             s->pressed = part;
             SetCapture(hwnd);
             InvalidateRect(hwnd, nullptr, FALSE);
             s->lastMouse = pt;
-            if (part != ScrollPart::Thumb) SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+            if (part != ScrollPart::Thumb)
+                SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
             switch (part) {
-                case ScrollPart::LineUp: Send(hwnd, SB_LINEUP, 0); break;
-                case ScrollPart::LineDown: Send(hwnd, SB_LINEDOWN, 0); break;
-                case ScrollPart::PageUp: Send(hwnd, SB_PAGEUP, 0); break;
-                case ScrollPart::PageDown: Send(hwnd, SB_PAGEDOWN, 0); break;
+                case ScrollPart::LineUp:
+                    Send(hwnd, SB_LINEUP, 0);
+                    break;
+                case ScrollPart::LineDown:
+                    Send(hwnd, SB_LINEDOWN, 0);
+                    break;
+                case ScrollPart::PageUp:
+                    Send(hwnd, SB_PAGEUP, 0);
+                    break;
+                case ScrollPart::PageDown:
+                    Send(hwnd, SB_PAGEDOWN, 0);
+                    break;
                 case ScrollPart::Thumb: {
                     const ScrollLayout l = LayoutScrollBar(rc, IsVertical(hwnd), s->info);
                     s->grab = (IsVertical(hwnd) ? pt.y : pt.x) - l.thumbStart;
                     s->info.nTrackPos = s->info.nPos;
                     break;
                 }
-                case ScrollPart::None: break;
+                case ScrollPart::None:
+                    break;
             }
             return 0;
         }
         case WM_TIMER: {
             // A held arrow or page area repeats while the mouse stays on it.
-            if (wParam != kRepeatTimer) return 0;
+            if (wParam != kRepeatTimer)
+                return 0;
             if (s->pressed == ScrollPart::None || s->pressed == ScrollPart::Thumb || GetCapture() != hwnd) {
                 KillTimer(hwnd, kRepeatTimer);
                 return 0;
             }
             SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
-            if (ScrollHitTest(Bounds(hwnd), IsVertical(hwnd), s->info, s->lastMouse) != s->pressed) return 0;
+            if (ScrollHitTest(Bounds(hwnd), IsVertical(hwnd), s->info, s->lastMouse) != s->pressed)
+                return 0;
             static const int kCodes[] = {-1, SB_LINEUP, SB_PAGEUP, -1, SB_PAGEDOWN, SB_LINEDOWN};
             Send(hwnd, kCodes[static_cast<int>(s->pressed)], 0);
             return 0;
@@ -323,30 +366,50 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_LBUTTONUP:
         case WM_CAPTURECHANGED: {
-            if (s->pressed == ScrollPart::None) return 0;
+            if (s->pressed == ScrollPart::None)
+                return 0;
             const ScrollPart was = s->pressed;
             s->pressed = ScrollPart::None;
             KillTimer(hwnd, kRepeatTimer);
-            if (msg == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
+            if (msg == WM_LBUTTONUP && GetCapture() == hwnd)
+                ReleaseCapture();
             InvalidateRect(hwnd, nullptr, FALSE);
-            if (was == ScrollPart::Thumb) Send(hwnd, SB_THUMBPOSITION, s->info.nTrackPos);
-            if (IsWindow(hwnd)) Send(hwnd, SB_ENDSCROLL, 0);
+            if (was == ScrollPart::Thumb)
+                Send(hwnd, SB_THUMBPOSITION, s->info.nTrackPos);
+            if (IsWindow(hwnd))
+                Send(hwnd, SB_ENDSCROLL, 0);
             return 0;
         }
         case WM_KEYDOWN: {
             int code = -1;
             switch (wParam) {
-                case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
-                case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
-                case VK_PRIOR: code = SB_PAGEUP; break;
-                case VK_NEXT: code = SB_PAGEDOWN; break;
-                case VK_HOME: code = SB_TOP; break;
-                case VK_END: code = SB_BOTTOM; break;
-                default: break;
+                case VK_UP:
+                case VK_LEFT:
+                    code = SB_LINEUP;
+                    break;
+                case VK_DOWN:
+                case VK_RIGHT:
+                    code = SB_LINEDOWN;
+                    break;
+                case VK_PRIOR:
+                    code = SB_PAGEUP;
+                    break;
+                case VK_NEXT:
+                    code = SB_PAGEDOWN;
+                    break;
+                case VK_HOME:
+                    code = SB_TOP;
+                    break;
+                case VK_END:
+                    code = SB_BOTTOM;
+                    break;
+                default:
+                    break;
             }
             if (code >= 0) {
                 Send(hwnd, code, 0);
-                if (IsWindow(hwnd)) Send(hwnd, SB_ENDSCROLL, 0);
+                if (IsWindow(hwnd))
+                    Send(hwnd, SB_ENDSCROLL, 0);
             }
             return 0;
         }

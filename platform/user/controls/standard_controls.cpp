@@ -15,7 +15,8 @@ namespace tq {
 
 void RegisterStandardControls() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
     RegisterEditClass();
     RegisterListBoxClass();

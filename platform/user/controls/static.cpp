@@ -20,7 +20,9 @@ constexpr int kFontSlot = 0;
 constexpr int kImageSlot = 4;
 constexpr int kIconSize = 32;
 
-UINT TypeOf(HWND hwnd) { return static_cast<UINT>(GetWindowLong(hwnd, GWL_STYLE)) & SS_TYPEMASK; }
+UINT TypeOf(HWND hwnd) {
+    return static_cast<UINT>(GetWindowLong(hwnd, GWL_STYLE)) & SS_TYPEMASK;
+}
 
 std::string Lower(std::string s) {
     for (char& c : s) {
@@ -33,10 +35,14 @@ enum class Shape { Application, Question, Hand, Exclamation, Asterisk };
 
 Shape ShapeOf(HICON icon) {
     std::string name = Lower(tq::IconName(icon));
-    if (name == "question" || name == "#32514") return Shape::Question;
-    if (name == "#32513") return Shape::Hand;
-    if (name == "#32515") return Shape::Exclamation;
-    if (name == "#32516") return Shape::Asterisk;
+    if (name == "question" || name == "#32514")
+        return Shape::Question;
+    if (name == "#32513")
+        return Shape::Hand;
+    if (name == "#32515")
+        return Shape::Exclamation;
+    if (name == "#32516")
+        return Shape::Asterisk;
     return Shape::Application;
 }
 
@@ -93,13 +99,27 @@ HICON IconFromText(HWND hwnd) {
 
 void PaintFrame(HDC dc, const RECT& client, UINT type) {
     switch (type) {
-        case SS_BLACKRECT: FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
-        case SS_GRAYRECT: FillRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW)); break;
-        case SS_WHITERECT: FillRect(dc, &client, GetSysColorBrush(COLOR_BTNHIGHLIGHT)); break;
-        case SS_BLACKFRAME: FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
-        case SS_GRAYFRAME: FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW)); break;
-        case SS_WHITEFRAME: FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNHIGHLIGHT)); break;
-        case SS_ETCHEDFRAME: tq::DrawEtchedRect(dc, client); break;
+        case SS_BLACKRECT:
+            FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
+            break;
+        case SS_GRAYRECT:
+            FillRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
+            break;
+        case SS_WHITERECT:
+            FillRect(dc, &client, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+            break;
+        case SS_BLACKFRAME:
+            FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
+            break;
+        case SS_GRAYFRAME:
+            FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
+            break;
+        case SS_WHITEFRAME:
+            FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+            break;
+        case SS_ETCHEDFRAME:
+            tq::DrawEtchedRect(dc, client);
+            break;
         case SS_ETCHEDHORZ: {
             RECT line{client.left, client.top, client.right, client.top + 1};
             FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -114,7 +134,8 @@ void PaintFrame(HDC dc, const RECT& client, UINT type) {
             FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -163,11 +184,19 @@ void Paint(HWND hwnd, HDC dc) {
     }
     UINT format = DT_EXPANDTABS;
     switch (type) {
-        case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
-        case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+        case SS_CENTER:
+            format |= DT_CENTER | DT_WORDBREAK;
+            break;
+        case SS_RIGHT:
+            format |= DT_RIGHT | DT_WORDBREAK;
+            break;
         case SS_SIMPLE:
-        case SS_LEFTNOWORDWRAP: format |= DT_SINGLELINE; break;
-        default: format |= DT_WORDBREAK; break;
+        case SS_LEFTNOWORDWRAP:
+            format |= DT_SINGLELINE;
+            break;
+        default:
+            format |= DT_WORDBREAK;
+            break;
     }
     if ((style & SS_CENTERIMAGE) != 0 && (format & DT_WORDBREAK) == 0) {
         format |= DT_VCENTER;
@@ -187,7 +216,8 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (type == SS_ICON) {
                 SetWindowLong(hwnd, kImageSlot, reinterpret_cast<LONG_PTR>(IconFromText(hwnd)));
                 if ((GetWindowLong(hwnd, GWL_STYLE) & (SS_CENTERIMAGE | SS_REALSIZEIMAGE)) == 0) {
-                    SetWindowPos(hwnd, nullptr, 0, 0, kIconSize, kIconSize, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    SetWindowPos(hwnd, nullptr, 0, 0, kIconSize, kIconSize,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
                 }
             }
             return 0;
@@ -260,7 +290,9 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
             GlyphText(dc, r, "X", RGB(255, 255, 255));
             break;
         case Shape::Exclamation: {
-            POINT triangle[3] = {{x + kIconSize / 2, y + 1}, {x + kIconSize - 2, y + kIconSize - 3}, {x + 1, y + kIconSize - 3}};
+            POINT triangle[3] = {{x + kIconSize / 2, y + 1},
+                                 {x + kIconSize - 2, y + kIconSize - 3},
+                                 {x + 1, y + kIconSize - 3}};
             HBRUSH brush = CreateSolidBrush(RGB(255, 255, 0));
             HGDIOBJ old = SelectObject(dc, brush);
             Polygon(dc, triangle, 3);
