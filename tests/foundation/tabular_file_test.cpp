@@ -484,45 +484,64 @@ TEST_F(TabularFile, RefusedPicturesAndBitmapsLeaveTheNextValuesInPlace) {
     }
 }
 
+// Files of other tools may hold texts that read like markers; the scan for the next table
+// passes them over, whether it starts at the file's start or in the middle of QELA's rows.
 TEST_F(TabularFile, ATableStartWrittenAsAValueIsNotATable) {
-    TablePtr a = MakeTable(
-        {Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("MEMO", CELL_LONGTEXT)});
-    TablePtr b = MakeTable({Column("OID", CELL_LONG, 8)});
-    TableRecord* ra = NewTableRecord(a.get());
-    SetRecordCellLong(ra, 0, 1);
-    SetRecordCellFromText(ra, 1, "/BEGIN_TABLE QELB");
-    tq::SetRecordCellHandle(ra, 2, GlobalBytes("first\r\n/BEGIN_TABLE QELB\r\n/BEGIN_TABLE QELC", true));
-    TableRecord* rb = NewTableRecord(b.get());
-    SetRecordCellLong(rb, 0, 42);
-    Written([&](FileStream* s) {
-        return WriteBeginTable(s, "QELA") && WriteTableColumns(s, a.get()) && WriteBeginData(s, "QELA") &&
-               WriteTableRow(s, ra) && WriteTableRow(s, ra) && WriteEndTable(s, "QELA") &&
-               WriteBeginTable(s, "QELB") && WriteTableColumns(s, b.get()) && WriteBeginData(s, "QELB") &&
-               WriteTableRow(s, rb) && WriteEndTable(s, "QELB");
-    });
-    FreeTableRowBlocks(ra);
-    FreeTableRecord(ra);
-    FreeTableRecord(rb);
+    struct Case {
+        const char* what;
+        std::string rows;  // QELA's rows: OID, NAME, MEMO (a long text)
+    };
+    const Case cases[] = {
+        {"a text that begins a table", "1\r\n/BEGIN_TABLE QELB\r\nmemo\r\n"},
+        {"a long text with table starts",
+         "1\r\nn\r\nfirst\\\r\n/BEGIN_TABLE QELB\\\r\n/BEGIN_TABLE QELC\r\n"},
+        {"a table start and a data start",
+         "1\r\n/BEGIN_TABLE QELB\r\n/BEGIN_DATA QELB\r\n2\r\n/BEGIN_TABLE QELC\r\n/BEGIN_DATA QELC\r\n"},
+        {"nameless markers", "1\r\n/BEGIN_TABLE\r\n/BEGIN_DATA\r\n"},
+        {"lower-case markers", "1\r\n/begin_table QELB\r\n/begin_data QELB\r\n"},
+    };
+    for (const Case& c : cases) {
+        for (int skipped : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (skipped ? ", scan from inside the rows" : ""));
+            const std::string file =
+                "/BEGIN_TABLE QELA\r\nOID N8\r\nNAME A30\r\nMEMO TXT\r\n/BEGIN_DATA QELA\r\n" + c.rows +
+                c.rows + "/END_TABLE QELA\r\n\r\n" +
+                "/BEGIN_TABLE QELB\r\nOID N8\r\n/BEGIN_DATA QELB\r\n42\r\n/END_TABLE QELB\r\n\r\n";
+            FileStream* in = OpenText(file);
+            char name[TABLE_NAME_CHARS + 1];
+            std::vector<std::string> names;
+            TablePtr a = MakeTable({Column("OID", CELL_LONG, 8)});
+            if (skipped) {
+                // A reader that takes QELA's first row and leaves the rest.
+                ASSERT_EQ(NextTableName(in, name), 1);
+                names.push_back(name);
+                ASSERT_EQ(ReadTableColumns(in, name, a.get()), 3);
+                TableRecord* r = NewTableRecord(a.get());
+                ASSERT_EQ(ReadTableRow(in, name, r), 1);
+                FreeTableRowBlocks(r);
+                FreeTableRecord(r);
+                char junk[8];
+                ReadTextLine(in, junk, sizeof junk, 0);  // and a line more: a place the scan cannot know
+            }
+            while (NextTableName(in, name))
+                names.push_back(name);
+            EXPECT_EQ(names, (std::vector<std::string>{"QELA", "QELB"}));
+            CloseFileStream(in);
 
-    FileStream* in = Open(Path("out.txt"), kFileRead);
-    char name[TABLE_NAME_CHARS + 1];
-    std::vector<std::string> names;
-    while (NextTableName(in, name))
-        names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"QELA", "QELB"}));
-    CloseFileStream(in);
-
-    in = Open(Path("out.txt"), kFileRead);
-    ASSERT_EQ(SkipToTable(in, "QELB"), 1);
-    ASSERT_EQ(ReadTableColumns(in, "QELB", b.get()), 1);
-    TableRecord* r = NewTableRecord(b.get());
-    ASSERT_EQ(ReadTableRow(in, "QELB", r), 1);
-    char cell[16];
-    FormatRecordCell(r, 0, cell, -1);
-    EXPECT_STREQ(cell, "42");
-    FreeTableRecord(r);
-    EXPECT_EQ(SkipToTable(in, "QELC"), 0);
-    CloseFileStream(in);
+            in = OpenText(file);
+            ASSERT_EQ(SkipToTable(in, "QELB"), 1);
+            TablePtr b = MakeTable({Column("OID", CELL_LONG, 8)});
+            ASSERT_EQ(ReadTableColumns(in, "QELB", b.get()), 1);
+            TableRecord* r = NewTableRecord(b.get());
+            ASSERT_EQ(ReadTableRow(in, "QELB", r), 1);
+            char cell[16];
+            FormatRecordCell(r, 0, cell, -1);
+            EXPECT_STREQ(cell, "42");
+            FreeTableRecord(r);
+            EXPECT_EQ(SkipToTable(in, "QELC"), 0);
+            CloseFileStream(in);
+        }
+    }
 }
 
 TEST_F(TabularFile, LinesLongerThanTheReaderTakesKeepTheNextValuesInPlace) {
@@ -617,7 +636,7 @@ TEST_F(TabularFile, LongTextsRoundTripExactly) {
 TEST_F(TabularFile, FindsAndRewindsTables) {
     FileStream* in = OpenText(
         "/BEGIN_TABLE QELHEAD\r\nNAME A30\r\n/BEGIN_DATA QELHEAD\r\nx\r\n/END_TABLE QELHEAD\r\n\r\n"
-        "/begin_table  qelmodl  \r\nOID N8\r\n/BEGIN_DATA QELMODL\r\n/END_TABLE QELMODL\r\n\r\n");
+        "/BEGIN_TABLE  qelmodl  \r\nOID N8\r\n/BEGIN_DATA QELMODL\r\n/END_TABLE QELMODL\r\n\r\n");
     char name[TABLE_NAME_CHARS + 1];
     ASSERT_EQ(NextTableName(in, name), 1);
     EXPECT_STREQ(name, "QELHEAD");
