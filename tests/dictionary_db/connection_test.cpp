@@ -131,6 +131,12 @@ TEST(OdbcDriverText, MarkersBecomePositionalParametersOfTheSameLength) {
         {"VALUES (:1)", "VALUES (? )"},
         {"ENDS :7", "ENDS ? "},
         {"NO MARKERS", "NO MARKERS"},
+        // Literals, quoted names and casts keep their colons.
+        {"SELECT 'at 12:30' FROM T WHERE ID=:1", "SELECT 'at 12:30' FROM T WHERE ID=? "},
+        {"WHERE A='it''s :1' AND B=:2", "WHERE A='it''s :1' AND B=? "},
+        {"SELECT \"A:1\" FROM T WHERE B=:1", "SELECT \"A:1\" FROM T WHERE B=? "},
+        {"SELECT X::INTEGER FROM T WHERE Y=:1", "SELECT X::INTEGER FROM T WHERE Y=? "},
+        {"WHERE A= AND B=:1", "WHERE A= AND B=? "},
     };
     for (const Case& k : cases) {
         std::string text = k.in;
