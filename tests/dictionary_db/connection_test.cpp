@@ -89,9 +89,7 @@ protected:
 };
 
 TEST_F(LoginTest, WrongPasswordFailsWithTheDriversMessageInABox) {
-    if (!PostgresAvailable()) {
-        GTEST_SKIP() << "PostgreSQL is not available: run the tests through tools/test-services.sh";
-    }
+    TQ_REQUIRE_POSTGRES();
     DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
     automation::ClearPrompts();
     automation::AnswerMessageBox("", IDOK, "SQL Error");
@@ -105,9 +103,7 @@ TEST_F(LoginTest, WrongPasswordFailsWithTheDriversMessageInABox) {
 }
 
 TEST_F(LoginTest, PasswordWithSemicolonsAndBracesIsAPasswordNotAttributes) {
-    if (!PostgresAvailable()) {
-        GTEST_SKIP() << "PostgreSQL is not available: run the tests through tools/test-services.sh";
-    }
+    TQ_REQUIRE_POSTGRES();
     DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
     const std::string password = "a;DSN=other;PWD={x}";
     ASSERT_TRUE(RunAdminSql(source, "CREATE ROLE tqsemi LOGIN PASSWORD 'a;DSN=other;PWD={x}'"));
