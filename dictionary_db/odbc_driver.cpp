@@ -1,8 +1,6 @@
 #include "dictionary_db/odbc_driver.h"
 
-#include <strings.h>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +12,7 @@
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/statement_cache.h"
 #include "foundation/date_time.h"
+#include "platform/kernel/ascii_case.h"
 #include "platform/windows.h"
 #include "resources/database_ids.h"
 
@@ -34,22 +33,8 @@ void CopyCut(char* out, const char* in, std::size_t max) {
     out[n] = '\0';
 }
 
-bool EndsWithNoCase(const std::string& text, const char* tail) {
-    std::size_t n = std::strlen(tail);
-    if (text.size() < n) {
-        return false;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[text.size() - n + i])) !=
-            std::toupper(static_cast<unsigned char>(tail[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool IsSqlServerFamilyName(const std::string& name) {
-    return EndsWithNoCase(name, "SQL SERVER") || EndsWithNoCase(name, "VORTAX");
+    return tq::EndsWithNoCase(name, "SQL SERVER") || tq::EndsWithNoCase(name, "VORTAX");
 }
 
 BOOL Report(DbConnection* c, DbCursorSlot* slot, short rc, HWND hwnd = nullptr) {
@@ -418,7 +403,7 @@ BOOL OdbcFetch(HWND hwnd, DbCursorSlot* slot) {
 
 bool IsPreferredName(const std::vector<std::string>& preferred, const char* name) {
     for (const std::string& p : preferred) {
-        if (strcasecmp(p.c_str(), name) == 0) {
+        if (name != nullptr && tq::EqualsNoCase(p, name)) {
             return true;
         }
     }
