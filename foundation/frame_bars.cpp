@@ -1,6 +1,7 @@
 #include "foundation/frame_bars.h"
 
 #include "foundation/application.h"
+#include "foundation/mdi_frame.h"
 #include "foundation/memory_block.h"
 #include "foundation/status_bar.h"
 #include "foundation/tool_bar.h"
