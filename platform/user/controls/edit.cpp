@@ -11,6 +11,7 @@
 #include "platform/user/clipboard.h"
 #include "platform/user/controls/control_state.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/controls/edit_layout.h"
 #include "platform/user/controls/wiped_text.h"
 #include "platform/user/user.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr size_t kSingleLineLimit = 32767;
 constexpr size_t kMaxLimit = 0x7FFFFFFE;
-constexpr size_t kAll = static_cast<size_t>(-1);
 
 struct UndoRecord {
     bool valid = false;
@@ -45,10 +45,7 @@ struct EditControl : controls::KeptState {
     bool redraw = true;
     char password = 0;
     UndoRecord undo;
-    // Starts of the displayed lines; valid for the text before validFrom (kAll: all).
-    std::vector<size_t> lines{0};
-    size_t validFrom = kAll;
-    int layoutWidth = -1;
+    controls::EditLines lines;
     int top = 0;
     int xOffset = 0;
     int tabWidth = 0;
@@ -84,25 +81,14 @@ char Mask(const EditControl* e) {
     return Multi(e) ? 0 : e->password;
 }
 
-bool IsBreakAt(const WipedText& t, size_t i) {
-    return i + 1 < t.size() && t[i] == '\r' && t[i + 1] == '\n';
+controls::EditMeasure Measure(const EditControl* e) {
+    return controls::EditMeasure{e->fm, e->tabWidth, Mask(e)};
 }
-
 int CharWidth(const EditControl* e, unsigned char c, int x) {
-    if (char m = Mask(e))
-        return e->fm->widths[static_cast<unsigned char>(m)];
-    if (c == '\t') {
-        const int tab = e->tabWidth > 0 ? e->tabWidth : 8 * e->fm->averageWidth;
-        return tab - x % tab;
-    }
-    return e->fm->widths[c];
+    return Measure(e).CharWidth(c, x);
 }
-
 int TextWidth(const EditControl* e, size_t from, size_t to) {
-    int x = 0;
-    for (size_t i = from; i < to; ++i)
-        x += CharWidth(e, static_cast<unsigned char>(e->text[i]), x);
-    return x;
+    return Measure(e).TextWidth(e->text, from, to);
 }
 
 RECT Client(const EditControl* e) {
@@ -129,77 +115,17 @@ int TextAreaWidth(const EditControl* e) {
     return std::max(0, static_cast<int>(rc.right - rc.left) - e->leftMargin - e->rightMargin);
 }
 
-// The start of the CR LF line that holds pos.
-size_t LogicalLineStart(const EditControl* e, size_t pos) {
-    for (size_t i = pos; i >= 2; --i) {
-        if (e->text[i - 1] == '\n' && e->text[i - 2] == '\r')
-            return i;
-    }
-    return 0;
-}
-
 void Invalidate(EditControl* e, size_t from) {
-    const size_t start = LogicalLineStart(e, std::min(from, e->text.size()));
-    e->validFrom = std::min(e->validFrom, start);
+    e->lines.Changed(e->text, from);
 }
-
 void EnsureLayout(EditControl* e) {
-    const int width = Wraps(e) ? TextAreaWidth(e) : 0;
-    if (width != e->layoutWidth) {
-        e->layoutWidth = width;
-        e->validFrom = 0;
-    }
-    if (e->validFrom == kAll)
-        return;
-    if (!Multi(e)) {
-        e->lines.assign(1, 0);
-        e->validFrom = kAll;
-        return;
-    }
-    const WipedText& t = e->text;
-    size_t s = e->validFrom;
-    e->lines.erase(std::lower_bound(e->lines.begin(), e->lines.end(), s), e->lines.end());
-    for (;;) {
-        e->lines.push_back(s);
-        size_t end = t.find("\r\n", s);
-        if (end == std::string::npos)
-            end = t.size();
-        if (width > 0) {
-            size_t lineStart = s, breakAt = std::string::npos;
-            int x = 0;
-            for (size_t i = s; i < end; ++i) {
-                const auto c = static_cast<unsigned char>(t[i]);
-                int w = CharWidth(e, c, x);
-                // Blanks hang past the edge; a word that does not fit goes to the next line.
-                if (x + w > width && i > lineStart && c != ' ') {
-                    lineStart = breakAt != std::string::npos ? breakAt : i;
-                    breakAt = std::string::npos;
-                    e->lines.push_back(lineStart);
-                    x = TextWidth(e, lineStart, i);
-                    w = CharWidth(e, c, x);
-                }
-                x += w;
-                if (c == ' ' || c == '\t')
-                    breakAt = i + 1;
-            }
-        }
-        if (end >= t.size())
-            break;
-        s = end + 2;
-    }
-    e->validFrom = kAll;
+    e->lines.Ensure(e->text, Multi(e), Wraps(e) ? TextAreaWidth(e) : 0, Measure(e));
 }
-
 size_t LineOf(const EditControl* e, size_t pos) {
-    return static_cast<size_t>(std::upper_bound(e->lines.begin(), e->lines.end(), pos) - e->lines.begin()) -
-           1;
+    return e->lines.LineOf(pos);
 }
-
 size_t LineEnd(const EditControl* e, size_t line) {
-    if (line + 1 >= e->lines.size())
-        return e->text.size();
-    const size_t next = e->lines[line + 1];
-    return next >= 2 && IsBreakAt(e->text, next - 2) ? next - 2 : next;
+    return e->lines.LineEnd(e->text, line);
 }
 
 size_t SelStart(const EditControl* e) {
@@ -220,7 +146,7 @@ void UpdateScrollBars(EditControl* e) {
     SCROLLINFO si{sizeof si,
                   SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                   0,
-                  static_cast<int>(e->lines.size()) - 1,
+                  static_cast<int>(e->lines.Count()) - 1,
                   static_cast<UINT>(VisibleLines(e)),
                   e->top,
                   0};
@@ -233,7 +159,7 @@ void UpdateScrollBars(EditControl* e) {
 }
 
 int MaxTop(EditControl* e) {
-    return std::max(0, static_cast<int>(e->lines.size()) - VisibleLines(e));
+    return std::max(0, static_cast<int>(e->lines.Count()) - VisibleLines(e));
 }
 
 void ScrollCaret(EditControl* e) {
@@ -342,7 +268,7 @@ void SetText(EditControl* e, const char* text) {
     SetUndo(e, UndoRecord{});
     e->typing = false;
     e->modified = false;
-    e->validFrom = 0;
+    e->lines.ChangedAll();
     EnsureLayout(e);
     UpdateScrollBars(e);
     Repaint(e);
@@ -406,12 +332,12 @@ void Paste(EditControl* e) {
 size_t NextChar(const EditControl* e, size_t p) {
     if (p >= e->text.size())
         return e->text.size();
-    return IsBreakAt(e->text, p) ? p + 2 : p + 1;
+    return controls::IsBreakAt(e->text, p) ? p + 2 : p + 1;
 }
 size_t PrevChar(const EditControl* e, size_t p) {
     if (p == 0)
         return 0;
-    return p >= 2 && IsBreakAt(e->text, p - 2) ? p - 2 : p - 1;
+    return p >= 2 && controls::IsBreakAt(e->text, p - 2) ? p - 2 : p - 1;
 }
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -456,7 +382,7 @@ size_t PosFromPoint(EditControl* e, int x, int y) {
     int line = e->top + (y - TextTop(e)) / LineHeight(e);
     if (y < TextTop(e))
         line = e->top - 1;
-    line = std::clamp(line, 0, static_cast<int>(e->lines.size()) - 1);
+    line = std::clamp(line, 0, static_cast<int>(e->lines.Count()) - 1);
     return PosInLine(e, static_cast<size_t>(line), x - e->leftMargin + e->xOffset);
 }
 
@@ -515,7 +441,7 @@ void KeyDown(EditControl* e, WPARAM vk) {
             const int step = (vk == VK_UP || vk == VK_DOWN) ? 1 : std::max(1, VisibleLines(e) - 1);
             const int dir = (vk == VK_UP || vk == VK_PRIOR) ? -1 : 1;
             const int target =
-                std::clamp(static_cast<int>(line) + dir * step, 0, static_cast<int>(e->lines.size()) - 1);
+                std::clamp(static_cast<int>(line) + dir * step, 0, static_cast<int>(e->lines.Count()) - 1);
             if (vk == VK_PRIOR || vk == VK_NEXT)
                 e->top = std::clamp(e->top + dir * step, 0, MaxTop(e));
             MoveCaret(e, PosInLine(e, static_cast<size_t>(target), XOf(e, e->caret)), shift);
@@ -652,7 +578,7 @@ void Paint(EditControl* e) {
         const size_t sa = SelStart(e), sb = SelEnd(e);
         const bool showSel = sa < sb && (e->focused || (Style(e) & ES_NOHIDESEL) != 0);
         const int lh = LineHeight(e), y0 = TextTop(e), x0 = e->leftMargin - e->xOffset;
-        const int last = std::min<int>(static_cast<int>(e->lines.size()), e->top + VisibleLines(e) + 1);
+        const int last = std::min<int>(static_cast<int>(e->lines.Count()), e->top + VisibleLines(e) + 1);
         for (int line = e->top; line < last; ++line) {
             const size_t ls = e->lines[line], le = LineEnd(e, line);
             const int y = y0 + (line - e->top) * lh;
@@ -756,7 +682,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 s->text = cs->lpszName;
             Hold::Attach(hwnd, s);
             ChangeCase(s, s->text);
-            s->validFrom = 0;
+            s->lines.ChangedAll();
             return TRUE;
         }
         case WM_NCDESTROY:
@@ -791,8 +717,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFONT:
             e->font = reinterpret_cast<HFONT>(wParam);
             e->fm = &controls::MetricsOf(e->font);
-            e->validFrom = 0;
-            e->layoutWidth = -1;
+            e->lines.ChangedAll();
             if (lParam)
                 Repaint(e);
             return 0;
@@ -811,7 +736,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             Repaint(e);
             return 0;
         case WM_STYLECHANGED:
-            e->validFrom = 0;
+            e->lines.ChangedAll();
             Repaint(e);
             return 0;
         case WM_ENABLE:
@@ -993,13 +918,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case EM_GETLINECOUNT:
             EnsureLayout(e);
-            return static_cast<LRESULT>(e->lines.size());
+            return static_cast<LRESULT>(e->lines.Count());
         case EM_LINEINDEX: {
             EnsureLayout(e);
             const auto line = static_cast<LONG_PTR>(wParam);
             if (line < 0)
                 return static_cast<LRESULT>(e->lines[LineOf(e, e->caret)]);
-            if (static_cast<size_t>(line) >= e->lines.size())
+            if (static_cast<size_t>(line) >= e->lines.Count())
                 return -1;
             return static_cast<LRESULT>(e->lines[static_cast<size_t>(line)]);
         }
@@ -1022,7 +947,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             WORD size = 0;
             std::memcpy(&size, buffer, sizeof size);
             const size_t line = Multi(e) ? static_cast<size_t>(wParam) : 0;
-            if (line >= e->lines.size())
+            if (line >= e->lines.Count())
                 return 0;
             const size_t start = e->lines[line];
             const size_t n = std::min<size_t>(LineEnd(e, line) - start, size);
@@ -1048,7 +973,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
             SetWindowLong(hwnd, GWL_STYLE,
                           wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD)));
-            e->validFrom = 0;
+            e->lines.ChangedAll();
             Repaint(e);
             return 0;
         }
@@ -1090,7 +1015,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 e->leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
             if ((wParam & EC_RIGHTMARGIN) != 0)
                 e->rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
-            e->validFrom = 0;
+            e->lines.ChangedAll();
             Repaint(e);
             return 0;
         case EM_GETMARGINS:
@@ -1109,7 +1034,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const auto* stops = reinterpret_cast<const INT*>(lParam);
             const int dlu = wParam == 0 ? 32 : (stops != nullptr ? stops[0] : 32);
             e->tabWidth = std::max(1, dlu * e->fm->averageWidth / 4);
-            e->validFrom = 0;
+            e->lines.ChangedAll();
             Repaint(e);
             return TRUE;
         }
