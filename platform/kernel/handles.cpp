@@ -44,6 +44,7 @@ bool IsKnownKind(unsigned kind) {
         case HandleKind::FileSearch:
         case HandleKind::Heap:
         case HandleKind::GlobalMemory:
+        case HandleKind::Resource:
         case HandleKind::Module:
         case HandleKind::DdeConversation:
         case HandleKind::DdeString:

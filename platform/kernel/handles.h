@@ -1,5 +1,5 @@
 // One space for every handle the platform hands out: windows, menus, GDI objects, device
-// contexts, files, heaps, memory blocks, modules. A handle is a slot index, a generation
+// contexts, files, heaps, memory blocks, modules, resources. A handle is a slot index, a generation
 // and a kind packed into one pointer-sized value, never a raw pointer, so
 //  - a handle of one kind given to a function of another is refused before any lookup,
 //  - a handle whose object is gone is refused for ever: a slot is retired, not reused,
@@ -40,6 +40,7 @@ enum class HandleKind : std::uint8_t {
     FileSearch = 13,
     Heap = 14,
     GlobalMemory = 15,  // low bits never 0, so no malloc'ed pointer (a fixed block) looks like one
+    Resource = 16,
     Module = 17,
     DdeConversation = 18,
     DdeString = 19,
