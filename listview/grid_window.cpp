@@ -404,12 +404,8 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    // Nothing thrown may reach the window manager (a row count beyond memory, say).
-    try {
-        return HandleMessage(hwnd, msg, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
+    // A row count beyond memory is answered by the window manager, as memory running out is.
+    return HandleMessage(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace tq::datatbl
