@@ -5,16 +5,13 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/kernel/system.h"
 #include "platform/user/menu.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
 #include "platform/user/paint.h"
 #include "platform/user/paint_hooks.h"
 #include "platform/user/window_internal.h"
-#if __has_include("platform/kernel/system.h")
-#include "platform/kernel/system.h"
-#define TQ_HAVE_SET_LAST_ERROR 1
-#endif
 
 namespace tq::user {
 namespace {
@@ -53,11 +50,7 @@ ULONG_PTR NextHandleValue() {
 }
 
 void SetLastErrorCode(DWORD code) {
-#ifdef TQ_HAVE_SET_LAST_ERROR
     SetLastError(code);
-#else
-    (void)code;
-#endif
 }
 
 Window* Get(HWND hwnd) {
