@@ -1,6 +1,5 @@
 #include "platform/gdi/dc.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/handle_table.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/metafile_internal.h"
@@ -16,13 +14,15 @@
 #include "platform/gdi/region.h"
 #include "platform/gdi/screen.h"
 #include "platform/gdi/surface_dc.h"
+#include "platform/kernel/ascii_case.h"
+#include "platform/kernel/handles.h"
 
 namespace tq::gdi {
 
 namespace {
 
-HandleTable<Dc>& Dcs() {
-    static HandleTable<Dc> table(0x9);
+const kernel::HandleTable<Dc>& Dcs() {
+    static constexpr kernel::HandleTable<Dc> table(kernel::HandleKind::Dc);
     return table;
 }
 
@@ -43,7 +43,7 @@ constexpr int kA4Width = 2480;  // dots at 300 dpi
 constexpr int kA4Height = 3508;
 
 bool SameName(LPCSTR a, const char* b) {
-    return a && strcasecmp(a, b) == 0;
+    return a && tq::EqualsNoCase(a, b);
 }
 
 void SetDisplay(Dc& dc) {
@@ -106,7 +106,7 @@ HDC AddDc(std::unique_ptr<Dc> dc) {
 
 Dc* FindDc(HDC h) {
     // The table keeps the DC alive until DeleteDC; callers use it within one call.
-    return Dcs().Find(reinterpret_cast<std::uintptr_t>(h)).get();
+    return Dcs().Get(reinterpret_cast<std::uintptr_t>(h));
 }
 
 bool RemoveDc(HDC h) {

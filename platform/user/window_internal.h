@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/ascii_case.h"
 #include "platform/user/scroll.h"
 #include "platform/user/window.h"
 
@@ -78,8 +79,6 @@ Window* GetOrFail(HWND hwnd);
 int ExtraSlotOf(int offset, int byteCount);
 Window* Desktop();
 bool IsTopLevel(const Window* w);
-// Windows' own handle values: increasing, never reused in a run.
-ULONG_PTR NextHandleValue();
 
 // Frame widths of the non-client area for a window's styles.
 RECT NonClientInsets(const Window* w);
@@ -119,8 +118,6 @@ DWORD MessageClock();
 bool NeedsPaint(const Window* w);
 HWND FindWindowToPaint(HWND filter);
 
-std::string ToLower(std::string_view s);
-bool EqualsNoCase(std::string_view a, std::string_view b);
 // Name of a resource argument: the text, or "#n" for MAKEINTRESOURCE(n).
 std::string ResourceName(LPCSTR name);
 // strict test runs (TQ_TEST=1): nothing may wait for a person.
