@@ -9,11 +9,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND TQ_WARNINGS -Wno-restrict)
 endif()
 
-# tq_library(<name> DEPS <libs...> [EXTRA <sources...>])
-# One static library per source folder; its sources are every .cpp below the folder.
+# tq_library(<name> [DIR <subfolder>] DEPS <libs...> [EXTRA <sources...>])
+# One static library per source folder; its sources are every .cpp below the folder
+# (below DIR when the folder holds several libraries).
 function(tq_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXTRA" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(dir ${dir}/${ARG_DIR})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs AND NOT ARG_EXTRA)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -51,12 +56,31 @@ function(tq_loads_listview target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  target_link_options(${target} PRIVATE
-    "LINKER:--whole-archive" "$<TARGET_FILE:tq_platform>" "LINKER:--no-whole-archive")
+  set(archives)
+  foreach(layer ${TQ_PLATFORM_LAYERS})
+    list(APPEND archives "$<TARGET_FILE:tq_platform_${layer}>")
+  endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
   set(copy ${target}_listview_library)
   add_custom_target(${copy}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tqdtbl32> $<TARGET_FILE_DIR:${target}>/
     DEPENDS tqdtbl32
     VERBATIM)
   add_dependencies(${target} ${copy} tq_platform)
+endfunction()
+
+# The platform layer's libraries, lowest first; each links only the ones before it.
+set(TQ_PLATFORM_LAYERS kernel gdi user commdlg)
+
+# tq_layer_link_check(<library>)
+# Links every object of <library> into a shared object against only what the library
+# itself links (the layers below it), with no undefined symbol allowed: a call that
+# reaches up a layer fails the build.
+function(tq_layer_link_check library)
+  set(check ${library}_link_check)
+  add_library(${check} SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_options(${check} PRIVATE "LINKER:--no-undefined"
+    "LINKER:--whole-archive" "$<TARGET_FILE:${library}>" "LINKER:--no-whole-archive")
+  add_dependencies(${check} ${library})
+  target_link_libraries(${check} PRIVATE ${library})
 endfunction()

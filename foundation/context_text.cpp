@@ -6,6 +6,7 @@
 #include "foundation/colors.h"
 #include "foundation/text_scanner.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/window_dc.h"
 
 namespace {
 

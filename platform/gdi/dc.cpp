@@ -12,13 +12,10 @@
 #include "platform/gdi/metafile_internal.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
+#include "platform/gdi/screen.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/kernel/ascii_case.h"
 #include "platform/kernel/handles.h"
-#if __has_include("platform/user/metrics.h")
-#include "platform/user/metrics.h"
-#define TQ_HAVE_SCREEN_METRICS 1
-#endif
 
 namespace tq::gdi {
 
@@ -50,9 +47,9 @@ bool SameName(LPCSTR a, const char* b) {
 }
 
 void SetDisplay(Dc& dc) {
-    dc.horzRes = DisplayWidth();
-    dc.vertRes = DisplayHeight();
-    dc.dpiX = dc.dpiY = DisplayDpi();
+    dc.horzRes = tq::ScreenWidth();
+    dc.vertRes = tq::ScreenHeight();
+    dc.dpiX = dc.dpiY = tq::ScreenDpi();
 }
 
 void AcquireState(DcState& s) {
@@ -168,30 +165,6 @@ std::vector<RECT> EffectiveClip(Dc& dc, const Target& t) {
             out.push_back(c);
     }
     return out;
-}
-
-int DisplayWidth() {
-#ifdef TQ_HAVE_SCREEN_METRICS
-    return GetSystemMetrics(SM_CXSCREEN);
-#else
-    return 1024;
-#endif
-}
-
-int DisplayHeight() {
-#ifdef TQ_HAVE_SCREEN_METRICS
-    return GetSystemMetrics(SM_CYSCREEN);
-#else
-    return 768;
-#endif
-}
-
-int DisplayDpi() {
-#ifdef TQ_HAVE_SCREEN_METRICS
-    return tq::ScreenDpi();
-#else
-    return 96;
-#endif
 }
 
 }  // namespace tq::gdi

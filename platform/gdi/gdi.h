@@ -20,4 +20,3 @@
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/gdi/text.h"
-#include "platform/gdi/window_dc.h"

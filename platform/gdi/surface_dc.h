@@ -9,12 +9,6 @@
 
 namespace tq::gdi {
 
-// The headless screen every display DC reports: the window manager's screen metrics when
-// present, else 1024x768 at 96 dpi.
-int DisplayWidth();
-int DisplayHeight();
-int DisplayDpi();
-
 // `surface` must be a Cairo image surface; the DC keeps a reference to it. `origin` is where the
 // DC's (0,0) lies in the surface, `visible` the drawable part in the DC's own coordinates.
 HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, RECT visible, HWND hwnd);

@@ -13,12 +13,10 @@
 #include "platform/user/automation.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/control_paint.h"
-#include "platform/user/controls/static.h"
-#include "platform/user/dialog_automation.h"
-#if __has_include("platform/user/controls/standard_controls.h")
 #include "platform/user/controls/standard_controls.h"
-#endif
+#include "platform/user/controls/static.h"
 #include "platform/user/cursor.h"
+#include "platform/user/dialog_automation.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/message_box.h"
@@ -26,6 +24,7 @@
 #include "platform/user/metrics.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/paint.h"
+#include "platform/user/window_dc.h"
 
 namespace {
 
@@ -558,9 +557,7 @@ void RegisterDialogClasses() {
     RegisterClass(&wc);
     RegisterButtonClass();
     RegisterStaticClass();
-#if __has_include("platform/user/controls/standard_controls.h")
     RegisterStandardControls();
-#endif
 }
 
 SIZE DialogBaseUnitsOf(HFONT font) {

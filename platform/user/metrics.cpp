@@ -1,36 +1,7 @@
 #include "platform/user/metrics.h"
 
-namespace {
-
-struct Screen {
-    int width = 1024;
-    int height = 768;
-    int dpi = 96;
-};
-
-Screen& S() {
-    static Screen s;
-    return s;
-}
-
-}  // namespace
-
-namespace tq {
-
-void SetScreenMetrics(int width, int height, int dpi) {
-    if (width > 0 && height > 0 && dpi > 0) {
-        S() = Screen{width, height, dpi};
-    }
-}
-
-int ScreenDpi() {
-    return S().dpi;
-}
-
-}  // namespace tq
-
 int GetSystemMetrics(int index) {
-    const Screen& s = S();
+    const struct { int width, height, dpi; } s{tq::ScreenWidth(), tq::ScreenHeight(), tq::ScreenDpi()};
     // Windows' defaults at 96 dpi, scaled for a denser display.
     auto px = [&s](int v) { return v * s.dpi / 96; };
     switch (index) {

@@ -86,11 +86,7 @@
 
 // System colour indexes (GetSysColor lives with the drawing layer).
 #include "platform/gdi/color.h"
+// The screen the metrics describe (SetScreenMetrics, ScreenDpi).
+#include "platform/gdi/screen.h"
 
 int GetSystemMetrics(int index);
-
-namespace tq {
-// A display presenter reports the real screen here; headless runs keep the default.
-void SetScreenMetrics(int width, int height, int dpi);
-int ScreenDpi();
-}  // namespace tq

@@ -27,3 +27,4 @@
 #include "platform/user/timer.h"
 #include "platform/user/window.h"
 #include "platform/user/window_class.h"
+#include "platform/user/window_dc.h"

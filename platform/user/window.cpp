@@ -5,17 +5,14 @@
 #include <cstring>
 
 #include "platform/kernel/handles.h"
+#include "platform/kernel/out_of_memory.h"
+#include "platform/kernel/system.h"
 #include "platform/user/menu.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
 #include "platform/user/paint.h"
 #include "platform/user/paint_hooks.h"
 #include "platform/user/window_internal.h"
-#if __has_include("platform/kernel/system.h")
-#include "platform/kernel/out_of_memory.h"
-#include "platform/kernel/system.h"
-#define TQ_HAVE_SET_LAST_ERROR 1
-#endif
 
 namespace tq::user {
 namespace {
@@ -54,11 +51,7 @@ LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void SetLastErrorCode(DWORD code) {
-#ifdef TQ_HAVE_SET_LAST_ERROR
     SetLastError(code);
-#else
-    (void)code;
-#endif
 }
 
 Window* Get(HWND hwnd) {

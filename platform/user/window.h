@@ -2,12 +2,10 @@
 // data and properties. Top-level windows are children of the desktop window.
 #pragma once
 
+#include "platform/gdi/rect.h"
 #include "platform/user/messages.h"
 #include "platform/user/window_class.h"
 #include "platform/win_types.h"
-#if __has_include("platform/gdi/rect.h")
-#include "platform/gdi/rect.h"
-#endif
 
 #define WS_OVERLAPPED 0x00000000u
 #define WS_POPUP 0x80000000u

@@ -13,7 +13,7 @@
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/ini_profile.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/window_dc.h"
 #include "platform/user/automation.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/listbox.h"

@@ -9,7 +9,7 @@
 #include "foundation/bitmap_button.h"
 #include "foundation/messages_window.h"
 #include "foundation/status_bar.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/window_dc.h"
 #include "tests/support/glyph.h"
 #include "tests/support/parent_window_test.h"
 #include "tests/support/test_env.h"

@@ -20,7 +20,7 @@
 #include "foundation/tool_bar.h"
 #include "foundation/window_framework.h"
 #include "platform/gdi/png.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/window_dc.h"
 #include "tests/platform/user_test_support.h"
 #include "tests/support/glyph.h"
 #include "tests/support/test_env.h"

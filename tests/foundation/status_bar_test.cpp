@@ -5,7 +5,7 @@
 #include "foundation/application.h"
 #include "foundation/messages_window.h"
 #include "foundation/status_bar.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/window_dc.h"
 #include "resources/messages_window_ids.h"
 #include "tests/platform/user_test_support.h"
 #include "tests/support/test_env.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gdi/window_dc.h"
+#include "platform/user/window_dc.h"
 #include "tests/listview/grid_fixture.h"
 #include "tests/support/test_env.h"
 

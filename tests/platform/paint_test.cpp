@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/window_dc.h"
 #include "platform/user/paint_hooks.h"
 #include "tests/platform/user_test_support.h"
 

@@ -1,6 +1,4 @@
-#include "platform/gdi/window_dc.h"
-
-#if __has_include("platform/user/paint_hooks.h") && __has_include("platform/user/window.h")
+#include "platform/user/window_dc.h"
 
 #include <cairo.h>
 
@@ -180,5 +178,3 @@ HDC GetWindowDC(HWND hwnd) {
 int ReleaseDC(HWND, HDC hdc) {
     return ReleaseSurfaceDC(hdc) ? 1 : 0;
 }
-
-#endif
