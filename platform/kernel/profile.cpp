@@ -235,6 +235,14 @@ bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// A key that would read back as something else: a line break or "=" splits it, and a
+// leading "[" or ";" turns its line into a section header or a comment.
+bool IsBadKey(std::string_view key) {
+    key = Trim(key);
+    return key.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos || key[0] == '[' ||
+           key[0] == ';';
+}
+
 // What a write asks for, applied to the lines of the file.
 struct Edit {
     std::string_view section;
@@ -496,8 +504,7 @@ DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR file) {
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (section == nullptr || HasLineBreak(section) || std::strchr(section, ']') != nullptr ||
-        (key != nullptr && (HasLineBreak(key) || std::strchr(key, '=') != nullptr || Trim(key).empty())) ||
-        (value != nullptr && HasLineBreak(value))) {
+        (key != nullptr && IsBadKey(key)) || (value != nullptr && HasLineBreak(value))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -288,6 +288,30 @@ TEST(Profile, WriteKeepsTheFileMode) {
 
 namespace {
 
+TEST(Profile, KeysThatWouldReadAsSectionsOrCommentsAreRefused) {
+    struct Case {
+        const char* key;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"[Injected]", false}, {"; note", false}, {"  [x", false},
+        {" ;x", false},        {"a[b]", true},    {"a;b", true},
+    };
+    const std::string file = tq::test::MakeScratchDir() + "/keys.ini";
+    WriteFile(file, "[S]\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string before = ReadFile(file);
+        EXPECT_EQ(WritePrivateProfileString("S", c.key, "v", file.c_str()) != FALSE, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(Get("S", c.key, "missing", file), "v");
+        } else {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+            EXPECT_EQ(ReadFile(file), before);
+        }
+    }
+}
+
 TEST(Profile, ANewFileIsPrivateToItsUser) {
     const std::string file = tq::test::MakeScratchDir() + "/private.ini";
     ASSERT_TRUE(WritePrivateProfileString("A", "k", "v", file.c_str()));
