@@ -8,6 +8,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/kernel/out_of_memory.h"
 #include "platform/user/automation.h"
 #include "platform/user/input.h"
 #include "platform/user/timer.h"
@@ -313,7 +314,8 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetLastErrorCode(1400);
         return 0;
     }
-    return w->proc(hwnd, msg, wParam, lParam);
+    const WNDPROC proc = w->proc;
+    return tq::CallOrOutOfMemory([&] { return proc(hwnd, msg, wParam, lParam); }, LRESULT{0});
 }
 
 void PostQuitMessage(int exitCode) {
@@ -345,8 +347,12 @@ LRESULT DispatchMessage(const MSG* msg) {
             if (t.hwnd == msg->hwnd && t.id == msg->wParam &&
                 reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
                 TIMERPROC proc = t.proc;
-                proc(msg->hwnd, WM_TIMER, msg->wParam, MessageClock());
-                return 0;
+                return tq::CallOrOutOfMemory(
+                    [&] {
+                        proc(msg->hwnd, WM_TIMER, msg->wParam, MessageClock());
+                        return LRESULT{0};
+                    },
+                    LRESULT{0});
             }
         }
         return 0;

@@ -12,6 +12,7 @@
 #include "platform/user/paint_hooks.h"
 #include "platform/user/window_internal.h"
 #if __has_include("platform/kernel/system.h")
+#include "platform/kernel/out_of_memory.h"
 #include "platform/kernel/system.h"
 #define TQ_HAVE_SET_LAST_ERROR 1
 #endif
@@ -508,7 +509,10 @@ BOOL IsWindow(HWND hwnd) {
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
+    if (proc == nullptr) {
+        return 0;
+    }
+    return tq::CallOrOutOfMemory([&] { return proc(hwnd, msg, wParam, lParam); }, LRESULT{0});
 }
 
 // ---- window data ----
@@ -624,7 +628,7 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
 namespace {
 
 std::string PropKey(LPCSTR name) {
-    return ToLower(ResourceName(name));
+    return tq::AsciiLower(ResourceName(name));
 }
 
 }  // namespace
@@ -845,7 +849,7 @@ bool MatchesClassAndTitle(const Window* w, const std::shared_ptr<WindowClass>& c
     if (!anyClass && w->cls != cls) {
         return false;
     }
-    return title == nullptr || EqualsNoCase(w->text, title);
+    return title == nullptr || tq::EqualsNoCase(w->text, title);
 }
 
 }  // namespace
