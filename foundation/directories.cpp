@@ -44,12 +44,40 @@ std::string WithoutTrailingSlashes(const char* path) {
     return text;
 }
 
-std::string Qualified(const std::string& path) {
-    char full[tq::kPathChars];
-    return QualifyPath(full, path.c_str()) ? std::string(full) : path;
+// Where a folder really is, whatever names or links lead to it.
+struct FolderId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+    bool operator==(const FolderId&) const = default;
+};
+
+FolderId IdOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(tq::AnsiPathToNative(path).c_str(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, true};
 }
 
-int CopyTree(const std::string& destination, const std::string& source, const std::string& guard) {
+// The destination's own location when it lies inside the source (the source is one of
+// its real ancestors), so the walk can leave it out; unknown otherwise. Ancestors are
+// followed through ".." from the destination itself, so no path text or link can hide it.
+FolderId DestinationInside(const std::string& destination, const FolderId& source) {
+    const FolderId own = IdOf(destination);
+    std::string up = destination;
+    for (FolderId at = own; at.known;) {
+        if (at == source)
+            return own;
+        up += "/..";
+        const FolderId parent = IdOf(up);
+        if (parent == at)
+            break;  // the root is its own parent
+        at = parent;
+    }
+    return {};
+}
+
+int CopyTree(const std::string& destination, const std::string& source, const FolderId& guard) {
     CreateDirectory(destination.c_str(), nullptr);  // an existing one is fine
     WIN32_FIND_DATA data;
     HANDLE find = FindFirstFile((source + "/*.*").c_str(), &data);
@@ -71,7 +99,7 @@ int CopyTree(const std::string& destination, const std::string& source, const st
         std::string to = destination + "/" + name;
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             // A destination inside the source is not copied into itself.
-            if (Qualified(from) == guard)
+            if (guard.known && IdOf(from) == guard)
                 continue;
             copied += CopyTree(to, from, guard);
         } else if (CopyFileContents(to.c_str(), from.c_str())) {
@@ -287,7 +315,8 @@ int CopyDirectoryTree(const char* destination, const char* source) {
     std::string from = WithoutTrailingSlashes(source);
     if (!IsExistingDirectory(from.c_str()))
         return 0;
-    return CopyTree(to, from, Qualified(to));
+    CreateDirectory(to.c_str(), nullptr);  // an existing one is fine; it must exist to be found
+    return CopyTree(to, from, DestinationInside(to, IdOf(from)));
 }
 
 int SaveTextFile(HWND owner, char* text, const char* path) {

@@ -19,76 +19,19 @@
 #include "foundation/message_boxes.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/file_replace.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/text.h"
 #include "resources/files_ids.h"
 
 namespace {
 
-// A file being replaced: the new content goes to a private file in the same folder, which
-// takes the target's name in one step when it is complete.
-class FileReplacement {
-public:
-    // Whether the target is replaced this way: a new name, or a regular file (also
-    // through a link). Devices and pipes are written directly.
-    static bool Applies(const std::string& native) {
-        struct stat st {};
-        return ::stat(native.c_str(), &st) != 0 || S_ISREG(st.st_mode);
-    }
-    // The private file, open for reading and writing; -1 (errno set) on failure.
-    int Begin(const std::string& native) {
-        target_ = native;
-        char resolved[PATH_MAX];
-        struct stat st {};
-        if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(native.c_str(), resolved))
-            target_ = resolved;  // replace the file the link leads to, not the link
-        mode_t mode;
-        if (::stat(target_.c_str(), &st) == 0) {
-            // A read-only file, or one the user may not write, stays untouched.
-            if (!(st.st_mode & S_IWUSR) || ::access(target_.c_str(), W_OK) != 0) {
-                errno = EACCES;
-                return -1;
-            }
-            mode = st.st_mode & 07777;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        auto slash = target_.find_last_of('/');
-        std::string folder = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
-        std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-        temp_ = (folder.empty() ? std::string() : folder) + "/." + name + ".XXXXXX";
-        int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
-        if (fd < 0) {
-            temp_.clear();
-            return -1;
-        }
-        ::fchmod(fd, mode);
-        return fd;
-    }
-    bool Active() const { return !temp_.empty(); }
-    const std::string& TempPath() const { return temp_; }
-    void MarkFailed() { failed_ = true; }
-    bool Failed() const { return failed_; }
-    bool Commit() {
-        bool ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
-        if (!ok)
-            ::unlink(temp_.c_str());
-        temp_.clear();
-        return ok;
-    }
-    void Abandon() {
-        if (!temp_.empty())
-            ::unlink(temp_.c_str());
-        temp_.clear();
-    }
-
-private:
-    std::string target_;
-    std::string temp_;
-    bool failed_ = false;
-};
+// Whether a file opened in create mode is replaced rather than written in place: a new
+// name, or a regular file (also through a link). Devices and pipes are written directly.
+bool IsReplaced(const std::string& native) {
+    struct stat st {};
+    return ::stat(native.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
 
 }  // namespace
 
@@ -103,7 +46,7 @@ struct FileStream {
     // failed write left it unknown.
     long position = 0;
     tq::StreamNote note{-1, 0, 0};
-    FileReplacement replacement;
+    tq::FileReplacement replacement;
 };
 
 namespace {
@@ -117,8 +60,8 @@ constexpr int kCtrlZ = 26;
 long gMarkedPosition = 0;
 
 // Files opened in create mode through OpenFileHandle, until they are closed.
-std::unordered_map<HANDLE, FileReplacement>& PendingHandles() {
-    static std::unordered_map<HANDLE, FileReplacement> pending;
+std::unordered_map<HANDLE, tq::FileReplacement>& PendingHandles() {
+    static std::unordered_map<HANDLE, tq::FileReplacement> pending;
     return pending;
 }
 
@@ -497,13 +440,15 @@ FileStream* OpenFileStream(HWND owner, char* path, int mode) {
     auto stream = std::make_unique<FileStream>();
     stream->binary = mode & kFileBinary;
     std::string native = tq::AnsiPathToNative(path);
-    if (base == kFileCreate && FileReplacement::Applies(native)) {
-        int fd = stream->replacement.Begin(native);
-        if (fd >= 0)
-            stream->file = ::fdopen(fd, "wb+");
-        if (fd >= 0 && !stream->file) {
-            ::close(fd);
-            stream->replacement.Abandon();
+    if (base == kFileCreate && IsReplaced(native)) {
+        if (stream->replacement.Begin(native)) {
+            // The stream has a descriptor of its own; the replacement keeps its one to commit.
+            const int fd = ::fcntl(stream->replacement.Descriptor(), F_DUPFD_CLOEXEC, 0);
+            stream->file = fd >= 0 ? ::fdopen(fd, "wb+") : nullptr;
+            if (fd >= 0 && !stream->file)
+                ::close(fd);
+            if (!stream->file)
+                stream->replacement.Abandon();
         }
     } else if (base == kFileCreate) {
         stream->file = _fsopen(path, "wb+", _SH_DENYNO);
@@ -521,8 +466,6 @@ int CloseFileStream(FileStream* stream) {
     if (!stream)
         return 0;
     bool ok = std::fflush(stream->file) == 0 && !std::ferror(stream->file) && !stream->failed;
-    if (ok && stream->replacement.Active())
-        ok = ::fsync(fileno(stream->file)) == 0;
     if (std::fclose(stream->file) != 0)
         ok = false;
     if (stream->replacement.Active())
@@ -577,12 +520,10 @@ HANDLE OpenFileHandle(HWND owner, char* path, int mode) {
         return nullptr;
     HANDLE file = INVALID_HANDLE_VALUE;
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    if (base == kFileCreate && FileReplacement::Applies(tq::AnsiPathToNative(path))) {
-        FileReplacement replacement;
-        int fd = replacement.Begin(tq::AnsiPathToNative(path));
-        if (fd >= 0) {
-            ::close(fd);
-            std::string temp = tq::NativePathToAnsi(replacement.TempPath());
+    if (base == kFileCreate && IsReplaced(tq::AnsiPathToNative(path))) {
+        tq::FileReplacement replacement;
+        if (replacement.Begin(tq::AnsiPathToNative(path))) {
+            std::string temp = tq::NativePathToAnsi(replacement.TemporaryPath());
             file = CreateFile(temp.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0,
                               nullptr);
             if (file == INVALID_HANDLE_VALUE)
@@ -612,15 +553,11 @@ int CloseFileHandle(HANDLE file) {
     auto it = PendingHandles().find(file);
     if (it == PendingHandles().end())
         return CloseHandle(file) ? 1 : 0;
-    FileReplacement replacement = std::move(it->second);
+    tq::FileReplacement replacement = std::move(it->second);
     PendingHandles().erase(it);
-    bool ok = !replacement.Failed() && FlushFileBuffers(file);
     if (!CloseHandle(file))
-        ok = false;
-    if (ok)
-        return replacement.Commit() ? 1 : 0;
-    replacement.Abandon();
-    return 0;
+        return 0;  // the replacement, dropped here, leaves the old file
+    return replacement.Commit() ? 1 : 0;
 }
 
 int FlushFileHandle(HANDLE file) {

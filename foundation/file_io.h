@@ -10,7 +10,8 @@
 //
 // A file opened in create mode (2) is written to a private file in the same folder and
 // takes the place of the old one only when it is closed after a complete write, so a
-// failure always leaves the old file as it was.
+// failure always leaves the old file as it was (platform/kernel/file_replace.h). A replaced
+// file keeps its permissions; a new one is private to its user.
 #pragma once
 
 #include "platform/win_types.h"

@@ -1,7 +1,5 @@
 #include "platform/gdi/dc.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -64,12 +62,7 @@ void AcquireState(DcState& s) {
 Dc::Dc() = default;
 
 Dc::~Dc() {
-    if (pdf) {
-        if (pdf->surface)
-            cairo_surface_destroy(pdf->surface);
-        if (!pdf->tempPath.empty())
-            unlink(pdf->tempPath.c_str());
-    }
+    pdf.reset();
     if (surface)
         cairo_surface_destroy(surface);
 }

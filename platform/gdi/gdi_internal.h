@@ -13,6 +13,7 @@
 
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/rect.h"
+#include "platform/kernel/file_replace.h"
 
 namespace tq::gdi {
 
@@ -99,12 +100,23 @@ struct DcState {
 };
 
 // A printed document: pages go to a temporary file that replaces the output only when complete.
+// A document being printed: Cairo streams it into the replacement of the output file,
+// which takes the file's place at EndDoc. Dropping an unfinished job removes its temporary.
 struct PdfJob {
-    std::string finalPath;
-    std::string tempPath;
+    tq::FileReplacement output;
     cairo_surface_t* surface = nullptr;
     bool pageOpen = false;
     int pages = 0;
+
+    PdfJob() = default;
+    PdfJob(const PdfJob&) = delete;
+    PdfJob& operator=(const PdfJob&) = delete;
+    ~PdfJob() {
+        // Abandoned first, so the surface's last flush writes nothing.
+        output.Abandon();
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
 };
 
 struct Dc {

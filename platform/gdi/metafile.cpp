@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/metafile_internal.h"
+#include "platform/kernel/file_replace.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 
@@ -35,11 +36,7 @@ std::uint32_t Read32(const std::uint8_t* p) {
 }
 
 bool WriteBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return tq::ReplaceFileContents(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 // Bits as stored for `type` (1 memory, 2 disk): only the header's type word differs.

@@ -1,43 +1,28 @@
 #include "platform/gdi/png.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/file_replace.h"
 
 namespace tq::gdi {
 
 namespace {
 
-cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length
-               ? CAIRO_STATUS_SUCCESS
-               : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t WriteToReplacement(void* closure, const unsigned char* data, unsigned int length) {
+    return static_cast<tq::FileReplacement*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                           : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// Written to a new temporary file beside the target and renamed over it, so a reader never
-// sees half a picture.
+// The picture takes the file's place only when complete, so a reader never sees half of it.
 bool WritePng(cairo_surface_t* surface, const std::string& path) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
+    tq::FileReplacement replacement;
+    if (!replacement.Begin(path))
         return false;
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        close(fd);
-        unlink(temp.c_str());
+    if (cairo_surface_write_to_png_stream(surface, WriteToReplacement, &replacement) !=
+        CAIRO_STATUS_SUCCESS) {
+        replacement.Abandon();
         return false;
     }
-    const bool written =
-        cairo_surface_write_to_png_stream(surface, WriteToFile, file) == CAIRO_STATUS_SUCCESS;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return replacement.Commit();
 }
 
 }  // namespace

@@ -1,10 +1,6 @@
 #include "platform/gdi/printer.h"
 
 #include <cairo-pdf.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/text.h"
@@ -19,13 +15,12 @@ Dc* PrinterDc(HDC hdc) {
 }
 
 void DropJob(Dc& dc) {
-    if (!dc.pdf)
-        return;
-    if (dc.pdf->surface)
-        cairo_surface_destroy(dc.pdf->surface);
-    if (!dc.pdf->tempPath.empty())
-        unlink(dc.pdf->tempPath.c_str());
     dc.pdf.reset();
+}
+
+cairo_status_t WriteToOutput(void* closure, const unsigned char* data, unsigned int length) {
+    return static_cast<tq::FileReplacement*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                           : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
@@ -41,20 +36,12 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
         return SP_ERROR;
 
     auto job = std::make_unique<PdfJob>();
-    job->finalPath = output;
-    std::string pattern = output + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
+    if (!job->output.Begin(output))
         return SP_ERROR;
-    close(fd);
-    job->tempPath = pattern;
     const double widthPt = dc->physWidth * 72.0 / dc->dpiX, heightPt = dc->physHeight * 72.0 / dc->dpiY;
-    job->surface = cairo_pdf_surface_create(job->tempPath.c_str(), widthPt, heightPt);
-    if (cairo_surface_status(job->surface) != CAIRO_STATUS_SUCCESS) {
-        dc->pdf = std::move(job);
-        DropJob(*dc);
+    job->surface = cairo_pdf_surface_create_for_stream(WriteToOutput, &job->output, widthPt, heightPt);
+    if (cairo_surface_status(job->surface) != CAIRO_STATUS_SUCCESS)
         return SP_ERROR;
-    }
     if (info && info->lpszDocName) {
         cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_TITLE,
                                        tq::AnsiToUtf8(info->lpszDocName).c_str());
@@ -89,14 +76,9 @@ int EndDoc(HDC hdc) {
     if (job.pageOpen)
         EndPage(hdc);
     cairo_surface_finish(job.surface);
-    const bool written = cairo_surface_status(job.surface) == CAIRO_STATUS_SUCCESS;
-    if (!written || std::rename(job.tempPath.c_str(), job.finalPath.c_str()) != 0) {
-        DropJob(*dc);
-        return SP_ERROR;
-    }
-    job.tempPath.clear();
+    const bool done = cairo_surface_status(job.surface) == CAIRO_STATUS_SUCCESS && job.output.Commit();
     DropJob(*dc);
-    return 1;
+    return done ? 1 : SP_ERROR;
 }
 
 int AbortDoc(HDC hdc) {

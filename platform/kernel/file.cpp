@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/kernel/file_replace.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/text.h"
@@ -291,8 +292,9 @@ bool NextMatch(FindState& state, LPWIN32_FIND_DATA data) {
     return false;
 }
 
-// Writes a copy of `from` beside `to` under a private name and renames it into place;
-// with `noReplace` an existing target makes it fail with ERROR_FILE_EXISTS.
+// Writes a copy of `from` beside `to` and puts it in place when complete, with the
+// source's permissions; with `noReplace` an existing target makes it fail with
+// ERROR_FILE_EXISTS.
 bool CopyBesideAndRename(const std::string& from, const std::string& to, bool noReplace) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -305,65 +307,37 @@ bool CopyBesideAndRename(const std::string& from, const std::string& to, bool no
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    std::string temp = ParentOf(to) + "/." + LastName(to) + ".XXXXXX";
-    int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        int error = errno;
+    tq::ReplaceOptions options;
+    options.newFileMode = st.st_mode & 07777;
+    options.forceMode = true;
+    options.refuseExisting = noReplace;
+    tq::FileReplacement copy;
+    if (!copy.Begin(to, options)) {
         ::close(in);
-        SetOpenError(error, to);
         return false;
     }
     std::vector<char> buffer(1 << 16);
-    bool ok = true;
     int error = 0;
     for (;;) {
         ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            ok = false;
+        if (got < 0)
             error = errno;
+        if (got <= 0)
+            break;
+        if (!copy.Write(buffer.data(), static_cast<std::size_t>(got))) {
+            error = errno ? errno : ENOSPC;
             break;
         }
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                ok = false;
-                error = put < 0 ? errno : ENOSPC;
-                break;
-            }
-            done += put;
-        }
-        if (!ok)
-            break;
     }
     ::close(in);
-    if (ok && ::fchmod(out, st.st_mode & 07777) != 0)
-        ok = false, error = errno;
-    if (ok && ::fsync(out) != 0)
-        ok = false, error = errno;
-    if (::close(out) != 0 && ok)
-        ok = false, error = errno;
-    if (ok) {
-        int rc = noReplace ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
-                           : ::rename(temp.c_str(), to.c_str());
-        if (rc != 0 && noReplace && (errno == EINVAL || errno == ENOSYS)) {
-            // File systems without no-replace renames: a hard link refuses an existing name.
-            rc = ::link(temp.c_str(), to.c_str());
-        }
-        if (rc != 0)
-            ok = false, error = errno;
-    }
-    ::unlink(temp.c_str());
-    if (!ok) {
-        SetLastError(error == EEXIST ? ERROR_FILE_EXISTS : tq::ErrorFromErrno(error));
+    if (error != 0) {
+        copy.Abandon();
+        SetErrnoError(error);
         return false;
     }
-    return true;
+    return copy.Commit();
 }
 
 }  // namespace

@@ -14,12 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/file_replace.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/text.h"
 
 namespace {
-
-bool g_failBeforeReplace = false;
 
 constexpr std::string_view kBlanks = " \t";
 
@@ -153,49 +152,6 @@ bool ReadWhole(const std::string& path, std::string& out) {
     }
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// Writes a temporary file beside the target and renames it over the target once it is
-// complete and on disk, so that no failure leaves a half-written file.
-bool ReplaceFile(const std::string& path, std::string_view content) {
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = dir + "/." + base + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        SetLastError(errno == EACCES || errno == EROFS ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
-        return false;
-    }
-    struct stat st {};
-    const mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && !g_failBeforeReplace && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    if (const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return true;
-}
-
 // Copies a value into a caller's buffer with Windows' truncation.
 DWORD CopyValue(std::string_view value, LPSTR buffer, DWORD size) {
     if (buffer == nullptr || size == 0) {
@@ -277,6 +233,14 @@ bool FindValue(std::string_view content, std::string_view section, std::string_v
 
 bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// A key that would read back as something else: a line break or "=" splits it, and a
+// leading "[" or ";" turns its line into a section header or a comment.
+bool IsBadKey(std::string_view key) {
+    key = Trim(key);
+    return key.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos || key[0] == '[' ||
+           key[0] == ';';
 }
 
 // What a write asks for, applied to the lines of the file.
@@ -438,7 +402,7 @@ BOOL WriteEdit(LPCSTR file, const Edit& edit) {
     if (updated == content) {
         return TRUE;
     }
-    return ReplaceFile(path, updated) ? TRUE : FALSE;
+    return tq::ReplaceFileContents(path, updated) ? TRUE : FALSE;
 }
 
 std::string_view DefaultText(LPCSTR defaultValue) {
@@ -540,8 +504,7 @@ DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR file) {
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (section == nullptr || HasLineBreak(section) || std::strchr(section, ']') != nullptr ||
-        (key != nullptr && (HasLineBreak(key) || std::strchr(key, '=') != nullptr || Trim(key).empty())) ||
-        (value != nullptr && HasLineBreak(value))) {
+        (key != nullptr && IsBadKey(key)) || (value != nullptr && HasLineBreak(value))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -593,7 +556,7 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
 namespace tq::test_hooks {
 
 void FailProfileWritesBeforeReplace(bool fail) {
-    g_failBeforeReplace = fail;
+    FailFileReplacementAt(fail ? ReplaceStep::kRename : ReplaceStep::kNone);
 }
 
 }  // namespace tq::test_hooks

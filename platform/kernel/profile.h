@@ -38,8 +38,9 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
 namespace tq::test_hooks {
 
-// While set, every INI write fails after its temporary file is complete, as a crash before
-// the replace would: the old file must stay as it was and no temporary file may remain.
+// While set, every INI write (every file replacement, see file_replace.h) fails after its
+// temporary file is complete, as a crash before the replace would: the old file must stay
+// as it was and no temporary file may remain.
 void FailProfileWritesBeforeReplace(bool fail);
 
 }  // namespace tq::test_hooks

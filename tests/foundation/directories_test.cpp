@@ -203,6 +203,36 @@ TEST_F(DirectoriesTest, CopiesDirectoryTreesWithoutFollowingLinks) {
     EXPECT_NE(::stat(Path("src/sub/inner/sub/inner").c_str(), &st), 0);
 }
 
+TEST_F(DirectoriesTest, ACopyIntoItselfThroughALinkDoesNotRecurse) {
+    struct Case {
+        const char* link;         // a link beside the source ...
+        const char* leadsTo;      // ... to the source or a folder of it
+        const char* destination;  // inside the source, named through the link
+        const char* real;         // where the destination really is
+    };
+    const Case cases[] = {
+        {"alias", "src", "alias/sub/inner", "src/sub/inner"},
+        {"subalias", "src/sub", "subalias/inner", "src/sub/inner"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        const std::string base = "case" + std::to_string(n++) + "/";
+        ::mkdir(Path(base).c_str(), 0755);
+        ::mkdir(Path(base + "src").c_str(), 0755);
+        ::mkdir(Path(base + "src/sub").c_str(), 0755);
+        Write(base + "src/a.cdm", "a");
+        Write(base + "src/sub/c.txt", "c");
+        ASSERT_EQ(::symlink(Path(base + c.leadsTo).c_str(), Path(base + c.link).c_str()), 0);
+
+        EXPECT_EQ(CopyDirectoryTree(Path(base + c.destination).c_str(), Path(base + "src").c_str()), 2);
+        EXPECT_EQ(Read(base + c.real + "/a.cdm"), "a");
+        EXPECT_EQ(Read(base + c.real + "/sub/c.txt"), "c");
+        struct stat st {};
+        EXPECT_NE(::lstat(Path(base + c.real + "/sub/inner").c_str(), &st), 0);  // not copied into itself
+    }
+}
+
 TEST_F(DirectoriesTest, TextFilesAreSavedAndLoaded) {
     char text[] = "first line\r\nsecond line\r\n\r\n";
     EXPECT_EQ(SaveTextFile(nullptr, text, Path("notes.txt").c_str()), 1);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/file.h"
+#include "platform/kernel/system.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -280,6 +282,64 @@ TEST(Profile, WriteKeepsTheFileMode) {
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Profile, KeysThatWouldReadAsSectionsOrCommentsAreRefused) {
+    struct Case {
+        const char* key;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"[Injected]", false}, {"; note", false}, {"  [x", false},
+        {" ;x", false},        {"a[b]", true},    {"a;b", true},
+    };
+    const std::string file = tq::test::MakeScratchDir() + "/keys.ini";
+    WriteFile(file, "[S]\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string before = ReadFile(file);
+        EXPECT_EQ(WritePrivateProfileString("S", c.key, "v", file.c_str()) != FALSE, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(Get("S", c.key, "missing", file), "v");
+        } else {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+            EXPECT_EQ(ReadFile(file), before);
+        }
+    }
+}
+
+TEST(Profile, ANewFileIsPrivateToItsUser) {
+    const std::string file = tq::test::MakeScratchDir() + "/private.ini";
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "v", file.c_str()));
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Profile, ALinkedFileHasItsTargetReplaced) {
+    const std::string dir = tq::test::MakeScratchDir();
+    ASSERT_EQ(mkdir((dir + "/shared").c_str(), 0700), 0);
+    WriteFile(dir + "/shared/real.ini", "[A]\r\nk=old\r\n");
+    ASSERT_EQ(symlink("shared/real.ini", (dir + "/link.ini").c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "new", (dir + "/link.ini").c_str()));
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + "/link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(dir + "/shared/real.ini"), "[A]\r\nk=new\r\n");
+    EXPECT_FALSE(HasTempFiles(dir + "/shared"));
+}
+
+TEST(Profile, AFileNamedNearTheLengthLimitCanBeRewritten) {
+    const std::string dir = tq::test::MakeScratchDir();
+    const std::string file = dir + "/" + std::string(251, 'n') + ".ini";
+    WriteFile(file, "[A]\r\nk=old\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "new", file.c_str()));
+    EXPECT_EQ(ReadFile(file), "[A]\r\nk=new\r\n");
+    EXPECT_FALSE(HasTempFiles(dir));
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// Replacing a file: the one way the program puts new content in place of a file.
+//
+// The new content goes to a temporary file beside the target and takes the target's name
+// in one step, only once it is complete and on disk, so at every moment the name holds
+// either the whole old file or the whole new one. A failure at any step leaves the old file
+// as it was and removes the temporary. A replaced file keeps its permissions; a new file is
+// private to its user unless the caller says otherwise. A link is followed: the file it
+// leads to is replaced and the link stays.
+//
+// Temporaries have short names that say which file they belong to, so a very long file
+// name can still be rewritten, and the leftovers of a write that was killed half-way are
+// removed by the next replacement of the same file (only those older than this process
+// and not held by a live writer).
+//
+// Paths here are native (the file system's bytes).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+struct ReplaceOptions {
+    // Permissions of a file that did not exist before.
+    mode_t newFileMode = 0600;
+    // Give the file newFileMode even when it replaces one (a copy takes its source's mode).
+    bool forceMode = false;
+    // Fail with ERROR_FILE_EXISTS when the target exists by the time the content is ready.
+    bool refuseExisting = false;
+};
+
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    FileReplacement(FileReplacement&& other) noexcept;
+    FileReplacement& operator=(FileReplacement&& other) noexcept;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    // An unfinished replacement is abandoned.
+    ~FileReplacement();
+
+    // Starts replacing `path`. False (GetLastError set) when the target is a folder or
+    // another kind of non-file, is read-only or not writable by the user, or no
+    // temporary can be made beside it.
+    bool Begin(const std::string& path, const ReplaceOptions& options = {});
+    // Appends to the temporary; a failed write makes Commit fail.
+    bool Write(const void* data, std::size_t size);
+    // For writers that keep their own descriptor (a dup) or open the temporary by name;
+    // whatever they write must be flushed and closed before Commit.
+    int Descriptor() const { return fd_; }
+    const std::string& TemporaryPath() const { return temp_; }
+    // The file that will be replaced: the target, or the file a link to it leads to.
+    const std::string& TargetPath() const { return target_; }
+    bool Active() const { return fd_ >= 0; }
+    // Records a failure of the caller's own writes, so Commit refuses.
+    void MarkFailed() { failed_ = true; }
+
+    // Flushes the temporary to disk, renames it over the target and flushes the folder.
+    // False (GetLastError set) on any failure: the temporary is gone and the target is as
+    // it was.
+    bool Commit();
+    // Drops the temporary; the target stays as it was.
+    void Abandon();
+
+private:
+    int fd_ = -1;
+    std::string target_;
+    std::string temp_;
+    ReplaceOptions options_;
+    mode_t mode_ = 0600;
+    bool failed_ = false;
+};
+
+// The whole new content at once.
+bool ReplaceFileContents(const std::string& path, std::string_view content,
+                         const ReplaceOptions& options = {});
+
+}  // namespace tq
+
+namespace tq::test_hooks {
+
+// The steps of a replacement, in order.
+enum class ReplaceStep { kNone, kCreate, kWrite, kSync, kRename };
+
+// While set, every file replacement fails at that step as a cut-off write would: creating
+// the temporary, writing the content, flushing it to disk, or renaming it over the target.
+void FailFileReplacementAt(ReplaceStep step);
+
+}  // namespace tq::test_hooks
