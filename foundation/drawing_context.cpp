@@ -14,8 +14,12 @@
 
 namespace {
 
-// Half-height of handle marks, in device units; measured on first use.
-int g_markHalfHeight = -1;
+// Used on the one UI thread only; tests start over with tq::ResetDrawingContextState().
+struct MarkState {
+    int markHalfHeight = -1;  // of handle marks, in device units; measured on first use
+};
+
+MarkState g_state;
 
 void OrderRect(RECT* r) {
     if (r->left > r->right)
@@ -33,9 +37,9 @@ int Round16(double value) {
 }
 
 int MarkHalfHeight(DrawingContext* ctx) {
-    if (g_markHalfHeight < 0)
-        g_markHalfHeight = ConvertContextXToY(ctx, 3);
-    return g_markHalfHeight;
+    if (g_state.markHalfHeight < 0)
+        g_state.markHalfHeight = ConvertContextXToY(ctx, 3);
+    return g_state.markHalfHeight;
 }
 
 }  // namespace
@@ -593,3 +597,11 @@ int ConvertContextXToY(DrawingContext* ctx, int value) {
         return value;
     return Round16(static_cast<double>(value) * GetDisplayDpiY() / GetDisplayDpiX());
 }
+
+namespace tq {
+
+void ResetDrawingContextState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -113,8 +113,12 @@ constexpr int kWrapChars = 240;
 constexpr int kHexDigitsPerLine = 240;
 constexpr int kCtrlZ = 26;
 
-// The position remembered for the table reader, one for the whole program.
-long gMarkedPosition = 0;
+// Used on the one UI thread only; tests start over with tq::ResetFileIoState().
+struct FileIoState {
+    long markedPosition = 0;  // for the table reader, one for the whole program
+};
+
+FileIoState g_state;
 
 // Files opened in create mode through OpenFileHandle, until they are closed.
 std::unordered_map<HANDLE, FileReplacement>& PendingHandles() {
@@ -683,12 +687,12 @@ int SetStreamPosition(FileStream* stream, long position) {
 }
 
 long MarkStreamPosition(FileStream* stream) {
-    gMarkedPosition = GetStreamPosition(stream);
-    return gMarkedPosition;
+    g_state.markedPosition = GetStreamPosition(stream);
+    return g_state.markedPosition;
 }
 
 int RestoreStreamPosition(FileStream* stream) {
-    return SetStreamPosition(stream, gMarkedPosition);
+    return SetStreamPosition(stream, g_state.markedPosition);
 }
 
 // ---- Lines ------------------------------------------------------------------------------
@@ -1018,3 +1022,11 @@ int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size)
     }
     return 1;
 }
+
+namespace tq {
+
+void ResetFileIoState() {
+    g_state = {};
+}
+
+}  // namespace tq
