@@ -1,3 +1,8 @@
+// Installing and removing the dictionary from the schema text. Statement builders for
+// tables, indexes, fixed rows and views come first as text functions, so that a listing in
+// the Messages window and a real installation run the very same statements; the public
+// functions then run or list them in order.
+
 #include "dictionary_db/schema_install.h"
 
 #include <cstdio>

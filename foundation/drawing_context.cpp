@@ -1,3 +1,8 @@
+// The drawing context: a window's, printer's or metafile's device context together with the
+// pen, brush, display settings and zoom the caller chose, the primitives drawn with them, the
+// inverted selection marks and the device's measures. Keeping them together lets a drawing
+// routine take one argument whatever the device. Text drawing lives in context_text.cpp.
+
 #include "foundation/drawing_context.h"
 
 #include <algorithm>

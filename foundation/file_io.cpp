@@ -1,3 +1,9 @@
+// File names, raw handles, text streams and whole files in one place, since every reader and
+// writer of model files goes through the same path checks and the same OEM line rules.
+// Sections follow a file's life: names and paths, folders, opening and closing, lines, whole
+// files. Files opened to be written are replaced only when closed whole, so a failed write
+// leaves the old file as it was.
+
 #include "foundation/file_io.h"
 
 #include <fcntl.h>
