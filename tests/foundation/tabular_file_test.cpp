@@ -265,6 +265,23 @@ TEST_F(TabularFile, RefusesValuesTheFormatCannotHold) {
         }
         FreeTableRecord(r);
     }
+
+    // A row that begins with a long text: where the text begins with the end marker, the
+    // reader would take it for the table's end.
+    TablePtr memo = MakeTable({Column("MEMO", CELL_LONGTEXT), Column("MORE", CELL_LONGTEXT)});
+    for (const char* text : {"/END_TABLE T\r\nrest", "/BEGIN_TABLE U"}) {
+        SCOPED_TRACE(text);
+        TableRecord* r = NewTableRecord(memo.get());
+        HGLOBAL first = GlobalBytes(text, true);
+        tq::SetRecordCellHandle(r, 0, first);
+        tq::SetRecordCellHandle(r, 1, GlobalBytes(text, true));
+        EXPECT_EQ(tq::FindUnwritableTableValue(r), std::string(text).starts_with("/END_TABLE") ? 0 : -1);
+        tq::SetRecordCellHandle(r, 0, nullptr);
+        EXPECT_EQ(tq::FindUnwritableTableValue(r), -1) << "only the row's first value";
+        FreeGlobalHandle(first);
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+    }
 }
 
 TEST_F(TabularFile, ReadsColumnsByNameWhateverTheirOrder) {
