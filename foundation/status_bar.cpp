@@ -206,11 +206,8 @@ LRESULT CALLBACK StatusBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM l
         case WM_PAINT:
             Paint(bar, GetStatusBarData(bar));
             return 0;
-        default: {
-            LRESULT result = 0;
-            return tq::AnswerBarMessage(bar, msg, wParam, &result) ? result
-                                                                   : DefWindowProc(bar, msg, wParam, lParam);
-        }
+        default:
+            return tq::BarDefWindowProc(bar, msg, wParam, lParam);
     }
 }
 

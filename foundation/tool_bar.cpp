@@ -205,11 +205,8 @@ LRESULT CALLBACK ToolBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lPa
         case WM_COMMAND:
             ToolBarOnCommand(bar, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
             return 0;
-        default: {
-            LRESULT result = 0;
-            return tq::AnswerBarMessage(bar, msg, wParam, &result) ? result
-                                                                   : DefWindowProc(bar, msg, wParam, lParam);
-        }
+        default:
+            return tq::BarDefWindowProc(bar, msg, wParam, lParam);
     }
 }
 
