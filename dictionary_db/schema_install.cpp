@@ -1,3 +1,8 @@
+// Installing and removing the dictionary from the schema text. Statement builders for
+// tables, indexes, fixed rows and views come first as text functions, so that a listing in
+// the Messages window and a real installation run the very same statements; the public
+// functions then run or list them in order.
+
 #include "dictionary_db/schema_install.h"
 
 #include <cstdio>
@@ -23,9 +28,14 @@ constexpr std::int32_t kRelease = 4202;
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kDefaultColumnElement = "%@COLNNAME% %@COLNDTTP% %@COLNNNUL%";
 
-std::string g_terminator;
-tq::InstallDialogRunner g_dialogRunner = nullptr;
-tq::UninstallShellHooks g_shell;
+// Used on the one UI thread only; tests start over with tq::ResetSchemaInstallState().
+struct InstallState {
+    std::string terminator;  // ends each listed statement when set
+    tq::InstallDialogRunner dialogRunner = nullptr;
+    tq::UninstallShellHooks shell;
+};
+
+InstallState g_state;
 
 std::string NormalizedName(const char* name) {
     std::string s(name ? name : "");
@@ -43,9 +53,9 @@ void AppendMessageId(HWND hwnd, UINT id) {
 
 // A listed statement, with the terminator line when one is set.
 void List(HWND hwnd, std::string text) {
-    if (!g_terminator.empty()) {
+    if (!g_state.terminator.empty()) {
         text += kCrLf;
-        text += g_terminator;
+        text += g_state.terminator;
     }
     tq::DbAppendToMessages(hwnd, text);
 }
@@ -495,18 +505,19 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
 }
 
 BOOL RunInstallDialog(HWND hwnd) {
-    return g_dialogRunner ? g_dialogRunner(hwnd) : FALSE;
+    return g_state.dialogRunner ? g_state.dialogRunner(hwnd) : FALSE;
 }
 
 BOOL UninstallDictionary(HWND hwnd) {
     bool wasOpen = IsDictionaryConnected();
-    bool connected = g_shell.connectCheckingTables ? g_shell.connectCheckingTables(hwnd) != 0 : wasOpen;
+    bool connected =
+        g_state.shell.connectCheckingTables ? g_state.shell.connectCheckingTables(hwnd) != 0 : wasOpen;
     if (!connected) {
         return FALSE;
     }
     auto disconnect = [&] {
-        if (g_shell.disconnect) {
-            g_shell.disconnect(hwnd, FALSE);
+        if (g_state.shell.disconnect) {
+            g_state.shell.disconnect(hwnd, FALSE);
         } else {
             LogOutDictionaryUser(hwnd);
             CloseDictionaryConnection(hwnd);
@@ -520,8 +531,8 @@ BOOL UninstallDictionary(HWND hwnd) {
         allowed = true;  // a missing or incomplete dictionary needs no administrator
     } else {
         std::string name, password;
-        if (g_shell.dictionaryCredentials) {
-            g_shell.dictionaryCredentials(name, password);
+        if (g_state.shell.dictionaryCredentials) {
+            g_state.shell.dictionaryCredentials(name, password);
         }
         std::int32_t id = 0;
         UserRecord found{};
@@ -572,9 +583,9 @@ BOOL UninstallDictionary(HWND hwnd) {
 namespace tq {
 
 void SetInstallTerminator(const char* terminator) {
-    g_terminator.assign(terminator ? terminator : "");
-    if (g_terminator.size() > 80) {
-        g_terminator.resize(80);
+    g_state.terminator.assign(terminator ? terminator : "");
+    if (g_state.terminator.size() > 80) {
+        g_state.terminator.resize(80);
     }
 }
 
@@ -600,13 +611,17 @@ int RunInstallDialogButton(HWND dialog, InstallButton button, const InstallDialo
 }
 
 InstallDialogRunner SetInstallDialogRunner(InstallDialogRunner runner) {
-    InstallDialogRunner previous = g_dialogRunner;
-    g_dialogRunner = runner;
+    InstallDialogRunner previous = g_state.dialogRunner;
+    g_state.dialogRunner = runner;
     return previous;
 }
 
 void SetUninstallShellHooks(const UninstallShellHooks& hooks) {
-    g_shell = hooks;
+    g_state.shell = hooks;
+}
+
+void ResetSchemaInstallState() {
+    g_state = {};
 }
 
 }  // namespace tq

@@ -48,4 +48,7 @@ struct UninstallShellHooks {
 };
 void SetUninstallShellHooks(const UninstallShellHooks& hooks);
 
+// Forgets the terminator, the installation dialog and the shell hooks set.
+void ResetSchemaInstallState();
+
 }  // namespace tq

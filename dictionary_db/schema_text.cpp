@@ -13,11 +13,17 @@
 
 namespace {
 
-std::vector<SchemaTable> g_tables;
-std::vector<SchemaDataSet> g_dataSets;
-std::vector<SchemaView> g_views;
-SchemaSectionMask g_loadedMask = 0;
-int g_parseCount = 0;
+// The schema text is parsed once and kept for the run.
+// Used on the one UI thread only; tests start over with tq::ResetSchemaTextState().
+struct SchemaTextState {
+    std::vector<SchemaTable> tables;
+    std::vector<SchemaDataSet> dataSets;
+    std::vector<SchemaView> views;
+    SchemaSectionMask loadedMask = 0;
+    int parseCount = 0;  // parses since the start, kept by FreeSchemaText
+};
+
+SchemaTextState g_state;
 
 std::string Cut(std::string_view text, std::size_t max) {
     return std::string(text.substr(0, max));
@@ -142,7 +148,7 @@ void ParseIndexLine(SchemaTable& table, std::string_view line) {
 }
 
 bool Parse(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
-    ++g_parseCount;
+    ++g_state.parseCount;
     SchemaLineReader reader(text);
     std::optional<std::string> line = reader.Next(false);
     if (!line || *line != ".RELS") {
@@ -167,8 +173,8 @@ bool Parse(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
             if (!name) {
                 break;
             }
-            g_tables.push_back(SchemaTable{Cut(*name, 10), {}, {}});
-            SchemaTable& table = g_tables.back();
+            g_state.tables.push_back(SchemaTable{Cut(*name, 10), {}, {}});
+            SchemaTable& table = g_state.tables.back();
             line = reader.Next(false);
             while (line && *line != "..") {
                 if (*line == ".COLN" || *line == ".INDX") {
@@ -189,8 +195,8 @@ bool Parse(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
             if (!name) {
                 break;
             }
-            g_dataSets.push_back(SchemaDataSet{Cut(*name, 10), {}});
-            SchemaDataSet& data = g_dataSets.back();
+            g_state.dataSets.push_back(SchemaDataSet{Cut(*name, 10), {}});
+            SchemaDataSet& data = g_state.dataSets.back();
             line = reader.Next(false);
             while (line && *line != "..") {
                 if (*line == ".CSV") {
@@ -213,8 +219,8 @@ bool Parse(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
             if (!name) {
                 break;
             }
-            g_views.push_back(SchemaView{Cut(*name, 10), {}, {}});
-            SchemaView& view = g_views.back();
+            g_state.views.push_back(SchemaView{Cut(*name, 10), {}, {}});
+            SchemaView& view = g_state.views.back();
             line = reader.Next(false);
             while (line && *line != "..") {
                 if (*line == ".COLN" || *line == ".EXPR") {
@@ -249,7 +255,7 @@ bool LoadFrom(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
         FreeSchemaText();
         return false;
     }
-    g_loadedMask = mask;
+    g_state.loadedMask = mask;
     return true;
 }
 
@@ -269,7 +275,7 @@ const T* FindByName(const std::vector<T>& list, const char* name) {
 }  // namespace
 
 BOOL LoadSchemaText(SchemaSectionMask mask) {
-    if (mask == 0 || (g_loadedMask != 0 && (g_loadedMask & mask) == mask)) {
+    if (mask == 0 || (g_state.loadedMask != 0 && (g_state.loadedMask & mask) == mask)) {
         return TRUE;
     }
     HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(IDR_SCHEMA_TEXT), "TEXT");
@@ -284,17 +290,17 @@ BOOL LoadSchemaText(SchemaSectionMask mask) {
 }
 
 void FreeSchemaText() {
-    g_tables.clear();
-    g_dataSets.clear();
-    g_views.clear();
-    g_loadedMask = 0;
+    g_state.tables.clear();
+    g_state.dataSets.clear();
+    g_state.views.clear();
+    g_state.loadedMask = 0;
 }
 
 const SchemaTable* FindSchemaTable(const char* name) {
     if (!LoadSchemaText(kSchemaTables)) {
         return nullptr;
     }
-    return FindByName(g_tables, name);
+    return FindByName(g_state.tables, name);
 }
 
 const SchemaColumn* FindSchemaColumn(const char* table, const char* column) {
@@ -305,21 +311,21 @@ const SchemaColumn* FindSchemaColumn(const char* table, const char* column) {
 namespace tq {
 
 const std::vector<SchemaTable>& SchemaTables() {
-    return g_tables;
+    return g_state.tables;
 }
 const std::vector<SchemaDataSet>& SchemaDataSets() {
-    return g_dataSets;
+    return g_state.dataSets;
 }
 const std::vector<SchemaView>& SchemaViews() {
-    return g_views;
+    return g_state.views;
 }
 
 const SchemaDataSet* FindSchemaDataSet(const char* name) {
-    return LoadSchemaText(kSchemaData) ? FindByName(g_dataSets, name) : nullptr;
+    return LoadSchemaText(kSchemaData) ? FindByName(g_state.dataSets, name) : nullptr;
 }
 
 const SchemaView* FindSchemaView(const char* name) {
-    return LoadSchemaText(kSchemaViews) ? FindByName(g_views, name) : nullptr;
+    return LoadSchemaText(kSchemaViews) ? FindByName(g_state.views, name) : nullptr;
 }
 
 bool LoadSchemaTextFrom(std::string_view text, SchemaSectionMask mask) {
@@ -327,7 +333,7 @@ bool LoadSchemaTextFrom(std::string_view text, SchemaSectionMask mask) {
 }
 
 int SchemaParseCount() {
-    return g_parseCount;
+    return g_state.parseCount;
 }
 
 std::string SqlColumnName(std::string_view name) {
@@ -338,6 +344,10 @@ std::string SqlColumnName(std::string_view name) {
         return "\"CMAX\"";
     }
     return std::string(name);
+}
+
+void ResetSchemaTextState() {
+    g_state = {};
 }
 
 }  // namespace tq

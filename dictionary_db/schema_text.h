@@ -72,4 +72,7 @@ int SchemaParseCount();
 // quoted lower-case name is still the system column's).
 std::string SqlColumnName(std::string_view name);
 
+// Frees the parsed schema and zeroes the parse count.
+void ResetSchemaTextState();
+
 }  // namespace tq

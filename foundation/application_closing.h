@@ -4,3 +4,10 @@
 
 int IsApplicationClosing();
 void SetApplicationClosing(int closing);
+
+namespace tq {
+
+// The application is not closing.
+void ResetApplicationClosingState();
+
+}  // namespace tq

@@ -1,3 +1,8 @@
+// The picture button: window procedure, painting and mouse handling in one file, since the
+// button's whole state is its style bits and one data slot. Bitmaps come from a shared cache
+// and go back to it when the button drops them; a bitmap handed in by the caller stays the
+// caller's.
+
 #include "foundation/bitmap_button.h"
 #include "foundation/window_classes.h"
 

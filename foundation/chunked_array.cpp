@@ -8,8 +8,14 @@
 namespace {
 
 constexpr int kCursorStackDepth = 4;
-LONG g_cursorStack[kCursorStackDepth];
-int g_cursorTop = -1;
+// The saved cursors are shared by every chunked array.
+// Used on the one UI thread only; tests start over with tq::ResetChunkedArrayState().
+struct ChunkedArrayState {
+    LONG cursorStack[kCursorStackDepth] = {};
+    int cursorTop = -1;
+};
+
+ChunkedArrayState g_state;
 
 // One more chunk of zero-filled elements; the count is left to the caller.
 bool AppendChunk(ChunkedArray* a) {
@@ -122,16 +128,16 @@ void* PrevChunkedElement(ChunkedArray* a) {
 }
 
 int PushChunkedCursor(ChunkedArray* a) {
-    if (!a || g_cursorTop + 1 >= kCursorStackDepth)
+    if (!a || g_state.cursorTop + 1 >= kCursorStackDepth)
         return 0;
-    g_cursorStack[++g_cursorTop] = a->current;
+    g_state.cursorStack[++g_state.cursorTop] = a->current;
     return 1;
 }
 
 int PopChunkedCursor(ChunkedArray* a) {
-    if (!a || g_cursorTop < 0)
+    if (!a || g_state.cursorTop < 0)
         return 0;
-    a->current = g_cursorStack[g_cursorTop--];
+    a->current = g_state.cursorStack[g_state.cursorTop--];
     return 1;
 }
 
@@ -162,3 +168,11 @@ int AddChunk(ChunkedArray* a) {
     a->count += a->chunkLength;
     return 1;
 }
+
+namespace tq {
+
+void ResetChunkedArrayState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -30,3 +30,10 @@ int SetChunkedElement(ChunkedArray* array, LONG index, const void* source);
 int SetCurrentChunkedElement(ChunkedArray* array, const void* source);
 int AppendChunkedElement(ChunkedArray* array, const void* source);
 int AddChunk(ChunkedArray* array);
+
+namespace tq {
+
+// Empties the saved cursors.
+void ResetChunkedArrayState();
+
+}  // namespace tq

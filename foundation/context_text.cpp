@@ -1,3 +1,8 @@
+// Text in a drawing context: fonts chosen at the context's zoom, text measured and laid out
+// with word wrap, and drawn into rectangles. Screen widths are widened a little when measured,
+// so that a layout made on the screen still fits when printed; metafiles get a zoomed font of
+// their own, made and released around each text.
+
 #include "foundation/context_text.h"
 
 #include <algorithm>

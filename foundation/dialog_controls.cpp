@@ -1,3 +1,8 @@
+// Small operations on a dialog's controls addressed by id: texts, numbers, required fields,
+// case, enabling and showing. The number conversions are written out here rather than taken
+// from the C library, so that they read a field exactly as the dialogs expect (blanks, signs,
+// overflow), and every validator shares one set of steps for its error box and focus.
+
 #include "foundation/dialog_controls.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The drawing context: a window's, printer's or metafile's device context together with the
+// pen, brush, display settings and zoom the caller chose, the primitives drawn with them, the
+// inverted selection marks and the device's measures. Keeping them together lets a drawing
+// routine take one argument whatever the device. Text drawing lives in context_text.cpp.
+
 #include "foundation/drawing_context.h"
 
 #include <algorithm>
@@ -14,8 +19,12 @@
 
 namespace {
 
-// Half-height of handle marks, in device units; measured on first use.
-int g_markHalfHeight = -1;
+// Used on the one UI thread only; tests start over with tq::ResetDrawingContextState().
+struct MarkState {
+    int markHalfHeight = -1;  // of handle marks, in device units; measured on first use
+};
+
+MarkState g_state;
 
 void OrderRect(RECT* r) {
     if (r->left > r->right)
@@ -33,9 +42,9 @@ int Round16(double value) {
 }
 
 int MarkHalfHeight(DrawingContext* ctx) {
-    if (g_markHalfHeight < 0)
-        g_markHalfHeight = ConvertContextXToY(ctx, 3);
-    return g_markHalfHeight;
+    if (g_state.markHalfHeight < 0)
+        g_state.markHalfHeight = ConvertContextXToY(ctx, 3);
+    return g_state.markHalfHeight;
 }
 
 }  // namespace
@@ -593,3 +602,11 @@ int ConvertContextXToY(DrawingContext* ctx, int value) {
         return value;
     return Round16(static_cast<double>(value) * GetDisplayDpiY() / GetDisplayDpiX());
 }
+
+namespace tq {
+
+void ResetDrawingContextState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -14,9 +14,15 @@ constexpr int kCursorStackDepth = 32;
 constexpr WORD kHeaderPoolId = 1024;
 constexpr SHORT kHeadersPerBlock = 2000;
 
-int g_nextStorageKind = 0;
-LONG g_cursorStack[kCursorStackDepth];
-int g_cursorTop = -1;
+// The saved cursors are shared by every array.
+// Used on the one UI thread only; tests start over with tq::ResetDynArrayState().
+struct DynArrayState {
+    int nextStorageKind = 0;
+    LONG cursorStack[kCursorStackDepth] = {};
+    int cursorTop = -1;
+};
+
+DynArrayState g_state;
 
 BYTE* ElementAt(const DynArray* a, LONG index) {
     return a->storage + static_cast<SIZE_T>(index) * a->elementSize;
@@ -55,8 +61,8 @@ int tq::InitArrayOfKind(DynArray* a, int elementSize, LONG initialCapacity, int 
 }
 
 int InitArray(DynArray* a, int elementSize, LONG initialCapacity, int growthStep) {
-    const int small = g_nextStorageKind;
-    g_nextStorageKind = 0;
+    const int small = g_state.nextStorageKind;
+    g_state.nextStorageKind = 0;
     return tq::InitArrayOfKind(a, elementSize, initialCapacity, growthStep, small);
 }
 
@@ -82,7 +88,7 @@ DynArray* CreateArray(int elementSize, LONG initialCapacity, int growthStep) {
 }
 
 void SetNextArrayStorageKind(int small) {
-    g_nextStorageKind = small ? 1 : 0;
+    g_state.nextStorageKind = small ? 1 : 0;
 }
 
 int ReserveArray(DynArray* a, LONG n) {
@@ -171,16 +177,16 @@ void* PrevArrayElement(DynArray* a) {
 }
 
 int PushArrayCursor(DynArray* a) {
-    if (!a || g_cursorTop + 1 >= kCursorStackDepth)
+    if (!a || g_state.cursorTop + 1 >= kCursorStackDepth)
         return 0;
-    g_cursorStack[++g_cursorTop] = a->cursor;
+    g_state.cursorStack[++g_state.cursorTop] = a->cursor;
     return 1;
 }
 
 int PopArrayCursor(DynArray* a) {
-    if (!a || g_cursorTop < 0)
+    if (!a || g_state.cursorTop < 0)
         return 0;
-    a->cursor = g_cursorStack[g_cursorTop--];
+    a->cursor = g_state.cursorStack[g_state.cursorTop--];
     return 1;
 }
 
@@ -264,3 +270,11 @@ int RemoveArrayElement(DynArray* a, LONG index) {
 int RemoveCurrentArrayElement(DynArray* a) {
     return a ? RemoveArrayElement(a, a->cursor) : 0;
 }
+
+namespace tq {
+
+void ResetDynArrayState() {
+    g_state = {};
+}
+
+}  // namespace tq

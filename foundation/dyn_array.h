@@ -49,4 +49,7 @@ namespace tq {
 // allocator's own lists, which must never live in the heaps they manage.
 int InitArrayOfKind(DynArray* array, int elementSize, LONG initialCapacity, int growthStep, int small);
 
+// Empties the saved cursors and forgets the next storage kind.
+void ResetDynArrayState();
+
 }  // namespace tq

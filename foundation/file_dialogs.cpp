@@ -19,13 +19,18 @@ namespace {
 constexpr UINT kChooseFileTitle = 22107;
 constexpr UINT kChooseDirectoryTitle = 22103;
 
-DWORD g_helpContext = 0;
-LPOFNHOOKPROC g_nextHook = nullptr;
-tq::HelpTopicHandler g_helpHandler = nullptr;
+// Used on the one UI thread only; tests start over with tq::ResetFileDialogState().
+struct FileDialogState {
+    DWORD helpContext = 0;
+    LPOFNHOOKPROC nextHook = nullptr;
+    tq::HelpTopicHandler helpHandler = nullptr;
+};
+
+FileDialogState g_state;
 
 void ShowHelp(HWND dialog) {
-    if (g_helpHandler != nullptr) {
-        g_helpHandler(dialog, g_helpContext);
+    if (g_state.helpHandler != nullptr) {
+        g_state.helpHandler(dialog, g_state.helpContext);
     }
 }
 
@@ -105,7 +110,7 @@ int RunCommonFileDialog(HWND owner, const std::string& title, const char* filter
     ofn.lpstrTitle = title.c_str();
     ofn.lpfnHook = hook;
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_NOTESTFILECREATE;
-    const bool help = g_helpContext != 0;
+    const bool help = g_state.helpContext != 0;
     if (help) {
         ofn.Flags |= OFN_SHOWHELP;
         InstallDialogMessageFilter();
@@ -114,7 +119,7 @@ int RunCommonFileDialog(HWND owner, const std::string& title, const char* filter
     if (help) {
         RemoveDialogMessageFilter();
     }
-    g_helpContext = 0;
+    g_state.helpContext = 0;
     if (owner != nullptr && IsWindow(owner)) {
         UpdateWindow(owner);
     }
@@ -126,7 +131,7 @@ int RunCommonFileDialog(HWND owner, const std::string& title, const char* filter
 namespace tq {
 
 void SetFileDialogHelpHandler(HelpTopicHandler handler) {
-    g_helpHandler = handler;
+    g_state.helpHandler = handler;
 }
 
 std::string ExtensionOfFileType(const std::string& description) {
@@ -178,10 +183,10 @@ std::string ExtensionOfFileType(const std::string& description) {
 }  // namespace tq
 
 void SetFileDialogHelp(DWORD helpContext) {
-    g_helpContext = helpContext;
+    g_state.helpContext = helpContext;
 }
 void SetNextFileDialogHook(LPOFNHOOKPROC hook) {
-    g_nextHook = hook;
+    g_state.nextHook = hook;
 }
 
 UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -294,8 +299,8 @@ int RunFileDialog(HWND owner, UINT titleId, const char* filter, char* path) {
         return 0;
     }
     std::vector<char> pairs = SplitFilter(filter);
-    LPOFNHOOKPROC hook = g_nextHook != nullptr ? g_nextHook : FileDialogHookProc;
-    g_nextHook = nullptr;
+    LPOFNHOOKPROC hook = g_state.nextHook != nullptr ? g_state.nextHook : FileDialogHookProc;
+    g_state.nextHook = nullptr;
     char buffer[tq::kPathChars] = {};
     if (path[0] != '\0') {
         // The suggested file's folder becomes the current one; its name stays.
@@ -327,8 +332,8 @@ int ChooseDirectory(HWND owner, UINT titleId, char* directory) {
         directory[0] = '\0';
         return 0;
     }
-    LPOFNHOOKPROC hook = g_nextHook != nullptr ? g_nextHook : DirectoryDialogHookProc;
-    g_nextHook = nullptr;
+    LPOFNHOOKPROC hook = g_state.nextHook != nullptr ? g_state.nextHook : DirectoryDialogHookProc;
+    g_state.nextHook = nullptr;
     // Folder names keep their blanks and commas here: they name real folders.
     std::string start = directory;
     while (start.size() > 1 && start.back() == '/') {
@@ -347,3 +352,11 @@ int ChooseDirectory(HWND owner, UINT titleId, char* directory) {
     GetCurrentDirUpper(directory);
     return 1;
 }
+
+namespace tq {
+
+void ResetFileDialogState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -1,3 +1,9 @@
+// File names, raw handles, text streams and whole files in one place, since every reader and
+// writer of model files goes through the same path checks and the same OEM line rules.
+// Sections follow a file's life: names and paths, folders, opening and closing, lines, whole
+// files. Files opened to be written are replaced only when closed whole, so a failed write
+// leaves the old file as it was.
+
 #include "foundation/file_io.h"
 
 #include <fcntl.h>
@@ -56,8 +62,12 @@ constexpr int kWrapChars = 240;
 constexpr int kHexDigitsPerLine = 240;
 constexpr int kCtrlZ = 26;
 
-// The position remembered for the table reader, one for the whole program.
-long gMarkedPosition = 0;
+// Used on the one UI thread only; tests start over with tq::ResetFileIoState().
+struct FileIoState {
+    long markedPosition = 0;  // for the table reader, one for the whole program
+};
+
+FileIoState g_state;
 
 // Files opened in create mode through OpenFileHandle, until they are closed.
 std::unordered_map<HANDLE, tq::FileReplacement>& PendingHandles() {
@@ -620,12 +630,12 @@ int SetStreamPosition(FileStream* stream, long position) {
 }
 
 long MarkStreamPosition(FileStream* stream) {
-    gMarkedPosition = GetStreamPosition(stream);
-    return gMarkedPosition;
+    g_state.markedPosition = GetStreamPosition(stream);
+    return g_state.markedPosition;
 }
 
 int RestoreStreamPosition(FileStream* stream) {
-    return SetStreamPosition(stream, gMarkedPosition);
+    return SetStreamPosition(stream, g_state.markedPosition);
 }
 
 // ---- Lines ------------------------------------------------------------------------------
@@ -955,3 +965,11 @@ int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size)
     }
     return 1;
 }
+
+namespace tq {
+
+void ResetFileIoState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -126,4 +126,8 @@ struct StreamNote {
 StreamNote* GetStreamNote(FileStream* stream);
 // Closes a stream whose writing was given up: a file being replaced keeps its old content.
 void AbandonFileStream(FileStream* stream);
+
+// Forgets the position marked for the table reader.
+void ResetFileIoState();
+
 }  // namespace tq

@@ -1,3 +1,8 @@
+// The program's shared fonts: one record per description with a reference count, so that
+// windows and drawing contexts share a font instead of each making its own. Display and
+// printer font lists, zoomed copies and the INI form of descriptors sit beside the table
+// because they all answer the same question: which font a description stands for.
+
 #include "foundation/font_table.h"
 
 #include <algorithm>

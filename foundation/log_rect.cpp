@@ -1,3 +1,8 @@
+// Geometry of the logical plane: rectangles in any corner order, their handles and resizing,
+// and segment intersection for hit tests. Sums and differences of coordinates are taken in
+// 64 bits and checked before they become coordinates again, since a model's coordinates may
+// use the whole 32-bit range.
+
 #include "foundation/log_rect.h"
 
 #include <algorithm>

@@ -14,7 +14,12 @@
 
 namespace {
 
-int g_beep = 1;
+// Used on the one UI thread only; tests start over with tq::ResetMessageBoxState().
+struct BoxState {
+    int beep = 1;  // boxes beep unless the settings say not
+};
+
+BoxState g_state;
 
 // Loads and expands the text and the caption, beeps and shows the box; 0 when either text
 // cannot be had (the string loader has reported it).
@@ -27,7 +32,7 @@ int ShowBoxById(HWND owner, UINT textId, UINT captionId, UINT flags, UINT icon) 
         FreeBlock(text);
         return 0;
     }
-    if (g_beep)
+    if (g_state.beep)
         MessageBeep(icon);
     const int result = MessageBox(owner, text, caption, flags | icon);
     FreeBlock(text);
@@ -38,13 +43,13 @@ int ShowBoxById(HWND owner, UINT textId, UINT captionId, UINT flags, UINT icon) 
 }  // namespace
 
 void EnableMessageBeep() {
-    g_beep = 1;
+    g_state.beep = 1;
 }
 void DisableMessageBeep() {
-    g_beep = 0;
+    g_state.beep = 0;
 }
 int IsMessageBeepOn() {
-    return g_beep;
+    return g_state.beep;
 }
 
 int ShowConfirmBox(HWND owner, UINT textId, UINT buttons) {
@@ -76,3 +81,11 @@ int ShowOutOfMemoryBox() {
     return MessageBox(GetFocus(), "Can't allocate enough memory !!!", "Fatal Error",
                       MB_ICONHAND | MB_SYSTEMMODAL);
 }
+
+namespace tq {
+
+void ResetMessageBoxState() {
+    g_state = {};
+}
+
+}  // namespace tq

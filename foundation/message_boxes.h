@@ -13,3 +13,10 @@ int ShowOutOfMemoryBox();  // fixed texts, so that it works when nothing can be 
 void EnableMessageBeep();
 void DisableMessageBeep();
 int IsMessageBeepOn();
+
+namespace tq {
+
+// Boxes beep again, as before the settings were read.
+void ResetMessageBoxState();
+
+}  // namespace tq

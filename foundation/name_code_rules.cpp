@@ -8,8 +8,13 @@
 
 namespace {
 
-NameCodeRules g_nameRules{};
-NameCodeRules g_codeRules{};
+// Used on the one UI thread only; tests start over with tq::ResetNameCodeRulesState().
+struct RulesState {
+    NameCodeRules name{};
+    NameCodeRules code{};
+};
+
+RulesState g_state;
 
 constexpr int kListChars = 120;
 
@@ -79,7 +84,7 @@ bool SetIsEmpty(const char* set) {
 }
 
 NameCodeRules& Rules(int isName) {
-    return isName ? g_nameRules : g_codeRules;
+    return isName ? g_state.name : g_state.code;
 }
 
 struct RulesKeys {
@@ -133,35 +138,35 @@ int MakeFrom(LPSTR out, LPCSTR text, int isName) {
 }  // namespace
 
 void SetDefaultNameRules() {
-    g_nameRules = BuiltInRules(true);
+    g_state.name = BuiltInRules(true);
 }
 void SetDefaultCodeRules() {
-    g_codeRules = BuiltInRules(false);
+    g_state.code = BuiltInRules(false);
 }
 NameCodeRules* GetNameRules() {
-    return &g_nameRules;
+    return &g_state.name;
 }
 NameCodeRules* GetCodeRules() {
-    return &g_codeRules;
+    return &g_state.code;
 }
 int IsNameDefCheck() {
-    return g_nameRules.defCheck ? 1 : 0;
+    return g_state.name.defCheck ? 1 : 0;
 }
 int IsCodeDefCheck() {
-    return g_codeRules.defCheck ? 1 : 0;
+    return g_state.code.defCheck ? 1 : 0;
 }
 int IsCodeUpperCase() {
-    return g_codeRules.upperCase ? 1 : 0;
+    return g_state.code.upperCase ? 1 : 0;
 }
 
 void LoadNameCodeRules() {
-    LoadRules(g_nameRules, BuiltInRules(true), kNameKeys);
-    LoadRules(g_codeRules, BuiltInRules(false), kCodeKeys);
+    LoadRules(g_state.name, BuiltInRules(true), kNameKeys);
+    LoadRules(g_state.code, BuiltInRules(false), kCodeKeys);
 }
 
 void SaveNameCodeRules() {
-    SaveRules(g_nameRules, kNameKeys);
-    SaveRules(g_codeRules, kCodeKeys);
+    SaveRules(g_state.name, kNameKeys);
+    SaveRules(g_state.code, kCodeKeys);
 }
 
 void QuoteCharList(LPSTR list) {
@@ -305,3 +310,11 @@ int MakeNameFrom(LPSTR out, LPCSTR text) {
 int MakeCodeFrom(LPSTR out, LPCSTR text) {
     return MakeFrom(out, text, 0);
 }
+
+namespace tq {
+
+void ResetNameCodeRulesState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -44,3 +44,10 @@ int FixCode(LPSTR text);
 // out holds the rules' maximum length + 1 characters (256 when the rules set no length).
 int MakeNameFrom(LPSTR out, LPCSTR text);
 int MakeCodeFrom(LPSTR out, LPCSTR text);
+
+namespace tq {
+
+// Both rule sets are empty, as before the settings were read.
+void ResetNameCodeRulesState();
+
+}  // namespace tq

@@ -14,11 +14,15 @@
 
 namespace {
 
-// Set by a consolidation run for its whole duration.
-int gIncludeDeleted = 0;
+// Used on the one UI thread only; tests start over with tq::ResetObjectListState().
+struct ObjectListState {
+    int includeDeleted = 0;  // set by a consolidation run for its whole duration
+};
+
+ObjectListState g_state;
 
 bool IsLive(const ObjectHeader* object) {
-    return gIncludeDeleted || !(object->status & OBJECT_STATUS_DELETED);
+    return g_state.includeDeleted || !(object->status & OBJECT_STATUS_DELETED);
 }
 
 template <class Step>
@@ -35,11 +39,11 @@ ObjectHeader* Walk(PointerList* list, Step step, const LONG* classId) {
 }  // namespace
 
 void SetIncludeDeletedObjects(int flag) {
-    gIncludeDeleted = flag ? 1 : 0;
+    g_state.includeDeleted = flag ? 1 : 0;
 }
 
 int GetIncludeDeletedObjects() {
-    return gIncludeDeleted;
+    return g_state.includeDeleted;
 }
 
 ObjectHeader* NextLiveObject(PointerList* list) {
@@ -166,3 +170,11 @@ PointerList* ObjectListFromIdText(HGLOBAL handle) {
     PopTextScanPointer();
     return result;
 }
+
+namespace tq {
+
+void ResetObjectListState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -27,3 +27,10 @@ PointerList* CopyLiveObjectList(PointerList* list);
 HGLOBAL ObjectIdsToText(PointerList* list);
 // The live objects that load id map 1 knows under the numbers of the text; null for none.
 PointerList* ObjectListFromIdText(HGLOBAL text);
+
+namespace tq {
+
+// Deleted objects are left out of lists again.
+void ResetObjectListState();
+
+}  // namespace tq

@@ -1,3 +1,8 @@
+// The glue between a dialog, its list-view grid and the record table behind it. The grid keeps
+// no rows, so every step here asks the dialog or the table and then tells the grid; the few
+// switches that keep this layer's own moves from counting as the user's live in one structure,
+// as one grid dialog works at a time.
+
 #include "foundation/record_grid.h"
 
 #include <algorithm>

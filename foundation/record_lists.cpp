@@ -1,3 +1,8 @@
+// Lists and grids bound to a record table, and the dialog fields bound to its columns. The
+// helpers copy between fields and cells and keep the list box's items in step with the rows;
+// the public functions then serve lists and grids through one interface, handing grids to the
+// grid layer, so a dialog never needs to know which kind of control it holds.
+
 #include "foundation/record_lists.h"
 
 #include <algorithm>

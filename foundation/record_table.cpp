@@ -1,3 +1,8 @@
+// Record tables: typed cells packed behind a row header aligned for the handles they may
+// hold, and the conversions between a cell and its text. Values move in and out with memcpy
+// at the cell's own size, so a cell narrower than its type reads safely, and column
+// definitions are copied out of array storage that promises no alignment.
+
 #include "foundation/record_table.h"
 
 #include <algorithm>

@@ -12,8 +12,6 @@ namespace {
 constexpr char kClassName[] = "QelStatusBar";
 constexpr size_t kTextChars = 160;
 
-HWND g_current = nullptr;
-
 void CopyText(char* out, const char* text) {
     const size_t n = text != nullptr ? strnlen(text, kTextChars) : 0;
     std::memcpy(out, text != nullptr ? text : "", n);
@@ -35,7 +33,13 @@ HFONT AcquireBarFont() {
     return font;
 }
 
-int g_textDraws = 0;
+// Used on the one UI thread only; tests start over with tq::ResetStatusBarState().
+struct StatusBarState {
+    HWND current = nullptr;  // the bar every writer addresses
+    int textDraws = 0;
+};
+
+StatusBarState g_state;
 
 void Paint(HWND bar, StatusBarData* data) {
     PAINTSTRUCT ps;
@@ -62,17 +66,17 @@ BOOL RegisterStatusBarClass(HINSTANCE instance) {
 
 HWND CreateStatusBarWindow(HINSTANCE instance, HWND parent, DWORD style) {
     RegisterStatusBarClass(instance);
-    g_current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 440, 640, 22, parent, nullptr,
-                             instance, nullptr);
-    return g_current;
+    g_state.current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 440, 640, 22, parent,
+                                   nullptr, instance, nullptr);
+    return g_state.current;
 }
 
 HWND GetStatusBarWindow() {
-    return g_current;
+    return g_state.current;
 }
 
 HWND SetCurrentStatusBar(HWND bar) {
-    g_current = bar;
+    g_state.current = bar;
     return bar;
 }
 
@@ -161,7 +165,7 @@ void DrawStatusText(HWND bar, StatusBarData* data, HDC dc) {
     if (oldFont != nullptr) {
         SelectObject(dc, oldFont);
     }
-    ++g_textDraws;
+    ++g_state.textDraws;
 }
 
 void RedrawStatusText(HWND bar, StatusBarData* data) {
@@ -202,18 +206,19 @@ LRESULT CALLBACK StatusBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM l
         case WM_PAINT:
             Paint(bar, GetStatusBarData(bar));
             return 0;
-        default: {
-            LRESULT result = 0;
-            return tq::AnswerBarMessage(bar, msg, wParam, &result) ? result
-                                                                   : DefWindowProc(bar, msg, wParam, lParam);
-        }
+        default:
+            return tq::BarDefWindowProc(bar, msg, wParam, lParam);
     }
 }
 
 namespace tq {
 
 int StatusTextDrawCount() {
-    return g_textDraws;
+    return g_state.textDraws;
+}
+
+void ResetStatusBarState() {
+    g_state = {};
 }
 
 }  // namespace tq

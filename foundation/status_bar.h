@@ -30,4 +30,8 @@ LRESULT CALLBACK StatusBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM l
 namespace tq {
 // How often any bar's text panel was drawn (a repeated text must not draw).
 int StatusTextDrawCount();
+
+// No bar is current and no text has been drawn.
+void ResetStatusBarState();
+
 }  // namespace tq

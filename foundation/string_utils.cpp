@@ -1,3 +1,7 @@
+// The library's text routines over NUL-terminated ANSI texts. Each one accepts null pointers,
+// so callers need no checks of their own; comparisons fold only A-Z, and accents fold through
+// one table of replacements for the codes 192 to 255.
+
 #include "foundation/string_utils.h"
 
 #include <algorithm>

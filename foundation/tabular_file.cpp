@@ -1,3 +1,8 @@
+// Writing and reading the tabular text format of model files. The helpers at the top turn one
+// cell into its text and back (numbers, long texts wrapped with their continuation marks,
+// bitmaps and pictures as hexadecimal blocks); the public functions then walk tables and rows
+// and are careful never to leave half a row or a leaked block behind when a file ends early.
+
 #include "foundation/tabular_file.h"
 
 #include <algorithm>

@@ -4,12 +4,17 @@
 
 namespace {
 
-char* g_tokenPosition = nullptr;
-
 constexpr int kScanStackDepth = 16;
-LPCSTR g_scan = nullptr;
-LPCSTR g_scanStack[kScanStackDepth];
-int g_scanTop = -1;
+// Positions point into the caller's text, which outlives a scan.
+// Used on the one UI thread only; tests start over with tq::ResetTextScannerState().
+struct ScannerState {
+    char* tokenPosition = nullptr;  // where the next token search goes on
+    LPCSTR scan = nullptr;
+    LPCSTR scanStack[kScanStackDepth] = {};
+    int scanTop = -1;
+};
+
+ScannerState g_state;
 
 bool IsWordDelimiter(char c) {
     switch (c) {
@@ -46,8 +51,8 @@ bool IsWordDelimiter(char c) {
 
 LPSTR NextTextToken(LPSTR text, LPCSTR delimiters) {
     if (text)
-        g_tokenPosition = text;
-    char* p = g_tokenPosition;
+        g_state.tokenPosition = text;
+    char* p = g_state.tokenPosition;
     if (!p || !*p)
         return nullptr;
     std::bitset<256> set;
@@ -60,9 +65,9 @@ LPSTR NextTextToken(LPSTR text, LPCSTR delimiters) {
         ++p;
     if (*p) {
         *p = '\0';
-        g_tokenPosition = p + 1;
+        g_state.tokenPosition = p + 1;
     } else {
-        g_tokenPosition = p;
+        g_state.tokenPosition = p;
     }
     return token;
 }
@@ -70,30 +75,30 @@ LPSTR NextTextToken(LPSTR text, LPCSTR delimiters) {
 int SetTextScanPointer(LPCSTR text) {
     if (!text)
         return 0;
-    g_scan = text;
+    g_state.scan = text;
     return 1;
 }
 
 LPCSTR GetTextScanPointer() {
-    return g_scan;
+    return g_state.scan;
 }
 
 void PushTextScanPointer() {
-    if (g_scanTop + 1 < kScanStackDepth)
-        g_scanStack[++g_scanTop] = g_scan;
+    if (g_state.scanTop + 1 < kScanStackDepth)
+        g_state.scanStack[++g_state.scanTop] = g_state.scan;
 }
 
 void PopTextScanPointer() {
-    if (g_scanTop >= 0)
-        g_scan = g_scanStack[g_scanTop--];
+    if (g_state.scanTop >= 0)
+        g_state.scan = g_state.scanStack[g_state.scanTop--];
 }
 
 LPCSTR ScanNextLine(int* length) {
-    if (!g_scan || !*g_scan) {
-        g_scan = nullptr;
+    if (!g_state.scan || !*g_state.scan) {
+        g_state.scan = nullptr;
         return nullptr;
     }
-    LPCSTR start = g_scan, p = g_scan;
+    LPCSTR start = g_state.scan, p = g_state.scan;
     while (*p && *p != '\r' && *p != '\n')
         ++p;
     if (length)
@@ -102,18 +107,18 @@ LPCSTR ScanNextLine(int* length) {
         ++p;
     if (*p == '\n')
         ++p;
-    g_scan = p;
+    g_state.scan = p;
     return start;
 }
 
 LPCSTR ScanNextWord(int* length, int* endOfLine) {
     if (endOfLine)
         *endOfLine = 0;
-    if (!g_scan || !*g_scan) {
-        g_scan = nullptr;
+    if (!g_state.scan || !*g_state.scan) {
+        g_state.scan = nullptr;
         return nullptr;
     }
-    LPCSTR start = g_scan, p = g_scan;
+    LPCSTR start = g_state.scan, p = g_state.scan;
     while (*p && *p != '\r' && *p != '\n' && !IsWordDelimiter(*p))
         ++p;
     if (*p && *p != '\r' && *p != '\n')
@@ -130,18 +135,26 @@ LPCSTR ScanNextWord(int* length, int* endOfLine) {
         if (*p == '\n')
             ++p;
     }
-    g_scan = p;
+    g_state.scan = p;
     return start;
 }
 
 int CountTextLines(LPCSTR text) {
-    LPCSTR saved = g_scan;
+    LPCSTR saved = g_state.scan;
     int lines = 0;
     if (SetTextScanPointer(text)) {
         int length = 0;
         while (ScanNextLine(&length))
             ++lines;
     }
-    g_scan = saved;
+    g_state.scan = saved;
     return lines > 0 ? lines : 1;
 }
+
+namespace tq {
+
+void ResetTextScannerState() {
+    g_state = {};
+}
+
+}  // namespace tq

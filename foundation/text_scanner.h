@@ -18,3 +18,10 @@ LPCSTR ScanNextLine(int* length);
 // end right after the word sets *endOfLine and is passed over.
 LPCSTR ScanNextWord(int* length, int* endOfLine);
 int CountTextLines(LPCSTR text);
+
+namespace tq {
+
+// Forgets the token position and the scan position with its saved ones.
+void ResetTextScannerState();
+
+}  // namespace tq

@@ -1,3 +1,8 @@
+// The three-dimensional look drawn by hand: button faces, etched and raised lines, frames and
+// group boxes, and the QelFrame control that shows one of them. The brushes and pens of the
+// look are made once and shared; every shape is drawn from the same few line and face
+// helpers so that the look stays the same everywhere.
+
 #include "foundation/three_d_frames.h"
 
 #include <algorithm>

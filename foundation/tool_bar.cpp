@@ -13,7 +13,12 @@ namespace {
 
 constexpr char kClassName[] = "QelToolBar";
 
-HWND g_current = nullptr;
+// Used on the one UI thread only; tests start over with tq::ResetToolBarState().
+struct ToolBarState {
+    HWND current = nullptr;  // the bar whose buttons the commands enable
+};
+
+ToolBarState g_state;
 
 struct StandardButton {
     int x;
@@ -37,16 +42,16 @@ bool IsDocumentButton(int command) {
 }
 
 void EnableButton(int commandId, BOOL enable) {
-    if (g_current == nullptr || !IsWindow(g_current)) {
+    if (g_state.current == nullptr || !IsWindow(g_state.current)) {
         return;
     }
-    if (HWND button = GetDlgItem(g_current, commandId)) {
+    if (HWND button = GetDlgItem(g_state.current, commandId)) {
         EnableWindow(button, enable);
     }
 }
 
 void SetDocumentButtons(BOOL enable) {
-    if (GetToolBarData(g_current) == nullptr) {
+    if (GetToolBarData(g_state.current) == nullptr) {
         return;
     }
     for (const StandardButton& b : kStandardButtons) {
@@ -82,9 +87,9 @@ BOOL RegisterToolBarClass(HINSTANCE instance) {
 
 HWND CreateToolBarWindow(HINSTANCE instance, HWND parent, DWORD style) {
     RegisterToolBarClass(instance);
-    g_current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 0, 640, 28, parent, nullptr,
-                             instance, nullptr);
-    return g_current;
+    g_state.current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 0, 640, 28, parent,
+                                   nullptr, instance, nullptr);
+    return g_state.current;
 }
 
 HWND CreateStandardToolBar(HINSTANCE instance, HWND parent, DWORD style) {
@@ -99,12 +104,12 @@ HWND CreateStandardToolBar(HINSTANCE instance, HWND parent, DWORD style) {
 }
 
 HWND GetCurrentToolBar() {
-    return g_current;
+    return g_state.current;
 }
 
 HWND SetCurrentToolBar(HWND bar) {
-    HWND former = g_current;
-    g_current = bar;
+    HWND former = g_state.current;
+    g_state.current = bar;
     return former;
 }
 
@@ -200,10 +205,15 @@ LRESULT CALLBACK ToolBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lPa
         case WM_COMMAND:
             ToolBarOnCommand(bar, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
             return 0;
-        default: {
-            LRESULT result = 0;
-            return tq::AnswerBarMessage(bar, msg, wParam, &result) ? result
-                                                                   : DefWindowProc(bar, msg, wParam, lParam);
-        }
+        default:
+            return tq::BarDefWindowProc(bar, msg, wParam, lParam);
     }
 }
+
+namespace tq {
+
+void ResetToolBarState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -24,3 +24,10 @@ void EnableDocumentButtons();
 void DisableDocumentButtons();
 void ToolBarOnCommand(HWND bar, int id, HWND button, UINT code);
 LRESULT CALLBACK ToolBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam);
+
+namespace tq {
+
+// No bar is current.
+void ResetToolBarState();
+
+}  // namespace tq

@@ -26,23 +26,20 @@ BOOL RegisterDataSlotClass(HINSTANCE instance, LPCSTR className, WNDPROC proc) {
     return RegisterClass(&wc) != 0;
 }
 
-BOOL AnswerBarMessage(HWND bar, UINT msg, WPARAM wParam, LRESULT* result) {
+LRESULT BarDefWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_ENABLE:
-            *result = 1;
-            return TRUE;
+            return 1;
         case WM_SETTEXT:
-            *result = 0;
-            return TRUE;
+            return 0;
         case WM_ERASEBKGND: {
             RECT r;
             GetClientRect(bar, &r);
             FillRect(reinterpret_cast<HDC>(wParam), &r, GetFaceBrush3D());
-            *result = 1;
-            return TRUE;
+            return 1;
         }
         default:
-            return FALSE;
+            return DefWindowProc(bar, msg, wParam, lParam);
     }
 }
 

@@ -31,8 +31,8 @@ Data* TakeSlotData(HWND window) {
     return data;
 }
 
-// The messages a frame's bars answer alike: they stay enabled, keep no window text and erase
-// to the face colour. TRUE when the message was one of them, with its result in *result.
-BOOL AnswerBarMessage(HWND bar, UINT msg, WPARAM wParam, LRESULT* result);
+// The default procedure of a frame's bars: they stay enabled, keep no window text and erase
+// to the face colour; other messages go to DefWindowProc.
+LRESULT BarDefWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace tq

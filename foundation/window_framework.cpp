@@ -1,3 +1,8 @@
+// The window-class framework: the registry of classes, each class's table of handlers, the
+// decoding of a message into a HandlerEvent and the one window procedure that calls them.
+// Keeping the decoding in one place means a class handles mouse, keys and painting through
+// the same events and never sees raw message parameters.
+
 #include "foundation/window_framework.h"
 
 #include <cstring>

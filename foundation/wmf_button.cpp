@@ -1,3 +1,7 @@
+// The metafile picture button, built on the window-class framework: one handler per message
+// in its table, and painting through a drawing context. It has the bitmap button's kinds and
+// style-bit accessors, so that callers treat the two alike.
+
 #include "foundation/wmf_button.h"
 #include "foundation/window_classes.h"
 

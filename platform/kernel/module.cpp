@@ -1,3 +1,8 @@
+// Libraries and programs: Windows library names mapped to our shared libraries and the
+// system's ODBC ones, loaded with dlopen; programs started from an argument list without a
+// shell. Names are matched without case, as Windows matches them, and a library is never
+// looked for in the current folder.
+
 #include "platform/kernel/module.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,8 @@
+// INI files: parsing into lines with their meaning, the edit a write asks for as a pure
+// function over those lines, and a durable replacement of the file. A folder lock is held
+// while a file is read, changed and replaced, so two writers never lose each other's change;
+// the Windows-named functions at the end only translate arguments.
+
 #include "platform/kernel/profile.h"
 
 #include <dirent.h>

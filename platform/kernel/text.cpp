@@ -1,3 +1,8 @@
+// The program's text rules: code page conversions (ANSI, OEM 850, UTF-8), character classes
+// and case, and the linguistic collation of lstrcmp and lstrcmpi. Conversions go through
+// Unicode tables and collation through weighted units, so each rule is data in one table
+// rather than a branch; the Windows-named functions at the end are thin wrappers.
+
 #include "platform/kernel/text.h"
 
 #include <algorithm>

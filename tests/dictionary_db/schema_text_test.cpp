@@ -109,6 +109,17 @@ TEST_F(SchemaTextTest, ListsAreReusedOnlyWhenTheirMaskCoversTheRequest) {
     EXPECT_EQ(SqlColumnName("CMINX"), "CMINX");
 }
 
+TEST_F(SchemaTextTest, TheResetFreesTheSchemaAndStartsTheParseCountOver) {
+    ASSERT_TRUE(LoadSchemaText(kSchemaAll));
+    ASSERT_FALSE(SchemaTables().empty());
+    tq::ResetSchemaTextState();
+    EXPECT_TRUE(SchemaTables().empty());
+    EXPECT_TRUE(SchemaViews().empty());
+    EXPECT_EQ(SchemaParseCount(), 0);
+    ASSERT_TRUE(LoadSchemaText(kSchemaTables));
+    EXPECT_EQ(SchemaParseCount(), 1) << "a reset schema is parsed again";
+}
+
 TEST_F(SchemaTextTest, EachDbmsGetsItsOwnSyntaxEntry) {
     struct Case {
         const char* dbms;
