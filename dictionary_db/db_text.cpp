@@ -10,10 +10,10 @@ namespace tq {
 #ifdef TQ_DB_HAS_KERNEL_TEXT
 
 void DbTextToUtf8(std::string_view ansi, std::string& utf8) {
-    utf8 = AnsiToUtf8(ansi);
+    AnsiToUtf8(ansi, utf8);
 }
 void DbTextFromUtf8(std::string_view utf8, std::string& ansi) {
-    ansi = Utf8ToAnsi(utf8);
+    Utf8ToAnsi(utf8, ansi);
 }
 
 #else
