@@ -39,7 +39,7 @@ void BM_PooledObjectsAndLoadMap(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_PooledObjectsAndLoadMap)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_PooledObjectsAndLoadMap)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_ExpandTemplate(benchmark::State& state) {
     SetVariable("@OBJTNAME", VAR_TEXT, "Customer order line");
