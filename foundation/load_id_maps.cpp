@@ -40,9 +40,15 @@ private:
 
     // The slot of the id, or the empty slot where it would go.
     static std::size_t Probe(const std::vector<Slot>& slots, LONG id) {
-        // Fibonacci hashing spreads the consecutive numbers a file uses over the table.
+        // Files number their objects mostly in sequence: neighbouring ids stay in neighbouring
+        // slots, which keeps a large load in the cache, while the shifts fold the high bits in
+        // so that ids far apart (a fixed offset, a power-of-two stride) do not pile up. Ids
+        // below the table size never collide: each step is one-to-one on them.
         const std::size_t mask = slots.size() - 1;
-        std::size_t i = (static_cast<std::uint32_t>(id) * std::uint64_t{0x9E3779B97F4A7C15}) >> 20 & mask;
+        std::uint32_t h = static_cast<std::uint32_t>(id);
+        h ^= h >> 16;
+        h ^= h >> 8;
+        std::size_t i = h & mask;
         while (slots[i].id != 0 && slots[i].id != id) {
             i = (i + 1) & mask;
         }
