@@ -16,7 +16,7 @@ std::string g_password;  // handed from the dialog to its caller, wiped right af
 void Accept(HWND dialog) {
     std::string password = tq::ReadDialogField(dialog, IDC_ADMIN_PASSWORD);
     std::string confirmation = tq::ReadDialogField(dialog, IDC_ADMIN_CONFIRM);
-    if (tq::NormalizedPassword(password).empty()) {
+    if (tq::PasswordIsEmpty(password)) {
         ShowFieldError(dialog, IDC_ADMIN_PASSWORD, IDS_PASSWORD_EMPTY);
     } else if (password != confirmation) {
         ShowFieldError(dialog, IDC_ADMIN_CONFIRM, IDS_PASSWORD_MISMATCH);

@@ -6,9 +6,14 @@
 
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/db_services.h"
+#include "dictionary_db/odbc_driver.h"
 #include "dictionary_db/statement_cache.h"
+#include "resources/database_ids.h"
 
 namespace {
+
+// What the driver manager answers for a handle it does not know.
+constexpr std::int16_t kInvalidHandleCode = -2;
 
 // A deque keeps slot addresses stable while new slots are added.
 std::deque<DbCursorSlot>* g_slots = nullptr;
@@ -21,8 +26,40 @@ constexpr int kMaxCallbacks = 30;
 CallbackEntry g_callbacks[kMaxCallbacks];
 int g_callbackCount = 0;
 
+// A cursor parked in the statement cache was closed by its caller: the next open of the
+// same statement hands it out again, with its own bindings.
+bool IsParked(DbCursor cursor, const DbCursorSlot& slot) {
+    if (slot.connection == nullptr || slot.connection->singleStatement) {
+        return false;
+    }
+    const StatementCacheEntry* entry = FindCachedStatementByCursor(cursor);
+    return entry && (entry->flags & kCacheEntryInUse) == 0;
+}
+
+void ReportNotOpen(DbCursor cursor) {
+    tq::DbSetTextVariable("@CURSOR", std::to_string(cursor));
+    std::string text = tq::DbLoadExpandedString(IDS_CURSOR_NOT_OPEN).value_or("Cursor not open");
+    // The slot's connection may be gone with the cursor; the error belongs to the current one.
+    tq::ReportDbFailure(nullptr, GetCurrentDbConnection(), kInvalidHandleCode, text);
+}
+
+// The slot of a cursor its caller holds open. A freed or closed cursor is refused and
+// reported, so that no operation reaches a dropped statement, or binds buffers into a cached
+// statement that the next caller of the same text would fetch into. Cursor 0 is the result
+// of an open that failed and reported already.
+DbCursorSlot* OpenSlot(DbCursor cursor) {
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    if (slot && slot->inUse && slot->statement && slot->driver && !IsParked(cursor, *slot)) {
+        return slot;
+    }
+    if (cursor != 0) {
+        ReportNotOpen(cursor);
+    }
+    return nullptr;
+}
+
 DbDriverTable* DriverOf(DbCursorSlot* slot) {
-    return slot && slot->driver ? slot->driver : nullptr;
+    return slot ? slot->driver : nullptr;
 }
 
 void SetStatus(DbConnection* c, int status) {
@@ -88,6 +125,18 @@ void DestroyCursorSlots() {
     }
     delete g_slots;
     g_slots = nullptr;
+}
+
+void FreeCursorsOf(DbConnection* connection) {
+    if (g_slots == nullptr || connection == nullptr) {
+        return;
+    }
+    for (std::size_t i = 1; i < g_slots->size(); ++i) {
+        DbCursorSlot& slot = (*g_slots)[i];
+        if (slot.inUse && slot.connection == connection) {
+            FreeCursor(static_cast<DbCursor>(i));
+        }
+    }
 }
 
 void ResetTransactionEndCallbacks() {
@@ -188,8 +237,8 @@ void FreeNamedCursors(HWND, DbConnection* c) {
 }
 
 BOOL FreeCursor(DbCursor cursor) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
-    if (slot == nullptr || !slot->inUse) {
+    DbCursorSlot* slot = OpenSlot(cursor);
+    if (slot == nullptr) {
         return FALSE;
     }
     slot->inUse = 0;
@@ -197,8 +246,8 @@ BOOL FreeCursor(DbCursor cursor) {
 }
 
 BOOL CloseCursor(DbCursor cursor) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
-    if (slot == nullptr || !slot->inUse) {
+    DbCursorSlot* slot = OpenSlot(cursor);
+    if (slot == nullptr) {
         return FALSE;
     }
     DbConnection* c = slot->connection;
@@ -310,19 +359,19 @@ BOOL PrepareCursorWithClause(DbCursor cursor, UINT stringId, const char* clause)
 }
 
 BOOL PrepareCursorText(DbCursor cursor, const char* sql) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
     return d && d->Prepare(slot, sql);
 }
 
 BOOL ExecuteCursor(HWND hwnd, DbCursor cursor) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
     return d && d->Execute(hwnd, slot);
 }
 
 BOOL ExecuteSqlTextOnCursor(HWND hwnd, DbCursor cursor, const char* sql) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
     if (sql == nullptr || d == nullptr) {
         return FALSE;
@@ -364,58 +413,58 @@ BOOL ExecuteSqlById(HWND hwnd, UINT stringId) {
 }
 
 BOOL FetchCursor(HWND hwnd, DbCursor cursor) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
     return d && d->Fetch(hwnd, slot);
 }
 
 std::int32_t GetCursorRowCount(HWND hwnd, DbCursor cursor) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
     return d ? d->RowCount(hwnd, slot) : 0;
 }
 
 int GetResultColumnCount(DbCursor cursor) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
     return d ? d->NumResultCols(slot) : 0;
 }
 
 BOOL DescribeResultColumn(DbCursor cursor, int column, int* kind, long* length, long* length2, int* scale,
                           char* name, int nameSize) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
     return d && d->DescribeCol(slot, column, kind, length, length2, scale, name, nameSize);
 }
 
 int GetParameterCount(DbCursor cursor) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
     return d ? d->NumParams(slot) : 0;
 }
 
 BOOL BindColumnString(DbCursor cursor, int column, char* buffer, long size) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     return slot && slot->driver->BindColString(slot, column, buffer, size);
 }
 
 BOOL BindColumnLong(DbCursor cursor, int column, std::int32_t* value) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     return slot && slot->driver->BindColLong(slot, column, value);
 }
 
 BOOL BindColumnShort(DbCursor cursor, int column, std::int16_t* value) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     return slot && slot->driver->BindColShort(slot, column, value);
 }
 
 BOOL BindColumnTimestamp(DbCursor cursor, int column, DbTimestamp* value) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     return slot && slot->driver->BindColTimestamp(slot, column, value);
 }
 
 BOOL BindParamString(DbCursor cursor, int number, const char* text, long length) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     return slot && slot->driver->BindParString(slot, number, text, length);
 }
 
@@ -424,17 +473,17 @@ BOOL BindParamText(DbCursor cursor, int number, const char* text) {
 }
 
 BOOL BindParamLong(DbCursor cursor, int number, std::int32_t* value) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     return slot && slot->driver->BindParLong(slot, number, value);
 }
 
 BOOL BindParamShort(DbCursor cursor, int number, std::int16_t* value) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     return slot && slot->driver->BindParShort(slot, number, value);
 }
 
 BOOL BindParamTimestamp(DbCursor cursor, int number, DbTimestamp* value) {
-    DbCursorSlot* slot = GetCursorSlot(cursor);
+    DbCursorSlot* slot = OpenSlot(cursor);
     return slot && slot->driver->BindParTimestamp(slot, number, value);
 }
 

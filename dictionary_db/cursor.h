@@ -61,6 +61,9 @@ namespace tq {
 // The cursor slots and the callback table, made and destroyed with the drivers.
 bool CreateCursorSlots();
 void DestroyCursorSlots();  // frees the statement of every slot in use
+// Frees every cursor still open on a connection that is closing: its statements would not
+// outlive the connection handle, and a later use of the cursor is then refused.
+void FreeCursorsOf(DbConnection* connection);
 void ResetTransactionEndCallbacks();
 int TransactionEndCallbackCount();
 

@@ -58,6 +58,10 @@ BOOL TermDatabaseDrivers(HWND hwnd) {
     if (!g_initialized) {
         return TRUE;
     }
+    // The connection points into the driver list and owns cursor slots: it is closed (its
+    // uncommitted work rolled back) and freed while both still exist, so that no later open
+    // or close reaches a freed table.
+    tq::DiscardDictionaryConnection(hwnd);
     tq::DestroyCursorSlots();
     for (DbDriverTable& d : *g_drivers) {
         if (d.Term) {
@@ -138,6 +142,7 @@ BOOL CloseDictionaryConnection(HWND hwnd) {
     if (!c->singleStatement) {
         FlushStatementCache(hwnd, c);
     }
+    tq::FreeCursorsOf(c);
     return c->driver->Disconnect(hwnd, c);
 }
 

@@ -1,8 +1,6 @@
 #include "dictionary_db/odbc_driver.h"
 
-#include <strings.h>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +12,7 @@
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/statement_cache.h"
 #include "foundation/date_time.h"
+#include "platform/kernel/ascii_case.h"
 #include "platform/windows.h"
 #include "resources/database_ids.h"
 
@@ -34,22 +33,8 @@ void CopyCut(char* out, const char* in, std::size_t max) {
     out[n] = '\0';
 }
 
-bool EndsWithNoCase(const std::string& text, const char* tail) {
-    std::size_t n = std::strlen(tail);
-    if (text.size() < n) {
-        return false;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[text.size() - n + i])) !=
-            std::toupper(static_cast<unsigned char>(tail[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool IsSqlServerFamilyName(const std::string& name) {
-    return EndsWithNoCase(name, "SQL SERVER") || EndsWithNoCase(name, "VORTAX");
+    return tq::EndsWithNoCase(name, "SQL SERVER") || tq::EndsWithNoCase(name, "VORTAX");
 }
 
 BOOL Report(DbConnection* c, DbCursorSlot* slot, short rc, HWND hwnd = nullptr) {
@@ -65,6 +50,16 @@ void ShowLines(HWND hwnd, UINT headerId, const char* message) {
         tq::DbAppendToMessages(hwnd, *header);
     }
     tq::DbAppendToMessages(hwnd, message);
+}
+
+void ShowSqlError(HWND hwnd, DbConnection* c, const std::string& message) {
+    if (c == nullptr || (c->errorDisplayFlags & kDbShowErrorBox)) {
+        std::string caption = tq::DbLoadString(IDS_SQL_ERROR_CAPTION).value_or("SQL Error");
+        tq::DbShowMessageBox(hwnd, message, caption);
+    }
+    if (c == nullptr || (c->errorDisplayFlags & kDbShowInMessages)) {
+        ShowLines(hwnd, IDS_SQL_ERROR_LINE, message.c_str());
+    }
 }
 
 // ---- driver slots ----
@@ -304,24 +299,42 @@ BOOL OdbcDescribeCol(DbCursorSlot* slot, int column, int* kind, long* length, lo
     return Report(SlotConnection(slot), slot, rc);
 }
 
+// A binding without a variable would have the driver write through a null pointer at the
+// next fetch or read one at the next execute: it is refused before anything is touched.
+BOOL RefuseBinding(DbCursorSlot* slot, int number) {
+    tq::DbSetTextVariable("@COLUMN", std::to_string(number));
+    std::string text = tq::DbLoadExpandedString(IDS_BIND_NO_VARIABLE).value_or("No variable bound");
+    return tq::ReportDbFailure(nullptr, SlotConnection(slot), odbc::kError, text);
+}
+
 BOOL OdbcBindColString(DbCursorSlot* slot, int column, char* buffer, long size) {
-    if (buffer && size) {
-        buffer[0] = '\0';
+    if (buffer == nullptr || size <= 0) {
+        return RefuseBinding(slot, column);
     }
+    buffer[0] = '\0';
     return Report(SlotConnection(slot), slot, odbc::BindColText(Stmt(slot), column, buffer, size));
 }
 
 BOOL OdbcBindColLong(DbCursorSlot* slot, int column, std::int32_t* value) {
+    if (value == nullptr) {
+        return RefuseBinding(slot, column);
+    }
     *value = 0;
     return Report(SlotConnection(slot), slot, odbc::BindColLong(Stmt(slot), column, value));
 }
 
 BOOL OdbcBindColShort(DbCursorSlot* slot, int column, std::int16_t* value) {
+    if (value == nullptr) {
+        return RefuseBinding(slot, column);
+    }
     *value = 0;
     return Report(SlotConnection(slot), slot, odbc::BindColShort(Stmt(slot), column, value));
 }
 
 BOOL OdbcBindColTimestamp(DbCursorSlot* slot, int column, DbTimestamp* value) {
+    if (value == nullptr) {
+        return RefuseBinding(slot, column);
+    }
     *value = DbTimestamp{};
     return Report(SlotConnection(slot), slot, odbc::BindColTimestamp(Stmt(slot), column, value));
 }
@@ -341,6 +354,9 @@ BOOL OdbcBindParString(DbCursorSlot* slot, int number, const char* text, long le
 
 // A driver that refuses the integer type still takes the value as NUMERIC.
 BOOL OdbcBindParLong(DbCursorSlot* slot, int number, std::int32_t* value) {
+    if (value == nullptr) {
+        return RefuseBinding(slot, number);
+    }
     short rc = odbc::BindParamLong(Stmt(slot), number, value, 0);
     if (!odbc::Succeeded(rc)) {
         rc = odbc::BindParamLong(Stmt(slot), number, value, 10);
@@ -349,6 +365,9 @@ BOOL OdbcBindParLong(DbCursorSlot* slot, int number, std::int32_t* value) {
 }
 
 BOOL OdbcBindParShort(DbCursorSlot* slot, int number, std::int16_t* value) {
+    if (value == nullptr) {
+        return RefuseBinding(slot, number);
+    }
     short rc = odbc::BindParamShort(Stmt(slot), number, value, 0);
     if (!odbc::Succeeded(rc)) {
         rc = odbc::BindParamShort(Stmt(slot), number, value, 5);
@@ -357,6 +376,9 @@ BOOL OdbcBindParShort(DbCursorSlot* slot, int number, std::int16_t* value) {
 }
 
 BOOL OdbcBindParTimestamp(DbCursorSlot* slot, int number, DbTimestamp* value) {
+    if (value == nullptr) {
+        return RefuseBinding(slot, number);
+    }
     return Report(SlotConnection(slot), slot, odbc::BindParamTimestamp(Stmt(slot), number, value));
 }
 
@@ -381,7 +403,7 @@ BOOL OdbcFetch(HWND hwnd, DbCursorSlot* slot) {
 
 bool IsPreferredName(const std::vector<std::string>& preferred, const char* name) {
     for (const std::string& p : preferred) {
-        if (strcasecmp(p.c_str(), name) == 0) {
+        if (name != nullptr && tq::EqualsNoCase(p, name)) {
             return true;
         }
     }
@@ -631,15 +653,23 @@ BOOL ReportSqlResult(HWND hwnd, DbConnection* c, DbCursorSlot* slot, std::int16_
     if (c) {
         CopyCut(c->lastMessage, d.message.c_str(), kDbMessageSize - 1);
     }
-    if (c == nullptr || (c->errorDisplayFlags & kDbShowErrorBox)) {
-        std::string caption = tq::DbLoadString(IDS_SQL_ERROR_CAPTION).value_or("SQL Error");
-        tq::DbShowMessageBox(hwnd, d.message, caption);
-    }
-    if (c == nullptr || (c->errorDisplayFlags & kDbShowInMessages)) {
-        ShowLines(hwnd, IDS_SQL_ERROR_LINE, d.message.c_str());
-    }
+    ShowSqlError(hwnd, c, d.message);
     return FALSE;
 }
+
+namespace tq {
+
+BOOL ReportDbFailure(HWND hwnd, DbConnection* c, std::int16_t code, const std::string& message) {
+    if (c) {
+        c->lastReturnCode = code;
+        c->lastStatus = -1;
+        CopyCut(c->lastMessage, message.c_str(), kDbMessageSize - 1);
+    }
+    ShowSqlError(hwnd, c, message);
+    return FALSE;
+}
+
+}  // namespace tq
 
 void SplitDataSourceEntry(const char* entry, char* name, int nameSize, char* description,
                           int descriptionSize) {
@@ -672,8 +702,24 @@ void SplitDataSourceEntry(const char* entry, char* name, int nameSize, char* des
 }
 
 void RewriteStatementMarkers(char* text) {
+    // Text in quotes is data or a name, and "::" is a cast: a colon there is no marker, so a
+    // time in a literal stays as written and a clause cannot add parameters through one.
+    char quote = '\0';
     for (char* p = text; *p; ++p) {
-        if (*p == ':') {
+        if (quote) {
+            // A doubled quote inside the quotes stands for itself and does not end them.
+            if (*p == quote) {
+                if (p[1] == quote) {
+                    ++p;
+                } else {
+                    quote = '\0';
+                }
+            }
+        } else if (*p == '\'' || *p == '"') {
+            quote = *p;
+        } else if (*p == ':' && p[1] == ':') {
+            ++p;
+        } else if (*p == ':') {
             *p = '?';
             while (p[1] >= '0' && p[1] <= '9') {
                 *++p = ' ';

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dictionary_db/db_types.h"
 
@@ -20,9 +21,17 @@ void* OdbcEnvironment(HWND hwnd);
 // errors by the connection's display flags. True for success (and success with info).
 BOOL ReportSqlResult(HWND hwnd, DbConnection* connection, DbCursorSlot* slot, std::int16_t rc);
 
+namespace tq {
+// A failure found before any ODBC call (a cursor that is not open, a binding to no variable),
+// kept and shown as an SQL error is: status -1, the code and the message, by the display
+// flags. Always false.
+BOOL ReportDbFailure(HWND hwnd, DbConnection* connection, std::int16_t code, const std::string& message);
+}  // namespace tq
+
 // Splits a data-source list entry "name (description)" into its parts.
 void SplitDataSourceEntry(const char* entry, char* name, int nameSize, char* description,
                           int descriptionSize);
 
-// The rewrite of statement markers: each ':' becomes '?' and the digits after it blanks.
+// The rewrite of statement markers: each ':' becomes '?' and the digits after it blanks,
+// except inside '...' literals and "..." names and in "::".
 void RewriteStatementMarkers(char* text);

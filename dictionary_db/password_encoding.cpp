@@ -8,8 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "dictionary_db/db_services.h"
 #include "foundation/ini_profile.h"
 #include "foundation/string_utils.h"
+#include "resources/schema_ids.h"
 
 namespace tq {
 
@@ -19,11 +21,12 @@ namespace {
 
 constexpr int kSaltChars = 10;
 constexpr int kHashChars = kStoredPasswordSize - 2 - kSaltChars;  // 18 characters, 108 bits
-constexpr int kMinCost = 10, kMaxCost = 30;
+bool g_failRandom = false;
+bool g_failDerivation = false;
 
 int CostInForce() {
     int cost = GetAppIniInt(kPasswordCostKey, kDefaultPasswordCost);
-    return std::clamp(cost, kMinCost, kMaxCost);
+    return std::clamp(cost, kMinPasswordCost, kMaxPasswordCost);
 }
 
 int AlphabetIndex(char c) {
@@ -47,7 +50,8 @@ std::string ToAlphabet(const unsigned char* bytes, int chars) {
 
 std::string Derive(const std::string& normalized, std::string_view salt, int cost) {
     unsigned char key[32];
-    if (PKCS5_PBKDF2_HMAC(normalized.data(), static_cast<int>(normalized.size()),
+    if (g_failDerivation ||
+        PKCS5_PBKDF2_HMAC(normalized.data(), static_cast<int>(normalized.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
                           1 << cost, EVP_sha256(), sizeof key, key) != 1) {
         return {};
@@ -59,7 +63,7 @@ std::string Derive(const std::string& normalized, std::string_view salt, int cos
 
 std::string HashNormalized(const std::string& normalized, int cost) {
     unsigned char random[8];
-    if (RAND_bytes(random, sizeof random) != 1) {
+    if (g_failRandom || RAND_bytes(random, sizeof random) != 1) {
         return {};
     }
     std::string salt = ToAlphabet(random, kSaltChars);
@@ -84,10 +88,24 @@ std::string NormalizedPassword(std::string_view typed) {
     return s;
 }
 
-std::string HashUserPassword(std::string_view typed) {
+bool PasswordIsEmpty(std::string_view typed) {
     std::string normalized = NormalizedPassword(typed);
-    std::string stored = normalized.empty() ? std::string() : HashNormalized(normalized, CostInForce());
+    bool empty = normalized.empty();
     OPENSSL_cleanse(normalized.data(), normalized.size());
+    return empty;
+}
+
+std::optional<std::string> HashUserPassword(std::string_view typed) {
+    std::string normalized = NormalizedPassword(typed);
+    if (normalized.empty()) {
+        return std::string();
+    }
+    std::string stored = HashNormalized(normalized, CostInForce());
+    OPENSSL_cleanse(normalized.data(), normalized.size());
+    if (stored.empty()) {
+        DbAppendToMessages(nullptr, DbLoadString(IDS_PASSWORD_NOT_ENCODED).value_or("Password not encoded"));
+        return std::nullopt;
+    }
     return stored;
 }
 
@@ -98,7 +116,9 @@ PasswordCheck CheckUserPassword(std::string_view typed, std::string_view stored)
         result = normalized.empty() ? PasswordCheck::Right : PasswordCheck::Wrong;
     } else if (stored[0] == kPasswordMarker) {
         int cost = stored.size() == kStoredPasswordSize ? AlphabetIndex(stored[1]) : -1;
-        if (cost >= 1 && cost <= kMaxCost && !normalized.empty()) {
+        if (cost < kMinPasswordCost || cost > kMaxPasswordCost) {
+            result = PasswordCheck::Unusable;
+        } else if (!normalized.empty()) {
             std::string hash = Derive(normalized, stored.substr(2, kSaltChars), cost);
             if (!hash.empty() && EqualConstantTime(hash, stored.substr(2 + kSaltChars))) {
                 result = PasswordCheck::Right;
@@ -119,14 +139,31 @@ PasswordCheck CheckUserPassword(std::string_view typed, std::string_view stored)
 
 }  // namespace tq
 
+namespace tq::test_hooks {
+
+void FailPasswordRandom(bool fail) {
+    g_failRandom = fail;
+}
+
+void FailPasswordDerivation(bool fail) {
+    g_failDerivation = fail;
+}
+
+}  // namespace tq::test_hooks
+
 int EncodeUserPassword(LPSTR text) {
     if (text == nullptr) {
         return 1;
     }
-    std::string stored = tq::HashUserPassword(text);
+    std::optional<std::string> stored = tq::HashUserPassword(text);
     OPENSSL_cleanse(text, std::strlen(text));
-    std::memcpy(text, stored.c_str(), stored.size() + 1);
-    return 1;
+    // A caller that stores the text anyway locks the user out rather than removing the
+    // password: a marker with no valid cost after it.
+    std::string unusable(tq::kStoredPasswordSize, '*');
+    unusable[0] = tq::kPasswordMarker;
+    const std::string& result = stored ? *stored : unusable;
+    std::memcpy(text, result.c_str(), result.size() + 1);
+    return stored ? 1 : 0;
 }
 
 int EncodePasswordText(LPSTR text) {

@@ -3,6 +3,7 @@
 // password. The older form, one alphabet character per password byte, is still checked.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 
 // Normalises the password (blanks, upper case with accents folded) and replaces it by its
 // stored form; the buffer holds at least 31 characters. An empty password stays empty.
+// 0 when the stored form could not be made (reported): the text then holds a form that no
+// password matches, and must not replace a user's password.
 int EncodeUserPassword(LPSTR text);
 // The older encoding, in place: n bytes become n alphabet characters.
 int EncodePasswordText(LPSTR text);
@@ -24,13 +27,30 @@ constexpr int kStoredPasswordSize = 30;
 // Settings key (program section) of the cost: log2 of the PBKDF2 iterations.
 constexpr const char* kPasswordCostKey = "DictPasswordCost";
 constexpr int kDefaultPasswordCost = 19;
+// Costs outside this range are neither used nor trusted from a stored row: below it a
+// password is cheap to guess, above it one row would stall every login of its user.
+constexpr int kMinPasswordCost = 10, kMaxPasswordCost = 24;
 
 std::string NormalizedPassword(std::string_view typed);
-// The stored form of a typed password at the cost in force.
-std::string HashUserPassword(std::string_view typed);
+// Whether a typed password counts as none; the normalised copy made to tell is wiped.
+bool PasswordIsEmpty(std::string_view typed);
+// The stored form of a typed password at the cost in force; empty for an empty password.
+// Nothing, after a line in the Messages window, when no salt could be drawn or the key
+// derivation failed: storing "no password" instead would open the account.
+std::optional<std::string> HashUserPassword(std::string_view typed);
 
-enum class PasswordCheck { Wrong, Right, RightLegacy };
+// Unusable: a salted form that is malformed or of a cost outside the trusted range; no
+// password matches it.
+enum class PasswordCheck { Wrong, Right, RightLegacy, Unusable };
 // Compares a typed password with a stored form (either kind) in constant time.
 PasswordCheck CheckUserPassword(std::string_view typed, std::string_view stored);
 
 }  // namespace tq
+
+namespace tq::test_hooks {
+
+// Makes the random source or the key derivation fail until called again with false.
+void FailPasswordRandom(bool fail);
+void FailPasswordDerivation(bool fail);
+
+}  // namespace tq::test_hooks

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
@@ -303,6 +304,10 @@ bool WriteRelease(HWND hwnd) {
     return ok;
 }
 
+bool IsRightPassword(tq::PasswordCheck check) {
+    return check == tq::PasswordCheck::Right || check == tq::PasswordCheck::RightLegacy;
+}
+
 bool CreateAdministrator(HWND hwnd, const char* password) {
     auto name = tq::DbLoadString(IDS_ADMIN_NAME);
     auto longName = tq::DbLoadString(IDS_ADMIN_LONG_NAME);
@@ -311,8 +316,11 @@ bool CreateAdministrator(HWND hwnd, const char* password) {
     }
     UserRecord admin{};
     std::snprintf(admin.NAME, sizeof admin.NAME, "%s", name->c_str());
-    std::string stored = tq::HashUserPassword(password);
-    std::snprintf(admin.PSWD, sizeof admin.PSWD, "%s", stored.c_str());
+    std::optional<std::string> stored = tq::HashUserPassword(password);
+    if (!stored) {
+        return false;
+    }
+    std::snprintf(admin.PSWD, sizeof admin.PSWD, "%s", stored->c_str());
     admin.LEVL = 3;
     std::snprintf(admin.LNAM, sizeof admin.LNAM, "%s", longName.value_or("").c_str());
     std::snprintf(admin.LABL, sizeof admin.LABL, "%s", longName.value_or("").c_str());
@@ -475,7 +483,7 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
     if (showOnly) {
         ListInstallation(hwnd, syntax);
         ok = true;
-    } else if (tq::NormalizedPassword(adminPassword ? adminPassword : "").empty()) {
+    } else if (tq::PasswordIsEmpty(adminPassword ? adminPassword : "")) {
         ok = false;
     } else {
         ok = RunInstallation(hwnd, syntax, adminPassword);
@@ -519,7 +527,7 @@ BOOL UninstallDictionary(HWND hwnd) {
         UserRecord found{};
         allowed = FindDictionaryUserIdByName(hwnd, name.c_str(), &id) && id != 0 &&
                   ReadDictionaryUserById(hwnd, id, &found) && !found.LCKD && found.LEVL == 3 &&
-                  tq::CheckUserPassword(password, found.PSWD) != tq::PasswordCheck::Wrong;
+                  IsRightPassword(tq::CheckUserPassword(password, found.PSWD));
         std::fill(password.begin(), password.end(), '\0');
         RollbackTransaction(hwnd);
     }
@@ -576,7 +584,7 @@ int RunInstallDialogButton(HWND dialog, InstallButton button, const InstallDialo
         InstallDictionary(dialog, TRUE, nullptr);
         return 1;
     }
-    if (NormalizedPassword(values.password).empty()) {
+    if (PasswordIsEmpty(values.password)) {
         ShowErrorBox(dialog, IDS_PASSWORD_EMPTY);
         return -1;
     }

@@ -7,6 +7,7 @@
 #include "dictionary_db/db_services.h"
 #include "foundation/ini_profile.h"
 #include "foundation/string_utils.h"
+#include "platform/kernel/ascii_case.h"
 #include "platform/windows.h"
 #include "resources/schema_ids.h"
 
@@ -20,11 +21,6 @@ int g_parseCount = 0;
 
 std::string Cut(std::string_view text, std::size_t max) {
     return std::string(text.substr(0, max));
-}
-
-bool EqualNoCase(std::string_view a, const char* b) {
-    std::string s(a);
-    return CompareStringsNoCase(s.c_str(), b) == 0;
 }
 
 std::string UpperFolded(std::string text) {
@@ -134,9 +130,9 @@ void ParseIndexLine(SchemaTable& table, std::string_view line) {
         return;
     }
     SchemaIndex index{Cut(words[0], 19), 0, {}};
-    if (EqualNoCase(words[1], "UX")) {
+    if (tq::EqualsNoCase(words[1], "UX")) {
         index.unique = 1;
-    } else if (!EqualNoCase(words[1], "X")) {
+    } else if (!tq::EqualsNoCase(words[1], "X")) {
         return;
     }
     for (std::size_t i = 2; i < words.size() && index.columns.size() < 6; ++i) {
@@ -335,10 +331,10 @@ int SchemaParseCount() {
 }
 
 std::string SqlColumnName(std::string_view name) {
-    if (EqualNoCase(name, "CMIN")) {
+    if (tq::EqualsNoCase(name, "CMIN")) {
         return "\"CMIN\"";
     }
-    if (EqualNoCase(name, "CMAX")) {
+    if (tq::EqualsNoCase(name, "CMAX")) {
         return "\"CMAX\"";
     }
     return std::string(name);

@@ -90,11 +90,15 @@ void DropCachedStatement(int index) {
         return;
     }
     StatementCacheEntry& e = g_cache[index];
-    if (e.flags) {
-        FreeCursor(e.cursor);
-    }
+    DbCursor cursor = e.flags ? e.cursor : 0;
     delete[] e.text;
     e = StatementCacheEntry{};
+    // Freed once out of the cache, since a parked cursor is refused to anyone else; one
+    // that its holder freed already is not the cache's to report.
+    DbCursorSlot* slot = GetCursorSlot(cursor);
+    if (slot && slot->inUse) {
+        FreeCursor(cursor);
+    }
 }
 
 void FlushStatementCache(HWND, DbConnection* connection) {

@@ -1,6 +1,7 @@
 #include "dictionary_db/users_login.h"
 
 #include <cstring>
+#include <optional>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
@@ -117,7 +118,7 @@ bool ReadRelease(HWND hwnd, std::int32_t& release) {
 
 bool CreatePredefinedAdmin(HWND hwnd, const std::string& adminName) {
     std::string password;
-    if (g_prompt == nullptr || !g_prompt(hwnd, password) || tq::NormalizedPassword(password).empty()) {
+    if (g_prompt == nullptr || !g_prompt(hwnd, password) || tq::PasswordIsEmpty(password)) {
         tq::DbSetTextVariable("@USERNAME", adminName);
         auto text = tq::DbLoadExpandedString(IDS_ADMIN_NO_PASSWORD);
         tq::DbAppendToMessages(hwnd, text.value_or(""));
@@ -125,9 +126,12 @@ bool CreatePredefinedAdmin(HWND hwnd, const std::string& adminName) {
     }
     UserRecord admin{};
     CopyField(admin.NAME, sizeof admin.NAME, adminName.c_str());
-    std::string stored = tq::HashUserPassword(password);
+    std::optional<std::string> stored = tq::HashUserPassword(password);
     std::fill(password.begin(), password.end(), '\0');
-    CopyField(admin.PSWD, sizeof admin.PSWD, stored.c_str());
+    if (!stored) {
+        return false;
+    }
+    CopyField(admin.PSWD, sizeof admin.PSWD, stored->c_str());
     admin.LEVL = kLevelAdmin;
     auto longName = tq::DbLoadString(IDS_ADMIN_LONG_NAME);
     CopyField(admin.LNAM, sizeof admin.LNAM, longName.value_or("").c_str());
@@ -336,7 +340,10 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
             return 2;
         }
         tq::PasswordCheck check = tq::CheckUserPassword(password ? password : "", g_loggedIn.PSWD);
-        if (check == tq::PasswordCheck::Wrong) {
+        if (check == tq::PasswordCheck::Unusable) {
+            AppendUserLine(hwnd, IDS_PASSWORD_UNUSABLE, g_loggedIn.NAME);
+        }
+        if (check == tq::PasswordCheck::Wrong || check == tq::PasswordCheck::Unusable) {
             RollbackTransaction(hwnd);
             g_isLoggedIn = true;
             LogOutDictionaryUser(hwnd);
@@ -400,10 +407,13 @@ DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader) {
 }
 
 bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password) {
-    std::string stored = HashUserPassword(password ? password : "");
+    std::optional<std::string> stored = HashUserPassword(password ? password : "");
+    if (!stored) {
+        return false;
+    }
     std::int32_t id = userId;
     return RunUserStatement(hwnd, IDS_SQL_QEUS_SET_PASSWORD, [&](DbCursor c) {
-        return BindParamString(c, 1, stored.c_str(), 30) && BindParamLong(c, 2, &id);
+        return BindParamString(c, 1, stored->c_str(), 30) && BindParamLong(c, 2, &id);
     });
 }
 

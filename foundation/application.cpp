@@ -1,5 +1,6 @@
 #include "foundation/application.h"
 
+#include "foundation/mdi_frame.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "foundation/window_framework.h"

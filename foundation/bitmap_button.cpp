@@ -267,10 +267,7 @@ HWND CreateBitmapButton(const char* bitmapText, int id, const BitmapButtonCreate
 }
 
 BitmapButtonData* GetBitmapButtonData(HWND button) {
-    if (!tq::IsWindowOfClass(button, kClassName)) {
-        return nullptr;
-    }
-    return reinterpret_cast<BitmapButtonData*>(GetWindowLongPtr(button, 0));
+    return tq::SlotData<BitmapButtonData>(button, kClassName);
 }
 
 int GetBitmapButtonKind(HWND button) {

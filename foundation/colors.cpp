@@ -1,6 +1,5 @@
 #include "foundation/colors.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +8,7 @@
 #include "foundation/display_metrics.h"
 #include "foundation/ini_profile.h"
 #include "platform/gdi/palette.h"
+#include "platform/kernel/ascii_case.h"
 
 namespace {
 
@@ -67,9 +67,7 @@ DWORD ParseColorText(LPCSTR text) {
         // Fields above 255 are not limited: they spill into the neighbouring bytes.
         return (Decimal(fields[0]) << 16) + (Decimal(fields[1]) << 8) + Decimal(fields[2]);
     }
-    std::string first = fields[0];
-    for (char& c : first)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string first = tq::AsciiLower(fields[0]);
     std::size_t digits = std::string::npos;
     if (first.rfind("0x", 0) == 0)
         digits = 2;
@@ -128,9 +126,7 @@ void LoadDisplaySettings() {
     if (IsColorDisplay()) {
         char mode[6] = "";
         GetAppIniString("DisplayMode", mode, sizeof mode, "color");
-        for (char& c : mode)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        g_display.colorMode = std::strcmp(mode, "color") == 0 ? 1 : 0;
+        g_display.colorMode = tq::EqualsNoCase(mode, "color") ? 1 : 0;
         g_display.exportColor = GetAppIniBool("ExportColor", 0) ? 1 : 0;
         char back[20] = "";
         GetAppIniString("Back_Color", back, sizeof back, "");

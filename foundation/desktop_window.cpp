@@ -7,6 +7,7 @@
 #include "foundation/application_entry.h"
 #include "foundation/frame_bars.h"
 #include "foundation/ini_profile.h"
+#include "foundation/mdi_frame.h"
 #include "resources/application_ids.h"
 
 namespace {

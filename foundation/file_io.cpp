@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -97,6 +98,11 @@ struct FileStream {
     bool ended = false;   // Ctrl-Z met in a text stream
     bool failed = false;  // a write failed: the file being replaced is kept
     enum class Last { None, Read, Write } last = Last::None;
+    // The byte position, kept as characters pass so that readers can note where each line
+    // starts without asking the C stream (which asks the kernel) every time; -1 when a
+    // failed write left it unknown.
+    long position = 0;
+    tq::StreamNote note{-1, 0, 0};
     FileReplacement replacement;
 };
 
@@ -167,11 +173,25 @@ void Switch(FileStream* stream, FileStream::Last to) {
     stream->last = to;
 }
 
+// A stream is used by one thread at a time: the unlocked reads save a lock per character.
+int GetByte(FileStream* stream) {
+    int c = getc_unlocked(stream->file);
+    if (c != EOF && stream->position >= 0)
+        ++stream->position;
+    return c;
+}
+
+void UngetByte(FileStream* stream, int c) {
+    std::ungetc(c, stream->file);
+    if (stream->position > 0)
+        --stream->position;
+}
+
 int NextChar(FileStream* stream) {
     if (stream->ended)
         return EOF;
     Switch(stream, FileStream::Last::Read);
-    int c = std::getc(stream->file);
+    int c = GetByte(stream);
     if (c == EOF || stream->binary)
         return c;
     if (c == kCtrlZ) {
@@ -179,11 +199,11 @@ int NextChar(FileStream* stream) {
         return EOF;
     }
     if (c == '\r') {
-        int next = std::getc(stream->file);
+        int next = GetByte(stream);
         if (next == '\n')
             return '\n';
         if (next != EOF)
-            std::ungetc(next, stream->file);
+            UngetByte(stream, next);
     }
     return c;
 }
@@ -197,8 +217,11 @@ bool WriteRaw(FileStream* stream, const char* bytes, std::size_t count) {
     Switch(stream, FileStream::Last::Write);
     if (count && std::fwrite(bytes, 1, count, stream->file) != count) {
         stream->failed = true;
+        stream->position = -1;
         return false;
     }
+    if (stream->position >= 0)
+        stream->position += static_cast<long>(count);
     return true;
 }
 
@@ -514,6 +537,10 @@ int CloseFileStream(FileStream* stream) {
 
 namespace tq {
 
+StreamNote* GetStreamNote(FileStream* stream) {
+    return stream ? &stream->note : nullptr;
+}
+
 void AbandonFileStream(FileStream* stream) {
     if (!stream)
         return;
@@ -527,14 +554,14 @@ int IsStreamAtEnd(FileStream* stream) {
     if (!stream || stream->ended)
         return 1;
     Switch(stream, FileStream::Last::Read);
-    int c = std::getc(stream->file);
+    int c = GetByte(stream);
     if (c == EOF)
         return 1;
     if (c == kCtrlZ && !stream->binary) {
         stream->ended = true;
         return 1;
     }
-    std::ungetc(c, stream->file);
+    UngetByte(stream, c);
     return 0;
 }
 
@@ -638,6 +665,8 @@ int WriteFileBytes(HANDLE file, const void* buffer, DWORD count) {
 long GetStreamPosition(FileStream* stream) {
     if (!stream)
         return 0;
+    if (stream->position >= 0)
+        return stream->position;
     long position = std::ftell(stream->file);
     return position < 0 ? 0 : position;
 }
@@ -648,7 +677,9 @@ int SetStreamPosition(FileStream* stream, long position) {
     stream->ended = false;
     stream->last = FileStream::Last::None;
     std::clearerr(stream->file);
-    return std::fseek(stream->file, position, SEEK_SET) == 0 ? 1 : 0;
+    const bool ok = std::fseek(stream->file, position, SEEK_SET) == 0;
+    stream->position = ok ? position : -1;
+    return ok ? 1 : 0;
 }
 
 long MarkStreamPosition(FileStream* stream) {
@@ -820,6 +851,45 @@ int ReadTextLine(FileStream* stream, char* buffer, int max, int fromOem) {
         OemToCharBuff(buffer, buffer, static_cast<DWORD>(n));
     return n;
 }
+
+namespace tq {
+
+int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEnd* end) {
+    LineEnd seen{};
+    if (end)
+        *end = seen;
+    if (!stream || !buffer || max <= 0)
+        return 0;
+    int kept = 0;
+    long length = 0;      // characters of the whole line, its line end left out
+    long trimmedEnd = 0;  // the line's length once trailing blanks and controls are gone
+    int run = 0;          // backslashes just before the current character
+    for (int c; (c = NextChar(stream)) != EOF;) {
+        if (c == '\n')
+            break;
+        if (kept < max - 1)
+            buffer[kept++] = static_cast<char>(c);
+        ++length;
+        run = c == '\\' ? run + 1 : 0;
+        if (!IsTrailingJunk(static_cast<char>(c))) {
+            trimmedEnd = length;
+            seen.marks = std::min(run, 2);
+        }
+    }
+    seen.cut = length > kept;
+    const long markStart = trimmedEnd - seen.marks;
+    seen.marksKept = static_cast<int>(std::clamp<long>(kept - markStart, 0, seen.marks));
+    while (kept > 0 && IsTrailingJunk(buffer[kept - 1]))
+        --kept;
+    buffer[kept] = '\0';
+    if (fromOem && kept)
+        OemToCharBuff(buffer, buffer, static_cast<DWORD>(kept));
+    if (end)
+        *end = seen;
+    return kept;
+}
+
+}  // namespace tq
 
 HGLOBAL ReadWrappedText(FileStream* stream, int fromOem) {
     if (!stream)

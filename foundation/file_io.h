@@ -103,6 +103,26 @@ int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size)
 namespace tq {
 // Whether nothing is left to read (the end of the file, or Ctrl-Z in a text stream).
 int IsStreamAtEnd(FileStream* stream);
+// What ReadWholeLine found at the end of the whole line, beyond what it kept.
+struct LineEnd {
+    bool cut;       // the line was longer than the buffer takes; its rest was passed over
+    int marks;      // backslashes ending the whole line once trailing blanks are trimmed (0-2)
+    int marksKept;  // how many of those are the last characters kept in the buffer
+};
+// ReadTextLine that always takes the whole line, however long: at most max - 1 characters
+// are kept and the rest is passed over, so the next read begins at the next line and no
+// value of a line that another tool wrote too long is taken for the next one. The line's
+// continuation marks are seen on the whole line.
+int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEnd* end);
+// A note that the reader of a format keeps with each stream: where it stood last and what
+// it knew there, so that its next call can go on from that knowledge when the stream is
+// still at that position. Streams start with position -1 (no note).
+struct StreamNote {
+    long position;
+    int state;
+    int flags;
+};
+StreamNote* GetStreamNote(FileStream* stream);
 // Closes a stream whose writing was given up: a file being replaced keeps its old content.
 void AbandonFileStream(FileStream* stream);
 }  // namespace tq

@@ -1,6 +1,7 @@
 #include "foundation/frame_bars.h"
 
 #include "foundation/application.h"
+#include "foundation/mdi_frame.h"
 #include "foundation/memory_block.h"
 #include "foundation/status_bar.h"
 #include "foundation/tool_bar.h"
@@ -30,6 +31,127 @@ FrameBarData* MdiFrameData() {
     return GetFrameBarData(GetMdiFrameWindow());
 }
 
+// The frame handles its two bars alike; this is where they differ: the fields that hold
+// each, how one is made, made current and fitted to the frame.
+struct BarKind {
+    HWND WindowDataHeader::*current;
+    HWND FrameBarData::*own;
+    HWND FrameBarData::*previous;
+    BOOL FrameBarData::*shown;
+    HWND (*create)(HINSTANCE instance, HWND parent, DWORD style);
+    HWND (*makeCurrent)(HWND bar);
+    void (*sizeToFrame)(HWND frame);
+    bool updateFrameOnSwap;  // the tool bar's move shows at once in the band under it
+};
+
+const BarKind kToolBar{&WindowDataHeader::toolBar,
+                       &FrameBarData::ownToolBar,
+                       &FrameBarData::previousToolBar,
+                       &FrameBarData::showToolBar,
+                       CreateStandardToolBar,
+                       SetCurrentToolBar,
+                       SizeToolBarToFrame,
+                       true};
+
+const BarKind kStatusBar{&WindowDataHeader::statusBar,
+                         &FrameBarData::ownStatusBar,
+                         &FrameBarData::previousStatusBar,
+                         &FrameBarData::showStatBar,
+                         CreateStatusBarWindow,
+                         SetCurrentStatusBar,
+                         SizeStatusBarToFrame,
+                         false};
+
+HWND& CurrentBar(const BarKind& kind, FrameBarData* data) {
+    return data->header.*kind.current;
+}
+
+HWND CreateFrameBar(const BarKind& kind, HWND frame, FrameBarData* data) {
+    if (frame == nullptr || data == nullptr) {
+        return nullptr;
+    }
+    HWND bar = kind.create(GetAppInstance(), frame, kFrameBarStyle);
+    if (bar == nullptr) {
+        return nullptr;
+    }
+    data->*kind.own = bar;
+    CurrentBar(kind, data) = bar;
+    kind.makeCurrent(bar);
+    ShowWindow(bar, SW_SHOW);
+    kind.sizeToFrame(frame);
+    UpdateWindow(bar);
+    return bar;
+}
+
+HWND GetFrameBar(const BarKind& kind, BOOL* visible) {
+    FrameBarData* data = MdiFrameData();
+    HWND bar = data != nullptr ? CurrentBar(kind, data) : nullptr;
+    if (visible != nullptr) {
+        *visible = IsShown(bar) ? TRUE : FALSE;
+    }
+    return bar;
+}
+
+BOOL IsFrameBarShown(const BarKind& kind) {
+    FrameBarData* data = MdiFrameData();
+    return data != nullptr && data->*kind.shown ? TRUE : FALSE;
+}
+
+void HideFrameBar(const BarKind& kind) {
+    HWND frame = GetMdiFrameWindow();
+    FrameBarData* data = GetFrameBarData(frame);
+    if (data == nullptr || !IsShown(CurrentBar(kind, data))) {
+        return;
+    }
+    ShowWindow(CurrentBar(kind, data), SW_HIDE);
+    data->*kind.shown = FALSE;
+    LayoutFrameClient(frame);
+}
+
+void ShowFrameBar(const BarKind& kind) {
+    HWND frame = GetMdiFrameWindow();
+    FrameBarData* data = GetFrameBarData(frame);
+    if (data == nullptr) {
+        return;
+    }
+    HWND bar = CurrentBar(kind, data);
+    if (bar == nullptr || !IsWindow(bar)) {
+        CreateFrameBar(kind, frame, data);
+    } else if (!IsShown(bar)) {
+        ShowWindow(bar, SW_SHOW);
+    }
+    data->*kind.shown = TRUE;
+    LayoutFrameClient(frame);
+}
+
+void SwapFrameBar(const BarKind& kind, HWND bar, BOOL remember) {
+    HWND frame = GetMdiFrameWindow();
+    FrameBarData* data = GetFrameBarData(frame);
+    if (data == nullptr || !(data->*kind.shown) || bar == CurrentBar(kind, data)) {
+        return;
+    }
+    const bool wasShown = IsShown(CurrentBar(kind, data));
+    const int formerHeight = wasShown ? HeightOf(CurrentBar(kind, data)) : 0;
+    if (wasShown) {
+        ShowWindow(CurrentBar(kind, data), SW_HIDE);
+    }
+    if (remember) {
+        data->*kind.previous = CurrentBar(kind, data);
+    }
+    CurrentBar(kind, data) = bar;
+    kind.makeCurrent(bar);
+    if (bar != nullptr) {
+        ShowWindow(bar, SW_SHOW);
+        kind.sizeToFrame(frame);
+        if (kind.updateFrameOnSwap) {
+            UpdateWindow(frame);
+        }
+    }
+    if (FrameNeedsLayout(CurrentBar(kind, data), wasShown, formerHeight)) {
+        LayoutFrameClient(frame);
+    }
+}
+
 }  // namespace
 
 FrameBarData* GetFrameBarData(HWND frame) {
@@ -41,37 +163,11 @@ FrameBarData* GetFrameBarData(HWND frame) {
 }
 
 HWND CreateFrameToolBar(HWND frame, FrameBarData* data) {
-    if (frame == nullptr || data == nullptr) {
-        return nullptr;
-    }
-    HWND bar = CreateStandardToolBar(GetAppInstance(), frame, kFrameBarStyle);
-    if (bar == nullptr) {
-        return nullptr;
-    }
-    data->ownToolBar = bar;
-    data->header.toolBar = bar;
-    SetCurrentToolBar(bar);
-    ShowWindow(bar, SW_SHOW);
-    SizeToolBarToFrame(frame);
-    UpdateWindow(bar);
-    return bar;
+    return CreateFrameBar(kToolBar, frame, data);
 }
 
 HWND CreateFrameStatusBar(HWND frame, FrameBarData* data) {
-    if (frame == nullptr || data == nullptr) {
-        return nullptr;
-    }
-    HWND bar = CreateStatusBarWindow(GetAppInstance(), frame, kFrameBarStyle);
-    if (bar == nullptr) {
-        return nullptr;
-    }
-    data->ownStatusBar = bar;
-    data->header.statusBar = bar;
-    SetCurrentStatusBar(bar);
-    ShowWindow(bar, SW_SHOW);
-    SizeStatusBarToFrame(frame);
-    UpdateWindow(bar);
-    return bar;
+    return CreateFrameBar(kStatusBar, frame, data);
 }
 
 void SizeToolBarToFrame(HWND frame) {
@@ -129,136 +225,43 @@ void LayoutFrameClient(HWND frame) {
 }
 
 HWND GetFrameToolBar(BOOL* visible) {
-    FrameBarData* data = MdiFrameData();
-    HWND bar = data != nullptr ? data->header.toolBar : nullptr;
-    if (visible != nullptr) {
-        *visible = IsShown(bar) ? TRUE : FALSE;
-    }
-    return bar;
+    return GetFrameBar(kToolBar, visible);
 }
 
 HWND GetFrameStatusBar(BOOL* visible) {
-    FrameBarData* data = MdiFrameData();
-    HWND bar = data != nullptr ? data->header.statusBar : nullptr;
-    if (visible != nullptr) {
-        *visible = IsShown(bar) ? TRUE : FALSE;
-    }
-    return bar;
+    return GetFrameBar(kStatusBar, visible);
 }
 
 BOOL IsFrameToolBarShown() {
-    FrameBarData* data = MdiFrameData();
-    return data != nullptr && data->showToolBar ? TRUE : FALSE;
+    return IsFrameBarShown(kToolBar);
 }
 
 BOOL IsFrameStatusBarShown() {
-    FrameBarData* data = MdiFrameData();
-    return data != nullptr && data->showStatBar ? TRUE : FALSE;
+    return IsFrameBarShown(kStatusBar);
 }
 
 void HideFrameToolBar() {
-    HWND frame = GetMdiFrameWindow();
-    FrameBarData* data = GetFrameBarData(frame);
-    if (data == nullptr || !IsShown(data->header.toolBar)) {
-        return;
-    }
-    ShowWindow(data->header.toolBar, SW_HIDE);
-    data->showToolBar = FALSE;
-    LayoutFrameClient(frame);
+    HideFrameBar(kToolBar);
 }
 
 void HideFrameStatusBar() {
-    HWND frame = GetMdiFrameWindow();
-    FrameBarData* data = GetFrameBarData(frame);
-    if (data == nullptr || !IsShown(data->header.statusBar)) {
-        return;
-    }
-    ShowWindow(data->header.statusBar, SW_HIDE);
-    data->showStatBar = FALSE;
-    LayoutFrameClient(frame);
+    HideFrameBar(kStatusBar);
 }
 
 void ShowFrameToolBar() {
-    HWND frame = GetMdiFrameWindow();
-    FrameBarData* data = GetFrameBarData(frame);
-    if (data == nullptr) {
-        return;
-    }
-    HWND bar = data->header.toolBar;
-    if (bar == nullptr || !IsWindow(bar)) {
-        CreateFrameToolBar(frame, data);
-    } else if (!IsShown(bar)) {
-        ShowWindow(bar, SW_SHOW);
-    }
-    data->showToolBar = TRUE;
-    LayoutFrameClient(frame);
+    ShowFrameBar(kToolBar);
 }
 
 void ShowFrameStatusBar() {
-    HWND frame = GetMdiFrameWindow();
-    FrameBarData* data = GetFrameBarData(frame);
-    if (data == nullptr) {
-        return;
-    }
-    HWND bar = data->header.statusBar;
-    if (bar == nullptr || !IsWindow(bar)) {
-        CreateFrameStatusBar(frame, data);
-    } else if (!IsShown(bar)) {
-        ShowWindow(bar, SW_SHOW);
-    }
-    data->showStatBar = TRUE;
-    LayoutFrameClient(frame);
+    ShowFrameBar(kStatusBar);
 }
 
 void SwapFrameToolBar(HWND bar, BOOL remember) {
-    HWND frame = GetMdiFrameWindow();
-    FrameBarData* data = GetFrameBarData(frame);
-    if (data == nullptr || !data->showToolBar || bar == data->header.toolBar) {
-        return;
-    }
-    const bool wasShown = IsShown(data->header.toolBar);
-    const int formerHeight = wasShown ? HeightOf(data->header.toolBar) : 0;
-    if (wasShown) {
-        ShowWindow(data->header.toolBar, SW_HIDE);
-    }
-    if (remember) {
-        data->previousToolBar = data->header.toolBar;
-    }
-    data->header.toolBar = bar;
-    SetCurrentToolBar(bar);
-    if (bar != nullptr) {
-        ShowWindow(bar, SW_SHOW);
-        SizeToolBarToFrame(frame);
-        UpdateWindow(frame);
-    }
-    if (FrameNeedsLayout(data->header.toolBar, wasShown, formerHeight)) {
-        LayoutFrameClient(frame);
-    }
+    SwapFrameBar(kToolBar, bar, remember);
 }
 
 void SwapFrameStatusBar(HWND bar, BOOL remember) {
-    HWND frame = GetMdiFrameWindow();
-    FrameBarData* data = GetFrameBarData(frame);
-    if (data == nullptr || !data->showStatBar || bar == data->header.statusBar) {
-        return;
-    }
-    const bool wasShown = IsShown(data->header.statusBar);
-    const int formerHeight = wasShown ? HeightOf(data->header.statusBar) : 0;
-    if (wasShown) {
-        ShowWindow(data->header.statusBar, SW_HIDE);
-    }
-    if (remember) {
-        data->previousStatusBar = data->header.statusBar;
-    }
-    data->header.statusBar = bar;
-    SetCurrentStatusBar(bar);
-    if (bar != nullptr) {
-        ShowWindow(bar, SW_SHOW);
-        SizeStatusBarToFrame(frame);
-    }
-    if (FrameNeedsLayout(data->header.statusBar, wasShown, formerHeight)) {
-        LayoutFrameClient(frame);
-    }
+    SwapFrameBar(kStatusBar, bar, remember);
 }
 
 void RestorePreviousToolBar() {

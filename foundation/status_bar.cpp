@@ -77,10 +77,7 @@ HWND SetCurrentStatusBar(HWND bar) {
 }
 
 StatusBarData* GetStatusBarData(HWND bar) {
-    if (!tq::IsWindowOfClass(bar, kClassName)) {
-        return nullptr;
-    }
-    return reinterpret_cast<StatusBarData*>(GetWindowLongPtr(bar, 0));
+    return tq::SlotData<StatusBarData>(bar, kClassName);
 }
 
 void SetStatusBarText(HWND bar, const char* text, BOOL save) {
@@ -195,29 +192,21 @@ LRESULT CALLBACK StatusBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM l
             return 0;
         }
         case WM_DESTROY:
-            if (auto* data = reinterpret_cast<StatusBarData*>(GetWindowLongPtr(bar, 0))) {
+            if (auto* data = tq::TakeSlotData<StatusBarData>(bar)) {
                 if (data->font != nullptr) {
                     ReleaseFont(data->font);
                 }
-                SetWindowLongPtr(bar, 0, 0);
                 FreeBlock(data);
             }
-            return 0;
-        case WM_ENABLE:
-            return 1;
-        case WM_SETTEXT:
             return 0;
         case WM_PAINT:
             Paint(bar, GetStatusBarData(bar));
             return 0;
-        case WM_ERASEBKGND: {
-            RECT r;
-            GetClientRect(bar, &r);
-            FillRect(reinterpret_cast<HDC>(wParam), &r, GetFaceBrush3D());
-            return 1;
+        default: {
+            LRESULT result = 0;
+            return tq::AnswerBarMessage(bar, msg, wParam, &result) ? result
+                                                                   : DefWindowProc(bar, msg, wParam, lParam);
         }
-        default:
-            return DefWindowProc(bar, msg, wParam, lParam);
     }
 }
 

@@ -24,6 +24,9 @@ constexpr int kLongLineChars = 256;  // long-text lines: 255 characters
 constexpr std::size_t kWrapChars = 240;
 constexpr int kMaxLineChars = 252;  // what a written line holds before its CR LF
 
+// Set in a stream's note once a row was cut short by the end of the file.
+constexpr int kNoteCutRow = 1;
+
 // The position of the last "/BEGIN_TABLE" line found by NextTableName, on any stream.
 long gTablePosition = 0;
 
@@ -188,25 +191,31 @@ HGLOBAL CopyToGlobal(const std::string& text) {
     return nullptr;
 }
 
-HGLOBAL ReadLongText(FileStream* stream) {
+// Lines longer than the reader takes are cut there and their rest passed over; their marks
+// are read at the real end of the line, so the text goes on, or ends, where the writer
+// meant. `unfinished` is set when the file ends where a mark promised another line.
+HGLOBAL ReadLongText(FileStream* stream, bool* unfinished) {
     std::string text;
     char line[kLongLineChars];
     int empty_cuts = 0;
+    bool more = true;
     while (!tq::IsStreamAtEnd(stream)) {
-        int n = ReadTextLine(stream, line, kLongLineChars, 1);
-        if (n > 0 && line[n - 1] == '\\') {
-            --n;
-            if (n > 0 && line[n - 1] == '\\') {
-                --n;
-                if (n == 0) {
-                    ++empty_cuts;
-                } else {
-                    empty_cuts = 0;
-                    text.append(line, static_cast<std::size_t>(n));
-                }
-                continue;
+        tq::LineEnd end{};
+        int n = tq::ReadWholeLine(stream, line, kLongLineChars, 1, &end);
+        n -= end.marksKept;
+        const bool empty = n == 0 && !end.cut;
+        more = end.marks > 0;
+        if (end.marks == 2) {
+            if (empty) {
+                ++empty_cuts;
+            } else {
+                empty_cuts = 0;
+                text.append(line, static_cast<std::size_t>(n));
             }
-            if (n == 0 && (empty_cuts == 1 || empty_cuts == 2)) {
+            continue;
+        }
+        if (end.marks == 1) {
+            if (empty && (empty_cuts == 1 || empty_cuts == 2)) {
                 text += empty_cuts == 1 ? '\n' : '\r';
             } else {
                 text.append(line, static_cast<std::size_t>(n));
@@ -218,6 +227,8 @@ HGLOBAL ReadLongText(FileStream* stream) {
         text.append(line, static_cast<std::size_t>(n));
         break;
     }
+    if (more && unfinished && tq::IsStreamAtEnd(stream))
+        *unfinished = true;
     if (text.empty())
         return nullptr;
     return CopyToGlobal(text);
@@ -274,6 +285,43 @@ void FreeCellBlock(int type, HGLOBAL handle) {
     }
 }
 
+// The whole text of a number or character cell as the writer puts it on its line, never cut
+// to the column's width (a value that does not fit is refused instead).
+std::string ScalarText(const TableRecord* record, int column, const ColumnDef& def) {
+    char buf[64];
+    switch (def.type) {
+        case CELL_FLOAT: {
+            float value = 0;
+            GetRecordCellRaw(record, column, &value, sizeof value);
+            auto r = std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(value),
+                                   std::chars_format::fixed, 6);
+            return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+        }
+        case CELL_SHORT: {
+            SHORT value = 0;
+            GetRecordCellRaw(record, column, &value, sizeof value);
+            return std::to_string(value);
+        }
+        case CELL_INT:
+        case CELL_LONG:
+        case CELL_ROWNUMBER: {
+            LONG value = 0;
+            GetRecordCellRaw(record, column, &value, sizeof value);
+            return std::to_string(value);
+        }
+        default:
+            FormatRecordCell(record, column, buf, tq::kCellNumberChars);
+            if (def.type != CELL_CHAR && buf[0] == '\0')
+                return "0";
+            return buf;
+    }
+}
+
+// The width a number column declares in the file ("N8" holds 8 characters, "N20,2" 20).
+long DeclaredNumberWidth(const ColumnDef& def) {
+    return def.type == CELL_FLOAT ? 20 : def.displayWidth;
+}
+
 // The column an added file column becomes, from its kind.
 ColumnDef ColumnFromKind(const std::string& name, const std::string& kind) {
     ColumnDef def{};
@@ -312,34 +360,40 @@ void DropBlocks(TableRecord* record, const std::vector<int>& columns) {
     }
 }
 
-// Whether the line just read from `start` stopped at the end of the reader's buffer of
-// `max` characters before the line's own end. Only a line that filled the buffer is looked
-// at again: read from its last byte, a line end stops the reader after that one byte.
-bool LineWasCut(FileStream* stream, long start, int max) {
-    const long end = GetStreamPosition(stream);
-    if (end - start < max - 1)
-        return false;
-    char probe[4];
-    SetStreamPosition(stream, end - 1);
-    ReadTextLine(stream, probe, 3, 0);
-    const bool cut = GetStreamPosition(stream) - (end - 1) > 1;
-    SetStreamPosition(stream, end);
-    return cut;
-}
-
 // One line of at most kLineChars - 1 characters; the rest of a longer line, which another
 // tool may have written, is passed over so that it is not taken for the next line.
 int ReadLine(FileStream* stream, char* line, int fromOem) {
-    long start = GetStreamPosition(stream);
-    const int n = ReadTextLine(stream, line, kLineChars, fromOem);
-    if (!LineWasCut(stream, start, kLineChars))
-        return n;
-    char rest[kLineChars];
-    do {
-        start = GetStreamPosition(stream);
-        ReadTextLine(stream, rest, kLineChars, 0);
-    } while (!tq::IsStreamAtEnd(stream) && LineWasCut(stream, start, kLineChars));
-    return n;
+    return tq::ReadWholeLine(stream, line, kLineChars, fromOem, nullptr);
+}
+
+// Markers count only as the format writes them: upper case, at the start of the line.
+bool IsMarker(const char* line, const char* marker) {
+    return StartsWith(line, marker);
+}
+
+// The name a marker line carries, trimmed and in upper case.
+std::string MarkerName(const char* line, const char* marker) {
+    std::string name(Trim(std::string_view(line).substr(std::strlen(marker))));
+    UpperCaseFolded(name.data());
+    return name;
+}
+
+// Where a scan for the next table stands, noted with the stream between calls.
+enum ScanState : int { kScanUnknown = 0, kScanOutside, kScanColumns, kScanData };
+
+void NoteScan(FileStream* stream, int state) {
+    if (tq::StreamNote* note = tq::GetStreamNote(stream)) {
+        note->position = GetStreamPosition(stream);
+        note->state = state;
+    }
+}
+
+ScanState ScanStateHere(FileStream* stream) {
+    const long here = GetStreamPosition(stream);
+    const tq::StreamNote* note = tq::GetStreamNote(stream);
+    if (note && note->position == here)
+        return static_cast<ScanState>(note->state);
+    return here == 0 ? kScanOutside : kScanUnknown;
 }
 
 // The last run of "/BEGIN_TABLE" lines found to be table starts: candidates between `from`
@@ -352,27 +406,41 @@ struct AcceptedRun {
 };
 AcceptedRun gAcceptedRun;
 
-// A "/BEGIN_TABLE" line inside the data of a table is a text value, not a table: after it
-// the data goes on to "/END_TABLE" before any "/BEGIN_DATA" (further "/BEGIN_TABLE" lines
-// are values too). A table start is followed by its columns and "/BEGIN_DATA", or by the
-// end of the file. `candidate` is the line's position, the stream stands after it; it is
-// put back there for a table start, and left after the "/END_TABLE" line otherwise, so the
-// lines in between are not looked at again.
-bool IsTableStart(FileStream* stream, long candidate) {
+// Only asked where the scan does not know whether it stands inside a table's data. A
+// "/BEGIN_TABLE" line inside the data of a table is a text value, not a table: after it the
+// data goes on to "/END_TABLE" before any "/BEGIN_DATA" (further "/BEGIN_TABLE" lines are
+// values too). A table start is followed by its columns, "/BEGIN_DATA" and its rows up to
+// "/END_TABLE", those markers naming the same table (or none), or by the end of the file.
+// `candidate` is the line's position, the stream stands after it; it is put back there for a
+// table start, and left after the "/END_TABLE" line otherwise, so the lines in between are
+// not looked at again.
+bool IsTableStart(FileStream* stream, long candidate, const std::string& name) {
     if (gAcceptedRun.stream == stream && candidate > gAcceptedRun.from && candidate < gAcceptedRun.to)
         return true;
     const long back = GetStreamPosition(stream);
     char line[kLineChars];
     long to = back;
+    bool inData = false;
     while (!tq::IsStreamAtEnd(stream)) {
-        to = GetStreamPosition(stream);
+        if (!inData)
+            to = GetStreamPosition(stream);
         ReadLine(stream, line, 0);
-        UpperCaseFolded(line);
-        if (StartsWith(line, kEndTable))
-            return false;
-        if (StartsWith(line, kBeginData))
+        if (IsMarker(line, kEndTable)) {
+            const std::string end = MarkerName(line, kEndTable);
+            if (!inData || (!end.empty() && end != name))
+                return false;
             break;
-        to = GetStreamPosition(stream);
+        }
+        if (!inData && IsMarker(line, kBeginData)) {
+            const std::string data = MarkerName(line, kBeginData);
+            if (!data.empty() && data != name) {
+                // Not this table's data: the candidate is a value; pass over to the end.
+                continue;
+            }
+            inData = true;
+        }
+        if (!inData)
+            to = GetStreamPosition(stream);
     }
     gAcceptedRun = AcceptedRun{stream, candidate, to};
     SetStreamPosition(stream, back);
@@ -436,20 +504,8 @@ int WriteTableRow(FileStream* stream, const TableRecord* record) {
                     *c = ' ';
             }
             ok = WriteTextLine(text, stream, 1, 1);
-        } else if (def.type == CELL_FLOAT) {
-            float value = 0;
-            GetRecordCellRaw(record, i, &value, sizeof value);
-            char buf[64];
-            auto r = std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(value),
-                                   std::chars_format::fixed, 6);
-            *(r.ec == std::errc() ? r.ptr : buf) = '\0';
-            ok = WriteTextLine(buf, stream, 1, 1);
         } else {
-            char buf[tq::kCellNumberChars + 1];
-            FormatRecordCell(record, i, buf, tq::kCellNumberChars);
-            if (def.type != CELL_CHAR && buf[0] == '\0')
-                std::strcpy(buf, "0");
-            ok = WriteTextLine(buf, stream, 1, 1);
+            ok = WriteTextLine(ScalarText(record, i, def).c_str(), stream, 1, 1);
         }
         if (!ok)
             return 0;
@@ -474,16 +530,31 @@ int NextTableName(FileStream* stream, char* name) {
         return 0;
     name[0] = '\0';
     char line[kLineChars];
+    ScanState state = ScanStateHere(stream);
     while (!tq::IsStreamAtEnd(stream)) {
-        long position = GetStreamPosition(stream);
+        const long position = GetStreamPosition(stream);
         ReadLine(stream, line, 0);
-        UpperCaseFolded(line);
-        if (!StartsWith(line, kBeginTable) || !IsTableStart(stream, position))
+        if (IsMarker(line, kEndTable)) {
+            state = kScanOutside;
             continue;
+        }
+        if (IsMarker(line, kBeginData)) {
+            // Outside any table the line is out of place and changes nothing.
+            if (state != kScanOutside)
+                state = kScanData;
+            continue;
+        }
+        if (!IsMarker(line, kBeginTable) || state == kScanData)
+            continue;
+        const std::string found = MarkerName(line, kBeginTable);
+        if (state == kScanUnknown && !IsTableStart(stream, position, found)) {
+            state = kScanOutside;
+            continue;
+        }
         gTablePosition = position;
-        std::string_view rest = Trim(std::string_view(line).substr(sizeof kBeginTable - 1));
-        std::size_t n = std::min<std::size_t>(rest.size(), TABLE_NAME_CHARS);
-        std::memcpy(name, rest.data(), n);
+        NoteScan(stream, kScanColumns);
+        const std::size_t n = std::min<std::size_t>(found.size(), TABLE_NAME_CHARS);
+        std::memcpy(name, found.data(), n);
         name[n] = '\0';
         return 1;
     }
@@ -491,7 +562,10 @@ int NextTableName(FileStream* stream, char* name) {
 }
 
 int RewindToTable(FileStream* stream) {
-    return SetStreamPosition(stream, gTablePosition);
+    if (!SetStreamPosition(stream, gTablePosition))
+        return 0;
+    NoteScan(stream, kScanOutside);
+    return 1;
 }
 
 int SkipToTable(FileStream* stream, const char* name) {
@@ -582,27 +656,54 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
             return 0;
     }
     table->fileColumnCount = static_cast<DWORD>(count);
+    NoteScan(stream, kScanData);
     return count;
 }
 
 int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record) {
+    return tq::ReadTableRowChecked(stream, tableName, record) == tq::RowRead::kRow ? 1 : 0;
+}
+
+namespace tq {
+
+RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableRecord* record) {
     if (!stream || !record || !record->table)
-        return 0;
+        return RowRead::kEndOfTable;
     RecordTable* table = record->table;
     ResetRecordCells(record);
     const int count = static_cast<int>(table->fileColumnCount);
-    std::vector<int> column(static_cast<std::size_t>(count) + 1, -1);
+    // Reused from row to row: a model file has many rows and few tables.
+    thread_local std::vector<int> column;
+    thread_local std::vector<int> blocks;
+    column.assign(static_cast<std::size_t>(count) + 1, -1);
+    blocks.clear();
     for (int i = 0; i < CountTableColumns(table); ++i) {
         LONG p = GetTableColumn(table, i)->controlId;
         if (p >= 1 && p <= count && column[static_cast<std::size_t>(p)] < 0)
             column[static_cast<std::size_t>(p)] = i;
     }
-    std::vector<int> blocks;
+    // The file ended before this row's last value: the row is given up, and the stream
+    // keeps the mark for the caller that reports a damaged file.
+    auto cut = [&] {
+        DropBlocks(record, blocks);
+        if (StreamNote* note = GetStreamNote(stream))
+            note->flags |= kNoteCutRow;
+        return RowRead::kCutRow;
+    };
+    auto endOfTable = [&] {
+        DropBlocks(record, blocks);
+        NoteScan(stream, kScanOutside);
+        return RowRead::kEndOfTable;
+    };
     char line[kLineChars];
     for (int p = 1; p <= count; ++p) {
-        if (tq::IsStreamAtEnd(stream)) {
-            DropBlocks(record, blocks);
-            return 0;
+        if (IsStreamAtEnd(stream)) {
+            if (p > 1)
+                return cut();
+            // Between rows: the table lost its end, and perhaps rows after it.
+            if (StreamNote* note = GetStreamNote(stream))
+                note->flags |= kNoteCutRow;
+            return RowRead::kEndOfFile;
         }
         const int i = column[static_cast<std::size_t>(p)];
         const int type = i >= 0 ? GetTableColumn(table, i)->type : CELL_TEXT;
@@ -610,27 +711,28 @@ int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record)
             // Where a row begins, the table may end, whatever the first column holds.
             if (p == 1) {
                 long position = GetStreamPosition(stream);
-                ReadTextLine(stream, line, kLineChars, 0);
+                ReadLine(stream, line, 0);
                 if (IsEndTableLine(stream, tableName, line))
-                    return 0;
+                    return endOfTable();
                 SetStreamPosition(stream, position);
             }
-            HGLOBAL h = IsLongTextType(type)   ? ReadLongText(stream)
+            bool unfinished = false;
+            HGLOBAL h = IsLongTextType(type)   ? ReadLongText(stream, &unfinished)
                         : type == CELL_BITMAP  ? ReadBitmapHex(stream)
                         : type == CELL_PICTURE ? ReadPictureHex(stream)
                                                : ReadHexBlock(stream);
-            if (h && !tq::SetRecordCellHandle(record, i, h)) {
+            if (h && !SetRecordCellHandle(record, i, h)) {
                 FreeCellBlock(type, h);
             } else if (h) {
                 blocks.push_back(i);
             }
+            if (unfinished)
+                return cut();
             continue;
         }
         ReadLine(stream, line, 1);
-        if (IsEndTableLine(stream, tableName, line)) {
-            DropBlocks(record, blocks);
-            return 0;
-        }
+        if (IsEndTableLine(stream, tableName, line))
+            return endOfTable();
         if (i < 0)
             continue;
         switch (type) {
@@ -653,11 +755,19 @@ int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record)
             }
         }
     }
-    return 1;
+    NoteScan(stream, kScanData);
+    return RowRead::kRow;
 }
 
+int IsTableFileCut(FileStream* stream) {
+    const StreamNote* note = tq::GetStreamNote(stream);
+    return note && (note->flags & kNoteCutRow) ? 1 : 0;
+}
+
+}  // namespace tq
+
 int IsEndTableLine(FileStream*, const char*, const char* line) {
-    return StartsWith(line, kEndTable) ? 1 : 0;
+    return IsMarker(line, kEndTable) ? 1 : 0;
 }
 
 int IsTableColumnInFile(const RecordTable* table, int column) {
@@ -711,12 +821,22 @@ int FindUnwritableTableValue(const TableRecord* record) {
     for (int i = 0; i < CountTableColumns(record->table); ++i) {
         ColumnDef def;
         std::memcpy(&def, GetTableColumn(record->table, i), sizeof def);
-        if (def.type != CELL_TEXT)
+        if (def.type == CELL_TEXT) {
+            // What the writer puts on the line: the text up to the column's width.
+            const BYTE* cell = RecordCell(record, i);
+            const std::size_t width =
+                static_cast<std::size_t>(std::max<LONG>(0, std::min(def.byteSize, def.displayWidth)));
+            if (!cell)
+                continue;
+            const std::string_view text(reinterpret_cast<const char*>(cell),
+                                        strnlen(reinterpret_cast<const char*>(cell), width));
+            if (text.starts_with(kEndTable) || text.starts_with(kBeginTable))
+                return i;
             continue;
-        const BYTE* cell = RecordCell(record, i);
-        const std::size_t marker = sizeof kEndTable - 1;
-        if (cell && std::min(def.byteSize, def.displayWidth) >= static_cast<LONG>(marker) &&
-            std::memcmp(cell, kEndTable, marker) == 0)
+        }
+        if (def.type == CELL_CHAR || IsHandleCellType(def.type))
+            continue;
+        if (static_cast<long>(ScalarText(record, i, def).size()) > DeclaredNumberWidth(def))
             return i;
     }
     return -1;

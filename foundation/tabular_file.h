@@ -13,13 +13,22 @@
 // lines ending in "\" (a line break) or "\\" (a line cut at 240 characters); bitmaps,
 // pictures and binary blocks (BMP, PIC, BIN) are hexadecimal lines.
 //
-// A text value beginning with "/BEGIN_TABLE" is told from a table by what follows it (the
-// data goes on to "/END_TABLE", a table's columns to "/BEGIN_DATA"); lines longer than a
-// reader's 511 characters are cut there and their rest passed over.
+// Markers ("/BEGIN_TABLE", "/BEGIN_DATA", "/END_TABLE") count only at the start of a line
+// and in upper case, as they are written; table names are compared in upper case.
 //
-// A text value beginning with "/END_TABLE" would end its table early when read back:
-// WriteTableRow refuses such a row before writing any of it and returns 0 without a
-// message; the caller reports it (tq::FindUnwritableTableValue names the column).
+// A scan for the next table follows the markers it passes, so a "/BEGIN_TABLE" line among
+// a table's rows is a value, not a table. Where a scan starts at a place it cannot place
+// (not the file's start, nor where this reader last left the stream), a "/BEGIN_TABLE"
+// line is a table only when its columns, "/BEGIN_DATA" and rows up to "/END_TABLE" follow,
+// those markers naming the same table. Lines longer than the reader takes (511 characters
+// for columns and scalar values, 255 for long-text lines) are cut there and their rest
+// passed over; a long-text line's marks are read at its real end.
+//
+// Values the format cannot hold are refused: WriteTableRow writes nothing of a row and
+// returns 0 without a message when a text begins with "/END_TABLE" or "/BEGIN_TABLE" (it
+// would end its table or read as a new one) or a number is wider than its column's
+// declared width (it would be cut); the caller reports it, tq::FindUnwritableTableValue
+// naming the column.
 #pragma once
 
 #include "foundation/file_io.h"
@@ -46,9 +55,9 @@ int SkipToTable(FileStream* stream, const char* name);
 // 1-based file position, 0 when the file lacks the column) and adds the columns the table
 // lacks. Returns the number of file columns, 0 when the column list is not complete.
 int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* table);
-// 1 when a row was read; 0 at "/END_TABLE" or when the file ends inside the row. The
-// record comes from NewTableRecord after ReadTableColumns. On 0 the blocks read for
-// this row are already freed and their cells cleared.
+// 1 when a row was read; 0 at "/END_TABLE" or when the file ends (tq::ReadTableRowChecked
+// tells these apart). The record comes from NewTableRecord after ReadTableColumns. On 0
+// the blocks read for this row are already freed and their cells cleared.
 int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record);
 int IsEndTableLine(FileStream* stream, const char* tableName, const char* line);
 int IsTableColumnInFile(const RecordTable* table, int column);
@@ -64,9 +73,22 @@ int FreeTableRowIfMarked(TableRecord* record, int column);
 
 namespace tq {
 
-// The first column whose value the format cannot hold (a text beginning with
-// "/END_TABLE"), or -1.
+// The first column whose value the format cannot hold (a text beginning with "/END_TABLE"
+// or "/BEGIN_TABLE", a number wider than the column's declared width), or -1.
 int FindUnwritableTableValue(const TableRecord* record);
+
+// How ReadTableRowChecked ended.
+enum class RowRead {
+    kRow,         // a whole row was read
+    kEndOfTable,  // "/END_TABLE"
+    kEndOfFile,   // the file ended between rows, before the table's "/END_TABLE"
+    kCutRow,      // the file ended inside a row: the row is given up
+};
+// ReadTableRow with its end told apart. Both ends of the file mark the stream (see
+// IsTableFileCut), so a caller that reads rows through ReadTableRow can still learn it.
+RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableRecord* record);
+// 1 once a table of this stream was cut short by the end of the file: a damaged file.
+int IsTableFileCut(FileStream* stream);
 
 // Most columns and widest added text column accepted from a file.
 inline constexpr int kMaxFileColumns = 4096;

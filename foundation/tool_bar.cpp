@@ -109,10 +109,7 @@ HWND SetCurrentToolBar(HWND bar) {
 }
 
 ToolBarData* GetToolBarData(HWND bar) {
-    if (!tq::IsWindowOfClass(bar, kClassName)) {
-        return nullptr;
-    }
-    return reinterpret_cast<ToolBarData*>(GetWindowLongPtr(bar, 0));
+    return tq::SlotData<ToolBarData>(bar, kClassName);
 }
 
 void InvalidateToolBar(HWND bar) {
@@ -193,28 +190,20 @@ LRESULT CALLBACK ToolBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lPa
             return 0;
         }
         case WM_DESTROY:
-            if (auto* data = reinterpret_cast<ToolBarData*>(GetWindowLongPtr(bar, 0))) {
-                SetWindowLongPtr(bar, 0, 0);
+            if (auto* data = tq::TakeSlotData<ToolBarData>(bar)) {
                 FreeBlock(data);
             }
-            return 0;
-        case WM_ENABLE:
-            return 1;
-        case WM_SETTEXT:
             return 0;
         case WM_PAINT:
             Paint(bar);
             return 0;
-        case WM_ERASEBKGND: {
-            RECT r;
-            GetClientRect(bar, &r);
-            FillRect(reinterpret_cast<HDC>(wParam), &r, GetFaceBrush3D());
-            return 1;
-        }
         case WM_COMMAND:
             ToolBarOnCommand(bar, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
             return 0;
-        default:
-            return DefWindowProc(bar, msg, wParam, lParam);
+        default: {
+            LRESULT result = 0;
+            return tq::AnswerBarMessage(bar, msg, wParam, &result) ? result
+                                                                   : DefWindowProc(bar, msg, wParam, lParam);
+        }
     }
 }

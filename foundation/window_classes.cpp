@@ -1,5 +1,6 @@
 #include "foundation/window_classes.h"
 
+#include "foundation/three_d_frames.h"
 #include "platform/windows.h"
 
 namespace tq {
@@ -23,6 +24,26 @@ BOOL RegisterDataSlotClass(HINSTANCE instance, LPCSTR className, WNDPROC proc) {
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = className;
     return RegisterClass(&wc) != 0;
+}
+
+BOOL AnswerBarMessage(HWND bar, UINT msg, WPARAM wParam, LRESULT* result) {
+    switch (msg) {
+        case WM_ENABLE:
+            *result = 1;
+            return TRUE;
+        case WM_SETTEXT:
+            *result = 0;
+            return TRUE;
+        case WM_ERASEBKGND: {
+            RECT r;
+            GetClientRect(bar, &r);
+            FillRect(reinterpret_cast<HDC>(wParam), &r, GetFaceBrush3D());
+            *result = 1;
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
 }
 
 }  // namespace tq

@@ -1,7 +1,7 @@
 // The window-class framework: one window procedure for every class registered here, which
 // decodes each message into a HandlerEvent and calls the class's handler slot for it; the
-// per-window data block, the MDI frame support, the keyboard and mouse queries and a few
-// window utilities.
+// per-window data block and a few window utilities. The MDI frame is in mdi_frame.h, the
+// keyboard and mouse queries in input_queries.h.
 #pragma once
 
 #include "platform/windows.h"
@@ -169,44 +169,17 @@ WindowClassRecord* FindWindowClassRecordOfWindow(HWND window);
 int AddWindowClassRecord(LPCSTR className, ClassInitCallback callback);
 int RunClassInitOnce(HWND window);
 
-HWND CreateDocumentWindow(LPARAM mdiParam, LPCSTR className, LPCSTR title);
-
 void InitWindowEventRecord(HandlerEvent* event, WindowHandlerTable* table, void* data, HWND window,
                            UINT message, WPARAM wParam, LPARAM lParam);
 void FillButtonEvent(HandlerEvent* event);
 void FillMouseMoveEvent(HandlerEvent* event);
 int FillScrollEvent(HandlerEvent* event);
 
-HWND CreateMdiClient(HWND frame);
-HWND GetMdiClient();
-HWND GetMdiFrameWindow();
-HMENU GetFrameMenu();
-BOOL DrawFrameMenuBar();
-int IsMdiFrameWindow(HWND window);
-int IsMdiChildWindow(HWND window);
-int HandleMdiFrameCommand(HWND window, HandlerEvent* event);
-int CloseMdiFrame(HWND window);
-int ActivateMdiWindow(HWND window, HandlerEvent* event);
-int ShowMenuHelp(HWND window, HandlerEvent* event);
-
-int IsShiftKeyDown();
-int IsCtrlKeyDown();
-int IsEscapeKeyDown();
-HWND CaptureMouse(HWND window);
-BOOL ReleaseMouse();
 int HasScrollBars(HWND window);
 BOOL CenterWindow(HWND window);
 void ArmDeferredCommand(HWND window, UINT commandId);
 void PostDeferredCommand();
 void CancelDeferredCommand();
-
-// The MDI frame commands.
-#define IDM_MDI_CASCADE 21302
-#define IDM_MDI_TILE 21303
-#define IDM_MDI_ARRANGE_ICONS 21304
-#define IDM_MDI_CLOSE_ALL 21305
-#define IDM_MDI_EXIT 21306
-#define MDI_FIRST_CHILD_ID 21310
 
 namespace tq {
 

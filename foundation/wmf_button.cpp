@@ -7,6 +7,7 @@
 #include "foundation/application.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/drawing_context.h"
+#include "foundation/input_queries.h"
 #include "foundation/pictures.h"
 #include "foundation/three_d_frames.h"
 

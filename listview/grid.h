@@ -7,6 +7,7 @@
 
 #include "listview/datatbl.h"
 #include "listview/datatbl_config.h"
+#include "platform/user/controls/control_state.h"
 #include "platform/windows.h"
 
 namespace tq::datatbl {
@@ -16,7 +17,7 @@ struct RowSlot {
     bool selected = false;
 };
 
-struct Grid {
+struct Grid : controls::KeptState {
     HWND hwnd = nullptr;
     Config config;
     bool configured = false;
@@ -32,7 +33,6 @@ struct Grid {
     int editedColumn = 0;
     bool stateOn = true;
     bool refused = false;
-    bool dead = false;
     HFONT ownFont = nullptr;
     HFONT font = nullptr;
     int rowHeight = 18;
@@ -50,9 +50,10 @@ struct Grid {
     int sizingFromWidth = 0;
 };
 
-using GridPtr = std::shared_ptr<Grid>;
-
-GridPtr GridOf(HWND hwnd);
+// The grid's state, held for as long as the caller works on it: a notification may destroy
+// the window, and `destroyed` then says so.
+using GridHold = controls::StateHold<Grid>;
+GridHold GridOf(HWND hwnd);
 LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Rows

@@ -87,7 +87,7 @@ bool InsideEditor(HWND editor, HWND to) {
 LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const bool combo = GetDlgCtrlID(hwnd) == kComboId;
     WNDPROC base = combo ? baseComboProc : baseEditProc;
-    GridPtr hold = GridOf(GetParent(hwnd));
+    GridHold hold = GridOf(GetParent(hwnd));
     if (!hold || hold->editor != hwnd || !base)
         return base ? CallWindowProc(base, hwnd, msg, wParam, lParam)
                     : DefWindowProc(hwnd, msg, wParam, lParam);
@@ -116,7 +116,7 @@ LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                     // A closed choice list moves through its items with the arrows.
                     if (combo && wParam != VK_TAB && (dropped || wParam == VK_UP || wParam == VK_DOWN))
                         break;
-                    if (EndEdit(g, true) && !g.dead)
+                    if (EndEdit(g, true) && !g.destroyed)
                         SendMessage(g.hwnd, WM_KEYDOWN, wParam, lParam);
                     return 0;
                 default:
@@ -138,7 +138,7 @@ LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_KILLFOCUS: {
             LRESULT r = CallWindowProc(base, hwnd, msg, wParam, lParam);
-            if (!InsideEditor(hwnd, reinterpret_cast<HWND>(wParam)) && g.editor == hwnd && !g.dead)
+            if (!InsideEditor(hwnd, reinterpret_cast<HWND>(wParam)) && g.editor == hwnd && !g.destroyed)
                 EndEdit(g, true, true);
             return r;
         }
@@ -289,7 +289,7 @@ bool StartEdit(Grid& g, const char* typed, bool dropDown) {
     g.notifyRow = g.current;
     g.editedColumn = column;
     bool refused = Notify(g, DTN_EDITSTARTING);
-    if (g.dead)
+    if (g.destroyed)
         return false;
     // The parent refuses an edit by turning the state off; the grid is then usable again.
     if (!g.stateOn) {
@@ -303,7 +303,7 @@ bool StartEdit(Grid& g, const char* typed, bool dropDown) {
     EnsureVisible(g, g.current);
     EnsureColumnVisible(g, column);
     const std::string* row = HeldRow(g, g.current);
-    if (g.dead || g.current == DT_NOROW)
+    if (g.destroyed || g.current == DT_NOROW)
         return false;
     std::string value = row ? CellText(g, c, *row) : std::string();
     RECT rc{};
@@ -339,7 +339,7 @@ bool StartEdit(Grid& g, const char* typed, bool dropDown) {
     HWND editor = g.editor;
     ShowWindow(editor, SW_SHOW);
     SetFocus(editor);
-    if (g.dead || g.editor != editor)
+    if (g.destroyed || g.editor != editor)
         return false;
     if (editor == g.edit) {
         int end = GetWindowTextLength(editor);
@@ -371,10 +371,10 @@ bool EndEdit(Grid& g, bool commit, bool force) {
     if (editor == g.combo)
         SendMessage(editor, CB_SHOWDROPDOWN, FALSE, 0);
     ShowWindow(editor, SW_HIDE);
-    if (hadFocus && !g.dead)
+    if (hadFocus && !g.destroyed)
         SetFocus(g.hwnd);
     g.ending = false;
-    if (g.dead)
+    if (g.destroyed)
         return true;
     const LONG row = g.editRow;
     bool changed = false;
@@ -391,7 +391,7 @@ bool EndEdit(Grid& g, bool commit, bool force) {
         g.notifyRow = row;
         g.editedColumn = g.editColumn;
         Notify(g, DTN_EDITENDED);
-        if (!g.dead)
+        if (!g.destroyed)
             Notify(g, DTN_EDITDONE);
     }
     return true;
@@ -405,7 +405,7 @@ void ToggleCheck(Grid& g) {
     g.notifyRow = g.current;
     g.editedColumn = column;
     bool refused = Notify(g, DTN_EDITSTARTING);
-    if (g.dead)
+    if (g.destroyed)
         return;
     if (!g.stateOn) {
         g.stateOn = true;
@@ -417,7 +417,7 @@ void ToggleCheck(Grid& g) {
         return;
     const LONG row = g.current;
     HeldRow(g, row);
-    if (g.dead || row != g.current)
+    if (g.destroyed || row != g.current)
         return;
     std::string& data = g.rows[static_cast<std::size_t>(row)].data;
     if (data.empty())
@@ -431,7 +431,7 @@ void ToggleCheck(Grid& g) {
     g.notifyRow = row;
     g.editedColumn = column;
     Notify(g, DTN_EDITENDED);
-    if (!g.dead)
+    if (!g.destroyed)
         Notify(g, DTN_EDITDONE);
 }
 

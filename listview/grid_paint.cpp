@@ -137,13 +137,13 @@ void Paint(Grid& g) {
     // Rows
     const LONG count = RowCount(g);
     int y = header;
-    for (LONG row = g.top; row < count && row < RowCount(g) && y < client.bottom && !g.dead;
+    for (LONG row = g.top; row < count && row < RowCount(g) && y < client.bottom && !g.destroyed;
          ++row, y += g.rowHeight) {
         if (y + g.rowHeight <= ps.rcPaint.top || y >= ps.rcPaint.bottom)
             continue;
         const std::string* data = HeldRow(g, row);
         // The parent may change the rows while it answers.
-        if (g.dead || row >= RowCount(g))
+        if (g.destroyed || row >= RowCount(g))
             break;
         bool selected = g.rows[static_cast<std::size_t>(row)].selected;
         COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);

@@ -148,7 +148,7 @@ bool MoveTo(Grid& g, LONG row, int column, SelectMode mode, bool byUser = true) 
     // An edit ends first: the parent may change rows when it hears of the new value.
     if (g.editor)
         EndEdit(g, true, true);
-    if (g.dead || RowCount(g) == 0)
+    if (g.destroyed || RowCount(g) == 0)
         return false;
     row = std::clamp<LONG>(row, 0, RowCount(g) - 1);
     column = std::clamp(column, 0, std::max(0, ColumnCount(g) - 1));
@@ -176,7 +176,7 @@ bool MoveTo(Grid& g, LONG row, int column, SelectMode mode, bool byUser = true) 
     if (row != left) {
         g.notifyRow = left;
         bool refused = Notify(g, DTN_ROWCHANGED);
-        if (g.dead)
+        if (g.destroyed)
             return false;
         if (refused) {
             // The parent may already have put the cell back itself.
@@ -192,7 +192,7 @@ bool MoveTo(Grid& g, LONG row, int column, SelectMode mode, bool byUser = true) 
     }
     if (selectionChanged && byUser)
         Notify(g, DTN_SELCHANGED);
-    return !g.dead;
+    return !g.destroyed;
 }
 
 void ShiftRowsFrom(Grid& g, LONG at, LONG by) {
@@ -265,7 +265,7 @@ void UserInsert(Grid& g, bool atEnd) {
     if (g.editor && !EndEdit(g, true))
         return;
     g.notifyRow = g.current;
-    if (Notify(g, DTN_INSERTREQUEST) || g.dead)
+    if (Notify(g, DTN_INSERTREQUEST) || g.destroyed)
         return;
     LONG at = atEnd || g.current == DT_NOROW ? RowCount(g) : g.current;
     InsertSlot(g, at, RowFrom(g, nullptr));
@@ -283,7 +283,7 @@ void UserDelete(Grid& g) {
     if (!g.stateOn || g.current == DT_NOROW)
         return;
     g.notifyRow = g.current;
-    if (Notify(g, DTN_DELETEREQUEST) || g.dead)
+    if (Notify(g, DTN_DELETEREQUEST) || g.destroyed)
         return;
     std::vector<LONG> doomed;
     for (LONG i = RowCount(g) - 1; i >= 0; --i)
@@ -297,7 +297,7 @@ void UserDelete(Grid& g) {
             continue;
         g.notifyRow = row;
         Notify(g, DTN_ROWDELETING);
-        if (g.dead)
+        if (g.destroyed)
             return;
         if (Valid(g, row))
             EraseSlot(g, row);
@@ -477,7 +477,7 @@ void SizeColumn(Grid& g, int x) {
 void Click(Grid& g, int x, int y, WPARAM keys) {
     if (GetFocus() != g.hwnd)
         SetFocus(g.hwnd);
-    if (g.dead)
+    if (g.destroyed)
         return;
     LONG row;
     int column;
@@ -627,7 +627,7 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
                 return FALSE;
             g.notifyRow = row;
             Notify(g, DTN_ROWDELETING);
-            if (g.dead || !Valid(g, row))
+            if (g.destroyed || !Valid(g, row))
                 return FALSE;
             bool wasSelected = g.rows[static_cast<std::size_t>(row)].selected;
             EraseSlot(g, row);
@@ -662,7 +662,7 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!Valid(g, g.accessRow))
                 return FALSE;
             HeldRow(g, g.accessRow);
-            if (g.dead || !Valid(g, g.accessRow))
+            if (g.destroyed || !Valid(g, g.accessRow))
                 return FALSE;
             std::string& data = g.rows[static_cast<std::size_t>(g.accessRow)].data;
             if (data.empty())
@@ -680,7 +680,7 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
                 slot.data.clear();
             if (g.stateOn) {
                 LONG end = std::min<LONG>(RowCount(g), g.top + VisibleRows(g) + 1);
-                for (LONG row = g.top; row < end && !g.dead; ++row)
+                for (LONG row = g.top; row < end && !g.destroyed; ++row)
                     HeldRow(g, row);
             }
             Invalidate(g);
@@ -746,9 +746,8 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-GridPtr GridOf(HWND hwnd) {
-    auto* holder = reinterpret_cast<GridPtr*>(GetWindowLong(hwnd, 0));
-    return holder ? *holder : nullptr;
+GridHold GridOf(HWND hwnd) {
+    return GridHold(hwnd);
 }
 
 LONG RowCount(const Grid& g) {
@@ -762,7 +761,7 @@ const std::string* HeldRow(Grid& g, LONG row) {
         std::fill(g.requestBuffer.begin(), g.requestBuffer.end(), '\0');
         DataTblRowRequest request{DT_ROW_PAST_END, row, g.requestBuffer.data()};
         SendMessage(Parent(g), DTR_ROW, Id(g), reinterpret_cast<LPARAM>(&request));
-        if (g.dead || request.result != 0 || !Valid(g, row))
+        if (g.destroyed || request.result != 0 || !Valid(g, row))
             return nullptr;
         g.rows[static_cast<std::size_t>(row)].data = RowFrom(g, g.requestBuffer.data());
     }
@@ -833,13 +832,11 @@ namespace {
 
 LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        auto grid = std::make_shared<Grid>();
-        grid->hwnd = hwnd;
-        SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(new GridPtr(std::move(grid))));
+        GridHold::Attach(hwnd, new Grid)->hwnd = hwnd;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     // Held for the whole message: a notification may destroy the window under our feet.
-    GridPtr hold = GridOf(hwnd);
+    GridHold hold = GridOf(hwnd);
     if (!hold)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     Grid& g = *hold;
@@ -971,7 +968,7 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (divider >= 0) {
                 if (g.editor)
                     EndEdit(g, true, true);
-                if (g.dead)
+                if (g.destroyed)
                     return 0;
                 g.sizing = divider;
                 g.sizingFromX = GET_X_LPARAM(lParam);
@@ -1004,12 +1001,10 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             g.editor = nullptr;
             return 0;
         case WM_NCDESTROY: {
-            g.dead = true;
             if (g.ownFont)
                 DeleteObject(g.ownFont);
             g.ownFont = g.font = nullptr;
-            delete reinterpret_cast<GridPtr*>(GetWindowLong(hwnd, 0));
-            SetWindowLong(hwnd, 0, 0);
+            GridHold::Detach(hwnd);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         }
         default:

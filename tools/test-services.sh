@@ -4,8 +4,11 @@
 # Starts a throw-away PostgreSQL server on 127.0.0.1 (password authentication over TCP),
 # exports TQ_PG_HOST, TQ_PG_PORT, TQ_PG_USER and TQ_PG_PASSWORD for the tests, runs the
 # command, stops the server and removes its files, and returns the command's exit code.
-# When PostgreSQL cannot start, nothing is exported and the PostgreSQL tests skip; with
-# CI=true that is a failure instead.
+# When PostgreSQL cannot start, nothing is exported and the PostgreSQL tests skip; under CI
+# (CI set to true, 1 or yes, in any case) that is a failure instead.
+# TQ_PG_BIN names the folder of initdb and pg_ctl (default: the newest under
+# /usr/lib/postgresql). A server given from outside (TQ_PG_HOST and TQ_PG_PORT) is used as
+# it is; one of the two without the other is an error.
 set -uo pipefail
 
 if (($# == 0)); then
@@ -13,12 +16,20 @@ if (($# == 0)); then
   exit 2
 fi
 
-# A server given from outside is used as it is.
-if [ -n "${TQ_PG_HOST:-}" ]; then
+is_ci() {
+  case "${CI:-}" in
+    [Tt][Rr][Uu][Ee] | 1 | [Yy][Ee][Ss]) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+if [ -n "${TQ_PG_HOST:-}" ] || [ -n "${TQ_PG_PORT:-}" ]; then
+  if [ -z "${TQ_PG_HOST:-}" ] || [ -z "${TQ_PG_PORT:-}" ]; then
+    echo "test-services: TQ_PG_HOST and TQ_PG_PORT are given together or not at all" >&2
+    exit 2
+  fi
   exec "$@"
 fi
-
-is_ci() { [ "${CI:-}" = "true" ]; }
 
 pg_unavailable() {
   echo "test-services: PostgreSQL not started ($1); PostgreSQL tests will be skipped" >&2
@@ -29,7 +40,7 @@ pg_unavailable() {
 }
 
 PGBIN=""
-for dir in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
+for dir in ${TQ_PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r)}; do
   if [ -x "$dir/initdb" ] && [ -x "$dir/pg_ctl" ]; then
     PGBIN=$dir
     break
@@ -53,7 +64,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 start_postgres() {
-  [ -n "$PGBIN" ] || { pg_unavailable "no initdb/pg_ctl under /usr/lib/postgresql/*/bin"; return 1; }
+  [ -n "$PGBIN" ] || { pg_unavailable "no initdb/pg_ctl in ${TQ_PG_BIN:-/usr/lib/postgresql/*/bin}"; return 1; }
 
   PGROOT=$(mktemp -d "${TMPDIR:-/tmp}/tqpg.XXXXXX") || { pg_unavailable "no temporary folder"; return 1; }
   chmod 0700 "$PGROOT"

@@ -1,6 +1,5 @@
 #include "platform/gdi/dc.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface_dc.h"
+#include "platform/kernel/ascii_case.h"
 #if __has_include("platform/user/metrics.h")
 #include "platform/user/metrics.h"
 #define TQ_HAVE_SCREEN_METRICS 1
@@ -46,7 +46,7 @@ constexpr int kA4Width = 2480;  // dots at 300 dpi
 constexpr int kA4Height = 3508;
 
 bool SameName(LPCSTR a, const char* b) {
-    return a && strcasecmp(a, b) == 0;
+    return a && tq::EqualsNoCase(a, b);
 }
 
 void SetDisplay(Dc& dc) {

@@ -6,7 +6,6 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 
 #include "platform/gdi/font_internal.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/ascii_case.h"
 #include "platform/kernel/text.h"
 
 namespace tq::gdi {
@@ -177,12 +177,7 @@ std::shared_ptr<FaceData> LoadFace(FontCache& cache, const std::string& family, 
         data->face =
             cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     }
-    const std::string lower = [&] {
-        std::string s = data->family;
-        for (char& c : s)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }();
+    const std::string lower = tq::AsciiLower(data->family);
     data->serif = lower.find("serif") != std::string::npos && lower.find("sans") == std::string::npos;
     cache.faces.emplace(key, data);
     return data;
@@ -206,7 +201,7 @@ RealFont::~RealFont() {
 std::string MapFaceName(const char* face, BYTE pitchAndFamily) {
     std::string name(face ? face : "", face ? strnlen(face, LF_FACESIZE) : 0);
     for (const Alias& a : kAliases) {
-        if (strcasecmp(name.c_str(), a.windows) == 0)
+        if (tq::EqualsNoCase(name, a.windows))
             return a.local;
     }
     if (!name.empty())
@@ -360,7 +355,7 @@ int Enumerate(HDC hdc, LPCSTR family, FONTENUMPROC proc, LPARAM lparam) {
     }
     const std::vector<std::string> known = ListFamilies();
     const bool exists = std::any_of(known.begin(), known.end(),
-                                    [&](const std::string& n) { return strcasecmp(n.c_str(), family) == 0; });
+                                    [&](const std::string& n) { return tq::EqualsNoCase(n, family); });
     if (!exists)
         return 1;
     for (const Style& style : {Style{"Regular", false, false}, Style{"Bold", true, false},

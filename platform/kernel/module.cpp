@@ -14,6 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/kernel/ascii_case.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/system.h"
 
@@ -21,17 +22,8 @@ extern char** environ;
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && Lower(text.substr(text.size() - tail.size())) == tail;
-}
+using tq::AsciiLower;
+using tq::EndsWithNoCase;
 
 struct BuiltinLibrary {
     std::string name;  // lower case
@@ -94,7 +86,7 @@ bool IsBuiltinHandle(HMODULE module) {
 
 // The shared-library names a Windows library name stands for, in search order.
 std::vector<std::string> Candidates(const std::string& name) {
-    std::string base = Lower(BaseName(name));
+    std::string base = AsciiLower(BaseName(name));
     if (base == "odbc32.dll" || base == "odbc32")
         return {"libodbc.so.2", "libodbc.so"};
     if (base == "odbccp32.dll" || base == "odbccp32")
@@ -126,8 +118,8 @@ std::vector<std::string> ProgramNames(const std::string& program) {
         names.push_back(stem);
         auto slash = stem.find_last_of('/');
         std::string lowered = slash == std::string::npos
-                                  ? Lower(stem)
-                                  : stem.substr(0, slash + 1) + Lower(stem.substr(slash + 1));
+                                  ? AsciiLower(stem)
+                                  : stem.substr(0, slash + 1) + AsciiLower(stem.substr(slash + 1));
         if (lowered != stem)
             names.push_back(lowered);
     }
@@ -244,7 +236,7 @@ void RegisterBuiltinLibrary(const char* name,
         return;
     std::lock_guard lock(State().mutex);
     auto library = std::make_unique<BuiltinLibrary>();
-    library->name = Lower(name);
+    library->name = AsciiLower(name);
     for (const auto& [entry, proc] : entries)
         if (entry)
             library->entries[entry] = proc;
@@ -302,7 +294,7 @@ HMODULE LoadLibrary(LPCSTR name) {
         return nullptr;
     }
     std::string native = tq::AnsiPathToNative(name);
-    std::string base = Lower(BaseName(native));
+    std::string base = AsciiLower(BaseName(native));
     // Printer drivers are never loaded by a configured name.
     if (EndsWithNoCase(base, ".drv")) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -375,7 +367,7 @@ BOOL FreeLibrary(HMODULE module) {
 HMODULE GetModuleHandle(LPCSTR name) {
     if (!name)
         return reinterpret_cast<HMODULE>(ProgramHandle());
-    std::string base = Lower(BaseName(tq::AnsiPathToNative(name)));
+    std::string base = AsciiLower(BaseName(tq::AnsiPathToNative(name)));
     std::lock_guard lock(State().mutex);
     if (BuiltinLibrary* builtin = FindBuiltin(base))
         return reinterpret_cast<HMODULE>(builtin);

@@ -98,7 +98,7 @@ HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
     if (table == nullptr) {
         return nullptr;
     }
-    std::string key = ToLower(ResourceName(name));
+    std::string key = tq::AsciiLower(ResourceName(name));
     auto it = T().loaded.find(key);
     if (it != T().loaded.end() && Find(it->second) != nullptr) {
         return it->second;

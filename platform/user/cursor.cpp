@@ -28,7 +28,7 @@ ULONG_PTR Load(bool icon, HINSTANCE instance, LPCSTR name) {
     if (name == nullptr) {
         return 0;
     }
-    std::string key = ToLower(ResourceName(name));
+    std::string key = tq::AsciiLower(ResourceName(name));
     // Standard shapes (no instance) and the program's own are separate sets of names.
     if (instance != nullptr) {
         key = "app:" + key;

@@ -624,7 +624,7 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
 namespace {
 
 std::string PropKey(LPCSTR name) {
-    return ToLower(ResourceName(name));
+    return tq::AsciiLower(ResourceName(name));
 }
 
 }  // namespace
@@ -845,7 +845,7 @@ bool MatchesClassAndTitle(const Window* w, const std::shared_ptr<WindowClass>& c
     if (!anyClass && w->cls != cls) {
         return false;
     }
-    return title == nullptr || EqualsNoCase(w->text, title);
+    return title == nullptr || tq::EqualsNoCase(w->text, title);
 }
 
 }  // namespace

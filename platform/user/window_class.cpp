@@ -1,6 +1,5 @@
 #include "platform/user/window_class.h"
 
-#include <cctype>
 #include <cstring>
 #include <unordered_map>
 
@@ -27,27 +26,6 @@ constexpr DWORD kErrorInvalidIndex = 1413;
 
 }  // namespace
 
-std::string ToLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string ResourceName(LPCSTR name) {
     if (name == nullptr) {
         return {};
@@ -72,14 +50,14 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
         }
         return nullptr;
     }
-    auto it = reg.byName.find(ToLower(name));
+    auto it = reg.byName.find(tq::AsciiLower(name));
     if (it == reg.byName.end()) {
         // The standard controls register on the first look-up of a name nobody registered.
         static bool standardRegistered = false;
         if (!standardRegistered) {
             standardRegistered = true;
             tq::RegisterStandardControls();
-            it = reg.byName.find(ToLower(name));
+            it = reg.byName.find(tq::AsciiLower(name));
         }
     }
     return it == reg.byName.end() ? nullptr : it->second;
@@ -97,7 +75,7 @@ ATOM Register(const WNDCLASSEX& wc) {
         return 0;
     }
     auto& reg = Registry();
-    std::string key = ToLower(wc.lpszClassName);
+    std::string key = tq::AsciiLower(wc.lpszClassName);
     if (reg.byName.count(key) != 0) {
         SetLastErrorCode(kErrorClassAlreadyExists);
         return 0;
@@ -149,7 +127,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
         SetLastErrorCode(kErrorClassHasWindows);
         return FALSE;
     }
-    Registry().byName.erase(ToLower(cls->name));
+    Registry().byName.erase(tq::AsciiLower(cls->name));
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/ascii_case.h"
 #include "platform/user/scroll.h"
 #include "platform/user/window.h"
 
@@ -119,8 +120,6 @@ DWORD MessageClock();
 bool NeedsPaint(const Window* w);
 HWND FindWindowToPaint(HWND filter);
 
-std::string ToLower(std::string_view s);
-bool EqualsNoCase(std::string_view a, std::string_view b);
 // Name of a resource argument: the text, or "#n" for MAKEINTRESOURCE(n).
 std::string ResourceName(LPCSTR name);
 // strict test runs (TQ_TEST=1): nothing may wait for a person.

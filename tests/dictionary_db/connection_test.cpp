@@ -89,9 +89,7 @@ protected:
 };
 
 TEST_F(LoginTest, WrongPasswordFailsWithTheDriversMessageInABox) {
-    if (!PostgresAvailable()) {
-        GTEST_SKIP() << "PostgreSQL is not available: run the tests through tools/test-services.sh";
-    }
+    TQ_REQUIRE_POSTGRES();
     DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
     automation::ClearPrompts();
     automation::AnswerMessageBox("", IDOK, "SQL Error");
@@ -105,9 +103,7 @@ TEST_F(LoginTest, WrongPasswordFailsWithTheDriversMessageInABox) {
 }
 
 TEST_F(LoginTest, PasswordWithSemicolonsAndBracesIsAPasswordNotAttributes) {
-    if (!PostgresAvailable()) {
-        GTEST_SKIP() << "PostgreSQL is not available: run the tests through tools/test-services.sh";
-    }
+    TQ_REQUIRE_POSTGRES();
     DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
     const std::string password = "a;DSN=other;PWD={x}";
     ASSERT_TRUE(RunAdminSql(source, "CREATE ROLE tqsemi LOGIN PASSWORD 'a;DSN=other;PWD={x}'"));
@@ -131,6 +127,12 @@ TEST(OdbcDriverText, MarkersBecomePositionalParametersOfTheSameLength) {
         {"VALUES (:1)", "VALUES (? )"},
         {"ENDS :7", "ENDS ? "},
         {"NO MARKERS", "NO MARKERS"},
+        // Literals, quoted names and casts keep their colons.
+        {"SELECT 'at 12:30' FROM T WHERE ID=:1", "SELECT 'at 12:30' FROM T WHERE ID=? "},
+        {"WHERE A='it''s :1' AND B=:2", "WHERE A='it''s :1' AND B=? "},
+        {"SELECT \"A:1\" FROM T WHERE B=:1", "SELECT \"A:1\" FROM T WHERE B=? "},
+        {"SELECT X::INTEGER FROM T WHERE Y=:1", "SELECT X::INTEGER FROM T WHERE Y=? "},
+        {"WHERE A= AND B=:1", "WHERE A= AND B=? "},
     };
     for (const Case& k : cases) {
         std::string text = k.in;

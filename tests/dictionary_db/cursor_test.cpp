@@ -551,6 +551,188 @@ TEST_P(CursorTest, DateTimesRoundTripAsTimeValues) {
     EXPECT_EQ(rows[0].when.second, stored.second);
 }
 
+TEST_P(CursorTest, CursorsThatAreNoLongerOpenAreRefusedByEveryOperation) {
+    ASSERT_TRUE(Insert(1, "one"));
+    std::int32_t value = 0;
+    char text[16];
+    DbTimestamp when{};
+    struct Operation {
+        const char* name;
+        BOOL (*run)(DbCursor, std::int32_t*, char*, DbTimestamp*);
+    };
+    const Operation operations[] = {
+        {"execute", [](DbCursor c, std::int32_t*, char*, DbTimestamp*) { return ExecuteCursor(nullptr, c); }},
+        {"fetch", [](DbCursor c, std::int32_t*, char*, DbTimestamp*) { return FetchCursor(nullptr, c); }},
+        {"prepare",
+         [](DbCursor c, std::int32_t*, char*, DbTimestamp*) { return PrepareCursorById(c, IDS_T_COUNT); }},
+        {"execute text", [](DbCursor c, std::int32_t*, char*,
+                            DbTimestamp*) { return ExecuteSqlTextOnCursor(nullptr, c, "SELECT 1"); }},
+        {"bind column",
+         [](DbCursor c, std::int32_t* v, char*, DbTimestamp*) { return BindColumnLong(c, 1, v); }},
+        {"bind text column",
+         [](DbCursor c, std::int32_t*, char* t, DbTimestamp*) { return BindColumnString(c, 1, t, 16); }},
+        {"bind date column",
+         [](DbCursor c, std::int32_t*, char*, DbTimestamp* w) { return BindColumnTimestamp(c, 1, w); }},
+        {"bind parameter",
+         [](DbCursor c, std::int32_t* v, char*, DbTimestamp*) { return BindParamLong(c, 1, v); }},
+        {"bind text parameter",
+         [](DbCursor c, std::int32_t*, char*, DbTimestamp*) { return BindParamText(c, 1, "x"); }},
+        {"row count", [](DbCursor c, std::int32_t*, char*,
+                         DbTimestamp*) { return BOOL(GetCursorRowCount(nullptr, c) != 0); }},
+        {"column count",
+         [](DbCursor c, std::int32_t*, char*, DbTimestamp*) { return BOOL(GetResultColumnCount(c) != 0); }},
+        {"parameter count",
+         [](DbCursor c, std::int32_t*, char*, DbTimestamp*) { return BOOL(GetParameterCount(c) != 0); }},
+        {"close", [](DbCursor c, std::int32_t*, char*, DbTimestamp*) { return CloseCursor(c); }},
+        {"free", [](DbCursor c, std::int32_t*, char*, DbTimestamp*) { return FreeCursor(c); }},
+    };
+    // How a caller comes to hold a cursor that is not open any more.
+    struct Way {
+        const char* name;
+        DbCursor (*make)();
+    };
+    const Way ways[] = {
+        {"freed",
+         [] {
+             DbCursor c = AllocateCursor(nullptr);
+             FreeCursor(c);
+             return c;
+         }},
+        {"closed",
+         [] {
+             DbCursor c = AllocateCursor(nullptr);
+             PrepareCursorById(c, IDS_T_COUNT);
+             CloseCursor(c);
+             return c;
+         }},
+        {"closed into the statement cache",
+         [] {
+             DbCursor c = OpenStatementCursor(nullptr, IDS_T_SELECT_ALL);
+             CloseCursor(c);
+             return c;
+         }},
+        {"never allocated", [] { return DbCursor(4000); }},
+    };
+    SetDbErrorDisplayMode(kDbShowInMessages);
+    for (const Way& way : ways) {
+        DbCursor stale = way.make();
+        ASSERT_NE(stale, 0) << way.name;
+        for (const Operation& op : operations) {
+            DisplayCapture capture;
+            EXPECT_FALSE(op.run(stale, &value, text, &when)) << way.name << ": " << op.name;
+            EXPECT_EQ(GetLastDbStatus(), -1) << way.name << ": " << op.name;
+            const std::string expected =
+                "The cursor " + std::to_string(stale) + " is not open: it was freed or closed.";
+            EXPECT_EQ(GetLastDbMessage(), expected) << way.name << ": " << op.name;
+            EXPECT_EQ(capture.messages, (std::vector<std::string>{"*** SQL Error ***", expected}))
+                << way.name << ": " << op.name;
+        }
+    }
+    // The cached statement still serves its next caller, with that caller's bindings only.
+    std::vector<Row> rows = ReadAll();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "one");
+}
+
+TEST_P(CursorTest, BindingToNoVariableIsRefusedAndTheCursorStaysUsable) {
+    ASSERT_TRUE(Insert(1, "one", 7));
+    struct Case {
+        const char* name;
+        BOOL (*bind)(DbCursor);
+    };
+    const Case cases[] = {
+        {"long column", [](DbCursor c) { return BindColumnLong(c, 1, nullptr); }},
+        {"short column", [](DbCursor c) { return BindColumnShort(c, 3, nullptr); }},
+        {"date column", [](DbCursor c) { return BindColumnTimestamp(c, 4, nullptr); }},
+        {"text column", [](DbCursor c) { return BindColumnString(c, 2, nullptr, 16); }},
+        {"long parameter", [](DbCursor c) { return BindParamLong(c, 1, nullptr); }},
+        {"short parameter", [](DbCursor c) { return BindParamShort(c, 1, nullptr); }},
+        {"date parameter", [](DbCursor c) { return BindParamTimestamp(c, 1, nullptr); }},
+    };
+    SetDbErrorDisplayMode(kDbShowInMessages);
+    DbCursor c = OpenStatementCursor(nullptr, IDS_T_SELECT_ALL);
+    ASSERT_NE(c, 0);
+    for (const Case& k : cases) {
+        DisplayCapture capture;
+        EXPECT_FALSE(k.bind(c)) << k.name;
+        EXPECT_EQ(GetLastDbStatus(), -1) << k.name;
+        EXPECT_EQ(capture.messages.size(), 2u) << k.name;
+        EXPECT_NE(std::string(GetLastDbMessage()).find("bound to no variable"), std::string::npos) << k.name;
+    }
+    std::int32_t id = 0;
+    std::int16_t n = 0;
+    ASSERT_TRUE(ExecuteCursor(nullptr, c) && BindColumnLong(c, 1, &id) && BindColumnShort(c, 3, &n));
+    ASSERT_TRUE(FetchCursor(nullptr, c)) << GetLastDbMessage();
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(n, 7);
+    CloseCursor(c);
+}
+
+TEST_P(CursorTest, ColonsInLiteralsAreDataNotParameters) {
+    DbCursor c = AllocateCursor(nullptr);
+    char text[32] = "";
+    ASSERT_TRUE(PrepareCursorText(c, "SELECT 'at 12:30', 'it''s :1'"));
+    EXPECT_EQ(GetParameterCount(c), 0);
+    ASSERT_TRUE(ExecuteCursor(nullptr, c) && BindColumnString(c, 1, text, sizeof text));
+    ASSERT_TRUE(FetchCursor(nullptr, c)) << GetLastDbMessage();
+    EXPECT_STREQ(text, "at 12:30");
+    ASSERT_TRUE(BindColumnString(c, 2, text, sizeof text) && CloseCursor(c));
+
+    // A clause's literal stays a literal: the statement keeps its one parameter.
+    ASSERT_TRUE(Insert(2, "a:1"));
+    ASSERT_TRUE(Insert(3, "b"));
+    c = AllocateCursor(nullptr);
+    ASSERT_TRUE(PrepareCursorWithClause(c, IDS_T_SELECT_CLAUSE, "NAME = 'a:1'"));
+    EXPECT_EQ(GetParameterCount(c), 1);
+    std::int32_t low = 1, id = 0;
+    ASSERT_TRUE(BindParamLong(c, 1, &low) && ExecuteCursor(nullptr, c) && BindColumnLong(c, 1, &id))
+        << GetLastDbMessage();
+    ASSERT_TRUE(FetchCursor(nullptr, c));
+    EXPECT_EQ(id, 2);
+    EXPECT_FALSE(FetchCursor(nullptr, c));
+    CloseCursor(c);
+}
+
+TEST_P(CursorTest, EndingTheDriversClosesTheOpenConnectionFirst) {
+    ASSERT_TRUE(Insert(1, "committed"));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    ASSERT_TRUE(Insert(2, "pending"));
+    DbCursor held = OpenStatementCursor(nullptr, IDS_T_SELECT_ALL);
+    DbCursor own = AllocateCursor(nullptr);
+    ASSERT_NE(held, 0);
+    ASSERT_NE(own, 0);
+
+    ASSERT_TRUE(TermDatabaseDrivers(nullptr));
+    EXPECT_FALSE(IsDictionaryConnected());
+    EXPECT_EQ(GetCurrentDbConnection(), nullptr);
+    {
+        // Without drivers nothing opens; a cursor of the old connection is refused, in a box
+        // since no connection is left to keep the error.
+        DisplayCapture capture(1);
+        EXPECT_FALSE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                              source_.password.c_str()));
+        EXPECT_TRUE(CloseDictionaryConnection(nullptr));
+        EXPECT_FALSE(FetchCursor(nullptr, held));
+        EXPECT_EQ(capture.Boxes().size(), 1u);
+    }
+
+    ASSERT_TRUE(InitDatabaseDrivers(nullptr));
+    ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                         source_.password.c_str()))
+        << GetLastDbMessage();
+    EXPECT_EQ(Count(), 1) << "the uncommitted row was rolled back";
+}
+
+TEST_P(CursorTest, CursorsStillHeldAtCloseAreFreedWithTheirConnection) {
+    DbCursor held = AllocateCursor(nullptr);
+    ASSERT_TRUE(PrepareCursorById(held, IDS_T_COUNT));
+    ASSERT_TRUE(CloseDictionaryConnection(nullptr));
+    EXPECT_EQ(GetCursorSlot(held)->inUse, 0);
+    SetDbErrorDisplayMode(0);
+    EXPECT_FALSE(ExecuteCursor(nullptr, held));
+    EXPECT_EQ(GetLastDbStatus(), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, CursorTest, TQ_DB_BACKENDS);
 
 }  // namespace

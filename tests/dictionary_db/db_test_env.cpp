@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,28 @@ bool PostgresAvailable() {
     return !Env("TQ_PG_HOST").empty() && !Env("TQ_PG_PORT").empty();
 }
 
+std::string PostgresMissingReason(bool& misconfigured) {
+    bool host = !Env("TQ_PG_HOST").empty(), port = !Env("TQ_PG_PORT").empty();
+    misconfigured = host != port;
+    if (misconfigured) {
+        return "TQ_PG_HOST and TQ_PG_PORT must be given together: only " +
+               std::string(host ? "TQ_PG_HOST" : "TQ_PG_PORT") + " is set";
+    }
+    if (!host) {
+        return "PostgreSQL is not available: run the tests through tools/test-services.sh (./dev test) "
+               "to start a private server";
+    }
+    return {};
+}
+
+bool UnderCi() {
+    std::string ci = Env("CI");
+    for (char& ch : ci) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return ci == "true" || ci == "1" || ci == "yes";
+}
+
 DataSource MakeTestDataSource(DbBackend backend) {
     if (backend == DbBackend::SQLite) {
         std::string file = MakeScratchDir() + "/dictionary.db";
@@ -214,9 +237,8 @@ bool RunAdminSql(const DataSource& source, const std::string& sql) {
 void DbTest::SetUp() {
     // A box nobody expected fails the test that showed it.
     automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-    if (GetParam() == DbBackend::PostgreSQL && !PostgresAvailable()) {
-        GTEST_SKIP() << "PostgreSQL is not available: run the tests through tools/test-services.sh "
-                        "(./dev test) to start a private server";
+    if (GetParam() == DbBackend::PostgreSQL) {
+        TQ_REQUIRE_POSTGRES();
     }
     source_ = MakeTestDataSource(GetParam());
     ASSERT_FALSE(source_.name.empty());

@@ -22,6 +22,25 @@ struct DataSource {
 
 // Whether the tests can reach a PostgreSQL server (tools/test-services.sh exported one).
 bool PostgresAvailable();
+// Why a PostgreSQL test cannot run: empty when it can. A server address given by half
+// (host without port or the reverse) is a mistake, never a reason to skip.
+std::string PostgresMissingReason(bool& misconfigured);
+// CI is set to true, 1 or yes (in any case).
+bool UnderCi();
+
+// Skips a PostgreSQL test without a server; fails it instead under CI, where the server
+// must be there, and for a half-given address.
+#define TQ_REQUIRE_POSTGRES()                                                 \
+    do {                                                                      \
+        bool misconfigured_ = false;                                          \
+        std::string why_ = ::tq::test::PostgresMissingReason(misconfigured_); \
+        if (!why_.empty()) {                                                  \
+            if (misconfigured_ || ::tq::test::UnderCi()) {                    \
+                GTEST_FAIL() << why_;                                         \
+            }                                                                 \
+            GTEST_SKIP() << why_;                                             \
+        }                                                                     \
+    } while (false)
 
 // A new, empty database of the backend with a data source for it; the database is removed
 // by DropTestDatabases (or at the end of the process).

@@ -180,6 +180,80 @@ TEST_P(UsersLoginTest, OnlyAnAdministratorChoosesTheActingUser) {
     EXPECT_EQ(GetActingDictionaryUser(), nullptr);
 }
 
+bool HasLineWith(const DisplayCapture& capture, const std::string& part) {
+    for (const std::string& line : capture.messages) {
+        if (line.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_P(UsersLoginTest, PasswordThatCannotBeEncodedIsNeverStoredAsNoPassword) {
+    std::int32_t id = AddUser("writer", "Old One", 1);
+    const std::string before = StoredPassword("WRITER");
+    ASSERT_TRUE(RunAndCommit("DELETE FROM QEUS WHERE NAME='ADMIN'"));
+    struct Fault {
+        const char* name;
+        void (*arm)(bool);
+    };
+    const Fault faults[] = {{"random source", test_hooks::FailPasswordRandom},
+                            {"key derivation", test_hooks::FailPasswordDerivation}};
+    for (const Fault& f : faults) {
+        DisplayCapture capture;
+        f.arm(true);
+        EXPECT_FALSE(StoreUserPassword(nullptr, id, "New One")) << f.name;
+        EXPECT_TRUE(CommitTransaction(nullptr));
+
+        char buffer[31] = "New One";
+        EXPECT_EQ(EncodeUserPassword(buffer), 0) << f.name;
+        EXPECT_STRNE(buffer, "") << f.name;
+        for (const char* typed : {"", "New One", "Old One"}) {
+            EXPECT_EQ(CheckUserPassword(typed, buffer), PasswordCheck::Unusable) << f.name << ": " << typed;
+        }
+
+        // Nor is a missing administrator created without a password.
+        g_promptAnswer = "Brand New";
+        AdminPasswordPrompt previous = SetAdminPasswordPrompt(AnswerPrompt);
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "old one", FALSE, FALSE), 3) << f.name;
+        SetAdminPasswordPrompt(previous);
+        f.arm(false);
+
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM QEUS WHERE NAME='ADMIN'"), 0) << f.name;
+        RollbackTransaction(nullptr);
+        EXPECT_EQ(StoredPassword("WRITER"), before) << f.name;
+        EXPECT_TRUE(HasLineWith(capture, "could not be encoded")) << f.name;
+        ExpectNoPasswordShown(capture, {"Old One", "New One", "Brand New"});
+    }
+    EXPECT_TRUE(StoreUserPassword(nullptr, id, "New One"));
+    EXPECT_TRUE(CommitTransaction(nullptr));
+    EXPECT_NE(StoredPassword("WRITER"), before);
+}
+
+TEST_P(UsersLoginTest, StoredFormOutsideTheTrustedCostsRefusesTheLoginAndTellsTheAdministrator) {
+    std::int32_t id = AddUser("writer", "w", 1);
+    const std::string salt(28, 'A');
+    struct Case {
+        const char* what;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"too cheap", std::string("$") + kPasswordAlphabet[kMinPasswordCost - 1] + salt},
+        // Checking this one would take minutes: it must be refused before any derivation.
+        {"too costly", std::string("$") + kPasswordAlphabet[kMaxPasswordCost + 1] + salt},
+        {"far too costly", std::string("$") + kPasswordAlphabet[63] + salt},
+        {"cost not in the alphabet", "$*" + salt},
+        {"cut short", std::string("$") + kPasswordAlphabet[10] + "AAAA"},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(RunAndCommit("UPDATE QEUS SET PSWD='" + k.stored + "' WHERE QEUS=" + std::to_string(id)));
+        DisplayCapture capture;
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", FALSE, FALSE), 4) << k.what;
+        EXPECT_EQ(GetLoggedInDictionaryUser(), nullptr) << k.what;
+        EXPECT_TRUE(HasLineWith(capture, "The stored password of the user WRITER is damaged")) << k.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, UsersLoginTest, TQ_DB_BACKENDS);
 
 // Login into a database without the dictionary tables.
@@ -226,7 +300,7 @@ TEST(PasswordEncodingTest, OlderFormKeepsOneCharacterPerByteFromTheAlphabet) {
 
 TEST(PasswordEncodingTest, StoredFormIsSaltedSlowAndBlindToCaseAndBlanks) {
     WriteAppIniInt("DictPasswordCost", 10);
-    std::string a = HashUserPassword("Top Secret"), b = HashUserPassword("Top Secret");
+    std::string a = HashUserPassword("Top Secret").value(), b = HashUserPassword("Top Secret").value();
     EXPECT_EQ(a.size(), 30u);
     EXPECT_NE(a, b);  // a fresh salt each time
     EXPECT_EQ(a[1], kPasswordAlphabet[10]);
@@ -244,9 +318,18 @@ TEST(PasswordEncodingTest, StoredFormIsSaltedSlowAndBlindToCaseAndBlanks) {
     EXPECT_EQ(CheckUserPassword("top secret", tampered), PasswordCheck::Wrong);
 }
 
+TEST(PasswordEncodingTest, CostInForceStaysWithinTheTrustedRange) {
+    WriteAppIniInt("DictPasswordCost", 3);
+    std::string stored = HashUserPassword("x").value();
+    EXPECT_EQ(stored[1], kPasswordAlphabet[kMinPasswordCost]);
+    EXPECT_EQ(CheckUserPassword("x", stored), PasswordCheck::Right);
+    EXPECT_TRUE(PasswordIsEmpty("  "));
+    EXPECT_FALSE(PasswordIsEmpty(" a "));
+}
+
 TEST(PasswordEncodingTest, DefaultCostIsTheSlowOne) {
     WriteAppIniString("DictPasswordCost", nullptr);
-    std::string stored = HashUserPassword("x");
+    std::string stored = HashUserPassword("x").value();
     EXPECT_EQ(stored[1], kPasswordAlphabet[kDefaultPasswordCost]);
     EXPECT_GE(kDefaultPasswordCost, 19);
 }

@@ -9,6 +9,7 @@
 #include "foundation/desktop_window.h"
 #include "foundation/frame_bars.h"
 #include "foundation/ini_profile.h"
+#include "foundation/mdi_frame.h"
 #include "foundation/status_bar.h"
 #include "foundation/tool_bar.h"
 #include "foundation/window_framework.h"

@@ -13,6 +13,7 @@
 #include "foundation/bitmaps.h"
 #include "foundation/desktop_window.h"
 #include "foundation/frame_bars.h"
+#include "foundation/mdi_frame.h"
 #include "foundation/messages_window.h"
 #include "foundation/status_bar.h"
 #include "foundation/three_d_frames.h"

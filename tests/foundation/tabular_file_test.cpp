@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "foundation/record_table.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
+#include "tests/support/model_file_samples.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -210,19 +212,73 @@ TEST_F(TabularFile, WritesTheHeaderTable) {
     CloseFileStream(out);
 }
 
-TEST_F(TabularFile, RefusesATextThatWouldEndTheTable) {
-    TablePtr t = MakeTable({Column("OID", CELL_LONG), Column("NAME", CELL_TEXT, 30)});
-    TableRecord* r = NewTableRecord(t.get());
-    SetRecordCellFromText(r, 1, "/END_TABLE QELTEST");
-    EXPECT_EQ(tq::FindUnwritableTableValue(r), 1);
-    FileStream* out = Open(Path("out.txt"), kFileCreate);
-    EXPECT_EQ(WriteTableRow(out, r), 0);
-    CloseFileStream(out);
-    EXPECT_EQ(tq::test::ReadFile(Path("out.txt")), "") << "nothing of the row was written";
-
-    SetRecordCellFromText(r, 1, " /END_TABLE is fine here");
-    EXPECT_EQ(tq::FindUnwritableTableValue(r), -1);
-    FreeTableRecord(r);
+// A value that would read back as something else is refused whole, with its column named;
+// the column's declared width is never changed to make it fit.
+TEST_F(TabularFile, RefusesValuesTheFormatCannotHold) {
+    TablePtr t =
+        MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("F", CELL_SHORT, 1),
+                   Column("X", CELL_FLOAT), Column("S", CELL_SHORT), Column("N", CELL_INT)});
+    struct Case {
+        int column;
+        const char* text;  // set into the column; the other cells hold 0 or empty
+        float number;      // for the float column
+        int refused;       // the column named, or -1
+    };
+    const Case cases[] = {
+        {1, "/END_TABLE QELTEST", 0, 1},
+        {1, "/BEGIN_TABLE QELTEST", 0, 1},
+        {1, "/END_TABLE", 0, 1},
+        {1, " /END_TABLE is fine here", 0, -1},
+        {1, "/begin_table is no marker", 0, -1},
+        {1, "/BEGIN_DATA alone starts nothing", 0, -1},
+        {0, "123456789", 0, 0},
+        {0, "12345678", 0, -1},
+        {0, "-1234567", 0, -1},
+        {0, "-12345678", 0, 0},
+        {2, "-1", 0, 2},
+        {2, "9", 0, -1},
+        {4, "-32768", 0, -1},
+        {5, "123456789", 0, 5},
+        {3, "", 1e14f, 3},
+        {3, "", 1e13f, -1},
+        {3, "", -1e12f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in column " + std::to_string(c.column));
+        TableRecord* r = NewTableRecord(t.get());
+        if (c.column == 3)
+            SetRecordCellFloat(r, 3, c.number);
+        else
+            SetRecordCellFromText(r, c.column, c.text);
+        EXPECT_EQ(tq::FindUnwritableTableValue(r), c.refused);
+        FileStream* out = Open(Path("out.txt"), kFileCreate);
+        EXPECT_EQ(WriteTableRow(out, r), c.refused < 0 ? 1 : 0);
+        EXPECT_EQ(CloseFileStream(out), 1);
+        const std::string file = tq::test::ReadFile(Path("out.txt"));
+        if (c.refused >= 0) {
+            EXPECT_EQ(file, "") << "nothing of the row was written";
+        } else {
+            // Read back, the value is the one written.
+            FileStream* in = OpenText(
+                "/BEGIN_TABLE T\r\nOID N8\r\nNAME A30\r\nF N1\r\nX N20,2\r\nS N6\r\nN N8\r\n"
+                "/BEGIN_DATA T\r\n" +
+                file + "/END_TABLE T\r\n");
+            char name[TABLE_NAME_CHARS + 1];
+            ASSERT_EQ(NextTableName(in, name), 1);
+            ASSERT_EQ(ReadTableColumns(in, name, t.get()), 6);
+            TableRecord* back = NewTableRecord(t.get());
+            ASSERT_EQ(ReadTableRow(in, name, back), 1);
+            for (int i = 0; i < 6; ++i) {
+                char was[64], got[64];
+                FormatRecordCell(r, i, was, -1);
+                FormatRecordCell(back, i, got, -1);
+                EXPECT_STREQ(got, was) << "column " << i;
+            }
+            FreeTableRecord(back);
+            CloseFileStream(in);
+        }
+        FreeTableRecord(r);
+    }
 }
 
 TEST_F(TabularFile, ReadsColumnsByNameWhateverTheirOrder) {
@@ -484,45 +540,64 @@ TEST_F(TabularFile, RefusedPicturesAndBitmapsLeaveTheNextValuesInPlace) {
     }
 }
 
+// Files of other tools may hold texts that read like markers; the scan for the next table
+// passes them over, whether it starts at the file's start or in the middle of QELA's rows.
 TEST_F(TabularFile, ATableStartWrittenAsAValueIsNotATable) {
-    TablePtr a = MakeTable(
-        {Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("MEMO", CELL_LONGTEXT)});
-    TablePtr b = MakeTable({Column("OID", CELL_LONG, 8)});
-    TableRecord* ra = NewTableRecord(a.get());
-    SetRecordCellLong(ra, 0, 1);
-    SetRecordCellFromText(ra, 1, "/BEGIN_TABLE QELB");
-    tq::SetRecordCellHandle(ra, 2, GlobalBytes("first\r\n/BEGIN_TABLE QELB\r\n/BEGIN_TABLE QELC", true));
-    TableRecord* rb = NewTableRecord(b.get());
-    SetRecordCellLong(rb, 0, 42);
-    Written([&](FileStream* s) {
-        return WriteBeginTable(s, "QELA") && WriteTableColumns(s, a.get()) && WriteBeginData(s, "QELA") &&
-               WriteTableRow(s, ra) && WriteTableRow(s, ra) && WriteEndTable(s, "QELA") &&
-               WriteBeginTable(s, "QELB") && WriteTableColumns(s, b.get()) && WriteBeginData(s, "QELB") &&
-               WriteTableRow(s, rb) && WriteEndTable(s, "QELB");
-    });
-    FreeTableRowBlocks(ra);
-    FreeTableRecord(ra);
-    FreeTableRecord(rb);
+    struct Case {
+        const char* what;
+        std::string rows;  // QELA's rows: OID, NAME, MEMO (a long text)
+    };
+    const Case cases[] = {
+        {"a text that begins a table", "1\r\n/BEGIN_TABLE QELB\r\nmemo\r\n"},
+        {"a long text with table starts",
+         "1\r\nn\r\nfirst\\\r\n/BEGIN_TABLE QELB\\\r\n/BEGIN_TABLE QELC\r\n"},
+        {"a table start and a data start",
+         "1\r\n/BEGIN_TABLE QELB\r\n/BEGIN_DATA QELB\r\n2\r\n/BEGIN_TABLE QELC\r\n/BEGIN_DATA QELC\r\n"},
+        {"nameless markers", "1\r\n/BEGIN_TABLE\r\n/BEGIN_DATA\r\n"},
+        {"lower-case markers", "1\r\n/begin_table QELB\r\n/begin_data QELB\r\n"},
+    };
+    for (const Case& c : cases) {
+        for (int skipped : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (skipped ? ", scan from inside the rows" : ""));
+            const std::string file =
+                "/BEGIN_TABLE QELA\r\nOID N8\r\nNAME A30\r\nMEMO TXT\r\n/BEGIN_DATA QELA\r\n" + c.rows +
+                c.rows + "/END_TABLE QELA\r\n\r\n" +
+                "/BEGIN_TABLE QELB\r\nOID N8\r\n/BEGIN_DATA QELB\r\n42\r\n/END_TABLE QELB\r\n\r\n";
+            FileStream* in = OpenText(file);
+            char name[TABLE_NAME_CHARS + 1];
+            std::vector<std::string> names;
+            TablePtr a = MakeTable({Column("OID", CELL_LONG, 8)});
+            if (skipped) {
+                // A reader that takes QELA's first row and leaves the rest.
+                ASSERT_EQ(NextTableName(in, name), 1);
+                names.push_back(name);
+                ASSERT_EQ(ReadTableColumns(in, name, a.get()), 3);
+                TableRecord* r = NewTableRecord(a.get());
+                ASSERT_EQ(ReadTableRow(in, name, r), 1);
+                FreeTableRowBlocks(r);
+                FreeTableRecord(r);
+                char junk[8];
+                ReadTextLine(in, junk, sizeof junk, 0);  // and a line more: a place the scan cannot know
+            }
+            while (NextTableName(in, name))
+                names.push_back(name);
+            EXPECT_EQ(names, (std::vector<std::string>{"QELA", "QELB"}));
+            CloseFileStream(in);
 
-    FileStream* in = Open(Path("out.txt"), kFileRead);
-    char name[TABLE_NAME_CHARS + 1];
-    std::vector<std::string> names;
-    while (NextTableName(in, name))
-        names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"QELA", "QELB"}));
-    CloseFileStream(in);
-
-    in = Open(Path("out.txt"), kFileRead);
-    ASSERT_EQ(SkipToTable(in, "QELB"), 1);
-    ASSERT_EQ(ReadTableColumns(in, "QELB", b.get()), 1);
-    TableRecord* r = NewTableRecord(b.get());
-    ASSERT_EQ(ReadTableRow(in, "QELB", r), 1);
-    char cell[16];
-    FormatRecordCell(r, 0, cell, -1);
-    EXPECT_STREQ(cell, "42");
-    FreeTableRecord(r);
-    EXPECT_EQ(SkipToTable(in, "QELC"), 0);
-    CloseFileStream(in);
+            in = OpenText(file);
+            ASSERT_EQ(SkipToTable(in, "QELB"), 1);
+            TablePtr b = MakeTable({Column("OID", CELL_LONG, 8)});
+            ASSERT_EQ(ReadTableColumns(in, "QELB", b.get()), 1);
+            TableRecord* r = NewTableRecord(b.get());
+            ASSERT_EQ(ReadTableRow(in, "QELB", r), 1);
+            char cell[16];
+            FormatRecordCell(r, 0, cell, -1);
+            EXPECT_STREQ(cell, "42");
+            FreeTableRecord(r);
+            EXPECT_EQ(SkipToTable(in, "QELC"), 0);
+            CloseFileStream(in);
+        }
+    }
 }
 
 TEST_F(TabularFile, LinesLongerThanTheReaderTakesKeepTheNextValuesInPlace) {
@@ -549,6 +624,119 @@ TEST_F(TabularFile, LinesLongerThanTheReaderTakesKeepTheNextValuesInPlace) {
         FreeTableRecord(r);
         CloseFileStream(in);
     }
+}
+
+// Damaged or foreign files: each row comes back with its values in their places, or the
+// reader stops with a status that says how the file ended; values never shift.
+TEST_F(TabularFile, DamagedFilesKeepValuesInPlaceOrSayWhereTheyEnded) {
+    struct Row {
+        LONG oid;
+        std::string name;
+        std::string memo;
+        bool operator==(const Row&) const = default;
+    };
+    const std::string m255(255, 'm'), m254(254, 'm');
+    const std::string next = "2\r\nsecond\r\nshort\r\n";
+    const Row second{2, "second", "short"};
+    using tq::RowRead;
+    struct Case {
+        const char* what;
+        std::string data;  // the rows: OID N8, NAME A30, MEMO TXT
+        std::vector<Row> rows;
+        RowRead end;
+    };
+    const Case cases[] = {
+        {"a 255-character long-text line",
+         "1\r\nn\r\n" + m255 + "\r\n" + next,
+         {{1, "n", m255}, second},
+         RowRead::kEndOfTable},
+        {"a 300-character line",
+         "1\r\nn\r\n" + std::string(300, 'm') + "\r\n" + next,
+         {{1, "n", m255}, second},
+         RowRead::kEndOfTable},
+        {"a 600-character line",
+         "1\r\nn\r\n" + std::string(600, 'm') + "\r\n" + next,
+         {{1, "n", m255}, second},
+         RowRead::kEndOfTable},
+        {"a 255-character line with a break mark",
+         "1\r\nn\r\n" + m255 + "\\\r\ntail\r\n" + next,
+         {{1, "n", m255 + "\r\ntail"}, second},
+         RowRead::kEndOfTable},
+        {"a 300-character line with a break mark",
+         "1\r\nn\r\n" + std::string(299, 'm') + "\\\r\ntail\r\n" + next,
+         {{1, "n", m255 + "\r\ntail"}, second},
+         RowRead::kEndOfTable},
+        {"a 600-character line with a wrap mark",
+         "1\r\nn\r\n" + std::string(598, 'm') + "\\\\\r\ntail\r\n" + next,
+         {{1, "n", m255 + "tail"}, second},
+         RowRead::kEndOfTable},
+        {"a 300-character line ending in three backslashes",
+         "1\r\nn\r\n" + std::string(297, 'm') + "\\\\\\\r\ntail\r\n" + next,
+         {{1, "n", m255 + "tail"}, second},
+         RowRead::kEndOfTable},
+        {"a wrap mark astride the 255th character",
+         "1\r\nn\r\n" + m254 + "\\\\\r\ntail\r\n" + next,
+         {{1, "n", m254 + "tail"}, second},
+         RowRead::kEndOfTable},
+        {"over-long lines one after another",
+         "1\r\nn\r\n" + std::string(600, 'm') + "\\\r\n" + std::string(300, 'x') + "\r\n" + next,
+         {{1, "n", m255 + "\r\n" + std::string(255, 'x')}, second},
+         RowRead::kEndOfTable},
+        {"a number wider than its column",
+         "123456789\r\nn\r\nm\r\n" + next,
+         {{123456789, "n", "m"}, second},
+         RowRead::kEndOfTable},
+        {"lower-case markers are values",
+         "1\r\n/end_table T\r\n/begin_table U\r\n" + next,
+         {{1, "/end_table T", "/begin_table U"}, second},
+         RowRead::kEndOfTable},
+    };
+    const Case cuts[] = {
+        {"a file cut inside a row", "1\r\nn\r\nm\r\n2\r\nsecond\r\n", {{1, "n", "m"}}, RowRead::kCutRow},
+        {"a file cut inside a long text", "1\r\nn\r\nm\\\\\r\n", {}, RowRead::kCutRow},
+        {"a file cut after a line break mark", next + "1\r\nn\r\nm\\\r\n", {second}, RowRead::kCutRow},
+        {"a file cut between rows", next, {second}, RowRead::kEndOfFile},
+    };
+    const std::string head = "/BEGIN_TABLE T\r\nOID N8\r\nNAME A30\r\nMEMO TXT\r\n/BEGIN_DATA T\r\n";
+    auto check = [&](const Case& c, const std::string& file) {
+        SCOPED_TRACE(c.what);
+        FileStream* in = OpenText(file);
+        TablePtr t = MakeTable(
+            {Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 30), Column("MEMO", CELL_LONGTEXT)});
+        char name[TABLE_NAME_CHARS + 1];
+        ASSERT_EQ(NextTableName(in, name), 1);
+        ASSERT_EQ(ReadTableColumns(in, name, t.get()), 3);
+        std::vector<Row> rows;
+        TableRecord* r = NewTableRecord(t.get());
+        RowRead got;
+        while ((got = tq::ReadTableRowChecked(in, name, r)) == RowRead::kRow) {
+            Row row{};
+            GetRecordCellRaw(r, 0, &row.oid, sizeof row.oid);
+            char text[64];
+            FormatRecordCell(r, 1, text, -1);
+            row.name = text;
+            HGLOBAL memo = tq::GetRecordCellHandle(r, 2);
+            row.memo = memo ? static_cast<const char*>(GlobalLock(memo)) : "";
+            if (memo)
+                GlobalUnlock(memo);
+            rows.push_back(row);
+            FreeTableRowBlocks(r);
+        }
+        EXPECT_EQ(got, c.end);
+        EXPECT_EQ(tq::IsTableFileCut(in), c.end == RowRead::kEndOfTable ? 0 : 1);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].oid, c.rows[i].oid) << "row " << i;
+            EXPECT_EQ(rows[i].name, c.rows[i].name) << "row " << i;
+            EXPECT_EQ(rows[i].memo, c.rows[i].memo) << "row " << i;
+        }
+        FreeTableRecord(r);
+        CloseFileStream(in);
+    };
+    for (const Case& c : cases)
+        check(c, head + c.data + "/END_TABLE T\r\n\r\n");
+    for (const Case& c : cuts)
+        check(c, head + c.data);
 }
 
 TEST_F(TabularFile, LongTextsRoundTripExactly) {
@@ -617,7 +805,7 @@ TEST_F(TabularFile, LongTextsRoundTripExactly) {
 TEST_F(TabularFile, FindsAndRewindsTables) {
     FileStream* in = OpenText(
         "/BEGIN_TABLE QELHEAD\r\nNAME A30\r\n/BEGIN_DATA QELHEAD\r\nx\r\n/END_TABLE QELHEAD\r\n\r\n"
-        "/begin_table  qelmodl  \r\nOID N8\r\n/BEGIN_DATA QELMODL\r\n/END_TABLE QELMODL\r\n\r\n");
+        "/BEGIN_TABLE  qelmodl  \r\nOID N8\r\n/BEGIN_DATA QELMODL\r\n/END_TABLE QELMODL\r\n\r\n");
     char name[TABLE_NAME_CHARS + 1];
     ASSERT_EQ(NextTableName(in, name), 1);
     EXPECT_STREQ(name, "QELHEAD");
@@ -732,6 +920,48 @@ TEST_F(TabularFile, FreesBlocksOnlyOfOwnedOrMarkedRows) {
     SetRecordCellShort(r, 1, 4);
     EXPECT_EQ(FreeTableRowIfMarked(r, 1), 1);
     FreeTableRecord(r);
+}
+
+// Whole model files, read as a model reader reads them and written out again from the rows
+// read, come out as they went in.
+TEST_F(TabularFile, GeneratedModelFilesReadBackAndWriteOutByteForByte) {
+    struct Case {
+        const char* what;
+        bool physical;
+        int objects;
+        int tables;
+    };
+    const Case cases[] = {
+        {"CDM of 1,000 objects", false, 1000, 0},   {"CDM of 10,000 objects", false, 10000, 0},
+        {"PDM of 1,000 objects", true, 1000, 0},    {"PDM of 10,000 objects", true, 10000, 0},
+        {"PDM of 2,000 tables", true, 12000, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileStream* out = Open(Path("model.txt"), kFileCreate);
+        ASSERT_EQ(tq::samples::WriteModelFile(out, c.physical, c.objects, c.tables), 1);
+        ASSERT_EQ(CloseFileStream(out), 1);
+        const std::string written = tq::test::ReadFile(Path("model.txt"));
+
+        FileStream* in = Open(Path("model.txt"), kFileRead);
+        tq::samples::ReadModel model;
+        ASSERT_EQ(tq::samples::ReadModelFile(in, model), 1);
+        EXPECT_EQ(tq::IsTableFileCut(in), 0);
+        CloseFileStream(in);
+        ASSERT_EQ(model.tables.size(), c.physical ? 5u : 8u);
+        if (c.tables) {
+            EXPECT_EQ(CountTableRows(model.tables[2].rows.get()), c.tables);
+        }
+
+        out = Open(Path("again.txt"), kFileCreate);
+        ASSERT_EQ(tq::samples::WriteReadModel(out, model), 1);
+        ASSERT_EQ(CloseFileStream(out), 1);
+        const std::string again = tq::test::ReadFile(Path("again.txt"));
+        ASSERT_EQ(again.size(), written.size());
+        EXPECT_TRUE(again == written)
+            << "first difference at byte "
+            << std::mismatch(again.begin(), again.end(), written.begin()).first - again.begin();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "foundation/application.h"
 #include "foundation/ini_profile.h"
+#include "foundation/input_queries.h"
+#include "foundation/mdi_frame.h"
 #include "foundation/memory_block.h"
 #include "foundation/status_bar.h"
 #include "foundation/window_framework.h"

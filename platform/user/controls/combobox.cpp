@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls/control_state.h"
 #include "platform/user/controls/control_support.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/list_internal.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int kEditId = 1001;
 constexpr int kListId = 1000;
 
-struct ComboControl {
+struct ComboControl : controls::KeptState {
     HWND hwnd = nullptr;
     HWND edit = nullptr;
     HWND list = nullptr;
@@ -34,9 +35,8 @@ struct ComboControl {
     bool sizing = false;
 };
 
-ComboControl* State(HWND hwnd) {
-    return reinterpret_cast<ComboControl*>(GetWindowLong(hwnd, 0));
-}
+using Hold = controls::StateHold<ComboControl>;
+
 DWORD Style(const ComboControl* c) {
     return static_cast<DWORD>(GetWindowLong(c->hwnd, GWL_STYLE));
 }
@@ -120,7 +120,7 @@ void Drop(ComboControl* c) {
         return;
     HWND hwnd = c->hwnd;
     controls::Notify(hwnd, CBN_DROPDOWN);
-    if ((c = State(hwnd)) == nullptr)
+    if (c->destroyed)
         return;
     c->selectionAtDrop = CurSel(c);
     RECT wr{};
@@ -150,7 +150,7 @@ void Close(ComboControl* c, bool accept) {
         ShowSelectionInField(c);
     }
     controls::Notify(hwnd, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
-    if (State(hwnd) != nullptr)
+    if (!c->destroyed)
         controls::Notify(hwnd, CBN_CLOSEUP);
 }
 
@@ -265,14 +265,15 @@ void KeyDown(ComboControl* c, WPARAM vk, bool alt) {
 }
 
 LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    ComboControl* c = State(hwnd);
+    Hold hold(hwnd);
+    ComboControl* c = hold.get();
     if (c == nullptr && msg != WM_NCCREATE)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
         case WM_NCCREATE: {
             auto* s = new ComboControl;
             s->hwnd = hwnd;
-            SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
+            Hold::Attach(hwnd, s);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         }
         case WM_CREATE: {
@@ -303,7 +304,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                     CreateWindowEx(WS_EX_TOOLWINDOW, kComboListClass, "", listStyle | WS_POPUP, 0, 0, cs->cx,
                                    c->droppedHeight, top != nullptr ? top : hwnd, nullptr, nullptr, hwnd);
             }
-            if ((c = State(hwnd)) == nullptr || list == nullptr)
+            if (c->destroyed || list == nullptr)
                 return -1;
             c->list = list;
             if ((style & 3u) != CBS_DROPDOWNLIST) {
@@ -317,7 +318,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 HWND edit =
                     CreateWindowEx(0, kEditClass, cs->lpszName, editStyle, 0, 0, 10, 10, hwnd,
                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), nullptr, nullptr);
-                if ((c = State(hwnd)) == nullptr || edit == nullptr)
+                if (c->destroyed || edit == nullptr)
                     return -1;
                 c->edit = edit;
             }
@@ -325,7 +326,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 c->sizing = true;
                 SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, c->fieldHeight,
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if ((c = State(hwnd)) == nullptr)
+                if (c->destroyed)
                     return -1;
                 c->sizing = false;
             }
@@ -333,8 +334,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_NCDESTROY:
-            delete c;
-            SetWindowLong(hwnd, 0, 0);
+            Hold::Detach(hwnd);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_DESTROY:
             // The drop-down list is a popup: it goes with its combo box.
@@ -353,7 +353,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 GetWindowRect(hwnd, &wr);
                 SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, c->fieldHeight,
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if ((c = State(hwnd)) == nullptr)
+                if (c->destroyed)
                     return 0;
                 c->sizing = false;
             }
@@ -374,7 +374,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 c->sizing = true;
                 SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, c->fieldHeight,
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if ((c = State(hwnd)) == nullptr)
+                if (c->destroyed)
                     return 0;
                 c->sizing = false;
             }
@@ -431,7 +431,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
             if (c->edit != nullptr) {
                 SetFocus(c->edit);
-                if ((c = State(hwnd)) != nullptr)
+                if (!c->destroyed)
                     SendMessage(c->edit, EM_SETSEL, 0, -1);
                 return 0;
             }
@@ -448,7 +448,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (c->edit != nullptr)
                 return 0;  // the edit's EN_KILLFOCUS speaks for us
             Close(c, false);
-            if ((c = State(hwnd)) == nullptr)
+            if (c->destroyed)
                 return 0;
             c->focused = false;
             InvalidateRect(hwnd, nullptr, FALSE);
@@ -476,7 +476,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                         if (GetFocus() == hwnd)
                             break;
                         Close(c, false);
-                        if ((c = State(hwnd)) == nullptr)
+                        if (c->destroyed)
                             break;
                         c->focused = false;
                         controls::Notify(hwnd, CBN_KILLFOCUS);
@@ -511,7 +511,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (GetFocus() != hwnd && GetFocus() != c->edit) {
                 SetFocus(hwnd);
-                if ((c = State(hwnd)) == nullptr)
+                if (c->destroyed)
                     return 0;
             }
             const RECT button = ButtonRect(c);
@@ -519,7 +519,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (PtInRect(&button, pt) || (IsDropList(c) && PtInRect(&field, pt))) {
                 c->buttonDown = true;
                 ToggleDrop(c);
-                if ((c = State(hwnd)) != nullptr)
+                if (!c->destroyed)
                     InvalidateRect(hwnd, nullptr, FALSE);
             }
             return 0;

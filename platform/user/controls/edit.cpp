@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/text.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/controls/control_state.h"
 #include "platform/user/controls/control_support.h"
 #include "platform/user/controls/wiped_text.h"
 #include "platform/user/user.h"
@@ -28,7 +29,7 @@ struct UndoRecord {
     size_t inserted = 0;  // how much it put in at pos
 };
 
-struct EditControl {
+struct EditControl : controls::KeptState {
     HWND hwnd = nullptr;
     WipedText text;  // may be a password: see wiped_text.h
     size_t anchor = 0;
@@ -55,11 +56,16 @@ struct EditControl {
     int rightMargin = 2;
     SCROLLINFO shownV{};
     bool shownVValid = false;
+
+    // The text may be a password: it is zeroed however the field goes.
+    ~EditControl() {
+        WipeText(text);
+        WipeText(undo.removed);
+    }
 };
 
-EditControl* State(HWND hwnd) {
-    return reinterpret_cast<EditControl*>(GetWindowLong(hwnd, 0));
-}
+using Hold = controls::StateHold<EditControl>;
+
 DWORD Style(const EditControl* e) {
     return static_cast<DWORD>(GetWindowLong(e->hwnd, GWL_STYLE));
 }
@@ -315,15 +321,14 @@ bool ReplaceSelection(EditControl* e, std::string ins, bool limited, bool undoab
     e->anchor = e->caret = a + ins.size();
     e->modified = true;
     Invalidate(e, a);
-    HWND hwnd = e->hwnd;
-    controls::Notify(hwnd, EN_UPDATE);
-    if ((e = State(hwnd)) == nullptr)
+    controls::Notify(e->hwnd, EN_UPDATE);
+    if (e->destroyed)
         return true;
     ScrollCaret(e);
     Repaint(e);
-    controls::Notify(hwnd, EN_CHANGE);
-    if (full && (e = State(hwnd)) != nullptr)
-        controls::Notify(hwnd, EN_MAXTEXT);
+    controls::Notify(e->hwnd, EN_CHANGE);
+    if (full && !e->destroyed)
+        controls::Notify(e->hwnd, EN_MAXTEXT);
     return true;
 }
 
@@ -341,11 +346,10 @@ void SetText(EditControl* e, const char* text) {
     EnsureLayout(e);
     UpdateScrollBars(e);
     Repaint(e);
-    HWND hwnd = e->hwnd;
     if (!Multi(e)) {
-        controls::Notify(hwnd, EN_UPDATE);
-        if (State(hwnd) != nullptr)
-            controls::Notify(hwnd, EN_CHANGE);
+        controls::Notify(e->hwnd, EN_UPDATE);
+        if (!e->destroyed)
+            controls::Notify(e->hwnd, EN_CHANGE);
     }
 }
 
@@ -364,13 +368,12 @@ bool Undo(EditControl* e) {
     e->typing = false;
     e->modified = true;
     Invalidate(e, pos);
-    HWND hwnd = e->hwnd;
-    controls::Notify(hwnd, EN_UPDATE);
-    if ((e = State(hwnd)) == nullptr)
+    controls::Notify(e->hwnd, EN_UPDATE);
+    if (e->destroyed)
         return true;
     ScrollCaret(e);
     Repaint(e);
-    controls::Notify(hwnd, EN_CHANGE);
+    controls::Notify(e->hwnd, EN_CHANGE);
     return true;
 }
 
@@ -730,7 +733,8 @@ LRESULT LineFromChar(EditControl* e, WPARAM index) {
 }
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    EditControl* e = State(hwnd);
+    Hold hold(hwnd);
+    EditControl* e = hold.get();
     if (e == nullptr && msg != WM_NCCREATE)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
@@ -750,7 +754,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName))
                 s->text = cs->lpszName;
-            SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
+            Hold::Attach(hwnd, s);
             ChangeCase(s, s->text);
             s->validFrom = 0;
             return TRUE;
@@ -758,8 +762,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCDESTROY:
             WipeText(e->text);
             WipeText(e->undo.removed);
-            delete e;
-            SetWindowLong(hwnd, 0, 0);
+            Hold::Detach(hwnd);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_CREATE:
             EnsureLayout(e);
@@ -838,7 +841,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             if (GetFocus() != hwnd)
                 SetFocus(hwnd);
-            if ((e = State(hwnd)) == nullptr)
+            if (e->destroyed)
                 return 0;
             const size_t pos = PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             MoveCaret(e, pos, (wParam & MK_SHIFT) != 0);

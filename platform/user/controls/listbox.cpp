@@ -8,6 +8,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/text.h"
+#include "platform/user/controls/control_state.h"
 #include "platform/user/controls/control_support.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/list_internal.h"
@@ -26,7 +27,7 @@ struct Item {
     int height = 0;
 };
 
-struct ListBoxControl {
+struct ListBoxControl : controls::KeptState {
     HWND hwnd = nullptr;
     HWND combo = nullptr;  // the combo box a drop-down list belongs to
     std::vector<Item> items;
@@ -44,9 +45,8 @@ struct ListBoxControl {
     std::vector<int> tabs;
 };
 
-ListBoxControl* State(HWND hwnd) {
-    return reinterpret_cast<ListBoxControl*>(GetWindowLong(hwnd, 0));
-}
+using Hold = controls::StateHold<ListBoxControl>;
+
 DWORD Style(const ListBoxControl* lb) {
     return static_cast<DWORD>(GetWindowLong(lb->hwnd, GWL_STYLE));
 }
@@ -191,6 +191,8 @@ void Measure(ListBoxControl* lb, int index) {
     MEASUREITEMSTRUCT mis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), static_cast<UINT>(index),
                           0,           static_cast<UINT>(lb->itemHeight),         lb->items[index].data};
     SendMessage(Owner(lb), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    if (lb->destroyed)
+        return;  // the owner destroyed the list, and its items went with it
     lb->items[index].height = static_cast<int>(std::max<UINT>(1, mis.itemHeight));
 }
 
@@ -206,7 +208,10 @@ LRESULT Insert(ListBoxControl* lb, LONG_PTR index, LPARAM lParam) {
             int lo = 0, hi = Count(lb);
             while (lo < hi) {  // after the equal ones, so equal texts keep their order of adding
                 const int mid = (lo + hi) / 2;
-                if (Compare(lb, item, lb->items[mid], mid) < 0) {
+                const int order = Compare(lb, item, lb->items[mid], mid);
+                if (lb->destroyed)
+                    return LB_ERR;
+                if (order < 0) {
                     hi = mid;
                 } else {
                     lo = mid + 1;
@@ -529,12 +534,15 @@ void MouseDown(ListBoxControl* lb, LPARAM lParam, WPARAM keys) {
     } else {
         UserMoveTo(lb, i, shift, false);
     }
+    if (lb->destroyed)
+        return;
     lb->tracking = true;
     SetCapture(lb->hwnd);
 }
 
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    ListBoxControl* lb = State(hwnd);
+    Hold hold(hwnd);
+    ListBoxControl* lb = hold.get();
     if (lb == nullptr && msg != WM_NCCREATE)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
@@ -547,7 +555,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             if (cs->lpCreateParams != nullptr && (static_cast<DWORD>(cs->style) & LBS_COMBOBOX) != 0) {
                 s->combo = static_cast<HWND>(cs->lpCreateParams);
             }
-            SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
+            Hold::Attach(hwnd, s);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         }
         case WM_CREATE:
@@ -555,7 +563,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
                 MEASUREITEMSTRUCT mis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), 0,
                                       0,           static_cast<UINT>(lb->itemHeight),         0};
                 SendMessage(Owner(lb), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-                if ((lb = State(hwnd)) == nullptr)
+                if (lb->destroyed)
                     return -1;
                 lb->itemHeight = static_cast<int>(std::max<UINT>(1, mis.itemHeight));
             }
@@ -563,8 +571,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             UpdateScrollBar(lb);
             return 0;
         case WM_NCDESTROY:
-            delete lb;
-            SetWindowLong(hwnd, 0, 0);
+            Hold::Detach(hwnd);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_DESTROY:
             Reset(lb);
@@ -625,7 +632,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
                 return 0;
             if (lb->combo == nullptr && GetFocus() != hwnd) {
                 SetFocus(hwnd);
-                if ((lb = State(hwnd)) == nullptr)
+                if (lb->destroyed)
                     return 0;
             }
             MouseDown(lb, lParam, wParam);
@@ -634,7 +641,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             if (controls::HandleClickOutsideClient(hwnd, lParam))
                 return 0;
             MouseDown(lb, lParam, wParam);
-            if ((lb = State(hwnd)) != nullptr)
+            if (!lb->destroyed)
                 NotifyParent(lb, LBN_DBLCLK);
             return 0;
         case WM_MOUSEMOVE:

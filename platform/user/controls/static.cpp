@@ -1,10 +1,10 @@
 #include "platform/user/controls/static.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/ascii_case.h"
 #include "platform/user/controls/control_paint.h"
 #include "platform/user/controls/control_support.h"
 #include "platform/user/cursor.h"
@@ -24,17 +24,10 @@ UINT TypeOf(HWND hwnd) {
     return static_cast<UINT>(GetWindowLong(hwnd, GWL_STYLE)) & SS_TYPEMASK;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
 enum class Shape { Application, Question, Hand, Exclamation, Asterisk };
 
 Shape ShapeOf(HICON icon) {
-    std::string name = Lower(tq::IconName(icon));
+    std::string name = tq::AsciiLower(tq::IconName(icon));
     if (name == "question" || name == "#32514")
         return Shape::Question;
     if (name == "#32513")
