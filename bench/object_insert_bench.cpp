@@ -71,10 +71,15 @@ bool NewDictionary(Backend backend) {
 
 void Record(benchmark::State& state, const char* way, Backend backend, double seconds) {
     const auto rows = static_cast<double>(state.range(0));
-    g_perRow[std::string(way) + "/" + tq::bench::BackendName(backend) + "/" +
-             std::to_string(state.range(0))] = seconds * 1e6 / rows;
+    const double perRow = seconds * 1e6 / rows;
+    auto [it, added] = g_perRow.emplace(
+        std::string(way) + "/" + tq::bench::BackendName(backend) + "/" + std::to_string(state.range(0)),
+        perRow);
+    if (!added && perRow < it->second) {
+        it->second = perRow;
+    }
     state.SetIterationTime(seconds);
-    state.counters["us/row"] = seconds * 1e6 / rows;
+    state.counters["us/row"] = perRow;
 }
 
 void ProgramIds(benchmark::State& state, Backend backend) {
