@@ -3,7 +3,6 @@
 // PostgreSQL server that tools/test-services.sh started (TQ_PG_*), per measured run.
 #pragma once
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_dir.h"
 #include "platform/win_types.h"
 
 // The driver manager's headers bring Windows types of their own; theirs are renamed here.
@@ -86,8 +86,7 @@ inline void InitOdbcSetup() {
     if (!s.dir.empty()) {
         return;
     }
-    std::string buf = std::filesystem::temp_directory_path().string() + "/tqbench.XXXXXX";
-    s.dir = mkdtemp(buf.data());
+    s.dir = Scratch().Path();
     setenv("TQ_HOME", s.dir.c_str(), 1);
     setenv("ODBCSYSINI", s.dir.c_str(), 1);
     setenv("ODBCINI", (s.dir + "/odbc.ini").c_str(), 1);
@@ -157,9 +156,6 @@ inline void DropDatabases() {
         RunPgAdmin("DROP DATABASE IF EXISTS " + database);
     }
     s.databases.clear();
-    if (!s.dir.empty()) {
-        std::filesystem::remove_all(s.dir);
-    }
 }
 
 }  // namespace tq::bench

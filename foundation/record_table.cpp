@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "foundation/memory_block.h"
+#include "foundation/message_boxes.h"
+#include "foundation/row_store.h"
 #include "platform/kernel/text.h"
 
 namespace {
@@ -143,8 +145,15 @@ std::string NumberText(const Cell& cell, const RecordTable* table, bool& single_
 
 void FreeRows(PointerList* list) {
     for (LONG i = 0; i < list->count; ++i)
-        FreeBlock(GetPointerAt(list, i));
+        tq::FreeTableRow(GetPointerAt(list, i));
     ClearArray(list);
+}
+
+// Room for one more row: the list doubles, so that filling it costs linear time.
+bool MakeRoomForRow(PointerList* list) {
+    if (list->count < list->capacity)
+        return true;
+    return ReserveArray(list, std::max<LONG>(list->capacity * 2, 100)) != 0;
 }
 
 }  // namespace
@@ -288,6 +297,7 @@ int ResetRecordTable(RecordTable* table) {
     ClearTableRows(table);
     ClearArray(&table->columns);
     table->recordSize = 0;
+    tq::DetachRowStore(table);
     return 1;
 }
 
@@ -307,9 +317,11 @@ int DestroyRecordTable(RecordTable* table) {
 TableRecord* NewTableRecord(RecordTable* table) {
     if (!table)
         return nullptr;
-    auto* record = static_cast<TableRecord*>(AllocBlock(kHeaderSize + table->recordSize));
-    if (!record)
+    auto* record = static_cast<TableRecord*>(tq::AllocTableRow(table, kHeaderSize + table->recordSize));
+    if (!record) {
+        ShowOutOfMemoryBox();
         return nullptr;
+    }
     record->table = table;
     record->cellBytes = table->recordSize;
     ResetRecordCells(record);
@@ -338,13 +350,13 @@ int ResetRecordCells(TableRecord* record) {
 }
 
 int AppendTableRow(RecordTable* table, TableRecord* record) {
-    if (!table || !record)
+    if (!table || !record || !MakeRoomForRow(&table->rows))
         return 0;
     return AppendPointer(&table->rows, record) ? 1 : 0;
 }
 
 int InsertTableRow(RecordTable* table, int index, TableRecord* record) {
-    if (!table || !record)
+    if (!table || !record || !MakeRoomForRow(&table->rows))
         return 0;
     return InsertPointer(&table->rows, index, record) ? 1 : 0;
 }
@@ -353,7 +365,7 @@ int DeleteTableRow(RecordTable* table, int index) {
     TableRecord* record = GetTableRow(table, index);
     if (!record)
         return 0;
-    if (!AppendPointer(&table->deletedRows, record))
+    if (!MakeRoomForRow(&table->deletedRows) || !AppendPointer(&table->deletedRows, record))
         return 0;
     RemoveArrayElement(&table->rows, index);
     return 1;
@@ -413,7 +425,7 @@ int ClearTableRows(RecordTable* table) {
     FreeRows(&table->rows);
     FreeRows(&table->deletedRows);
     if (table->editRecord) {
-        FreeBlock(table->editRecord);
+        tq::FreeTableRow(table->editRecord);
         table->editRecord = nullptr;
     }
     return 1;
@@ -427,8 +439,7 @@ int ClearDeletedRows(RecordTable* table) {
 }
 
 void FreeTableRecord(TableRecord* record) {
-    if (record)
-        FreeBlock(record);
+    tq::FreeTableRow(record);
 }
 
 int SortTableRows(RecordTable* table) {

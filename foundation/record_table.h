@@ -48,6 +48,9 @@ struct ColumnDef {
 };
 
 struct TableRecord;
+namespace tq {
+struct RowStore;
+}
 
 struct RecordTable {
     DynArray columns;  // of ColumnDef
@@ -60,6 +63,7 @@ struct RecordTable {
     DWORD fileColumnCount;    // columns of the file table last read
     char trueChar;            // '*' at creation
     char falseChar;           // blank at creation
+    tq::RowStore* rowStore;   // where its rows are made (foundation/row_store.h); null before the first
 };
 
 struct TableRecord {

@@ -195,7 +195,9 @@ HGLOBAL CopyToGlobal(const std::string& text) {
 // are read at the real end of the line, so the text goes on, or ends, where the writer
 // meant. `unfinished` is set when the file ends where a mark promised another line.
 HGLOBAL ReadLongText(FileStream* stream, bool* unfinished) {
-    std::string text;
+    // Kept from text to text: its room is allocated once, not for every description.
+    thread_local std::string text;
+    text.clear();
     char line[kLongLineChars];
     int empty_cuts = 0;
     bool more = true;
@@ -320,6 +322,15 @@ std::string ScalarText(const TableRecord* record, int column, const ColumnDef& d
 // The width a number column declares in the file ("N8" holds 8 characters, "N20,2" 20).
 long DeclaredNumberWidth(const ColumnDef& def) {
     return def.type == CELL_FLOAT ? 20 : def.displayWidth;
+}
+
+bool LongTextBegins(HGLOBAL text, const char* marker) {
+    const char* p = text ? static_cast<const char*>(GlobalLock(text)) : nullptr;
+    if (!p)
+        return false;
+    const bool begins = std::string_view(p, strnlen(p, GlobalSize(text))).starts_with(marker);
+    GlobalUnlock(text);
+    return begins;
 }
 
 // The column an added file column becomes, from its kind.
@@ -834,6 +845,10 @@ int FindUnwritableTableValue(const TableRecord* record) {
                 return i;
             continue;
         }
+        // A row that begins with a long text ends the table where that text begins with
+        // the end marker.
+        if (i == 0 && IsLongTextType(def.type) && LongTextBegins(GetRecordCellHandle(record, i), kEndTable))
+            return i;
         if (def.type == CELL_CHAR || IsHandleCellType(def.type))
             continue;
         if (static_cast<long>(ScalarText(record, i, def).size()) > DeclaredNumberWidth(def))

@@ -26,9 +26,9 @@
 //
 // Values the format cannot hold are refused: WriteTableRow writes nothing of a row and
 // returns 0 without a message when a text begins with "/END_TABLE" or "/BEGIN_TABLE" (it
-// would end its table or read as a new one) or a number is wider than its column's
-// declared width (it would be cut); the caller reports it, tq::FindUnwritableTableValue
-// naming the column.
+// would end its table or read as a new one), a row's first value is a long text beginning
+// with "/END_TABLE", or a number is wider than its column's declared width (it would be
+// cut); the caller reports it, tq::FindUnwritableTableValue naming the column.
 #pragma once
 
 #include "foundation/file_io.h"
@@ -73,8 +73,7 @@ int FreeTableRowIfMarked(TableRecord* record, int column);
 
 namespace tq {
 
-// The first column whose value the format cannot hold (a text beginning with "/END_TABLE"
-// or "/BEGIN_TABLE", a number wider than the column's declared width), or -1.
+// The first column whose value the format cannot hold (see above), or -1.
 int FindUnwritableTableValue(const TableRecord* record);
 
 // How ReadTableRowChecked ended.

@@ -1,6 +1,9 @@
 // Reads any bytes as a tabular text file: every table, its columns and its rows, until the
 // file ends or the reader gives up. Model files come from other users, so nothing here may
-// crash, over-read or grow without bound.
+// crash, over-read or grow without bound. Every row read is written out again: a row the
+// writer refuses (a value the format cannot hold) leaves nothing behind, a row it accepts
+// reads back with the same values, and the way the reading ended agrees with the file's
+// cut mark.
 #include <unistd.h>
 
 #include <cstdint>
@@ -38,6 +41,78 @@ void UseRowPictures(TableRecord* record, HDC dc) {
     }
 }
 
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "tabular file fuzz: %s\n", what);
+    std::abort();
+}
+
+// The values that must survive a write and a read unchanged: numbers, and texts of plain
+// ASCII (other characters go through the OEM code page and back, which is not one to one).
+std::string CellTexts(const TableRecord* record) {
+    std::string texts;
+    char cell[512];
+    for (int i = 0; i < CountTableColumns(record->table); ++i) {
+        const int type = GetTableColumn(record->table, i)->type;
+        if (type != CELL_LONG && type != CELL_TEXT)
+            continue;
+        FormatRecordCell(record, i, cell, 511);
+        bool plain = true;
+        for (const char* c = cell; *c && plain; ++c)
+            plain = *c > ' ' && *c < 0x7f;
+        texts += plain ? cell : "?";
+        texts += '\n';
+    }
+    return texts;
+}
+
+// The row written alone as a table of its own and read back.
+void WriteBack(const char* name, TableRecord* record) {
+    static const std::string path = tq::fuzz::ScratchPath("row.txt");
+    char buf[tq::kPathChars];
+    std::snprintf(buf, sizeof buf, "%s", path.c_str());
+    FileStream* out = OpenFileStream(nullptr, buf, kFileCreate);
+    if (!out)
+        return;
+    const bool refused = tq::FindUnwritableTableValue(record) >= 0;
+    int ok = WriteBeginTable(out, "T") && WriteTableColumns(out, record->table) && WriteBeginData(out, "T");
+    const long before = GetStreamPosition(out);
+    const int written = ok ? WriteTableRow(out, record) : 0;
+    if (ok && refused && (written || GetStreamPosition(out) != before))
+        Fail("a refused row was written");
+    if (ok && !refused && !written)
+        Fail("a row was refused without a column named");
+    ok = ok && written && WriteEndTable(out, "T");
+    if (!CloseFileStream(out) || !ok)
+        return;
+    FileStream* in = OpenFileStream(nullptr, buf, kFileRead);
+    if (!in)
+        return;
+    char found[TABLE_NAME_CHARS + 1];
+    RecordTable* copy = CreateRecordTable(nullptr, 0);
+    if (copy && NextTableName(in, found) && ReadTableColumns(in, found, copy) > 0) {
+        if (TableRecord* back = NewTableRecord(copy)) {
+            copy->trueChar = record->table->trueChar;
+            copy->falseChar = record->table->falseChar;
+            if (tq::ReadTableRowChecked(in, found, back) != tq::RowRead::kRow)
+                Fail("a written row does not read back");
+            // Added columns of unknown kinds read back as texts; only the table's own
+            // columns are compared, and only when both tables give them the same kinds.
+            bool sameKinds = CountTableColumns(copy) == CountTableColumns(record->table);
+            for (int i = 0; sameKinds && i < CountTableColumns(copy); ++i)
+                sameKinds =
+                    GetTableColumn(copy, i)->type == GetTableColumn(record->table, i)->type &&
+                    GetTableColumn(copy, i)->displayWidth == GetTableColumn(record->table, i)->displayWidth;
+            if (sameKinds && CellTexts(back) != CellTexts(record))
+                Fail("a written row reads back with other values");
+            FreeTableRowBlocks(back);
+            FreeTableRecord(back);
+        }
+    }
+    (void)name;
+    DestroyRecordTable(copy);
+    CloseFileStream(in);
+}
+
 void ReadAllTables(FileStream* stream) {
     char name[TABLE_NAME_CHARS + 1];
     // Each table needs at least one line, so the input's length bounds the loop.
@@ -50,10 +125,15 @@ void ReadAllTables(FileStream* stream) {
                 HDC dc = CreateCompatibleDC(nullptr);
                 HBITMAP canvas = CreateBitmap(32, 32, 1, 32, nullptr);
                 HGDIOBJ old = SelectObject(dc, canvas);
-                while (ReadTableRow(stream, name, record)) {
+                tq::RowRead got;
+                while ((got = tq::ReadTableRowChecked(stream, name, record)) == tq::RowRead::kRow) {
                     UseRowPictures(record, dc);
+                    WriteBack(name, record);
                     FreeTableRowBlocks(record);
                 }
+                if ((got == tq::RowRead::kCutRow || got == tq::RowRead::kEndOfFile) &&
+                    !tq::IsTableFileCut(stream))
+                    Fail("a cut table left no mark on the stream");
                 SelectObject(dc, old);
                 DeleteObject(canvas);
                 DeleteDC(dc);

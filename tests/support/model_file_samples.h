@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/file_io.h"
+#include "foundation/memory_block.h"
 #include "foundation/record_table.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"

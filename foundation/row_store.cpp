@@ -1,0 +1,170 @@
+#include "foundation/row_store.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "foundation/record_table.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Free places stay poisoned, so a row used after it was freed is still caught.
+#define TQ_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TQ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TQ_POISON(p, n) ((void)(p), (void)(n))
+#define TQ_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace tq {
+
+namespace {
+
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kFirstBlock = 4096;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+
+// In front of every row: its store and the size of its place.
+struct alignas(kAlign) Slot {
+    RowStore* store;
+    std::size_t size;  // the whole place, this head included
+};
+
+std::size_t RoundUp(std::size_t n) {
+    return (n + kAlign - 1) / kAlign * kAlign;
+}
+
+}  // namespace
+
+struct RowStore {
+    explicit RowStore(RecordTable* owner) : table(owner) {}
+    RecordTable* table;  // null once the table let go
+    std::size_t live = 0;
+    struct Block {
+        void* memory;
+        std::size_t size;
+    };
+    std::vector<Block> blocks;
+    std::size_t lastBlockSize = 0;
+    char* next = nullptr;  // the unused end of the newest block
+    char* end = nullptr;
+    // Freed places by size; a table's rows have one size, or a few when columns were added.
+    struct FreeList {
+        std::size_t size;
+        Slot* head;
+    };
+    std::vector<FreeList> free;
+
+    ~RowStore() { Release(false); }
+
+    // Frees the blocks; with keepSmall a block that is the only one and small stays, empty.
+    void Release(bool keepSmall) {
+        free.clear();
+        const bool keep = keepSmall && blocks.size() == 1 && lastBlockSize <= kFirstBlock * 4;
+        if (keep) {
+            next = static_cast<char*>(blocks.front().memory);
+            end = next + lastBlockSize;
+            TQ_POISON(next, lastBlockSize);
+            return;
+        }
+        for (const Block& block : blocks) {
+            TQ_UNPOISON(block.memory, block.size);
+            std::free(block.memory);
+        }
+        blocks.clear();
+        lastBlockSize = 0;
+        next = end = nullptr;
+    }
+
+    Slot* Take(std::size_t size) {
+        for (FreeList& list : free) {
+            if (list.size == size && list.head) {
+                Slot* slot = list.head;
+                TQ_UNPOISON(slot, size);
+                list.head = *reinterpret_cast<Slot**>(slot + 1);
+                return slot;
+            }
+        }
+        if (static_cast<std::size_t>(end - next) < size) {
+            std::size_t blockSize = lastBlockSize ? std::min(lastBlockSize * 2, kLargestBlock) : kFirstBlock;
+            blockSize = std::max(blockSize, size);
+            void* block = std::malloc(blockSize);
+            if (!block)
+                return nullptr;
+            blocks.push_back({block, blockSize});
+            lastBlockSize = blockSize;
+            next = static_cast<char*>(block);
+            end = next + blockSize;
+            TQ_POISON(next, blockSize);
+        }
+        Slot* slot = reinterpret_cast<Slot*>(next);
+        next += size;
+        TQ_UNPOISON(slot, size);
+        return slot;
+    }
+
+    void Give(Slot* slot) {
+        const std::size_t size = slot->size;
+        auto list = std::find_if(free.begin(), free.end(), [&](const FreeList& l) { return l.size == size; });
+        if (list == free.end()) {
+            free.push_back({size, nullptr});
+            list = free.end() - 1;
+        }
+        slot->store = nullptr;
+        *reinterpret_cast<Slot**>(slot + 1) = list->head;
+        list->head = slot;
+        TQ_POISON(slot, size);
+    }
+};
+
+void* AllocTableRow(RecordTable* table, std::size_t bytes) {
+    if (!table)
+        return nullptr;
+    if (!table->rowStore) {
+        table->rowStore = new (std::nothrow) RowStore(table);
+        if (!table->rowStore)
+            return nullptr;
+    }
+    RowStore* store = table->rowStore;
+    // Room behind the head for the free list's link, whatever the row's size.
+    const std::size_t size = sizeof(Slot) + RoundUp(std::max(bytes, sizeof(Slot*)));
+    Slot* slot = store->Take(size);
+    if (!slot)
+        return nullptr;
+    slot->store = store;
+    slot->size = size;
+    ++store->live;
+    void* row = slot + 1;
+    std::memset(row, 0, size - sizeof(Slot));
+    return row;
+}
+
+void FreeTableRow(void* row) {
+    if (!row)
+        return;
+    Slot* slot = static_cast<Slot*>(row) - 1;
+    RowStore* store = slot->store;
+    store->Give(slot);
+    if (--store->live > 0)
+        return;
+    if (!store->table)
+        delete store;
+    else
+        store->Release(true);
+}
+
+void DetachRowStore(RecordTable* table) {
+    if (!table || !table->rowStore)
+        return;
+    RowStore* store = table->rowStore;
+    table->rowStore = nullptr;
+    if (store->live == 0)
+        delete store;
+    else
+        store->table = nullptr;
+}
+
+}  // namespace tq
