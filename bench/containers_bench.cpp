@@ -1,5 +1,8 @@
 // Lists, pools, hash tables and template expansion on the sizes a consolidation meets.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <vector>
 
 #include "foundation/dyn_array.h"
 #include "foundation/hash_table.h"
@@ -39,7 +42,30 @@ void BM_PooledObjectsAndLoadMap(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_PooledObjectsAndLoadMap)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_PooledObjectsAndLoadMap)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The load id map alone: every object of a file registered, then each looked up, with the
+// objects made beforehand so that only the map's cost per item is measured.
+void BM_LoadIdMap(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ObjectPool* pool = FindOrCreateObjectPool(2050, 48, 1000);
+    std::vector<DWORD> handles(n);
+    std::vector<void*> objects(n);
+    for (int i = 0; i < n; ++i)
+        objects[i] = AllocPooledObject(pool, &handles[i]);
+    for (auto _ : state) {
+        CreateLoadIdMaps();
+        for (int i = 0; i < n; ++i)
+            PutLoadIdObject12(i + 1, i + 22000001, objects[i]);
+        for (int i = 0; i < n; ++i)
+            benchmark::DoNotOptimize(GetLoadIdObject1(i + 1));
+        FreeLoadIdMaps();
+    }
+    for (DWORD h : handles)
+        FreePooledObject(h);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_LoadIdMap)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_ExpandTemplate(benchmark::State& state) {
     SetVariable("@OBJTNAME", VAR_TEXT, "Customer order line");
@@ -52,4 +78,14 @@ BENCHMARK(BM_ExpandTemplate);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Freed memory stays with the allocator, as in a program that has loaded a file of that
+    // size before: what is measured is the structures, not the kernel handing out fresh pages,
+    // which costs the same per byte whatever holds them.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

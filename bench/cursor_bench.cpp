@@ -1,32 +1,14 @@
-// Rows per second through the cursor API on an SQLite dictionary, beside the same work done
-// with plain ODBC calls: 100,000 rows inserted in one transaction, then read back.
+// Rows per second through the cursor API, beside the same work done with plain ODBC calls:
+// 100,000 rows inserted in one transaction, then read back, on SQLite and, when the test
+// services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "bench/scratch_dir.h"
+#include "bench/bench_data_sources.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
-
-// The driver manager's headers bring Windows types of their own; theirs are renamed here.
-#define _WINDOWS_
-#define WCHAR TQ_SQL_WCHAR
-#define LPWSTR TQ_SQL_LPWSTR
-#define LPCWSTR TQ_SQL_LPCWSTR
-#define ULONG TQ_SQL_ULONG
-#include <sql.h>
-#include <sqlext.h>
-#undef WCHAR
-#undef LPWSTR
-#undef LPCWSTR
-#undef ULONG
-#undef BOOL
 
 namespace {
 
@@ -37,49 +19,22 @@ const char* kInsert = "INSERT INTO BENCH (ID, NAME, CODE) VALUES (:1, :2, :3)";
 const char* kInsertPlain = "INSERT INTO BENCH (ID, NAME, CODE) VALUES (?, ?, ?)";
 const char* kSelect = "SELECT ID, NAME, CODE FROM BENCH ORDER BY ID";
 
-std::string g_dir;
-int g_sources = 0;
-
-std::string SqliteDriver() {
-    for (const char* dir :
-         {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"}) {
-        std::string path = std::string(dir) + "/libsqlite3odbc.so";
-        if (std::filesystem::exists(path)) {
-            return path;
-        }
-    }
-    return "libsqlite3odbc.so";
-}
-
-// A fresh database file and its data source for one run.
-std::string NewDataSource() {
-    if (g_dir.empty()) {
-        g_dir = tq::bench::Scratch().Path();
-        setenv("TQ_HOME", g_dir.c_str(), 1);
-        setenv("ODBCSYSINI", g_dir.c_str(), 1);
-        setenv("ODBCINI", (g_dir + "/odbc.ini").c_str(), 1);
-        // The driver stays loaded after its last connection, as in the tests.
-        std::ofstream(g_dir + "/odbcinst.ini")
-            << "[TQSQLite3]\nDriver = " << SqliteDriver() << "\nDontDLClose = 1\n";
-    }
-    std::string name = "tqbench" + std::to_string(++g_sources);
-    std::ofstream ini(g_dir + "/odbc.ini", std::ios::app);
-    ini << "[" << name << "]\nDriver = TQSQLite3\nDatabase = " << g_dir << "/" << name << ".db\n\n";
-    return name;
-}
+using tq::bench::Backend;
 
 void Name(char* out, const char* prefix, int i) {
     std::snprintf(out, 31, "%s %d", prefix, i);
 }
 
-void CursorApiRoundTrip(benchmark::State& state) {
+void CursorApiRoundTrip(benchmark::State& state, Backend backend) {
     InitDatabaseDrivers(nullptr);
     for (auto _ : state) {
         state.PauseTiming();
-        std::string dsn = NewDataSource();
-        if (!OpenDictionaryConnection(nullptr, dsn.c_str(), "", "") || !ExecuteSqlText(nullptr, kCreate) ||
-            !CommitTransaction(nullptr)) {
-            state.SkipWithError("no SQLite data source");
+        tq::bench::Source source = tq::bench::NewSource(backend);
+        if (source.name.empty() ||
+            !OpenDictionaryConnection(nullptr, source.name.c_str(), source.user.c_str(),
+                                      source.password.c_str()) ||
+            !ExecuteSqlText(nullptr, kCreate) || !CommitTransaction(nullptr)) {
+            state.SkipWithError("no data source");
             break;
         }
         state.ResumeTiming();
@@ -122,17 +77,20 @@ void CursorApiRoundTrip(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate);
 }
 
-void PlainOdbcRoundTrip(benchmark::State& state) {
+void PlainOdbcRoundTrip(benchmark::State& state, Backend backend) {
     SQLHENV env = SQL_NULL_HENV;
     SQLAllocEnv(&env);
     for (auto _ : state) {
         state.PauseTiming();
-        std::string dsn = NewDataSource();
+        tq::bench::Source source = tq::bench::NewSource(backend);
         SQLHDBC dbc = SQL_NULL_HDBC;
         SQLAllocConnect(env, &dbc);
-        if (!SQL_SUCCEEDED(
-                SQLConnect(dbc, reinterpret_cast<SQLCHAR*>(dsn.data()), SQL_NTS, nullptr, 0, nullptr, 0))) {
-            state.SkipWithError("no SQLite data source");
+        if (source.name.empty() ||
+            !SQL_SUCCEEDED(SQLConnect(dbc, reinterpret_cast<SQLCHAR*>(source.name.data()), SQL_NTS,
+                                      reinterpret_cast<SQLCHAR*>(source.user.data()), SQL_NTS,
+                                      reinterpret_cast<SQLCHAR*>(source.password.data()), SQL_NTS))) {
+            SQLFreeConnect(dbc);
+            state.SkipWithError("no data source");
             break;
         }
         SQLSetConnectOption(dbc, SQL_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF);
@@ -180,9 +138,22 @@ void PlainOdbcRoundTrip(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(CursorApiRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PlainOdbcRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(CursorApiRoundTrip, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(PlainOdbcRoundTrip, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(CursorApiRoundTrip, PostgreSQL, Backend::PostgreSQL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(PlainOdbcRoundTrip, PostgreSQL, Backend::PostgreSQL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    tq::bench::InitOdbcSetup();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tq::bench::DropDatabases();
+    return 0;
+}

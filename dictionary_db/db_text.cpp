@@ -5,10 +5,10 @@
 namespace tq {
 
 void DbTextToUtf8(std::string_view ansi, std::string& utf8) {
-    utf8 = AnsiToUtf8(ansi);
+    AnsiToUtf8(ansi, utf8);
 }
 void DbTextFromUtf8(std::string_view utf8, std::string& ansi) {
-    ansi = Utf8ToAnsi(utf8);
+    Utf8ToAnsi(utf8, ansi);
 }
 
 }  // namespace tq

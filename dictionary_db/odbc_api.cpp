@@ -4,6 +4,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -31,9 +32,18 @@ struct ParamBinding {
     long columnSize = 0;
     std::string utf8;
     SQLLEN indicator = 0;
-    const void* boundBuffer = nullptr;  // text: what the driver was last given
+    const void* boundBuffer = nullptr;  // what the driver was last given
     SQLULEN boundSize = 0;
+    SQLSMALLINT boundSqlType = 0;
 };
+
+std::atomic<long> g_parameterBinds{0};
+
+SQLRETURN BindParameter(SQLHSTMT handle, SQLUSMALLINT number, SQLSMALLINT cType, SQLSMALLINT sqlType,
+                        SQLULEN size, SQLPOINTER value, SQLLEN* indicator) {
+    ++g_parameterBinds;
+    return SQLBindParameter(handle, number, SQL_PARAM_INPUT, cType, sqlType, size, 0, value, 0, indicator);
+}
 
 constexpr int kDiagnosticBuffer = 1024;
 
@@ -250,8 +260,8 @@ SQLRETURN MarshalParams(Statement* stmt) {
             }
             SQLULEN size = std::max<SQLULEN>(
                 {static_cast<SQLULEN>(p->columnSize), static_cast<SQLULEN>(p->utf8.size()), 1});
-            SQLRETURN rc = SQLBindParameter(stmt->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                            size, 0, p->utf8.data(), 0, &p->indicator);
+            SQLRETURN rc = BindParameter(stmt->handle, number, SQL_C_CHAR, SQL_VARCHAR, size, p->utf8.data(),
+                                         &p->indicator);
             if (!Succeeded(rc)) {
                 p->boundBuffer = nullptr;
                 return rc;
@@ -410,12 +420,22 @@ short BindParamFixed(Statement* stmt, int number, Kind kind, SQLSMALLINT cType, 
         return kError;
     }
     ParamBinding& p = Slot(stmt->params, number);
+    p.indicator = 0;
+    // Binding the same variable again between executions costs a driver call and changes nothing.
+    if (p.kind == kind && p.boundBuffer == value && p.boundSize == size && p.boundSqlType == sqlType) {
+        return SQL_SUCCESS;
+    }
     p.kind = kind;
     p.source = value;
-    p.indicator = 0;
     p.boundBuffer = nullptr;
-    return SQLBindParameter(stmt->handle, static_cast<SQLUSMALLINT>(number), SQL_PARAM_INPUT, cType, sqlType,
-                            size, 0, value, 0, &p.indicator);
+    SQLRETURN rc = BindParameter(stmt->handle, static_cast<SQLUSMALLINT>(number), cType, sqlType, size, value,
+                                 &p.indicator);
+    if (Succeeded(rc)) {
+        p.boundBuffer = value;
+        p.boundSize = size;
+        p.boundSqlType = sqlType;
+    }
+    return rc;
 }
 
 }  // namespace
@@ -437,11 +457,18 @@ short BindParamText(Statement* stmt, int number, const char* text, long columnSi
         return kError;
     }
     ParamBinding& p = Slot(stmt->params, number);
+    // The value is bound at execution, when it is converted; the driver keeps the buffer of an
+    // earlier binding of the same size as long as the converted value still fits in it.
+    if (p.kind != Kind::Text || p.columnSize != columnSize) {
+        p.boundBuffer = nullptr;
+    }
     p.kind = Kind::Text;
     p.source = text;
     p.columnSize = columnSize;
-    p.boundBuffer = nullptr;
-    // The value is bound at execution, when it is converted.
+    if (columnSize > 0) {
+        // Room for any value of the declared length, so the buffer does not move under the driver.
+        p.utf8.reserve(static_cast<std::size_t>(columnSize) * 3);
+    }
     return SQL_SUCCESS;
 }
 
@@ -453,6 +480,10 @@ short BindParamLong(Statement* stmt, int number, std::int32_t* value, int numeri
 short BindParamShort(Statement* stmt, int number, std::int16_t* value, int numericSize) {
     return BindParamFixed(stmt, number, Kind::Short, SQL_C_SHORT, numericSize ? SQL_NUMERIC : SQL_SMALLINT,
                           static_cast<SQLULEN>(numericSize), value);
+}
+
+long ParameterBindCount() {
+    return g_parameterBinds.load();
 }
 
 short BindParamTimestamp(Statement* stmt, int number, void* timestamp) {

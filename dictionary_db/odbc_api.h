@@ -82,4 +82,8 @@ short BindParamLong(Statement* stmt, int number, std::int32_t* value, int numeri
 short BindParamShort(Statement* stmt, int number, std::int16_t* value, int numericSize);
 short BindParamTimestamp(Statement* stmt, int number, void* timestamp);
 
+// Parameters handed to the driver so far in this process, for tests: a statement executed
+// again with values of the same sizes costs no new binding.
+long ParameterBindCount();
+
 }  // namespace tq::odbc

@@ -1,5 +1,6 @@
 #include "dictionary_db/sequences.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dictionary_db/cursor.h"
@@ -9,20 +10,30 @@
 namespace {
 
 constexpr int kMaxEntries = 20;
-constexpr std::int32_t kBlockSize = 30;
+constexpr std::int32_t kFirstBlockSize = 30;
+// Each reservation updates the counter row, and on some databases every update of a row
+// inside one transaction leaves a version that later ones step over; doubling blocks keep
+// a large run down to a hundred or so updates. Unused ids still go back at commit.
+constexpr std::int32_t kMaxBlockSize = 960;
 constexpr std::int32_t kFirstId = 100;
 constexpr long kNameSize = 8;
 
 SequenceCacheEntry g_cache[kMaxEntries];
 int g_count = 0;
 
-// Runs one prepared statement with the counter name as its last parameter.
+// The size of the block after the one an entry has just used up: 30 for a new entry.
+std::int32_t NextBlockSize(const SequenceCacheEntry& entry) {
+    std::int32_t used = entry.nextId - entry.blockStart;
+    return used < kFirstBlockSize ? kFirstBlockSize : std::min(used * 2, kMaxBlockSize);
+}
+
+// Runs one cached statement with the counter name as its last parameter.
 bool RunOnName(HWND hwnd, UINT statement, std::int32_t* value, const char* name, std::int32_t* rowCount) {
-    DbCursor cursor = AllocateCursor(hwnd);
+    DbCursor cursor = OpenStatementCursor(hwnd, statement);
     if (cursor == 0) {
         return false;
     }
-    bool ok = PrepareCursorById(cursor, statement) && (value == nullptr || BindParamLong(cursor, 1, value)) &&
+    bool ok = (value == nullptr || BindParamLong(cursor, 1, value)) &&
               BindParamString(cursor, value ? 2 : 1, name, kNameSize) && ExecuteCursor(hwnd, cursor);
     if (ok && rowCount) {
         *rowCount = GetCursorRowCount(hwnd, cursor);
@@ -31,9 +42,9 @@ bool RunOnName(HWND hwnd, UINT statement, std::int32_t* value, const char* name,
     return ok;
 }
 
-bool ReserveBlock(HWND hwnd, const char* name) {
+bool ReserveBlock(HWND hwnd, const char* name, std::int32_t size) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::int32_t increment = kBlockSize, rows = 0;
+        std::int32_t increment = size, rows = 0;
         if (!RunOnName(hwnd, IDS_SQL_SEQN_RESERVE, &increment, name, &rows)) {
             return false;
         }
@@ -48,13 +59,13 @@ bool ReserveBlock(HWND hwnd, const char* name) {
 }
 
 bool ReadCounter(HWND hwnd, const char* name, std::int32_t& value) {
-    DbCursor cursor = AllocateCursor(hwnd);
+    DbCursor cursor = OpenStatementCursor(hwnd, IDS_SQL_SEQN_READ);
     if (cursor == 0) {
         return false;
     }
     value = 0;
-    bool ok = PrepareCursorById(cursor, IDS_SQL_SEQN_READ) && BindParamString(cursor, 1, name, kNameSize) &&
-              ExecuteCursor(hwnd, cursor) && BindColumnLong(cursor, 1, &value) && FetchCursor(hwnd, cursor);
+    bool ok = BindParamString(cursor, 1, name, kNameSize) && ExecuteCursor(hwnd, cursor) &&
+              BindColumnLong(cursor, 1, &value) && FetchCursor(hwnd, cursor);
     CloseCursor(cursor);
     return ok;
 }
@@ -83,17 +94,19 @@ std::int32_t NextSequenceId(HWND hwnd, const char* name) {
         entry = &g_cache[g_count++];
         *entry = SequenceCacheEntry{};
         std::strncpy(entry->name, name, sizeof entry->name - 1);
-        if (g_count == 1) {
-            RegisterTransactionEndCallback(WriteBackSequences);
+        // Without the callback the cache would outlive a rollback and hand its ids out again.
+        if (g_count == 1 && !RegisterTransactionEndCallback(WriteBackSequences)) {
+            g_count = 0;
+            return 0;
         }
     }
-    std::int32_t counter = 0;
-    if (!ReserveBlock(hwnd, entry->name) || !ReadCounter(hwnd, entry->name, counter)) {
+    std::int32_t size = NextBlockSize(*entry), counter = 0;
+    if (!ReserveBlock(hwnd, entry->name, size) || !ReadCounter(hwnd, entry->name, counter)) {
         WriteBackSequences(hwnd, 0);
         return 0;
     }
-    entry->idsLeft = kBlockSize - 1;
-    entry->blockStart = counter - kBlockSize;
+    entry->idsLeft = size - 1;
+    entry->blockStart = counter - size;
     entry->nextId = entry->blockStart;
     return entry->nextId++;
 }
@@ -101,11 +114,10 @@ std::int32_t NextSequenceId(HWND hwnd, const char* name) {
 BOOL WriteBackSequences(HWND hwnd, int code) {
     BOOL result = TRUE;
     if (g_count > 0 && code == 1) {
-        DbCursor cursor = AllocateCursor(hwnd);
+        DbCursor cursor = OpenStatementCursor(hwnd, IDS_SQL_SEQN_WRITE_BACK);
         std::int32_t next = 0;
         char name[sizeof g_cache[0].name] = {};
-        result = cursor && PrepareCursorById(cursor, IDS_SQL_SEQN_WRITE_BACK) &&
-                 BindParamLong(cursor, 1, &next) && BindParamString(cursor, 2, name, kNameSize);
+        result = cursor && BindParamLong(cursor, 1, &next) && BindParamString(cursor, 2, name, kNameSize);
         for (int i = 0; result && i < g_count; ++i) {
             next = g_cache[i].nextId;
             std::memcpy(name, g_cache[i].name, sizeof name);

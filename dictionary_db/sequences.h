@@ -1,5 +1,6 @@
-// Id sequences: named counters in table SEQN handing out ids in blocks of 30 reserved inside
-// the caller's transaction; ids not handed out are given back at commit.
+// Id sequences: named counters in table SEQN handing out ids in blocks reserved inside the
+// caller's transaction (30 first, doubling within the transaction up to a bound); ids not
+// handed out are given back at commit, so a committed counter is always the next free id.
 #pragma once
 
 #include <cstdint>

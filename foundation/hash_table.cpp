@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "foundation/memory_block.h"
-#include "foundation/object_pool.h"
 
 namespace {
 
@@ -99,100 +98,4 @@ int FreeHashTable(HashTable* t) {
     ClearHashTable(t);
     FreeBlock(t);
     return 1;
-}
-
-// ---- load id maps ----
-
-namespace {
-
-HashTable* g_loadMaps[3] = {nullptr, nullptr, nullptr};
-
-int CreateLoadMap(int n) {
-    FreeHashTable(g_loadMaps[n]);
-    g_loadMaps[n] = CreateHashTable(101, sizeof(void*), 50);
-    return g_loadMaps[n] ? 1 : 0;
-}
-
-int FreeLoadMap(int n) {
-    FreeHashTable(g_loadMaps[n]);
-    g_loadMaps[n] = nullptr;
-    return 1;
-}
-
-int PutLoadObject(int n, LONG id, void* object) {
-    if (id == 0 || !object)
-        return 0;
-    return InsertHashRecord(g_loadMaps[n], id, &object);
-}
-
-void* GetLoadObject(int n, LONG id) {
-    const void* record = FindHashRecord(g_loadMaps[n], id);
-    if (!record)
-        return nullptr;
-    void* object;
-    std::memcpy(&object, record, sizeof object);
-    // An object freed since it was registered is gone, whatever the map remembers.
-    return IsPooledAddress(object) ? object : nullptr;
-}
-
-}  // namespace
-
-int CreateLoadIdMaps() {
-    const int a = CreateLoadMap(0), b = CreateLoadMap(1), c = CreateLoadMap(2);
-    return a && b && c ? 1 : 0;
-}
-
-int FreeLoadIdMaps() {
-    for (int n = 0; n < 3; ++n)
-        FreeLoadMap(n);
-    return 1;
-}
-
-int CreateLoadIdMap1() {
-    return CreateLoadMap(0);
-}
-int CreateLoadIdMap2() {
-    return CreateLoadMap(1);
-}
-int CreateLoadIdMap3() {
-    return CreateLoadMap(2);
-}
-int FreeLoadIdMap1() {
-    return FreeLoadMap(0);
-}
-int FreeLoadIdMap2() {
-    return FreeLoadMap(1);
-}
-int FreeLoadIdMap3() {
-    return FreeLoadMap(2);
-}
-int PutLoadIdObject1(LONG id, void* object) {
-    return PutLoadObject(0, id, object);
-}
-int PutLoadIdObject2(LONG id, void* object) {
-    return PutLoadObject(1, id, object);
-}
-int PutLoadIdObject3(LONG id, void* object) {
-    return PutLoadObject(2, id, object);
-}
-
-int PutLoadIdObject12(LONG id1, LONG id2, void* object) {
-    if (!object)
-        return 0;
-    int ok = 1;
-    if (id1 != 0)
-        ok &= PutLoadObject(0, id1, object);
-    if (id2 != 0)
-        ok &= PutLoadObject(1, id2, object);
-    return ok;
-}
-
-void* GetLoadIdObject1(LONG id) {
-    return GetLoadObject(0, id);
-}
-void* GetLoadIdObject2(LONG id) {
-    return GetLoadObject(1, id);
-}
-void* GetLoadIdObject3(LONG id) {
-    return GetLoadObject(2, id);
 }

@@ -1,7 +1,7 @@
 // HashTable: 32-bit keys to fixed-size values in a fixed number of buckets (1..256), each a
 // DynArray of records in insertion order. Keys are not unique; a lookup finds the first.
-// The load id maps are three such tables that map the object numbers of a file being loaded
-// to the (pooled) objects already built from it.
+// The load id maps map the object numbers of a file being loaded to the (pooled) objects
+// already built from it; they grow with the file (load_id_maps.cpp), so loading stays linear.
 #pragma once
 
 #include "foundation/dyn_array.h"
@@ -20,6 +20,8 @@ void* FindHashRecord(const HashTable* table, LONG key);
 int ClearHashTable(HashTable* table);
 int FreeHashTable(HashTable* table);
 
+// Load id maps 1, 2 and 3: ids and objects must not be 0; a lookup gives the first object
+// registered under the id while it is still a live pooled object, else null.
 int CreateLoadIdMaps();
 int FreeLoadIdMaps();
 int CreateLoadIdMap1();

@@ -759,6 +759,17 @@ namespace tq {
 
 std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
+    AnsiToUtf8(ansi, out);
+    return out;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+    std::string out;
+    Utf8ToAnsi(utf8, out);
+    return out;
+}
+
+void AnsiToUtf8(std::string_view ansi, std::string& out) {
     out.resize(ansi.size() * 3);
     char* w = out.data();
     const char* p = ansi.data();
@@ -777,11 +788,9 @@ std::string AnsiToUtf8(std::string_view ansi) {
         w += s.len;
     }
     out.resize(static_cast<size_t>(w - out.data()));
-    return out;
 }
 
-std::string Utf8ToAnsi(std::string_view utf8) {
-    std::string out;
+void Utf8ToAnsi(std::string_view utf8, std::string& out) {
     out.resize(utf8.size());
     char* w = out.data();
     const Byte* p = reinterpret_cast<const Byte*>(utf8.data());
@@ -825,7 +834,6 @@ std::string Utf8ToAnsi(std::string_view utf8) {
         p += len;
     }
     out.resize(static_cast<size_t>(w - out.data()));
-    return out;
 }
 
 std::string AnsiToOem(std::string_view ansi) {

@@ -81,6 +81,10 @@ namespace tq {
 // Windows-1252 counterpart (and malformed UTF-8) become '?'.
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
+// The same into a caller's string, which keeps its buffer while the result fits: a bound
+// database parameter stays where the driver was told it is. The source must not lie in `out`.
+void AnsiToUtf8(std::string_view ansi, std::string& out);
+void Utf8ToAnsi(std::string_view utf8, std::string& out);
 
 // Windows-1252 <-> code page 850 (characters without a counterpart take their nearest
 // plain form, e.g. Š -> S and box corners -> '+', else '?').

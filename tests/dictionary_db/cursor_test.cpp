@@ -6,6 +6,7 @@
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
+#include "dictionary_db/odbc_api.h"
 #include "dictionary_db/statement_cache.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
@@ -216,6 +217,59 @@ TEST_P(CursorTest, BoundVariablesAreReadAtEachExecution) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].name, "row 3");
     EXPECT_EQ(rows[2].n, 30);
+}
+
+// The driver is given each parameter once per statement: executing again with values that
+// still fit where they were bound costs no new binding, while a value that outgrows its
+// binding is bound again rather than cut.
+TEST_P(CursorTest, ParametersAreBoundOncePerStatementWhileTheirValuesFit) {
+    const std::string longName(50, 'L');
+    struct Case {
+        const char* what;
+        long declared;      // length given to BindParamString; 0 binds as plain text
+        bool rebindPerRow;  // the caller binds the same variables again before each row
+        std::vector<std::string> names;
+        long binds;  // driver bindings expected; -1: only the stored values are checked
+    };
+    const Case cases[] = {
+        {"values within the declared length", 16, false, {"a", "row two", "fifteen chars!!", ""}, 4},
+        {"same variables bound again per row", 16, true, {"a", "row two", "fifteen chars!!", "b"}, 4},
+        {"accented values", 30, false, {"Zo\xEB", "br\xFBl\xE9", "fa\xE7on"}, 4},
+        {"a value outgrowing its binding", 0, false, {"x", longName, "y", longName + "z"}, -1},
+    };
+    std::int32_t id = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DbCursor c = OpenStatementCursor(nullptr, IDS_T_INSERT);
+        ASSERT_NE(c, 0);
+        char name[61] = "";
+        std::int16_t n = 0;
+        DbTimestamp when{};
+        auto bind = [&] {
+            return BindParamLong(c, 1, &id) && BindParamString(c, 2, name, k.declared) &&
+                   BindParamShort(c, 3, &n) && BindParamTimestamp(c, 4, &when);
+        };
+        long before = odbc::ParameterBindCount();
+        ASSERT_TRUE(bind());
+        std::int32_t first = id + 1;
+        for (const std::string& value : k.names) {
+            ++id;
+            std::snprintf(name, sizeof name, "%s", value.c_str());
+            if (k.rebindPerRow) {
+                ASSERT_TRUE(bind());
+            }
+            ASSERT_TRUE(ExecuteCursor(nullptr, c)) << GetLastDbMessage();
+        }
+        if (k.binds >= 0) {
+            EXPECT_EQ(odbc::ParameterBindCount() - before, k.binds);
+        }
+        CloseCursor(c);
+        std::vector<Row> rows = ReadAll();
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(id));
+        for (std::size_t i = 0; i < k.names.size(); ++i) {
+            EXPECT_EQ(rows[static_cast<std::size_t>(first - 1) + i].name, k.names[i]);
+        }
+    }
 }
 
 TEST_P(CursorTest, UpdateOfNoRowsSucceedsWithARowCountOfZero) {

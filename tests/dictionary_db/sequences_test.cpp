@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dictionary_db/odbc_api.h"
@@ -44,9 +45,63 @@ TEST_P(SequencesTest, ThirtyOneIdsReserveTwoBlocks) {
     for (int i = 0; i < 31; ++i) {
         EXPECT_EQ(ids[static_cast<std::size_t>(i)], 100 + i);
     }
-    EXPECT_EQ(Counter("OBJT"), 160);
+    EXPECT_EQ(Counter("OBJT"), 190);  // 30, then a block of 60
     ASSERT_TRUE(CommitTransaction(nullptr));
     EXPECT_EQ(Counter("OBJT"), 131);
+}
+
+// Blocks double within a transaction up to 960 ids; whatever was reserved, a commit leaves
+// the counter at the first id not handed out and a rollback leaves it untouched.
+TEST_P(SequencesTest, BlocksGrowWithinATransactionAndTheCounterStaysDense) {
+    ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), 100);
+    ASSERT_TRUE(CommitTransaction(nullptr));  // the counter row now stands at 101
+    struct Case {
+        int ids;
+        long reserved;  // counter inside the transaction
+    };
+    const Case cases[] = {
+        {30, 131}, {31, 191}, {91, 311}, {931, 1991}, {2000, 2951},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ids);
+        std::vector<std::int32_t> ids = Draw("OBJT", c.ids);
+        for (int i = 0; i < c.ids; ++i) {
+            ASSERT_EQ(ids[static_cast<std::size_t>(i)], 101 + i);
+        }
+        EXPECT_EQ(Counter("OBJT"), c.reserved);
+        ASSERT_TRUE(RollbackTransaction(nullptr));
+        EXPECT_EQ(Counter("OBJT"), 101);
+    }
+    Draw("OBJT", 2000);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(Counter("OBJT"), 2101);
+    EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), 2101);
+    EXPECT_EQ(Counter("OBJT"), 2131);  // a new transaction starts again with 30
+}
+
+template <int N>
+BOOL IgnoreTransactionEnd(HWND, int) {
+    return TRUE;
+}
+
+template <int... N>
+int FillCallbackTable(std::integer_sequence<int, N...>) {
+    return (RegisterTransactionEndCallback(IgnoreTransactionEnd<N>) + ...);
+}
+
+// Without its write-back callback a cached block would survive a rollback and hand out ids
+// that the database took back, so the request fails instead.
+TEST_P(SequencesTest, AnIdWhoseTransactionEndCannotBeWatchedIsRefused) {
+    ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), 100);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    ResetTransactionEndCallbacks();
+    ASSERT_EQ(FillCallbackTable(std::make_integer_sequence<int, 30>()), 30);
+
+    EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), 0);
+    EXPECT_EQ(SequenceCacheCount(), 0);
+    ASSERT_TRUE(RollbackTransaction(nullptr));  // also empties the callback table
+    EXPECT_EQ(Counter("OBJT"), 101);
+    EXPECT_EQ(Draw("OBJT", 2), (std::vector<std::int32_t>{101, 102}));
 }
 
 TEST_P(SequencesTest, RollbackHandsOutTheSameIdsAgain) {

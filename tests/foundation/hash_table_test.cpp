@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/hash_table.h"
 #include "foundation/object_pool.h"
@@ -75,6 +76,29 @@ TEST(LoadIdMaps, FindLiveObjectsOnly) {
     EXPECT_EQ(FreeLoadIdMaps(), 1);
     EXPECT_EQ(GetLoadIdObject1(20), nullptr);
     EXPECT_EQ(PutLoadIdObject1(20, b), 0);
+    ShutdownObjectPools();
+}
+
+// A file of many objects: every id keeps its object while the map grows, negative and
+// sparse ids included, and an id registered twice still gives its first object.
+TEST(LoadIdMaps, KeepEveryObjectOfALargeFile) {
+    ObjectPool* pool = FindOrCreateObjectPool(2049, 24, 1000);
+    constexpr int kObjects = 20000;
+    std::vector<void*> objects(kObjects);
+    std::vector<DWORD> handles(kObjects);
+    auto idOf = [](int i) { return i % 3 == 0 ? -(i + 1) : (i + 1) * 101; };
+    ASSERT_EQ(CreateLoadIdMaps(), 1);
+    for (int i = 0; i < kObjects; ++i) {
+        objects[i] = AllocPooledObject(pool, &handles[i]);
+        ASSERT_EQ(PutLoadIdObject3(idOf(i), objects[i]), 1);
+    }
+    EXPECT_EQ(PutLoadIdObject3(idOf(7), objects[8]), 1);
+    for (int i = 0; i < kObjects; ++i)
+        ASSERT_EQ(GetLoadIdObject3(idOf(i)), objects[i]) << idOf(i);
+    EXPECT_EQ(GetLoadIdObject3(102), nullptr);
+    EXPECT_EQ(GetLoadIdObject3(0), nullptr);
+    EXPECT_EQ(GetLoadIdObject1(idOf(1)), nullptr) << "the maps are apart";
+    EXPECT_EQ(FreeLoadIdMaps(), 1);
     ShutdownObjectPools();
 }
 
