@@ -8,6 +8,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/kernel/handles.h"
 #include "platform/kernel/out_of_memory.h"
 #include "platform/user/automation.h"
 #include "platform/user/input.h"
@@ -431,11 +432,19 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 
 // ---- message filter hooks ----
 
+namespace {
+constexpr tq::kernel::HandleTable<int> kHooks(tq::kernel::HandleKind::Hook);
+}  // namespace
+
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
     if (proc == nullptr || idHook != WH_MSGFILTER) {
         return nullptr;  // only the modal loops' message filter exists here
     }
-    HHOOK handle = reinterpret_cast<HHOOK>(NextHandleValue());
+    // The slot holds nothing: the chain keeps the hooks, the handle only has to be unique.
+    HHOOK handle = reinterpret_cast<HHOOK>(kHooks.Add(std::make_shared<int>(idHook)));
+    if (handle == nullptr) {
+        return nullptr;
+    }
     auto& hooks = Q().hooks;
     hooks.insert(hooks.begin(), Hook{handle, idHook, proc});
     return handle;
@@ -448,6 +457,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
         return FALSE;
     }
     hooks.erase(it);
+    kHooks.Remove(hook);
     return TRUE;
 }
 
