@@ -1,7 +1,6 @@
 // Inner state of one grid window, shared by the library's files.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -84,6 +84,59 @@ bool InsideEditor(HWND editor, HWND to) {
                   GetWindow(to, GW_OWNER) == editor);
 }
 
+// Enter stores the edit and Escape cancels it; Tab and the arrows store it and move on, except
+// in a choice list, whose arrows move through its items.
+LRESULT OnEditorKeyDown(Grid& g, HWND hwnd, WNDPROC base, bool combo, WPARAM wParam, LPARAM lParam) {
+    const bool dropped = combo && SendMessage(hwnd, CB_GETDROPPEDSTATE, 0, 0);
+    switch (wParam) {
+        case VK_RETURN:
+            if (dropped)
+                break;
+            EndEdit(g, true);
+            return 0;
+        case VK_ESCAPE:
+            if (dropped)
+                break;
+            EndEdit(g, false);
+            return 0;
+        case VK_TAB:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+            // A closed choice list moves through its items with the arrows.
+            if (combo && wParam != VK_TAB && (dropped || wParam == VK_UP || wParam == VK_DOWN))
+                break;
+            if (EndEdit(g, true) && !g.destroyed)
+                SendMessage(g.hwnd, WM_KEYDOWN, wParam, lParam);
+            return 0;
+        default:
+            break;
+    }
+    return CallWindowProc(base, hwnd, WM_KEYDOWN, wParam, lParam);
+}
+
+LRESULT OnEditorChar(Grid& g, HWND hwnd, WNDPROC base, bool combo, WPARAM wParam, LPARAM lParam) {
+    char ch = static_cast<char>(wParam);
+    if (ch == '\r' || ch == '\x1b' || ch == '\t')
+        return 0;
+    const Column& column = g.config.columns[static_cast<std::size_t>(g.editColumn)];
+    if (!combo && (column.kind == ColumnKind::Number || column.kind == ColumnKind::Float) &&
+        !AllowedInNumber(column, ch)) {
+        MessageBeep(MB_OK);
+        return 0;
+    }
+    return CallWindowProc(base, hwnd, WM_CHAR, wParam, lParam);
+}
+
+// Focus leaving the editor (not for a part of its own) stores the edit.
+LRESULT OnEditorKillFocus(Grid& g, HWND hwnd, WNDPROC base, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = CallWindowProc(base, hwnd, WM_KILLFOCUS, wParam, lParam);
+    if (!InsideEditor(hwnd, reinterpret_cast<HWND>(wParam)) && g.editor == hwnd && !g.destroyed)
+        EndEdit(g, true, true);
+    return r;
+}
+
 LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const bool combo = GetDlgCtrlID(hwnd) == kComboId;
     WNDPROC base = combo ? baseComboProc : baseEditProc;
@@ -95,57 +148,15 @@ LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_GETDLGCODE:
             return CallWindowProc(base, hwnd, msg, wParam, lParam) | DLGC_WANTALLKEYS;
-        case WM_KEYDOWN: {
-            const bool dropped = combo && SendMessage(hwnd, CB_GETDROPPEDSTATE, 0, 0);
-            switch (wParam) {
-                case VK_RETURN:
-                    if (dropped)
-                        break;
-                    EndEdit(g, true);
-                    return 0;
-                case VK_ESCAPE:
-                    if (dropped)
-                        break;
-                    EndEdit(g, false);
-                    return 0;
-                case VK_TAB:
-                case VK_UP:
-                case VK_DOWN:
-                case VK_PRIOR:
-                case VK_NEXT:
-                    // A closed choice list moves through its items with the arrows.
-                    if (combo && wParam != VK_TAB && (dropped || wParam == VK_UP || wParam == VK_DOWN))
-                        break;
-                    if (EndEdit(g, true) && !g.destroyed)
-                        SendMessage(g.hwnd, WM_KEYDOWN, wParam, lParam);
-                    return 0;
-                default:
-                    break;
-            }
-            break;
-        }
-        case WM_CHAR: {
-            char ch = static_cast<char>(wParam);
-            if (ch == '\r' || ch == '\x1b' || ch == '\t')
-                return 0;
-            const Column& column = g.config.columns[static_cast<std::size_t>(g.editColumn)];
-            if (!combo && (column.kind == ColumnKind::Number || column.kind == ColumnKind::Float) &&
-                !AllowedInNumber(column, ch)) {
-                MessageBeep(MB_OK);
-                return 0;
-            }
-            break;
-        }
-        case WM_KILLFOCUS: {
-            LRESULT r = CallWindowProc(base, hwnd, msg, wParam, lParam);
-            if (!InsideEditor(hwnd, reinterpret_cast<HWND>(wParam)) && g.editor == hwnd && !g.destroyed)
-                EndEdit(g, true, true);
-            return r;
-        }
+        case WM_KEYDOWN:
+            return OnEditorKeyDown(g, hwnd, base, combo, wParam, lParam);
+        case WM_CHAR:
+            return OnEditorChar(g, hwnd, base, combo, wParam, lParam);
+        case WM_KILLFOCUS:
+            return OnEditorKillFocus(g, hwnd, base, wParam, lParam);
         default:
-            break;
+            return CallWindowProc(base, hwnd, msg, wParam, lParam);
     }
-    return CallWindowProc(base, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -193,10 +193,10 @@ TEST_F(DestroyedWhileNotifying, TheControlUnwindsWithoutTouchingItsFreedState) {
     wc.lpszClassName = "DoomingParent";
     ASSERT_NE(RegisterClass(&wc), 0);
     for (const Case& c : cases) {
-        HWND doomed_parent = CreateWindow("DoomingParent", "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                                          320, 240, nullptr, nullptr, nullptr, nullptr);
-        SetActiveWindow(doomed_parent);
-        HWND control = c.make(doomed_parent);
+        HWND dooming = CreateWindow("DoomingParent", "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 320,
+                                    240, nullptr, nullptr, nullptr, nullptr);
+        SetActiveWindow(dooming);
+        HWND control = c.make(dooming);
         ASSERT_NE(control, nullptr) << c.what;
         g_victim = Victim{control, c.code, false};
         c.act(control);
@@ -204,7 +204,7 @@ TEST_F(DestroyedWhileNotifying, TheControlUnwindsWithoutTouchingItsFreedState) {
         EXPECT_TRUE(g_victim.heard) << c.what;
         EXPECT_FALSE(IsWindow(control)) << c.what;
         g_victim = Victim{};
-        DestroyWindow(doomed_parent);
+        DestroyWindow(dooming);
         automation::PumpMessages();
     }
     UnregisterClass("DoomingParent", nullptr);
