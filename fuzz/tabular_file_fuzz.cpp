@@ -49,10 +49,22 @@ void UseRowPictures(TableRecord* record, HDC dc) {
 // The values that must survive a write and a read unchanged: numbers, and texts of plain
 // ASCII (other characters go through the OEM code page and back, which is not one to one,
 // and line breaks become blanks).
-std::string CellTexts(const TableRecord* record) {
+// The columns are taken in the order of the file they were read from when `byFilePosition`
+// (a table read back from a row written in its table's order), else in the table's order.
+std::string CellTexts(const TableRecord* record, bool byFilePosition) {
     std::string texts;
     char cell[512];
-    for (int i = 0; i < CountTableColumns(record->table); ++i) {
+    for (int k = 0; k < CountTableColumns(record->table); ++k) {
+        int i = k;
+        if (byFilePosition) {
+            i = -1;
+            for (int j = 0; j < CountTableColumns(record->table) && i < 0; ++j) {
+                if (GetTableColumn(record->table, j)->controlId == k + 1)
+                    i = j;
+            }
+            if (i < 0)
+                continue;
+        }
         const int type = GetTableColumn(record->table, i)->type;
         if (type != CELL_LONG && type != CELL_TEXT)
             continue;
@@ -75,7 +87,6 @@ std::string CellTexts(const TableRecord* record) {
     return texts;
 }
 
-// The row written alone as a table of its own and read back.
 // One scratch file, opened once and written over from its start for every row: opening a
 // file for replacement syncs it to the disk when closed, far too slow for every row.
 FileStream* RowScratch() {
@@ -89,6 +100,7 @@ FileStream* RowScratch() {
     return stream;
 }
 
+// The row written alone as a table of its own and read back.
 void WriteBack(TableRecord* record) {
     FileStream* out = RowScratch();
     if (!out || !SetStreamPosition(out, 0))
@@ -113,16 +125,17 @@ void WriteBack(TableRecord* record) {
             copy->falseChar = record->table->falseChar;
             if (tq::ReadTableRowChecked(in, found, back) != tq::RowRead::kRow)
                 Fail("a written row does not read back");
-            // Added columns of unknown kinds read back as texts; only the table's own
-            // columns are compared, and only when both tables give them the same kinds.
+            // Added columns of unknown kinds read back as texts: the values are compared only
+            // when every column read back has the kind of the one written at its place.
             bool sameKinds = CountTableColumns(copy) == CountTableColumns(record->table);
-            for (int i = 0; sameKinds && i < CountTableColumns(copy); ++i)
-                sameKinds =
-                    GetTableColumn(copy, i)->type == GetTableColumn(record->table, i)->type &&
-                    GetTableColumn(copy, i)->displayWidth == GetTableColumn(record->table, i)->displayWidth;
-            if (sameKinds && CellTexts(back) != CellTexts(record)) {
-                std::fprintf(stderr, "read:\n%s\nread back:\n%s\n", CellTexts(record).c_str(),
-                             CellTexts(back).c_str());
+            for (int i = 0; sameKinds && i < CountTableColumns(copy); ++i) {
+                const ColumnDef* def = GetTableColumn(copy, i);
+                const ColumnDef* was = GetTableColumn(record->table, def->controlId - 1);
+                sameKinds = was && def->type == was->type && def->displayWidth == was->displayWidth;
+            }
+            if (sameKinds && CellTexts(back, true) != CellTexts(record, false)) {
+                std::fprintf(stderr, "read:\n%s\nread back:\n%s\n", CellTexts(record, false).c_str(),
+                             CellTexts(back, true).c_str());
                 Fail("a written row reads back with other values");
             }
             FreeTableRowBlocks(back);
