@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/scratch_dir.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 
@@ -53,8 +54,7 @@ std::string SqliteDriver() {
 // A fresh database file and its data source for one run.
 std::string NewDataSource() {
     if (g_dir.empty()) {
-        std::string buf = std::filesystem::temp_directory_path().string() + "/tqbench.XXXXXX";
-        g_dir = mkdtemp(buf.data());
+        g_dir = tq::bench::Scratch().Path();
         setenv("TQ_HOME", g_dir.c_str(), 1);
         setenv("ODBCSYSINI", g_dir.c_str(), 1);
         setenv("ODBCINI", (g_dir + "/odbc.ini").c_str(), 1);

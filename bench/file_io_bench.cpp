@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_dir.h"
 #include "foundation/file_io.h"
 #include "foundation/memory_block.h"
 
 namespace {
 
 std::string ScratchFile(const char* name) {
-    char folder[] = "/tmp/tqbench.XXXXXX";
-    static std::string made = ::mkdtemp(folder) ? folder : "/tmp";
-    return made + "/" + name;
+    return tq::bench::Scratch().File(name);
 }
 
 FileStream* Open(const std::string& path, int mode) {

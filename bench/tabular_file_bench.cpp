@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_dir.h"
 #include "foundation/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/record_table.h"
@@ -17,9 +18,7 @@
 namespace {
 
 std::string ScratchFile(const char* name) {
-    char folder[] = "/tmp/tqbench.XXXXXX";
-    static std::string made = ::mkdtemp(folder) ? folder : "/tmp";
-    return made + "/" + name;
+    return tq::bench::Scratch().File(name);
 }
 
 FileStream* Open(const std::string& path, int mode) {

@@ -1,6 +1,8 @@
 # Helpers shared by every folder's CMakeLists.
 
-set(TQ_WARNINGS -Wall -Wextra)
+# Warnings are errors for our own code only: TQ_WARNINGS goes on our targets, and the
+# distribution's headers (Cairo, GoogleTest, unixODBC) arrive as system includes.
+set(TQ_WARNINGS -Wall -Wextra -Wshadow -Werror)
 # GCC 12's optimiser reports impossible overlaps inside std::string's own copies (a known
 # false positive of that release); they are not in our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -73,7 +73,7 @@ struct DbDriverTable {
     BOOL (*ChooseDsn)(HWND hwnd, char* name);
     DbConnection* (*NewConnection)(DbDriverTable* driver);
     BOOL (*FreeConnection)(DbConnection* connection);
-    BOOL (*Connect)
+    BOOL(*Connect)
     (HWND hwnd, DbConnection* connection, const char* dataSource, const char* user, const char* password);
     BOOL (*Disconnect)(HWND hwnd, DbConnection* connection);
     BOOL (*HasDsn)(DbConnection* connection);
@@ -94,7 +94,7 @@ struct DbDriverTable {
     BOOL (*CloseStmt)(DbCursorSlot* slot);
     BOOL (*Prepare)(DbCursorSlot* slot, const char* sql);
     int (*NumResultCols)(DbCursorSlot* slot);
-    BOOL (*DescribeCol)
+    BOOL(*DescribeCol)
     (DbCursorSlot* slot, int column, int* kind, long* length, long* length2, int* scale, char* name,
      int nameSize);
     BOOL (*BindColString)(DbCursorSlot* slot, int column, char* buffer, long size);

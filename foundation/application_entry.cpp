@@ -5,8 +5,10 @@
 #include "foundation/application.h"
 #include "foundation/display_metrics.h"
 #include "foundation/memory_block.h"
+#include "foundation/message_boxes.h"
 #include "foundation/string_resources.h"
 #include "foundation/template_variables.h"
+#include "platform/kernel/out_of_memory.h"
 #include "resources/application_ids.h"
 
 int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showState) {
@@ -25,6 +27,8 @@ int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 int StartApplicationInstance(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
     int result = 1;
     tq::SetApplicationInstance(instance, showState);
+    // Memory that runs out under any window's message is told to the user once, here.
+    tq::SetOutOfMemoryHandler([] { ShowOutOfMemoryBox(); });
 
     LPSTR title = LoadStringCopy(IDS_PROGRAM_TITLE);
     LPSTR release = title != nullptr ? LoadStringCopy(IDS_RELEASE) : nullptr;

@@ -6,6 +6,7 @@
 
 #include "foundation/object_pool.h"
 #include "foundation/small_block_heap.h"
+#include "platform/kernel/tq_assert.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ int AppendArrayElement(DynArray* a, const void* source) {
     const SIZE_T offset = inside ? static_cast<const BYTE*>(source) - a->storage : 0;
     if (!ReserveArray(a, a->count + 1))
         return 0;
+    TQ_ASSERT(a->count < a->capacity);
     const void* from = inside ? a->storage + offset : source;
     std::memmove(ElementAt(a, a->count), from, a->elementSize);
     ++a->count;
@@ -230,6 +232,7 @@ int InsertArrayElement(DynArray* a, LONG index, const void* source) {
     const SIZE_T offset = inside ? static_cast<const BYTE*>(source) - a->storage : 0;
     if (!ReserveArray(a, a->count + 1))
         return 0;
+    TQ_ASSERT(a->count < a->capacity);
     // An element of the array itself that moves up with the others is copied from its new place.
     SIZE_T from = offset;
     if (inside && offset >= static_cast<SIZE_T>(index) * a->elementSize)

@@ -54,10 +54,24 @@ struct Grid : controls::KeptState {
 // the window, and `destroyed` then says so.
 using GridHold = controls::StateHold<Grid>;
 GridHold GridOf(HWND hwnd);
+// The program's DTM_* messages.
+LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam);
+// The program's font for the grid and its editors, raised to a legible height.
+void SetFont(Grid& g, const LOGFONT* requested);
 LRESULT CALLBACK GridWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+inline int ColumnCount(const Grid& g) {
+    return static_cast<int>(g.config.columns.size());
+}
+inline bool Pressed(int vk) {
+    return GetKeyState(vk) < 0;
+}
 
 // Rows
 LONG RowCount(const Grid& g);
+inline bool Valid(const Grid& g, LONG row) {
+    return row >= 0 && row < RowCount(g);
+}
 // The row's buffer, asked of the parent when not held; null when the parent has none.
 const std::string* HeldRow(Grid& g, LONG row);
 std::string CellText(const Grid& g, const Column& column, const std::string& row);
@@ -65,10 +79,44 @@ std::string CellText(const Grid& g, const Column& column, const std::string& row
 bool CellBytes(const Column& column, const std::string& text, std::string& bytes);
 // Sends a notification; true when the parent refused it.
 bool Notify(Grid& g, WORD code);
+void InsertSlot(Grid& g, LONG at, std::string data);
+// Drops a row; an edit of it ends unstored.
+void EraseSlot(Grid& g, LONG row);
+void StoreCell(const Column& column, std::string& row, const char* value);
+// A row buffer of the grid's size from `buffer`, zeroed when null.
+std::string RowFrom(const Grid& g, const char* buffer);
+// The row DT_ACCESSROW, DT_CURRENTROW or DT_NEXTSELECTED names.
+LONG RowOf(const Grid& g, WPARAM which);
+// Insert or Down past the last row: asks the parent, then adds an empty row.
+void UserInsert(Grid& g, bool atEnd);
+// Delete: asks the parent, then deletes the selected rows from the last up.
+void UserDelete(Grid& g);
+
+// Current cell and selection
+LONG FirstSelected(const Grid& g);
+LONG SelectedCount(const Grid& g);
+bool SelectRange(Grid& g, LONG from, LONG to);
+enum class SelectMode { Single, Extend, Toggle };
+bool MoveTo(Grid& g, LONG row, int column, SelectMode mode, bool byUser = true);
+bool TabTarget(const Grid& g, bool back, LONG& row, int& column);
+void MoveRows(Grid& g, LONG by);
+
+// Input
+// True when the key was the grid's.
+bool KeyDown(Grid& g, int vk);
+void Typed(Grid& g, char ch);
+bool HitTest(const Grid& g, int x, int y, LONG& row, int& column);
+int DividerAt(const Grid& g, int x, int y);
+void SizeColumn(Grid& g, int x);
+void Click(Grid& g, int x, int y, WPARAM keys);
+void VScroll(Grid& g, WPARAM wParam);
 
 // Geometry
 int VisibleRows(const Grid& g);  // whole rows only, at least 1
 bool CellRect(const Grid& g, int column, LONG row, RECT& rect);
+void ClampTop(Grid& g);
+// Scrolls so that `top` is the first row shown; an edit running is stored first.
+void ScrollTo(Grid& g, LONG top);
 void UpdateScrollBar(Grid& g);
 void EnsureVisible(Grid& g, LONG row);
 void EnsureColumnVisible(Grid& g, int column);

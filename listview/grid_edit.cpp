@@ -149,11 +149,7 @@ LRESULT EditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    try {
-        return EditorMessage(hwnd, msg, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
+    return EditorMessage(hwnd, msg, wParam, lParam);
 }
 
 HWND MakeEditor(Grid& g, const char* className, DWORD style, int id) {

@@ -1,26 +1,42 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in a build of their own and runs each for a bounded
 # time over its seed corpus (fuzz/corpus/<target>/). Exits non-zero when a target crashes.
-#   tools/fuzz.sh [seconds per target] [build folder]
-# Defaults: 60 seconds, build/fuzz. FUZZ_TARGETS="a b" limits the run to some targets.
+#   tools/fuzz.sh [--build-only | --run-only] [seconds per target] [build folder]
+# Defaults: 60 seconds, build/fuzz. FUZZ_TARGETS="a b" limits the run to some targets,
+# TQ_FUZZ_JOBS the parallel compilations (default: the number of processors).
+# The main build runs --build-only and the test --run-only, so that the test's time limit
+# covers the runs and never a cold compilation.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+MODE=all
+case "${1:-}" in
+  --build-only) MODE=build; shift ;;
+  --run-only) MODE=run; shift ;;
+esac
 SECONDS_EACH=${1:-60}
 BUILD=${2:-$ROOT/build/fuzz}
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${TQ_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only -O1"
-if [ ! -f "$BUILD/build.ninja" ] || ! grep -q -- "-gline-tables-only" "$BUILD/CMakeCache.txt"; then
-  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja \
-    -DCMAKE_BUILD_TYPE=None -DTQ_FUZZ=ON -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=OFF -DTQ_SANITIZE=OFF \
-    "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
-    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+if [ "$MODE" != run ]; then
+  FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only -O1"
+  if [ ! -f "$BUILD/build.ninja" ] || ! grep -q -- "-gline-tables-only" "$BUILD/CMakeCache.txt"; then
+    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja \
+      -DCMAKE_BUILD_TYPE=None -DTQ_FUZZ=ON -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=OFF -DTQ_SANITIZE=OFF \
+      "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
+      "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+  fi
+  cmake --build "$BUILD" --target tq_fuzz_all -j "$JOBS"
+  [ "$MODE" != build ] || exit 0
 fi
-cmake --build "$BUILD" --target tq_fuzz_all -j "$JOBS"
 
 targets=${FUZZ_TARGETS:-$(cd "$ROOT/fuzz" && ls *_fuzz.cpp | sed 's/_fuzz\.cpp$//')}
 status=0
 for t in $targets; do
+  if [ ! -x "$BUILD/fuzz/fuzz_$t" ]; then
+    echo "fuzz: $BUILD/fuzz/fuzz_$t is not built (the build step builds it)" >&2
+    status=1
+    continue
+  fi
   work="$BUILD/fuzz-work/$t"
   mkdir -p "$work/corpus" "$work/artifacts"
   echo "fuzz: $t for ${SECONDS_EACH}s"

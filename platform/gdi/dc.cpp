@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/handle_table.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/metafile_internal.h"
@@ -15,6 +14,7 @@
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/kernel/ascii_case.h"
+#include "platform/kernel/handles.h"
 #if __has_include("platform/user/metrics.h")
 #include "platform/user/metrics.h"
 #define TQ_HAVE_SCREEN_METRICS 1
@@ -24,8 +24,8 @@ namespace tq::gdi {
 
 namespace {
 
-HandleTable<Dc>& Dcs() {
-    static HandleTable<Dc> table(0x9);
+const kernel::HandleTable<Dc>& Dcs() {
+    static constexpr kernel::HandleTable<Dc> table(kernel::HandleKind::Dc);
     return table;
 }
 
@@ -109,7 +109,7 @@ HDC AddDc(std::unique_ptr<Dc> dc) {
 
 Dc* FindDc(HDC h) {
     // The table keeps the DC alive until DeleteDC; callers use it within one call.
-    return Dcs().Find(reinterpret_cast<std::uintptr_t>(h)).get();
+    return Dcs().Get(reinterpret_cast<std::uintptr_t>(h));
 }
 
 bool RemoveDc(HDC h) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/handle_table.h"
 #include "platform/gdi/metafile_internal.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 
 namespace tq::gdi {
@@ -18,8 +18,8 @@ struct MetaFile {
     std::vector<std::uint8_t> bits;
 };
 
-HandleTable<MetaFile>& MetaFiles() {
-    static HandleTable<MetaFile> table(0xD);
+const kernel::HandleTable<MetaFile>& MetaFiles() {
+    static constexpr kernel::HandleTable<MetaFile> table(kernel::HandleKind::MetaFile);
     return table;
 }
 

@@ -12,10 +12,10 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/handle_table.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_internal.h"
 #include "platform/gdi/objects.h"
+#include "platform/kernel/handles.h"
 
 namespace tq::gdi {
 
@@ -29,8 +29,8 @@ struct MetaDc {
     HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
 };
 
-HandleTable<MetaDc>& MetaDcs() {
-    static HandleTable<MetaDc> table(0xB);
+const kernel::HandleTable<MetaDc>& MetaDcs() {
+    static constexpr kernel::HandleTable<MetaDc> table(kernel::HandleKind::MetaDc);
     return table;
 }
 
@@ -171,7 +171,8 @@ std::vector<std::uint8_t> Serialize(const MetaDc& m, WORD type) {
 }  // namespace
 
 bool IsMetaFileDC(HDC hdc) {
-    return hdc && (reinterpret_cast<std::uintptr_t>(hdc) & 0xF) == 0xB && Find(hdc) != nullptr;
+    // The kind in the handle answers for every other DC without taking a lock.
+    return MetaDcs().Get(hdc) != nullptr;
 }
 
 BOOL MetaRecord(HDC hdc, WORD function, std::initializer_list<int> params) {

@@ -11,7 +11,7 @@ struct BITMAPINFO;
 
 namespace tq::gdi {
 
-// Cheap: a metafile DC handle carries a tag of its own.
+// Cheap: the kind in the handle tells a metafile DC from any other DC without a lookup.
 bool IsMetaFileDC(HDC hdc);
 
 // One record whose parameters are 16-bit words, given in the record's own order (which

@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/handle_table.h"
 #include "platform/gdi/metafile_dc.h"
+#include "platform/kernel/handles.h"
 
 namespace tq::gdi {
 
 namespace {
 
-HandleTable<GdiObject>& Objects() {
-    static HandleTable<GdiObject> table(0x5);
+const kernel::HandleTable<GdiObject>& Objects() {
+    static constexpr kernel::HandleTable<GdiObject> table(kernel::HandleKind::GdiObject);
     return table;
 }
 

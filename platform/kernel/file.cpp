@@ -5,14 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/handles.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/text.h"
 
@@ -39,39 +40,45 @@ struct FindState {
     bool single = false;  // an exact name: one answer, already given
 };
 
-// Handles are counters that are never reused, so a stale handle can never reach another
-// file by accident.
-class HandleTable {
+// File and search handles come from the one handle space, so neither is ever taken for
+// the other or for a window; the open files are also listed here for the sharing checks.
+class OpenHandles {
 public:
     HANDLE AddFile(std::unique_ptr<OpenFile> file) {
+        std::shared_ptr<OpenFile> shared(std::move(file));
         std::lock_guard lock(mutex_);
-        HANDLE h = NextHandle();
-        files_.emplace(Key(h), std::move(file));
-        return h;
+        std::uintptr_t h = kFiles.Add(shared);
+        if (h == 0)
+            return INVALID_HANDLE_VALUE;
+        open_.push_back(shared.get());
+        return reinterpret_cast<HANDLE>(h);
     }
     HANDLE AddFind(std::unique_ptr<FindState> find) {
-        std::lock_guard lock(mutex_);
-        HANDLE h = NextHandle();
-        finds_.emplace(Key(h), std::move(find));
-        return h;
+        DIR* dir = find->dir;
+        std::uintptr_t h = kFinds.Add(std::shared_ptr<FindState>(std::move(find)));
+        if (h == 0) {
+            if (dir)
+                ::closedir(dir);
+            SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+            return INVALID_HANDLE_VALUE;
+        }
+        return reinterpret_cast<HANDLE>(h);
     }
-    OpenFile* File(HANDLE h) {
+    OpenFile* File(HANDLE h) { return kFiles.Get(h); }
+    FindState* Find(HANDLE h) { return kFinds.Get(h); }
+    std::shared_ptr<OpenFile> TakeFile(HANDLE h) {
         std::lock_guard lock(mutex_);
-        auto it = files_.find(Key(h));
-        return it == files_.end() ? nullptr : it->second.get();
+        std::shared_ptr<OpenFile> file = kFiles.Remove(h);
+        if (file)
+            open_.erase(std::find(open_.begin(), open_.end(), file.get()));
+        return file;
     }
-    FindState* Find(HANDLE h) {
-        std::lock_guard lock(mutex_);
-        auto it = finds_.find(Key(h));
-        return it == finds_.end() ? nullptr : it->second.get();
-    }
-    std::unique_ptr<OpenFile> TakeFile(HANDLE h) { return Take(files_, h); }
-    std::unique_ptr<FindState> TakeFind(HANDLE h) { return Take(finds_, h); }
+    std::shared_ptr<FindState> TakeFind(HANDLE h) { return kFinds.Remove(h); }
 
     // Whether a new opening with this access and sharing may coexist with the open ones.
     bool SharingAllows(dev_t device, ino_t inode, DWORD access, DWORD share) {
         std::lock_guard lock(mutex_);
-        for (const auto& [key, f] : files_) {
+        for (const OpenFile* f : open_) {
             if (f->device != device || f->inode != inode)
                 continue;
             if ((access & GENERIC_READ) && !(f->share & FILE_SHARE_READ))
@@ -87,30 +94,14 @@ public:
     }
 
 private:
-    static std::uintptr_t Key(HANDLE h) { return reinterpret_cast<std::uintptr_t>(h); }
-    HANDLE NextHandle() {
-        next_ += 4;
-        return reinterpret_cast<HANDLE>(next_);
-    }
-    template <class Map>
-    auto Take(Map& map, HANDLE h) -> typename Map::mapped_type {
-        std::lock_guard lock(mutex_);
-        auto it = map.find(Key(h));
-        if (it == map.end())
-            return nullptr;
-        auto value = std::move(it->second);
-        map.erase(it);
-        return value;
-    }
-
+    static constexpr tq::kernel::HandleTable<OpenFile> kFiles{tq::kernel::HandleKind::File};
+    static constexpr tq::kernel::HandleTable<FindState> kFinds{tq::kernel::HandleKind::FileSearch};
     std::mutex mutex_;
-    std::uintptr_t next_ = 0x10000;
-    std::unordered_map<std::uintptr_t, std::unique_ptr<OpenFile>> files_;
-    std::unordered_map<std::uintptr_t, std::unique_ptr<FindState>> finds_;
+    std::vector<OpenFile*> open_;
 };
 
-HandleTable& Handles() {
-    static HandleTable table;
+OpenHandles& Handles() {
+    static OpenHandles table;
     return table;
 }
 
@@ -523,6 +514,11 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
     file->deleteOnClose = flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;
     file->path = native;
     HANDLE handle = Handles().AddFile(std::move(file));
+    if (handle == INVALID_HANDLE_VALUE) {
+        ::close(fd);
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return handle;
+    }
     SetLastError(existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                    : ERROR_SUCCESS);
     return handle;
@@ -694,7 +690,7 @@ BOOL FlushFileBuffers(HANDLE handle) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-    std::unique_ptr<OpenFile> file = Handles().TakeFile(handle);
+    std::shared_ptr<OpenFile> file = Handles().TakeFile(handle);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -1031,7 +1027,7 @@ BOOL FindNextFile(HANDLE find, LPWIN32_FIND_DATA data) {
 }
 
 BOOL FindClose(HANDLE find) {
-    std::unique_ptr<FindState> state = Handles().TakeFind(find);
+    std::shared_ptr<FindState> state = Handles().TakeFind(find);
     if (!state) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -4,11 +4,14 @@
 #include "platform/kernel/memory.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
+
+#include "platform/kernel/handles.h"
 
 namespace {
 
@@ -35,9 +38,16 @@ std::mutex& RegistryMutex() {
     return m;
 }
 
-// Handle -> block; a fixed block's handle is its data pointer.
-std::unordered_map<HGLOBAL, GlobalBlock*>& Handles() {
-    static auto* map = new std::unordered_map<HGLOBAL, GlobalBlock*>();
+// A moveable block's handle comes from the handle space and its slot owns the block. A
+// fixed block's handle is its data pointer, as callers may rely on; those are kept here.
+// The two never meet: a moveable handle's low bits are never those of an allocated
+// address.
+constexpr tq::kernel::HandleTable<GlobalBlock> kMoveable(tq::kernel::HandleKind::GlobalMemory);
+static_assert((static_cast<unsigned>(tq::kernel::HandleKind::GlobalMemory) &
+               (alignof(std::max_align_t) - 1)) != 0);
+
+std::unordered_map<HGLOBAL, std::shared_ptr<GlobalBlock>>& FixedBlocks() {
+    static auto* map = new std::unordered_map<HGLOBAL, std::shared_ptr<GlobalBlock>>();
     return *map;
 }
 // Data pointer -> handle, for GlobalHandle.
@@ -45,10 +55,7 @@ std::unordered_map<const void*, HGLOBAL>& Pointers() {
     static auto* map = new std::unordered_map<const void*, HGLOBAL>();
     return *map;
 }
-std::unordered_set<Heap*>& Heaps() {
-    static auto* set = new std::unordered_set<Heap*>();
-    return *set;
-}
+constexpr tq::kernel::HandleTable<Heap> kHeaps(tq::kernel::HandleKind::Heap);
 
 int g_failNext = 0;
 
@@ -75,13 +82,14 @@ void* RawRealloc(void* data, SIZE_T oldSize, SIZE_T newSize) {
 GlobalBlock* FindBlock(HGLOBAL mem) {
     if (!mem)
         return nullptr;
-    auto it = Handles().find(mem);
-    return it == Handles().end() ? nullptr : it->second;
+    if (GlobalBlock* block = kMoveable.Get(mem))
+        return block;
+    auto it = FixedBlocks().find(mem);
+    return it == FixedBlocks().end() ? nullptr : it->second.get();
 }
 
 Heap* FindHeap(HANDLE heap) {
-    auto* h = static_cast<Heap*>(heap);
-    return h && Heaps().count(h) ? h : nullptr;
+    return kHeaps.Get(heap);
 }
 
 // What a block costs its heap: the size rounded to 8 and a header, as a real heap spends.
@@ -102,17 +110,26 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     std::lock_guard lock(RegistryMutex());
     if (ShouldFail())
         return nullptr;
-    auto* block = new GlobalBlock{nullptr, bytes, flags & ~GMEM_MODIFY, 0};
+    auto owned = std::make_shared<GlobalBlock>(GlobalBlock{nullptr, bytes, flags & ~GMEM_MODIFY, 0});
+    GlobalBlock* block = owned.get();
     const bool moveable = (flags & GMEM_MOVEABLE) != 0;
     if (!(moveable && bytes == 0)) {  // a moveable block of 0 bytes starts discarded
         block->data = RawAlloc(bytes);
-        if (!block->data) {
-            delete block;
+        if (!block->data)
+            return nullptr;
+    }
+    HGLOBAL handle;
+    if (moveable) {
+        void* data = block->data;
+        handle = reinterpret_cast<HGLOBAL>(kMoveable.Add(std::move(owned)));
+        if (!handle) {
+            std::free(data);
             return nullptr;
         }
+    } else {
+        handle = block->data;
+        FixedBlocks()[handle] = std::move(owned);
     }
-    HGLOBAL handle = moveable ? static_cast<HGLOBAL>(block) : block->data;
-    Handles()[handle] = block;
     if (block->data)
         Pointers()[block->data] = handle;
     return handle;
@@ -160,10 +177,12 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     block->data = data;
     block->size = bytes;
     HGLOBAL handle = mem;
-    if (!moveable) {  // a fixed block that moved gets its new address as handle
-        Handles().erase(mem);
+    if (!moveable && data != mem) {  // a fixed block that moved gets its new address as handle
+        auto& fixed = FixedBlocks();
+        std::shared_ptr<GlobalBlock> owned = std::move(fixed[mem]);
+        fixed.erase(mem);
         handle = data;
-        Handles()[handle] = block;
+        fixed[handle] = std::move(owned);
     }
     Pointers()[data] = handle;
     return handle;
@@ -174,12 +193,14 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     GlobalBlock* block = FindBlock(mem);
     if (!block)
         return mem;
-    Handles().erase(mem);
     if (block->data) {
         Pointers().erase(block->data);
         std::free(block->data);
     }
-    delete block;
+    if (block->flags & GMEM_MOVEABLE)
+        kMoveable.Remove(mem);
+    else
+        FixedBlocks().erase(mem);
     return nullptr;
 }
 
@@ -235,11 +256,10 @@ HANDLE HeapCreate(DWORD options, SIZE_T initialSize, SIZE_T maximumSize) {
         return nullptr;
     if (maximumSize != 0 && initialSize > maximumSize)
         return nullptr;
-    auto* heap = new Heap();
+    auto heap = std::make_shared<Heap>();
     heap->options = options;
     heap->maximum = maximumSize;
-    Heaps().insert(heap);
-    return heap;
+    return reinterpret_cast<HANDLE>(kHeaps.Add(std::move(heap)));
 }
 
 BOOL HeapDestroy(HANDLE handle) {
@@ -249,8 +269,7 @@ BOOL HeapDestroy(HANDLE handle) {
         return FALSE;
     for (auto& entry : heap->blocks)
         std::free(entry.first);
-    Heaps().erase(heap);
-    delete heap;
+    kHeaps.Remove(handle);
     return TRUE;
 }
 
@@ -330,11 +349,6 @@ SIZE_T HeapSize(HANDLE handle, DWORD, LPCVOID mem) {
 }
 
 HANDLE GetProcessHeap() {
-    static HANDLE heap = [] {
-        std::lock_guard lock(RegistryMutex());
-        auto* h = new Heap();
-        Heaps().insert(h);
-        return static_cast<HANDLE>(h);
-    }();
+    static HANDLE heap = [] { return reinterpret_cast<HANDLE>(kHeaps.Add(std::make_shared<Heap>())); }();
     return heap;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/kernel/ascii_case.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/system.h"
 
 extern char** environ;
@@ -28,12 +29,26 @@ using tq::EndsWithNoCase;
 struct BuiltinLibrary {
     std::string name;  // lower case
     std::unordered_map<std::string, FARPROC> entries;
+    HMODULE handle = nullptr;
 };
 
 struct Loaded {
     std::string name;  // lower-case base name asked for
     int references = 0;
+    HMODULE handle = nullptr;
 };
+
+// What a module handle stands for: a built-in library or a loaded one (the program too).
+struct ModuleRecord {
+    BuiltinLibrary* builtin = nullptr;
+    void* library = nullptr;  // from dlopen
+};
+
+constexpr tq::kernel::HandleTable<ModuleRecord> kModules(tq::kernel::HandleKind::Module);
+
+HMODULE AddModule(ModuleRecord record) {
+    return reinterpret_cast<HMODULE>(kModules.Add(std::make_shared<ModuleRecord>(record)));
+}
 
 struct Launched {
     pid_t pid = 0;
@@ -54,8 +69,8 @@ ModuleState& State() {
     return state;
 }
 
-void* ProgramHandle() {
-    static void* handle = ::dlopen(nullptr, RTLD_LAZY);
+HMODULE ProgramModule() {
+    static HMODULE handle = AddModule(ModuleRecord{nullptr, ::dlopen(nullptr, RTLD_LAZY)});
     return handle;
 }
 
@@ -75,13 +90,6 @@ std::string BaseName(std::string_view path) {
 BuiltinLibrary* FindBuiltin(const std::string& lowerName) {
     auto it = State().builtins.find(lowerName);
     return it == State().builtins.end() ? nullptr : it->second.get();
-}
-
-bool IsBuiltinHandle(HMODULE module) {
-    for (const auto& [name, library] : State().builtins)
-        if (reinterpret_cast<HMODULE>(library.get()) == module)
-            return true;
-    return false;
 }
 
 // The shared-library names a Windows library name stands for, in search order.
@@ -240,7 +248,11 @@ void RegisterBuiltinLibrary(const char* name,
     for (const auto& [entry, proc] : entries)
         if (entry)
             library->entries[entry] = proc;
-    State().builtins[library->name] = std::move(library);
+    library->handle = AddModule(ModuleRecord{library.get(), nullptr});
+    auto& slot = State().builtins[library->name];
+    if (slot)
+        kModules.Remove(slot->handle);
+    slot = std::move(library);
 }
 
 pid_t LaunchedProcessId(UINT result) {
@@ -303,16 +315,23 @@ HMODULE LoadLibrary(LPCSTR name) {
     {
         std::lock_guard lock(State().mutex);
         if (BuiltinLibrary* builtin = FindBuiltin(base))
-            return reinterpret_cast<HMODULE>(builtin);
+            return builtin->handle;
     }
     // Loaded outside the lock: a library's start-up code may register or load libraries.
     for (const auto& candidate : Candidates(native)) {
         if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             std::lock_guard lock(State().mutex);
             Loaded& loaded = State().loaded[handle];
+            if (!loaded.handle)
+                loaded.handle = AddModule(ModuleRecord{nullptr, handle});
+            if (!loaded.handle) {
+                State().loaded.erase(handle);
+                ::dlclose(handle);
+                break;
+            }
             loaded.name = base;
             ++loaded.references;
-            return reinterpret_cast<HMODULE>(handle);
+            return loaded.handle;
         }
     }
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -328,16 +347,17 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     void* symbol = nullptr;
     {
         std::lock_guard lock(State().mutex);
-        if (IsBuiltinHandle(module)) {
-            auto* library = reinterpret_cast<BuiltinLibrary*>(module);
-            auto it = library->entries.find(name);
-            if (it != library->entries.end())
-                return it->second;
-        } else if (State().loaded.count(module) || module == reinterpret_cast<HMODULE>(ProgramHandle())) {
-            symbol = ::dlsym(module, name);
-        } else {
+        ModuleRecord* record = kModules.Get(module);
+        if (!record) {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
+        }
+        if (record->builtin) {
+            auto it = record->builtin->entries.find(name);
+            if (it != record->builtin->entries.end())
+                return it->second;
+        } else {
+            symbol = ::dlsym(record->library, name);
         }
     }
     if (!symbol) {
@@ -348,32 +368,42 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+    const HMODULE program = ProgramModule();
+    void* library = nullptr;
     {
         std::lock_guard lock(State().mutex);
-        if (IsBuiltinHandle(module) || (module && module == reinterpret_cast<HMODULE>(ProgramHandle())))
-            return TRUE;
-        auto it = State().loaded.find(module);
-        if (!module || it == State().loaded.end()) {
+        ModuleRecord* record = kModules.Get(module);
+        if (!record) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        if (--it->second.references == 0)
+        if (record->builtin || module == program)
+            return TRUE;
+        library = record->library;
+        auto it = State().loaded.find(library);
+        if (it == State().loaded.end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (--it->second.references == 0) {
             State().loaded.erase(it);
+            kModules.Remove(module);
+        }
     }
-    ::dlclose(module);
+    ::dlclose(library);
     return TRUE;
 }
 
 HMODULE GetModuleHandle(LPCSTR name) {
     if (!name)
-        return reinterpret_cast<HMODULE>(ProgramHandle());
+        return ProgramModule();
     std::string base = AsciiLower(BaseName(tq::AnsiPathToNative(name)));
     std::lock_guard lock(State().mutex);
     if (BuiltinLibrary* builtin = FindBuiltin(base))
-        return reinterpret_cast<HMODULE>(builtin);
-    for (const auto& [handle, loaded] : State().loaded)
+        return builtin->handle;
+    for (const auto& [library, loaded] : State().loaded)
         if (loaded.name == base)
-            return reinterpret_cast<HMODULE>(handle);
+            return loaded.handle;
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }

@@ -1,10 +1,13 @@
 #include "platform/kernel/resources.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/kernel/handles.h"
 
 namespace {
 
@@ -170,8 +173,36 @@ int LoadString(HINSTANCE, UINT id, LPSTR buffer, int size) {
     return static_cast<int>(n);
 }
 
+namespace {
+
+// Resource handles come from the handle space, so that LockResource and SizeofResource
+// read only through what FindResource gave. Resources live as long as the program and so
+// do their handles: one for each, made when it is first found.
+constexpr tq::kernel::HandleTable<Resource> kResources(tq::kernel::HandleKind::Resource);
+
+HRSRC HandleOf(const Resource* r) {
+    if (r == nullptr)
+        return nullptr;
+    static std::mutex mutex;
+    static auto* handles = new std::unordered_map<const Resource*, HRSRC>();
+    std::lock_guard lock(mutex);
+    auto [it, inserted] = handles->try_emplace(r, nullptr);
+    if (inserted) {
+        // The tables are static: the slot holds them without owning them.
+        std::shared_ptr<Resource> unowned(const_cast<Resource*>(r), [](Resource*) {});
+        it->second = reinterpret_cast<HRSRC>(kResources.Add(std::move(unowned)));
+    }
+    return it->second;
+}
+
+const Resource* FromHandle(const void* handle) {
+    return kResources.Get(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+}  // namespace
+
 HRSRC FindResource(HMODULE, LPCSTR name, LPCSTR type) {
-    return reinterpret_cast<HRSRC>(const_cast<Resource*>(Lookup(type, name)));
+    return HandleOf(Lookup(type, name));
 }
 
 HRSRC FindResourceEx(HMODULE module, LPCSTR type, LPCSTR name, WORD) {
@@ -179,20 +210,19 @@ HRSRC FindResourceEx(HMODULE module, LPCSTR type, LPCSTR name, WORD) {
 }
 
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {
-    return static_cast<HGLOBAL>(resource);
+    return FromHandle(resource) ? static_cast<HGLOBAL>(resource) : nullptr;
 }
 
 LPVOID LockResource(HGLOBAL resource) {
-    if (resource == nullptr)
+    const Resource* r = FromHandle(resource);
+    if (r == nullptr)
         return nullptr;
-    const auto* r = static_cast<const Resource*>(resource);
     return const_cast<void*>(r->object ? r->object : r->data);
 }
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
-    if (resource == nullptr)
-        return 0;
-    return reinterpret_cast<const Resource*>(resource)->size;
+    const Resource* r = FromHandle(resource);
+    return r ? r->size : 0;
 }
 
 BOOL FreeResource(HGLOBAL) {

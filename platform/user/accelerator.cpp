@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/handles.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
@@ -17,8 +17,10 @@ using namespace tq::user;
 
 namespace {
 
+using AccelTable = std::vector<ACCEL>;
+constexpr tq::kernel::HandleTable<AccelTable> kAccelerators(tq::kernel::HandleKind::Accelerator);
+
 struct Tables {
-    std::unordered_map<ULONG_PTR, std::vector<ACCEL>> byHandle;
     std::map<std::string, HACCEL> loaded;  // a resource loads once, as Windows shares it
 };
 
@@ -28,14 +30,11 @@ Tables& T() {
 }
 
 const std::vector<ACCEL>* Find(HACCEL h) {
-    auto it = T().byHandle.find(reinterpret_cast<ULONG_PTR>(h));
-    return it == T().byHandle.end() ? nullptr : &it->second;
+    return kAccelerators.Get(h);
 }
 
 HACCEL Store(std::vector<ACCEL> entries) {
-    HACCEL h = reinterpret_cast<HACCEL>(NextHandleValue());
-    T().byHandle.emplace(reinterpret_cast<ULONG_PTR>(h), std::move(entries));
-    return h;
+    return reinterpret_cast<HACCEL>(kAccelerators.Add(std::make_shared<AccelTable>(std::move(entries))));
 }
 
 const ACCEL* Match(const std::vector<ACCEL>& table, const MSG& msg) {
@@ -122,7 +121,7 @@ HACCEL CreateAcceleratorTable(LPACCEL entries, int count) {
 }
 
 BOOL DestroyAcceleratorTable(HACCEL table) {
-    return T().byHandle.erase(reinterpret_cast<ULONG_PTR>(table)) != 0 ? TRUE : FALSE;
+    return kAccelerators.Remove(table) != nullptr ? TRUE : FALSE;
 }
 
 int CopyAcceleratorTable(HACCEL table, LPACCEL entries, int count) {

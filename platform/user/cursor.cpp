@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/kernel/handles.h"
 #include "platform/user/window_internal.h"
 
 using namespace tq::user;
@@ -12,9 +13,10 @@ namespace {
 
 // Cursors and icons have no pixels until a display draws them; a handle stands for its
 // resource name and lives as long as the process.
+constexpr tq::kernel::HandleTable<std::string> kShapeNames(tq::kernel::HandleKind::Cursor);
+
 struct Shapes {
     std::map<std::pair<bool, std::string>, ULONG_PTR> byName;  // (is icon, name)
-    std::map<ULONG_PTR, std::string> names;
     HCURSOR current = nullptr;
     int showCount = 0;
 };
@@ -36,8 +38,7 @@ ULONG_PTR Load(bool icon, HINSTANCE instance, LPCSTR name) {
     auto& s = S();
     auto [it, inserted] = s.byName.try_emplace(std::make_pair(icon, key), 0);
     if (inserted) {
-        it->second = NextHandleValue();
-        s.names[it->second] = ResourceName(name);
+        it->second = kShapeNames.Add(std::make_shared<std::string>(ResourceName(name)));
     }
     return it->second;
 }
@@ -75,9 +76,8 @@ BOOL DestroyIcon(HICON) {
 namespace tq {
 
 const char* CursorName(HCURSOR cursor) {
-    auto& n = S().names;
-    auto it = n.find(reinterpret_cast<ULONG_PTR>(cursor));
-    return it == n.end() ? "" : it->second.c_str();
+    const std::string* name = kShapeNames.Get(cursor);
+    return name == nullptr ? "" : name->c_str();
 }
 
 const char* IconName(HICON icon) {

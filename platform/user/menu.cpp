@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/handles.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/automation.h"
 #include "platform/user/message_queue.h"
@@ -37,25 +37,18 @@ struct Menu {
     std::vector<Item> items;
 };
 
-std::unordered_map<ULONG_PTR, std::unique_ptr<Menu>>& Menus() {
-    static std::unordered_map<ULONG_PTR, std::unique_ptr<Menu>> menus;
-    return menus;
-}
+// A pop-up's handle doubles as its command id (a UINT), which the window manager's narrow
+// handles fit.
+constexpr tq::kernel::HandleTable<Menu> kMenus(tq::kernel::HandleKind::Menu);
 
 Menu* GetMenuObject(HMENU h) {
-    if (h == nullptr) {
-        return nullptr;
-    }
-    auto it = Menus().find(reinterpret_cast<ULONG_PTR>(h));
-    return it == Menus().end() ? nullptr : it->second.get();
+    return kMenus.Get(h);
 }
 
 HMENU NewMenu(bool popup) {
-    HMENU h = reinterpret_cast<HMENU>(NextHandleValue());
-    auto m = std::make_unique<Menu>();
+    auto m = std::make_shared<Menu>();
     m->popup = popup;
-    Menus().emplace(reinterpret_cast<ULONG_PTR>(h), std::move(m));
-    return h;
+    return reinterpret_cast<HMENU>(kMenus.Add(std::move(m)));
 }
 
 struct Location {
@@ -122,13 +115,10 @@ Item MakeItem(UINT flags, UINT_PTR newId, LPCSTR newItem) {
 }
 
 void DestroyRecursive(HMENU h, int depth) {
-    auto& menus = Menus();
-    auto found = menus.find(reinterpret_cast<ULONG_PTR>(h));
-    if (found == menus.end()) {
+    std::shared_ptr<Menu> m = kMenus.Remove(h);
+    if (m == nullptr) {
         return;
     }
-    std::unique_ptr<Menu> m = std::move(found->second);
-    menus.erase(found);
     if (depth < 32) {
         for (const Item& it : m->items) {
             if ((it.flags & MF_POPUP) != 0) {

@@ -8,6 +8,8 @@
 #include <deque>
 #include <thread>
 
+#include "platform/kernel/handles.h"
+#include "platform/kernel/out_of_memory.h"
 #include "platform/user/automation.h"
 #include "platform/user/input.h"
 #include "platform/user/timer.h"
@@ -313,7 +315,8 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetLastErrorCode(1400);
         return 0;
     }
-    return w->proc(hwnd, msg, wParam, lParam);
+    const WNDPROC proc = w->proc;
+    return tq::CallOrOutOfMemory([&] { return proc(hwnd, msg, wParam, lParam); }, LRESULT{0});
 }
 
 void PostQuitMessage(int exitCode) {
@@ -345,8 +348,12 @@ LRESULT DispatchMessage(const MSG* msg) {
             if (t.hwnd == msg->hwnd && t.id == msg->wParam &&
                 reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
                 TIMERPROC proc = t.proc;
-                proc(msg->hwnd, WM_TIMER, msg->wParam, MessageClock());
-                return 0;
+                return tq::CallOrOutOfMemory(
+                    [&] {
+                        proc(msg->hwnd, WM_TIMER, msg->wParam, MessageClock());
+                        return LRESULT{0};
+                    },
+                    LRESULT{0});
             }
         }
         return 0;
@@ -425,11 +432,19 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 
 // ---- message filter hooks ----
 
+namespace {
+constexpr tq::kernel::HandleTable<int> kHooks(tq::kernel::HandleKind::Hook);
+}  // namespace
+
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
     if (proc == nullptr || idHook != WH_MSGFILTER) {
         return nullptr;  // only the modal loops' message filter exists here
     }
-    HHOOK handle = reinterpret_cast<HHOOK>(NextHandleValue());
+    // The slot holds nothing: the chain keeps the hooks, the handle only has to be unique.
+    HHOOK handle = reinterpret_cast<HHOOK>(kHooks.Add(std::make_shared<int>(idHook)));
+    if (handle == nullptr) {
+        return nullptr;
+    }
     auto& hooks = Q().hooks;
     hooks.insert(hooks.begin(), Hook{handle, idHook, proc});
     return handle;
@@ -442,6 +457,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
         return FALSE;
     }
     hooks.erase(it);
+    kHooks.Remove(hook);
     return TRUE;
 }
 

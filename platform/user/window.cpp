@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
+#include "platform/kernel/handles.h"
 #include "platform/user/menu.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
@@ -12,6 +12,7 @@
 #include "platform/user/paint_hooks.h"
 #include "platform/user/window_internal.h"
 #if __has_include("platform/kernel/system.h")
+#include "platform/kernel/out_of_memory.h"
 #include "platform/kernel/system.h"
 #define TQ_HAVE_SET_LAST_ERROR 1
 #endif
@@ -19,8 +20,15 @@
 namespace tq::user {
 namespace {
 
+// Windows live in their handles' slots: a destroyed window's handle is refused at once.
+constexpr tq::kernel::HandleTable<Window> kWindows(tq::kernel::HandleKind::Window);
+
+HWND AddWindow(std::shared_ptr<Window> w) {
+    w->handle = reinterpret_cast<HWND>(kWindows.Add(w));
+    return w->handle;
+}
+
 struct WindowTable {
-    std::unordered_map<ULONG_PTR, std::unique_ptr<Window>> byHandle;
     Window* desktop = nullptr;
     HWND focus = nullptr;
     HWND active = nullptr;
@@ -33,6 +41,7 @@ WindowTable& Table() {
     return table;
 }
 
+constexpr DWORD kErrorNotEnoughMemory = 8;
 constexpr DWORD kErrorInvalidWindowHandle = 1400;
 constexpr DWORD kErrorTlwWithWsChild = 1406;
 constexpr DWORD kErrorCannotFindWndClass = 1407;
@@ -44,14 +53,6 @@ LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-ULONG_PTR NextHandleValue() {
-    // Handles stay below 2^32 so that a window handle survives a trip through a 32-bit
-    // field (the DDE "-w" argument); they are never reused within a run.
-    static ULONG_PTR next = 0x10010;
-    next += 2;
-    return next;
-}
-
 void SetLastErrorCode(DWORD code) {
 #ifdef TQ_HAVE_SET_LAST_ERROR
     SetLastError(code);
@@ -61,12 +62,7 @@ void SetLastErrorCode(DWORD code) {
 }
 
 Window* Get(HWND hwnd) {
-    if (hwnd == nullptr) {
-        return nullptr;
-    }
-    auto& t = Table();
-    auto it = t.byHandle.find(reinterpret_cast<ULONG_PTR>(hwnd));
-    return it == t.byHandle.end() ? nullptr : it->second.get();
+    return kWindows.Get(hwnd);
 }
 
 Window* GetOrFail(HWND hwnd) {
@@ -87,8 +83,7 @@ int ExtraSlotOf(int offset, int byteCount) {
 Window* Desktop() {
     auto& t = Table();
     if (t.desktop == nullptr) {
-        auto w = std::make_unique<Window>();
-        w->handle = reinterpret_cast<HWND>(NextHandleValue());
+        auto w = std::make_shared<Window>();
         w->cls = std::make_shared<WindowClass>();
         w->cls->name = "#32769";
         w->cls->proc = DesktopProc;
@@ -96,7 +91,7 @@ Window* Desktop() {
         w->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
         w->rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         t.desktop = w.get();
-        t.byHandle.emplace(reinterpret_cast<ULONG_PTR>(w->handle), std::move(w));
+        AddWindow(std::move(w));
     }
     return t.desktop;
 }
@@ -248,7 +243,7 @@ void FreeSubtree(Window* w) {
     }
     w->cls->windowCount--;
     Unlink(w);
-    t.byHandle.erase(reinterpret_cast<ULONG_PTR>(h));
+    kWindows.Remove(h);
 }
 
 void ParentNotify(Window* child, UINT event) {
@@ -333,9 +328,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     width = std::max(width, 0);
     height = std::max(height, 0);
 
-    auto owned = std::make_unique<Window>();
+    auto owned = std::make_shared<Window>();
     Window* w = owned.get();
-    w->handle = reinterpret_cast<HWND>(NextHandleValue());
     w->cls = cls;
     w->proc = cls->proc;
     w->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
@@ -344,6 +338,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w->owner = ownerWindow;
     w->instance = instance;
     w->extra.assign(static_cast<size_t>(cls->cbWndExtra + 3) / 4, 0);
+    HWND h = AddWindow(std::move(owned));
+    if (h == nullptr) {
+        SetLastErrorCode(kErrorNotEnoughMemory);
+        return nullptr;
+    }
     if ((style & WS_CHILD) != 0) {
         w->id = reinterpret_cast<UINT_PTR>(menu);
     } else {
@@ -352,8 +351,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         }
         w->menu = menu;
     }
-    HWND h = w->handle;
-    t.byHandle.emplace(reinterpret_cast<ULONG_PTR>(h), std::move(owned));
     cls->windowCount++;
     if ((style & WS_CHILD) != 0) {
         parentWindow->children.push_back(w);  // children join at the bottom: creation order is tab order
@@ -508,7 +505,10 @@ BOOL IsWindow(HWND hwnd) {
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
+    if (proc == nullptr) {
+        return 0;
+    }
+    return tq::CallOrOutOfMemory([&] { return proc(hwnd, msg, wParam, lParam); }, LRESULT{0});
 }
 
 // ---- window data ----

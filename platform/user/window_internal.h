@@ -79,8 +79,6 @@ Window* GetOrFail(HWND hwnd);
 int ExtraSlotOf(int offset, int byteCount);
 Window* Desktop();
 bool IsTopLevel(const Window* w);
-// Windows' own handle values: increasing, never reused in a run.
-ULONG_PTR NextHandleValue();
 
 // Frame widths of the non-client area for a window's styles.
 RECT NonClientInsets(const Window* w);

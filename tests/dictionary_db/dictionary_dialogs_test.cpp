@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,13 +27,6 @@
 
 namespace tq::test {
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
 
 // No password in a Messages line, a box or a prompt's text.
 void ExpectNoPasswordShown(const DisplayCapture& capture, const std::vector<std::string>& passwords) {

@@ -14,6 +14,16 @@ namespace tq::test {
 
 inline constexpr const char* kAdminPassword = "Sesame Open 42";
 
+// A text with a-z made capitals, to look for a word in whatever case it was shown.
+inline std::string Upper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return s;
+}
+
 // One number from a query run directly; -1 when it fails.
 inline long QueryNumber(const std::string& sql) {
     DbCursor c = AllocateCursor(nullptr);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,13 +13,6 @@
 
 namespace tq::test {
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
 
 // No password, in any case, in any line or box the run showed.
 void ExpectNoPasswordShown(const DisplayCapture& capture, const std::vector<std::string>& passwords) {

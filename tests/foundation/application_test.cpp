@@ -7,7 +7,9 @@
 #include "foundation/application_entry.h"
 #include "foundation/memory_block.h"
 #include "foundation/template_variables.h"
+#include "platform/kernel/out_of_memory.h"
 #include "platform/user/automation.h"
+#include "tests/foundation/box_log.h"
 
 // The application and printing subsystems stand in here as the shell will call: the
 // start-up makes a main window, the exit remembers it ran.
@@ -92,6 +94,31 @@ TEST_F(ApplicationTest, InstanceStartUpSetsTheProgramVariables) {
     EXPECT_EQ(Variable("@PROG"), "T-Quorvane Dictionary");
     EXPECT_EQ(Variable("@VERSION"), "Release 4.2");
     EXPECT_EQ(Variable("@MODEL"), "(untitled)");
+}
+
+LRESULT CALLBACK GreedyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_USER) {
+        throw std::bad_alloc();
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(ApplicationTest, MemoryRunningOutUnderAMessageIsToldOnceAndTheRunGoesOn) {
+    ASSERT_EQ(StartApplicationInstance(nullptr, nullptr, nullptr, SW_SHOWDEFAULT), 1);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = GreedyProc;
+    wc.lpszClassName = "AppTestGreedy";
+    RegisterClass(&wc);
+    HWND greedy = CreateWindow("AppTestGreedy", "Greedy", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    const auto boxes = tq::test::BoxesShownBy([&] { EXPECT_EQ(SendMessage(greedy, WM_USER, 0, 0), 0); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Fatal Error");
+    EXPECT_EQ(boxes[0].text, "Can't allocate enough memory !!!");
+    EXPECT_TRUE(IsWindow(greedy));
+    DestroyWindow(greedy);
+    UnregisterClass("AppTestGreedy", nullptr);
+    tq::SetOutOfMemoryHandler(nullptr);
 }
 
 LRESULT CALLBACK DeskTopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

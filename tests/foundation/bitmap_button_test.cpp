@@ -10,34 +10,17 @@
 #include "foundation/messages_window.h"
 #include "foundation/status_bar.h"
 #include "platform/gdi/window_dc.h"
-#include "tests/platform/user_test_support.h"
+#include "tests/support/glyph.h"
+#include "tests/support/parent_window_test.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
 namespace {
 
-class BitmapButtonTest : public UserTest {
+class BitmapButtonTest : public ParentWindowTest {
 protected:
-    void SetUp() override {
-        UserTest::SetUp();
-        parent = MakeTop("Parent");
-        MoveWindow(parent, 0, 0, 400, 300, TRUE);
-    }
-    // The (code, id) pairs the buttons posted to the parent.
-    std::vector<std::pair<int, int>> Notifications() {
-        automation::PumpMessages();
-        std::vector<std::pair<int, int>> out;
-        for (const Logged& l : rec().log) {
-            if (l.hwnd == parent && l.msg == WM_COMMAND) {
-                out.emplace_back(HIWORD(l.wParam), static_cast<short>(LOWORD(l.wParam)));
-            }
-        }
-        rec().log.clear();
-        return out;
-    }
     void Press(HWND b, int x, int y) { automation::MouseButton(b, x, y, WM_LBUTTONDOWN); }
     void Release(HWND b, int x, int y) { automation::MouseButton(b, x, y, WM_LBUTTONUP); }
-    HWND parent = nullptr;
 };
 
 using Events = std::vector<std::pair<int, int>>;
@@ -104,23 +87,6 @@ TEST_F(BitmapButtonTest, ADisabledButtonIgnoresTheMouse) {
     }
 }
 
-HBITMAP MakeGlyph(COLORREF colour) {
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 15);
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    RECT all{0, 0, 16, 15};
-    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT mark{3, 3, 13, 12};
-    FillRect(memory, &mark, brush);
-    DeleteObject(brush);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return bitmap;
-}
-
 TEST_F(BitmapButtonTest, PictureOfAToolBarStatusBarAndMessagesWindow) {
     std::vector<HBITMAP> glyphs;
     const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 140, 0), RGB(0, 0, 200), RGB(200, 160, 0)};
@@ -143,8 +109,7 @@ TEST_F(BitmapButtonTest, PictureOfAToolBarStatusBarAndMessagesWindow) {
         InvalidateRect(GetDlgItem(parent, 100 + i), nullptr, TRUE);
         UpdateWindow(GetDlgItem(parent, 100 + i));
     }
-    const char* dir = std::getenv("TQ_PNG_DIR");
-    const std::string out = dir != nullptr ? dir : MakeScratchDir();
+    const std::string out = PictureDir();
     EXPECT_TRUE(gdi::SaveWindowPng(parent, out + "/tool_buttons.png"));
     CloseMessagesWindow(false);
     DestroyWindow(parent);

@@ -13,6 +13,7 @@
 #include "platform/user/window.h"
 #include "platform/user/window_class.h"
 #include "tests/foundation/box_log.h"
+#include "tests/support/stand_in_dialog.h"
 
 namespace {
 
@@ -20,22 +21,13 @@ constexpr int kField = 101;
 constexpr int kOther = 102;
 constexpr int kList = 103;
 
-LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 // A window standing in for a dialog: an OK button place-holder (id 1), two fields and a list.
 class DialogControls : public ::testing::Test {
 protected:
     void SetUp() override {
         tq::automation::Reset();
         tq::RegisterStandardControls();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DialogProc;
-        wc.lpszClassName = "TestFieldDialog";
-        RegisterClass(&wc);
-        dialog = CreateWindow("TestFieldDialog", "Fields", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-                              nullptr, nullptr, nullptr, nullptr);
+        dialog = tq::test::CreateStandInDialog("TestFieldDialog", "Fields", 300, 200);
         ok = Child("Edit", 1, 0);
         Child("Edit", kField, 30);
         Child("Edit", kOther, 60);
@@ -43,14 +35,12 @@ protected:
         SetActiveWindow(dialog);
     }
     void TearDown() override {
-        DestroyWindow(dialog);
-        UnregisterClass("TestFieldDialog", nullptr);
+        tq::test::DestroyStandInDialog(dialog, "TestFieldDialog");
         FreeVariables();
         tq::automation::Reset();
     }
     HWND Child(const char* cls, int id, int y) {
-        return CreateWindow(cls, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, y, 100, 22, dialog,
-                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+        return tq::test::CreateChildControl(dialog, cls, id, WS_TABSTOP, 10, y, 100, 22);
     }
     std::string Field(int id = kField) {
         char text[64] = {};
@@ -262,7 +252,7 @@ TEST_F(DialogControls, CommandsCarryTheItemAndItsCode) {
     EXPECT_EQ(seen[0].first, MAKEWPARAM(kField, EN_CHANGE));
     EXPECT_EQ(reinterpret_cast<HWND>(seen[0].second), GetDlgItem(dialog, kField));
     EXPECT_EQ(seen[1].first, MAKEWPARAM(kList, 2));
-    SetWindowLong(dialog, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(DialogProc));
+    SetWindowLong(dialog, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProc));
 }
 
 }  // namespace

@@ -27,11 +27,6 @@ std::string Text(HWND hwnd) {
     return buffer;
 }
 
-std::string PngPath(const std::string& name) {
-    const char* dir = std::getenv("TQ_PNG_DIR");
-    return (dir != nullptr ? std::string(dir) : MakeScratchDir()) + "/" + name;
-}
-
 TEST_F(DialogKitTest, TheQuestionDialogGivesFiveAnswersAndItsFlags) {
     struct Case {
         int button;

@@ -21,11 +21,6 @@
 namespace tq::test {
 namespace {
 
-std::string PngPath(const std::string& name) {
-    const char* dir = std::getenv("TQ_PNG_DIR");
-    return (dir != nullptr ? std::string(dir) : MakeScratchDir()) + "/" + name;
-}
-
 class FileDialogsTest : public UserTest {
 protected:
     void SetUp() override {

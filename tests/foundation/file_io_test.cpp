@@ -380,7 +380,7 @@ TEST_F(FileIoTest, HexLinesRoundTrip) {
     EXPECT_STREQ(line, "next");
     CloseFileStream(s);
 
-    file = WriteWith("run.txt", [&](FileStream* s) { WriteHexLines(s, bytes.data(), 121, 0); });
+    file = WriteWith("run.txt", [&](FileStream* out) { WriteHexLines(out, bytes.data(), 121, 0); });
     EXPECT_EQ(file.size(), 242u);  // one unbroken run of digits
     EXPECT_EQ(file.find('\\'), std::string::npos);
 

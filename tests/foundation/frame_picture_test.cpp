@@ -22,6 +22,7 @@
 #include "platform/gdi/png.h"
 #include "platform/gdi/window_dc.h"
 #include "tests/platform/user_test_support.h"
+#include "tests/support/glyph.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -30,24 +31,6 @@ namespace {
 constexpr COLORREF kFace = RGB(192, 192, 192);
 constexpr COLORREF kShadow = RGB(128, 128, 128);
 constexpr COLORREF kLight = RGB(255, 255, 255);
-
-// A stand-in glyph for a bitmap the resources do not have.
-HBITMAP MakeGlyph(COLORREF colour) {
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 15);
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    RECT all{0, 0, 16, 15};
-    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT mark{3, 3, 13, 12};
-    FillRect(memory, &mark, brush);
-    DeleteObject(brush);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return bitmap;
-}
 
 bool IsDark(COLORREF c) {
     return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96;
@@ -136,8 +119,7 @@ TEST_F(FramePictureTest, FrameWithToolBarStatusBarAndMessagesWindow) {
     ReleaseDC(messages, messagesDc);
     SelectObject(memory, old);
     DeleteDC(memory);
-    const char* dir = std::getenv("TQ_PNG_DIR");
-    const std::string out = dir != nullptr ? dir : MakeScratchDir();
+    const std::string out = PictureDir();
     EXPECT_TRUE(gdi::SaveBitmapPng(picture, out + "/frame_with_bars.png"));
     DeleteObject(picture);
 
@@ -202,8 +184,7 @@ TEST_F(FramePictureTest, TheDeskTopWithItsStandardBarAndNoDocument) {
     DisableDocumentButtons();
     SetStatusBarText(GetFrameStatusBar(nullptr), "Ready", FALSE);
     RedrawWindow(desk, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    const char* dir = std::getenv("TQ_PNG_DIR");
-    const std::string out = dir != nullptr ? dir : MakeScratchDir();
+    const std::string out = PictureDir();
     EXPECT_TRUE(gdi::SaveWindowPng(desk, out + "/desktop.png"));
 
     HWND bar = GetFrameToolBar(nullptr);

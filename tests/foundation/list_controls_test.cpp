@@ -14,6 +14,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "platform/user/window_class.h"
+#include "tests/support/stand_in_dialog.h"
 
 namespace {
 
@@ -22,21 +23,12 @@ constexpr int kSorted = 201;
 constexpr int kMulti = 202;
 constexpr int kCombo = 203;
 
-LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 class ListControls : public ::testing::Test {
 protected:
     void SetUp() override {
         tq::automation::Reset();
         tq::RegisterStandardControls();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DialogProc;
-        wc.lpszClassName = "TestListDialog";
-        RegisterClass(&wc);
-        dialog = CreateWindow("TestListDialog", "Lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
-                              nullptr, nullptr, nullptr, nullptr);
+        dialog = tq::test::CreateStandInDialog("TestListDialog", "Lists", 400, 300);
         Child("Edit", 1, 0, 0);  // the dialog's control 1
         Child("ListBox", kList, 0, 30);
         Child("ListBox", kSorted, LBS_SORT, 130);
@@ -47,13 +39,11 @@ protected:
         SetActiveWindow(dialog);
     }
     void TearDown() override {
-        DestroyWindow(dialog);
-        UnregisterClass("TestListDialog", nullptr);
+        tq::test::DestroyStandInDialog(dialog, "TestListDialog");
         tq::automation::Reset();
     }
     HWND Child(const char* cls, int id, DWORD style, int y, int x = 10) {
-        return CreateWindow(cls, "", WS_CHILD | WS_VISIBLE | style, x, y, 100, 90, dialog,
-                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+        return tq::test::CreateChildControl(dialog, cls, id, style, x, y, 100, 90);
     }
     void Fill(int id, std::initializer_list<const char*> texts) {
         for (const char* t : texts)

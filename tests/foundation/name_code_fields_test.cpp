@@ -15,16 +15,13 @@
 #include "platform/user/window_class.h"
 #include "platform/windows.h"
 #include "tests/foundation/box_log.h"
+#include "tests/support/stand_in_dialog.h"
 
 namespace {
 
 constexpr int kName = 101;
 constexpr int kCode = 102;
 constexpr int kList = 103;
-
-LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
 
 class NameCodeFields : public ::testing::Test {
 protected:
@@ -33,12 +30,7 @@ protected:
         tq::RegisterStandardControls();
         SetDefaultNameRules();
         SetDefaultCodeRules();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DialogProc;
-        wc.lpszClassName = "TestNameCodeDialog";
-        RegisterClass(&wc);
-        dialog = CreateWindow("TestNameCodeDialog", "Object", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
-                              300, nullptr, nullptr, nullptr, nullptr);
+        dialog = tq::test::CreateStandInDialog("TestNameCodeDialog", "Object", 400, 300);
         Child("Edit", kName, 10);
         Child("Edit", kCode, 40);
         Child("ListBox", kList, 70);
@@ -46,13 +38,11 @@ protected:
     }
     void TearDown() override {
         DestroyControlRecordTable(dialog, kList);
-        DestroyWindow(dialog);
-        UnregisterClass("TestNameCodeDialog", nullptr);
+        tq::test::DestroyStandInDialog(dialog, "TestNameCodeDialog");
         tq::automation::Reset();
     }
     void Child(const char* cls, int id, int y) {
-        CreateWindow(cls, "", WS_CHILD | WS_VISIBLE, 10, y, 200, 24, dialog,
-                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+        tq::test::CreateChildControl(dialog, cls, id, 0, 10, y, 200, 24);
     }
     std::string Text(int id) {
         char text[256];

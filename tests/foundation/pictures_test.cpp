@@ -9,6 +9,7 @@
 #include "foundation/memory_block.h"
 #include "foundation/pictures.h"
 #include "platform/windows.h"
+#include "tests/foundation/recorded_picture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -23,20 +24,6 @@ protected:
     char buf[tq::kPathChars];
 };
 
-HGLOBAL RecordedPicture() {
-    HDC mdc = CreateMetaFile(nullptr);
-    Rectangle(mdc, 0, 0, 100, 50);
-    for (int i = 0; i < 40; ++i)
-        LineTo(mdc, i * 3, i);
-    HMETAFILE mf = CloseMetaFile(mdc);
-    std::vector<BYTE> bits(GetMetaFileBitsEx(mf, 0, nullptr));
-    GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteMetaFile(mf);
-    BYTE header[22];
-    tq::gdi::BuildPlaceableHeader({0, 0, 2002, 975, 720}, header);
-    return tq::PictureFromPlaceable(header, bits.data(), bits.size());
-}
-
 std::vector<BYTE> MetaBits(HGLOBAL picture) {
     auto* p = static_cast<PictureRecord*>(GlobalLock(picture));
     std::vector<BYTE> bits(GetMetaFileBitsEx(p->metafile, 0, nullptr));
@@ -46,7 +33,7 @@ std::vector<BYTE> MetaBits(HGLOBAL picture) {
 }
 
 TEST_F(Pictures, PictureSurvivesItsHexadecimalTextUnchanged) {
-    HGLOBAL picture = RecordedPicture();
+    HGLOBAL picture = tq::test::RecordedPicture();
     ASSERT_NE(picture, nullptr);
     auto* p = static_cast<PictureRecord*>(GlobalLock(picture));
     EXPECT_EQ(p->xExt, 7062);  // 2002 x 2540 / 720
@@ -67,7 +54,7 @@ TEST_F(Pictures, PictureSurvivesItsHexadecimalTextUnchanged) {
 }
 
 TEST_F(Pictures, RefusesZeroUnitsWrongKeysAndBrokenBits) {
-    HGLOBAL picture = RecordedPicture();
+    HGLOBAL picture = tq::test::RecordedPicture();
     const std::vector<BYTE> bits = MetaBits(picture);
     DeletePicture(picture);
     BYTE header[22];
@@ -81,7 +68,7 @@ TEST_F(Pictures, RefusesZeroUnitsWrongKeysAndBrokenBits) {
 }
 
 TEST_F(Pictures, PlaceableFileRoundTrips) {
-    HGLOBAL picture = RecordedPicture();
+    HGLOBAL picture = tq::test::RecordedPicture();
     std::snprintf(buf, sizeof buf, "%s/p.wmf", dir.c_str());
     ASSERT_EQ(WritePlaceableMetafile(nullptr, picture, buf), 1);
     HGLOBAL back = ReadPlaceableMetafile(nullptr, buf);
@@ -129,7 +116,7 @@ TEST_F(Pictures, BitmapSurvivesItsHexadecimalTextAndBmpFile) {
 }
 
 TEST_F(Pictures, NaturalSizeInLogicalUnitsKeepsTheCentre) {
-    HGLOBAL picture = RecordedPicture();  // 7062 x 3439 hundredths of a millimetre
+    HGLOBAL picture = tq::test::RecordedPicture();  // 7062 x 3439 hundredths of a millimetre
     LogRect r{5000, 5000, 5001, 5001};
     ASSERT_EQ(GetPictureSizeRect(picture, &r), 1);
     EXPECT_EQ(GetLogRectWidth(&r), 20018);

@@ -20,6 +20,7 @@
 #include "platform/windows.h"
 #include "tests/foundation/box_log.h"
 #include "tests/support/dialog_template.h"
+#include "tests/support/stand_in_dialog.h"
 
 namespace {
 
@@ -158,14 +159,8 @@ protected:
         tq::RegisterStandardControls();
         SetDefaultNameRules();
         SetDefaultCodeRules();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "TestGridCellsDialog";
-        RegisterClass(&wc);
-        dialog = CreateWindow("TestGridCellsDialog", "Projects", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                              200, nullptr, nullptr, nullptr, nullptr);
-        CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, dialog,
-                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kList)), nullptr, nullptr);
+        dialog = tq::test::CreateStandInDialog("TestGridCellsDialog", "Projects", 300, 200);
+        tq::test::CreateChildControl(dialog, "ListBox", kList, 0, 0, 0, 200, 100);
         ColumnDef defs[2];
         InitColumnDefEntry(defs, kNameCol, "NAME", CELL_TEXT, 30);
         InitColumnDefEntry(defs, kCodeCol, "CODE", CELL_TEXT, 30);
@@ -175,8 +170,7 @@ protected:
     }
     void TearDown() override {
         DestroyControlRecordTable(dialog, kList);
-        DestroyWindow(dialog);
-        UnregisterClass("TestGridCellsDialog", nullptr);
+        tq::test::DestroyStandInDialog(dialog, "TestGridCellsDialog");
         tq::automation::Reset();
     }
     TableRecord* Row(const char* name, const char* code) {

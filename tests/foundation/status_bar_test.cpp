@@ -103,8 +103,7 @@ TEST_F(StatusBarTest, PictureOfAFrameWithItsBarAndTheMessagesWindow) {
     AppendToMessagesWindow(frame, "SQL warning 01004: string data, right truncated");
     UpdateWindow(frame);
     UpdateWindow(GetMessagesDialog());
-    const char* dir = std::getenv("TQ_PNG_DIR");
-    const std::string out = dir != nullptr ? dir : MakeScratchDir();
+    const std::string out = PictureDir();
     EXPECT_TRUE(gdi::SaveWindowPng(frame, out + "/status_bar.png"));
     EXPECT_TRUE(gdi::SaveWindowPng(GetMessagesDialog(), out + "/messages_window.png"));
     CloseMessagesWindow(false);

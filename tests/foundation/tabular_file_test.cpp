@@ -13,6 +13,7 @@
 #include "foundation/record_table.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
+#include "tests/foundation/recorded_picture.h"
 #include "tests/support/model_file_samples.h"
 #include "tests/support/test_env.h"
 
@@ -69,21 +70,6 @@ HGLOBAL MakeDib(int width, int height) {
     for (DWORD i = 0; i < image; ++i)
         bytes.push_back(static_cast<char>(i * 7 + 3));
     return GlobalBytes(bytes, false);
-}
-
-// A recorded picture of `shapes` lines, 7062 x 3439 hundredths of a millimetre.
-HGLOBAL MakePicture(int shapes) {
-    HDC mdc = CreateMetaFile(nullptr);
-    Rectangle(mdc, 0, 0, 100, 50);
-    for (int i = 0; i < shapes; ++i)
-        LineTo(mdc, i * 3, i);
-    HMETAFILE mf = CloseMetaFile(mdc);
-    std::vector<BYTE> bits(GetMetaFileBitsEx(mf, 0, nullptr));
-    GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteMetaFile(mf);
-    BYTE header[22];
-    tq::gdi::BuildPlaceableHeader({0, 0, 2002, 975, 720}, header);
-    return tq::PictureFromPlaceable(header, bits.data(), bits.size());
 }
 
 // What a picture holds: its extents and its metafile's bits.
@@ -395,7 +381,7 @@ TEST_F(TabularFile, RoundTripsValuesOfEveryKind) {
     tq::SetRecordCellHandle(w, 7, GlobalBytes(accented + "\r\nsecond line", true));
     std::string blob("\x00\xff\x10\x80", 4);
     tq::SetRecordCellHandle(w, 8, GlobalBytes(blob, false));
-    tq::SetRecordCellHandle(w, 9, MakePicture(10));
+    tq::SetRecordCellHandle(w, 9, tq::test::RecordedPicture(10));
     Written([&](FileStream* s) {
         return WriteBeginTable(s, "QELTEST") && WriteTableColumns(s, t.get()) &&
                WriteBeginData(s, "QELTEST") && WriteTableRow(s, w) && WriteEndTable(s, "QELTEST");
@@ -439,8 +425,9 @@ TEST_F(TabularFile, BitmapsAndPicturesSurviveAModelFileByteForByte) {
         HGLOBAL dib, picture;
     };
     // Several hexadecimal lines each, one line each, and no picture at all.
-    const Row rows[] = {
-        {MakeDib(20, 10), MakePicture(60)}, {MakeDib(1, 1), MakePicture(0)}, {nullptr, nullptr}};
+    const Row rows[] = {{MakeDib(20, 10), tq::test::RecordedPicture(60)},
+                        {MakeDib(1, 1), tq::test::RecordedPicture(0)},
+                        {nullptr, nullptr}};
     auto writeTable = [&](FileStream* s, const RecordTable* table, auto&& eachRow) {
         return WriteBeginTable(s, "QELPICT") && WriteTableColumns(s, table) && WriteBeginData(s, "QELPICT") &&
                eachRow(s) && WriteEndTable(s, "QELPICT");

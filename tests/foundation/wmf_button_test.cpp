@@ -8,7 +8,7 @@
 #include "foundation/pictures.h"
 #include "foundation/wmf_button.h"
 #include "platform/gdi/metafile.h"
-#include "tests/platform/user_test_support.h"
+#include "tests/support/parent_window_test.h"
 
 namespace tq::test {
 namespace {
@@ -38,25 +38,8 @@ HGLOBAL RedPicture() {
     return tq::PictureFromPlaceable(header, bits.data(), bits.size());
 }
 
-class WmfButtonTest : public UserTest {
+class WmfButtonTest : public ParentWindowTest {
 protected:
-    void SetUp() override {
-        UserTest::SetUp();
-        parent = MakeTop("Parent");
-        MoveWindow(parent, 0, 0, 400, 300, TRUE);
-    }
-    // The (code, id) pairs the buttons posted to the parent.
-    std::vector<std::pair<int, int>> Notifications() {
-        automation::PumpMessages();
-        std::vector<std::pair<int, int>> out;
-        for (const Logged& l : rec().log) {
-            if (l.hwnd == parent && l.msg == WM_COMMAND) {
-                out.emplace_back(HIWORD(l.wParam), static_cast<short>(LOWORD(l.wParam)));
-            }
-        }
-        rec().log.clear();
-        return out;
-    }
     HWND Make(DWORD style, int id = 7, const WmfButtonCreateRecord* record = nullptr) {
         HWND b = CreateWmfButton("", id, record, style, 10, 10, 40, 30, parent);
         EXPECT_NE(b, nullptr);
@@ -71,7 +54,6 @@ protected:
         ReleaseDC(b, dc);
         return c;
     }
-    HWND parent = nullptr;
 };
 
 using Events = std::vector<std::pair<int, int>>;

@@ -9,6 +9,7 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/listbox.h"
+#include "platform/user/controls/scrollbar.h"
 #include "tests/listview/grid_fixture.h"
 
 namespace tq::test {
@@ -31,8 +32,11 @@ LRESULT CALLBACK DoomingParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         request->result = 0;
         return 0;
     }
-    if (msg == WM_COMMAND && LOWORD(wParam) == kId && HIWORD(wParam) == g_victim.code &&
-        reinterpret_cast<HWND>(lParam) == g_victim.hwnd && IsWindow(g_victim.hwnd)) {
+    // Controls notify with WM_COMMAND, scroll bars with WM_HSCROLL/WM_VSCROLL.
+    const WORD code = msg == WM_COMMAND && LOWORD(wParam) == kId ? HIWORD(wParam)
+                      : msg == WM_HSCROLL || msg == WM_VSCROLL   ? LOWORD(wParam)
+                                                                 : 0xFFFF;
+    if (code == g_victim.code && reinterpret_cast<HWND>(lParam) == g_victim.hwnd && IsWindow(g_victim.hwnd)) {
         g_victim.heard = true;
         DestroyWindow(g_victim.hwnd);
         return 0;
@@ -65,6 +69,12 @@ HWND MakeDropList(HWND parent) {
     for (const char* item : {"alpha", "beta", "gamma"})
         SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     return combo;
+}
+HWND MakeScrollBar(HWND parent) {
+    HWND bar = MakeChild(parent, "ScrollBar", SBS_HORZ, "", 18);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 50, 0};
+    SendMessage(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
+    return bar;
 }
 HWND MakeTable(HWND parent) {
     HWND grid = MakeChild(parent, TQ_DATATBL_CLASS, WS_BORDER, "DICListSubm", 160);
@@ -107,6 +117,15 @@ class DestroyedWhileNotifying : public GridTest {};
 
 TEST_F(DestroyedWhileNotifying, TheControlUnwindsWithoutTouchingItsFreedState) {
     const std::vector<Case> cases = {
+        {"scroll bar, arrow key, SB_LINEDOWN", MakeScrollBar, SB_LINEDOWN,
+         [](HWND h) { KeyDown(h, VK_RIGHT); }},
+        {"scroll bar, click on its arrow, SB_LINEDOWN", MakeScrollBar, SB_LINEDOWN,
+         [](HWND h) { SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(252, 9)); }},
+        {"scroll bar, release after a click, SB_ENDSCROLL", MakeScrollBar, SB_ENDSCROLL,
+         [](HWND h) {
+             SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(252, 9));
+             SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(252, 9));
+         }},
         {"edit, typing, EN_UPDATE", MakeField, EN_UPDATE, [](HWND h) { Char(h, 'x'); }},
         {"edit, typing, EN_CHANGE", MakeField, EN_CHANGE, [](HWND h) { Char(h, 'x'); }},
         {"edit, backspace, EN_UPDATE", MakeField, EN_UPDATE,

@@ -268,13 +268,13 @@ TEST_F(ListBoxTest, RedrawOffWhileFillingThenScrollsThroughTheItems) {
     EXPECT_TRUE(IsWindowVisible(lb));
     EXPECT_EQ(SendMessage(lb, LB_GETCOUNT, 0, 0), 1000);
     SendMessage(lb, LB_SETCURSEL, 500, 0);
-    const auto top = SendMessage(lb, LB_GETTOPINDEX, 0, 0);
-    EXPECT_LE(top, 500);
-    EXPECT_GT(top, 490);
+    const auto topIndex = SendMessage(lb, LB_GETTOPINDEX, 0, 0);
+    EXPECT_LE(topIndex, 500);
+    EXPECT_GT(topIndex, 490);
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(GetScrollInfo(lb, SB_VERT, &si));
     EXPECT_EQ(si.nMax, 999);
-    EXPECT_EQ(si.nPos, top);
+    EXPECT_EQ(si.nPos, topIndex);
     SendMessage(lb, WM_VSCROLL, SB_TOP, 0);
     EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 0);
     SendMessage(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);

@@ -462,13 +462,6 @@ TEST_F(DialogTest, TheModalLoopCallsTheMessageFilterWithTheDialogCode) {
     }
 }
 
-// Where the pictures of dialogs go: $TQ_PNG_DIR when set (to look at them), else a
-// scratch folder.
-std::string PngPath(const std::string& name) {
-    const char* dir = std::getenv("TQ_PNG_DIR");
-    return (dir != nullptr ? std::string(dir) : MakeScratchDir()) + "/" + name;
-}
-
 TEST_F(DialogTest, ADialogRendersToAPicture) {
     const DialogControl controls[] = {
         {"STATIC", "&Name of the thing:", false, 600, kChild | SS_LEFT, 0, 0, 6, 6, 70, 8},

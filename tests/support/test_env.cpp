@@ -82,4 +82,13 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+std::string PictureDir() {
+    const char* dir = std::getenv("TQ_PNG_DIR");
+    return dir != nullptr ? std::string(dir) : MakeScratchDir();
+}
+
+std::string PngPath(const std::string& name) {
+    return PictureDir() + "/" + name;
+}
+
 }  // namespace tq::test

@@ -18,4 +18,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it does not exist.
 std::string ReadFile(const std::string& path);
 
+// Where pictures the tests render go: $TQ_PNG_DIR when set (to look at them), else a fresh
+// scratch folder.
+std::string PictureDir();
+std::string PngPath(const std::string& name);
+
 }  // namespace tq::test

@@ -302,6 +302,126 @@ void Paint(HWND hwnd, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
+LRESULT OnGetDlgCode(UINT type) {
+    switch (type) {
+        case BS_DEFPUSHBUTTON:
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON:
+        case BS_PUSHBOX:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+            return DLGC_STATIC;
+        default:
+            return DLGC_BUTTON;
+    }
+}
+
+LRESULT OnSetText(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(hwnd, WM_SETTEXT, wParam, lParam);
+    Repaint(hwnd);
+    return r;
+}
+
+LRESULT OnSetFocus(HWND hwnd) {
+    SetState(hwnd, StateOf(hwnd) | BST_FOCUS);
+    Repaint(hwnd);
+    if ((GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) != 0) {
+        Notify(hwnd, BN_SETFOCUS);
+    }
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd) {
+    UINT state = StateOf(hwnd) & ~static_cast<UINT>(BST_FOCUS | BST_PUSHED);
+    SetState(hwnd, state);
+    if (GetCapture() == hwnd) {
+        ReleaseCapture();
+    }
+    Repaint(hwnd);
+    if ((GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) != 0) {
+        Notify(hwnd, BN_KILLFOCUS);
+    }
+    return 0;
+}
+
+LRESULT OnLButtonDown(UINT type, HWND hwnd) {
+    if (type == BS_GROUPBOX) {
+        return 0;
+    }
+    SetCapture(hwnd);
+    if (GetFocus() != hwnd) {
+        SetFocus(hwnd);
+    }
+    SetPushed(hwnd, true);
+    return 0;
+}
+
+LRESULT OnLButtonDblClk(UINT type, HWND hwnd) {
+    if (IsRadio(type) || type == BS_OWNERDRAW || (GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) != 0) {
+        Notify(hwnd, BN_DOUBLECLICKED);
+        return 0;
+    }
+    // Other buttons take a double click as a second click.
+    return OnLButtonDown(type, hwnd);
+}
+
+LRESULT OnMouseMove(HWND hwnd, LPARAM lParam) {
+    if (GetCapture() == hwnd) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        SetPushed(hwnd, PtInRect(&client, pt) != FALSE);
+    }
+    return 0;
+}
+
+LRESULT OnLButtonUp(HWND hwnd) {
+    if (GetCapture() == hwnd) {
+        bool pushed = (StateOf(hwnd) & BST_PUSHED) != 0;
+        ReleaseCapture();
+        SetPushed(hwnd, false);
+        if (pushed) {
+            Click(hwnd);
+        }
+    }
+    return 0;
+}
+
+LRESULT OnSetCheck(UINT type, HWND hwnd, WPARAM wParam) {
+    if (IsCheck(type) || IsRadio(type)) {
+        UINT check = static_cast<UINT>(wParam);
+        if (check == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) {
+            check = BST_CHECKED;
+        }
+        SetCheck(hwnd, check);
+    }
+    return 0;
+}
+
+LRESULT OnSetStyle(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    LONG_PTR style = GetWindowLong(hwnd, GWL_STYLE);
+    LONG_PTR newStyle = (style & ~static_cast<LONG_PTR>(0xFFFF)) | static_cast<LONG_PTR>(wParam & 0xFFFF);
+    if (newStyle != style) {
+        SetWindowLong(hwnd, GWL_STYLE, newStyle);
+        if (LOWORD(lParam) != 0) {
+            Repaint(hwnd);
+        }
+    }
+    return 0;
+}
+
+LRESULT OnClick(UINT type, HWND hwnd) {
+    if (IsWindowEnabled(hwnd) && type != BS_GROUPBOX) {
+        SetPushed(hwnd, true);
+        SetPushed(hwnd, false);
+        Click(hwnd);
+    }
+    return 0;
+}
+
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const UINT type = TypeOf(hwnd);
     switch (msg) {
@@ -309,20 +429,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             SetState(hwnd, 0);
             return 0;
         case WM_GETDLGCODE:
-            switch (type) {
-                case BS_DEFPUSHBUTTON:
-                    return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-                case BS_PUSHBUTTON:
-                case BS_PUSHBOX:
-                    return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-                case BS_RADIOBUTTON:
-                case BS_AUTORADIOBUTTON:
-                    return DLGC_BUTTON | DLGC_RADIOBUTTON;
-                case BS_GROUPBOX:
-                    return DLGC_STATIC;
-                default:
-                    return DLGC_BUTTON;
-            }
+            return OnGetDlgCode(type);
         case WM_NCHITTEST:
             return type == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
         case WM_ERASEBKGND:
@@ -332,67 +439,23 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFONT:
         case WM_GETFONT:
             return tq::controls::FontMessage(hwnd, kFontSlot, msg, wParam, lParam);
-        case WM_SETTEXT: {
-            LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-            Repaint(hwnd);
-            return r;
-        }
+        case WM_SETTEXT:
+            return OnSetText(hwnd, wParam, lParam);
         case WM_ENABLE:
             Repaint(hwnd);
             return 0;
         case WM_SETFOCUS:
-            SetState(hwnd, StateOf(hwnd) | BST_FOCUS);
-            Repaint(hwnd);
-            if ((GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) != 0) {
-                Notify(hwnd, BN_SETFOCUS);
-            }
-            return 0;
-        case WM_KILLFOCUS: {
-            UINT state = StateOf(hwnd) & ~static_cast<UINT>(BST_FOCUS | BST_PUSHED);
-            SetState(hwnd, state);
-            if (GetCapture() == hwnd) {
-                ReleaseCapture();
-            }
-            Repaint(hwnd);
-            if ((GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) != 0) {
-                Notify(hwnd, BN_KILLFOCUS);
-            }
-            return 0;
-        }
+            return OnSetFocus(hwnd);
+        case WM_KILLFOCUS:
+            return OnKillFocus(hwnd);
         case WM_LBUTTONDBLCLK:
-            if (IsRadio(type) || type == BS_OWNERDRAW || (GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) != 0) {
-                Notify(hwnd, BN_DOUBLECLICKED);
-                return 0;
-            }
-            [[fallthrough]];
+            return OnLButtonDblClk(type, hwnd);
         case WM_LBUTTONDOWN:
-            if (type == BS_GROUPBOX) {
-                return 0;
-            }
-            SetCapture(hwnd);
-            if (GetFocus() != hwnd) {
-                SetFocus(hwnd);
-            }
-            SetPushed(hwnd, true);
-            return 0;
+            return OnLButtonDown(type, hwnd);
         case WM_MOUSEMOVE:
-            if (GetCapture() == hwnd) {
-                RECT client;
-                GetClientRect(hwnd, &client);
-                POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                SetPushed(hwnd, PtInRect(&client, pt) != FALSE);
-            }
-            return 0;
+            return OnMouseMove(hwnd, lParam);
         case WM_LBUTTONUP:
-            if (GetCapture() == hwnd) {
-                bool pushed = (StateOf(hwnd) & BST_PUSHED) != 0;
-                ReleaseCapture();
-                SetPushed(hwnd, false);
-                if (pushed) {
-                    Click(hwnd);
-                }
-            }
-            return 0;
+            return OnLButtonUp(hwnd);
         case WM_CAPTURECHANGED:
             SetPushed(hwnd, false);
             return 0;
@@ -417,38 +480,16 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case BM_GETCHECK:
             return (IsCheck(type) || IsRadio(type)) ? (StateOf(hwnd) & 3u) : 0;
         case BM_SETCHECK:
-            if (IsCheck(type) || IsRadio(type)) {
-                UINT check = static_cast<UINT>(wParam);
-                if (check == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) {
-                    check = BST_CHECKED;
-                }
-                SetCheck(hwnd, check);
-            }
-            return 0;
+            return OnSetCheck(type, hwnd, wParam);
         case BM_GETSTATE:
             return StateOf(hwnd);
         case BM_SETSTATE:
             SetPushed(hwnd, wParam != 0);
             return 0;
-        case BM_SETSTYLE: {
-            LONG_PTR style = GetWindowLong(hwnd, GWL_STYLE);
-            LONG_PTR newStyle =
-                (style & ~static_cast<LONG_PTR>(0xFFFF)) | static_cast<LONG_PTR>(wParam & 0xFFFF);
-            if (newStyle != style) {
-                SetWindowLong(hwnd, GWL_STYLE, newStyle);
-                if (LOWORD(lParam) != 0) {
-                    Repaint(hwnd);
-                }
-            }
-            return 0;
-        }
+        case BM_SETSTYLE:
+            return OnSetStyle(hwnd, wParam, lParam);
         case BM_CLICK:
-            if (IsWindowEnabled(hwnd) && type != BS_GROUPBOX) {
-                SetPushed(hwnd, true);
-                SetPushed(hwnd, false);
-                Click(hwnd);
-            }
-            return 0;
+            return OnClick(type, hwnd);
         default:
             break;
     }

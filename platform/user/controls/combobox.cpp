@@ -264,323 +264,460 @@ void KeyDown(ComboControl* c, WPARAM vk, bool alt) {
     }
 }
 
+LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    auto* s = new ComboControl;
+    s->hwnd = hwnd;
+    Hold::Attach(hwnd, s);
+    return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
+}
+
+LRESULT OnCreate(ComboControl* c, HWND hwnd, LPARAM lParam) {
+    auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+    const DWORD style = static_cast<DWORD>(cs->style);
+    c->fieldHeight = controls::MetricsOf(nullptr).height + 8;
+    c->droppedHeight = std::max(cs->cy, c->fieldHeight * 2);
+    DWORD listStyle = LBS_COMBOBOX | LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
+    if ((style & CBS_SORT) != 0)
+        listStyle |= LBS_SORT;
+    if ((style & CBS_OWNERDRAWFIXED) != 0)
+        listStyle |= LBS_OWNERDRAWFIXED;
+    if ((style & CBS_OWNERDRAWVARIABLE) != 0)
+        listStyle |= LBS_OWNERDRAWVARIABLE;
+    if ((style & CBS_HASSTRINGS) != 0)
+        listStyle |= LBS_HASSTRINGS;
+    if ((style & CBS_DISABLENOSCROLL) != 0)
+        listStyle |= LBS_DISABLENOSCROLL;
+    listStyle |= LBS_NOINTEGRALHEIGHT;
+    HWND list;
+    if ((style & 3u) == CBS_SIMPLE) {
+        list = CreateWindowEx(0, kComboListClass, "", listStyle | WS_CHILD | WS_VISIBLE, 0, c->fieldHeight,
+                              cs->cx, std::max(0, cs->cy - c->fieldHeight), hwnd,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kListId)), nullptr, hwnd);
+    } else {
+        HWND top = GetAncestor(hwnd, GA_ROOT);
+        list = CreateWindowEx(WS_EX_TOOLWINDOW, kComboListClass, "", listStyle | WS_POPUP, 0, 0, cs->cx,
+                              c->droppedHeight, top != nullptr ? top : hwnd, nullptr, nullptr, hwnd);
+    }
+    if (c->destroyed || list == nullptr)
+        return -1;
+    c->list = list;
+    if ((style & 3u) != CBS_DROPDOWNLIST) {
+        DWORD editStyle = WS_CHILD | WS_VISIBLE;
+        if ((style & CBS_AUTOHSCROLL) != 0)
+            editStyle |= ES_AUTOHSCROLL;
+        if ((style & CBS_UPPERCASE) != 0)
+            editStyle |= ES_UPPERCASE;
+        if ((style & CBS_LOWERCASE) != 0)
+            editStyle |= ES_LOWERCASE;
+        HWND edit = CreateWindowEx(0, kEditClass, cs->lpszName, editStyle, 0, 0, 10, 10, hwnd,
+                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), nullptr, nullptr);
+        if (c->destroyed || edit == nullptr)
+            return -1;
+        c->edit = edit;
+    }
+    if ((style & 3u) != CBS_SIMPLE) {
+        c->sizing = true;
+        SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, c->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c->destroyed)
+            return -1;
+        c->sizing = false;
+    }
+    Layout(c);
+    return 0;
+}
+
+LRESULT OnDestroy(ComboControl* c) {
+    // The drop-down list is a popup: it goes with its combo box.
+    if (c->list != nullptr && !IsSimple(c)) {
+        HWND list = c->list;
+        c->list = nullptr;
+        DestroyWindow(list);
+    }
+    return 0;
+}
+
+LRESULT OnSize(ComboControl* c, HWND hwnd, LPARAM lParam) {
+    if (!c->sizing && !IsSimple(c) && HIWORD(lParam) != c->fieldHeight) {
+        // A new height is the dropped height; the field keeps its own.
+        c->droppedHeight = std::max<int>(HIWORD(lParam), c->fieldHeight * 2);
+        c->sizing = true;
+        RECT wr{};
+        GetWindowRect(hwnd, &wr);
+        SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, c->fieldHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c->destroyed)
+            return 0;
+        c->sizing = false;
+    }
+    Layout(c);
+    return 0;
+}
+
+LRESULT OnSetFont(ComboControl* c, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    c->font = reinterpret_cast<HFONT>(wParam);
+    c->fieldHeight = controls::MetricsOf(c->font).height + 8;
+    if (c->edit != nullptr)
+        SendMessage(c->edit, WM_SETFONT, wParam, lParam);
+    if (c->list != nullptr)
+        SendMessage(c->list, WM_SETFONT, wParam, lParam);
+    if (!IsSimple(c)) {
+        RECT wr{};
+        GetWindowRect(hwnd, &wr);
+        c->sizing = true;
+        SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, c->fieldHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c->destroyed)
+            return 0;
+        c->sizing = false;
+    }
+    Layout(c);
+    if (lParam)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetRedraw(ComboControl* c, HWND hwnd, WPARAM wParam) {
+    // The list is what fills up; the combo box itself stays visible.
+    ToList(c, WM_SETREDRAW, wParam, 0);
+    if (wParam)
+        InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnEnable(ComboControl* c, HWND hwnd, WPARAM wParam) {
+    if (c->edit != nullptr)
+        EnableWindow(c->edit, static_cast<BOOL>(wParam));
+    if (c->list != nullptr)
+        EnableWindow(c->list, static_cast<BOOL>(wParam));
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetText(ComboControl* c, HWND hwnd, LPARAM lParam) {
+    if (c->edit != nullptr)
+        return SetWindowText(c->edit, reinterpret_cast<LPCSTR>(lParam));
+    {
+        const LRESULT i =
+            lParam != 0 ? ToList(c, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam) : CB_ERR;
+        ToList(c, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return i == CB_ERR ? CB_ERR : TRUE;
+    }
+}
+
+LRESULT OnGetText(ComboControl* c, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (c->edit != nullptr)
+        return SendMessage(c->edit, msg, wParam, lParam);
+    const int sel = CurSel(c);
+    const std::string text = sel >= 0 ? ItemText(c, sel) : std::string();
+    if (msg == WM_GETTEXTLENGTH)
+        return static_cast<LRESULT>(text.size());
+    auto* buffer = reinterpret_cast<LPSTR>(lParam);
+    if (buffer == nullptr || wParam == 0)
+        return 0;
+    const size_t n = std::min(text.size(), static_cast<size_t>(wParam) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT OnSetFocus(ComboControl* c, HWND hwnd) {
+    if (c->edit != nullptr) {
+        SetFocus(c->edit);
+        if (!c->destroyed)
+            SendMessage(c->edit, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    if (!c->focused) {
+        c->focused = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        controls::Notify(hwnd, CBN_SETFOCUS);
+    }
+    return 0;
+}
+
+LRESULT OnKillFocus(ComboControl* c, HWND hwnd, WPARAM wParam) {
+    const auto to = reinterpret_cast<HWND>(wParam);
+    if (to != nullptr && (to == c->edit || to == c->list))
+        return 0;
+    if (c->edit != nullptr)
+        return 0;  // the edit's EN_KILLFOCUS speaks for us
+    Close(c, false);
+    if (c->destroyed)
+        return 0;
+    c->focused = false;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    controls::Notify(hwnd, CBN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnCommand(ComboControl* c, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    const WORD code = HIWORD(wParam);
+    const auto from = reinterpret_cast<HWND>(lParam);
+    if (from == c->edit && from != nullptr) {
+        switch (code) {
+            case EN_CHANGE:
+                controls::Notify(hwnd, CBN_EDITCHANGE);
+                break;
+            case EN_UPDATE:
+                controls::Notify(hwnd, CBN_EDITUPDATE);
+                break;
+            case EN_SETFOCUS:
+                if (!c->focused) {
+                    c->focused = true;
+                    controls::Notify(hwnd, CBN_SETFOCUS);
+                }
+                break;
+            case EN_KILLFOCUS:
+                if (GetFocus() == hwnd)
+                    break;
+                Close(c, false);
+                if (c->destroyed)
+                    break;
+                c->focused = false;
+                controls::Notify(hwnd, CBN_KILLFOCUS);
+                break;
+            default:
+                break;
+        }
+    } else if (from == c->list && from != nullptr) {
+        switch (code) {
+            case LBN_SELCHANGE:
+                ShowSelectionInField(c);
+                controls::Notify(hwnd, CBN_SELCHANGE);
+                break;
+            case LBN_DBLCLK:
+                controls::Notify(hwnd, CBN_DBLCLK);
+                break;
+            case kComboListChosen:
+                Close(c, true);
+                break;
+            default:
+                break;
+        }
+    }
+    return 0;
+}
+
+LRESULT OnLButtonDown(ComboControl* c, HWND hwnd, LPARAM lParam) {
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (GetFocus() != hwnd && GetFocus() != c->edit) {
+        SetFocus(hwnd);
+        if (c->destroyed)
+            return 0;
+    }
+    const RECT button = ButtonRect(c);
+    const RECT field = FieldRect(c);
+    if (PtInRect(&button, pt) || (IsDropList(c) && PtInRect(&field, pt))) {
+        c->buttonDown = true;
+        ToggleDrop(c);
+        if (!c->destroyed)
+            InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return 0;
+}
+
+LRESULT OnLButtonUp(ComboControl* c, HWND hwnd) {
+    if (c->buttonDown) {
+        c->buttonDown = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return 0;
+}
+
+LRESULT OnSysKeyDown(ComboControl* c, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (wParam == VK_DOWN || wParam == VK_UP) {
+        KeyDown(c, wParam, true);
+        return 0;
+    }
+    return DefWindowProc(hwnd, WM_SYSKEYDOWN, wParam, lParam);
+}
+
+LRESULT OnChar(ComboControl* c, WPARAM wParam, LPARAM lParam) {
+    if (IsDropList(c))
+        ToList(c, WM_CHAR, wParam, lParam);
+    return 0;
+}
+
+LRESULT OnDeleteString(ComboControl* c, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    const LRESULT r = ToList(c, LB_DELETESTRING, wParam, lParam);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return r;
+}
+
+LRESULT OnResetContent(ComboControl* c, HWND hwnd) {
+    ToList(c, LB_RESETCONTENT, 0, 0);
+    if (c->edit != nullptr)
+        SetWindowText(c->edit, "");
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return CB_OKAY;
+}
+
+LRESULT OnSetCurSel(ComboControl* c, HWND hwnd, WPARAM wParam) {
+    const LRESULT r = ToList(c, LB_SETCURSEL, wParam, 0);
+    if (r >= 0) {
+        ShowSelectionInField(c);
+    } else if (c->edit != nullptr && static_cast<LONG_PTR>(wParam) == -1) {
+        SetWindowText(c->edit, "");
+    } else {
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return r;
+}
+
+LRESULT OnSelectString(ComboControl* c, WPARAM wParam, LPARAM lParam) {
+    const LRESULT r = ToList(c, LB_SELECTSTRING, wParam, lParam);
+    if (r >= 0)
+        ShowSelectionInField(c);
+    return r;
+}
+
+LRESULT OnGetItemHeight(ComboControl* c, WPARAM wParam) {
+    if (static_cast<LONG_PTR>(wParam) == -1)
+        return c->fieldHeight - 6;
+    return ToList(c, LB_GETITEMHEIGHT, wParam, 0);
+}
+
+LRESULT OnSetItemHeight(ComboControl* c, WPARAM wParam, LPARAM lParam) {
+    if (static_cast<LONG_PTR>(wParam) == -1) {
+        c->fieldHeight = LOWORD(lParam) + 6;
+        Layout(c);
+        return 0;
+    }
+    return ToList(c, LB_SETITEMHEIGHT, wParam, lParam);
+}
+
+LRESULT OnLimitText(ComboControl* c, WPARAM wParam) {
+    if (c->edit == nullptr)
+        return CB_ERR;
+    SendMessage(c->edit, EM_LIMITTEXT, wParam, 0);
+    return TRUE;
+}
+
+LRESULT OnSetEditSel(ComboControl* c, LPARAM lParam) {
+    if (c->edit == nullptr)
+        return CB_ERR;
+    SendMessage(c->edit, EM_SETSEL,
+                static_cast<WPARAM>(static_cast<LONG_PTR>(static_cast<SHORT>(LOWORD(lParam)))),
+                static_cast<SHORT>(HIWORD(lParam)));
+    return TRUE;
+}
+
+LRESULT OnGetEditSel(ComboControl* c, WPARAM wParam, LPARAM lParam) {
+    if (c->edit == nullptr)
+        return CB_ERR;
+    return SendMessage(c->edit, EM_GETSEL, wParam, lParam);
+}
+
+LRESULT OnShowDropDown(ComboControl* c, WPARAM wParam) {
+    if (wParam) {
+        Drop(c);
+    } else {
+        Close(c, true);
+    }
+    return TRUE;
+}
+
+LRESULT OnGetDroppedControlRect(ComboControl* c, HWND hwnd, LPARAM lParam) {
+    if (lParam != 0) {
+        RECT wr{};
+        GetWindowRect(hwnd, &wr);
+        wr.bottom = wr.top + c->droppedHeight;
+        *reinterpret_cast<LPRECT>(lParam) = wr;
+    }
+    return TRUE;
+}
+
+LRESULT OnGetComboBoxInfo(ComboControl* c, HWND hwnd, LPARAM lParam) {
+    auto* info = reinterpret_cast<PCOMBOBOXINFO>(lParam);
+    if (info == nullptr)
+        return FALSE;
+    info->rcItem = ItemRectOf(c);
+    info->rcButton = ButtonRect(c);
+    info->stateButton = IsSimple(c) ? STATE_SYSTEM_INVISIBLE : (c->buttonDown ? STATE_SYSTEM_PRESSED : 0);
+    info->hwndCombo = hwnd;
+    info->hwndItem = c->edit != nullptr ? c->edit : hwnd;
+    info->hwndList = c->list;
+    return TRUE;
+}
+
 LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Hold hold(hwnd);
     ComboControl* c = hold.get();
     if (c == nullptr && msg != WM_NCCREATE)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-        case WM_NCCREATE: {
-            auto* s = new ComboControl;
-            s->hwnd = hwnd;
-            Hold::Attach(hwnd, s);
-            return DefWindowProc(hwnd, msg, wParam, lParam);
-        }
-        case WM_CREATE: {
-            auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            const DWORD style = static_cast<DWORD>(cs->style);
-            c->fieldHeight = controls::MetricsOf(nullptr).height + 8;
-            c->droppedHeight = std::max(cs->cy, c->fieldHeight * 2);
-            DWORD listStyle = LBS_COMBOBOX | LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
-            if ((style & CBS_SORT) != 0)
-                listStyle |= LBS_SORT;
-            if ((style & CBS_OWNERDRAWFIXED) != 0)
-                listStyle |= LBS_OWNERDRAWFIXED;
-            if ((style & CBS_OWNERDRAWVARIABLE) != 0)
-                listStyle |= LBS_OWNERDRAWVARIABLE;
-            if ((style & CBS_HASSTRINGS) != 0)
-                listStyle |= LBS_HASSTRINGS;
-            if ((style & CBS_DISABLENOSCROLL) != 0)
-                listStyle |= LBS_DISABLENOSCROLL;
-            listStyle |= LBS_NOINTEGRALHEIGHT;
-            HWND list;
-            if ((style & 3u) == CBS_SIMPLE) {
-                list = CreateWindowEx(0, kComboListClass, "", listStyle | WS_CHILD | WS_VISIBLE, 0,
-                                      c->fieldHeight, cs->cx, std::max(0, cs->cy - c->fieldHeight), hwnd,
-                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kListId)), nullptr, hwnd);
-            } else {
-                HWND top = GetAncestor(hwnd, GA_ROOT);
-                list =
-                    CreateWindowEx(WS_EX_TOOLWINDOW, kComboListClass, "", listStyle | WS_POPUP, 0, 0, cs->cx,
-                                   c->droppedHeight, top != nullptr ? top : hwnd, nullptr, nullptr, hwnd);
-            }
-            if (c->destroyed || list == nullptr)
-                return -1;
-            c->list = list;
-            if ((style & 3u) != CBS_DROPDOWNLIST) {
-                DWORD editStyle = WS_CHILD | WS_VISIBLE;
-                if ((style & CBS_AUTOHSCROLL) != 0)
-                    editStyle |= ES_AUTOHSCROLL;
-                if ((style & CBS_UPPERCASE) != 0)
-                    editStyle |= ES_UPPERCASE;
-                if ((style & CBS_LOWERCASE) != 0)
-                    editStyle |= ES_LOWERCASE;
-                HWND edit =
-                    CreateWindowEx(0, kEditClass, cs->lpszName, editStyle, 0, 0, 10, 10, hwnd,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), nullptr, nullptr);
-                if (c->destroyed || edit == nullptr)
-                    return -1;
-                c->edit = edit;
-            }
-            if ((style & 3u) != CBS_SIMPLE) {
-                c->sizing = true;
-                SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, c->fieldHeight,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if (c->destroyed)
-                    return -1;
-                c->sizing = false;
-            }
-            Layout(c);
-            return 0;
-        }
+        case WM_NCCREATE:
+            return OnNcCreate(hwnd, wParam, lParam);
+        case WM_CREATE:
+            return OnCreate(c, hwnd, lParam);
         case WM_NCDESTROY:
             Hold::Detach(hwnd);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_DESTROY:
-            // The drop-down list is a popup: it goes with its combo box.
-            if (c->list != nullptr && !IsSimple(c)) {
-                HWND list = c->list;
-                c->list = nullptr;
-                DestroyWindow(list);
-            }
-            return 0;
+            return OnDestroy(c);
         case WM_SIZE:
-            if (!c->sizing && !IsSimple(c) && HIWORD(lParam) != c->fieldHeight) {
-                // A new height is the dropped height; the field keeps its own.
-                c->droppedHeight = std::max<int>(HIWORD(lParam), c->fieldHeight * 2);
-                c->sizing = true;
-                RECT wr{};
-                GetWindowRect(hwnd, &wr);
-                SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, c->fieldHeight,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if (c->destroyed)
-                    return 0;
-                c->sizing = false;
-            }
-            Layout(c);
-            return 0;
+            return OnSize(c, hwnd, lParam);
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
         case WM_SETFONT:
-            c->font = reinterpret_cast<HFONT>(wParam);
-            c->fieldHeight = controls::MetricsOf(c->font).height + 8;
-            if (c->edit != nullptr)
-                SendMessage(c->edit, WM_SETFONT, wParam, lParam);
-            if (c->list != nullptr)
-                SendMessage(c->list, WM_SETFONT, wParam, lParam);
-            if (!IsSimple(c)) {
-                RECT wr{};
-                GetWindowRect(hwnd, &wr);
-                c->sizing = true;
-                SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, c->fieldHeight,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if (c->destroyed)
-                    return 0;
-                c->sizing = false;
-            }
-            Layout(c);
-            if (lParam)
-                InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
+            return OnSetFont(c, hwnd, wParam, lParam);
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(c->font);
         case WM_SETREDRAW:
-            // The list is what fills up; the combo box itself stays visible.
-            ToList(c, WM_SETREDRAW, wParam, 0);
-            if (wParam)
-                InvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
+            return OnSetRedraw(c, hwnd, wParam);
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
             Paint(c);
             return 0;
         case WM_ENABLE:
-            if (c->edit != nullptr)
-                EnableWindow(c->edit, static_cast<BOOL>(wParam));
-            if (c->list != nullptr)
-                EnableWindow(c->list, static_cast<BOOL>(wParam));
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
+            return OnEnable(c, hwnd, wParam);
         case WM_SETTEXT:
-            if (c->edit != nullptr)
-                return SetWindowText(c->edit, reinterpret_cast<LPCSTR>(lParam));
-            {
-                const LRESULT i =
-                    lParam != 0 ? ToList(c, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam) : CB_ERR;
-                ToList(c, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-                InvalidateRect(hwnd, nullptr, FALSE);
-                return i == CB_ERR ? CB_ERR : TRUE;
-            }
+            return OnSetText(c, hwnd, lParam);
         case WM_GETTEXT:
-        case WM_GETTEXTLENGTH: {
-            if (c->edit != nullptr)
-                return SendMessage(c->edit, msg, wParam, lParam);
-            const int sel = CurSel(c);
-            const std::string text = sel >= 0 ? ItemText(c, sel) : std::string();
-            if (msg == WM_GETTEXTLENGTH)
-                return static_cast<LRESULT>(text.size());
-            auto* buffer = reinterpret_cast<LPSTR>(lParam);
-            if (buffer == nullptr || wParam == 0)
-                return 0;
-            const size_t n = std::min(text.size(), static_cast<size_t>(wParam) - 1);
-            std::memcpy(buffer, text.data(), n);
-            buffer[n] = '\0';
-            return static_cast<LRESULT>(n);
-        }
+        case WM_GETTEXTLENGTH:
+            return OnGetText(c, msg, wParam, lParam);
         case WM_SETFOCUS:
-            if (c->edit != nullptr) {
-                SetFocus(c->edit);
-                if (!c->destroyed)
-                    SendMessage(c->edit, EM_SETSEL, 0, -1);
-                return 0;
-            }
-            if (!c->focused) {
-                c->focused = true;
-                InvalidateRect(hwnd, nullptr, FALSE);
-                controls::Notify(hwnd, CBN_SETFOCUS);
-            }
-            return 0;
-        case WM_KILLFOCUS: {
-            const auto to = reinterpret_cast<HWND>(wParam);
-            if (to != nullptr && (to == c->edit || to == c->list))
-                return 0;
-            if (c->edit != nullptr)
-                return 0;  // the edit's EN_KILLFOCUS speaks for us
-            Close(c, false);
-            if (c->destroyed)
-                return 0;
-            c->focused = false;
-            InvalidateRect(hwnd, nullptr, FALSE);
-            controls::Notify(hwnd, CBN_KILLFOCUS);
-            return 0;
-        }
-        case WM_COMMAND: {
-            const WORD code = HIWORD(wParam);
-            const auto from = reinterpret_cast<HWND>(lParam);
-            if (from == c->edit && from != nullptr) {
-                switch (code) {
-                    case EN_CHANGE:
-                        controls::Notify(hwnd, CBN_EDITCHANGE);
-                        break;
-                    case EN_UPDATE:
-                        controls::Notify(hwnd, CBN_EDITUPDATE);
-                        break;
-                    case EN_SETFOCUS:
-                        if (!c->focused) {
-                            c->focused = true;
-                            controls::Notify(hwnd, CBN_SETFOCUS);
-                        }
-                        break;
-                    case EN_KILLFOCUS:
-                        if (GetFocus() == hwnd)
-                            break;
-                        Close(c, false);
-                        if (c->destroyed)
-                            break;
-                        c->focused = false;
-                        controls::Notify(hwnd, CBN_KILLFOCUS);
-                        break;
-                    default:
-                        break;
-                }
-            } else if (from == c->list && from != nullptr) {
-                switch (code) {
-                    case LBN_SELCHANGE:
-                        ShowSelectionInField(c);
-                        controls::Notify(hwnd, CBN_SELCHANGE);
-                        break;
-                    case LBN_DBLCLK:
-                        controls::Notify(hwnd, CBN_DBLCLK);
-                        break;
-                    case kComboListChosen:
-                        Close(c, true);
-                        break;
-                    default:
-                        break;
-                }
-            }
-            return 0;
-        }
+            return OnSetFocus(c, hwnd);
+        case WM_KILLFOCUS:
+            return OnKillFocus(c, hwnd, wParam);
+        case WM_COMMAND:
+            return OnCommand(c, hwnd, wParam, lParam);
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORSTATIC:
             return GetParent(hwnd) != nullptr ? SendMessage(GetParent(hwnd), msg, wParam, lParam) : 0;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (GetFocus() != hwnd && GetFocus() != c->edit) {
-                SetFocus(hwnd);
-                if (c->destroyed)
-                    return 0;
-            }
-            const RECT button = ButtonRect(c);
-            const RECT field = FieldRect(c);
-            if (PtInRect(&button, pt) || (IsDropList(c) && PtInRect(&field, pt))) {
-                c->buttonDown = true;
-                ToggleDrop(c);
-                if (!c->destroyed)
-                    InvalidateRect(hwnd, nullptr, FALSE);
-            }
-            return 0;
-        }
+        case WM_LBUTTONDBLCLK:
+            return OnLButtonDown(c, hwnd, lParam);
         case WM_LBUTTONUP:
-            if (c->buttonDown) {
-                c->buttonDown = false;
-                InvalidateRect(hwnd, nullptr, FALSE);
-            }
-            return 0;
+            return OnLButtonUp(c, hwnd);
         case WM_KEYDOWN:
             KeyDown(c, wParam, false);
             return 0;
         case WM_SYSKEYDOWN:
-            if (wParam == VK_DOWN || wParam == VK_UP) {
-                KeyDown(c, wParam, true);
-                return 0;
-            }
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            return OnSysKeyDown(c, hwnd, wParam, lParam);
         case WM_CHAR:
-            if (IsDropList(c))
-                ToList(c, WM_CHAR, wParam, lParam);
-            return 0;
+            return OnChar(c, wParam, lParam);
         case CB_ADDSTRING:
             return ToList(c, LB_ADDSTRING, wParam, lParam);
         case CB_INSERTSTRING:
             return ToList(c, LB_INSERTSTRING, wParam, lParam);
-        case CB_DELETESTRING: {
-            const LRESULT r = ToList(c, LB_DELETESTRING, wParam, lParam);
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return r;
-        }
+        case CB_DELETESTRING:
+            return OnDeleteString(c, hwnd, wParam, lParam);
         case CB_RESETCONTENT:
-            ToList(c, LB_RESETCONTENT, 0, 0);
-            if (c->edit != nullptr)
-                SetWindowText(c->edit, "");
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return CB_OKAY;
+            return OnResetContent(c, hwnd);
         case CB_INITSTORAGE:
             return ToList(c, LB_INITSTORAGE, wParam, lParam);
         case CB_GETCOUNT:
             return ToList(c, LB_GETCOUNT, 0, 0);
         case CB_GETCURSEL:
             return CurSel(c);
-        case CB_SETCURSEL: {
-            const LRESULT r = ToList(c, LB_SETCURSEL, wParam, 0);
-            if (r >= 0) {
-                ShowSelectionInField(c);
-            } else if (c->edit != nullptr && static_cast<LONG_PTR>(wParam) == -1) {
-                SetWindowText(c->edit, "");
-            } else {
-                InvalidateRect(hwnd, nullptr, FALSE);
-            }
-            return r;
-        }
-        case CB_SELECTSTRING: {
-            const LRESULT r = ToList(c, LB_SELECTSTRING, wParam, lParam);
-            if (r >= 0)
-                ShowSelectionInField(c);
-            return r;
-        }
+        case CB_SETCURSEL:
+            return OnSetCurSel(c, hwnd, wParam);
+        case CB_SELECTSTRING:
+            return OnSelectString(c, wParam, lParam);
         case CB_FINDSTRING:
             return ToList(c, LB_FINDSTRING, wParam, lParam);
         case CB_FINDSTRINGEXACT:
@@ -598,67 +735,28 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case CB_SETTOPINDEX:
             return ToList(c, LB_SETTOPINDEX, wParam, 0) == LB_ERR ? CB_ERR : 0;
         case CB_GETITEMHEIGHT:
-            if (static_cast<LONG_PTR>(wParam) == -1)
-                return c->fieldHeight - 6;
-            return ToList(c, LB_GETITEMHEIGHT, wParam, 0);
+            return OnGetItemHeight(c, wParam);
         case CB_SETITEMHEIGHT:
-            if (static_cast<LONG_PTR>(wParam) == -1) {
-                c->fieldHeight = LOWORD(lParam) + 6;
-                Layout(c);
-                return 0;
-            }
-            return ToList(c, LB_SETITEMHEIGHT, wParam, lParam);
+            return OnSetItemHeight(c, wParam, lParam);
         case CB_LIMITTEXT:
-            if (c->edit == nullptr)
-                return CB_ERR;
-            SendMessage(c->edit, EM_LIMITTEXT, wParam, 0);
-            return TRUE;
+            return OnLimitText(c, wParam);
         case CB_SETEDITSEL:
-            if (c->edit == nullptr)
-                return CB_ERR;
-            SendMessage(c->edit, EM_SETSEL,
-                        static_cast<WPARAM>(static_cast<LONG_PTR>(static_cast<SHORT>(LOWORD(lParam)))),
-                        static_cast<SHORT>(HIWORD(lParam)));
-            return TRUE;
+            return OnSetEditSel(c, lParam);
         case CB_GETEDITSEL:
-            if (c->edit == nullptr)
-                return CB_ERR;
-            return SendMessage(c->edit, EM_GETSEL, wParam, lParam);
+            return OnGetEditSel(c, wParam, lParam);
         case CB_SHOWDROPDOWN:
-            if (wParam) {
-                Drop(c);
-            } else {
-                Close(c, true);
-            }
-            return TRUE;
+            return OnShowDropDown(c, wParam);
         case CB_GETDROPPEDSTATE:
             return c->dropped ? TRUE : FALSE;
         case CB_GETDROPPEDCONTROLRECT:
-            if (lParam != 0) {
-                RECT wr{};
-                GetWindowRect(hwnd, &wr);
-                wr.bottom = wr.top + c->droppedHeight;
-                *reinterpret_cast<LPRECT>(lParam) = wr;
-            }
-            return TRUE;
+            return OnGetDroppedControlRect(c, hwnd, lParam);
         case CB_SETEXTENDEDUI:
             c->extendedUI = wParam != 0;
             return CB_OKAY;
         case CB_GETEXTENDEDUI:
             return c->extendedUI ? TRUE : FALSE;
-        case CB_GETCOMBOBOXINFO: {
-            auto* info = reinterpret_cast<PCOMBOBOXINFO>(lParam);
-            if (info == nullptr)
-                return FALSE;
-            info->rcItem = ItemRectOf(c);
-            info->rcButton = ButtonRect(c);
-            info->stateButton =
-                IsSimple(c) ? STATE_SYSTEM_INVISIBLE : (c->buttonDown ? STATE_SYSTEM_PRESSED : 0);
-            info->hwndCombo = hwnd;
-            info->hwndItem = c->edit != nullptr ? c->edit : hwnd;
-            info->hwndList = c->list;
-            return TRUE;
-        }
+        case CB_GETCOMBOBOXINFO:
+            return OnGetComboBoxInfo(c, hwnd, lParam);
         default:
             return DefWindowProc(hwnd, msg, wParam, lParam);
     }

@@ -11,6 +11,7 @@
 #include "platform/user/clipboard.h"
 #include "platform/user/controls/control_state.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/controls/edit_layout.h"
 #include "platform/user/controls/wiped_text.h"
 #include "platform/user/user.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr size_t kSingleLineLimit = 32767;
 constexpr size_t kMaxLimit = 0x7FFFFFFE;
-constexpr size_t kAll = static_cast<size_t>(-1);
 
 struct UndoRecord {
     bool valid = false;
@@ -45,10 +45,7 @@ struct EditControl : controls::KeptState {
     bool redraw = true;
     char password = 0;
     UndoRecord undo;
-    // Starts of the displayed lines; valid for the text before validFrom (kAll: all).
-    std::vector<size_t> lines{0};
-    size_t validFrom = kAll;
-    int layoutWidth = -1;
+    controls::EditLines lines;
     int top = 0;
     int xOffset = 0;
     int tabWidth = 0;
@@ -84,25 +81,14 @@ char Mask(const EditControl* e) {
     return Multi(e) ? 0 : e->password;
 }
 
-bool IsBreakAt(const WipedText& t, size_t i) {
-    return i + 1 < t.size() && t[i] == '\r' && t[i + 1] == '\n';
+controls::EditMeasure Measure(const EditControl* e) {
+    return controls::EditMeasure{e->fm, e->tabWidth, Mask(e)};
 }
-
 int CharWidth(const EditControl* e, unsigned char c, int x) {
-    if (char m = Mask(e))
-        return e->fm->widths[static_cast<unsigned char>(m)];
-    if (c == '\t') {
-        const int tab = e->tabWidth > 0 ? e->tabWidth : 8 * e->fm->averageWidth;
-        return tab - x % tab;
-    }
-    return e->fm->widths[c];
+    return Measure(e).CharWidth(c, x);
 }
-
 int TextWidth(const EditControl* e, size_t from, size_t to) {
-    int x = 0;
-    for (size_t i = from; i < to; ++i)
-        x += CharWidth(e, static_cast<unsigned char>(e->text[i]), x);
-    return x;
+    return Measure(e).TextWidth(e->text, from, to);
 }
 
 RECT Client(const EditControl* e) {
@@ -129,77 +115,17 @@ int TextAreaWidth(const EditControl* e) {
     return std::max(0, static_cast<int>(rc.right - rc.left) - e->leftMargin - e->rightMargin);
 }
 
-// The start of the CR LF line that holds pos.
-size_t LogicalLineStart(const EditControl* e, size_t pos) {
-    for (size_t i = pos; i >= 2; --i) {
-        if (e->text[i - 1] == '\n' && e->text[i - 2] == '\r')
-            return i;
-    }
-    return 0;
-}
-
 void Invalidate(EditControl* e, size_t from) {
-    const size_t start = LogicalLineStart(e, std::min(from, e->text.size()));
-    e->validFrom = std::min(e->validFrom, start);
+    e->lines.Changed(e->text, from);
 }
-
 void EnsureLayout(EditControl* e) {
-    const int width = Wraps(e) ? TextAreaWidth(e) : 0;
-    if (width != e->layoutWidth) {
-        e->layoutWidth = width;
-        e->validFrom = 0;
-    }
-    if (e->validFrom == kAll)
-        return;
-    if (!Multi(e)) {
-        e->lines.assign(1, 0);
-        e->validFrom = kAll;
-        return;
-    }
-    const WipedText& t = e->text;
-    size_t s = e->validFrom;
-    e->lines.erase(std::lower_bound(e->lines.begin(), e->lines.end(), s), e->lines.end());
-    for (;;) {
-        e->lines.push_back(s);
-        size_t end = t.find("\r\n", s);
-        if (end == std::string::npos)
-            end = t.size();
-        if (width > 0) {
-            size_t lineStart = s, breakAt = std::string::npos;
-            int x = 0;
-            for (size_t i = s; i < end; ++i) {
-                const auto c = static_cast<unsigned char>(t[i]);
-                int w = CharWidth(e, c, x);
-                // Blanks hang past the edge; a word that does not fit goes to the next line.
-                if (x + w > width && i > lineStart && c != ' ') {
-                    lineStart = breakAt != std::string::npos ? breakAt : i;
-                    breakAt = std::string::npos;
-                    e->lines.push_back(lineStart);
-                    x = TextWidth(e, lineStart, i);
-                    w = CharWidth(e, c, x);
-                }
-                x += w;
-                if (c == ' ' || c == '\t')
-                    breakAt = i + 1;
-            }
-        }
-        if (end >= t.size())
-            break;
-        s = end + 2;
-    }
-    e->validFrom = kAll;
+    e->lines.Ensure(e->text, Multi(e), Wraps(e) ? TextAreaWidth(e) : 0, Measure(e));
 }
-
 size_t LineOf(const EditControl* e, size_t pos) {
-    return static_cast<size_t>(std::upper_bound(e->lines.begin(), e->lines.end(), pos) - e->lines.begin()) -
-           1;
+    return e->lines.LineOf(pos);
 }
-
 size_t LineEnd(const EditControl* e, size_t line) {
-    if (line + 1 >= e->lines.size())
-        return e->text.size();
-    const size_t next = e->lines[line + 1];
-    return next >= 2 && IsBreakAt(e->text, next - 2) ? next - 2 : next;
+    return e->lines.LineEnd(e->text, line);
 }
 
 size_t SelStart(const EditControl* e) {
@@ -220,7 +146,7 @@ void UpdateScrollBars(EditControl* e) {
     SCROLLINFO si{sizeof si,
                   SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                   0,
-                  static_cast<int>(e->lines.size()) - 1,
+                  static_cast<int>(e->lines.Count()) - 1,
                   static_cast<UINT>(VisibleLines(e)),
                   e->top,
                   0};
@@ -233,7 +159,7 @@ void UpdateScrollBars(EditControl* e) {
 }
 
 int MaxTop(EditControl* e) {
-    return std::max(0, static_cast<int>(e->lines.size()) - VisibleLines(e));
+    return std::max(0, static_cast<int>(e->lines.Count()) - VisibleLines(e));
 }
 
 void ScrollCaret(EditControl* e) {
@@ -342,7 +268,7 @@ void SetText(EditControl* e, const char* text) {
     SetUndo(e, UndoRecord{});
     e->typing = false;
     e->modified = false;
-    e->validFrom = 0;
+    e->lines.ChangedAll();
     EnsureLayout(e);
     UpdateScrollBars(e);
     Repaint(e);
@@ -406,12 +332,12 @@ void Paste(EditControl* e) {
 size_t NextChar(const EditControl* e, size_t p) {
     if (p >= e->text.size())
         return e->text.size();
-    return IsBreakAt(e->text, p) ? p + 2 : p + 1;
+    return controls::IsBreakAt(e->text, p) ? p + 2 : p + 1;
 }
 size_t PrevChar(const EditControl* e, size_t p) {
     if (p == 0)
         return 0;
-    return p >= 2 && IsBreakAt(e->text, p - 2) ? p - 2 : p - 1;
+    return p >= 2 && controls::IsBreakAt(e->text, p - 2) ? p - 2 : p - 1;
 }
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -456,7 +382,7 @@ size_t PosFromPoint(EditControl* e, int x, int y) {
     int line = e->top + (y - TextTop(e)) / LineHeight(e);
     if (y < TextTop(e))
         line = e->top - 1;
-    line = std::clamp(line, 0, static_cast<int>(e->lines.size()) - 1);
+    line = std::clamp(line, 0, static_cast<int>(e->lines.Count()) - 1);
     return PosInLine(e, static_cast<size_t>(line), x - e->leftMargin + e->xOffset);
 }
 
@@ -515,7 +441,7 @@ void KeyDown(EditControl* e, WPARAM vk) {
             const int step = (vk == VK_UP || vk == VK_DOWN) ? 1 : std::max(1, VisibleLines(e) - 1);
             const int dir = (vk == VK_UP || vk == VK_PRIOR) ? -1 : 1;
             const int target =
-                std::clamp(static_cast<int>(line) + dir * step, 0, static_cast<int>(e->lines.size()) - 1);
+                std::clamp(static_cast<int>(line) + dir * step, 0, static_cast<int>(e->lines.Count()) - 1);
             if (vk == VK_PRIOR || vk == VK_NEXT)
                 e->top = std::clamp(e->top + dir * step, 0, MaxTop(e));
             MoveCaret(e, PosInLine(e, static_cast<size_t>(target), XOf(e, e->caret)), shift);
@@ -652,7 +578,7 @@ void Paint(EditControl* e) {
         const size_t sa = SelStart(e), sb = SelEnd(e);
         const bool showSel = sa < sb && (e->focused || (Style(e) & ES_NOHIDESEL) != 0);
         const int lh = LineHeight(e), y0 = TextTop(e), x0 = e->leftMargin - e->xOffset;
-        const int last = std::min<int>(static_cast<int>(e->lines.size()), e->top + VisibleLines(e) + 1);
+        const int last = std::min<int>(static_cast<int>(e->lines.Count()), e->top + VisibleLines(e) + 1);
         for (int line = e->top; line < last; ++line) {
             const size_t ls = e->lines[line], le = LineEnd(e, line);
             const int y = y0 + (line - e->top) * lh;
@@ -732,86 +658,379 @@ LRESULT LineFromChar(EditControl* e, WPARAM index) {
     return static_cast<LRESULT>(LineOf(e, pos));
 }
 
+LRESULT OnNcCreate(HWND hwnd, LPARAM lParam) {
+    auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+    auto* s = new EditControl;
+    s->hwnd = hwnd;
+    s->fm = &controls::MetricsOf(nullptr);
+    const auto style = static_cast<DWORD>(cs->style);
+    if ((style & ES_MULTILINE) != 0)
+        s->limit = kMaxLimit;
+    if ((style & ES_PASSWORD) != 0)
+        s->password = '*';
+    char cls[16] = {};
+    if (cs->hwndParent != nullptr && GetClassName(cs->hwndParent, cls, sizeof cls) > 0) {
+        s->inCombo = lstrcmpi(cls, "ComboBox") == 0;
+    }
+    if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName))
+        s->text = cs->lpszName;
+    Hold::Attach(hwnd, s);
+    ChangeCase(s, s->text);
+    s->lines.ChangedAll();
+    return TRUE;
+}
+
+LRESULT OnNcDestroy(EditControl* e, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    WipeText(e->text);
+    WipeText(e->undo.removed);
+    Hold::Detach(hwnd);
+    return DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
+}
+
+LRESULT OnGetDlgCode(EditControl* e) {
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (Multi(e) && (Style(e) & ES_WANTRETURN) != 0)
+        code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
+LRESULT OnGetText(EditControl* e, WPARAM wParam, LPARAM lParam) {
+    auto* buffer = reinterpret_cast<LPSTR>(lParam);
+    if (buffer == nullptr || wParam == 0)
+        return 0;
+    const size_t n = std::min(e->text.size(), static_cast<size_t>(wParam) - 1);
+    std::memcpy(buffer, e->text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT OnSetFont(EditControl* e, WPARAM wParam, LPARAM lParam) {
+    e->font = reinterpret_cast<HFONT>(wParam);
+    e->fm = &controls::MetricsOf(e->font);
+    e->lines.ChangedAll();
+    if (lParam)
+        Repaint(e);
+    return 0;
+}
+
+LRESULT OnSize(EditControl* e) {
+    e->shownVValid = false;
+    EnsureLayout(e);
+    e->top = std::clamp(e->top, 0, MaxTop(e));
+    UpdateScrollBars(e);
+    Repaint(e);
+    return 0;
+}
+
+LRESULT OnSetFocus(EditControl* e, HWND hwnd) {
+    e->focused = true;
+    Repaint(e);
+    controls::Notify(hwnd, EN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(EditControl* e, HWND hwnd) {
+    e->focused = false;
+    e->typing = false;
+    Repaint(e);
+    controls::Notify(hwnd, EN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnLButtonDown(EditControl* e, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (controls::HandleClickOutsideClient(hwnd, lParam))
+        return 0;
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    if (e->destroyed)
+        return 0;
+    const size_t pos = PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    MoveCaret(e, pos, (wParam & MK_SHIFT) != 0);
+    e->selecting = true;
+    SetCapture(hwnd);
+    return 0;
+}
+
+LRESULT OnLButtonDblClk(EditControl* e, HWND hwnd, LPARAM lParam) {
+    if (controls::HandleClickOutsideClient(hwnd, lParam))
+        return 0;
+    SelectWordAt(e, PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    return 0;
+}
+
+LRESULT OnMouseMove(EditControl* e, HWND hwnd, LPARAM lParam) {
+    if (controls::HandleNcScrollDrag(hwnd, WM_MOUSEMOVE, lParam))
+        return 0;
+    if (e->selecting && GetCapture() == hwnd) {
+        MoveCaret(e, PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
+    }
+    return 0;
+}
+
+LRESULT OnLButtonUp(EditControl* e, HWND hwnd, LPARAM lParam) {
+    if (controls::HandleNcScrollDrag(hwnd, WM_LBUTTONUP, lParam))
+        return 0;
+    if (e->selecting) {
+        e->selecting = false;
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+    }
+    return 0;
+}
+
+LRESULT OnNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (controls::HandleNcScrollClick(hwnd, wParam, lParam))
+        return 0;
+    return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
+}
+
+LRESULT OnMouseWheel(EditControl* e, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (Multi(e)) {
+        const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
+        for (int i = 0; i < 3 * std::abs(notches); ++i)
+            Scroll(e, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+        return 0;
+    }
+    return DefWindowProc(hwnd, WM_MOUSEWHEEL, wParam, lParam);
+}
+
+LRESULT OnHScroll(EditControl* e, HWND hwnd, WPARAM wParam) {
+    const int step = e->fm->averageWidth;
+    int x = e->xOffset;
+    switch (LOWORD(wParam)) {
+        case SB_LINELEFT:
+            x -= step;
+            break;
+        case SB_LINERIGHT:
+            x += step;
+            break;
+        case SB_PAGELEFT:
+            x -= TextAreaWidth(e);
+            break;
+        case SB_PAGERIGHT:
+            x += TextAreaWidth(e);
+            break;
+        case SB_LEFT:
+            x = 0;
+            break;
+        default:
+            return 0;
+    }
+    e->xOffset = std::max(0, x);
+    Repaint(e);
+    controls::Notify(hwnd, EN_HSCROLL);
+    return 0;
+}
+
+LRESULT OnKeyDown(EditControl* e, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (e->inCombo && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_PRIOR ||
+                       wParam == VK_NEXT || wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+        return SendMessage(GetParent(hwnd), WM_KEYDOWN, wParam, lParam);
+    }
+    KeyDown(e, wParam);
+    return 0;
+}
+
+LRESULT OnSysKeyDown(EditControl* e, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (e->inCombo && (wParam == VK_DOWN || wParam == VK_UP)) {
+        return SendMessage(GetParent(hwnd), WM_SYSKEYDOWN, wParam, lParam);
+    }
+    return DefWindowProc(hwnd, WM_SYSKEYDOWN, wParam, lParam);
+}
+
+LRESULT OnChar(EditControl* e, WPARAM wParam) {
+    if (e->inCombo && (wParam == '\r' || wParam == 27))
+        return 0;
+    Char(e, wParam);
+    return 0;
+}
+
+LRESULT OnEmptyUndoBuffer(EditControl* e) {
+    e->undo = UndoRecord{};
+    e->typing = false;
+    return 0;
+}
+
+LRESULT OnGetSel(EditControl* e, WPARAM wParam, LPARAM lParam) {
+    const auto a = static_cast<DWORD>(SelStart(e)), b = static_cast<DWORD>(SelEnd(e));
+    if (wParam != 0)
+        *reinterpret_cast<LPDWORD>(wParam) = a;
+    if (lParam != 0)
+        *reinterpret_cast<LPDWORD>(lParam) = b;
+    return MAKELRESULT(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
+}
+
+LRESULT OnSetSel(EditControl* e, WPARAM wParam, LPARAM lParam) {
+    const auto start = static_cast<LONG>(wParam), end = static_cast<LONG>(lParam);
+    const size_t n = e->text.size();
+    if (start < 0) {
+        e->anchor = e->caret;  // no selection; the caret stays
+    } else {
+        e->anchor = std::min<size_t>(static_cast<size_t>(start), n);
+        e->caret = end < 0 ? n : std::min<size_t>(static_cast<size_t>(end), n);
+    }
+    e->typing = false;
+    Repaint(e);
+    return 0;
+}
+
+LRESULT OnReplaceSel(EditControl* e, WPARAM wParam, LPARAM lParam) {
+    auto* text = reinterpret_cast<LPCSTR>(lParam);
+    ReplaceSelection(e, text != nullptr ? text : "", true, wParam != 0, false);
+    return 0;
+}
+
+LRESULT OnLineIndex(EditControl* e, WPARAM wParam) {
+    EnsureLayout(e);
+    const auto line = static_cast<LONG_PTR>(wParam);
+    if (line < 0)
+        return static_cast<LRESULT>(e->lines[LineOf(e, e->caret)]);
+    if (static_cast<size_t>(line) >= e->lines.Count())
+        return -1;
+    return static_cast<LRESULT>(e->lines[static_cast<size_t>(line)]);
+}
+
+LRESULT OnLineLength(EditControl* e, WPARAM wParam) {
+    EnsureLayout(e);
+    const auto index = static_cast<LONG_PTR>(wParam);
+    if (index < 0) {
+        // The characters of the selection's lines that are not selected.
+        const size_t l1 = LineOf(e, SelStart(e)), l2 = LineOf(e, SelEnd(e));
+        return static_cast<LRESULT>((SelStart(e) - e->lines[l1]) + (LineEnd(e, l2) - SelEnd(e)));
+    }
+    const size_t line = LineOf(e, std::min<size_t>(static_cast<size_t>(index), e->text.size()));
+    return static_cast<LRESULT>(LineEnd(e, line) - e->lines[line]);
+}
+
+LRESULT OnGetLine(EditControl* e, WPARAM wParam, LPARAM lParam) {
+    EnsureLayout(e);
+    auto* buffer = reinterpret_cast<LPSTR>(lParam);
+    if (buffer == nullptr)
+        return 0;
+    WORD size = 0;
+    std::memcpy(&size, buffer, sizeof size);
+    const size_t line = Multi(e) ? static_cast<size_t>(wParam) : 0;
+    if (line >= e->lines.Count())
+        return 0;
+    const size_t start = e->lines[line];
+    const size_t n = std::min<size_t>(LineEnd(e, line) - start, size);
+    std::memcpy(buffer, e->text.data() + start, n);
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT OnSetReadOnly(EditControl* e, HWND hwnd, WPARAM wParam) {
+    const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    SetWindowLong(hwnd, GWL_STYLE,
+                  wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY)));
+    Repaint(e);
+    return TRUE;
+}
+
+LRESULT OnSetPasswordChar(EditControl* e, HWND hwnd, WPARAM wParam) {
+    e->password = static_cast<char>(wParam);
+    const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    SetWindowLong(hwnd, GWL_STYLE,
+                  wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD)));
+    e->lines.ChangedAll();
+    Repaint(e);
+    return 0;
+}
+
+LRESULT OnLineScroll(EditControl* e, WPARAM wParam, LPARAM lParam) {
+    if (Multi(e)) {
+        EnsureLayout(e);
+        e->top = std::clamp(e->top + static_cast<int>(lParam), 0, MaxTop(e));
+        e->xOffset = Wraps(e) ? 0 : std::max(0, e->xOffset + static_cast<int>(wParam) * e->fm->averageWidth);
+        UpdateScrollBars(e);
+        Repaint(e);
+    }
+    return TRUE;
+}
+
+LRESULT OnScroll(EditControl* e, WPARAM wParam) {
+    if (!Multi(e))
+        return FALSE;
+    const int before = e->top;
+    Scroll(e, static_cast<int>(wParam), 0);
+    return MAKELRESULT(static_cast<WORD>(e->top - before), TRUE);
+}
+
+LRESULT OnPosFromChar(EditControl* e, WPARAM wParam) {
+    EnsureLayout(e);
+    const size_t pos = std::min<size_t>(wParam, e->text.size());
+    const size_t line = LineOf(e, pos);
+    const int x = e->leftMargin - e->xOffset + XOf(e, pos);
+    const int y = TextTop(e) + (static_cast<int>(line) - e->top) * LineHeight(e);
+    return MAKELRESULT(static_cast<WORD>(x), static_cast<WORD>(y));
+}
+
+LRESULT OnSetMargins(EditControl* e, WPARAM wParam, LPARAM lParam) {
+    if ((wParam & EC_LEFTMARGIN) != 0)
+        e->leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
+    if ((wParam & EC_RIGHTMARGIN) != 0)
+        e->rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
+    e->lines.ChangedAll();
+    Repaint(e);
+    return 0;
+}
+
+LRESULT OnGetRect(EditControl* e, LPARAM lParam) {
+    if (lParam != 0) {
+        RECT rc = Client(e);
+        rc.left += e->leftMargin;
+        rc.right -= e->rightMargin;
+        rc.top += TextTop(e);
+        *reinterpret_cast<LPRECT>(lParam) = rc;
+    }
+    return 0;
+}
+
+LRESULT OnSetTabStops(EditControl* e, WPARAM wParam, LPARAM lParam) {
+    // Tab stops in dialog units: a quarter of the average character width each.
+    const auto* stops = reinterpret_cast<const INT*>(lParam);
+    const int dlu = wParam == 0 ? 32 : (stops != nullptr ? stops[0] : 32);
+    e->tabWidth = std::max(1, dlu * e->fm->averageWidth / 4);
+    e->lines.ChangedAll();
+    Repaint(e);
+    return TRUE;
+}
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Hold hold(hwnd);
     EditControl* e = hold.get();
     if (e == nullptr && msg != WM_NCCREATE)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-        case WM_NCCREATE: {
-            auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            auto* s = new EditControl;
-            s->hwnd = hwnd;
-            s->fm = &controls::MetricsOf(nullptr);
-            const auto style = static_cast<DWORD>(cs->style);
-            if ((style & ES_MULTILINE) != 0)
-                s->limit = kMaxLimit;
-            if ((style & ES_PASSWORD) != 0)
-                s->password = '*';
-            char cls[16] = {};
-            if (cs->hwndParent != nullptr && GetClassName(cs->hwndParent, cls, sizeof cls) > 0) {
-                s->inCombo = lstrcmpi(cls, "ComboBox") == 0;
-            }
-            if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName))
-                s->text = cs->lpszName;
-            Hold::Attach(hwnd, s);
-            ChangeCase(s, s->text);
-            s->validFrom = 0;
-            return TRUE;
-        }
+        case WM_NCCREATE:
+            return OnNcCreate(hwnd, lParam);
         case WM_NCDESTROY:
-            WipeText(e->text);
-            WipeText(e->undo.removed);
-            Hold::Detach(hwnd);
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            return OnNcDestroy(e, hwnd, wParam, lParam);
         case WM_CREATE:
             EnsureLayout(e);
             UpdateScrollBars(e);
             return 0;
-        case WM_GETDLGCODE: {
-            LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-            if (Multi(e) && (Style(e) & ES_WANTRETURN) != 0)
-                code |= DLGC_WANTALLKEYS;
-            return code;
-        }
+        case WM_GETDLGCODE:
+            return OnGetDlgCode(e);
         case WM_SETTEXT:
             SetText(e, reinterpret_cast<LPCSTR>(lParam));
             return TRUE;
-        case WM_GETTEXT: {
-            auto* buffer = reinterpret_cast<LPSTR>(lParam);
-            if (buffer == nullptr || wParam == 0)
-                return 0;
-            const size_t n = std::min(e->text.size(), static_cast<size_t>(wParam) - 1);
-            std::memcpy(buffer, e->text.data(), n);
-            buffer[n] = '\0';
-            return static_cast<LRESULT>(n);
-        }
+        case WM_GETTEXT:
+            return OnGetText(e, wParam, lParam);
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(e->text.size());
         case WM_SETFONT:
-            e->font = reinterpret_cast<HFONT>(wParam);
-            e->fm = &controls::MetricsOf(e->font);
-            e->validFrom = 0;
-            e->layoutWidth = -1;
-            if (lParam)
-                Repaint(e);
-            return 0;
+            return OnSetFont(e, wParam, lParam);
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(e->font);
         case WM_SIZE:
-            e->shownVValid = false;
-            EnsureLayout(e);
-            e->top = std::clamp(e->top, 0, MaxTop(e));
-            UpdateScrollBars(e);
-            Repaint(e);
-            return 0;
+            return OnSize(e);
         case WM_SETREDRAW:
             // Painting waits while the owner fills the field; the window stays visible.
             e->redraw = wParam != 0;
             Repaint(e);
             return 0;
         case WM_STYLECHANGED:
-            e->validFrom = 0;
+            e->lines.ChangedAll();
             Repaint(e);
             return 0;
         case WM_ENABLE:
@@ -826,114 +1045,35 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             controls::PaintFrame(hwnd);
             return 0;
         case WM_SETFOCUS:
-            e->focused = true;
-            Repaint(e);
-            controls::Notify(hwnd, EN_SETFOCUS);
-            return 0;
+            return OnSetFocus(e, hwnd);
         case WM_KILLFOCUS:
-            e->focused = false;
-            e->typing = false;
-            Repaint(e);
-            controls::Notify(hwnd, EN_KILLFOCUS);
-            return 0;
-        case WM_LBUTTONDOWN: {
-            if (controls::HandleClickOutsideClient(hwnd, lParam))
-                return 0;
-            if (GetFocus() != hwnd)
-                SetFocus(hwnd);
-            if (e->destroyed)
-                return 0;
-            const size_t pos = PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            MoveCaret(e, pos, (wParam & MK_SHIFT) != 0);
-            e->selecting = true;
-            SetCapture(hwnd);
-            return 0;
-        }
-        case WM_LBUTTONDBLCLK: {
-            if (controls::HandleClickOutsideClient(hwnd, lParam))
-                return 0;
-            SelectWordAt(e, PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-            return 0;
-        }
+            return OnKillFocus(e, hwnd);
+        case WM_LBUTTONDOWN:
+            return OnLButtonDown(e, hwnd, wParam, lParam);
+        case WM_LBUTTONDBLCLK:
+            return OnLButtonDblClk(e, hwnd, lParam);
         case WM_MOUSEMOVE:
-            if (controls::HandleNcScrollDrag(hwnd, msg, lParam))
-                return 0;
-            if (e->selecting && GetCapture() == hwnd) {
-                MoveCaret(e, PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
-            }
-            return 0;
+            return OnMouseMove(e, hwnd, lParam);
         case WM_LBUTTONUP:
-            if (controls::HandleNcScrollDrag(hwnd, msg, lParam))
-                return 0;
-            if (e->selecting) {
-                e->selecting = false;
-                if (GetCapture() == hwnd)
-                    ReleaseCapture();
-            }
-            return 0;
+            return OnLButtonUp(e, hwnd, lParam);
         case WM_CAPTURECHANGED:
             e->selecting = false;
             return 0;
         case WM_NCLBUTTONDOWN:
-            if (controls::HandleNcScrollClick(hwnd, wParam, lParam))
-                return 0;
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            return OnNcLButtonDown(hwnd, wParam, lParam);
         case WM_VSCROLL:
             Scroll(e, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
             return 0;
         case WM_MOUSEWHEEL:
-            if (Multi(e)) {
-                const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
-                for (int i = 0; i < 3 * std::abs(notches); ++i)
-                    Scroll(e, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-                return 0;
-            }
-            return DefWindowProc(hwnd, msg, wParam, lParam);
-        case WM_HSCROLL: {
-            const int step = e->fm->averageWidth;
-            int x = e->xOffset;
-            switch (LOWORD(wParam)) {
-                case SB_LINELEFT:
-                    x -= step;
-                    break;
-                case SB_LINERIGHT:
-                    x += step;
-                    break;
-                case SB_PAGELEFT:
-                    x -= TextAreaWidth(e);
-                    break;
-                case SB_PAGERIGHT:
-                    x += TextAreaWidth(e);
-                    break;
-                case SB_LEFT:
-                    x = 0;
-                    break;
-                default:
-                    return 0;
-            }
-            e->xOffset = std::max(0, x);
-            Repaint(e);
-            controls::Notify(hwnd, EN_HSCROLL);
-            return 0;
-        }
+            return OnMouseWheel(e, hwnd, wParam, lParam);
+        case WM_HSCROLL:
+            return OnHScroll(e, hwnd, wParam);
         case WM_KEYDOWN:
-            if (e->inCombo &&
-                (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_PRIOR ||
-                 wParam == VK_NEXT || wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-                return SendMessage(GetParent(hwnd), msg, wParam, lParam);
-            }
-            KeyDown(e, wParam);
-            return 0;
+            return OnKeyDown(e, hwnd, wParam, lParam);
         case WM_SYSKEYDOWN:
-            if (e->inCombo && (wParam == VK_DOWN || wParam == VK_UP)) {
-                return SendMessage(GetParent(hwnd), msg, wParam, lParam);
-            }
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            return OnSysKeyDown(e, hwnd, wParam, lParam);
         case WM_CHAR:
-            if (e->inCombo && (wParam == '\r' || wParam == 27))
-                return 0;
-            Char(e, wParam);
-            return 0;
+            return OnChar(e, wParam);
         case WM_CUT:
             if (!ReadOnly(e) && Copy(e))
                 Clear(e);
@@ -953,35 +1093,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case EM_CANUNDO:
             return e->undo.valid ? TRUE : FALSE;
         case EM_EMPTYUNDOBUFFER:
-            e->undo = UndoRecord{};
-            e->typing = false;
-            return 0;
-        case EM_GETSEL: {
-            const auto a = static_cast<DWORD>(SelStart(e)), b = static_cast<DWORD>(SelEnd(e));
-            if (wParam != 0)
-                *reinterpret_cast<LPDWORD>(wParam) = a;
-            if (lParam != 0)
-                *reinterpret_cast<LPDWORD>(lParam) = b;
-            return MAKELRESULT(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
-        }
-        case EM_SETSEL: {
-            const auto start = static_cast<LONG>(wParam), end = static_cast<LONG>(lParam);
-            const size_t n = e->text.size();
-            if (start < 0) {
-                e->anchor = e->caret;  // no selection; the caret stays
-            } else {
-                e->anchor = std::min<size_t>(static_cast<size_t>(start), n);
-                e->caret = end < 0 ? n : std::min<size_t>(static_cast<size_t>(end), n);
-            }
-            e->typing = false;
-            Repaint(e);
-            return 0;
-        }
-        case EM_REPLACESEL: {
-            auto* text = reinterpret_cast<LPCSTR>(lParam);
-            ReplaceSelection(e, text != nullptr ? text : "", true, wParam != 0, false);
-            return 0;
-        }
+            return OnEmptyUndoBuffer(e);
+        case EM_GETSEL:
+            return OnGetSel(e, wParam, lParam);
+        case EM_SETSEL:
+            return OnSetSel(e, wParam, lParam);
+        case EM_REPLACESEL:
+            return OnReplaceSel(e, wParam, lParam);
         case EM_SCROLLCARET:
             ScrollCaret(e);
             Repaint(e);
@@ -993,42 +1111,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case EM_GETLINECOUNT:
             EnsureLayout(e);
-            return static_cast<LRESULT>(e->lines.size());
-        case EM_LINEINDEX: {
-            EnsureLayout(e);
-            const auto line = static_cast<LONG_PTR>(wParam);
-            if (line < 0)
-                return static_cast<LRESULT>(e->lines[LineOf(e, e->caret)]);
-            if (static_cast<size_t>(line) >= e->lines.size())
-                return -1;
-            return static_cast<LRESULT>(e->lines[static_cast<size_t>(line)]);
-        }
-        case EM_LINELENGTH: {
-            EnsureLayout(e);
-            const auto index = static_cast<LONG_PTR>(wParam);
-            if (index < 0) {
-                // The characters of the selection's lines that are not selected.
-                const size_t l1 = LineOf(e, SelStart(e)), l2 = LineOf(e, SelEnd(e));
-                return static_cast<LRESULT>((SelStart(e) - e->lines[l1]) + (LineEnd(e, l2) - SelEnd(e)));
-            }
-            const size_t line = LineOf(e, std::min<size_t>(static_cast<size_t>(index), e->text.size()));
-            return static_cast<LRESULT>(LineEnd(e, line) - e->lines[line]);
-        }
-        case EM_GETLINE: {
-            EnsureLayout(e);
-            auto* buffer = reinterpret_cast<LPSTR>(lParam);
-            if (buffer == nullptr)
-                return 0;
-            WORD size = 0;
-            std::memcpy(&size, buffer, sizeof size);
-            const size_t line = Multi(e) ? static_cast<size_t>(wParam) : 0;
-            if (line >= e->lines.size())
-                return 0;
-            const size_t start = e->lines[line];
-            const size_t n = std::min<size_t>(LineEnd(e, line) - start, size);
-            std::memcpy(buffer, e->text.data() + start, n);
-            return static_cast<LRESULT>(n);
-        }
+            return static_cast<LRESULT>(e->lines.Count());
+        case EM_LINEINDEX:
+            return OnLineIndex(e, wParam);
+        case EM_LINELENGTH:
+            return OnLineLength(e, wParam);
+        case EM_GETLINE:
+            return OnGetLine(e, wParam, lParam);
         case EM_LINEFROMCHAR:
             return LineFromChar(e, wParam);
         case EM_LIMITTEXT:
@@ -1036,83 +1125,32 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case EM_GETLIMITTEXT:
             return static_cast<LRESULT>(e->limit);
-        case EM_SETREADONLY: {
-            const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-            SetWindowLong(hwnd, GWL_STYLE,
-                          wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY)));
-            Repaint(e);
-            return TRUE;
-        }
-        case EM_SETPASSWORDCHAR: {
-            e->password = static_cast<char>(wParam);
-            const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-            SetWindowLong(hwnd, GWL_STYLE,
-                          wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD)));
-            e->validFrom = 0;
-            Repaint(e);
-            return 0;
-        }
+        case EM_SETREADONLY:
+            return OnSetReadOnly(e, hwnd, wParam);
+        case EM_SETPASSWORDCHAR:
+            return OnSetPasswordChar(e, hwnd, wParam);
         case EM_GETPASSWORDCHAR:
             return static_cast<unsigned char>(e->password);
         case EM_GETFIRSTVISIBLELINE:
             return Multi(e) ? e->top : 0;
         case EM_LINESCROLL:
-            if (Multi(e)) {
-                EnsureLayout(e);
-                e->top = std::clamp(e->top + static_cast<int>(lParam), 0, MaxTop(e));
-                e->xOffset =
-                    Wraps(e) ? 0 : std::max(0, e->xOffset + static_cast<int>(wParam) * e->fm->averageWidth);
-                UpdateScrollBars(e);
-                Repaint(e);
-            }
-            return TRUE;
-        case EM_SCROLL: {
-            if (!Multi(e))
-                return FALSE;
-            const int before = e->top;
-            Scroll(e, static_cast<int>(wParam), 0);
-            return MAKELRESULT(static_cast<WORD>(e->top - before), TRUE);
-        }
-        case EM_POSFROMCHAR: {
-            EnsureLayout(e);
-            const size_t pos = std::min<size_t>(wParam, e->text.size());
-            const size_t line = LineOf(e, pos);
-            const int x = e->leftMargin - e->xOffset + XOf(e, pos);
-            const int y = TextTop(e) + (static_cast<int>(line) - e->top) * LineHeight(e);
-            return MAKELRESULT(static_cast<WORD>(x), static_cast<WORD>(y));
-        }
+            return OnLineScroll(e, wParam, lParam);
+        case EM_SCROLL:
+            return OnScroll(e, wParam);
+        case EM_POSFROMCHAR:
+            return OnPosFromChar(e, wParam);
         case EM_CHARFROMPOS: {
             const size_t pos = PosFromPoint(e, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             return MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(LineOf(e, pos)));
         }
         case EM_SETMARGINS:
-            if ((wParam & EC_LEFTMARGIN) != 0)
-                e->leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
-            if ((wParam & EC_RIGHTMARGIN) != 0)
-                e->rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
-            e->validFrom = 0;
-            Repaint(e);
-            return 0;
+            return OnSetMargins(e, wParam, lParam);
         case EM_GETMARGINS:
             return MAKELRESULT(e->leftMargin, e->rightMargin);
         case EM_GETRECT:
-            if (lParam != 0) {
-                RECT rc = Client(e);
-                rc.left += e->leftMargin;
-                rc.right -= e->rightMargin;
-                rc.top += TextTop(e);
-                *reinterpret_cast<LPRECT>(lParam) = rc;
-            }
-            return 0;
-        case EM_SETTABSTOPS: {
-            // Tab stops in dialog units: a quarter of the average character width each.
-            const auto* stops = reinterpret_cast<const INT*>(lParam);
-            const int dlu = wParam == 0 ? 32 : (stops != nullptr ? stops[0] : 32);
-            e->tabWidth = std::max(1, dlu * e->fm->averageWidth / 4);
-            e->validFrom = 0;
-            Repaint(e);
-            return TRUE;
-        }
+            return OnGetRect(e, lParam);
+        case EM_SETTABSTOPS:
+            return OnSetTabStops(e, wParam, lParam);
         default:
             return DefWindowProc(hwnd, msg, wParam, lParam);
     }

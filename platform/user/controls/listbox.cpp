@@ -540,36 +540,404 @@ void MouseDown(ListBoxControl* lb, LPARAM lParam, WPARAM keys) {
     SetCapture(lb->hwnd);
 }
 
+LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+    auto* s = new ListBoxControl;
+    s->hwnd = hwnd;
+    s->wantsVScroll = (static_cast<DWORD>(cs->style) & WS_VSCROLL) != 0;
+    s->itemHeight = controls::MetricsOf(nullptr).height;
+    if (cs->lpCreateParams != nullptr && (static_cast<DWORD>(cs->style) & LBS_COMBOBOX) != 0) {
+        s->combo = static_cast<HWND>(cs->lpCreateParams);
+    }
+    Hold::Attach(hwnd, s);
+    return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
+}
+
+LRESULT OnCreate(ListBoxControl* lb) {
+    if ((Style(lb) & LBS_OWNERDRAWFIXED) != 0) {
+        MEASUREITEMSTRUCT mis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), 0,
+                              0,           static_cast<UINT>(lb->itemHeight),         0};
+        SendMessage(Owner(lb), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        if (lb->destroyed)
+            return -1;
+        lb->itemHeight = static_cast<int>(std::max<UINT>(1, mis.itemHeight));
+    }
+    FitIntegralHeight(lb);
+    UpdateScrollBar(lb);
+    return 0;
+}
+
+LRESULT OnMouseActivate(ListBoxControl* lb, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    // A dropped list takes clicks without taking activation from the dialog.
+    if (lb->combo != nullptr)
+        return MA_NOACTIVATE;
+    return DefWindowProc(hwnd, WM_MOUSEACTIVATE, wParam, lParam);
+}
+
+LRESULT OnSetFont(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    lb->font = reinterpret_cast<HFONT>(wParam);
+    if (!OwnerDraw(lb))
+        lb->itemHeight = controls::MetricsOf(lb->font).height;
+    UpdateScrollBar(lb);
+    if (lParam)
+        Repaint(lb);
+    return 0;
+}
+
+LRESULT OnSetRedraw(ListBoxControl* lb, WPARAM wParam) {
+    lb->redraw = wParam != 0;
+    if (lb->redraw) {
+        lb->top = std::clamp(lb->top, 0, MaxTop(lb));
+        UpdateScrollBar(lb);
+        Repaint(lb);
+    }
+    return 0;
+}
+
+LRESULT OnSize(ListBoxControl* lb) {
+    lb->top = std::clamp(lb->top, 0, MaxTop(lb));
+    UpdateScrollBar(lb);
+    Repaint(lb);
+    return 0;
+}
+
+LRESULT OnSetFocus(ListBoxControl* lb) {
+    lb->focused = true;
+    Repaint(lb);
+    NotifyParent(lb, LBN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(ListBoxControl* lb) {
+    lb->focused = false;
+    Repaint(lb);
+    NotifyParent(lb, LBN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnLButtonDown(ListBoxControl* lb, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (controls::HandleClickOutsideClient(hwnd, lParam))
+        return 0;
+    if (lb->combo == nullptr && GetFocus() != hwnd) {
+        SetFocus(hwnd);
+        if (lb->destroyed)
+            return 0;
+    }
+    MouseDown(lb, lParam, wParam);
+    return 0;
+}
+
+LRESULT OnLButtonDblClk(ListBoxControl* lb, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (controls::HandleClickOutsideClient(hwnd, lParam))
+        return 0;
+    MouseDown(lb, lParam, wParam);
+    if (!lb->destroyed)
+        NotifyParent(lb, LBN_DBLCLK);
+    return 0;
+}
+
+LRESULT OnMouseMove(ListBoxControl* lb, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (controls::HandleNcScrollDrag(hwnd, WM_MOUSEMOVE, lParam))
+        return 0;
+    if (lb->tracking && GetCapture() == hwnd) {
+        bool outside = false;
+        int i = ItemAt(lb, GET_Y_LPARAM(lParam), &outside);
+        if (i >= 0 && (Style(lb) & LBS_MULTIPLESEL) == 0)
+            UserMoveTo(lb, i, Extended(lb), false);
+    } else if (lb->combo != nullptr && (wParam & MK_LBUTTON) == 0) {
+        // A dropped list follows the mouse, as in Windows.
+        bool outside = false;
+        const int i = ItemAt(lb, GET_Y_LPARAM(lParam), &outside);
+        if (i >= 0 && !outside && i != lb->cur) {
+            lb->cur = lb->caret = i;
+            Repaint(lb);
+        }
+    }
+    return 0;
+}
+
+LRESULT OnLButtonUp(ListBoxControl* lb, HWND hwnd, LPARAM lParam) {
+    if (controls::HandleNcScrollDrag(hwnd, WM_LBUTTONUP, lParam))
+        return 0;
+    if (lb->tracking) {
+        lb->tracking = false;
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+    }
+    if (lb->combo != nullptr)
+        controls::Notify(hwnd, kComboListChosen, lb->combo);
+    return 0;
+}
+
+LRESULT OnNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (controls::HandleNcScrollClick(hwnd, wParam, lParam))
+        return 0;
+    return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
+}
+
+LRESULT OnVScroll(ListBoxControl* lb, WPARAM wParam) {
+    const int page = std::max(1, VisibleCount(lb) - 1);
+    switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            SetTop(lb, lb->top - 1);
+            break;
+        case SB_LINEDOWN:
+            SetTop(lb, lb->top + 1);
+            break;
+        case SB_PAGEUP:
+            SetTop(lb, lb->top - page);
+            break;
+        case SB_PAGEDOWN:
+            SetTop(lb, lb->top + page);
+            break;
+        case SB_TOP:
+            SetTop(lb, 0);
+            break;
+        case SB_BOTTOM:
+            SetTop(lb, MaxTop(lb));
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            SetTop(lb, static_cast<SHORT>(HIWORD(wParam)));
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+LRESULT OnMouseWheel(ListBoxControl* lb, WPARAM wParam) {
+    const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
+    SetTop(lb, lb->top - notches * 3);
+    return 0;
+}
+
+LRESULT OnChar(ListBoxControl* lb, WPARAM wParam) {
+    if (wParam == ' ' && MultiSel(lb)) {
+        if ((Style(lb) & LBS_MULTIPLESEL) != 0 || GetKeyState(VK_CONTROL) < 0) {
+            Toggle(lb, lb->caret);
+        } else {
+            UserMoveTo(lb, lb->caret, GetKeyState(VK_SHIFT) < 0, false);
+        }
+    } else if (wParam > ' ' && wParam < 0x100 && wParam != 0x7F) {
+        TypeAhead(lb, wParam);
+    }
+    return 0;
+}
+
+LRESULT OnInsertString(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    if (static_cast<LONG_PTR>(wParam) > Count(lb))
+        return LB_ERR;
+    return Insert(lb, static_cast<LONG_PTR>(wParam) < 0 ? -1 : static_cast<LONG_PTR>(wParam), lParam);
+}
+
+LRESULT OnGetText(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    if (!Valid(lb, wParam) || lParam == 0)
+        return LB_ERR;
+    const Item& it = lb->items[wParam];
+    if (!HasStrings(lb)) {
+        std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof it.data);
+        return sizeof it.data;
+    }
+    std::memcpy(reinterpret_cast<LPSTR>(lParam), it.text.c_str(), it.text.size() + 1);
+    return static_cast<LRESULT>(it.text.size());
+}
+
+LRESULT OnGetTextLen(ListBoxControl* lb, WPARAM wParam) {
+    if (!Valid(lb, wParam))
+        return LB_ERR;
+    return HasStrings(lb) ? static_cast<LRESULT>(lb->items[wParam].text.size()) : sizeof(ULONG_PTR);
+}
+
+LRESULT OnSetItemData(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    if (!Valid(lb, wParam))
+        return LB_ERR;
+    lb->items[wParam].data = static_cast<ULONG_PTR>(lParam);
+    return TRUE;
+}
+
+LRESULT OnGetCurSel(ListBoxControl* lb) {
+    if (MultiSel(lb))
+        return Count(lb) == 0 ? LB_ERR : lb->caret;
+    return lb->cur;
+}
+
+LRESULT OnSetCurSel(ListBoxControl* lb, WPARAM wParam) {
+    if (MultiSel(lb))
+        return LB_ERR;
+    // An index outside the list (also -1) leaves nothing selected.
+    const bool ok = Valid(lb, wParam);
+    lb->cur = ok ? static_cast<int>(wParam) : -1;
+    if (ok) {
+        lb->caret = lb->cur;
+        EnsureVisible(lb, lb->cur);
+    }
+    Repaint(lb);
+    return ok ? lb->cur : LB_ERR;
+}
+
+LRESULT OnSelectString(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    const LRESULT i = Find(lb, wParam, lParam, false);
+    if (i == LB_ERR)
+        return LB_ERR;
+    if (!MultiSel(lb))
+        lb->cur = static_cast<int>(i);
+    lb->caret = static_cast<int>(i);
+    EnsureVisible(lb, static_cast<int>(i));
+    Repaint(lb);
+    return i;
+}
+
+LRESULT OnSetSel(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    if (!MultiSel(lb))
+        return LB_ERR;
+    const auto i = static_cast<LONG_PTR>(lParam);
+    if (i == -1) {
+        SelectRange(lb, 0, Count(lb) - 1, wParam != 0);
+    } else if (Valid(lb, static_cast<WPARAM>(i))) {
+        lb->items[i].selected = wParam != 0;
+        lb->caret = static_cast<int>(i);
+        if (wParam != 0)
+            lb->anchor = static_cast<int>(i);
+    } else {
+        return LB_ERR;
+    }
+    Repaint(lb);
+    return 0;
+}
+
+LRESULT OnGetSel(ListBoxControl* lb, WPARAM wParam) {
+    if (!Valid(lb, wParam))
+        return LB_ERR;
+    return IsSelected(lb, static_cast<int>(wParam)) ? 1 : 0;
+}
+
+LRESULT OnGetSelCount(ListBoxControl* lb) {
+    if (!MultiSel(lb))
+        return LB_ERR;
+    return std::count_if(lb->items.begin(), lb->items.end(), [](const Item& it) { return it.selected; });
+}
+
+LRESULT OnGetSelItems(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    if (!MultiSel(lb))
+        return LB_ERR;
+    auto* out = reinterpret_cast<LPINT>(lParam);
+    int n = 0;
+    for (int i = 0; i < Count(lb) && n < static_cast<int>(wParam); ++i) {
+        if (lb->items[i].selected) {
+            if (out != nullptr)
+                out[n] = i;
+            ++n;
+        }
+    }
+    return n;
+}
+
+LRESULT OnSelItemRange(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    if (!MultiSel(lb))
+        return LB_ERR;
+    SelectRange(lb, LOWORD(lParam), HIWORD(lParam), wParam != 0);
+    Repaint(lb);
+    return 0;
+}
+
+LRESULT OnSelItemRangeEx(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    if (!MultiSel(lb))
+        return LB_ERR;
+    const auto first = static_cast<int>(static_cast<LONG_PTR>(wParam)), last = static_cast<int>(lParam);
+    SelectRange(lb, first, last, first <= last);
+    Repaint(lb);
+    return 0;
+}
+
+LRESULT OnSetCaretIndex(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    if (!Valid(lb, wParam))
+        return LB_ERR;
+    lb->caret = static_cast<int>(wParam);
+    if (!LOWORD(lParam))
+        EnsureVisible(lb, lb->caret);
+    Repaint(lb);
+    return 0;
+}
+
+LRESULT OnSetAnchorIndex(ListBoxControl* lb, WPARAM wParam) {
+    if (!Valid(lb, wParam))
+        return LB_ERR;
+    lb->anchor = static_cast<int>(wParam);
+    return 0;
+}
+
+LRESULT OnSetTopIndex(ListBoxControl* lb, WPARAM wParam) {
+    if (!Valid(lb, wParam) && !(wParam == 0 && Count(lb) == 0))
+        return LB_ERR;
+    SetTop(lb, static_cast<int>(wParam));
+    return 0;
+}
+
+LRESULT OnGetItemHeight(ListBoxControl* lb, WPARAM wParam) {
+    if (Variable(lb) && !Valid(lb, wParam))
+        return LB_ERR;
+    return HeightOf(lb, static_cast<int>(wParam));
+}
+
+LRESULT OnSetItemHeight(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    const int h = LOWORD(lParam);
+    if (h <= 0 || h > 255)
+        return LB_ERR;
+    if (Variable(lb)) {
+        if (!Valid(lb, wParam))
+            return LB_ERR;
+        lb->items[wParam].height = h;
+    } else {
+        lb->itemHeight = h;
+    }
+    UpdateScrollBar(lb);
+    Repaint(lb);
+    return 0;
+}
+
+LRESULT OnGetItemRect(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    if (!Valid(lb, wParam) || lParam == 0)
+        return LB_ERR;
+    ItemRect(lb, static_cast<int>(wParam), reinterpret_cast<LPRECT>(lParam));
+    return 1;
+}
+
+LRESULT OnItemFromPoint(ListBoxControl* lb, LPARAM lParam) {
+    bool outside = false;
+    const int i = ItemAt(lb, GET_Y_LPARAM(lParam), &outside);
+    const RECT rc = Client(lb);
+    const int x = GET_X_LPARAM(lParam);
+    if (x < rc.left || x >= rc.right)
+        outside = true;
+    return MAKELRESULT(static_cast<WORD>(std::max(i, 0)), outside ? 1 : 0);
+}
+
+LRESULT OnSetTabStops(ListBoxControl* lb, WPARAM wParam, LPARAM lParam) {
+    // Given in dialog units: a quarter of the average character width.
+    const int unit = controls::MetricsOf(lb->font).averageWidth;
+    lb->tabs.clear();
+    const auto* stops = reinterpret_cast<const INT*>(lParam);
+    if (wParam == 0 || stops == nullptr) {
+        lb->tabs.push_back(32 * unit / 4);
+    } else {
+        for (WPARAM k = 0; k < wParam; ++k)
+            lb->tabs.push_back(stops[k] * unit / 4);
+    }
+    Repaint(lb);
+    return TRUE;
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Hold hold(hwnd);
     ListBoxControl* lb = hold.get();
     if (lb == nullptr && msg != WM_NCCREATE)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-        case WM_NCCREATE: {
-            auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            auto* s = new ListBoxControl;
-            s->hwnd = hwnd;
-            s->wantsVScroll = (static_cast<DWORD>(cs->style) & WS_VSCROLL) != 0;
-            s->itemHeight = controls::MetricsOf(nullptr).height;
-            if (cs->lpCreateParams != nullptr && (static_cast<DWORD>(cs->style) & LBS_COMBOBOX) != 0) {
-                s->combo = static_cast<HWND>(cs->lpCreateParams);
-            }
-            Hold::Attach(hwnd, s);
-            return DefWindowProc(hwnd, msg, wParam, lParam);
-        }
+        case WM_NCCREATE:
+            return OnNcCreate(hwnd, wParam, lParam);
         case WM_CREATE:
-            if ((Style(lb) & LBS_OWNERDRAWFIXED) != 0) {
-                MEASUREITEMSTRUCT mis{CtlType(lb), static_cast<UINT>(GetDlgCtrlID(Self(lb))), 0,
-                                      0,           static_cast<UINT>(lb->itemHeight),         0};
-                SendMessage(Owner(lb), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-                if (lb->destroyed)
-                    return -1;
-                lb->itemHeight = static_cast<int>(std::max<UINT>(1, mis.itemHeight));
-            }
-            FitIntegralHeight(lb);
-            UpdateScrollBar(lb);
-            return 0;
+            return OnCreate(lb);
         case WM_NCDESTROY:
             Hold::Detach(hwnd);
             return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -579,33 +947,15 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_MOUSEACTIVATE:
-            // A dropped list takes clicks without taking activation from the dialog.
-            if (lb->combo != nullptr)
-                return MA_NOACTIVATE;
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            return OnMouseActivate(lb, hwnd, wParam, lParam);
         case WM_SETFONT:
-            lb->font = reinterpret_cast<HFONT>(wParam);
-            if (!OwnerDraw(lb))
-                lb->itemHeight = controls::MetricsOf(lb->font).height;
-            UpdateScrollBar(lb);
-            if (lParam)
-                Repaint(lb);
-            return 0;
+            return OnSetFont(lb, wParam, lParam);
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(lb->font);
         case WM_SETREDRAW:
-            lb->redraw = wParam != 0;
-            if (lb->redraw) {
-                lb->top = std::clamp(lb->top, 0, MaxTop(lb));
-                UpdateScrollBar(lb);
-                Repaint(lb);
-            }
-            return 0;
+            return OnSetRedraw(lb, wParam);
         case WM_SIZE:
-            lb->top = std::clamp(lb->top, 0, MaxTop(lb));
-            UpdateScrollBar(lb);
-            Repaint(lb);
-            return 0;
+            return OnSize(lb);
         case WM_ENABLE:
             Repaint(lb);
             return 0;
@@ -618,123 +968,35 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             controls::PaintFrame(hwnd);
             return 0;
         case WM_SETFOCUS:
-            lb->focused = true;
-            Repaint(lb);
-            NotifyParent(lb, LBN_SETFOCUS);
-            return 0;
+            return OnSetFocus(lb);
         case WM_KILLFOCUS:
-            lb->focused = false;
-            Repaint(lb);
-            NotifyParent(lb, LBN_KILLFOCUS);
-            return 0;
+            return OnKillFocus(lb);
         case WM_LBUTTONDOWN:
-            if (controls::HandleClickOutsideClient(hwnd, lParam))
-                return 0;
-            if (lb->combo == nullptr && GetFocus() != hwnd) {
-                SetFocus(hwnd);
-                if (lb->destroyed)
-                    return 0;
-            }
-            MouseDown(lb, lParam, wParam);
-            return 0;
+            return OnLButtonDown(lb, hwnd, wParam, lParam);
         case WM_LBUTTONDBLCLK:
-            if (controls::HandleClickOutsideClient(hwnd, lParam))
-                return 0;
-            MouseDown(lb, lParam, wParam);
-            if (!lb->destroyed)
-                NotifyParent(lb, LBN_DBLCLK);
-            return 0;
+            return OnLButtonDblClk(lb, hwnd, wParam, lParam);
         case WM_MOUSEMOVE:
-            if (controls::HandleNcScrollDrag(hwnd, msg, lParam))
-                return 0;
-            if (lb->tracking && GetCapture() == hwnd) {
-                bool outside = false;
-                int i = ItemAt(lb, GET_Y_LPARAM(lParam), &outside);
-                if (i >= 0 && (Style(lb) & LBS_MULTIPLESEL) == 0)
-                    UserMoveTo(lb, i, Extended(lb), false);
-            } else if (lb->combo != nullptr && (wParam & MK_LBUTTON) == 0) {
-                // A dropped list follows the mouse, as in Windows.
-                bool outside = false;
-                const int i = ItemAt(lb, GET_Y_LPARAM(lParam), &outside);
-                if (i >= 0 && !outside && i != lb->cur) {
-                    lb->cur = lb->caret = i;
-                    Repaint(lb);
-                }
-            }
-            return 0;
+            return OnMouseMove(lb, hwnd, wParam, lParam);
         case WM_LBUTTONUP:
-            if (controls::HandleNcScrollDrag(hwnd, msg, lParam))
-                return 0;
-            if (lb->tracking) {
-                lb->tracking = false;
-                if (GetCapture() == hwnd)
-                    ReleaseCapture();
-            }
-            if (lb->combo != nullptr)
-                controls::Notify(hwnd, kComboListChosen, lb->combo);
-            return 0;
+            return OnLButtonUp(lb, hwnd, lParam);
         case WM_CAPTURECHANGED:
             lb->tracking = false;
             return 0;
         case WM_NCLBUTTONDOWN:
-            if (controls::HandleNcScrollClick(hwnd, wParam, lParam))
-                return 0;
-            return DefWindowProc(hwnd, msg, wParam, lParam);
-        case WM_VSCROLL: {
-            const int page = std::max(1, VisibleCount(lb) - 1);
-            switch (LOWORD(wParam)) {
-                case SB_LINEUP:
-                    SetTop(lb, lb->top - 1);
-                    break;
-                case SB_LINEDOWN:
-                    SetTop(lb, lb->top + 1);
-                    break;
-                case SB_PAGEUP:
-                    SetTop(lb, lb->top - page);
-                    break;
-                case SB_PAGEDOWN:
-                    SetTop(lb, lb->top + page);
-                    break;
-                case SB_TOP:
-                    SetTop(lb, 0);
-                    break;
-                case SB_BOTTOM:
-                    SetTop(lb, MaxTop(lb));
-                    break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION:
-                    SetTop(lb, static_cast<SHORT>(HIWORD(wParam)));
-                    break;
-                default:
-                    break;
-            }
-            return 0;
-        }
-        case WM_MOUSEWHEEL: {
-            const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
-            SetTop(lb, lb->top - notches * 3);
-            return 0;
-        }
+            return OnNcLButtonDown(hwnd, wParam, lParam);
+        case WM_VSCROLL:
+            return OnVScroll(lb, wParam);
+        case WM_MOUSEWHEEL:
+            return OnMouseWheel(lb, wParam);
         case WM_KEYDOWN:
             KeyDown(lb, wParam);
             return 0;
         case WM_CHAR:
-            if (wParam == ' ' && MultiSel(lb)) {
-                if ((Style(lb) & LBS_MULTIPLESEL) != 0 || GetKeyState(VK_CONTROL) < 0) {
-                    Toggle(lb, lb->caret);
-                } else {
-                    UserMoveTo(lb, lb->caret, GetKeyState(VK_SHIFT) < 0, false);
-                }
-            } else if (wParam > ' ' && wParam < 0x100 && wParam != 0x7F) {
-                TypeAhead(lb, wParam);
-            }
-            return 0;
+            return OnChar(lb, wParam);
         case LB_ADDSTRING:
             return Insert(lb, -2, lParam);
         case LB_INSERTSTRING:
-            if (static_cast<LONG_PTR>(wParam) > Count(lb))
-                return LB_ERR;
-            return Insert(lb, static_cast<LONG_PTR>(wParam) < 0 ? -1 : static_cast<LONG_PTR>(wParam), lParam);
+            return OnInsertString(lb, wParam, lParam);
         case LB_DELETESTRING:
             return Delete(lb, wParam);
         case LB_RESETCONTENT:
@@ -745,187 +1007,58 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             return static_cast<LRESULT>(lb->items.capacity());
         case LB_GETCOUNT:
             return Count(lb);
-        case LB_GETTEXT: {
-            if (!Valid(lb, wParam) || lParam == 0)
-                return LB_ERR;
-            const Item& it = lb->items[wParam];
-            if (!HasStrings(lb)) {
-                std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof it.data);
-                return sizeof it.data;
-            }
-            std::memcpy(reinterpret_cast<LPSTR>(lParam), it.text.c_str(), it.text.size() + 1);
-            return static_cast<LRESULT>(it.text.size());
-        }
+        case LB_GETTEXT:
+            return OnGetText(lb, wParam, lParam);
         case LB_GETTEXTLEN:
-            if (!Valid(lb, wParam))
-                return LB_ERR;
-            return HasStrings(lb) ? static_cast<LRESULT>(lb->items[wParam].text.size()) : sizeof(ULONG_PTR);
+            return OnGetTextLen(lb, wParam);
         case LB_GETITEMDATA:
             return Valid(lb, wParam) ? static_cast<LRESULT>(lb->items[wParam].data) : LB_ERR;
         case LB_SETITEMDATA:
-            if (!Valid(lb, wParam))
-                return LB_ERR;
-            lb->items[wParam].data = static_cast<ULONG_PTR>(lParam);
-            return TRUE;
+            return OnSetItemData(lb, wParam, lParam);
         case LB_GETCURSEL:
-            if (MultiSel(lb))
-                return Count(lb) == 0 ? LB_ERR : lb->caret;
-            return lb->cur;
-        case LB_SETCURSEL: {
-            if (MultiSel(lb))
-                return LB_ERR;
-            // An index outside the list (also -1) leaves nothing selected.
-            const bool ok = Valid(lb, wParam);
-            lb->cur = ok ? static_cast<int>(wParam) : -1;
-            if (ok) {
-                lb->caret = lb->cur;
-                EnsureVisible(lb, lb->cur);
-            }
-            Repaint(lb);
-            return ok ? lb->cur : LB_ERR;
-        }
-        case LB_SELECTSTRING: {
-            const LRESULT i = Find(lb, wParam, lParam, false);
-            if (i == LB_ERR)
-                return LB_ERR;
-            if (!MultiSel(lb))
-                lb->cur = static_cast<int>(i);
-            lb->caret = static_cast<int>(i);
-            EnsureVisible(lb, static_cast<int>(i));
-            Repaint(lb);
-            return i;
-        }
+            return OnGetCurSel(lb);
+        case LB_SETCURSEL:
+            return OnSetCurSel(lb, wParam);
+        case LB_SELECTSTRING:
+            return OnSelectString(lb, wParam, lParam);
         case LB_FINDSTRING:
             return Find(lb, wParam, lParam, false);
         case LB_FINDSTRINGEXACT:
             return Find(lb, wParam, lParam, true);
-        case LB_SETSEL: {
-            if (!MultiSel(lb))
-                return LB_ERR;
-            const auto i = static_cast<LONG_PTR>(lParam);
-            if (i == -1) {
-                SelectRange(lb, 0, Count(lb) - 1, wParam != 0);
-            } else if (Valid(lb, static_cast<WPARAM>(i))) {
-                lb->items[i].selected = wParam != 0;
-                lb->caret = static_cast<int>(i);
-                if (wParam != 0)
-                    lb->anchor = static_cast<int>(i);
-            } else {
-                return LB_ERR;
-            }
-            Repaint(lb);
-            return 0;
-        }
+        case LB_SETSEL:
+            return OnSetSel(lb, wParam, lParam);
         case LB_GETSEL:
-            if (!Valid(lb, wParam))
-                return LB_ERR;
-            return IsSelected(lb, static_cast<int>(wParam)) ? 1 : 0;
+            return OnGetSel(lb, wParam);
         case LB_GETSELCOUNT:
-            if (!MultiSel(lb))
-                return LB_ERR;
-            return std::count_if(lb->items.begin(), lb->items.end(),
-                                 [](const Item& it) { return it.selected; });
-        case LB_GETSELITEMS: {
-            if (!MultiSel(lb))
-                return LB_ERR;
-            auto* out = reinterpret_cast<LPINT>(lParam);
-            int n = 0;
-            for (int i = 0; i < Count(lb) && n < static_cast<int>(wParam); ++i) {
-                if (lb->items[i].selected) {
-                    if (out != nullptr)
-                        out[n] = i;
-                    ++n;
-                }
-            }
-            return n;
-        }
+            return OnGetSelCount(lb);
+        case LB_GETSELITEMS:
+            return OnGetSelItems(lb, wParam, lParam);
         case LB_SELITEMRANGE:
-            if (!MultiSel(lb))
-                return LB_ERR;
-            SelectRange(lb, LOWORD(lParam), HIWORD(lParam), wParam != 0);
-            Repaint(lb);
-            return 0;
-        case LB_SELITEMRANGEEX: {
-            if (!MultiSel(lb))
-                return LB_ERR;
-            const auto first = static_cast<int>(static_cast<LONG_PTR>(wParam)),
-                       last = static_cast<int>(lParam);
-            SelectRange(lb, first, last, first <= last);
-            Repaint(lb);
-            return 0;
-        }
+            return OnSelItemRange(lb, wParam, lParam);
+        case LB_SELITEMRANGEEX:
+            return OnSelItemRangeEx(lb, wParam, lParam);
         case LB_GETCARETINDEX:
             return Count(lb) == 0 ? 0 : lb->caret;
         case LB_SETCARETINDEX:
-            if (!Valid(lb, wParam))
-                return LB_ERR;
-            lb->caret = static_cast<int>(wParam);
-            if (!LOWORD(lParam))
-                EnsureVisible(lb, lb->caret);
-            Repaint(lb);
-            return 0;
+            return OnSetCaretIndex(lb, wParam, lParam);
         case LB_GETANCHORINDEX:
             return lb->anchor;
         case LB_SETANCHORINDEX:
-            if (!Valid(lb, wParam))
-                return LB_ERR;
-            lb->anchor = static_cast<int>(wParam);
-            return 0;
+            return OnSetAnchorIndex(lb, wParam);
         case LB_GETTOPINDEX:
             return lb->top;
         case LB_SETTOPINDEX:
-            if (!Valid(lb, wParam) && !(wParam == 0 && Count(lb) == 0))
-                return LB_ERR;
-            SetTop(lb, static_cast<int>(wParam));
-            return 0;
+            return OnSetTopIndex(lb, wParam);
         case LB_GETITEMHEIGHT:
-            if (Variable(lb) && !Valid(lb, wParam))
-                return LB_ERR;
-            return HeightOf(lb, static_cast<int>(wParam));
-        case LB_SETITEMHEIGHT: {
-            const int h = LOWORD(lParam);
-            if (h <= 0 || h > 255)
-                return LB_ERR;
-            if (Variable(lb)) {
-                if (!Valid(lb, wParam))
-                    return LB_ERR;
-                lb->items[wParam].height = h;
-            } else {
-                lb->itemHeight = h;
-            }
-            UpdateScrollBar(lb);
-            Repaint(lb);
-            return 0;
-        }
-        case LB_GETITEMRECT: {
-            if (!Valid(lb, wParam) || lParam == 0)
-                return LB_ERR;
-            ItemRect(lb, static_cast<int>(wParam), reinterpret_cast<LPRECT>(lParam));
-            return 1;
-        }
-        case LB_ITEMFROMPOINT: {
-            bool outside = false;
-            const int i = ItemAt(lb, GET_Y_LPARAM(lParam), &outside);
-            const RECT rc = Client(lb);
-            const int x = GET_X_LPARAM(lParam);
-            if (x < rc.left || x >= rc.right)
-                outside = true;
-            return MAKELRESULT(static_cast<WORD>(std::max(i, 0)), outside ? 1 : 0);
-        }
-        case LB_SETTABSTOPS: {
-            // Given in dialog units: a quarter of the average character width.
-            const int unit = controls::MetricsOf(lb->font).averageWidth;
-            lb->tabs.clear();
-            const auto* stops = reinterpret_cast<const INT*>(lParam);
-            if (wParam == 0 || stops == nullptr) {
-                lb->tabs.push_back(32 * unit / 4);
-            } else {
-                for (WPARAM k = 0; k < wParam; ++k)
-                    lb->tabs.push_back(stops[k] * unit / 4);
-            }
-            Repaint(lb);
-            return TRUE;
-        }
+            return OnGetItemHeight(lb, wParam);
+        case LB_SETITEMHEIGHT:
+            return OnSetItemHeight(lb, wParam, lParam);
+        case LB_GETITEMRECT:
+            return OnGetItemRect(lb, wParam, lParam);
+        case LB_ITEMFROMPOINT:
+            return OnItemFromPoint(lb, lParam);
+        case LB_SETTABSTOPS:
+            return OnSetTabStops(lb, wParam, lParam);
         case LB_GETHORIZONTALEXTENT:
             return lb->horizontalExtent;
         case LB_SETHORIZONTALEXTENT:

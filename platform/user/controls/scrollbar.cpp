@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls/control_state.h"
 #include "platform/user/controls/control_support.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/user.h"
@@ -175,7 +176,7 @@ constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kFirstRepeatMs = 400;
 constexpr UINT kRepeatMs = 50;
 
-struct ScrollBarControl {
+struct ScrollBarControl : controls::KeptState {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     POINT lastMouse{0, 0};
     UINT disabledArrows = 0;
@@ -183,9 +184,7 @@ struct ScrollBarControl {
     int grab = 0;
 };
 
-ScrollBarControl* State(HWND hwnd) {
-    return reinterpret_cast<ScrollBarControl*>(GetWindowLong(hwnd, 0));
-}
+using Hold = controls::StateHold<ScrollBarControl>;
 
 bool IsVertical(HWND hwnd) {
     return (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) != 0;
@@ -222,17 +221,200 @@ void Apply(HWND hwnd, ScrollBarControl* s, const SCROLLINFO& in, BOOL redraw) {
         InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+LRESULT OnPaint(ScrollBarControl* s, HWND hwnd) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc != nullptr) {
+        RECT rc = Bounds(hwnd);
+        DrawScrollBar(dc, rc, IsVertical(hwnd), s->info, IsWindowEnabled(hwnd) != FALSE, s->disabledArrows,
+                      s->pressed);
+    }
+    EndPaint(hwnd, &ps);
+    controls::PaintFrame(hwnd);
+    return 0;
+}
+
+LRESULT OnSetPos(ScrollBarControl* s, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    const int old = s->info.nPos;
+    SCROLLINFO in{sizeof in, SIF_POS, 0, 0, 0, static_cast<int>(wParam), 0};
+    Apply(hwnd, s, in, static_cast<BOOL>(lParam));
+    return old;
+}
+
+LRESULT OnSetRange(ScrollBarControl* s, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const int old = s->info.nPos;
+    SCROLLINFO in{sizeof in, SIF_RANGE, static_cast<int>(wParam), static_cast<int>(lParam), 0, 0, 0};
+    Apply(hwnd, s, in, msg == SBM_SETRANGEREDRAW);
+    return old;
+}
+
+LRESULT OnGetRange(ScrollBarControl* s, WPARAM wParam, LPARAM lParam) {
+    if (wParam != 0)
+        *reinterpret_cast<LPINT>(wParam) = s->info.nMin;
+    if (lParam != 0)
+        *reinterpret_cast<LPINT>(lParam) = s->info.nMax;
+    return 0;
+}
+
+LRESULT OnEnableArrows(ScrollBarControl* s, HWND hwnd, WPARAM wParam) {
+    s->disabledArrows = static_cast<UINT>(wParam);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+LRESULT OnSetScrollInfo(ScrollBarControl* s, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (lParam == 0)
+        return s->info.nPos;
+    Apply(hwnd, s, *reinterpret_cast<LPCSCROLLINFO>(lParam), static_cast<BOOL>(wParam));
+    return s->info.nPos;
+}
+
+LRESULT OnGetScrollInfo(ScrollBarControl* s, LPARAM lParam) {
+    auto* out = reinterpret_cast<LPSCROLLINFO>(lParam);
+    if (out == nullptr)
+        return FALSE;
+    if ((out->fMask & SIF_RANGE) != 0) {
+        out->nMin = s->info.nMin;
+        out->nMax = s->info.nMax;
+    }
+    if ((out->fMask & SIF_PAGE) != 0)
+        out->nPage = s->info.nPage;
+    if ((out->fMask & SIF_POS) != 0)
+        out->nPos = s->info.nPos;
+    if ((out->fMask & SIF_TRACKPOS) != 0)
+        out->nTrackPos = s->info.nTrackPos;
+    return TRUE;
+}
+
+LRESULT OnLButtonDown(ScrollBarControl* s, HWND hwnd, LPARAM lParam) {
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const RECT rc = Bounds(hwnd);
+    const ScrollPart part = ScrollHitTest(rc, IsVertical(hwnd), s->info, pt);
+    if (part == ScrollPart::None)
+        return 0;
+    if ((GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP) != 0)
+        SetFocus(hwnd);
+    if (s->destroyed)
+        return 0;
+    s->pressed = part;
+    SetCapture(hwnd);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    s->lastMouse = pt;
+    if (part != ScrollPart::Thumb)
+        SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+    switch (part) {
+        case ScrollPart::LineUp:
+            Send(hwnd, SB_LINEUP, 0);
+            break;
+        case ScrollPart::LineDown:
+            Send(hwnd, SB_LINEDOWN, 0);
+            break;
+        case ScrollPart::PageUp:
+            Send(hwnd, SB_PAGEUP, 0);
+            break;
+        case ScrollPart::PageDown:
+            Send(hwnd, SB_PAGEDOWN, 0);
+            break;
+        case ScrollPart::Thumb: {
+            const ScrollLayout l = LayoutScrollBar(rc, IsVertical(hwnd), s->info);
+            s->grab = (IsVertical(hwnd) ? pt.y : pt.x) - l.thumbStart;
+            s->info.nTrackPos = s->info.nPos;
+            break;
+        }
+        case ScrollPart::None:
+            break;
+    }
+    return 0;
+}
+
+LRESULT OnTimer(ScrollBarControl* s, HWND hwnd, WPARAM wParam) {
+    // A held arrow or page area repeats while the mouse stays on it.
+    if (wParam != kRepeatTimer)
+        return 0;
+    if (s->pressed == ScrollPart::None || s->pressed == ScrollPart::Thumb || GetCapture() != hwnd) {
+        KillTimer(hwnd, kRepeatTimer);
+        return 0;
+    }
+    SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+    if (ScrollHitTest(Bounds(hwnd), IsVertical(hwnd), s->info, s->lastMouse) != s->pressed)
+        return 0;
+    static const int kCodes[] = {-1, SB_LINEUP, SB_PAGEUP, -1, SB_PAGEDOWN, SB_LINEDOWN};
+    Send(hwnd, kCodes[static_cast<int>(s->pressed)], 0);
+    return 0;
+}
+
+LRESULT OnMouseMove(ScrollBarControl* s, HWND hwnd, LPARAM lParam) {
+    s->lastMouse = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (s->pressed == ScrollPart::Thumb && GetCapture() == hwnd) {
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int start = (IsVertical(hwnd) ? pt.y : pt.x) - s->grab;
+        s->info.nTrackPos = ScrollPosFromThumb(Bounds(hwnd), IsVertical(hwnd), s->info, start);
+        Send(hwnd, SB_THUMBTRACK, s->info.nTrackPos);
+    }
+    return 0;
+}
+
+LRESULT OnLButtonUp(ScrollBarControl* s, HWND hwnd, UINT msg) {
+    if (s->pressed == ScrollPart::None)
+        return 0;
+    const ScrollPart was = s->pressed;
+    s->pressed = ScrollPart::None;
+    KillTimer(hwnd, kRepeatTimer);
+    if (msg == WM_LBUTTONUP && GetCapture() == hwnd)
+        ReleaseCapture();
+    InvalidateRect(hwnd, nullptr, FALSE);
+    if (was == ScrollPart::Thumb)
+        Send(hwnd, SB_THUMBPOSITION, s->info.nTrackPos);
+    if (IsWindow(hwnd))
+        Send(hwnd, SB_ENDSCROLL, 0);
+    return 0;
+}
+
+LRESULT OnKeyDown(HWND hwnd, WPARAM wParam) {
+    int code = -1;
+    switch (wParam) {
+        case VK_UP:
+        case VK_LEFT:
+            code = SB_LINEUP;
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            code = SB_LINEDOWN;
+            break;
+        case VK_PRIOR:
+            code = SB_PAGEUP;
+            break;
+        case VK_NEXT:
+            code = SB_PAGEDOWN;
+            break;
+        case VK_HOME:
+            code = SB_TOP;
+            break;
+        case VK_END:
+            code = SB_BOTTOM;
+            break;
+        default:
+            break;
+    }
+    if (code >= 0) {
+        Send(hwnd, code, 0);
+        if (IsWindow(hwnd))
+            Send(hwnd, SB_ENDSCROLL, 0);
+    }
+    return 0;
+}
+
 LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    ScrollBarControl* s = State(hwnd);
+    Hold hold(hwnd);
+    ScrollBarControl* s = hold.get();
     if (s == nullptr && msg != WM_NCCREATE)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
         case WM_NCCREATE:
-            SetWindowLong(hwnd, 0, reinterpret_cast<LONG_PTR>(new ScrollBarControl));
+            Hold::Attach(hwnd, new ScrollBarControl);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_NCDESTROY:
-            delete s;
-            SetWindowLong(hwnd, 0, 0);
+            Hold::Detach(hwnd);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
@@ -241,178 +423,35 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         case WM_ENABLE:
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT ps{};
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (dc != nullptr) {
-                RECT rc = Bounds(hwnd);
-                DrawScrollBar(dc, rc, IsVertical(hwnd), s->info, IsWindowEnabled(hwnd) != FALSE,
-                              s->disabledArrows, s->pressed);
-            }
-            EndPaint(hwnd, &ps);
-            controls::PaintFrame(hwnd);
-            return 0;
-        }
-        case SBM_SETPOS: {
-            const int old = s->info.nPos;
-            SCROLLINFO in{sizeof in, SIF_POS, 0, 0, 0, static_cast<int>(wParam), 0};
-            Apply(hwnd, s, in, static_cast<BOOL>(lParam));
-            return old;
-        }
+        case WM_PAINT:
+            return OnPaint(s, hwnd);
+        case SBM_SETPOS:
+            return OnSetPos(s, hwnd, wParam, lParam);
         case SBM_GETPOS:
             return s->info.nPos;
         case SBM_SETRANGE:
-        case SBM_SETRANGEREDRAW: {
-            const int old = s->info.nPos;
-            SCROLLINFO in{sizeof in, SIF_RANGE, static_cast<int>(wParam), static_cast<int>(lParam), 0, 0, 0};
-            Apply(hwnd, s, in, msg == SBM_SETRANGEREDRAW);
-            return old;
-        }
+        case SBM_SETRANGEREDRAW:
+            return OnSetRange(s, hwnd, msg, wParam, lParam);
         case SBM_GETRANGE:
-            if (wParam != 0)
-                *reinterpret_cast<LPINT>(wParam) = s->info.nMin;
-            if (lParam != 0)
-                *reinterpret_cast<LPINT>(lParam) = s->info.nMax;
-            return 0;
+            return OnGetRange(s, wParam, lParam);
         case SBM_ENABLE_ARROWS:
-            s->disabledArrows = static_cast<UINT>(wParam);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return TRUE;
+            return OnEnableArrows(s, hwnd, wParam);
         case SBM_SETSCROLLINFO:
-            if (lParam == 0)
-                return s->info.nPos;
-            Apply(hwnd, s, *reinterpret_cast<LPCSCROLLINFO>(lParam), static_cast<BOOL>(wParam));
-            return s->info.nPos;
-        case SBM_GETSCROLLINFO: {
-            auto* out = reinterpret_cast<LPSCROLLINFO>(lParam);
-            if (out == nullptr)
-                return FALSE;
-            if ((out->fMask & SIF_RANGE) != 0) {
-                out->nMin = s->info.nMin;
-                out->nMax = s->info.nMax;
-            }
-            if ((out->fMask & SIF_PAGE) != 0)
-                out->nPage = s->info.nPage;
-            if ((out->fMask & SIF_POS) != 0)
-                out->nPos = s->info.nPos;
-            if ((out->fMask & SIF_TRACKPOS) != 0)
-                out->nTrackPos = s->info.nTrackPos;
-            return TRUE;
-        }
+            return OnSetScrollInfo(s, hwnd, wParam, lParam);
+        case SBM_GETSCROLLINFO:
+            return OnGetScrollInfo(s, lParam);
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            const RECT rc = Bounds(hwnd);
-            const ScrollPart part = ScrollHitTest(rc, IsVertical(hwnd), s->info, pt);
-            if (part == ScrollPart::None)
-                return 0;
-            if ((GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP) != 0)
-                SetFocus(hwnd);
-            if ((s = State(hwnd)) == nullptr)
-                return 0;
-            s->pressed = part;
-            SetCapture(hwnd);
-            InvalidateRect(hwnd, nullptr, FALSE);
-            s->lastMouse = pt;
-            if (part != ScrollPart::Thumb)
-                SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
-            switch (part) {
-                case ScrollPart::LineUp:
-                    Send(hwnd, SB_LINEUP, 0);
-                    break;
-                case ScrollPart::LineDown:
-                    Send(hwnd, SB_LINEDOWN, 0);
-                    break;
-                case ScrollPart::PageUp:
-                    Send(hwnd, SB_PAGEUP, 0);
-                    break;
-                case ScrollPart::PageDown:
-                    Send(hwnd, SB_PAGEDOWN, 0);
-                    break;
-                case ScrollPart::Thumb: {
-                    const ScrollLayout l = LayoutScrollBar(rc, IsVertical(hwnd), s->info);
-                    s->grab = (IsVertical(hwnd) ? pt.y : pt.x) - l.thumbStart;
-                    s->info.nTrackPos = s->info.nPos;
-                    break;
-                }
-                case ScrollPart::None:
-                    break;
-            }
-            return 0;
-        }
-        case WM_TIMER: {
-            // A held arrow or page area repeats while the mouse stays on it.
-            if (wParam != kRepeatTimer)
-                return 0;
-            if (s->pressed == ScrollPart::None || s->pressed == ScrollPart::Thumb || GetCapture() != hwnd) {
-                KillTimer(hwnd, kRepeatTimer);
-                return 0;
-            }
-            SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
-            if (ScrollHitTest(Bounds(hwnd), IsVertical(hwnd), s->info, s->lastMouse) != s->pressed)
-                return 0;
-            static const int kCodes[] = {-1, SB_LINEUP, SB_PAGEUP, -1, SB_PAGEDOWN, SB_LINEDOWN};
-            Send(hwnd, kCodes[static_cast<int>(s->pressed)], 0);
-            return 0;
-        }
+        case WM_LBUTTONDBLCLK:
+            return OnLButtonDown(s, hwnd, lParam);
+        case WM_TIMER:
+            return OnTimer(s, hwnd, wParam);
         case WM_MOUSEMOVE:
-            s->lastMouse = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (s->pressed == ScrollPart::Thumb && GetCapture() == hwnd) {
-                const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                const int start = (IsVertical(hwnd) ? pt.y : pt.x) - s->grab;
-                s->info.nTrackPos = ScrollPosFromThumb(Bounds(hwnd), IsVertical(hwnd), s->info, start);
-                Send(hwnd, SB_THUMBTRACK, s->info.nTrackPos);
-            }
-            return 0;
+            return OnMouseMove(s, hwnd, lParam);
         case WM_LBUTTONUP:
-        case WM_CAPTURECHANGED: {
-            if (s->pressed == ScrollPart::None)
-                return 0;
-            const ScrollPart was = s->pressed;
-            s->pressed = ScrollPart::None;
-            KillTimer(hwnd, kRepeatTimer);
-            if (msg == WM_LBUTTONUP && GetCapture() == hwnd)
-                ReleaseCapture();
-            InvalidateRect(hwnd, nullptr, FALSE);
-            if (was == ScrollPart::Thumb)
-                Send(hwnd, SB_THUMBPOSITION, s->info.nTrackPos);
-            if (IsWindow(hwnd))
-                Send(hwnd, SB_ENDSCROLL, 0);
-            return 0;
-        }
-        case WM_KEYDOWN: {
-            int code = -1;
-            switch (wParam) {
-                case VK_UP:
-                case VK_LEFT:
-                    code = SB_LINEUP;
-                    break;
-                case VK_DOWN:
-                case VK_RIGHT:
-                    code = SB_LINEDOWN;
-                    break;
-                case VK_PRIOR:
-                    code = SB_PAGEUP;
-                    break;
-                case VK_NEXT:
-                    code = SB_PAGEDOWN;
-                    break;
-                case VK_HOME:
-                    code = SB_TOP;
-                    break;
-                case VK_END:
-                    code = SB_BOTTOM;
-                    break;
-                default:
-                    break;
-            }
-            if (code >= 0) {
-                Send(hwnd, code, 0);
-                if (IsWindow(hwnd))
-                    Send(hwnd, SB_ENDSCROLL, 0);
-            }
-            return 0;
-        }
+        case WM_CAPTURECHANGED:
+            return OnLButtonUp(s, hwnd, msg);
+        case WM_KEYDOWN:
+            return OnKeyDown(hwnd, wParam);
         default:
             return DefWindowProc(hwnd, msg, wParam, lParam);
     }

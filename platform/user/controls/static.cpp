@@ -202,18 +202,49 @@ void Paint(HWND hwnd, HDC dc) {
     SelectObject(dc, old);
 }
 
+LRESULT OnCreate(UINT type, HWND hwnd) {
+    if (type == SS_ICON) {
+        SetWindowLong(hwnd, kImageSlot, reinterpret_cast<LONG_PTR>(IconFromText(hwnd)));
+        if ((GetWindowLong(hwnd, GWL_STYLE) & (SS_CENTERIMAGE | SS_REALSIZEIMAGE)) == 0) {
+            SetWindowPos(hwnd, nullptr, 0, 0, kIconSize, kIconSize,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    return 0;
+}
+
+LRESULT OnSetText(UINT type, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(hwnd, WM_SETTEXT, wParam, lParam);
+    if (type == SS_ICON) {
+        SetWindowLong(hwnd, kImageSlot, reinterpret_cast<LONG_PTR>(IconFromText(hwnd)));
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return r;
+}
+
+LRESULT OnEnable(HWND hwnd, WPARAM wParam) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    if ((GetWindowLong(hwnd, GWL_STYLE) & SS_NOTIFY) != 0) {
+        Notify(hwnd, wParam != 0 ? STN_ENABLE : STN_DISABLE);
+    }
+    return 0;
+}
+
+LRESULT OnSetImage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == STM_SETIMAGE && wParam != IMAGE_ICON && wParam != IMAGE_BITMAP) {
+        return 0;
+    }
+    LONG_PTR image = msg == STM_SETICON ? static_cast<LONG_PTR>(wParam) : lParam;
+    LONG_PTR old = SetWindowLong(hwnd, kImageSlot, image);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return old;
+}
+
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const UINT type = TypeOf(hwnd);
     switch (msg) {
         case WM_CREATE:
-            if (type == SS_ICON) {
-                SetWindowLong(hwnd, kImageSlot, reinterpret_cast<LONG_PTR>(IconFromText(hwnd)));
-                if ((GetWindowLong(hwnd, GWL_STYLE) & (SS_CENTERIMAGE | SS_REALSIZEIMAGE)) == 0) {
-                    SetWindowPos(hwnd, nullptr, 0, 0, kIconSize, kIconSize,
-                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                }
-            }
-            return 0;
+            return OnCreate(type, hwnd);
         case WM_GETDLGCODE:
             return DLGC_STATIC;
         case WM_NCHITTEST:
@@ -229,30 +260,13 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFONT:
         case WM_GETFONT:
             return tq::controls::FontMessage(hwnd, kFontSlot, msg, wParam, lParam);
-        case WM_SETTEXT: {
-            LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-            if (type == SS_ICON) {
-                SetWindowLong(hwnd, kImageSlot, reinterpret_cast<LONG_PTR>(IconFromText(hwnd)));
-            }
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return r;
-        }
+        case WM_SETTEXT:
+            return OnSetText(type, hwnd, wParam, lParam);
         case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, TRUE);
-            if ((GetWindowLong(hwnd, GWL_STYLE) & SS_NOTIFY) != 0) {
-                Notify(hwnd, wParam != 0 ? STN_ENABLE : STN_DISABLE);
-            }
-            return 0;
+            return OnEnable(hwnd, wParam);
         case STM_SETICON:
-        case STM_SETIMAGE: {
-            if (msg == STM_SETIMAGE && wParam != IMAGE_ICON && wParam != IMAGE_BITMAP) {
-                return 0;
-            }
-            LONG_PTR image = msg == STM_SETICON ? static_cast<LONG_PTR>(wParam) : lParam;
-            LONG_PTR old = SetWindowLong(hwnd, kImageSlot, image);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return old;
-        }
+        case STM_SETIMAGE:
+            return OnSetImage(hwnd, msg, wParam, lParam);
         case STM_GETICON:
         case STM_GETIMAGE:
             return GetWindowLong(hwnd, kImageSlot);

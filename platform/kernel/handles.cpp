@@ -1,0 +1,192 @@
+#include "platform/kernel/handles.h"
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+namespace tq::kernel {
+namespace {
+
+constexpr unsigned kKindBits = 5;
+constexpr std::uintptr_t kKindMask = (1u << kKindBits) - 1;
+constexpr unsigned kKindCount = 1u << kKindBits;
+
+// Where index and generation sit in a value; the kind is always in the low bits.
+struct Layout {
+    unsigned indexBits;
+    unsigned genShift;
+    std::uint64_t maxGen;  // the last generation a slot may use before it retires
+};
+
+// Narrow: index in bits 5-20, generation in bits 21-30, bit 31 and above clear.
+constexpr Layout kNarrow{16, 21, (1u << 10) - 1};
+// Wide: index in bits 5-31, generation in bits 32-62, bit 63 clear.
+constexpr Layout kWide{27, 32, (std::uint64_t{1} << 31) - 1};
+
+static_assert(sizeof(std::uintptr_t) == 8, "wide handles need 64-bit pointers");
+
+constexpr const Layout& LayoutOf(unsigned kind) {
+    return kind < static_cast<unsigned>(HandleKind::GdiObject) ? kNarrow : kWide;
+}
+
+bool IsKnownKind(unsigned kind) {
+    switch (static_cast<HandleKind>(kind)) {
+        case HandleKind::Window:
+        case HandleKind::Menu:
+        case HandleKind::Accelerator:
+        case HandleKind::Cursor:
+        case HandleKind::Hook:
+        case HandleKind::GdiObject:
+        case HandleKind::Dc:
+        case HandleKind::MetaDc:
+        case HandleKind::MetaFile:
+        case HandleKind::File:
+        case HandleKind::FileSearch:
+        case HandleKind::Heap:
+        case HandleKind::GlobalMemory:
+        case HandleKind::Resource:
+        case HandleKind::Module:
+        case HandleKind::DdeConversation:
+        case HandleKind::DdeString:
+        case HandleKind::DdeData:
+            return true;
+        case HandleKind::None:
+            break;
+    }
+    return false;
+}
+
+struct Slot {
+    std::shared_ptr<void> object;
+    std::uint64_t gen = 1;  // the generation of the present or next occupant
+};
+
+// The slots of one kind. Kinds do not share slots, so a busy kind (memory blocks) never
+// uses up the generations of a scarce one (windows).
+struct KindSlots {
+    std::mutex mutex;
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> free;
+    std::uint64_t genLimit = 0;  // tests only: 0 keeps the layout's own
+};
+
+std::array<KindSlots, kKindCount>& Space() {
+    // Never destroyed: handles are still released by static objects at exit.
+    static auto* space = new std::array<KindSlots, kKindCount>();
+    return *space;
+}
+
+std::uint64_t MaxGen(const KindSlots& k, const Layout& layout) {
+    return k.genLimit != 0 && k.genLimit < layout.maxGen ? k.genLimit : layout.maxGen;
+}
+
+std::uintptr_t Encode(unsigned kind, std::uint32_t index, std::uint64_t gen) {
+    const Layout& layout = LayoutOf(kind);
+    return static_cast<std::uintptr_t>(gen) << layout.genShift |
+           static_cast<std::uintptr_t>(index) << kKindBits | kind;
+}
+
+// The live slot a value names, checked against the kind the caller expects; the caller
+// holds the kind's lock.
+Slot* Locate(KindSlots& k, unsigned kind, std::uintptr_t value) {
+    const Layout& layout = LayoutOf(kind);
+    const std::uintptr_t index = (value >> kKindBits) & ((std::uintptr_t{1} << layout.indexBits) - 1);
+    const std::uint64_t gen = value >> layout.genShift;
+    if (index >= k.slots.size())
+        return nullptr;
+    Slot& s = k.slots[index];
+    if (gen != s.gen || !s.object)
+        return nullptr;
+    return &s;
+}
+
+// The kind's slots when the value carries that kind; the checks that need no lock.
+KindSlots* SlotsFor(std::uintptr_t value, HandleKind kind) {
+    const unsigned k = static_cast<unsigned>(kind);
+    if ((value & kKindMask) != k || !IsKnownKind(k))
+        return nullptr;
+    return &Space()[k];
+}
+
+}  // namespace
+
+std::uintptr_t AddHandle(HandleKind kind, std::shared_ptr<void> object) {
+    const unsigned k = static_cast<unsigned>(kind);
+    if (!object || !IsKnownKind(k))
+        return 0;
+    const Layout& layout = LayoutOf(k);
+    KindSlots& slots = Space()[k];
+    std::lock_guard lock(slots.mutex);
+    std::uint32_t index;
+    if (!slots.free.empty()) {
+        index = slots.free.back();
+        slots.free.pop_back();
+    } else {
+        if (slots.slots.size() >= (std::size_t{1} << layout.indexBits))
+            return 0;
+        index = static_cast<std::uint32_t>(slots.slots.size());
+        slots.slots.emplace_back();
+    }
+    Slot& s = slots.slots[index];
+    s.object = std::move(object);
+    return Encode(k, index, s.gen);
+}
+
+std::shared_ptr<void> FindHandle(std::uintptr_t value, HandleKind kind) {
+    KindSlots* slots = SlotsFor(value, kind);
+    if (!slots)
+        return nullptr;
+    std::lock_guard lock(slots->mutex);
+    Slot* s = Locate(*slots, static_cast<unsigned>(kind), value);
+    return s ? s->object : nullptr;
+}
+
+void* PeekHandle(std::uintptr_t value, HandleKind kind) {
+    KindSlots* slots = SlotsFor(value, kind);
+    if (!slots)
+        return nullptr;
+    std::lock_guard lock(slots->mutex);
+    Slot* s = Locate(*slots, static_cast<unsigned>(kind), value);
+    return s ? s->object.get() : nullptr;
+}
+
+std::shared_ptr<void> RemoveHandle(std::uintptr_t value, HandleKind kind) {
+    KindSlots* slots = SlotsFor(value, kind);
+    if (!slots)
+        return nullptr;
+    std::lock_guard lock(slots->mutex);
+    Slot* s = Locate(*slots, static_cast<unsigned>(kind), value);
+    if (!s)
+        return nullptr;
+    std::shared_ptr<void> object = std::move(s->object);
+    s->object = nullptr;
+    // A slot whose generations are used up is never handed out again, so no later handle
+    // can ever equal one given out before.
+    if (s->gen < MaxGen(*slots, LayoutOf(static_cast<unsigned>(kind)))) {
+        ++s->gen;
+        slots->free.push_back(static_cast<std::uint32_t>(s - slots->slots.data()));
+    } else {
+        s->gen = 0;
+    }
+    return object;
+}
+
+HandleKind KindOfHandle(std::uintptr_t value) {
+    const auto kind = static_cast<HandleKind>(value & kKindMask);
+    return PeekHandle(value, kind) ? kind : HandleKind::None;
+}
+
+namespace test_hooks {
+
+void LimitHandleGenerations(HandleKind kind, std::uint32_t generations) {
+    const unsigned k = static_cast<unsigned>(kind);
+    if (!IsKnownKind(k))
+        return;
+    KindSlots& slots = Space()[k];
+    std::lock_guard lock(slots.mutex);
+    slots.genLimit = generations;
+}
+
+}  // namespace test_hooks
+
+}  // namespace tq::kernel
