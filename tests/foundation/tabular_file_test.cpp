@@ -544,6 +544,29 @@ TEST_F(TabularFile, RefusedPicturesAndBitmapsLeaveTheNextValuesInPlace) {
     }
 }
 
+// A bitmap read from a damaged file may claim any number of colours; writing it back must
+// still give a row of one value per column.
+TEST_F(TabularFile, ABitmapClaimingImpossibleColoursIsWrittenWhole) {
+    TablePtr t =
+        MakeTable({Column("OID", CELL_LONG, 8), Column("LOGO", CELL_BITMAP), Column("N", CELL_LONG, 8)});
+    for (DWORD colours : {680525824u, 0xA2000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(colours);
+        TableRecord* r = NewTableRecord(t.get());
+        HGLOBAL dib = MakeDib(2, 2);
+        static_cast<BITMAPINFOHEADER*>(GlobalLock(dib))->biClrUsed = colours;
+        GlobalUnlock(dib);
+        SetRecordCellLong(r, 0, 1);
+        tq::SetRecordCellHandle(r, 1, dib);
+        SetRecordCellLong(r, 2, 7);
+        FileStream* out = Open(Path("out.txt"), kFileCreate);
+        EXPECT_EQ(WriteTableRow(out, r), 1);
+        EXPECT_EQ(CloseFileStream(out), 1);
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+        EXPECT_NE(tq::test::ReadFile(Path("out.txt")).find("\r\n7\r\n"), std::string::npos);
+    }
+}
+
 // Files of other tools may hold texts that read like markers; the scan for the next table
 // passes them over, whether it starts at the file's start or in the middle of QELA's rows.
 TEST_F(TabularFile, ATableStartWrittenAsAValueIsNotATable) {
@@ -970,6 +993,6 @@ INSTANTIATE_TEST_SUITE_P(Models, GeneratedModelFile,
                                            GeneratedModel{"Pdm1000Objects", true, 1000, 0},
                                            GeneratedModel{"Pdm10000Objects", true, 10000, 0},
                                            GeneratedModel{"Pdm2000Tables", true, 12000, 2000}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& model) { return std::string(model.param.what); });
 
 }  // namespace
