@@ -5,6 +5,7 @@
 // its bytes, in the same run; the peak memory of the reading is set against the file's size.
 //
 //   bench_model_file_bench [MB ...]
+//   bench_model_file_bench --profile MB    only the reading, in this process, for a profiler
 //
 // Every measurement runs in a child process of its own, so that the peak memory of one does
 // not hide the next.
@@ -161,6 +162,24 @@ int ReadAndWriteModel(const std::string& path, const std::string& copy, double* 
     return ok;
 }
 
+// What the memory of a read model costs before anything is read into it: the same amount,
+// in pieces of a row's or a text's size, asked for and touched once. Where fresh pages are
+// dear (virtual machines), this floor is most of the reading.
+int TouchMemory(long kilobytes) {
+    std::vector<void*> pieces;
+    const long bytes = kilobytes * 1000;
+    for (long done = 0; done < bytes; done += 384) {
+        void* p = std::calloc(384, 1);
+        if (!p)
+            return 0;
+        static_cast<char*>(p)[0] = 1;
+        pieces.push_back(p);
+    }
+    for (void* p : pieces)
+        std::free(p);
+    return 1;
+}
+
 bool SameBytes(const std::string& a, const std::string& b) {
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(x), {}) ==
@@ -182,6 +201,7 @@ void Measure(int megabytes) {
     Result lines = Best([&] { return ReadLines(path); }, runs);
     Result read = Best([&] { return ReadModel(path); }, runs);
     Result copied = Best([&] { return CopyBytes(path, copy); }, runs);
+    Result touched = Best([&] { return TouchMemory(read.peakKb); }, runs);
     // Writing is timed inside the child, after the reading that gives it its rows.
     double best_write = 0;
     for (int i = 0; i < runs; ++i) {
@@ -208,9 +228,12 @@ void Measure(int megabytes) {
     }
     const bool same = SameBytes(path, copy);
     std::printf(
-        "%6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines, peak %7.1f MB = %4.2fx file | "
-        "copy %7.3f s | write %7.3f s = %5.2fx copy | %s\n",
-        size / 1e6, objects, lines.seconds, read.seconds, read.seconds / lines.seconds, read.peakKb / 1e3,
+        "%6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines, %5.2fx above the floor of "
+        "touching "
+        "its memory (%.3f s) | peak %7.1f MB = %4.2fx file | copy %7.3f s | write %7.3f s = %5.2fx copy | "
+        "%s\n",
+        size / 1e6, objects, lines.seconds, read.seconds, read.seconds / lines.seconds,
+        (read.seconds - touched.seconds) / lines.seconds, touched.seconds, read.peakKb / 1e3,
         read.peakKb * 1e3 / static_cast<double>(size), copied.seconds, best_write,
         best_write / copied.seconds, read.ok && same ? "written byte for byte" : "FAILED");
     std::remove(path.c_str());
@@ -224,6 +247,18 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(folder))
         return 1;
     gFolder = folder;
+    if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) {
+        const std::string path = gFolder + "/model.pdm";
+        FileStream* out = Open(path, kFileCreate);
+        const bool made =
+            out && tq::samples::WriteModelFile(out, true, std::atoi(argv[2]) * 1000) && CloseFileStream(out);
+        auto start = Clock::now();
+        const int ok = made && ReadModel(path);
+        std::printf("read in %.3f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+        std::remove(path.c_str());
+        ::rmdir(folder);
+        return ok ? 0 : 1;
+    }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));

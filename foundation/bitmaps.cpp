@@ -1,6 +1,7 @@
 #include "foundation/bitmaps.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,7 +109,9 @@ int GetDibColorCount(const void* dib) {
 
 int GetDibColorTableSize(const void* dib) {
     const bool info = static_cast<const BITMAPINFOHEADER*>(dib)->biSize == sizeof(BITMAPINFOHEADER);
-    return GetDibColorCount(dib) * (info ? 4 : 3);
+    // A damaged file may give any colour count; its table's size must still be a number.
+    const long long bytes = std::max(0LL, static_cast<long long>(GetDibColorCount(dib))) * (info ? 4 : 3);
+    return static_cast<int>(std::min<long long>(bytes, INT_MAX));
 }
 
 LONG GetDibWidth(const void* dib) {

@@ -338,6 +338,25 @@ bool LongTextBegins(HGLOBAL text, const char* marker) {
     return begins;
 }
 
+// The characters of ScalarText; integers are measured without being formatted, since every
+// row written asks it of every column.
+long TextWidth(const TableRecord* record, int column, const ColumnDef& def) {
+    LONG value = 0;
+    if (def.type == CELL_SHORT) {
+        SHORT s = 0;
+        GetRecordCellRaw(record, column, &s, sizeof s);
+        value = s;
+    } else if (def.type == CELL_INT || def.type == CELL_LONG || def.type == CELL_ROWNUMBER) {
+        GetRecordCellRaw(record, column, &value, sizeof value);
+    } else {
+        return static_cast<long>(ScalarText(record, column, def).size());
+    }
+    long width = value < 0 ? 2 : 1;
+    for (long long rest = value < 0 ? -static_cast<long long>(value) : value; rest >= 10; rest /= 10)
+        ++width;
+    return width;
+}
+
 // The column an added file column becomes, from its kind.
 ColumnDef ColumnFromKind(const std::string& name, const std::string& kind) {
     ColumnDef def{};
@@ -856,7 +875,7 @@ int FindUnwritableTableValue(const TableRecord* record) {
             return i;
         if (def.type == CELL_CHAR || IsHandleCellType(def.type))
             continue;
-        if (static_cast<long>(ScalarText(record, i, def).size()) > DeclaredNumberWidth(def))
+        if (TextWidth(record, i, def) > DeclaredNumberWidth(def))
             return i;
     }
     return -1;

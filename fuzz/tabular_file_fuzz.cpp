@@ -47,31 +47,63 @@ void UseRowPictures(TableRecord* record, HDC dc) {
 }
 
 // The values that must survive a write and a read unchanged: numbers, and texts of plain
-// ASCII (other characters go through the OEM code page and back, which is not one to one).
-std::string CellTexts(const TableRecord* record) {
+// ASCII (other characters go through the OEM code page and back, which is not one to one,
+// and line breaks become blanks).
+// The columns are taken in the order of the file they were read from when `byFilePosition`
+// (a table read back from a row written in its table's order), else in the table's order.
+std::string CellTexts(const TableRecord* record, bool byFilePosition) {
     std::string texts;
     char cell[512];
-    for (int i = 0; i < CountTableColumns(record->table); ++i) {
+    for (int k = 0; k < CountTableColumns(record->table); ++k) {
+        int i = k;
+        if (byFilePosition) {
+            i = -1;
+            for (int j = 0; j < CountTableColumns(record->table) && i < 0; ++j) {
+                if (GetTableColumn(record->table, j)->controlId == k + 1)
+                    i = j;
+            }
+            if (i < 0)
+                continue;
+        }
         const int type = GetTableColumn(record->table, i)->type;
         if (type != CELL_LONG && type != CELL_TEXT)
             continue;
-        FormatRecordCell(record, i, cell, 511);
+        // A line holds 252 characters: wider texts are written cut there, as the format says.
+        FormatRecordCell(record, i, cell, 252);
+        // Lines lose their trailing blanks, as a value cut to its column's width may have.
+        std::size_t n = std::strlen(cell);
+        while (n > 0 && static_cast<unsigned char>(cell[n - 1]) <= ' ')
+            cell[--n] = '\0';
         bool plain = true;
+        for (char* c = cell; *c; ++c) {
+            if (*c == '\r' || *c == '\n')
+                *c = ' ';  // as the writer puts them
+        }
         for (const char* c = cell; *c && plain; ++c)
-            plain = *c > ' ' && *c < 0x7f;
+            plain = *c >= ' ' && *c < 0x7f;
         texts += plain ? cell : "?";
         texts += '\n';
     }
     return texts;
 }
 
+// One scratch file, opened once and written over from its start for every row: opening a
+// file for replacement syncs it to the disk when closed, far too slow for every row.
+FileStream* RowScratch() {
+    static FileStream* stream = [] {
+        const std::string path = tq::fuzz::ScratchPath("row.txt");
+        char buf[tq::kPathChars];
+        std::snprintf(buf, sizeof buf, "%s", path.c_str());
+        return tq::fuzz::WriteBytes(path, nullptr, 0) ? OpenFileStream(nullptr, buf, kFileReadWrite)
+                                                      : nullptr;
+    }();
+    return stream;
+}
+
 // The row written alone as a table of its own and read back.
-void WriteBack(const char* name, TableRecord* record) {
-    static const std::string path = tq::fuzz::ScratchPath("row.txt");
-    char buf[tq::kPathChars];
-    std::snprintf(buf, sizeof buf, "%s", path.c_str());
-    FileStream* out = OpenFileStream(nullptr, buf, kFileCreate);
-    if (!out)
+void WriteBack(TableRecord* record) {
+    FileStream* out = RowScratch();
+    if (!out || !SetStreamPosition(out, 0))
         return;
     const bool refused = tq::FindUnwritableTableValue(record) >= 0;
     int ok = WriteBeginTable(out, "T") && WriteTableColumns(out, record->table) && WriteBeginData(out, "T");
@@ -82,11 +114,9 @@ void WriteBack(const char* name, TableRecord* record) {
     if (ok && !refused && !written)
         Fail("a row was refused without a column named");
     ok = ok && written && WriteEndTable(out, "T");
-    if (!CloseFileStream(out) || !ok)
+    if (!ok || !SetStreamPosition(out, 0))
         return;
-    FileStream* in = OpenFileStream(nullptr, buf, kFileRead);
-    if (!in)
-        return;
+    FileStream* in = out;
     char found[TABLE_NAME_CHARS + 1];
     RecordTable* copy = CreateRecordTable(nullptr, 0);
     if (copy && NextTableName(in, found) && ReadTableColumns(in, found, copy) > 0) {
@@ -95,22 +125,24 @@ void WriteBack(const char* name, TableRecord* record) {
             copy->falseChar = record->table->falseChar;
             if (tq::ReadTableRowChecked(in, found, back) != tq::RowRead::kRow)
                 Fail("a written row does not read back");
-            // Added columns of unknown kinds read back as texts; only the table's own
-            // columns are compared, and only when both tables give them the same kinds.
+            // Added columns of unknown kinds read back as texts: the values are compared only
+            // when every column read back has the kind of the one written at its place.
             bool sameKinds = CountTableColumns(copy) == CountTableColumns(record->table);
-            for (int i = 0; sameKinds && i < CountTableColumns(copy); ++i)
-                sameKinds =
-                    GetTableColumn(copy, i)->type == GetTableColumn(record->table, i)->type &&
-                    GetTableColumn(copy, i)->displayWidth == GetTableColumn(record->table, i)->displayWidth;
-            if (sameKinds && CellTexts(back) != CellTexts(record))
+            for (int i = 0; sameKinds && i < CountTableColumns(copy); ++i) {
+                const ColumnDef* def = GetTableColumn(copy, i);
+                const ColumnDef* was = GetTableColumn(record->table, def->controlId - 1);
+                sameKinds = was && def->type == was->type && def->displayWidth == was->displayWidth;
+            }
+            if (sameKinds && CellTexts(back, true) != CellTexts(record, false)) {
+                std::fprintf(stderr, "read:\n%s\nread back:\n%s\n", CellTexts(record, false).c_str(),
+                             CellTexts(back, true).c_str());
                 Fail("a written row reads back with other values");
+            }
             FreeTableRowBlocks(back);
             FreeTableRecord(back);
         }
     }
-    (void)name;
     DestroyRecordTable(copy);
-    CloseFileStream(in);
 }
 
 void ReadAllTables(FileStream* stream) {
@@ -128,7 +160,7 @@ void ReadAllTables(FileStream* stream) {
                 tq::RowRead got;
                 while ((got = tq::ReadTableRowChecked(stream, name, record)) == tq::RowRead::kRow) {
                     UseRowPictures(record, dc);
-                    WriteBack(name, record);
+                    WriteBack(record);
                     FreeTableRowBlocks(record);
                 }
                 if ((got == tq::RowRead::kCutRow || got == tq::RowRead::kEndOfFile) &&

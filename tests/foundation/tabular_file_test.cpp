@@ -544,6 +544,29 @@ TEST_F(TabularFile, RefusedPicturesAndBitmapsLeaveTheNextValuesInPlace) {
     }
 }
 
+// A bitmap read from a damaged file may claim any number of colours; writing it back must
+// still give a row of one value per column.
+TEST_F(TabularFile, ABitmapClaimingImpossibleColoursIsWrittenWhole) {
+    TablePtr t =
+        MakeTable({Column("OID", CELL_LONG, 8), Column("LOGO", CELL_BITMAP), Column("N", CELL_LONG, 8)});
+    for (DWORD colours : {680525824u, 0xA2000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(colours);
+        TableRecord* r = NewTableRecord(t.get());
+        HGLOBAL dib = MakeDib(2, 2);
+        static_cast<BITMAPINFOHEADER*>(GlobalLock(dib))->biClrUsed = colours;
+        GlobalUnlock(dib);
+        SetRecordCellLong(r, 0, 1);
+        tq::SetRecordCellHandle(r, 1, dib);
+        SetRecordCellLong(r, 2, 7);
+        FileStream* out = Open(Path("out.txt"), kFileCreate);
+        EXPECT_EQ(WriteTableRow(out, r), 1);
+        EXPECT_EQ(CloseFileStream(out), 1);
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+        EXPECT_NE(tq::test::ReadFile(Path("out.txt")).find("\r\n7\r\n"), std::string::npos);
+    }
+}
+
 // Files of other tools may hold texts that read like markers; the scan for the next table
 // passes them over, whether it starts at the file's start or in the middle of QELA's rows.
 TEST_F(TabularFile, ATableStartWrittenAsAValueIsNotATable) {
@@ -928,44 +951,48 @@ TEST_F(TabularFile, FreesBlocksOnlyOfOwnedOrMarkedRows) {
 
 // Whole model files, read as a model reader reads them and written out again from the rows
 // read, come out as they went in.
-TEST_F(TabularFile, GeneratedModelFilesReadBackAndWriteOutByteForByte) {
-    struct Case {
-        const char* what;
-        bool physical;
-        int objects;
-        int tables;
-    };
-    const Case cases[] = {
-        {"CDM of 1,000 objects", false, 1000, 0},   {"CDM of 10,000 objects", false, 10000, 0},
-        {"PDM of 1,000 objects", true, 1000, 0},    {"PDM of 10,000 objects", true, 10000, 0},
-        {"PDM of 2,000 tables", true, 12000, 2000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FileStream* out = Open(Path("model.txt"), kFileCreate);
-        ASSERT_EQ(tq::samples::WriteModelFile(out, c.physical, c.objects, c.tables), 1);
-        ASSERT_EQ(CloseFileStream(out), 1);
-        const std::string written = tq::test::ReadFile(Path("model.txt"));
+struct GeneratedModel {
+    const char* what;
+    bool physical;
+    int objects;
+    int tables;
+};
 
-        FileStream* in = Open(Path("model.txt"), kFileRead);
-        tq::samples::ReadModel model;
-        ASSERT_EQ(tq::samples::ReadModelFile(in, model), 1);
-        EXPECT_EQ(tq::IsTableFileCut(in), 0);
-        CloseFileStream(in);
-        ASSERT_EQ(model.tables.size(), c.physical ? 5u : 8u);
-        if (c.tables) {
-            EXPECT_EQ(CountTableRows(model.tables[2].rows.get()), c.tables);
-        }
+class GeneratedModelFile : public TabularFile, public ::testing::WithParamInterface<GeneratedModel> {};
 
-        out = Open(Path("again.txt"), kFileCreate);
-        ASSERT_EQ(tq::samples::WriteReadModel(out, model), 1);
-        ASSERT_EQ(CloseFileStream(out), 1);
-        const std::string again = tq::test::ReadFile(Path("again.txt"));
-        ASSERT_EQ(again.size(), written.size());
-        EXPECT_TRUE(again == written)
-            << "first difference at byte "
-            << std::mismatch(again.begin(), again.end(), written.begin()).first - again.begin();
+TEST_P(GeneratedModelFile, ReadsBackAndWritesOutByteForByte) {
+    const GeneratedModel& c = GetParam();
+    FileStream* out = Open(Path("model.txt"), kFileCreate);
+    ASSERT_EQ(tq::samples::WriteModelFile(out, c.physical, c.objects, c.tables), 1);
+    ASSERT_EQ(CloseFileStream(out), 1);
+    const std::string written = tq::test::ReadFile(Path("model.txt"));
+
+    FileStream* in = Open(Path("model.txt"), kFileRead);
+    tq::samples::ReadModel model;
+    ASSERT_EQ(tq::samples::ReadModelFile(in, model), 1);
+    EXPECT_EQ(tq::IsTableFileCut(in), 0);
+    CloseFileStream(in);
+    ASSERT_EQ(model.tables.size(), c.physical ? 5u : 8u);
+    if (c.tables) {
+        EXPECT_EQ(CountTableRows(model.tables[2].rows.get()), c.tables);
     }
+
+    out = Open(Path("again.txt"), kFileCreate);
+    ASSERT_EQ(tq::samples::WriteReadModel(out, model), 1);
+    ASSERT_EQ(CloseFileStream(out), 1);
+    const std::string again = tq::test::ReadFile(Path("again.txt"));
+    ASSERT_EQ(again.size(), written.size());
+    EXPECT_TRUE(again == written) << "first difference at byte "
+                                  << std::mismatch(again.begin(), again.end(), written.begin()).first -
+                                         again.begin();
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, GeneratedModelFile,
+                         ::testing::Values(GeneratedModel{"Cdm1000Objects", false, 1000, 0},
+                                           GeneratedModel{"Cdm10000Objects", false, 10000, 0},
+                                           GeneratedModel{"Pdm1000Objects", true, 1000, 0},
+                                           GeneratedModel{"Pdm10000Objects", true, 10000, 0},
+                                           GeneratedModel{"Pdm2000Tables", true, 12000, 2000}),
+                         [](const auto& model) { return std::string(model.param.what); });
 
 }  // namespace
