@@ -123,16 +123,20 @@ void WriteBack(TableRecord* record) {
         if (TableRecord* back = NewTableRecord(copy)) {
             copy->trueChar = record->table->trueChar;
             copy->falseChar = record->table->falseChar;
-            if (tq::ReadTableRowChecked(in, found, back) != tq::RowRead::kRow)
-                Fail("a written row does not read back");
-            // Added columns of unknown kinds read back as texts: the values are compared only
-            // when every column read back has the kind of the one written at its place.
+            // Columns taken from a damaged file (no name, a name listed twice, a kind the
+            // format does not know) may read back as others, and their values are then read
+            // under other kinds: the row is held to reading back only when every column read
+            // back has the name and kind of the one written at its place.
             bool sameKinds = CountTableColumns(copy) == CountTableColumns(record->table);
             for (int i = 0; sameKinds && i < CountTableColumns(copy); ++i) {
                 const ColumnDef* def = GetTableColumn(copy, i);
                 const ColumnDef* was = GetTableColumn(record->table, def->controlId - 1);
-                sameKinds = was && def->type == was->type && def->displayWidth == was->displayWidth;
+                sameKinds = was && def->type == was->type && def->displayWidth == was->displayWidth &&
+                            std::strcmp(def->name, was->name) == 0;
             }
+            const tq::RowRead got = tq::ReadTableRowChecked(in, found, back);
+            if (sameKinds && got != tq::RowRead::kRow)
+                Fail("a written row does not read back");
             if (sameKinds && CellTexts(back, true) != CellTexts(record, false)) {
                 std::fprintf(stderr, "read:\n%s\nread back:\n%s\n", CellTexts(record, false).c_str(),
                              CellTexts(back, true).c_str());
