@@ -163,7 +163,8 @@ int ReadAndWriteModel(const std::string& path, const std::string& copy, double* 
 
 bool SameBytes(const std::string& a, const std::string& b) {
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(x), {}) == std::string(std::istreambuf_iterator<char>(y), {});
+    return std::string(std::istreambuf_iterator<char>(x), {}) ==
+           std::string(std::istreambuf_iterator<char>(y), {});
 }
 
 // About 1 kB of file per object.
@@ -210,8 +211,8 @@ void Measure(int megabytes) {
         "%6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines, peak %7.1f MB = %4.2fx file | "
         "copy %7.3f s | write %7.3f s = %5.2fx copy | %s\n",
         size / 1e6, objects, lines.seconds, read.seconds, read.seconds / lines.seconds, read.peakKb / 1e3,
-        read.peakKb * 1e3 / static_cast<double>(size), copied.seconds, best_write, best_write / copied.seconds,
-        read.ok && same ? "written byte for byte" : "FAILED");
+        read.peakKb * 1e3 / static_cast<double>(size), copied.seconds, best_write,
+        best_write / copied.seconds, read.ok && same ? "written byte for byte" : "FAILED");
     std::remove(path.c_str());
     std::remove(copy.c_str());
 }

@@ -193,10 +193,10 @@ TEST_F(DestroyedWhileNotifying, TheControlUnwindsWithoutTouchingItsFreedState) {
     wc.lpszClassName = "DoomingParent";
     ASSERT_NE(RegisterClass(&wc), 0);
     for (const Case& c : cases) {
-        HWND parent = CreateWindow("DoomingParent", "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 320,
-                                   240, nullptr, nullptr, nullptr, nullptr);
-        SetActiveWindow(parent);
-        HWND control = c.make(parent);
+        HWND owner = CreateWindow("DoomingParent", "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 320,
+                                  240, nullptr, nullptr, nullptr, nullptr);
+        SetActiveWindow(owner);
+        HWND control = c.make(owner);
         ASSERT_NE(control, nullptr) << c.what;
         g_victim = Victim{control, c.code, false};
         c.act(control);
@@ -204,7 +204,7 @@ TEST_F(DestroyedWhileNotifying, TheControlUnwindsWithoutTouchingItsFreedState) {
         EXPECT_TRUE(g_victim.heard) << c.what;
         EXPECT_FALSE(IsWindow(control)) << c.what;
         g_victim = Victim{};
-        DestroyWindow(parent);
+        DestroyWindow(owner);
         automation::PumpMessages();
     }
     UnregisterClass("DoomingParent", nullptr);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/window_dc.h"
 #include "platform/user/paint_hooks.h"
+#include "platform/user/window_dc.h"
 #include "tests/platform/user_test_support.h"
 
 namespace tq::test {
