@@ -8,6 +8,7 @@
 
 #include "foundation/memory_block.h"
 #include "foundation/pictures.h"
+#include "foundation/string_utils.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ int RoundBitCount(int bits) {
 
 DWORD ImageSize(LONG width, LONG height, int bitCount) {
     return static_cast<DWORD>(((static_cast<long long>(width) * bitCount + 31) & ~31LL) / 8 * height);
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
 }
 
 }  // namespace
@@ -291,8 +282,8 @@ HGLOBAL ReadBitmapHex(FileStream* stream) {
     const bool continued = line[n - 1] == '\\';
     if (continued)
         --n;
-    if (n < 4 || (HexValue(line[0]) << 4 | HexValue(line[1])) != 'B' ||
-        (HexValue(line[2]) << 4 | HexValue(line[3])) != 'M') {
+    if (n < 4 || (tq::HexDigitValue(line[0], 0) << 4 | tq::HexDigitValue(line[1], 0)) != 'B' ||
+        (tq::HexDigitValue(line[2], 0) << 4 | tq::HexDigitValue(line[3], 0)) != 'M') {
         // The refused value's bits must not be taken for the values after it.
         if (continued)
             tq::SkipHexContinuation(stream);

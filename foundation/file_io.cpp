@@ -23,6 +23,7 @@
 
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
+#include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/file_replace.h"
@@ -197,16 +198,6 @@ HGLOBAL GlobalCopy(const void* bytes, std::size_t count, std::size_t extraZeros)
     }
     FreeGlobalHandle(handle);
     return nullptr;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
 }
 
 bool IsWrapBreak(char c) {
@@ -906,9 +897,10 @@ HGLOBAL ReadHexBlock(FileStream* stream) {
             --n;
         int i = 0;
         for (; i + 1 < n; i += 2)
-            bytes.push_back(static_cast<unsigned char>(HexValue(line[i]) << 4 | HexValue(line[i + 1])));
+            bytes.push_back(static_cast<unsigned char>(tq::HexDigitValue(line[i], 0) << 4 |
+                                                       tq::HexDigitValue(line[i + 1], 0)));
         if (i < n)
-            bytes.push_back(static_cast<unsigned char>(HexValue(line[i])));
+            bytes.push_back(static_cast<unsigned char>(tq::HexDigitValue(line[i], 0)));
         if (!more)
             break;
     }

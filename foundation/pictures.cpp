@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/memory_block.h"
+#include "foundation/string_utils.h"
 
 namespace {
 
@@ -40,20 +41,11 @@ void HeaderOf(const PictureRecord& p, BYTE* out) {
     tq::gdi::BuildPlaceableHeader({0, 0, UnitsFromExtent(p.xExt), UnitsFromExtent(p.yExt), 720}, out);
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
 std::vector<BYTE> HexBytes(const char* line, int n) {
     std::vector<BYTE> out;
     for (int i = 0; i + 1 < n; i += 2)
-        out.push_back(static_cast<BYTE>(HexValue(line[i]) << 4 | HexValue(line[i + 1])));
+        out.push_back(
+            static_cast<BYTE>(tq::HexDigitValue(line[i], 0) << 4 | tq::HexDigitValue(line[i + 1], 0)));
     return out;
 }
 

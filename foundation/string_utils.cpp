@@ -301,15 +301,7 @@ int BytesToHex(LPSTR dest, const BYTE* bytes, int count) {
 int HexToBytes(BYTE* dest, LPCSTR hex, int digits) {
     if (!dest || !hex || digits <= 0)
         return 0;
-    auto nibble = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    auto nibble = [](char c) { return tq::HexDigitValue(c); };
     const int available = static_cast<int>(strnlen(hex, digits));
     int written = 0;
     for (int i = 0; i < available; i += 2) {
@@ -410,4 +402,14 @@ HGLOBAL DuplicateGlobalText(HGLOBAL handle) {
     GlobalUnlock(copy);
     GlobalUnlock(handle);
     return copy;
+}
+
+int tq::HexDigitValue(char c, int otherwise) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return otherwise;
 }

@@ -44,6 +44,10 @@ LPSTR LongToText(LONG value, LPSTR buffer);
 int SplitKeyValue(LPSTR key, LPSTR value, LPCSTR text, int keySize, int valueSize);
 int BytesToHex(LPSTR dest, const BYTE* bytes, int count);
 int HexToBytes(BYTE* dest, LPCSTR hex, int digits);
+namespace tq {
+// The value of a hexadecimal digit of either case, or `otherwise` for any other character.
+int HexDigitValue(char c, int otherwise = -1);
+}  // namespace tq
 
 // Texts in memory. The caller frees what they return (FreeBlock / FreeGlobalHandle).
 LPSTR AppendToText(LPSTR block, LPCSTR text, int withCrLf);
