@@ -1,3 +1,8 @@
+// The cursor API over the current connection: cursor slots, the cache of closed statements,
+// preparing string resources, executing, fetching, binding and ending transactions. Slots sit
+// in a deque so their addresses stay put, and a closed cursor is parked with its prepared
+// statement, so the next open of the same statement reuses it instead of preparing again.
+
 #include "dictionary_db/cursor.h"
 
 #include <cstring>

@@ -1,3 +1,7 @@
+// The calls the driver makes of the driver manager, with text converted between Windows-1252
+// and UTF-8 on the way. Bound columns and parameters keep their own conversion buffers, so
+// callers bind their program text once and each execute or fetch moves the current values.
+
 #include "dictionary_db/odbc_api.h"
 
 #include <sql.h>

@@ -1,3 +1,8 @@
+// The ODBC driver's slots: connections, transactions, statements, bindings and the native
+// type information, each a thin step over the ODBC calls. Every call's status and message is
+// kept on its connection and shown by the connection's display flags, so callers test one
+// return value and the user sees the database's own message.
+
 #include "dictionary_db/odbc_driver.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Dictionary users and the login check: reading and writing user rows, the predefined
+// administrator and the password check. Passwords are stored only as hashes; every user
+// statement runs through one helper that binds, executes and reports, so no statement is
+// built from a user's text.
+
 #include "dictionary_db/users_login.h"
 
 #include <cstring>

@@ -1,3 +1,8 @@
+// The open and save file dialogs: a folder list, a file list filtered by patterns and a
+// name field, checked and returned as the caller's OPENFILENAME asks. The dialog walks the
+// current folder along as the user moves, and a scripted answer drives the same OK path a
+// person would.
+
 #include <unistd.h>
 
 #include <algorithm>

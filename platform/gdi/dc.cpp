@@ -1,3 +1,8 @@
+// Device contexts: memory, information, display, printer (PDF) and surface contexts, their
+// saved states, capabilities, selected objects and attributes. A DC holds shared references to
+// what is selected into it, so deleting a selected object never leaves it dangling; the
+// attribute functions at the end share one swap-and-return shape.
+
 #include "platform/gdi/dc.h"
 
 #include <algorithm>

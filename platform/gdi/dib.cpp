@@ -1,3 +1,8 @@
+// Device-independent bitmaps: parsing and checking DIB headers, decoding rows of every depth,
+// and the conversions to and from device bitmaps, drawing and resource bitmaps. Bytes from
+// outside pass ParseDib, which checks every size against the data before any pixel memory
+// is taken.
+
 #include "platform/gdi/dib.h"
 
 #include <algorithm>

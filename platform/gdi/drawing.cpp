@@ -1,3 +1,8 @@
+// Lines and shapes with the selected pen and brush under the DC's raster operation. Each
+// figure is built as paths and combined once per pixel, with pen paths through pixel centres
+// and fills on pixel edges, so outlines and fills land on the same pixels as the program's
+// pictures expect; thin solid rectangles on bitmaps take a direct pixel path for speed.
+
 #include "platform/gdi/drawing.h"
 
 #include <algorithm>

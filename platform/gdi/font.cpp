@@ -1,3 +1,7 @@
+// Fonts: logical fonts matched through fontconfig to scalable faces, the Windows faces the
+// program names mapped to metric-compatible ones, and font enumeration. Faces are read once
+// and cached, so realising a font at another size or scale costs no file reads.
+
 #include "platform/gdi/font.h"
 
 #include <cairo-ft.h>

@@ -1,3 +1,7 @@
+// The recording side of metafiles: metafile DCs, the records the drawing calls hand them, the
+// object table a metafile keeps and writing it to memory or a file. Objects are created in the
+// metafile on first selection and forgotten when deleted, as a player of the file expects.
+
 #include "platform/gdi/metafile_dc.h"
 
 #include <algorithm>

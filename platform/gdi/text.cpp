@@ -1,3 +1,8 @@
+// Text output and measurement: TextOut and its extended form, extents, metrics and character
+// widths, and DrawText with its line breaking, tabs, prefixes and ellipses. Everything is
+// measured with the realised font in device pixels and turned back into logical units at the
+// end, so drawing and measuring always agree.
+
 #include "platform/gdi/text.h"
 
 #include <algorithm>

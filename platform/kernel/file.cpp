@@ -1,3 +1,9 @@
+// Files, directories, searches and temporary files over Linux paths. Program paths are
+// Windows-1252 and are turned into native names once, at the top of each call; file and
+// search handles come from the one handle space, so a stale or foreign handle is refused.
+// Open files are listed for the sharing checks, and copies are written beside their target
+// and renamed into place, so a failed copy never leaves a half-written file.
+
 #include "platform/kernel/file.h"
 
 #include <dirent.h>

@@ -1,3 +1,8 @@
+// Automation for tests and scripted runs: scripted answers to prompts, dialogs and pop-up
+// menus, synthetic input, menu commands and the record of every prompt shown. Answers are
+// consumed once and in order, and in strict mode a prompt without an answer fails the run
+// rather than wait for a person.
+
 #include "platform/user/automation.h"
 #include "platform/user/automation_internal.h"
 

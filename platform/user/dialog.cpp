@@ -1,3 +1,9 @@
+// The dialog manager: dialogs built from templates, the default dialog procedure, modal and
+// modeless dialogs, dialog units and the keyboard interface (tab, groups, mnemonics, default
+// button). Per-dialog state lives in one table keyed by the dialog's handle, so dialog
+// classes without the dialog's extra bytes work the same; the control helpers at the end only
+// forward to the controls' messages.
+
 #include "platform/user/dialog.h"
 
 #include <algorithm>

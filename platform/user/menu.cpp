@@ -1,3 +1,8 @@
+// Menu bars and pop-up menus: building from resources, finding items by command or position,
+// changing them, and tracking a pop-up. Menus live in handle slots like windows, so a
+// destroyed menu's handle is refused; a pop-up's handle doubles as its command id, as callers
+// of the menu functions expect.
+
 #include "platform/user/menu.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The process's message queue: posted and input messages, sending, timers, message
+// filter hooks and the wait sources the loop sleeps on. With nothing queued, GetMessage sleeps
+// in poll until the next timer is due or a source is readable, so an idle program costs no
+// processor time.
+
 #include "platform/user/message_queue.h"
 
 #include <poll.h>

@@ -1,3 +1,8 @@
+// Windows and their tree: creation, destruction, window data, properties, tree walks, text,
+// enabling, focus and activation. Windows live in handle slots, so a destroyed window's
+// handle is refused at once; destruction marks the whole subtree first and frees it after
+// every window has heard it is going, so no handler meets a half-freed child.
+
 #include "platform/user/window.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Window geometry: frame insets, positions and sizes, z-order, showing, minimising and
+// maximising, coordinate mapping and hit testing. Every move goes through SetWindowPos, so the
+// position-changing messages and repainting follow from one place whatever the caller.
+
 #include <algorithm>
 #include <utility>
 

@@ -1,3 +1,8 @@
+// The cursor API against a real database on every backend the build has: values of every
+// kind through bound parameters and columns, the statement cache, transactions and their
+// callbacks, errors and their display, and cursors used after they were closed. Each case
+// starts from its own table in a fresh database.
+
 #include <gtest/gtest.h>
 
 #include <cstring>

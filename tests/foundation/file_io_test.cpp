@@ -1,3 +1,7 @@
+// Names, paths, text lines, wrapped and hex texts, open modes and whole files, on real files in
+// a scratch folder. A file-size limit stands in for a full disk, so a failed write is shown
+// to keep the old file and to be reported.
+
 #include "foundation/file_io.h"
 
 #include <gtest/gtest.h>

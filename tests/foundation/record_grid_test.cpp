@@ -1,3 +1,8 @@
+// The grid layer in three steps: the row buffer and its conversions, the name and code checks
+// of a bound list, then a real list dialog whose grid is bound to a record table and driven
+// as a user drives it. The dialog records what it hears, so the order of its messages is
+// tested as well as the table's rows.
+
 #include "foundation/record_grid.h"
 
 #include <gtest/gtest.h>

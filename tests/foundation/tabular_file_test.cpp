@@ -1,3 +1,8 @@
+// The model file's tables written and read through real files: column kinds byte for byte,
+// values the format cannot hold, pictures and bitmaps, damaged and foreign files, and whole
+// generated models round-tripped. Each case writes into a scratch folder and compares bytes,
+// since other tools read these files and a shifted value is lost data.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The window framework's classes and loop: input reaching the slots, accelerators, closing
+// and the end of a session, scroll codes, commands, cursors, deferred commands and painting.
+// The test classes log what their slots saw as short lines, so each case compares one list.
+
 #include <gtest/gtest.h>
 
 #include <string>

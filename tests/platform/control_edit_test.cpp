@@ -1,3 +1,8 @@
+// The edit control driven by messages, keys, the mouse and the clipboard: limits, selection,
+// undo, multi-line queries and wrapping, styles and notifications. The wiped text under a
+// password field is checked through an allocator that keeps every freed buffer, so a text
+// left behind in memory shows.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The dialog manager on one small dialog with labels, check boxes, a radio group and buttons:
+// dialog units, modal and modeless dialogs, the keyboard interface, item text and numbers,
+// colours and rendering. A modal dialog nobody answers is cancelled at once and reported as
+// a failure, so no case can wait for a person.
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,7 @@
+// Files on real Linux paths in a scratch folder: creation dispositions, reads, writes and
+// seeks, access and sharing, stale handles, paths, moves and copies, attributes, searches and
+// temporary names. Errors are checked by their codes, since callers decide on them.
+
 #include "platform/kernel/file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,8 @@
+// Windows as the program meets them: the messages of creation and destruction and their
+// order, stale handles, window data, the tree, geometry, showing, focus, activation,
+// properties, capture, cursors and the caret. The test window class records its messages,
+// so the cases check the message order the program relies on.
+
 #include <gtest/gtest.h>
 
 #include <cstring>

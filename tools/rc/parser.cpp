@@ -1,3 +1,8 @@
+// The resource script parser: a recursive-descent parser over the preprocessed tokens, with
+// one method per kind of statement (string tables, dialogs and their controls, menus,
+// accelerators, files and raw data) and a small evaluator for numeric expressions. Ids live
+// in one space per resource type, so a duplicate is caught where it is written.
+
 #include "tools/rc/parser.h"
 
 #include <filesystem>

@@ -1,3 +1,7 @@
+// The preprocessor in front of the resource compiler: a lexer, directives, macro expansion
+// and a small evaluator for #if. Headers contribute only their directives, so a program
+// header can be included for its ids without its C declarations reaching the parser.
+
 #include "tools/rc/preprocessor.h"
 
 #include <cstdio>

@@ -1,3 +1,8 @@
+// The button control: push buttons, check boxes, radio buttons, group boxes and owner-drawn
+// buttons. Its state sits in the window's extra bytes, as callers may read them; drawing is
+// one function per kind, and clicks and automatic check marks go through one path, so mouse,
+// keyboard and BM_CLICK act alike.
+
 #include "platform/user/controls/button.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The combo box control: the selection field, the list it owns and the drop-down that shows
+// it. The list, and the edit where the field is one, are real child controls, so list and
+// edit messages are forwarded to them and this file keeps layout, dropping and closing, and
+// the notifications the owner sees as coming from the combo box itself.
+
 #include "platform/user/controls/combobox.h"
 
 #include <algorithm>

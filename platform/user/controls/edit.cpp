@@ -1,3 +1,8 @@
+// The edit control: its state, text edits with one level of undo, caret movement, painting
+// and scrolling, then one handler per message. The text may be a password, so it and the undo
+// record are kept in wiped storage and zeroed however the field goes; line layout is
+// measured lazily from the first changed position, so typing in a long text stays cheap.
+
 #include "platform/user/controls/edit.h"
 
 #include <algorithm>

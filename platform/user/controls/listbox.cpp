@@ -1,3 +1,8 @@
+// The list box control: its items, selection in the single, multiple and extended kinds,
+// painting (plain or owner-drawn) and keyboard and mouse input, then one handler per message.
+// Items are kept in one vector with their own selected flag and height, so sorted inserts,
+// variable heights and multiple selection all read the same structure.
+
 #include "platform/user/controls/listbox.h"
 
 #include <algorithm>

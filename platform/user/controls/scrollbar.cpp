@@ -1,3 +1,7 @@
+// Scroll bars: the drawing and hit testing every bar shares, window and control bars alike,
+// then the scroll bar control itself. Geometry and hit testing are one set of functions over
+// a rectangle, so a window's own bars and the control answer clicks the same way.
+
 #include "platform/user/controls/scrollbar.h"
 
 #include <algorithm>
