@@ -11,7 +11,12 @@
 
 namespace {
 
-std::string g_password;  // handed from the dialog to its caller, wiped right after
+// Used on the one UI thread only; tests start over with tq::ResetAdminPasswordDialogState().
+struct AdminPasswordState {
+    std::string password;  // handed from the dialog to its caller, wiped right after
+};
+
+AdminPasswordState g_state;
 
 void Accept(HWND dialog) {
     std::string password = tq::ReadDialogField(dialog, IDC_ADMIN_PASSWORD);
@@ -21,7 +26,7 @@ void Accept(HWND dialog) {
     } else if (password != confirmation) {
         ShowFieldError(dialog, IDC_ADMIN_CONFIRM, IDS_PASSWORD_MISMATCH);
     } else {
-        g_password = password;
+        g_state.password = password;
         EndDialog(dialog, IDOK);
     }
     tq::WipeSecret(password);
@@ -57,14 +62,19 @@ INT_PTR CALLBACK AdminPasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, L
 namespace tq {
 
 bool RunAdminPasswordDialog(HWND hwnd, std::string& password) {
-    WipeSecret(g_password);
-    bool ok =
-        RunModalDialog(hwnd, AdminPasswordDialogProc, IDD_ADMIN_PASSWORD) == IDOK && !g_password.empty();
+    WipeSecret(g_state.password);
+    bool ok = RunModalDialog(hwnd, AdminPasswordDialogProc, IDD_ADMIN_PASSWORD) == IDOK &&
+              !g_state.password.empty();
     if (ok) {
-        password = g_password;
+        password = g_state.password;
     }
-    WipeSecret(g_password);
+    WipeSecret(g_state.password);
     return ok;
+}
+
+void ResetAdminPasswordDialogState() {
+    WipeSecret(g_state.password);
+    g_state = {};
 }
 
 }  // namespace tq

@@ -20,16 +20,21 @@ namespace {
 // What the driver manager answers for a handle it does not know.
 constexpr std::int16_t kInvalidHandleCode = -2;
 
-// A deque keeps slot addresses stable while new slots are added.
-std::deque<DbCursorSlot>* g_slots = nullptr;
-
 struct CallbackEntry {
     TransactionEndCallback callback;
     DbConnection* connection;
 };
 constexpr int kMaxCallbacks = 30;
-CallbackEntry g_callbacks[kMaxCallbacks];
-int g_callbackCount = 0;
+
+// Used on the one UI thread only; tests start over with tq::ResetCursorState().
+struct CursorState {
+    // A deque keeps slot addresses stable while new slots are added.
+    std::deque<DbCursorSlot>* slots = nullptr;
+    CallbackEntry callbacks[kMaxCallbacks];
+    int callbackCount = 0;
+};
+
+CursorState g_state;
 
 // A cursor parked in the statement cache was closed by its caller: the next open of the
 // same statement hands it out again, with its own bindings.
@@ -111,33 +116,33 @@ BOOL PrepareLoaded(DbCursor cursor, UINT stringId) {
 namespace tq {
 
 bool CreateCursorSlots() {
-    if (g_slots == nullptr) {
-        g_slots = new std::deque<DbCursorSlot>(1, DbCursorSlot{});
+    if (g_state.slots == nullptr) {
+        g_state.slots = new std::deque<DbCursorSlot>(1, DbCursorSlot{});
     }
     return true;
 }
 
 void DestroyCursorSlots() {
-    if (g_slots == nullptr) {
+    if (g_state.slots == nullptr) {
         return;
     }
-    for (std::size_t i = 1; i < g_slots->size(); ++i) {
-        DbCursorSlot& slot = (*g_slots)[i];
+    for (std::size_t i = 1; i < g_state.slots->size(); ++i) {
+        DbCursorSlot& slot = (*g_state.slots)[i];
         if (slot.inUse && slot.driver && slot.driver->FreeStmt) {
             slot.driver->FreeStmt(&slot);
         }
         slot.inUse = 0;
     }
-    delete g_slots;
-    g_slots = nullptr;
+    delete g_state.slots;
+    g_state.slots = nullptr;
 }
 
 void FreeCursorsOf(DbConnection* connection) {
-    if (g_slots == nullptr || connection == nullptr) {
+    if (g_state.slots == nullptr || connection == nullptr) {
         return;
     }
-    for (std::size_t i = 1; i < g_slots->size(); ++i) {
-        DbCursorSlot& slot = (*g_slots)[i];
+    for (std::size_t i = 1; i < g_state.slots->size(); ++i) {
+        DbCursorSlot& slot = (*g_state.slots)[i];
         if (slot.inUse && slot.connection == connection) {
             FreeCursor(static_cast<DbCursor>(i));
         }
@@ -145,34 +150,40 @@ void FreeCursorsOf(DbConnection* connection) {
 }
 
 void ResetTransactionEndCallbacks() {
-    g_callbackCount = 0;
+    g_state.callbackCount = 0;
+}
+
+void ResetCursorState() {
+    DestroyCursorSlots();
+    g_state = {};
 }
 
 int TransactionEndCallbackCount() {
-    return g_callbackCount;
+    return g_state.callbackCount;
 }
 
 }  // namespace tq
 
 DbCursorSlot* GetCursorSlot(DbCursor cursor) {
-    if (g_slots == nullptr || cursor <= 0 || static_cast<std::size_t>(cursor) >= g_slots->size()) {
+    if (g_state.slots == nullptr || cursor <= 0 ||
+        static_cast<std::size_t>(cursor) >= g_state.slots->size()) {
         return nullptr;
     }
-    return &(*g_slots)[static_cast<std::size_t>(cursor)];
+    return &(*g_state.slots)[static_cast<std::size_t>(cursor)];
 }
 
 DbCursor NewCursor(HWND hwnd, DbConnection* c) {
-    if (g_slots == nullptr || c == nullptr || c->driver == nullptr) {
+    if (g_state.slots == nullptr || c == nullptr || c->driver == nullptr) {
         return 0;
     }
     std::size_t index = 1;
-    while (index < g_slots->size() && (*g_slots)[index].inUse) {
+    while (index < g_state.slots->size() && (*g_state.slots)[index].inUse) {
         ++index;
     }
-    if (index == g_slots->size()) {
-        g_slots->push_back(DbCursorSlot{});
+    if (index == g_state.slots->size()) {
+        g_state.slots->push_back(DbCursorSlot{});
     }
-    DbCursorSlot& slot = (*g_slots)[index];
+    DbCursorSlot& slot = (*g_state.slots)[index];
     slot = DbCursorSlot{};
     if (!c->driver->AllocStmt(hwnd, c, &slot)) {
         return 0;
@@ -496,37 +507,37 @@ BOOL BindParamTimestamp(DbCursor cursor, int number, DbTimestamp* value) {
 
 BOOL RegisterTransactionEndCallback(TransactionEndCallback callback) {
     DbConnection* c = GetCurrentDbConnection();
-    for (int i = 0; i < g_callbackCount; ++i) {
-        if (g_callbacks[i].callback == callback && g_callbacks[i].connection == c) {
+    for (int i = 0; i < g_state.callbackCount; ++i) {
+        if (g_state.callbacks[i].callback == callback && g_state.callbacks[i].connection == c) {
             return TRUE;
         }
     }
-    if (g_callbackCount >= kMaxCallbacks) {
+    if (g_state.callbackCount >= kMaxCallbacks) {
         return FALSE;
     }
-    g_callbacks[g_callbackCount++] = {callback, c};
+    g_state.callbacks[g_state.callbackCount++] = {callback, c};
     return TRUE;
 }
 
 BOOL RunTransactionEndCallbacks(HWND hwnd, DbConnection* connection, int code) {
     BOOL result = TRUE;
     // A callback may register another; only the entries present at the start are walked.
-    int count = g_callbackCount;
+    int count = g_state.callbackCount;
     int kept = 0;
     for (int i = 0; i < count; ++i) {
-        CallbackEntry e = g_callbacks[i];
+        CallbackEntry e = g_state.callbacks[i];
         if (e.connection == connection) {
             if (!e.callback(hwnd, code)) {
                 result = FALSE;
             }
         } else {
-            g_callbacks[kept++] = e;
+            g_state.callbacks[kept++] = e;
         }
     }
-    for (int i = count; i < g_callbackCount; ++i) {
-        g_callbacks[kept++] = g_callbacks[i];
+    for (int i = count; i < g_state.callbackCount; ++i) {
+        g_state.callbacks[kept++] = g_state.callbacks[i];
     }
-    g_callbackCount = kept;
+    g_state.callbackCount = kept;
     return result;
 }
 

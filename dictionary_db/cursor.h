@@ -66,5 +66,7 @@ void DestroyCursorSlots();  // frees the statement of every slot in use
 void FreeCursorsOf(DbConnection* connection);
 void ResetTransactionEndCallbacks();
 int TransactionEndCallbackCount();
+// Frees the slots as DestroyCursorSlots does and forgets the end-of-transaction callbacks.
+void ResetCursorState();
 
 }  // namespace tq

@@ -19,7 +19,12 @@ namespace {
 constexpr int kNameSize = 41;  // data-source names are cut to 40 characters at connection
 constexpr int kEntrySize = 512;
 
-std::string g_chosen;
+// Used on the one UI thread only; tests start over with tq::ResetDataSourceDialogState().
+struct DataSourceDialogState {
+    std::string chosen;
+};
+
+DataSourceDialogState g_state;
 
 void FillList(HWND dialog) {
     void* env = tq::OdbcEnvironment(dialog);
@@ -77,7 +82,7 @@ void ChooseSelected(HWND dialog) {
         MessageBeep(MB_OK);  // nothing chosen yet: the dialog stays open
         return;
     }
-    g_chosen = name;
+    g_state.chosen = name;
     EndDialog(dialog, IDOK);
 }
 
@@ -90,7 +95,7 @@ INT_PTR CALLBACK DataSourceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
     }
     switch (msg) {
         case WM_INITDIALOG:
-            g_chosen.clear();
+            g_state.chosen.clear();
             FillList(dialog);
             return TRUE;
         case WM_COMMAND:
@@ -127,9 +132,17 @@ INT_PTR CALLBACK DataSourceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
 
 BOOL RunDataSourceDialog(HWND hwnd, char* name) {
     INT_PTR result = RunModalDialog(hwnd, DataSourceDialogProc, IDD_DATA_SOURCES);
-    if (result != IDOK || g_chosen.empty()) {
+    if (result != IDOK || g_state.chosen.empty()) {
         return FALSE;
     }
-    lstrcpyn(name, g_chosen.c_str(), kNameSize);
+    lstrcpyn(name, g_state.chosen.c_str(), kNameSize);
     return TRUE;
 }
+
+namespace tq {
+
+void ResetDataSourceDialogState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -11,51 +11,56 @@ namespace {
 
 constexpr std::int32_t kCurrentDriverId = 2;
 
-bool g_initialized = false;
-std::vector<DbDriverTable>* g_drivers = nullptr;
-std::size_t g_enumIndex = 0;
-DbDriverName g_enumCopy{};
-DbConnection* g_connection = nullptr;
-std::uint32_t g_defaultDisplayFlags = kDbShowErrorBox | kDbShowInMessages;
+// Used on the one UI thread only; tests start over with tq::ResetDbConnectionState().
+struct DbConnectionState {
+    bool initialized = false;
+    std::vector<DbDriverTable>* drivers = nullptr;
+    std::size_t enumIndex = 0;
+    DbDriverName enumCopy{};
+    DbConnection* connection = nullptr;
+    std::uint32_t defaultDisplayFlags = kDbShowErrorBox | kDbShowInMessages;
+};
+
+DbConnectionState g_state;
 
 const DbDriverName* EnumAt(std::size_t index) {
-    if (!g_initialized && !InitDatabaseDrivers(nullptr)) {
+    if (!g_state.initialized && !InitDatabaseDrivers(nullptr)) {
         return nullptr;
     }
-    if (g_drivers == nullptr || index >= g_drivers->size()) {
+    if (g_state.drivers == nullptr || index >= g_state.drivers->size()) {
         return nullptr;
     }
-    const DbDriverTable& d = (*g_drivers)[index];
-    g_enumCopy.id = d.id;
-    std::memcpy(g_enumCopy.name, d.name, sizeof g_enumCopy.name);
-    return &g_enumCopy;
+    const DbDriverTable& d = (*g_state.drivers)[index];
+    g_state.enumCopy.id = d.id;
+    std::memcpy(g_state.enumCopy.name, d.name, sizeof g_state.enumCopy.name);
+    return &g_state.enumCopy;
 }
 
 DbDriverTable* ConnectedDriver() {
-    return g_connection ? g_connection->driver : nullptr;
+    return g_state.connection ? g_state.connection->driver : nullptr;
 }
 
 }  // namespace
 
 DbConnection* GetCurrentDbConnection() {
-    return g_connection;
+    return g_state.connection;
 }
 
 BOOL InitDatabaseDrivers(HWND) {
-    if (g_initialized) {
+    if (g_state.initialized) {
         return TRUE;
     }
     tq::ResetTransactionEndCallbacks();
     tq::CreateCursorSlots();
-    g_drivers = new std::vector<DbDriverTable>();
-    g_drivers->reserve(10);
-    g_drivers->push_back(MakeOdbcDriverTable());
-    g_initialized = true;
+    g_state.drivers = new std::vector<DbDriverTable>();
+    g_state.drivers->reserve(10);
+    g_state.drivers->push_back(MakeOdbcDriverTable());
+    g_state.initialized = true;
     return TRUE;
 }
 
 BOOL TermDatabaseDrivers(HWND hwnd) {
-    if (!g_initialized) {
+    if (!g_state.initialized) {
         return TRUE;
     }
     // The connection points into the driver list and owns cursor slots: it is closed (its
@@ -63,31 +68,31 @@ BOOL TermDatabaseDrivers(HWND hwnd) {
     // or close reaches a freed table.
     tq::DiscardDictionaryConnection(hwnd);
     tq::DestroyCursorSlots();
-    for (DbDriverTable& d : *g_drivers) {
+    for (DbDriverTable& d : *g_state.drivers) {
         if (d.Term) {
             d.Term(hwnd);
         }
     }
-    delete g_drivers;
-    g_drivers = nullptr;
-    g_initialized = false;
+    delete g_state.drivers;
+    g_state.drivers = nullptr;
+    g_state.initialized = false;
     return TRUE;
 }
 
 const DbDriverName* RewindDatabaseDrivers() {
-    g_enumIndex = 0;
-    return EnumAt(g_enumIndex);
+    g_state.enumIndex = 0;
+    return EnumAt(g_state.enumIndex);
 }
 
 const DbDriverName* NextDatabaseDriver() {
-    return EnumAt(++g_enumIndex);
+    return EnumAt(++g_state.enumIndex);
 }
 
 DbDriverTable* FindCurrentDatabaseDriver() {
-    if (g_drivers == nullptr) {
+    if (g_state.drivers == nullptr) {
         return nullptr;
     }
-    for (DbDriverTable& d : *g_drivers) {
+    for (DbDriverTable& d : *g_state.drivers) {
         if (d.id == kCurrentDriverId) {
             return &d;
         }
@@ -110,27 +115,27 @@ BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* use
     if (driver == nullptr) {
         return FALSE;
     }
-    if (g_connection) {
+    if (g_state.connection) {
         CloseDictionaryConnection(hwnd);
-        DbDriverTable* old = g_connection->driver;
+        DbDriverTable* old = g_state.connection->driver;
         if (old && old->FreeConnection) {
-            old->FreeConnection(g_connection);
+            old->FreeConnection(g_state.connection);
         } else {
-            delete g_connection;
+            delete g_state.connection;
         }
-        g_connection = nullptr;
+        g_state.connection = nullptr;
     }
     DbConnection* c = driver->NewConnection(driver);
     if (c == nullptr) {
         return FALSE;
     }
     c->driver = driver;
-    g_connection = c;
+    g_state.connection = c;
     return driver->Connect(hwnd, c, dataSource, user, password);
 }
 
 BOOL CloseDictionaryConnection(HWND hwnd) {
-    DbConnection* c = g_connection;
+    DbConnection* c = g_state.connection;
     if (c == nullptr || !c->connected) {
         return TRUE;
     }
@@ -147,51 +152,51 @@ BOOL CloseDictionaryConnection(HWND hwnd) {
 }
 
 BOOL IsDictionaryConnected() {
-    return g_connection && g_connection->connected;
+    return g_state.connection && g_state.connection->connected;
 }
 
 BOOL GetDbmsName(char* name) {
     DbDriverTable* d = ConnectedDriver();
-    return IsDictionaryConnected() && d->DbmsName && d->DbmsName(g_connection, name);
+    return IsDictionaryConnected() && d->DbmsName && d->DbmsName(g_state.connection, name);
 }
 
 const char* GetDataSourceName() {
     DbDriverTable* d = ConnectedDriver();
-    return d ? d->Dsn(g_connection) : nullptr;
+    return d ? d->Dsn(g_state.connection) : nullptr;
 }
 
 const char* GetDatabaseUserName() {
     DbDriverTable* d = ConnectedDriver();
-    return d ? d->User(g_connection) : nullptr;
+    return d ? d->User(g_state.connection) : nullptr;
 }
 
 BOOL ChooseNativeType(char* name, int kind, int length, int unused) {
     DbDriverTable* d = ConnectedDriver();
-    return d && d->NativeType(g_connection, name, kind, length, unused);
+    return d && d->NativeType(g_state.connection, name, kind, length, unused);
 }
 
 BOOL IsSqlServerFamily() {
     DbDriverTable* d = ConnectedDriver();
-    return d && d->SqlServerFamily && d->SqlServerFamily(g_connection);
+    return d && d->SqlServerFamily && d->SqlServerFamily(g_state.connection);
 }
 
 BOOL SetDriverLongOperationMode(BOOL flag) {
     DbDriverTable* d = ConnectedDriver();
-    return d ? d->LongOpMode(g_connection, flag) : 0;
+    return d ? d->LongOpMode(g_state.connection, flag) : 0;
 }
 
 std::uint32_t SetDbErrorDisplayMode(std::uint32_t flags) {
-    std::uint32_t previous = g_defaultDisplayFlags;
-    g_defaultDisplayFlags = flags;
-    if (g_connection) {
-        previous = g_connection->errorDisplayFlags;
-        g_connection->errorDisplayFlags = flags;
+    std::uint32_t previous = g_state.defaultDisplayFlags;
+    g_state.defaultDisplayFlags = flags;
+    if (g_state.connection) {
+        previous = g_state.connection->errorDisplayFlags;
+        g_state.connection->errorDisplayFlags = flags;
     }
     return previous;
 }
 
 BOOL SetManualCommitMode(BOOL flag) {
-    DbConnection* c = g_connection;
+    DbConnection* c = g_state.connection;
     if (c == nullptr) {
         return 0;
     }
@@ -209,15 +214,15 @@ BOOL SetManualCommitMode(BOOL flag) {
 
 BOOL DbSupportsComparison() {
     DbDriverTable* d = ConnectedDriver();
-    return d && d->CanCompare(g_connection);
+    return d && d->CanCompare(g_state.connection);
 }
 
 std::int32_t GetLastDbStatus() {
-    return g_connection ? g_connection->lastStatus : 0;
+    return g_state.connection ? g_state.connection->lastStatus : 0;
 }
 
 const char* GetLastDbMessage() {
-    return g_connection ? g_connection->lastMessage : nullptr;
+    return g_state.connection ? g_state.connection->lastMessage : nullptr;
 }
 
 int GetBlobSegmentSize() {
@@ -237,7 +242,7 @@ std::uint32_t DbTimestampToTime(DbTimestamp* timestamp) {
 namespace tq {
 
 void DiscardDictionaryConnection(HWND hwnd) {
-    DbConnection* c = g_connection;
+    DbConnection* c = g_state.connection;
     if (c == nullptr) {
         return;
     }
@@ -247,7 +252,12 @@ void DiscardDictionaryConnection(HWND hwnd) {
     } else {
         delete c;
     }
-    g_connection = nullptr;
+    g_state.connection = nullptr;
+}
+
+void ResetDbConnectionState() {
+    TermDatabaseDrivers(nullptr);
+    g_state = {};
 }
 
 }  // namespace tq

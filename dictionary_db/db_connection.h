@@ -44,4 +44,8 @@ namespace tq {
 // and for tests, which start each case without a connection.
 void DiscardDictionaryConnection(HWND hwnd);
 
+// Ends the drivers as TermDatabaseDrivers does (the open connection rolled back and
+// freed) and sets the error display back to its start.
+void ResetDbConnectionState();
+
 }  // namespace tq

@@ -11,7 +11,12 @@ namespace tq {
 
 namespace {
 
-DbMessagesSink g_sink = nullptr;
+// Used on the one UI thread only; tests start over with tq::ResetDbServicesState().
+struct DbServicesState {
+    DbMessagesSink sink = nullptr;
+};
+
+DbServicesState g_state;
 
 std::optional<std::string> TakeBlock(LPSTR block) {
     if (block == nullptr) {
@@ -57,13 +62,17 @@ void DbShowMessageBox(HWND owner, const std::string& text, const std::string& ca
 }
 
 DbMessagesSink SetDbMessagesSink(DbMessagesSink sink) {
-    DbMessagesSink previous = g_sink;
-    g_sink = sink;
+    DbMessagesSink previous = g_state.sink;
+    g_state.sink = sink;
     return previous;
 }
 
 bool DbAppendToMessages(HWND owner, const std::string& line) {
-    return g_sink == nullptr || g_sink(owner, line.c_str());
+    return g_state.sink == nullptr || g_state.sink(owner, line.c_str());
+}
+
+void ResetDbServicesState() {
+    g_state = {};
 }
 
 }  // namespace tq

@@ -28,4 +28,7 @@ using DbMessagesSink = bool (*)(HWND owner, const char* line);
 DbMessagesSink SetDbMessagesSink(DbMessagesSink sink);
 bool DbAppendToMessages(HWND owner, const std::string& line);
 
+// Drops the messages sink: lines go nowhere, as at start.
+void ResetDbServicesState();
+
 }  // namespace tq

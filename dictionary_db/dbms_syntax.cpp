@@ -16,9 +16,14 @@
 
 namespace {
 
-std::vector<SyntaxEntry>* g_entries = nullptr;
-SyntaxEntry* g_current = nullptr;
-bool g_loaded = false;
+// Used on the one UI thread only; tests start over with tq::ResetDbmsSyntaxState().
+struct DbmsSyntaxState {
+    std::vector<SyntaxEntry>* entries = nullptr;
+    SyntaxEntry* current = nullptr;  // the entry the lines being parsed fill
+    bool loaded = false;
+};
+
+DbmsSyntaxState g_state;
 
 std::string Folded(std::string_view text) {
     std::string s(text);
@@ -108,7 +113,7 @@ void ApplyIniOverrides(HWND hwnd) {
 
 void Inherit() {
     const SyntaxEntry* def = nullptr;
-    for (const SyntaxEntry& e : *g_entries) {
+    for (const SyntaxEntry& e : *g_state.entries) {
         if (e.isDefault) {
             def = &e;
             break;
@@ -117,7 +122,7 @@ void Inherit() {
     if (def == nullptr) {
         return;
     }
-    for (SyntaxEntry& e : *g_entries) {
+    for (SyntaxEntry& e : *g_state.entries) {
         if (&e == def) {
             continue;
         }
@@ -151,41 +156,41 @@ void Inherit() {
 bool Finish(HWND hwnd) {
     ApplyIniOverrides(hwnd);
     Inherit();
-    g_current = nullptr;
-    g_loaded = true;
+    g_state.current = nullptr;
+    g_state.loaded = true;
     return true;
 }
 
 }  // namespace
 
 void ParseSyntaxLine(HWND, const char* line) {
-    if (line == nullptr || *line == '\0' || g_entries == nullptr) {
+    if (line == nullptr || *line == '\0' || g_state.entries == nullptr) {
         return;
     }
     std::string_view text(line);
     if (text[0] == '[') {
         std::string name = Folded(text.substr(
             1, text.find(']') == std::string_view::npos ? std::string_view::npos : text.find(']') - 1));
-        for (SyntaxEntry& e : *g_entries) {
+        for (SyntaxEntry& e : *g_state.entries) {
             if (CompareStringsNoCase(e.name.c_str(), name.c_str()) == 0) {
-                g_current = &e;
+                g_state.current = &e;
                 return;
             }
         }
         SyntaxEntry e;
         e.isDefault = CompareStringsNoCase(name.c_str(), "default") == 0;
         e.name = std::move(name);
-        g_entries->push_back(std::move(e));
-        g_current = &g_entries->back();
+        g_state.entries->push_back(std::move(e));
+        g_state.current = &g_state.entries->back();
         return;
     }
-    if (g_current == nullptr) {
+    if (g_state.current == nullptr) {
         return;
     }
     std::size_t eq = text.find('=');
     std::string key(text.substr(0, eq));
     std::string value(eq == std::string_view::npos ? std::string_view() : text.substr(eq + 1));
-    if (g_current->isDefault && IsUndef(value)) {
+    if (g_state.current->isDefault && IsUndef(value)) {
         value.clear();
     }
     std::int32_t flag = FlagValue(value);
@@ -201,21 +206,21 @@ void ParseSyntaxLine(HWND, const char* line) {
     };
     for (const TextKey& k : kTexts) {
         if (CompareStringsNoCase(key.c_str(), k.key) == 0) {
-            g_current->*k.field = value;
+            g_state.current->*k.field = value;
             return;
         }
     }
     if (CompareStringsNoCase(key.c_str(), "ModifyNumLength") == 0) {
-        g_current->ModifyNumLength = flag;
+        g_state.current->ModifyNumLength = flag;
     } else if (CompareStringsNoCase(key.c_str(), "AllowViews") == 0) {
-        g_current->AllowViews = flag;
+        g_state.current->AllowViews = flag;
     } else if (CompareStringsNoCase(key.c_str(), "TransactionalDdl") == 0) {
-        g_current->TransactionalDdl = flag;
+        g_state.current->TransactionalDdl = flag;
     }
 }
 
 BOOL LoadDbmsSyntax(HWND hwnd) {
-    if (g_loaded) {
+    if (g_state.loaded) {
         return TRUE;
     }
     HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(IDR_DBMS_SYNTAX), "TEXT");
@@ -226,18 +231,18 @@ BOOL LoadDbmsSyntax(HWND hwnd) {
     if (bytes == nullptr) {
         return FALSE;
     }
-    delete g_entries;
-    g_entries = new std::vector<SyntaxEntry>();
-    g_entries->reserve(32);
+    delete g_state.entries;
+    g_state.entries = new std::vector<SyntaxEntry>();
+    g_state.entries->reserve(32);
     ParseText(hwnd, std::string_view(bytes, SizeofResource(nullptr, found)));
     return Finish(hwnd);
 }
 
 void FreeDbmsSyntax(HWND) {
-    delete g_entries;
-    g_entries = nullptr;
-    g_current = nullptr;
-    g_loaded = false;
+    delete g_state.entries;
+    g_state.entries = nullptr;
+    g_state.current = nullptr;
+    g_state.loaded = false;
 }
 
 const SyntaxEntry* GetDbmsSyntax(HWND hwnd) {
@@ -256,7 +261,7 @@ const SyntaxEntry* ChooseDbmsSyntax(HWND hwnd, std::string_view dbmsName) {
         return nullptr;
     }
     const SyntaxEntry* choice = nullptr;
-    for (const SyntaxEntry& e : *g_entries) {
+    for (const SyntaxEntry& e : *g_state.entries) {
         if (e.isDefault) {
             if (choice == nullptr) {
                 choice = &e;
@@ -270,10 +275,14 @@ const SyntaxEntry* ChooseDbmsSyntax(HWND hwnd, std::string_view dbmsName) {
 
 bool LoadDbmsSyntaxFromText(HWND hwnd, std::string_view text) {
     FreeDbmsSyntax(hwnd);
-    g_entries = new std::vector<SyntaxEntry>();
-    g_entries->reserve(32);
+    g_state.entries = new std::vector<SyntaxEntry>();
+    g_state.entries->reserve(32);
     ParseText(hwnd, text);
     return Finish(hwnd);
+}
+
+void ResetDbmsSyntaxState() {
+    FreeDbmsSyntax(nullptr);
 }
 
 std::string ExpandSyntaxTemplate(const std::string& text) {

@@ -41,11 +41,16 @@ struct ParamBinding {
     SQLSMALLINT boundSqlType = 0;
 };
 
-std::atomic<long> g_parameterBinds{0};
+// Used on the one UI thread only; tests start over with tq::odbc::ResetOdbcApiState().
+struct OdbcApiState {
+    long parameterBinds = 0;
+};
+
+OdbcApiState g_state;
 
 SQLRETURN BindParameter(SQLHSTMT handle, SQLUSMALLINT number, SQLSMALLINT cType, SQLSMALLINT sqlType,
                         SQLULEN size, SQLPOINTER value, SQLLEN* indicator) {
-    ++g_parameterBinds;
+    ++g_state.parameterBinds;
     return SQLBindParameter(handle, number, SQL_PARAM_INPUT, cType, sqlType, size, 0, value, 0, indicator);
 }
 
@@ -487,7 +492,11 @@ short BindParamShort(Statement* stmt, int number, std::int16_t* value, int numer
 }
 
 long ParameterBindCount() {
-    return g_parameterBinds.load();
+    return g_state.parameterBinds;
+}
+
+void ResetOdbcApiState() {
+    g_state = {};
 }
 
 short BindParamTimestamp(Statement* stmt, int number, void* timestamp) {

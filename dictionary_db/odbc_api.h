@@ -86,4 +86,7 @@ short BindParamTimestamp(Statement* stmt, int number, void* timestamp);
 // again with values of the same sizes costs no new binding.
 long ParameterBindCount();
 
+// Sets the count of parameters handed to the driver back to zero.
+void ResetOdbcApiState();
+
 }  // namespace tq::odbc

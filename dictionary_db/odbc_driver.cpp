@@ -25,8 +25,13 @@ namespace odbc = tq::odbc;
 
 namespace {
 
-odbc::Handle g_env = nullptr;
-bool g_loaded = false;
+// Used on the one UI thread only; tests start over with tq::ResetOdbcDriverState().
+struct OdbcDriverState {
+    odbc::Handle env = nullptr;
+    bool loaded = false;
+};
+
+OdbcDriverState g_state;
 
 odbc::Statement* Stmt(DbCursorSlot* slot) {
     return static_cast<odbc::Statement*>(slot->statement);
@@ -106,7 +111,7 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
     CopyCut(c->userName, user, 40);
 
     odbc::Handle dbc = nullptr;
-    if (!Report(c, nullptr, odbc::AllocConnect(g_env, &dbc), hwnd)) {
+    if (!Report(c, nullptr, odbc::AllocConnect(g_state.env, &dbc), hwnd)) {
         return FALSE;
     }
     c->connectionHandle = dbc;
@@ -144,7 +149,7 @@ BOOL OdbcDisconnect(HWND hwnd, DbConnection* c) {
     // Work nobody committed is rolled back: some drivers refuse to disconnect inside a
     // transaction and would keep the connection open.
     if (c->manualCommit) {
-        Report(c, nullptr, odbc::Transact(g_env, c->connectionHandle, false), hwnd);
+        Report(c, nullptr, odbc::Transact(g_state.env, c->connectionHandle, false), hwnd);
     }
     Report(c, nullptr, odbc::Disconnect(c->connectionHandle), hwnd);
     Report(c, nullptr, odbc::FreeConnect(c->connectionHandle), hwnd);
@@ -224,7 +229,7 @@ BOOL EndTransaction(DbConnection* c, bool commit) {
     if (c == nullptr || (c->singleStatement && !c->manualCommit)) {
         return FALSE;
     }
-    return Report(c, nullptr, odbc::Transact(g_env, c->connectionHandle, commit));
+    return Report(c, nullptr, odbc::Transact(g_state.env, c->connectionHandle, commit));
 }
 
 BOOL OdbcCommit(DbConnection* c, DbCursorSlot*) {
@@ -574,34 +579,39 @@ DbDriverTable MakeOdbcDriverTable() {
 
 // The driver manager is linked in, so loading it can only fail at its environment.
 BOOL LoadOdbcLibraries(HWND) {
-    if (g_loaded) {
+    if (g_state.loaded) {
         return TRUE;
     }
     odbc::Handle env = nullptr;
     if (!odbc::Succeeded(odbc::AllocEnv(&env))) {
         return FALSE;
     }
-    g_env = env;
-    g_loaded = true;
+    g_state.env = env;
+    g_state.loaded = true;
     return TRUE;
 }
 
 namespace tq {
 
 void* OdbcEnvironment(HWND hwnd) {
-    return LoadOdbcLibraries(hwnd) ? g_env : nullptr;
+    return LoadOdbcLibraries(hwnd) ? g_state.env : nullptr;
+}
+
+void ResetOdbcDriverState() {
+    UnloadOdbcLibraries(nullptr);
+    g_state = {};
 }
 
 }  // namespace tq
 
 BOOL UnloadOdbcLibraries(HWND hwnd) {
-    if (!g_loaded) {
+    if (!g_state.loaded) {
         return FALSE;
     }
     DestroyStatementCache(hwnd);
-    odbc::FreeEnv(g_env);
-    g_env = nullptr;
-    g_loaded = false;
+    odbc::FreeEnv(g_state.env);
+    g_state.env = nullptr;
+    g_state.loaded = false;
     return TRUE;
 }
 
@@ -631,7 +641,7 @@ BOOL ReportSqlResult(HWND hwnd, DbConnection* c, DbCursorSlot* slot, std::int16_
         }
         c->lastReturnCode = rc;
         c->lastStatus = 0;
-        odbc::GetDiagnostic(g_env, dbc, stmt, d, kDbMessageSize);
+        odbc::GetDiagnostic(g_state.env, dbc, stmt, d, kDbMessageSize);
         CopyCut(c->lastMessage, d.message.c_str(), kDbMessageSize - 1);
         if (c->errorDisplayFlags & kDbShowInMessages) {
             ShowLines(hwnd, IDS_SQL_WARNING_LINE, c->lastMessage);
@@ -643,7 +653,7 @@ BOOL ReportSqlResult(HWND hwnd, DbConnection* c, DbCursorSlot* slot, std::int16_
         c->lastReturnCode = rc;
         c->lastStatus = -1;
     }
-    odbc::GetDiagnostic(g_env, dbc, stmt, d, kDbMessageSize);
+    odbc::GetDiagnostic(g_state.env, dbc, stmt, d, kDbMessageSize);
     if (c && !d.state.empty() && odbc::IsTableNotFound(d)) {
         c->lastStatus = -2;
     }

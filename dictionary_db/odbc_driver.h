@@ -15,6 +15,8 @@ BOOL UnloadOdbcLibraries(HWND hwnd);
 namespace tq {
 // The driver manager's environment, loaded when needed; null when it cannot be.
 void* OdbcEnvironment(HWND hwnd);
+// Frees the environment as UnloadOdbcLibraries does; the next use loads it again.
+void ResetOdbcDriverState();
 }  // namespace tq
 
 // Keeps the connection's last status, return code and message after an ODBC call, and shows

@@ -21,8 +21,13 @@ namespace {
 
 constexpr int kSaltChars = 10;
 constexpr int kHashChars = kStoredPasswordSize - 2 - kSaltChars;  // 18 characters, 108 bits
-bool g_failRandom = false;
-bool g_failDerivation = false;
+// Used on the one UI thread only; tests start over with tq::ResetPasswordEncodingState().
+struct PasswordEncodingState {
+    bool failRandom = false;
+    bool failDerivation = false;
+};
+
+PasswordEncodingState g_state;
 
 int CostInForce() {
     int cost = GetAppIniInt(kPasswordCostKey, kDefaultPasswordCost);
@@ -50,7 +55,7 @@ std::string ToAlphabet(const unsigned char* bytes, int chars) {
 
 std::string Derive(const std::string& normalized, std::string_view salt, int cost) {
     unsigned char key[32];
-    if (g_failDerivation ||
+    if (g_state.failDerivation ||
         PKCS5_PBKDF2_HMAC(normalized.data(), static_cast<int>(normalized.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
                           1 << cost, EVP_sha256(), sizeof key, key) != 1) {
@@ -63,7 +68,7 @@ std::string Derive(const std::string& normalized, std::string_view salt, int cos
 
 std::string HashNormalized(const std::string& normalized, int cost) {
     unsigned char random[8];
-    if (g_failRandom || RAND_bytes(random, sizeof random) != 1) {
+    if (g_state.failRandom || RAND_bytes(random, sizeof random) != 1) {
         return {};
     }
     std::string salt = ToAlphabet(random, kSaltChars);
@@ -137,16 +142,20 @@ PasswordCheck CheckUserPassword(std::string_view typed, std::string_view stored)
     return result;
 }
 
+void ResetPasswordEncodingState() {
+    g_state = {};
+}
+
 }  // namespace tq
 
 namespace tq::test_hooks {
 
 void FailPasswordRandom(bool fail) {
-    g_failRandom = fail;
+    g_state.failRandom = fail;
 }
 
 void FailPasswordDerivation(bool fail) {
-    g_failDerivation = fail;
+    g_state.failDerivation = fail;
 }
 
 }  // namespace tq::test_hooks

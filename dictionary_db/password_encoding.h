@@ -45,6 +45,9 @@ enum class PasswordCheck { Wrong, Right, RightLegacy, Unusable };
 // Compares a typed password with a stored form (either kind) in constant time.
 PasswordCheck CheckUserPassword(std::string_view typed, std::string_view stored);
 
+// Clears both failure hooks.
+void ResetPasswordEncodingState();
+
 }  // namespace tq
 
 namespace tq::test_hooks {

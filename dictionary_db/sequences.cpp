@@ -18,8 +18,13 @@ constexpr std::int32_t kMaxBlockSize = 960;
 constexpr std::int32_t kFirstId = 100;
 constexpr long kNameSize = 8;
 
-SequenceCacheEntry g_cache[kMaxEntries];
-int g_count = 0;
+// Used on the one UI thread only; tests start over with tq::ResetSequenceState().
+struct SequenceState {
+    SequenceCacheEntry cache[kMaxEntries];
+    int count = 0;
+};
+
+SequenceState g_state;
 
 // The size of the block after the one an entry has just used up: 30 for a new entry.
 std::int32_t NextBlockSize(const SequenceCacheEntry& entry) {
@@ -77,9 +82,9 @@ std::int32_t NextSequenceId(HWND hwnd, const char* name) {
         return 0;
     }
     SequenceCacheEntry* entry = nullptr;
-    for (int i = 0; i < g_count; ++i) {
-        if (std::strcmp(g_cache[i].name, name) == 0) {
-            entry = &g_cache[i];
+    for (int i = 0; i < g_state.count; ++i) {
+        if (std::strcmp(g_state.cache[i].name, name) == 0) {
+            entry = &g_state.cache[i];
             break;
         }
     }
@@ -88,15 +93,15 @@ std::int32_t NextSequenceId(HWND hwnd, const char* name) {
         return entry->nextId++;
     }
     if (entry == nullptr) {
-        if (g_count >= kMaxEntries) {
+        if (g_state.count >= kMaxEntries) {
             return 0;
         }
-        entry = &g_cache[g_count++];
+        entry = &g_state.cache[g_state.count++];
         *entry = SequenceCacheEntry{};
         std::strncpy(entry->name, name, sizeof entry->name - 1);
         // Without the callback the cache would outlive a rollback and hand its ids out again.
-        if (g_count == 1 && !RegisterTransactionEndCallback(WriteBackSequences)) {
-            g_count = 0;
+        if (g_state.count == 1 && !RegisterTransactionEndCallback(WriteBackSequences)) {
+            g_state.count = 0;
             return 0;
         }
     }
@@ -113,21 +118,21 @@ std::int32_t NextSequenceId(HWND hwnd, const char* name) {
 
 BOOL WriteBackSequences(HWND hwnd, int code) {
     BOOL result = TRUE;
-    if (g_count > 0 && code == 1) {
+    if (g_state.count > 0 && code == 1) {
         DbCursor cursor = OpenStatementCursor(hwnd, IDS_SQL_SEQN_WRITE_BACK);
         std::int32_t next = 0;
-        char name[sizeof g_cache[0].name] = {};
+        char name[sizeof g_state.cache[0].name] = {};
         result = cursor && BindParamLong(cursor, 1, &next) && BindParamString(cursor, 2, name, kNameSize);
-        for (int i = 0; result && i < g_count; ++i) {
-            next = g_cache[i].nextId;
-            std::memcpy(name, g_cache[i].name, sizeof name);
+        for (int i = 0; result && i < g_state.count; ++i) {
+            next = g_state.cache[i].nextId;
+            std::memcpy(name, g_state.cache[i].name, sizeof name);
             result = ExecuteCursor(hwnd, cursor);
         }
         if (cursor) {
             CloseCursor(cursor);
         }
     }
-    g_count = 0;
+    g_state.count = 0;
     return result;
 }
 
@@ -146,7 +151,11 @@ BOOL InsertSequenceRow(HWND hwnd, const char* name) {
 namespace tq {
 
 int SequenceCacheCount() {
-    return g_count;
+    return g_state.count;
+}
+
+void ResetSequenceState() {
+    g_state = {};
 }
 
 }  // namespace tq

@@ -24,4 +24,7 @@ namespace tq {
 
 int SequenceCacheCount();
 
+// Forgets the cached blocks without writing them back.
+void ResetSequenceState();
+
 }  // namespace tq

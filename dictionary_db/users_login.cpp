@@ -24,12 +24,17 @@ namespace {
 constexpr std::int32_t kRelease = 4202;
 constexpr std::int16_t kLevelAdmin = 3;
 
-UserRecord g_loggedIn{};
-UserRecord g_acting{};
-bool g_isLoggedIn = false;
-bool g_adminEnsured = false;
-tq::AdminPasswordPrompt g_prompt = nullptr;
-tq::DictionaryUpgrader g_upgrader = nullptr;
+// Used on the one UI thread only; tests start over with tq::ResetUsersLoginState().
+struct UsersLoginState {
+    UserRecord loggedIn{};
+    UserRecord acting{};
+    bool isLoggedIn = false;
+    bool adminEnsured = false;
+    tq::AdminPasswordPrompt prompt = nullptr;
+    tq::DictionaryUpgrader upgrader = nullptr;
+};
+
+UsersLoginState g_state;
 
 std::string NormalizedName(const char* name) {
     std::string s(name ? name : "");
@@ -123,7 +128,7 @@ bool ReadRelease(HWND hwnd, std::int32_t& release) {
 
 bool CreatePredefinedAdmin(HWND hwnd, const std::string& adminName) {
     std::string password;
-    if (g_prompt == nullptr || !g_prompt(hwnd, password) || tq::PasswordIsEmpty(password)) {
+    if (g_state.prompt == nullptr || !g_state.prompt(hwnd, password) || tq::PasswordIsEmpty(password)) {
         tq::DbSetTextVariable("@USERNAME", adminName);
         auto text = tq::DbLoadExpandedString(IDS_ADMIN_NO_PASSWORD);
         tq::DbAppendToMessages(hwnd, text.value_or(""));
@@ -232,7 +237,7 @@ BOOL UpdateDictionaryUserRow(HWND hwnd, const UserRecord* user) {
 }
 
 BOOL EnsureDictionaryAdministrator(HWND hwnd) {
-    if (g_adminEnsured) {
+    if (g_state.adminEnsured) {
         return TRUE;
     }
     std::int32_t level = kLevelAdmin, count = 0;
@@ -247,7 +252,7 @@ BOOL EnsureDictionaryAdministrator(HWND hwnd) {
         return FALSE;
     }
     if (count > 0) {
-        g_adminEnsured = true;
+        g_state.adminEnsured = true;
         return TRUE;
     }
     auto adminName = tq::DbLoadString(IDS_ADMIN_NAME);
@@ -273,12 +278,12 @@ BOOL EnsureDictionaryAdministrator(HWND hwnd) {
         return FALSE;
     }
     AppendUserLine(hwnd, id == 0 ? IDS_ADMIN_CREATED : IDS_ADMIN_REPAIRED, adminName->c_str());
-    g_adminEnsured = true;
+    g_state.adminEnsured = true;
     return TRUE;
 }
 
 int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL allowUpgrade, BOOL lenient) {
-    if (g_isLoggedIn) {
+    if (g_state.isLoggedIn) {
         LogOutDictionaryUser(hwnd);
     }
     if (!IsDictionaryConnected()) {
@@ -305,8 +310,8 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
                 failureNoted = true;
             } else if (!allowUpgrade) {
                 return 3;
-            } else if (ShowConfirmBox(hwnd, IDS_ASK_UPGRADE, MB_YESNO) == IDYES && g_upgrader &&
-                       g_upgrader(hwnd)) {
+            } else if (ShowConfirmBox(hwnd, IDS_ASK_UPGRADE, MB_YESNO) == IDYES && g_state.upgrader &&
+                       g_state.upgrader(hwnd)) {
                 continue;
             } else {
                 return 3;
@@ -328,8 +333,8 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
     if (!failureNoted) {
         std::int32_t id = 0;
         if (!FindDictionaryUserIdByName(hwnd, name, &id) || id == 0 ||
-            !ReadDictionaryUserById(hwnd, id, &g_loggedIn)) {
-            g_loggedIn = UserRecord{};
+            !ReadDictionaryUserById(hwnd, id, &g_state.loggedIn)) {
+            g_state.loggedIn = UserRecord{};
             if (!lenient) {
                 RollbackTransaction(hwnd);
                 return 1;
@@ -338,76 +343,76 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         }
     }
     if (!failureNoted) {
-        if (g_loggedIn.LCKD) {
+        if (g_state.loggedIn.LCKD) {
             RollbackTransaction(hwnd);
-            g_isLoggedIn = true;
+            g_state.isLoggedIn = true;
             LogOutDictionaryUser(hwnd);
             return 2;
         }
-        tq::PasswordCheck check = tq::CheckUserPassword(password ? password : "", g_loggedIn.PSWD);
+        tq::PasswordCheck check = tq::CheckUserPassword(password ? password : "", g_state.loggedIn.PSWD);
         if (check == tq::PasswordCheck::Unusable) {
-            AppendUserLine(hwnd, IDS_PASSWORD_UNUSABLE, g_loggedIn.NAME);
+            AppendUserLine(hwnd, IDS_PASSWORD_UNUSABLE, g_state.loggedIn.NAME);
         }
         if (check == tq::PasswordCheck::Wrong || check == tq::PasswordCheck::Unusable) {
             RollbackTransaction(hwnd);
-            g_isLoggedIn = true;
+            g_state.isLoggedIn = true;
             LogOutDictionaryUser(hwnd);
             return 4;
         }
         if (check == tq::PasswordCheck::RightLegacy) {
             // The older form is replaced by the salted one, in a commit of its own.
             RollbackTransaction(hwnd);
-            if (tq::StoreUserPassword(hwnd, g_loggedIn.id, password) && CommitTransaction(hwnd)) {
-                AppendUserLine(hwnd, IDS_PASSWORD_UPGRADED, g_loggedIn.NAME);
-                ReadDictionaryUserById(hwnd, g_loggedIn.id, &g_loggedIn);
+            if (tq::StoreUserPassword(hwnd, g_state.loggedIn.id, password) && CommitTransaction(hwnd)) {
+                AppendUserLine(hwnd, IDS_PASSWORD_UPGRADED, g_state.loggedIn.NAME);
+                ReadDictionaryUserById(hwnd, g_state.loggedIn.id, &g_state.loggedIn);
             }
         }
     } else {
-        g_loggedIn = UserRecord{};
+        g_state.loggedIn = UserRecord{};
     }
     RollbackTransaction(hwnd);
-    g_acting = g_loggedIn;
-    g_isLoggedIn = true;
+    g_state.acting = g_state.loggedIn;
+    g_state.isLoggedIn = true;
     return 0;
 }
 
 const UserRecord* GetLoggedInDictionaryUser() {
-    return g_isLoggedIn ? &g_loggedIn : nullptr;
+    return g_state.isLoggedIn ? &g_state.loggedIn : nullptr;
 }
 
 const UserRecord* GetActingDictionaryUser() {
-    return g_isLoggedIn ? &g_acting : nullptr;
+    return g_state.isLoggedIn ? &g_state.acting : nullptr;
 }
 
 BOOL SetActingDictionaryUser(HWND, const UserRecord* user) {
-    if (!g_isLoggedIn || g_loggedIn.LEVL != kLevelAdmin || user == nullptr || user->id == 0 ||
+    if (!g_state.isLoggedIn || g_state.loggedIn.LEVL != kLevelAdmin || user == nullptr || user->id == 0 ||
         user->NAME[0] == '\0') {
         return FALSE;
     }
-    g_acting = *user;
+    g_state.acting = *user;
     return TRUE;
 }
 
 BOOL LogOutDictionaryUser(HWND) {
-    g_adminEnsured = false;
-    ClearUser(g_loggedIn);
-    ClearUser(g_acting);
-    bool was = g_isLoggedIn;
-    g_isLoggedIn = false;
+    g_state.adminEnsured = false;
+    ClearUser(g_state.loggedIn);
+    ClearUser(g_state.acting);
+    bool was = g_state.isLoggedIn;
+    g_state.isLoggedIn = false;
     return was;
 }
 
 namespace tq {
 
 AdminPasswordPrompt SetAdminPasswordPrompt(AdminPasswordPrompt prompt) {
-    AdminPasswordPrompt previous = g_prompt;
-    g_prompt = prompt;
+    AdminPasswordPrompt previous = g_state.prompt;
+    g_state.prompt = prompt;
     return previous;
 }
 
 DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader) {
-    DictionaryUpgrader previous = g_upgrader;
-    g_upgrader = upgrader;
+    DictionaryUpgrader previous = g_state.upgrader;
+    g_state.upgrader = upgrader;
     return previous;
 }
 
@@ -420,6 +425,12 @@ bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password) {
     return RunUserStatement(hwnd, IDS_SQL_QEUS_SET_PASSWORD, [&](DbCursor c) {
         return BindParamString(c, 1, stored->c_str(), 30) && BindParamLong(c, 2, &id);
     });
+}
+
+void ResetUsersLoginState() {
+    ClearUser(g_state.loggedIn);
+    ClearUser(g_state.acting);
+    g_state = {};
 }
 
 }  // namespace tq

@@ -43,4 +43,7 @@ DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader);
 // Stores a new password of a user in its stored form (no commit).
 bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password);
 
+// Forgets the logged-in user, the prompt and the upgrader, as at start.
+void ResetUsersLoginState();
+
 }  // namespace tq
