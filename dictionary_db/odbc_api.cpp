@@ -8,7 +8,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
