@@ -885,15 +885,23 @@ char* ReadTextToEnd(FileStream* stream, int fromOem) {
     return block;
 }
 
+// The longest hexadecimal line kept whole; what a line holds past it is passed over.
+constexpr int kHexLineChars = 64 * 1024;
+
 HGLOBAL ReadHexBlock(FileStream* stream) {
     if (!stream)
         return nullptr;
     std::vector<unsigned char> bytes;
-    char line[256];
+    // Our writer breaks runs of digits at 240, but another tool's lines may be longer: they
+    // are read whole, and their continuation mark is looked for at their real end, so that
+    // the rest of a long line is never taken for the value after the block.
+    std::vector<char> buffer(kHexLineChars);
+    char* line = buffer.data();
     while (!tq::IsStreamAtEnd(stream)) {
-        int n = ReadTextLine(stream, line, 255, 0);
-        const bool more = n > 0 && line[n - 1] == '\\';
-        if (more)
+        tq::LineEnd end{};
+        int n = tq::ReadWholeLine(stream, line, kHexLineChars, 0, &end);
+        const bool more = end.marks > 0;
+        if (end.marksKept > 0)
             --n;
         int i = 0;
         for (; i + 1 < n; i += 2)

@@ -402,6 +402,43 @@ TEST_F(FileIoTest, HexLinesRoundTrip) {
     CloseFileStream(s);
 }
 
+// Another tool may write longer runs of digits than ours: a line is read whole, and the
+// value after the block stays in its place.
+TEST_F(FileIoTest, LongHexLinesAreReadWholeAndTheNextValueStaysInPlace) {
+    struct Case {
+        int digits;        // in the first line
+        const char* mark;  // ending the first line
+        std::size_t bytes;
+    } cases[] = {
+        {300, "\\", 150 + 2},
+        {600, "\\", 300 + 2},
+        {600, "", 300},
+        {254, "\\", 127 + 2},
+    };
+    for (const Case& c : cases) {
+        std::string first;
+        for (int i = 0; i < c.digits; ++i)
+            first += "0123456789abcdef"[i % 16];
+        const bool continued = *c.mark != 0;
+        Write("long.txt", first + c.mark + "\r\n" + (continued ? "ff00\r\n" : "") + "next\r\n");
+        FileStream* s = Open("long.txt", kFileRead);
+        HGLOBAL block = ReadHexBlock(s);
+        ASSERT_NE(block, nullptr) << c.digits;
+        EXPECT_EQ(GlobalSize(block), c.bytes) << c.digits << c.mark;
+        auto* p = static_cast<unsigned char*>(GlobalLock(block));
+        EXPECT_EQ(p[0], 0x01);
+        if (continued) {
+            EXPECT_EQ(p[c.bytes - 2], 0xff) << c.digits;
+        }
+        GlobalUnlock(block);
+        FreeGlobalHandle(block);
+        char line[16];
+        ReadTextLine(s, line, 16, 0);
+        EXPECT_STREQ(line, "next") << c.digits << c.mark;
+        CloseFileStream(s);
+    }
+}
+
 TEST_F(FileIoTest, ReadTextToEndJoinsTheRemainingLines) {
     Write("all.txt", "skip\r\nline one\nline two  \r\n\r\nlast");
     FileStream* s = Open("all.txt", kFileRead);
