@@ -137,26 +137,27 @@ int CopyBytes(const std::string& from, const std::string& to) {
     return std::fclose(out) == 0;
 }
 
-int ReadModel(const std::string& path) {
+int ReadModelInto(const std::string& path, tq::samples::ReadModel& model) {
     FileStream* in = Open(path, kFileRead);
     if (!in)
         return 0;
-    tq::samples::ReadModel model;
     int ok = tq::samples::ReadModelFile(in, model);
     CloseFileStream(in);
     return ok;
 }
 
-int ReadAndWriteModel(const std::string& path, const std::string& copy, double* writeSeconds) {
-    FileStream* in = Open(path, kFileRead);
-    if (!in)
-        return 0;
+int ReadModel(const std::string& path) {
     tq::samples::ReadModel model;
-    int ok = tq::samples::ReadModelFile(in, model);
-    CloseFileStream(in);
+    return ReadModelInto(path, model);
+}
+
+int ReadAndWriteModel(const std::string& path, const std::string& copy, double* writeSeconds) {
+    tq::samples::ReadModel model;
+    if (!ReadModelInto(path, model))
+        return 0;
     auto start = Clock::now();
     FileStream* out = Open(copy, kFileCreate);
-    ok = ok && out && tq::samples::WriteReadModel(out, model);
+    int ok = out && tq::samples::WriteReadModel(out, model);
     ok = out && CloseFileStream(out) && ok;
     *writeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     return ok;

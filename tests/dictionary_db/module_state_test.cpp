@@ -11,6 +11,7 @@
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/users_login.h"
 #include "tests/dictionary_db/db_test_env.h"
+#include "tests/support/module_state_cases.h"
 
 namespace {
 
@@ -45,13 +46,7 @@ bool HookIsEmpty(Hook (*set)(Hook)) {
 // Each module's reset brings back the state it had when the program started, whatever
 // a test before left in it.
 TEST(DbModuleState, EachResetBringsBackTheStartState) {
-    struct Case {
-        const char* module;
-        std::function<void()> disturb;
-        std::function<bool()> atStart;
-        void (*reset)();
-    };
-    const Case cases[] = {
+    const tq::test::ModuleStateCase cases[] = {
         {"db_services", [] { tq::SetDbMessagesSink(AnySink); },
          [] { return HookIsEmpty(tq::SetDbMessagesSink); }, tq::ResetDbServicesState},
         {"users_login prompt", [] { tq::SetAdminPasswordPrompt(AnyPrompt); },
@@ -70,13 +65,7 @@ TEST(DbModuleState, EachResetBringsBackTheStartState) {
         {"odbc_driver", [] { tq::OdbcEnvironment(nullptr); }, [] { return !UnloadOdbcLibraries(nullptr); },
          tq::ResetOdbcDriverState},
     };
-    for (const Case& c : cases) {
-        c.disturb();
-        EXPECT_FALSE(c.atStart()) << c.module << ": not disturbed";
-        c.disturb();
-        c.reset();
-        EXPECT_TRUE(c.atStart()) << c.module;
-    }
+    tq::test::ExpectResetsBringBackTheStart(cases);
 }
 
 using LiveModuleState = tq::test::DbTest;

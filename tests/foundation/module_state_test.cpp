@@ -11,6 +11,7 @@
 #include "foundation/status_bar.h"
 #include "foundation/text_scanner.h"
 #include "foundation/tool_bar.h"
+#include "tests/support/module_state_cases.h"
 
 namespace {
 
@@ -22,13 +23,7 @@ TEST(ModuleState, EachResetBringsBackTheStartState) {
     ChunkedArray chunked{};
     ASSERT_TRUE(InitChunkedArray(&chunked, sizeof(int), 4));
     const auto someWindow = reinterpret_cast<HWND>(static_cast<LONG_PTR>(0x1234));
-    struct Case {
-        const char* module;
-        std::function<void()> disturb;
-        std::function<bool()> atStart;
-        void (*reset)();
-    };
-    const Case cases[] = {
+    const tq::test::ModuleStateCase cases[] = {
         {"dyn_array", [&] { PushArrayCursor(&array); }, [&] { return PopArrayCursor(&array) == 0; },
          tq::ResetDynArrayState},
         {"chunked_array", [&] { PushChunkedCursor(&chunked); },
@@ -49,13 +44,7 @@ TEST(ModuleState, EachResetBringsBackTheStartState) {
          [] { return GetNameRules()->maxLength == 0 && GetNameRules()->allowedChars[0] == '\0'; },
          tq::ResetNameCodeRulesState},
     };
-    for (const Case& c : cases) {
-        c.disturb();
-        EXPECT_FALSE(c.atStart()) << c.module << ": not disturbed";
-        c.disturb();
-        c.reset();
-        EXPECT_TRUE(c.atStart()) << c.module;
-    }
+    tq::test::ExpectResetsBringBackTheStart(cases);
     ClearArray(&array);
     FreeChunkedArray(&chunked);
 }
