@@ -185,6 +185,28 @@ UINT ResolveProgram(const std::string& program, std::string& path) {
 
 namespace tq {
 
+int RunProgramAndWait(const std::vector<std::string>& args) {
+    if (args.empty())
+        return -1;
+    std::string path;
+    if (ResolveProgram(args[0], path) != 0)
+        return -1;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv;
+    for (auto& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::vector<std::string> SplitCommandLine(std::string_view line) {
     std::vector<std::string> args;
     std::size_t i = 0;
