@@ -24,6 +24,12 @@ void ShowDispatchError(HWND owner, DispatchError kind, std::uint32_t classId) {
     MessageBox(owner, text, "Error", MB_OK);
 }
 
+// A size below the header's would leave the header's own fields outside the block.
+SIZE_T RecordSize(const ClassRecord& record) {
+    auto size = static_cast<SIZE_T>(record.objectSize > 0 ? record.objectSize : 0);
+    return size > sizeof(ObjectHeader) ? size : sizeof(ObjectHeader);
+}
+
 }  // namespace
 
 ObjectHeader* CreateClassObject(std::uint32_t classId) {
@@ -36,8 +42,7 @@ ObjectHeader* CreateClassObject(std::uint32_t classId) {
         return nullptr;
     }
     ObjectHeader* object =
-        record->allocate ? record->allocate()
-                         : static_cast<ObjectHeader*>(AllocBlock(static_cast<SIZE_T>(record->objectSize)));
+        record->allocate ? record->allocate() : static_cast<ObjectHeader*>(AllocBlock(RecordSize(*record)));
     if (object != nullptr) {
         InitClassObject(classId, object);
     }
@@ -53,9 +58,7 @@ int InitClassObject(std::uint32_t classId, ObjectHeader* object) {
         ShowDispatchError(nullptr, kNoClass, classId);
         return 0;
     }
-    // A record smaller than the header would leave the header's own fields unset.
-    SIZE_T size = static_cast<SIZE_T>(record->objectSize);
-    std::memset(object, 0, size > sizeof(ObjectHeader) ? size : sizeof(ObjectHeader));
+    std::memset(object, 0, RecordSize(*record));
     object->classId = static_cast<LONG>(classId);
     if (record->init) {
         record->init(object);

@@ -114,6 +114,15 @@ TEST_F(ClassRegistryTest, ANewObjectIsZeroBytesApartFromItsClass) {
     EXPECT_EQ(std::count(bytes, bytes + 288, 0), 288);
     object->classId = 35;
     EXPECT_EQ(FreeClassObject(object), 1);
+    // A size below the header's still makes a whole header.
+    r = Class(36);
+    r.objectSize = 8;
+    ASSERT_EQ(RegisterClassRecord(&r), 1);
+    object = CreateClassObject(36);
+    ASSERT_NE(object, nullptr);
+    EXPECT_GE(GetBlockSize(object), sizeof(ObjectHeader));
+    EXPECT_EQ(object->status, 0u);
+    EXPECT_EQ(FreeClassObject(object), 1);
 }
 
 // The class's own slots run around the header's work, and the object's texts go with it.
