@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "diagram/group_symbol.h"
+#include "diagram/link_routing.h"
 #include "diagram/point_list_symbol.h"
 #include "diagram/shape_symbols.h"
 #include "diagram/symbol_attributes.h"
@@ -307,6 +309,111 @@ TEST_F(Symbols, LabelsNameTheClassTheIdAndALinksEnds) {
     GetSymbolLabel(link, &label);
     EXPECT_EQ(label, "Symbole lien #40") << "an end that is gone is left out";
     EXPECT_EQ(DeleteSymbol(link), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Symbols, AGroupIsShadowedWhenAllItsChildrenAre) {
+    SymbolInstance* groupSymbol = CreateSymbol(SYMBOL_CLASS_GROUP, nullptr);
+    ASSERT_NE(groupSymbol, nullptr);
+    groupSymbol->kind |= SYMBOL_KIND_CHILDREN;
+    GroupSymbol* group = AsGroupSymbol(groupSymbol);
+    ASSERT_EQ(InitPointerList(&group->children, 2, 2), 1);
+    EXPECT_EQ(IsSymbolShadowed(groupSymbol), 1) << "no children";
+    const LogRect r{0, 0, 100, 100};
+    SymbolInstance* children[] = {CreateRectangleSymbol(&r), CreateEllipseSymbol(&r)};
+    for (SymbolInstance* child : children) {
+        AppendPointer(&group->children, child);
+        child->parent = groupSymbol;
+    }
+    EXPECT_EQ(IsSymbolShadowed(groupSymbol), 0);
+    AddSymbolShadow(nullptr, groupSymbol, 0);
+    for (SymbolInstance* child : children)
+        EXPECT_TRUE(child->display & SYMBOL_SHADOWED);
+    EXPECT_EQ(IsSymbolShadowed(groupSymbol), 1);
+    EXPECT_TRUE(groupSymbol->state & SYMBOL_STATE_MODIFIED);
+    RemoveSymbolShadow(nullptr, children[0], 0);
+    EXPECT_EQ(IsSymbolShadowed(groupSymbol), 0);
+    ASSERT_EQ(DeleteSymbol(children[0]), 1);
+    EXPECT_EQ(group->children.count, 1) << "a deleted child leaves its parent's list";
+    ClearArray(&group->children);
+}
+
+TEST_F(Symbols, DeletionForUndoHidesAndRestoringShowsAgain) {
+    const LogRect r{0, 0, 100, 100};
+    SymbolInstance* s = CreateRectangleSymbol(&r);
+    SelectSymbol(nullptr, s);
+    ASSERT_EQ(DeleteSymbolWithUndo(nullptr, s, 1), 1);
+    EXPECT_TRUE(s->display & SYMBOL_HIDDEN);
+    EXPECT_FALSE(s->display & SYMBOL_SELECTED);
+    EXPECT_EQ(s->state & (SYMBOL_STATE_DELETED | SYMBOL_STATE_UNDOABLE),
+              static_cast<DWORD>(SYMBOL_STATE_DELETED | SYMBOL_STATE_UNDOABLE));
+    EXPECT_EQ(DeleteSymbolWithUndo(nullptr, s, 1), 0) << "already deleted";
+    ASSERT_EQ(RestoreDeletedSymbol(s, 0), 1);
+    EXPECT_FALSE(s->display & SYMBOL_HIDDEN);
+    EXPECT_EQ(s->state & (SYMBOL_STATE_DELETED | SYMBOL_STATE_UNDOABLE), 0u);
+}
+
+TEST_F(Symbols, ALinkLabelFollowsItsEndsOneLevelOnly) {
+    const LogRect r{0, 0, 100, 100};
+    SymbolInstance* a = MakeText(r);
+    SymbolInstance* b = MakeText(r);
+    AssignSymbolId(a, 3);
+    AssignSymbolId(b, 7);
+    const POINT path[] = {{0, 0}, {10, 10}};
+    SymbolInstance* first = CreateLinkOfClass(SYMBOL_CLASS_LINK, a, b, path, 2);
+    AssignSymbolId(first, 40);
+    SymbolInstance* second = CreateLinkOfClass(SYMBOL_CLASS_LINK, first, b, path, 2);
+    AssignSymbolId(second, 41);
+    std::string label;
+    GetSymbolLabel(second, &label);
+    EXPECT_EQ(label, "Symbole lien #41 between Symbole lien #40 and Texte #7");
+    EXPECT_EQ(CreateLinkOfClass(SYMBOL_CLASS_LINK, a, nullptr, path, 2), nullptr);
+}
+
+// Missing, freed and degenerate input answers 0 or none and changes nothing.
+TEST_F(Symbols, MissingFreedAndDegenerateInputAnswerNothing) {
+    const LogRect flat{500, 500, 500, 500};
+    SymbolInstance* s = CreateRectangleSymbol(&flat);
+    const DWORD handle = s->handle;
+    ASSERT_EQ(DeleteSymbol(s), 1);
+    EXPECT_EQ(SymbolFromHandle(handle), nullptr);
+    EXPECT_EQ(DeleteSymbolByHandle(handle), 0);
+
+    SHORT h = 0, part = 0;
+    const POINT p{500, 500};
+    LogRect out{1, 2, 3, 4};
+    EXPECT_EQ(HitTestSymbol(nullptr, nullptr, &p, &h, &part, 1), 0);
+    EXPECT_EQ(SymbolMeetsArea(nullptr, nullptr, &flat), 0);
+    POINT nowhere{};
+    EXPECT_EQ(IntersectSymbolOutline(nullptr, &p, &nowhere), 0);
+    EXPECT_EQ(SetSymbolPen(nullptr, nullptr, 0, PEN_CHANGE_COLOR, 0), 0);
+    EXPECT_EQ(GetSymbolFont(nullptr), nullptr);
+    EXPECT_EQ(CopySymbol(nullptr, nullptr, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(CopySymbolAttributes(nullptr, nullptr), 0);
+    EXPECT_EQ(GetSymbolClassOfSymbol(nullptr), nullptr);
+    EXPECT_EQ(FindSymbolClassIndex(12345), -1);
+    EXPECT_EQ(SaveSymbolClassSettings(nullptr), 0);
+    GetSymbolBounds(nullptr, &out);
+    MoveSymbolBy(nullptr, nullptr, 1, 1, 1);
+    TransformSymbol(nullptr, nullptr, nullptr, 1);
+    DrawSymbolZoomed(nullptr, nullptr);
+    EXPECT_EQ(out.x1, 1);
+
+    SymbolInstance* dot = CreateEllipseSymbol(&flat);
+    EXPECT_EQ(HitTestSymbol(nullptr, dot, &p, &h, &part, 0), 1)
+        << "a point-sized ellipse is hit on its point";
+    const POINT segment[] = {{500, 500}, {2000, 2000}};
+    POINT crossing{};
+    EXPECT_EQ(IntersectSymbolOutline(dot, segment, &crossing), 1);
+    PointArray empty{};
+    InitPointArray(&empty, 0, 2);
+    EXPECT_EQ(RouteLinkPath(&empty, 1, 1, 0, 0, &flat, &flat), 0);
+    EXPECT_EQ(SimplifyOrthogonalPath(&empty), 0);
+    RouteSelfLink(&empty, 1, 0, &flat, &p);
+    EXPECT_EQ(empty.count, 0);
 }
 
 }  // namespace

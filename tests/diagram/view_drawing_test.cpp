@@ -57,6 +57,31 @@ void SetZoom(ViewPort* view, float zoom) {
     ApplyViewZoomToContext(view);
 }
 
+TEST(ViewDrawing, APaintsContextIsLentAndGivenBack) {
+    ViewOnWindow w;
+    ASSERT_EQ(w.view->context.dc, nullptr);
+    DrawingContext noDc{};
+    EXPECT_EQ(AttachViewContext(w.view, &noDc), 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    DrawingContext paint{};
+    paint.dc = memory;
+    ASSERT_EQ(AttachViewContext(w.view, &paint), 1);
+    EXPECT_EQ(w.view->context.dc, memory);
+    EXPECT_EQ(w.view->context.ownsDc, 0u) << "lent, not owned";
+    EXPECT_EQ(EnsureViewDC(w.view), 1);
+    EXPECT_EQ(w.view->context.dc, memory) << "a context it has is kept";
+    ASSERT_EQ(DetachViewDC(w.view), 1);
+    EXPECT_EQ(w.view->context.dc, nullptr);
+    ASSERT_EQ(EnsureViewDC(w.view), 1);
+    EXPECT_NE(w.view->context.dc, nullptr);
+    EXPECT_EQ(w.view->context.ownsDc, 1u) << "the window's own";
+    DetachViewDC(w.view);
+    EXPECT_EQ(w.view->context.dc, nullptr);
+    DeleteDC(memory);
+    EXPECT_EQ(AttachViewContext(nullptr, &paint), 0);
+    EXPECT_EQ(EnsureViewDC(nullptr), 0);
+}
+
 TEST(ViewDrawing, InvalidatesAReversedRectangleOrderedAndGrown) {
     ViewOnWindow w;
     ASSERT_NE(w.view, nullptr);
