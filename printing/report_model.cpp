@@ -418,14 +418,9 @@ bool AddPageItem(const ReportParagraph* block) {
     return true;
 }
 
-bool FreePageItems(int keepLast) {
-    auto& items = E().state.items;
-    if (keepLast && !items.empty()) {
-        ReportItem last = std::move(items.back());
-        items.clear();
-        (void)last;  // the open block keeps its own runs; its copy goes with the page
-    }
-    items.clear();
+bool FreePageItems(int) {
+    // Items are copies owning their runs, so the open block's own runs stay whatever the flag.
+    E().state.items.clear();
     return true;
 }
 

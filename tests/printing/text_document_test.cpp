@@ -2,6 +2,9 @@
 // print them: real PDFs read back with pdftotext and rendered with pdftoppm.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "foundation/date_time.h"
@@ -195,6 +198,26 @@ TEST_F(TextDocumentTest, NoPrinterOrARefusedDocumentFailsWithItsMessage) {
     EXPECT_FALSE(PrintTextDocument(main, "x", nullptr, 0));
     EXPECT_TRUE(automation::PendingAnswers().empty());
     EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+TEST_F(TextDocumentTest, AQueueReceivesTheDocumentAndAFailingOneIsTold) {
+    const std::string bin = MakeScratchDir(), log = MakeScratchDir() + "/lp.log";
+    const std::string oldPath = std::getenv("PATH");
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    setup.queue = "office";
+    Remeasure();
+    for (const int status : {0, 1}) {
+        WriteFile(bin + "/lp", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + log + "'\nexit " +
+                                   std::to_string(status) + "\n");
+        chmod((bin + "/lp").c_str(), 0755);
+        if (status != 0)
+            automation::AnswerMessageBox("could not be completed", IDOK);
+        PrintTextDocument(MakeTop("Queued"), "to the queue", nullptr, 0);
+        EXPECT_TRUE(automation::PendingAnswers().empty()) << status;
+        EXPECT_NE(ReadFile(log).find("-t\nQueued\n"), std::string::npos) << ReadFile(log);
+        EXPECT_TRUE(FilesIn(folder).empty());
+    }
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 }  // namespace
