@@ -239,6 +239,10 @@ void PostInputMessage(const MSG& msg) {
     Q().input.push_back(msg);
 }
 
+bool InputQueued() {
+    return !Q().input.empty();
+}
+
 void OnWindowDestroyedQueue(HWND hwnd) {
     auto& q = Q();
     auto dead = [hwnd](const MSG& m) { return m.hwnd == hwnd; };

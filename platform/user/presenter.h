@@ -24,6 +24,9 @@ bool Attached();
 // have changed; it was destroyed; an area of its surface (surface coordinates) was drawn.
 void WindowChanged(HWND top);
 void WindowDestroyed(HWND hwnd);
+// The program activated a top-level window: the X window manager is asked to raise and
+// focus it.
+void WindowActivated(HWND top);
 void Damage(HWND top, const RECT& area);
 // Puts every drawn area on the screen (the message loop calls it before it sleeps and in
 // every PeekMessage) and handles the X events already read.

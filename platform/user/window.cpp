@@ -1074,6 +1074,9 @@ HWND SetActiveWindow(HWND hwnd) {
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd)), reinterpret_cast<LPARAM>(old));
     }
+    if (t.active == hwnd) {
+        tq::presenter::WindowActivated(hwnd);
+    }
     return Get(old) != nullptr ? old : nullptr;
 }
 

@@ -116,6 +116,9 @@ bool TakeKeyChars(const MSG& keyDown, std::string* chars);
 bool IsInputMessage(UINT msg);
 // Queues an input message behind the posted ones, as hardware input is.
 void PostInputMessage(const MSG& msg);
+// Input waits in the queue: the next key or click is read only after it, so that it goes to
+// the window the earlier one left the focus in.
+bool InputQueued();
 DWORD MessageClock();
 
 // Paint bookkeeping.

@@ -22,6 +22,8 @@ struct Presented {
     bool viewable = false;  // mapped by the server: only then does drawing reach the screen
     bool mapped = false;    // asked to be mapped
     bool overrideRedirect = false;
+    HWND focusChild = nullptr;  // where the keyboard focus was when the window lost it
+    bool wantFocus = false;     // activated before the server showed it
 };
 
 struct Atoms {

@@ -121,6 +121,27 @@ void PutArea(Presented& p, RECT area) {
     cairo_surface_destroy(surface);
 }
 
+// Asks for the keyboard focus the way a window manager honours it, and sets it directly for
+// a server without one.
+void TakeXFocus(Presented& p) {
+    auto& s = S();
+    p.wantFocus = false;
+    XRaiseWindow(s.dpy, p.xid);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = p.xid;
+    e.xclient.message_type = s.atoms.netActiveWindow;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // from an application
+    e.xclient.data.l[1] = static_cast<long>(s.lastEventTime);
+    XSendEvent(s.dpy, RootWindow(s.dpy, s.screen), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    if (!p.overrideRedirect) {
+        XSetInputFocus(s.dpy, p.xid, RevertToParent, CurrentTime);
+    }
+    XFlush(s.dpy);
+}
+
 void SetTitle(const Presented& p, const tq::user::Window* w) {
     auto& s = S();
     const std::string utf8 = tq::AnsiToUtf8(w->text);
@@ -252,6 +273,14 @@ void OnClientMessage(const XClientMessageEvent& e) {
     PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void RememberFocus(HWND top) {
+    Presented* p = tq::x11::PresentedOf(top);
+    HWND focus = GetFocus();
+    if (p != nullptr && focus != nullptr && IsChild(top, focus)) {
+        p->focusChild = focus;
+    }
+}
+
 void OnFocus(const XFocusChangeEvent& e) {
     HWND top = tq::x11::WindowOfXid(e.window);
     if (top == nullptr || e.mode == NotifyGrab || e.mode == NotifyUngrab || e.detail == NotifyInferior ||
@@ -260,11 +289,26 @@ void OnFocus(const XFocusChangeEvent& e) {
     }
     if (e.type == FocusIn) {
         if (GetActiveWindow() != top && IsWindowEnabled(top)) {
+            RememberFocus(GetActiveWindow());
             S().applyingFromX = top;
             SetActiveWindow(top);
             S().applyingFromX = nullptr;
+            // The child that had the focus when the window was left gets it back.
+            Presented* p = tq::x11::PresentedOf(top);
+            HWND child = p != nullptr ? p->focusChild : nullptr;
+            if (child != nullptr && GetActiveWindow() == top && IsWindow(child) && IsChild(top, child) &&
+                IsWindowVisible(child) && IsWindowEnabled(child)) {
+                SetFocus(child);
+            }
+        }
+        if (Presented* p = tq::x11::PresentedOf(top); p != nullptr && p->ic != nullptr) {
+            XSetICFocus(p->ic);
         }
     } else {
+        RememberFocus(top);
+        if (Presented* p = tq::x11::PresentedOf(top); p != nullptr && p->ic != nullptr) {
+            XUnsetICFocus(p->ic);
+        }
         // Keys still held when the focus leaves would stick: they are let go.
         tq::x11::ResetInput();
     }
@@ -289,6 +333,9 @@ void HandleEvent(XEvent& e) {
         case MapNotify:
             if (Presented* p = tq::x11::PresentedOf(tq::x11::WindowOfXid(e.xmap.window))) {
                 p->viewable = true;
+                if (p->wantFocus) {
+                    TakeXFocus(*p);
+                }
             }
             break;
         case UnmapNotify:
@@ -323,10 +370,21 @@ void HandleEvent(XEvent& e) {
     }
 }
 
+bool IsInputEvent(const XEvent& e) {
+    return e.type == KeyPress || e.type == KeyRelease || e.type == ButtonPress || e.type == ButtonRelease ||
+           e.type == MotionNotify;
+}
+
 void HandleQueuedEvents() {
     auto& s = S();
     while (s.dpy != nullptr && XPending(s.dpy) > 0) {
         XEvent e;
+        XPeekEvent(s.dpy, &e);
+        // Like Windows' raw input, a key or click is routed when the one before it has been
+        // taken: a Tab moves the focus before the next key picks its window.
+        if (IsInputEvent(e) && tq::user::InputQueued()) {
+            return;
+        }
         XNextEvent(s.dpy, &e);
         HandleEvent(e);
     }
@@ -495,6 +553,19 @@ void WindowChanged(HWND top) {
         XUnmapWindow(s.dpy, p->xid);
     }
     XFlush(s.dpy);
+}
+
+void WindowActivated(HWND top) {
+    auto& s = S();
+    Presented* p = tq::x11::PresentedOf(top);
+    if (p == nullptr || s.applyingFromX == top) {
+        return;
+    }
+    if (p->viewable) {
+        TakeXFocus(*p);
+    } else {
+        p->wantFocus = true;
+    }
 }
 
 void WindowDestroyed(HWND hwnd) {
