@@ -12,6 +12,7 @@
 #include "platform/kernel/text.h"
 #include "platform/user/automation.h"
 #include "platform/user/input.h"
+#include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
@@ -230,6 +231,41 @@ HWND TargetAt(POINT screen) {
     return WindowFromPoint(screen);
 }
 
+// A press or release over a window's frame, menu bar or scroll bars is a non-client message
+// with the part WM_NCHITTEST names, in screen coordinates; false when the point is client area.
+bool PostNonClient(POINT screen, UINT msg) {
+    if (GetCapture() != nullptr) {
+        return false;
+    }
+    HWND target = WindowFromPoint(screen);
+    tq::user::Window* w = tq::user::Get(target);
+    if (w == nullptr || !tq::user::AcceptsInput(w)) {
+        return false;
+    }
+    const LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (hit == HTCLIENT || hit == HTNOWHERE || hit == HTERROR || hit == HTTRANSPARENT || !IsWindow(target)) {
+        return false;
+    }
+    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, msg));
+    const bool down = msg != WM_LBUTTONUP && msg != WM_RBUTTONUP && msg != WM_MBUTTONUP;
+    HWND top = GetAncestor(target, GA_ROOT);
+    if (down && top != GetActiveWindow() && IsWindow(target)) {
+        const LRESULT how =
+            SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, msg));
+        if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) {
+            SetActiveWindow(top);
+        }
+        if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT) {
+            return true;
+        }
+    }
+    if (IsWindow(target)) {
+        PostInput(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                  MAKELPARAM(screen.x, screen.y));
+    }
+    return true;
+}
+
 void OnButton(XButtonEvent& e) {
     auto& s = S();
     HWND top = tq::x11::WindowOfXid(e.window);
@@ -284,6 +320,9 @@ void OnButton(XButtonEvent& e) {
         s.lastPressWindow = target;
         s.lastPressX = screen.x;
         s.lastPressY = screen.y;
+    }
+    if (PostNonClient(screen, msg)) {
+        return;
     }
     POINT client = screen;
     ScreenToClient(top, &client);

@@ -321,5 +321,32 @@ TEST_F(InputTest, DialogKeysTabEnterAndAltMnemonic) {
     EXPECT_EQ(LOWORD(Log()[1].wParam), 105) << "Alt+G presses &Go";
 }
 
+TEST_F(InputTest, AClickOnAScrollBarArrowScrollsByALine) {
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    static const res::DialogControl controls[] = {
+        {"LISTBOX", "", false, 102, kChild | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 0, 5, 5, 100, 50},
+    };
+    const res::DialogTemplate t = MakeDialogTemplate("Scroll", 120, 70, controls, WS_SYSMENU);
+    HWND dialog = Keep(CreateDialogIndirectParam(nullptr, &t, nullptr, RecordingDialogProc, 0));
+    HWND list = GetDlgItem(dialog, 102);
+    for (int i = 0; i < 30; ++i) {
+        const std::string item = "Item " + std::to_string(i);
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    SetWindowPos(dialog, nullptr, 300, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowAndWait(dialog);
+    ASSERT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+    RECT r{};
+    GetWindowRect(list, &r);
+    // The down arrow is the scroll bar's last square, inside the list's border.
+    XTestFakeMotionEvent(peer_, DefaultScreen(peer_), r.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2,
+                         r.bottom - 1 - GetSystemMetrics(SM_CYVSCROLL) / 2, CurrentTime);
+    Click();
+    EXPECT_TRUE(PumpUntil([&] { return SendMessage(list, LB_GETTOPINDEX, 0, 0) == 1; }));
+    Settle();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1) << "one SB_LINEDOWN";
+    EXPECT_EQ(Differences(Screenshot(dialog), Rendering(dialog)), 0u) << "the scrolled list is on the screen";
+}
+
 }  // namespace
 }  // namespace tq::test
