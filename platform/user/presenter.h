@@ -44,6 +44,8 @@ unsigned long XWindowOf(HWND top);
 // nothing in about a second, or its text is too large.
 bool TakeClipboard(const std::string& text);
 bool ForeignClipboardText(std::string* text);
+// Another X program owns the clipboard (asking it nothing).
+bool ForeignClipboardHeld();
 bool OwnsClipboard();
 
 }  // namespace tq::presenter

@@ -71,5 +71,7 @@ bool HandleClipboardEvent(XEvent& event);
 void ForgetInputWindow(HWND hwnd);
 void ResetInput();
 void ResetClipboard();
+// Foreign UTF-8 as the program's text: a NUL ends it, what Windows-1252 lacks is '?', CR LF.
+std::string ForeignTextToAnsi(const std::string& utf8);
 
 }  // namespace tq::x11
