@@ -34,7 +34,11 @@ namespace tq {
 
 // A file descriptor whose readability wakes the message loop; onReady runs inside
 // GetMessage/PeekMessage and may post messages. Returns an id for removal.
-int AddWaitSource(int fd, std::function<void()> onReady);
+// A source that does not keep the loop awake (a socket other processes may call on) is
+// still served while the loop waits, but alone it does not count as something that can
+// still arrive, so an idle headless loop is still reported instead of hanging.
+int AddWaitSource(int fd, std::function<void()> onReady, bool keepsLoopAwake = true);
+void SetWaitSourceKeepsLoopAwake(int id, bool keepsLoopAwake);
 void RemoveWaitSource(int id);
 
 // Drops every queued message, timer and quit request (between tests).
