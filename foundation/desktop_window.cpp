@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "foundation/accessory_menu.h"
 #include "foundation/application.h"
 #include "foundation/application_closing.h"
 #include "foundation/application_entry.h"
 #include "foundation/frame_bars.h"
 #include "foundation/ini_profile.h"
 #include "foundation/mdi_frame.h"
+#include "foundation/menu_cache.h"
 #include "resources/application_ids.h"
 
 namespace {
@@ -67,7 +69,7 @@ HWND CreateDesktopWindow(HINSTANCE instance) {
     }
     char name[96];
     BuildDesktopClassName(name, sizeof name);
-    HMENU menu = LoadMenu(instance, MAKEINTRESOURCE(IDM_DESKTOP_MENU));
+    HMENU menu = LoadMenuByNumber(IDM_DESKTOP_MENU);
     char caption[128];
     if (LoadString(instance, kCaptionString, caption, sizeof caption) <= 0) {
         lstrcpyn(caption, kDefaultCaption, sizeof caption);
@@ -78,11 +80,10 @@ HWND CreateDesktopWindow(HINSTANCE instance) {
         CreateWindow(name, caption, WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | WS_CLIPCHILDREN, desk.left, desk.top,
                      desk.right - desk.left, desk.bottom - desk.top, nullptr, menu, instance, nullptr);
     if (window == nullptr) {
-        if (menu != nullptr) {
-            DestroyMenu(menu);
-        }
+        ReleaseCachedMenu(menu);
         return nullptr;
     }
+    AddAccessoryMenuItems(window);
     DrawMenuBar(window);
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
@@ -124,7 +125,12 @@ LRESULT DesktopOnCreate(HWND window, HandlerEvent*) {
 }
 
 LRESULT DesktopOnDestroy(HWND window, HandlerEvent*) {
-    // The window's own menu goes with the window.
+    // The frame's menu is shared through the cache: the cache, not the window, destroys it.
+    auto* data = static_cast<FrameBarData*>(GetWindowData(window));
+    HMENU menu = data != nullptr ? data->header.menu : GetMenu(window);
+    if (GetMenu(window) == menu)
+        SetMenu(window, nullptr);
+    ReleaseCachedMenu(menu);
     AppExitInstance(window);
     PostQuitMessage(0);
     return 1;

@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/kernel/ascii_case.h"
@@ -66,6 +68,7 @@ struct ModuleState {
     std::map<std::string, std::unique_ptr<BuiltinLibrary>> builtins;  // by lower-case name
     std::unordered_map<void*, Loaded> loaded;                         // dlopen handles
     std::unordered_map<UINT, Launched> launched;
+    std::condition_variable launchedEnded;
     UINT nextLaunch = 32;
 };
 
@@ -185,6 +188,11 @@ UINT ResolveProgram(const std::string& program, std::string& path) {
 
 namespace tq {
 
+int RunProgramAndWait(const std::vector<std::string>& args) {
+    UINT launched = SpawnProgram(args);
+    return launched < 32 ? -1 : WaitForLaunchedProcess(launched);
+}
+
 std::vector<std::string> SplitCommandLine(std::string_view line) {
     std::vector<std::string> args;
     std::size_t i = 0;
@@ -269,38 +277,67 @@ pid_t LaunchedProcessId(UINT result) {
 bool IsLaunchedProcessAlive(UINT result) {
     std::lock_guard lock(State().mutex);
     auto it = State().launched.find(result);
-    if (it == State().launched.end() || it->second.finished)
-        return false;
-    int status = 0;
-    pid_t done = ::waitpid(it->second.pid, &status, WNOHANG);
-    if (done == 0)
-        return true;
-    it->second.finished = true;
-    it->second.status = done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return false;
+    return it != State().launched.end() && !it->second.finished;
 }
 
 int WaitForLaunchedProcess(UINT result) {
-    pid_t pid;
+    std::unique_lock lock(State().mutex);
+    auto& launched = State().launched;
+    if (launched.find(result) == launched.end())
+        return -1;
+    // Looked up again on every wake: another start may rehash the table meanwhile.
+    State().launchedEnded.wait(lock, [&] { return launched.at(result).finished; });
+    return launched.at(result).status;
+}
+
+UINT SpawnProgram(std::vector<std::string> args) {
+    if (args.empty())
+        return ERROR_FILE_NOT_FOUND;
+    std::string path;
+    if (UINT error = ResolveProgram(args[0], path))
+        return error;
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    // Our sockets, databases and files stay ours: the child keeps only the standard three.
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return 0;
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = 0;
+    int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        if (rc == ENOMEM)
+            return 0;
+        return rc == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_BAD_FORMAT;
+    }
+    UINT result;
     {
         std::lock_guard lock(State().mutex);
-        auto it = State().launched.find(result);
-        if (it == State().launched.end())
-            return -1;
-        if (it->second.finished)
-            return it->second.status;
-        pid = it->second.pid;
+        result = State().nextLaunch++;
+        if (State().nextLaunch < 32)
+            State().nextLaunch = 32;
+        State().launched[result] = Launched{pid, false, -1};
     }
-    int status = 0;
-    pid_t done;
-    do {
-        done = ::waitpid(pid, &status, 0);
-    } while (done < 0 && errno == EINTR);
-    std::lock_guard lock(State().mutex);
-    Launched& launched = State().launched[result];
-    launched.finished = true;
-    launched.status = done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return launched.status;
+    // Every child is reaped as soon as it ends, whether or not anyone still asks about it,
+    // so none is left a zombie.
+    std::thread([pid, result] {
+        int status = 0;
+        pid_t done;
+        do {
+            done = ::waitpid(pid, &status, 0);
+        } while (done < 0 && errno == EINTR);
+        std::lock_guard lock(State().mutex);
+        auto it = State().launched.find(result);
+        if (it != State().launched.end() && it->second.pid == pid) {
+            it->second.finished = true;
+            it->second.status = done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        State().launchedEnded.notify_all();
+    }).detach();
+    return result;
 }
 
 }  // namespace tq
@@ -416,27 +453,5 @@ HMODULE GetModuleHandle(LPCSTR name) {
 UINT WinExec(LPCSTR commandLine, UINT) {
     if (!commandLine)
         return ERROR_FILE_NOT_FOUND;
-    std::vector<std::string> args = tq::SplitCommandLine(tq::AnsiPathToNative(commandLine));
-    if (args.empty())
-        return ERROR_FILE_NOT_FOUND;
-    std::string path;
-    if (UINT error = ResolveProgram(args[0], path))
-        return error;
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
-        if (rc == ENOMEM)
-            return 0;
-        return rc == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_BAD_FORMAT;
-    }
-    std::lock_guard lock(State().mutex);
-    UINT result = State().nextLaunch++;
-    if (State().nextLaunch < 32)
-        State().nextLaunch = 32;
-    State().launched[result] = Launched{pid, false, -1};
-    return result;
+    return tq::SpawnProgram(tq::SplitCommandLine(tq::AnsiPathToNative(commandLine)));
 }

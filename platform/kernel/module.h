@@ -53,6 +53,15 @@ bool IsLaunchedProcessAlive(UINT winExecResult);
 // Waits for it to end; its exit status, -1 when unknown.
 int WaitForLaunchedProcess(UINT winExecResult);
 
+// Starts a program from an argument list, exactly as WinExec does after splitting its line:
+// the same program lookup, the same results. The child inherits no descriptor above 2 and is
+// reaped when it ends.
+UINT SpawnProgram(std::vector<std::string> args);
+
+// Runs a program with exactly these arguments (the first names it, looked up as WinExec
+// does) and waits for it; its exit status, or -1 when it could not start or was killed.
+int RunProgramAndWait(const std::vector<std::string>& args);
+
 // WinExec's splitting of a command line into arguments.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 

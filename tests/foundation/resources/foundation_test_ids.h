@@ -10,3 +10,11 @@
 #define IDS_FT_MISSING 58999
 #define IDL_FT_LONG 58101
 #define IDL_FT_MISSING 58199
+
+// Menus of the menu cache and recent-file tests.
+#define IDM_FT_NUMBERED_MENU 58131
+#define IDM_FT_FIRST 58201
+#define IDM_FT_NEW 58202
+#define IDM_FT_OPEN 58203
+#define IDM_FT_NESTED 58204
+#define IDM_FT_EXIT 58205
