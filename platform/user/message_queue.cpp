@@ -17,6 +17,7 @@
 #include "platform/kernel/out_of_memory.h"
 #include "platform/user/automation.h"
 #include "platform/user/input.h"
+#include "platform/user/remote_window.h"
 #include "platform/user/timer.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
@@ -40,6 +41,7 @@ struct WaitSource {
     int fd;
     std::function<void()> onReady;
     std::function<void()> beforeWait;
+    bool keepsLoopAwake;
 };
 
 struct Hook {
@@ -214,7 +216,9 @@ bool WaitForSomething(HWND hwnd) {
             next = &t.due;
         }
     }
-    if (next == nullptr && q.sources.empty()) {
+    const bool awake =
+        std::any_of(q.sources.begin(), q.sources.end(), [](const WaitSource& s) { return s.keepsLoopAwake; });
+    if (next == nullptr && !awake) {
         return false;
     }
     int timeoutMs = -1;
@@ -312,6 +316,15 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             reinterpret_cast<LPARAM>(&m));
         return TRUE;
     }
+    if (IsRemoteWindow(hwnd)) {
+        if (msg != WM_COMMAND && msg != WM_CLOSE) {
+            SetLastErrorCode(5);  // ERROR_ACCESS_DENIED: nothing else means the same in another process
+            return FALSE;
+        }
+        return CallRemoteWindow(hwnd, RemoteCall::Post, msg, wParam, static_cast<std::uint64_t>(lParam)) != 0
+                   ? TRUE
+                   : FALSE;
+    }
     if (hwnd != nullptr && Get(hwnd) == nullptr) {
         SetLastErrorCode(1400);
         return FALSE;
@@ -341,7 +354,8 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     Window* w = Get(hwnd);
     if (w == nullptr || w->proc == nullptr) {
-        SetLastErrorCode(1400);
+        // A window of another process takes no sent message: its arguments may point here.
+        SetLastErrorCode(IsRemoteWindow(hwnd) ? 5 : 1400);
         return 0;
     }
     const WNDPROC proc = w->proc;
@@ -522,11 +536,20 @@ BOOL CallMsgFilter(LPMSG msg, int code) {
 
 namespace tq {
 
-int AddWaitSource(int fd, std::function<void()> onReady, std::function<void()> beforeWait) {
+int AddWaitSource(int fd, std::function<void()> onReady, std::function<void()> beforeWait,
+                  bool keepsLoopAwake) {
     auto& q = Q();
     int id = q.nextSourceId++;
-    q.sources.push_back(WaitSource{id, fd, std::move(onReady), std::move(beforeWait)});
+    q.sources.push_back(WaitSource{id, fd, std::move(onReady), std::move(beforeWait), keepsLoopAwake});
     return id;
+}
+
+void SetWaitSourceKeepsLoopAwake(int id, bool keepsLoopAwake) {
+    for (WaitSource& s : Q().sources) {
+        if (s.id == id) {
+            s.keepsLoopAwake = keepsLoopAwake;
+        }
+    }
 }
 
 void RemoveWaitSource(int id) {
