@@ -26,6 +26,22 @@ void BM_AppendToArray(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendToArray)->Args({10000, 0})->Args({10000, 50})->Args({100000, 1000});
 
+// Objects of one pool made and freed by the thousand, as a model's objects are: the cost per
+// object should not grow with the number of blocks already full.
+void BM_AllocPooledObjects(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ObjectPool* pool = FindOrCreateObjectPool(2051, 48, 100);
+    std::vector<DWORD> handles(n);
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i)
+            benchmark::DoNotOptimize(AllocPooledObject(pool, &handles[i]));
+        for (DWORD h : handles)
+            FreePooledObject(h);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_AllocPooledObjects)->Arg(1000)->Arg(10000)->Arg(100000);
+
 void BM_PooledObjectsAndLoadMap(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ObjectPool* pool = FindOrCreateObjectPool(2048, 48, 100);

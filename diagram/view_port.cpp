@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/colors.h"
+#include "foundation/context_text.h"
 #include "foundation/memory_block.h"
 
 namespace {
@@ -275,4 +277,125 @@ POINT* TransformVectorRounded(POINT* out, const POINT* vector, const Matrix2x3* 
     out->x = GetAbsoluteValue(out->x);
     out->y = GetAbsoluteValue(out->y);
     return out;
+}
+
+// --- the view's device context --------------------------------------------------------
+
+int AttachViewContext(ViewPort* view, const DrawingContext* paint) {
+    if (view == nullptr || paint == nullptr)
+        return 0;
+    if (paint->dc != nullptr)
+        AttachDrawingContext(&view->context, view->context.window, paint->dc);
+    return view->context.dc != nullptr;
+}
+
+int EnsureViewDC(ViewPort* view) {
+    if (view == nullptr)
+        return 0;
+    EnsureContextDC(&view->context);
+    return view->context.dc != nullptr;
+}
+
+int DetachViewDC(ViewPort* view) {
+    if (view == nullptr)
+        return 0;
+    DetachDrawingContext(&view->context);
+    return 1;
+}
+
+// --- invalidation -------------------------------------------------------------------
+
+void InvalidateViewWindow(ViewPort* view) {
+    if (view != nullptr)
+        InvalidateContextWindow(&view->context);
+}
+
+void InvalidateViewRect(ViewPort* view, const LogRect* rect) {
+    if (view == nullptr || rect == nullptr)
+        return;
+    LogRect device;
+    TransformRectToDevice(&device, rect, &view->toDevice);
+    NormalizeLogRect(&device);
+    const RECT r{device.x1 - 2, device.y1 - 2, device.x2 + 2, device.y2 + 2};
+    InvalidateContextRect(&view->context, &r);
+}
+
+// --- state of the context -----------------------------------------------------------
+
+void SetViewBackMode(ViewPort* view, int mode) {
+    if (view != nullptr)
+        SetContextBackMode(&view->context, mode);
+}
+
+void SetViewDrawMode(ViewPort* view, int rop2) {
+    if (view != nullptr)
+        SetContextDrawMode(&view->context, rop2);
+}
+
+void SelectViewPen(ViewPort* view, HPEN pen) {
+    if (view != nullptr && pen != nullptr)
+        SelectContextPen(&view->context, pen);
+}
+
+void SelectViewBrush(ViewPort* view, HBRUSH brush) {
+    if (view != nullptr && brush != nullptr)
+        SelectContextBrush(&view->context, brush);
+}
+
+HGDIOBJ SelectViewFont(ViewPort* view, HFONT font) {
+    return view != nullptr ? SelectContextFont(&view->context, font) : nullptr;
+}
+
+HGDIOBJ RestoreViewFont(ViewPort* view) {
+    return view != nullptr ? RestoreContextFont(&view->context) : nullptr;
+}
+
+void SetViewBackBrush(ViewPort* view, HBRUSH brush) {
+    if (view != nullptr)
+        SetContextBackBrush(&view->context, brush);
+}
+
+void SetViewTextColor(ViewPort* view, DWORD color) {
+    if (view != nullptr)
+        SetContextTextColor(&view->context, color);
+}
+
+void SetViewBackColor(ViewPort* view, DWORD color) {
+    if (view != nullptr)
+        SetContextBackColor(&view->context, color);
+}
+
+void BeginViewInvertedDrawing(ViewPort* view) {
+    if (view != nullptr)
+        BeginContextInvertedDrawing(&view->context);
+}
+
+void EndViewInvertedDrawing(ViewPort* view) {
+    if (view != nullptr)
+        EndContextInvertedDrawing(&view->context);
+}
+
+int GetViewDisplayColorMode() {
+    return GetDisplayColorMode();
+}
+
+void SetViewDisplayColorMode(int color) {
+    SetDisplayColorMode(color);
+}
+
+int GetViewExportColorFlag() {
+    return GetExportColorFlag();
+}
+
+int SetViewExportColorFlag(int flag) {
+    return SetExportColorFlag(flag);
+}
+
+int IsViewShadowPass(const ViewPort* view) {
+    return view != nullptr ? static_cast<int>(view->context.silhouette) : 0;
+}
+
+void SetViewShadowPass(ViewPort* view, int flag) {
+    if (view != nullptr)
+        view->context.silhouette = flag != 0 ? 1 : 0;
 }

@@ -33,11 +33,43 @@ int InitViewPort(ViewPort* view, HWND window, const DrawingContext* copy);
 int ResetViewPort(ViewPort* view);
 void DeleteViewPort(ViewPort* view);
 
+// The device context of the view's context: a paint's context lent without ownership, or
+// the window's own; DetachViewDC gives back what was taken and restores a saved one.
+int AttachViewContext(ViewPort* view, const DrawingContext* paint);
+int EnsureViewDC(ViewPort* view);
+int DetachViewDC(ViewPort* view);
+
 // Geometry.
 int SetViewOrigin(ViewPort* view, const POINT* origin);
 int RebuildViewMatrices(ViewPort* view);
 int UpdateViewDeviceRect(ViewPort* view);
 void ApplyViewZoomToContext(ViewPort* view);
+void InvalidateViewWindow(ViewPort* view);
+// Ordered in device pixels and grown by 2 on every side, so that thick pens and marks on
+// the border are repainted too.
+void InvalidateViewRect(ViewPort* view, const LogRect* rect);
+
+// State of the context, forwarded unchanged: these values need no conversion.
+void SetViewBackMode(ViewPort* view, int mode);
+void SetViewDrawMode(ViewPort* view, int rop2);
+void SelectViewPen(ViewPort* view, HPEN pen);
+void SelectViewBrush(ViewPort* view, HBRUSH brush);
+HGDIOBJ SelectViewFont(ViewPort* view, HFONT font);
+HGDIOBJ RestoreViewFont(ViewPort* view);
+void SetViewBackBrush(ViewPort* view, HBRUSH brush);
+void SetViewTextColor(ViewPort* view, DWORD color);
+void SetViewBackColor(ViewPort* view, DWORD color);
+void BeginViewInvertedDrawing(ViewPort* view);
+void EndViewInvertedDrawing(ViewPort* view);
+int GetViewDisplayColorMode();
+void SetViewDisplayColorMode(int color);
+int GetViewExportColorFlag();
+int SetViewExportColorFlag(int flag);
+
+// While the shadow pass is on, every pen and brush selected is black: symbols draw as
+// silhouettes, and picture and text symbols leave their content out.
+int IsViewShadowPass(const ViewPort* view);
+void SetViewShadowPass(ViewPort* view, int flag);
 
 // Matrices; each returns its output, or null for a null output.
 Matrix2x3* SetMatrix(Matrix2x3* out, float a, float b, float c, float d, float tx, float ty);

@@ -2,8 +2,26 @@
 
 #include "platform/kernel/system.h"
 
+namespace {
+
+// The edition is chosen per build; tests switch it to check the other edition's texts.
+struct BuildSwitchState {
+    int english = 1;
+};
+BuildSwitchState g_switches;
+
+}  // namespace
+
 int IsEnglishEdition() {
-    return 1;
+    return g_switches.english;
+}
+
+void tq::SetEnglishEdition(int english) {
+    g_switches.english = english != 0 ? 1 : 0;
+}
+
+void tq::ResetBuildSwitchState() {
+    g_switches = BuildSwitchState{};
 }
 int IsBuildSwitchExtAttrSectionsOn() {
     return 1;

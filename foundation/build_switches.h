@@ -21,6 +21,10 @@ int IsPlatformKind3();
 
 namespace tq {
 
+// The edition's texts (English or French connectives); the build chooses English.
+void SetEnglishEdition(int english);
+void ResetBuildSwitchState();
+
 // The same reading of a raw version word, for any word.
 int DecodeWindowsVersion(unsigned long version, int* major, int* minor);
 

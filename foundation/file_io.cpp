@@ -833,23 +833,18 @@ HGLOBAL ReadWrappedText(FileStream* stream, int fromOem) {
     if (!stream)
         return nullptr;
     std::string text;
+    // A line longer than this is cut and its rest passed over; its marks are read at its real
+    // end, so the rest is never taken for the next value and the text goes on, or ends, where
+    // the writer meant.
     char line[256];
-    for (;;) {
-        if (tq::IsStreamAtEnd(stream))
-            break;
-        int n = ReadTextLine(stream, line, 255, fromOem);
-        if (n > 0 && line[n - 1] == '\\') {
-            --n;
-            if (n > 0 && line[n - 1] == '\\') {
-                text.append(line, static_cast<std::size_t>(n - 1));
-            } else {
-                text.append(line, static_cast<std::size_t>(n));
-                text += "\r\n";
-            }
-            continue;
-        }
+    while (!tq::IsStreamAtEnd(stream)) {
+        tq::LineEnd end{};
+        const int n = tq::ReadWholeLine(stream, line, sizeof line, fromOem, &end) - end.marksKept;
         text.append(line, static_cast<std::size_t>(n));
-        break;
+        if (end.marks == 0)
+            break;
+        if (end.marks == 1)
+            text += "\r\n";
     }
     if (text.empty())
         return nullptr;

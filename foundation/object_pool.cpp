@@ -1,17 +1,29 @@
 #include "foundation/object_pool.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
+#include <vector>
 
 #include "foundation/application_closing.h"
 #include "foundation/memory_block.h"
+#include "foundation/message_boxes.h"
+
+struct tq::OpenPoolBlocks {
+    std::map<std::uint64_t, PoolBlock*> bySequence;
+    std::uint64_t nextSequence = 0;
+};
 
 namespace {
 
 constexpr SIZE_T kSlotHead = 8;
 constexpr int kHandleChunk = 500;
 constexpr DWORD kInUse = 1;
+constexpr std::uintptr_t kPageBits = 12;
+constexpr SIZE_T kPage = SIZE_T{1} << kPageBits;
 
 bool g_initialised = false;
 PointerList g_pools;
@@ -52,29 +64,160 @@ LONG SlotOfAddress(const PoolBlock* block, const void* address) {
     return static_cast<LONG>(offset / block->slots.elementSize);
 }
 
-// Every live block by the address of its slots, so that the live-object test of an address
-// costs a lookup instead of a walk over every block of every pool.
-std::map<const BYTE*, PoolBlock*>& BlocksByAddress() {
-    static auto* blocks = new std::map<const BYTE*, PoolBlock*>();
-    return *blocks;
+// Every page of every live block's slots, so that the live-object test of an address, which
+// each load-map lookup makes, costs a probe or two however many blocks there are. A block's
+// slots begin on a page and share none of their pages with anything else. Open addressing
+// over a power-of-two table kept at most half full; page 0 never holds a block, so it marks
+// an empty slot.
+class PageTable {
+public:
+    PoolBlock* Find(std::uintptr_t page) const {
+        if (slots_.empty())
+            return nullptr;
+        for (std::size_t i = Home(page);; i = Next(i)) {
+            if (slots_[i].page == page)
+                return slots_[i].block;
+            if (slots_[i].page == 0)
+                return nullptr;
+        }
+    }
+
+    void Put(std::uintptr_t page, PoolBlock* block) {
+        if ((count_ + 1) * 2 > slots_.size())
+            Grow();
+        std::size_t i = Home(page);
+        while (slots_[i].page != 0 && slots_[i].page != page)
+            i = Next(i);
+        if (slots_[i].page == 0)
+            ++count_;
+        slots_[i] = Slot{page, block};
+    }
+
+    // Shifts the entries after it back, so that no probe ever stops early at a hole.
+    void Erase(std::uintptr_t page) {
+        if (slots_.empty())
+            return;
+        std::size_t hole = Home(page);
+        while (slots_[hole].page != page) {
+            if (slots_[hole].page == 0)
+                return;
+            hole = Next(hole);
+        }
+        for (std::size_t j = Next(hole); slots_[j].page != 0; j = Next(j)) {
+            const std::size_t home = Home(slots_[j].page);
+            // The entry may fill the hole when its home does not lie in (hole, j].
+            const bool between = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
+            if (!between) {
+                slots_[hole] = slots_[j];
+                hole = j;
+            }
+        }
+        slots_[hole] = Slot{};
+        --count_;
+    }
+
+private:
+    struct Slot {
+        std::uintptr_t page = 0;
+        PoolBlock* block = nullptr;
+    };
+
+    std::size_t Home(std::uintptr_t page) const {
+        // Fibonacci hashing spreads a block's run of neighbouring pages over the table.
+        return static_cast<std::size_t>((page * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 64));
+        old.swap(slots_);
+        shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
+        count_ = 0;
+        for (const Slot& s : old) {
+            if (s.page != 0)
+                Put(s.page, s.block);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+    unsigned shift_ = 64;
+};
+
+PageTable& BlocksByPage() {
+    static auto* pages = new PageTable();
+    return *pages;
+}
+
+std::uintptr_t PageOf(const void* address) {
+    return reinterpret_cast<std::uintptr_t>(address) >> kPageBits;
+}
+
+SIZE_T StorageBytes(const PoolBlock* block) {
+    const SIZE_T bytes = static_cast<SIZE_T>(block->slots.capacity) * block->slots.elementSize;
+    return (bytes + kPage - 1) & ~(kPage - 1);
 }
 
 // The block whose slots hold `address`, or null.
 PoolBlock* BlockOfAddress(const void* address) {
-    const auto* a = static_cast<const BYTE*>(address);
-    auto& blocks = BlocksByAddress();
-    auto it = blocks.upper_bound(a);
-    if (it == blocks.begin())
-        return nullptr;
-    PoolBlock* block = std::prev(it)->second;
-    return a < SlotAt(block, block->slots.count) ? block : nullptr;
+    return BlocksByPage().Find(PageOf(address));
 }
 
+// Zero-filled slots on pages of their own; the out-of-memory box when they cannot be had.
+bool AllocBlockStorage(PoolBlock* block, int stride, LONG slots) {
+    block->slots.elementSize = static_cast<WORD>(stride);
+    block->slots.capacity = slots;
+    block->slots.count = slots;
+    block->slots.cursor = -1;
+    const SIZE_T bytes = StorageBytes(block);
+    auto* storage = static_cast<BYTE*>(std::aligned_alloc(kPage, bytes));
+    if (!storage) {
+        block->slots.capacity = block->slots.count = 0;
+        ShowOutOfMemoryBox();
+        return false;
+    }
+    std::memset(storage, 0, bytes);
+    block->slots.storage = storage;
+    return true;
+}
+
+void RegisterBlockPages(PoolBlock* block, bool add) {
+    auto& pages = BlocksByPage();
+    const std::uintptr_t first = PageOf(block->slots.storage);
+    for (std::uintptr_t page = first, end = first + StorageBytes(block) / kPage; page < end; ++page) {
+        if (add) {
+            pages.Put(page, block);
+        } else {
+            pages.Erase(page);
+        }
+    }
+}
+
+void SetBlockOpen(PoolBlock* block, bool open) {
+    auto& bySequence = block->pool->openBlocks->bySequence;
+    if (open) {
+        bySequence.emplace(block->sequence, block);
+    } else {
+        bySequence.erase(block->sequence);
+    }
+}
+
+// Frees a block that has already left its pool's lists.
 void FreeBlockStorage(PoolBlock* block) {
-    if (block->slots.storage)
-        BlocksByAddress().erase(block->slots.storage);
-    ClearArray(&block->slots);
+    if (block->slots.storage) {
+        RegisterBlockPages(block, false);
+        std::free(block->slots.storage);
+    }
     FreeBlock(block);
+}
+
+// Frees every block of the pool, its lists and the pool.
+void FreePool(ObjectPool* pool) {
+    for (LONG i = 0; i < pool->blocks.count; ++i)
+        FreeBlockStorage(static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, i)));
+    ClearArray(&pool->blocks);
+    delete pool->openBlocks;
+    FreeBlock(pool);
 }
 
 }  // namespace
@@ -106,6 +249,12 @@ ObjectPool* CreateObjectPool(int poolId, int elementSize, int elementsPerBlock) 
     pool->elementSize = static_cast<WORD>(elementSize);
     pool->elementsPerBlock = static_cast<SHORT>(elementsPerBlock);
     tq::InitArrayOfKind(&pool->blocks, sizeof(void*), 0, 4, 0);
+    pool->openBlocks = new (std::nothrow) tq::OpenPoolBlocks();
+    if (!pool->openBlocks) {
+        ShowOutOfMemoryBox();
+        FreeBlock(pool);
+        return nullptr;
+    }
     return pool;
 }
 
@@ -136,13 +285,18 @@ PoolBlock* AddPoolBlock(ObjectPool* pool) {
     block->freeSlots = pool->elementsPerBlock;
     block->searchStart = 0;
     const int stride = static_cast<int>(kSlotHead + ((pool->elementSize + 7u) & ~7u));
-    if (!tq::InitArrayOfKind(&block->slots, stride, pool->elementsPerBlock, 0, 0) ||
-        !AppendPointer(&pool->blocks, block)) {
-        FreeBlockStorage(block);
+    if (!AllocBlockStorage(block, stride, pool->elementsPerBlock)) {
+        FreeBlock(block);
         return nullptr;
     }
-    block->slots.count = block->slots.capacity;
-    BlocksByAddress()[block->slots.storage] = block;
+    if (!AppendPointer(&pool->blocks, block)) {
+        std::free(block->slots.storage);
+        FreeBlock(block);
+        return nullptr;
+    }
+    RegisterBlockPages(block, true);
+    block->sequence = pool->openBlocks->nextSequence++;
+    SetBlockOpen(block, true);
     return block;
 }
 
@@ -153,7 +307,8 @@ void* TakePoolSlot(PoolBlock* block, LONG* slot) {
         BYTE* s = SlotAt(block, i);
         if (MarkOf(s) == 0) {
             SetMark(s, kInUse);
-            --block->freeSlots;
+            if (--block->freeSlots == 0)
+                SetBlockOpen(block, false);
             block->searchStart = i + 1;
             if (slot)
                 *slot = i;
@@ -173,6 +328,7 @@ int FreePoolBlock(PoolBlock* block) {
     if (!block)
         return 0;
     RemovePointer(&block->pool->blocks, block);
+    SetBlockOpen(block, false);
     FreeBlockStorage(block);
     return 1;
 }
@@ -184,7 +340,8 @@ int ReleasePoolSlot(PoolBlock* block, LONG slot) {
     if (MarkOf(s) != kInUse)
         return 0;
     SetMark(s, 0);
-    ++block->freeSlots;
+    if (block->freeSlots++ == 0)
+        SetBlockOpen(block, true);
     block->searchStart = std::min(block->searchStart, slot);
     if (block->freeSlots == block->slots.count)
         FreePoolBlock(block);
@@ -196,14 +353,9 @@ void* AllocPooledObject(ObjectPool* pool, DWORD* handle) {
         *handle = 0;
     if (!pool || !g_initialised)
         return nullptr;
-    PoolBlock* block = nullptr;
-    for (LONG i = 0; i < pool->blocks.count && !block; ++i) {
-        auto* b = static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, i));
-        if (b->freeSlots > 0)
-            block = b;
-    }
-    if (!block)
-        block = AddPoolBlock(pool);
+    // The first block in creation order that has a free slot, else a new one.
+    const auto& open = pool->openBlocks->bySequence;
+    PoolBlock* block = open.empty() ? AddPoolBlock(pool) : open.begin()->second;
     LONG slot = 0;
     void* object = TakePoolSlot(block, &slot);
     if (!object || !handle)
@@ -295,23 +447,15 @@ int DestroyObjectPool(ObjectPool* pool) {
         }
         RemovePointer(&g_pools, pool);
     }
-    for (LONG i = 0; i < pool->blocks.count; ++i)
-        FreeBlockStorage(static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, i)));
-    ClearArray(&pool->blocks);
-    FreeBlock(pool);
+    FreePool(pool);
     return 1;
 }
 
 int ShutdownObjectPools() {
     if (!g_initialised)
         return 0;
-    for (LONG i = 0; i < g_pools.count; ++i) {
-        auto* pool = static_cast<ObjectPool*>(GetPointerAt(&g_pools, i));
-        for (LONG j = 0; j < pool->blocks.count; ++j)
-            FreeBlockStorage(static_cast<PoolBlock*>(GetPointerAt(&pool->blocks, j)));
-        ClearArray(&pool->blocks);
-        FreeBlock(pool);
-    }
+    for (LONG i = 0; i < g_pools.count; ++i)
+        FreePool(static_cast<ObjectPool*>(GetPointerAt(&g_pools, i)));
     ClearArray(&g_pools);
     FreeChunkedArray(&g_handles);
     g_freeHandles = 0;

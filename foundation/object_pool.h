@@ -3,23 +3,34 @@
 // (pool id, element size, elements per block).
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/chunked_array.h"
 #include "foundation/pointer_list.h"
+
+namespace tq {
+struct OpenPoolBlocks;
+}
 
 struct ObjectPool {
     WORD poolId;
     WORD elementSize;
     SHORT elementsPerBlock;
     PointerList blocks;  // PoolBlock*, in creation order
+    // Owned: the blocks that have a free slot, in creation order, so that an allocation finds
+    // the first of them without walking the full ones.
+    tq::OpenPoolBlocks* openBlocks;
 };
 
 // Each slot is an 8-byte head, whose last 32-bit word is the in-use mark (1 in use, 0 free),
-// followed by the object; the head keeps every object 8-byte aligned.
+// followed by the object; the head keeps every object 8-byte aligned. The slots take whole
+// pages of their own, so that the page of an address names the one block it can belong to.
 struct PoolBlock {
     ObjectPool* pool;
     LONG freeSlots;
     LONG searchStart;  // every slot before it is in use
     DynArray slots;
+    std::uint64_t sequence;  // creation order within the pool
 };
 
 struct PoolHandleEntry {

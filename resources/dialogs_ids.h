@@ -36,3 +36,12 @@
 #define IDC_COLOR_BASIC_LABEL 710
 #define IDC_COLOR_CUSTOM_LABEL 711
 #define IDC_COLOR_BOX_FIRST 720  // 48 basic colours, then 16 custom ones
+
+// The PDF printer's set-up dialog.
+#define IDD_PDF_SETUP 1544
+#define IDC_PDF_PAPER 1200
+#define IDC_PDF_PORTRAIT 1201
+#define IDC_PDF_LANDSCAPE 1202
+#define IDC_PDF_FOLDER 1203
+#define IDC_PDF_QUEUE 1204
+#define IDC_PDF_BANDING 1205

@@ -14,6 +14,7 @@
 #include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/metafile_internal.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/pdf_printer.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/screen.h"
 #include "platform/gdi/surface_dc.h"
@@ -40,10 +41,6 @@ HGDIOBJ DefaultBitmap() {
     }();
     return h;
 }
-
-constexpr int kPrinterDpi = 300;
-constexpr int kA4Width = 2480;  // dots at 300 dpi
-constexpr int kA4Height = 3508;
 
 bool SameName(LPCSTR a, const char* b) {
     return a && tq::EqualsNoCase(a, b);
@@ -216,9 +213,15 @@ HDC MakeDc(LPCSTR driver, LPCSTR device, LPCSTR output, bool info) {
     if (SameName(driver, TQ_PDF_DRIVER) || (!driver && SameName(device, TQ_PDF_DRIVER))) {
         // Information contexts of a printer measure like the printer but draw nowhere.
         dc->kind = info ? DcKind::Info : DcKind::Printer;
-        dc->dpiX = dc->dpiY = kPrinterDpi;
-        dc->horzRes = dc->physWidth = kA4Width;
-        dc->vertRes = dc->physHeight = kA4Height;
+        dc->device = device && *device ? device : TQ_PDF_DRIVER;
+        const tq::pdf::PrinterSetup setup = tq::pdf::LoadPrinterSetup(dc->device);
+        const SIZE page = tq::pdf::PageSizeDots(setup);
+        dc->dpiX = dc->dpiY = tq::pdf::kDotsPerInch;
+        dc->horzRes = dc->physWidth = page.cx;
+        dc->vertRes = dc->physHeight = page.cy;
+        dc->folder = setup.folder;
+        dc->queue = setup.queue;
+        dc->banding = setup.banding;
         // A port name ("PDF:") is no file; the document's own output names one at StartDoc.
         if (output && *output && output[std::strlen(output) - 1] != ':')
             dc->output = output;
@@ -328,6 +331,8 @@ int GetDeviceCaps(HDC hdc, int index) {
                        RC_STRETCHBLT | RC_STRETCHDIB;
             if (!printer)
                 caps |= RC_FLOODFILL;
+            if (printer && dc->banding)
+                caps |= RC_BANDING;
             return caps;
         }
         case ASPECTX:

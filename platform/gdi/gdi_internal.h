@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -106,7 +107,11 @@ struct PdfJob {
     tq::FileReplacement output;
     cairo_surface_t* surface = nullptr;
     bool pageOpen = false;
+    bool pageByEscape = false;  // opened by STARTDOC or NEWFRAME: dropped at the end when blank
+    bool bandGiven = false;     // NEXTBAND handed out this page's one band
     int pages = 0;
+    std::string title;     // the document name, UTF-8
+    std::string spoolDir;  // private folder of a document bound for the spooler
 
     PdfJob() = default;
     PdfJob(const PdfJob&) = delete;
@@ -116,6 +121,10 @@ struct PdfJob {
         output.Abandon();
         if (surface)
             cairo_surface_destroy(surface);
+        if (!spoolDir.empty()) {
+            ::unlink(output.TargetPath().c_str());
+            ::rmdir(spoolDir.c_str());
+        }
     }
 };
 
@@ -132,7 +141,11 @@ struct Dc {
     HWND hwnd = nullptr;
     // Printer DCs
     std::unique_ptr<PdfJob> pdf;
-    std::string output;
+    std::string output;  // "To a File"; empty for the port
+    std::string device;
+    std::string folder, queue;  // of the printer's set-up, for port output
+    bool banding = false;
+    ABORTPROC abortProc = nullptr;
     int physWidth = 0, physHeight = 0;
 
     Dc();

@@ -188,6 +188,11 @@ UINT ResolveProgram(const std::string& program, std::string& path) {
 
 namespace tq {
 
+int RunProgramAndWait(const std::vector<std::string>& args) {
+    UINT launched = SpawnProgram(args);
+    return launched < 32 ? -1 : WaitForLaunchedProcess(launched);
+}
+
 std::vector<std::string> SplitCommandLine(std::string_view line) {
     std::vector<std::string> args;
     std::size_t i = 0;

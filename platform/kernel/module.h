@@ -58,6 +58,10 @@ int WaitForLaunchedProcess(UINT winExecResult);
 // reaped when it ends.
 UINT SpawnProgram(std::vector<std::string> args);
 
+// Runs a program with exactly these arguments (the first names it, looked up as WinExec
+// does) and waits for it; its exit status, or -1 when it could not start or was killed.
+int RunProgramAndWait(const std::vector<std::string>& args);
+
 // WinExec's splitting of a command line into arguments.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 

@@ -546,7 +546,53 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR lines, LPCSTR file) {
     return WriteEdit(file, edit);
 }
 
+namespace {
+
+// A machine without a printer entry still prints: WIN.INI answers the PDF printer of the
+// drawing layer as its default and as an installed device. A DEVICE key that is present,
+// even empty, is the user's word and hides it.
+constexpr std::string_view kPdfDevice = "PDF";
+constexpr std::string_view kPdfDeviceLine = "PDF,PDF,PDF:";
+constexpr std::string_view kPdfDevicesValue = "PDF,PDF:";
+
+bool NamesDefaultPrinter(std::string_view content) {
+    std::string_view value;
+    return FindValue(content, "windows", "device", value);
+}
+
+}  // namespace
+
 DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) {
+    if (buffer == nullptr || size == 0 || section == nullptr) {
+        return GetPrivateProfileString(section, key, defaultValue, buffer, size, "WIN.INI");
+    }
+    std::string content;
+    ReadWhole(ResolvePath("WIN.INI"), content);
+    if (NamesDefaultPrinter(content)) {
+        return GetPrivateProfileString(section, key, defaultValue, buffer, size, "WIN.INI");
+    }
+    if (SameName(Trim(section), "windows") && key != nullptr && SameName(Trim(key), "device")) {
+        return CopyValue(kPdfDeviceLine, buffer, size);
+    }
+    if (SameName(Trim(section), "devices")) {
+        std::string_view value;
+        const bool listed = FindValue(content, "devices", kPdfDevice, value);
+        if (key == nullptr && !listed) {
+            std::string list(kPdfDevice);
+            list += '\0';
+            ForEachInSection(content, "devices", [&](const Line& l) {
+                if (l.kind == Line::kEntry && !l.name.empty()) {
+                    list.append(l.name);
+                    list += '\0';
+                }
+                return true;
+            });
+            return CopyList(list, buffer, size);
+        }
+        if (key != nullptr && !listed && SameName(Trim(key), kPdfDevice)) {
+            return CopyValue(kPdfDevicesValue, buffer, size);
+        }
+    }
     return GetPrivateProfileString(section, key, defaultValue, buffer, size, "WIN.INI");
 }
 

@@ -338,6 +338,36 @@ TEST_F(FileIoTest, LongTextsWrapAndReadBackEqual) {
     CloseFileStream(s);
 }
 
+// Another tool may write longer lines than ours: a wrapped text keeps the first 255 characters
+// of each, reads its marks at its real end, and the value after it stays in its place.
+TEST_F(FileIoTest, LongWrappedTextLinesAreReadWholeAndTheNextValueStaysInPlace) {
+    struct Case {
+        int chars;          // of the first line, its marks left out
+        const char* mark;   // ending the first line
+        const char* joint;  // between the kept piece and the next line's text; null: no next line
+    } cases[] = {
+        {254, "", nullptr},  {255, "", nullptr},  {300, "", nullptr},  {600, "", nullptr},
+        {255, "\\", "\r\n"}, {300, "\\", "\r\n"}, {600, "\\", "\r\n"}, {255, "\\\\", ""},
+        {300, "\\\\", ""},   {600, "\\\\", ""},   {300, "\\\\\\", ""}, {10, "\\\\\\", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.chars) + c.mark);
+        std::string first;
+        for (int i = 0; i < c.chars; ++i)
+            first += static_cast<char>('a' + i % 26);
+        Write("long.txt", first + c.mark + "\r\n" + (c.joint ? "tail\r\n" : "") + "next\r\n");
+        FileStream* s = Open("long.txt", kFileRead);
+        // Two marks at most end a line; a backslash before them is text.
+        const std::size_t marks = std::strlen(c.mark);
+        const std::string kept = (first + std::string(marks > 2 ? marks - 2 : 0, '\\')).substr(0, 255);
+        EXPECT_EQ(Text(ReadWrappedText(s, 0)), c.joint ? kept + c.joint + "tail" : kept);
+        char line[16];
+        ReadTextLine(s, line, 16, 0);
+        EXPECT_STREQ(line, "next");
+        CloseFileStream(s);
+    }
+}
+
 TEST_F(FileIoTest, WrappedTextCutsTheCallersTrailingBreaksAndWritesNothingSpecialWithoutMarks) {
     char text[] = "one\r\ntwo\r\n\\";
     std::string bytes = WriteWith("t.txt", [&](FileStream* s) { WriteWrappedText(text, s, 0, 0); });

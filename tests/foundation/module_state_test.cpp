@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "foundation/application_closing.h"
+#include "foundation/build_switches.h"
 #include "foundation/chunked_array.h"
 #include "foundation/dyn_array.h"
 #include "foundation/message_boxes.h"
@@ -40,6 +41,8 @@ TEST(ModuleState, EachResetBringsBackTheStartState) {
          [] { return GetStatusBarWindow() == nullptr; }, tq::ResetStatusBarState},
         {"tool_bar", [&] { SetCurrentToolBar(someWindow); }, [] { return GetCurrentToolBar() == nullptr; },
          tq::ResetToolBarState},
+        {"build_switches", [] { tq::SetEnglishEdition(0); }, [] { return IsEnglishEdition() == 1; },
+         tq::ResetBuildSwitchState},
         {"name_code_rules", [] { SetDefaultNameRules(); },
          [] { return GetNameRules()->maxLength == 0 && GetNameRules()->allowedChars[0] == '\0'; },
          tq::ResetNameCodeRulesState},

@@ -95,6 +95,67 @@ TEST_F(ObjectPools, LiveAddressTestRejectsFreedForeignAndInteriorAddresses) {
     EXPECT_EQ(IsPooledAddress(o), 0);
 }
 
+// An allocation takes the first block, in creation order, that has a free slot, however many
+// full blocks come before it, and makes a block only when every one is full.
+TEST_F(ObjectPools, FreedSlotsAreTakenFromTheEarliestBlockBeforeANewBlockIsMade) {
+    ObjectPool* p = FindOrCreateObjectPool(14, 16, 4);
+    std::vector<DWORD> handles(12);
+    std::vector<void*> objects(12);
+    for (int i = 0; i < 12; ++i)
+        objects[i] = AllocPooledObject(p, &handles[i]);
+    ASSERT_EQ(GetArrayCount(&p->blocks), 3);
+    FreePooledObject(handles[9]);  // the last block
+    FreePooledObject(handles[5]);  // the middle one
+    FreePooledObject(handles[2]);  // the first
+    EXPECT_EQ(AllocPooledObject(p, &handles[2]), objects[2]);
+    EXPECT_EQ(AllocPooledObject(p, &handles[5]), objects[5]);
+    EXPECT_EQ(AllocPooledObject(p, &handles[9]), objects[9]);
+    EXPECT_EQ(GetArrayCount(&p->blocks), 3) << "no block while one has room";
+    DWORD extra = 0;
+    void* fresh = AllocPooledObject(p, &extra);
+    EXPECT_EQ(GetArrayCount(&p->blocks), 4);
+
+    // A block emptied and freed in the middle is never handed out again; the blocks after it
+    // keep their order.
+    for (int i = 4; i < 8; ++i)
+        FreePooledObject(handles[i]);
+    EXPECT_EQ(GetArrayCount(&p->blocks), 3);
+    FreePooledObject(handles[10]);
+    EXPECT_EQ(AllocPooledObject(p, &handles[10]), objects[10]);
+    EXPECT_EQ(IsPooledAddress(objects[4]), 0);
+    FreePooledObject(extra);
+    EXPECT_EQ(IsPooledAddress(fresh), 0);
+}
+
+// The live-object test of an address: exact for every object of every block, whatever lies
+// around a block's slots.
+TEST_F(ObjectPools, OnlyTheStartOfALiveObjectIsAPooledAddress) {
+    ObjectPool* p = FindOrCreateObjectPool(15, 16, 8);  // slots of 24 bytes
+    ObjectPool* q = FindOrCreateObjectPool(16, 16, 8);
+    std::vector<char*> objects;
+    for (int i = 0; i < 8; ++i)
+        objects.push_back(static_cast<char*>(AllocPooledObject(p, nullptr)));
+    char* other = static_cast<char*>(AllocPooledObject(q, nullptr));
+    char* first = objects.front();
+    const struct {
+        const char* what;
+        const char* address;
+        int pooled;
+    } cases[] = {
+        {"first object", first, 1},
+        {"last object", objects.back(), 1},
+        {"object of another pool", other, 1},
+        {"the slots' first byte", first - 8, 0},
+        {"the mark", first - 4, 0},
+        {"where a ninth slot would be", objects.back() + 24, 0},
+        {"past the slots on their last page", objects.back() + 3000, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPooledAddress(c.address), c.pooled) << c.what;
+    EXPECT_EQ(IsAddressInPoolBlock(q, first), 0);
+    EXPECT_EQ(IsAddressInPoolBlock(p, first), 1);
+}
+
 TEST_F(ObjectPools, ReleasesAreIgnoredWhileTheApplicationCloses) {
     ObjectPool* p = FindOrCreateObjectPool(12, 16, 8);
     DWORD h = 0;

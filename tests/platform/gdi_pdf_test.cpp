@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/pdf_printer.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -59,10 +60,14 @@ TEST(GdiPdf, DocumentAppearsOnlyWhenComplete) {
 
 TEST(GdiPdf, AbortedOrUnfinishedDocumentsLeaveNothing) {
     const std::string dir = tq::test::MakeScratchDir();
+    tq::pdf::PrinterSetup setup;
+    setup.folder = dir;
+    ASSERT_TRUE(tq::pdf::SavePrinterSetup("PDF", setup));
     HDC dc = CreateDC(TQ_PDF_DRIVER, "PDF", "PDF:", nullptr);
     ASSERT_NE(dc, nullptr);
-    DOCINFO noFile{sizeof(DOCINFO), "x", nullptr, nullptr, 0};
-    EXPECT_EQ(StartDoc(dc, &noFile), SP_ERROR);  // a port is no file
+    DOCINFO toPort{sizeof(DOCINFO), "x", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &toPort), 0);  // the port writes into the output folder
+    EXPECT_GT(AbortDoc(dc), 0);
     const std::string out = dir + "/aborted.pdf";
     DOCINFO di{sizeof(DOCINFO), "x", out.c_str(), nullptr, 0};
     ASSERT_GT(StartDoc(dc, &di), 0);

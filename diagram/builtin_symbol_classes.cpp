@@ -1,0 +1,109 @@
+// The fourteen classes every diagram knows. Names are program text in Windows-1252 and also
+// the prefixes of the classes' INI keys, so they are kept byte for byte.
+#include <cstring>
+
+#include "diagram/group_symbol.h"
+#include "diagram/point_list_symbol.h"
+#include "diagram/shape_symbols.h"
+#include "diagram/symbol_attributes.h"
+#include "diagram/symbol_class.h"
+#include "diagram/symbol_defaults.h"
+
+namespace {
+
+struct BuiltIn {
+    DWORD id;
+    const char* name;
+    WORD size;
+    WORD perBlock;
+    DWORD baseId;  // 0: none
+    bool canRotate;
+    bool canCopy;
+    void (*replace)(SymbolClassOps& ops);
+    DWORD backColor;
+};
+
+void LineOps(SymbolClassOps& ops) {
+    ops.DrawShape = LineDrawShape;
+    ops.DrawMarksInArea = LineDrawMarksInArea;
+    ops.HitTest = LineHitTest;
+    ops.DrawSelectionMarks = LineDrawSelectionMarks;
+    ops.CopyConstruct = ShapeCopyConstruct;
+}
+
+void TextOps(SymbolClassOps& ops) {
+    ops.FreeData = TextFreeData;
+    ops.DrawShape = DrawTextSymbol;
+    ops.CopyConstruct = ShapeCopyConstruct;
+}
+
+void RectangleOps(SymbolClassOps& ops) {
+    ops.DrawShape = SymbolDefaultDrawShape;
+    ops.CopyConstruct = ShapeCopyConstruct;
+}
+
+void EllipseOps(SymbolClassOps& ops) {
+    ops.DrawShape = EllipseDrawShape;
+    ops.HitTest = EllipseHitTest;
+    ops.CrossOutline = EllipseCrossOutline;
+    ops.CopyConstruct = ShapeCopyConstruct;
+}
+
+void OvalOps(SymbolClassOps& ops) {
+    ops.DrawShape = OvalDrawShape;
+    ops.CopyConstruct = ShapeCopyConstruct;
+}
+
+// Point lists free their arrays with the symbol; their other forms come with the links.
+void PointListOps(SymbolClassOps& ops) {
+    ops.FreeData = PointListFreeData;
+}
+
+void NoOps(SymbolClassOps&) {}
+
+constexpr DWORD kWhite = 0xFFFFFF;
+constexpr DWORD kRed = 0x0000FF;
+
+const BuiltIn kBuiltIns[] = {
+    {SYMBOL_CLASS_LINE, "Ligne", sizeof(LineSymbol), 10, 0, true, true, LineOps, kWhite},
+    {SYMBOL_CLASS_TEXT, "Texte", sizeof(TextSymbol), 100, 0, false, true, TextOps, kWhite},
+    {SYMBOL_CLASS_RECTANGLE, "Rectangle", sizeof(TextSymbol), 10, SYMBOL_CLASS_TEXT, false, true,
+     RectangleOps, kWhite},
+    {SYMBOL_CLASS_ELLIPSE, "Ellipse", sizeof(TextSymbol), 10, SYMBOL_CLASS_TEXT, false, true, EllipseOps,
+     kWhite},
+    {SYMBOL_CLASS_OVAL, "Ovale", sizeof(OvalSymbol), 10, SYMBOL_CLASS_TEXT, false, true, OvalOps, kWhite},
+    {SYMBOL_CLASS_POLYLINE, "Polyligne", sizeof(PointListSymbol), 10, 0, true, true, PointListOps, kRed},
+    {SYMBOL_CLASS_POLYGON, "Polygone", sizeof(PointListSymbol), 10, 0, true, true, PointListOps, kWhite},
+    {SYMBOL_CLASS_BITMAP, "Bitmap", sizeof(SymbolInstance), 10, 0, false, true, NoOps, kWhite},
+    {SYMBOL_CLASS_METAFILE, "Metafile", sizeof(SymbolInstance), 10, 0, false, true, NoOps, kWhite},
+    {SYMBOL_CLASS_GROUP, "Symbole group\xE9", sizeof(GroupSymbol), 10, 0, true, true, NoOps, kWhite},
+    {SYMBOL_CLASS_GRAPH, "Graphique", sizeof(GroupSymbol), 10, 0, true, false, NoOps, kWhite},
+    {SYMBOL_CLASS_LINK, "Symbole lien", sizeof(PointListSymbol), 10, 0, true, true, PointListOps, kRed},
+    {SYMBOL_CLASS_ARROW,
+     "Fl\xE8"
+     "che",
+     sizeof(SymbolInstance), 200, 0, true, false, NoOps, kWhite},
+    {SYMBOL_CLASS_TABLE, "Tableau", sizeof(SymbolInstance), 10, 0, true, false, NoOps, kWhite},
+};
+
+}  // namespace
+
+int RegisterBuiltInSymbolClasses() {
+    for (const BuiltIn& b : kBuiltIns) {
+        SymbolClassRecord record;
+        InitSymbolClassDefaults(&record);
+        record.classId = b.id;
+        std::strncpy(record.name, b.name, sizeof record.name - 1);
+        record.instanceSize = b.size;
+        record.instancesPerBlock = b.perBlock;
+        record.canRotate = b.canRotate ? 1 : 0;
+        record.canCopy = b.canCopy ? 1 : 0;
+        record.backColor = b.backColor;
+        if (b.baseId != 0)
+            CopyBaseClassSlots(&record, b.baseId);
+        b.replace(record.ops);
+        if (!RegisterSymbolClass(&record))
+            return 0;
+    }
+    return 1;
+}

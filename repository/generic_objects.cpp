@@ -1,0 +1,295 @@
+#include "repository/generic_objects.h"
+
+#include <cstring>
+#include <vector>
+
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/long_texts.h"
+#include "dictionary_db/sequences.h"
+#include "dictionary_db/users_login.h"
+#include "foundation/chunked_array.h"
+#include "foundation/string_utils.h"
+#include "platform/kernel/memory.h"
+#include "resources/repository_ids.h"
+
+namespace {
+
+constexpr std::int16_t kTextBlob = 1;
+
+struct GenericObjectState {
+    tq::RunStamp stamp{0, 0};
+    int logging = 1;
+    LONG provisional = kFirstProvisionalId;
+};
+
+GenericObjectState g_objects;
+
+// A cursor that is closed when it goes out of scope.
+class Statement {
+public:
+    Statement(HWND hwnd, UINT stringId) : cursor_(OpenStatementCursor(hwnd, stringId)) {}
+    ~Statement() {
+        if (cursor_ != 0) {
+            CloseCursor(cursor_);
+        }
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    DbCursor get() const { return cursor_; }
+    explicit operator bool() const { return cursor_ != 0; }
+
+private:
+    DbCursor cursor_;
+};
+
+// A name or code as its 30-character column takes it.
+struct Text30 {
+    explicit Text30(const char* text) { CopyStringN(value, text ? text : "", 30); }
+    char value[31];
+};
+
+DbTimestamp StampTime() {
+    DbTimestamp when{};
+    TimeToDbTimestamp(&when, g_objects.stamp.time);
+    return when;
+}
+
+bool HasText(HGLOBAL text) {
+    if (text == nullptr) {
+        return false;
+    }
+    const auto* bytes = static_cast<const char*>(GlobalLock(text));
+    bool any = bytes != nullptr && GlobalSize(text) > 0 && bytes[0] != '\0';
+    GlobalUnlock(text);
+    return any;
+}
+
+// Stores a text of the model; 1 with id 0 when there is none, 0 when it could not be stored.
+int StoreText(HWND hwnd, LONG modelId, HGLOBAL text, std::int32_t* id) {
+    *id = 0;
+    if (!HasText(text)) {
+        return 1;
+    }
+    *id = WriteBlob(hwnd, modelId, kTextBlob, text, 0);
+    return *id != 0;
+}
+
+// The text ids of a row; 0 when there is no row or on an error.
+int ReadTextIds(HWND hwnd, LONG objectId, std::int32_t* annotation, std::int32_t* description) {
+    Statement read(hwnd, IDS_SQL_OBJT_READ_TEXTS);
+    std::int32_t id = objectId;
+    *annotation = *description = 0;
+    return read && BindParamLong(read.get(), 1, &id) && ExecuteCursor(hwnd, read.get()) &&
+           BindColumnLong(read.get(), 1, annotation) && BindColumnLong(read.get(), 2, description) &&
+           FetchCursor(hwnd, read.get());
+}
+
+int FindObjectBy(HWND hwnd, UINT stringId, LONG modelId, LONG classId, const char* key, LONG* id,
+                 char* other) {
+    if (key == nullptr || key[0] == '\0' || id == nullptr || other == nullptr) {
+        return 0;
+    }
+    *id = 0;
+    Statement find(hwnd, stringId);
+    Text30 text(key);
+    std::int16_t clss = static_cast<std::int16_t>(classId);
+    std::int32_t model = modelId, found = 0;
+    char column[31] = {};
+    bool ok = find && BindParamText(find.get(), 1, text.value) && BindParamShort(find.get(), 2, &clss) &&
+              BindParamLong(find.get(), 3, &model) && ExecuteCursor(hwnd, find.get()) &&
+              BindColumnLong(find.get(), 1, &found) && BindColumnString(find.get(), 2, column, sizeof column);
+    if (!ok) {
+        return 0;
+    }
+    if (FetchCursor(hwnd, find.get())) {
+        *id = found;
+        CopyStringN(other, column, 30);
+        return 1;
+    }
+    // No row is an answer; anything else that ended the fetch is an error.
+    return GetLastDbStatus() == 1 ? 1 : 0;
+}
+
+int DeleteRowsOf(HWND hwnd, UINT stringId, LONG objectId) {
+    Statement remove(hwnd, stringId);
+    std::int32_t id = objectId;
+    return remove && BindParamLong(remove.get(), 1, &id) && ExecuteCursor(hwnd, remove.get());
+}
+
+}  // namespace
+
+int StartConsolidationRun(HWND, LONG) {
+    const UserRecord* user = GetActingDictionaryUser();
+    g_objects.stamp.userId = user ? user->id : 0;
+    g_objects.stamp.time = GetCurrentTimeValue();
+    g_objects.provisional = kFirstProvisionalId;
+    return 1;
+}
+
+int SetObjectLogging(int flag) {
+    int previous = g_objects.logging;
+    g_objects.logging = flag;
+    return previous;
+}
+
+int FindObjectByCode(HWND hwnd, LONG modelId, LONG classId, const char* code, LONG* id, char* name) {
+    return FindObjectBy(hwnd, IDS_SQL_OBJT_FIND_BY_CODE, modelId, classId, code, id, name);
+}
+
+int FindObjectByName(HWND hwnd, LONG modelId, LONG classId, const char* name, LONG* id, char* code) {
+    return FindObjectBy(hwnd, IDS_SQL_OBJT_FIND_BY_NAME, modelId, classId, name, id, code);
+}
+
+int ReadObjectStamp(HWND hwnd, LONG modelId, LONG classId, LONG objectId, char* name, char* code,
+                    TimeValue* modified, LONG* modifiedBy) {
+    if (name == nullptr || code == nullptr) {
+        return 0;
+    }
+    Statement read(hwnd, IDS_SQL_OBJT_READ_STAMP);
+    std::int32_t id = objectId, model = modelId, user = 0;
+    std::int16_t clss = static_cast<std::int16_t>(classId);
+    char rowName[31] = {}, rowCode[31] = {};
+    DbTimestamp when{};
+    bool ok = read && BindParamLong(read.get(), 1, &id) && BindParamShort(read.get(), 2, &clss) &&
+              BindParamLong(read.get(), 3, &model) && ExecuteCursor(hwnd, read.get()) &&
+              BindColumnString(read.get(), 1, rowName, sizeof rowName) &&
+              BindColumnString(read.get(), 2, rowCode, sizeof rowCode) &&
+              BindColumnTimestamp(read.get(), 3, &when) && BindColumnLong(read.get(), 4, &user) &&
+              FetchCursor(hwnd, read.get());
+    if (!ok) {
+        return 0;
+    }
+    CopyStringN(name, rowName, 30);
+    CopyStringN(code, rowCode, 30);
+    if (modified != nullptr) {
+        *modified = DbTimestampToTime(&when);
+    }
+    if (modifiedBy != nullptr) {
+        *modifiedBy = user;
+    }
+    return 1;
+}
+
+int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
+    if (object == nullptr) {
+        return 0;
+    }
+    std::int32_t description = 0, annotation = 0;
+    if (!StoreText(hwnd, modelId, object->description, &description) ||
+        !StoreText(hwnd, modelId, object->annotation, &annotation)) {
+        return 0;
+    }
+    std::int32_t id = NextSequenceId(hwnd, "OBJT");
+    if (id == 0) {
+        return 0;
+    }
+    object->id = id;
+    Statement insert(hwnd, IDS_SQL_OBJT_INSERT);
+    std::int16_t clss = static_cast<std::int16_t>(object->classId);
+    Text30 name(object->name), code(object->code);
+    std::int32_t model = modelId, numr = object->numr, user = g_objects.stamp.userId;
+    DbTimestamp when = StampTime();
+    DbCursor c = insert.get();
+    return insert && BindParamLong(c, 1, &id) && BindParamShort(c, 2, &clss) &&
+           BindParamText(c, 3, name.value) && BindParamText(c, 4, code.value) &&
+           BindParamLong(c, 5, &model) && BindParamLong(c, 6, &description) &&
+           BindParamLong(c, 7, &annotation) && BindParamLong(c, 8, &numr) &&
+           BindParamTimestamp(c, 9, &when) && BindParamLong(c, 10, &user) &&
+           BindParamTimestamp(c, 11, &when) && BindParamLong(c, 12, &user) && ExecuteCursor(hwnd, c);
+}
+
+int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
+    if (object == nullptr) {
+        return 0;
+    }
+    std::int32_t oldAnnotation = 0, oldDescription = 0;
+    if (!ReadTextIds(hwnd, object->id, &oldAnnotation, &oldDescription)) {
+        return 0;
+    }
+    if (oldDescription != 0) {
+        DeleteBlob(hwnd, oldDescription);
+    }
+    if (oldAnnotation != 0) {
+        DeleteBlob(hwnd, oldAnnotation);
+    }
+    std::int32_t description = 0, annotation = 0;
+    if (!StoreText(hwnd, modelId, object->description, &description) ||
+        !StoreText(hwnd, modelId, object->annotation, &annotation)) {
+        return 0;
+    }
+    Statement update(hwnd, IDS_SQL_OBJT_UPDATE);
+    Text30 name(object->name), code(object->code);
+    std::int32_t id = object->id, numr = object->numr, user = g_objects.stamp.userId;
+    DbTimestamp when = StampTime();
+    DbCursor c = update.get();
+    return update && BindParamText(c, 1, name.value) && BindParamText(c, 2, code.value) &&
+           BindParamLong(c, 3, &description) && BindParamLong(c, 4, &annotation) &&
+           BindParamLong(c, 5, &numr) && BindParamTimestamp(c, 6, &when) && BindParamLong(c, 7, &user) &&
+           BindParamLong(c, 8, &id) && ExecuteCursor(hwnd, c);
+}
+
+int DeleteObject(HWND hwnd, LONG objectId) {
+    std::int32_t annotation = 0, description = 0;
+    if (!ReadTextIds(hwnd, objectId, &annotation, &description)) {
+        return 0;
+    }
+    if (!DeleteRowsOf(hwnd, IDS_SQL_OBJT_DELETE, objectId)) {
+        return 0;
+    }
+    if (annotation != 0) {
+        DeleteBlob(hwnd, annotation);
+    }
+    if (description != 0) {
+        DeleteBlob(hwnd, description);
+    }
+    int memberships = DeleteRowsOf(hwnd, IDS_SQL_SUBO_DELETE_OBJECT, objectId);
+    int values = DeleteRowsOf(hwnd, IDS_SQL_EXAV_DELETE_OBJECT, objectId);
+    return memberships && values;
+}
+
+int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, DeleteObjectCallback callback) {
+    ChunkedArray ids{};
+    if (!InitChunkedArray(&ids, sizeof(std::int32_t), 1000)) {
+        return 0;
+    }
+    bool listed;
+    {
+        Statement select(hwnd, stringId);
+        std::int32_t value = parameter, id = 0;
+        listed = select && BindParamLong(select.get(), 1, &value) && ExecuteCursor(hwnd, select.get()) &&
+                 BindColumnLong(select.get(), 1, &id);
+        while (listed && FetchCursor(hwnd, select.get())) {
+            listed = AppendChunkedElement(&ids, &id) != 0;
+        }
+        listed = listed && GetLastDbStatus() == 1;
+    }
+    bool ok = listed;
+    for (LONG i = 0; ok && i < ids.count; ++i) {
+        std::int32_t id;
+        std::memcpy(&id, GetChunkedElement(&ids, i), sizeof id);
+        ok = DeleteObject(hwnd, id) && (callback == nullptr || callback(hwnd, id));
+    }
+    FreeChunkedArray(&ids);
+    return ok ? 1 : 0;
+}
+
+namespace tq {
+
+RunStamp CurrentRunStamp() {
+    return g_objects.stamp;
+}
+
+int IsObjectLoggingOn() {
+    return g_objects.logging;
+}
+
+LONG NextProvisionalId() {
+    return g_objects.provisional++;
+}
+
+void ResetGenericObjectState() {
+    g_objects = GenericObjectState{};
+}
+
+}  // namespace tq

@@ -1,0 +1,51 @@
+// The generic OBJT row that every model object has, whatever its class: look-ups by code
+// and by name within a model and class, the stamp of a row, insert, update and delete
+// (with the object's texts, sub-model memberships and extended attribute values), and the
+// run stamp that gives every row written in one run the same user and date.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/date_time.h"
+#include "foundation/object_header.h"
+#include "platform/win_types.h"
+
+// Provisional ids of a comparison start here: an id at or above it is a file object that
+// is not in the dictionary.
+inline constexpr LONG kFirstProvisionalId = 1000000000;
+
+// Sets the run stamp (acting user, now) and restarts the provisional ids. Always 1.
+int StartConsolidationRun(HWND hwnd, LONG ignored);
+int SetObjectLogging(int flag);  // the previous flag
+
+// 1 with *id = 0 when no row matches, 0 on an error (and for an empty code or name, or a
+// missing pointer). name and code buffers hold 31 bytes.
+int FindObjectByCode(HWND hwnd, LONG modelId, LONG classId, const char* code, LONG* id, char* name);
+int FindObjectByName(HWND hwnd, LONG modelId, LONG classId, const char* name, LONG* id, char* code);
+// 1 when the row exists; the time and user may be null.
+int ReadObjectStamp(HWND hwnd, LONG modelId, LONG classId, LONG objectId, char* name, char* code,
+                    TimeValue* modified, LONG* modifiedBy);
+// Draws a new id into the object and inserts its row with its texts.
+int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object);
+// Replaces the row's texts by the object's (a text the object lost leaves 0) and its name,
+// code, number and modification stamp.
+int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object);
+int DeleteObject(HWND hwnd, LONG objectId);
+// Deletes every object whose id the statement (one 32-bit parameter) selects, calling back
+// with each id after its row went; nothing is deleted unless the whole list was read.
+using DeleteObjectCallback = int (*)(HWND hwnd, LONG objectId);
+int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, DeleteObjectCallback callback);
+
+namespace tq {
+
+struct RunStamp {
+    std::int32_t userId;
+    TimeValue time;
+};
+RunStamp CurrentRunStamp();
+int IsObjectLoggingOn();
+// The next provisional id of the run.
+LONG NextProvisionalId();
+void ResetGenericObjectState();
+
+}  // namespace tq

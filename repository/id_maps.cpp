@@ -1,0 +1,170 @@
+#include "repository/id_maps.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "foundation/memory_block.h"
+#include "foundation/string_utils.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+constexpr int kFileTreeLeafChunk = 200;
+constexpr int kDictTreeLeafChunk = 500;
+
+struct IdMapState {
+    IdTree* byFileNumber = nullptr;
+    IdTree* byDictId = nullptr;  // payload: IdMapEntry*
+};
+
+IdMapState g_maps;
+
+bool ClassMatches(const IdMapEntry* entry, std::int32_t classId) {
+    return entry != nullptr && (classId == 0 || entry->classId == classId);
+}
+
+// One line of a list: a decimal file number of 32 bits, blanks around it allowed.
+bool ParseFileNumber(std::string_view line, std::int64_t* value) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        line.remove_prefix(1);
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+        line.remove_suffix(1);
+    }
+    if (!line.empty() && line.front() == '+') {
+        line.remove_prefix(1);
+    }
+    std::int32_t number = 0;
+    auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), number);
+    if (line.empty() || error != std::errc{} || end != line.data() + line.size()) {
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
+}  // namespace
+
+bool CreateConsolidationIdMap() {
+    if (g_maps.byFileNumber == nullptr) {
+        g_maps.byFileNumber = CreateIdTree(sizeof(IdMapEntry), kFileTreeLeafChunk);
+    }
+    if (g_maps.byFileNumber != nullptr && g_maps.byDictId == nullptr) {
+        g_maps.byDictId = CreateIdTree(sizeof(IdMapEntry*), kDictTreeLeafChunk);
+    }
+    return g_maps.byFileNumber != nullptr && g_maps.byDictId != nullptr;
+}
+
+void DestroyConsolidationIdMap() {
+    if (g_maps.byDictId != nullptr) {
+        FreeIdTree(g_maps.byDictId);
+    }
+    if (g_maps.byFileNumber != nullptr) {
+        FreeIdTree(g_maps.byFileNumber);
+    }
+    g_maps = IdMapState{};
+}
+
+bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, const char* code,
+                  std::int64_t fileNumber, std::int64_t fileDictId, std::int64_t dictId, std::int32_t extra1,
+                  std::int32_t extra2, std::int32_t extra3) {
+    if (name == nullptr || code == nullptr || !CreateConsolidationIdMap()) {
+        return false;
+    }
+    IdMapEntry entry{};
+    entry.status = status;
+    entry.classId = classId;
+    CopyStringN(entry.name, name, sizeof entry.name - 1);
+    CopyStringN(entry.code, code, sizeof entry.code - 1);
+    entry.fileNumber = fileNumber;
+    entry.fileDictId = fileDictId;
+    entry.dictId = dictId;
+    entry.extra1 = extra1;
+    entry.extra2 = extra2;
+    entry.extra3 = extra3;
+    InsertIdTree(g_maps.byFileNumber, fileNumber, &entry, false);
+    auto* stored = static_cast<IdMapEntry*>(FindIdTree(g_maps.byFileNumber, fileNumber));
+    if (stored == nullptr) {
+        return false;
+    }
+    InsertIdTree(g_maps.byDictId, dictId, &stored, false);
+    return true;
+}
+
+IdMapEntry* FindIdMappingByFileNumber(std::int64_t fileNumber, std::int32_t classId) {
+    if (fileNumber == 0) {
+        return nullptr;
+    }
+    auto* entry = static_cast<IdMapEntry*>(FindIdTree(g_maps.byFileNumber, fileNumber));
+    return ClassMatches(entry, classId) ? entry : nullptr;
+}
+
+IdMapEntry* FindIdMappingByDictId(std::int64_t dictId, std::int32_t classId) {
+    if (dictId == 0) {
+        return nullptr;
+    }
+    const void* payload = FindIdTree(g_maps.byDictId, dictId);
+    if (payload == nullptr) {
+        return nullptr;
+    }
+    IdMapEntry* entry;
+    std::memcpy(&entry, payload, sizeof entry);
+    return ClassMatches(entry, classId) ? entry : nullptr;
+}
+
+std::int64_t TranslateFileNumber(std::int64_t fileNumber, std::int32_t classId) {
+    const IdMapEntry* entry = FindIdMappingByFileNumber(fileNumber, classId);
+    if (entry == nullptr) {
+        return 0;
+    }
+    return entry->dictId != 0 ? entry->dictId : entry->fileNumber;
+}
+
+HGLOBAL TranslateIdList(HGLOBAL text) {
+    if (text == nullptr) {
+        return nullptr;
+    }
+    SIZE_T size = GlobalSize(text);
+    const auto* bytes = static_cast<const char*>(GlobalLock(text));
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    std::string_view all(bytes, strnlen(bytes, size));
+    std::string out;
+    while (!all.empty()) {
+        std::size_t end = all.find_first_of("\r\n");
+        std::string_view line = all.substr(0, end);
+        all.remove_prefix(end == std::string_view::npos ? all.size() : end);
+        // CR LF, CR or LF ends a line.
+        if (!all.empty() && all.front() == '\r') {
+            all.remove_prefix(1);
+        }
+        if (!all.empty() && all.front() == '\n') {
+            all.remove_prefix(1);
+        }
+        std::int64_t number = 0;
+        if (!ParseFileNumber(line, &number)) {
+            continue;
+        }
+        std::int64_t id = TranslateFileNumber(number, 0);
+        if (id == 0) {
+            continue;
+        }
+        if (!out.empty()) {
+            out += "\r\n";
+        }
+        out += std::to_string(id);
+    }
+    GlobalUnlock(text);
+    return out.empty() ? nullptr : CopyTextToGlobalHandle(out.c_str());
+}
+
+namespace tq {
+
+void ResetIdMapState() {
+    DestroyConsolidationIdMap();
+}
+
+}  // namespace tq

@@ -1,0 +1,24 @@
+// Reading a model file's header (the product and type in QELHEAD, the model row of
+// QELMODL and, when asked, the sub-models of QELSUBM), and the file choice before a run.
+#pragma once
+
+#include "foundation/file_io.h"
+#include "platform/win_types.h"
+#include "repository/run_context.h"
+
+// Purposes of ChooseAndReadModelFile: the title of its file dialog.
+inline constexpr int kModelFileToConsolidate = 1;
+inline constexpr int kModelFileToExtract = 2;
+inline constexpr int kModelFileToCompare = 3;
+
+// type (4 bytes) gets the three letters after the "/" of the file's product and type
+// ("T-Quorvane/CDM" gives "CDM"). A file that does not start with QELHEAD, or whose type
+// is not three letters, shows "Unknown file format !" and gives 0; a file without QELMODL
+// gives 0 silently. The header is cleared first: a caller frees any sub-model list it held
+// (tq::FreeSubmodelList). With withSubmodels the list is made when the file has sub-models.
+int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, char* type,
+                        int withSubmodels);
+// path (tq::kPathChars) empty: the user chooses a file, starting in the folder kept under
+// "ConsPath"; the folder of the file read is kept there.
+int ChooseAndReadModelFile(HWND hwnd, char* path, ModelFileHeader* header, char* type, int withSubmodels,
+                           int purpose);

@@ -1,0 +1,202 @@
+#include "repository/object_designation.h"
+
+#include <string>
+
+#include "dictionary_db/cursor.h"
+#include "foundation/build_switches.h"
+#include "foundation/memory_block.h"
+#include "foundation/messages_window.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_expansion.h"
+#include "foundation/template_variables.h"
+#include "platform/kernel/resources.h"
+#include "repository/class_registry.h"
+#include "repository/class_variables.h"
+#include "repository/generic_objects.h"
+#include "repository/id_maps.h"
+#include "repository/run_context.h"
+#include "resources/repository_ids.h"
+
+namespace {
+
+std::string Expand(const char* text) {
+    char* expanded = ExpandTemplate(text);
+    std::string result = expanded ? expanded : "";
+    if (expanded != nullptr) {
+        FreeBlock(expanded);
+    }
+    return result;
+}
+
+std::string LoadText(UINT id) {
+    char buffer[256];
+    return LoadString(nullptr, id, buffer, sizeof buffer) > 0 ? buffer : "";
+}
+
+// The article and the class name, for the class whose variables are set.
+std::string ArticleAndClass(const char* articleTemplate) {
+    std::string text;
+    if (articleTemplate != nullptr && articleTemplate[0] != '\0') {
+        text = Expand(articleTemplate);
+        // An elided article ("l'") joins the class name directly.
+        if (!text.empty() && text.back() != '\'') {
+            text += ' ';
+        }
+    }
+    return text + Expand("%@CLSSNAME%");
+}
+
+std::string Quoted(const char* text) {
+    return std::string(" \"") + text + "\"";
+}
+
+int CopyOut(const std::string& text, char* out, int size) {
+    CopyStringN(out, text.c_str(), size - 1);
+    return 1;
+}
+
+// A parent's class, name and code, from the dictionary or from the run's id map.
+bool FindParent(LONG objectId, int fromDictionary, std::int16_t* classId, char (&name)[81],
+                char (&code)[31]) {
+    if (!fromDictionary) {
+        const IdMapEntry* entry = FindIdMappingByDictId(objectId, 0);
+        if (entry == nullptr) {
+            return false;
+        }
+        *classId = static_cast<std::int16_t>(entry->classId);
+        CopyStringN(name, entry->name, 80);
+        CopyStringN(code, entry->code, 30);
+        return true;
+    }
+    DbCursor c = OpenStatementCursor(nullptr, IDS_SQL_OBJT_READ_DESIGNATION);
+    if (c == 0) {
+        return false;
+    }
+    std::int32_t id = objectId;
+    char rowName[31] = {};
+    bool found = BindParamLong(c, 1, &id) && ExecuteCursor(nullptr, c) && BindColumnShort(c, 1, classId) &&
+                 BindColumnString(c, 2, rowName, sizeof rowName) &&
+                 BindColumnString(c, 3, code, sizeof code) && FetchCursor(nullptr, c);
+    CloseCursor(c);
+    CopyStringN(name, rowName, 30);
+    return found;
+}
+
+std::string ParentDesignation(LONG objectId, int fromDictionary) {
+    char text[kDesignationChars];
+    DescribeObjectById(objectId, text, sizeof text, "%@THE%", fromDictionary);
+    return text;
+}
+
+}  // namespace
+
+int FormatObjectDesignation(std::uint32_t classId, const char* name, const char* code, LONG, char* out,
+                            int size, const ParentIds* parents, const char* articleTemplate,
+                            int fromDictionary) {
+    if (classId == 0 || name == nullptr || code == nullptr || out == nullptr || size <= 0 ||
+        parents == nullptr) {
+        return 0;
+    }
+    SetObjectClassVariables(classId);
+    std::string text = ArticleAndClass(articleTemplate);
+    if (code[0] != '\0') {
+        text += Quoted(code);
+    } else if (name[0] != '\0') {
+        text += Quoted(name);
+    }
+    switch (parents->count) {
+        case 1:
+            text += LoadText(IDS_DESIGNATION_ON) + ParentDesignation(parents->p1, fromDictionary);
+            break;
+        case 2:
+            text += LoadText(IDS_DESIGNATION_BETWEEN) + ParentDesignation(parents->p1, fromDictionary);
+            text += LoadText(IDS_DESIGNATION_AND) + ParentDesignation(parents->p2, fromDictionary);
+            break;
+        case 3:
+            text += LoadText(IDS_DESIGNATION_BETWEEN) + ParentDesignation(parents->p1, fromDictionary);
+            text += ", " + ParentDesignation(parents->p2, fromDictionary);
+            text += LoadText(IDS_DESIGNATION_AND) + ParentDesignation(parents->p3, fromDictionary);
+            break;
+        default:
+            break;
+    }
+    // The parents' designations set the class variables of their own classes.
+    SetObjectClassVariables(classId);
+    return CopyOut(text, out, size);
+}
+
+int FormatDictionaryObjectDesignation(std::uint32_t classId, const char* name, const char* code,
+                                      LONG objectId, char* out, int size, LONG p1, LONG p2, LONG p3,
+                                      const char* articleTemplate) {
+    ParentIds parents{p1, p2, p3, GetClassParentCount(classId, p1, p2, p3)};
+    return FormatObjectDesignation(classId, name, code, objectId, out, size, &parents, articleTemplate, 1);
+}
+
+int DescribeObject(const ObjectHeader* object, char* out, int size, const ParentIds* parents,
+                   const char* articleTemplate) {
+    if (object == nullptr) {
+        return 0;
+    }
+    return FormatObjectDesignation(static_cast<std::uint32_t>(object->classId), object->name, object->code,
+                                   object->id, out, size, parents, articleTemplate, 0);
+}
+
+int DescribeObjectById(LONG objectId, char* out, int size, const char* articleTemplate, int fromDictionary) {
+    if (out == nullptr || size <= 0) {
+        return 0;
+    }
+    out[0] = '\0';
+    std::int16_t classId = 0;
+    char name[81] = {}, code[31] = {};
+    if (!FindParent(objectId, fromDictionary, &classId, name, code)) {
+        return CopyOut("Obj. #" + std::to_string(objectId), out, size);
+    }
+    SetObjectClassVariables(static_cast<std::uint16_t>(classId));
+    std::string text = ArticleAndClass(articleTemplate);
+    if (code[0] != '\0') {
+        text += Quoted(code);
+    } else if (name[0] != '\0') {
+        text += Quoted(name);
+    } else {
+        text += " #" + std::to_string(objectId);
+    }
+    return CopyOut(text, out, size);
+}
+
+int LogObjectOperation(HWND hwnd, const RunContext* run, const ObjectHeader* object, LONG p1, LONG p2,
+                       LONG p3, int count) {
+    if (run == nullptr || object == nullptr) {
+        return 0;
+    }
+    if (!tq::IsObjectLoggingOn() || run->subMode == kRunSubModeNewModel || object->status == 0 ||
+        object->status == OBJECT_STATUS_SKIPPED) {
+        return 1;
+    }
+    if (count == -1) {
+        count = p3 != 0 ? 3 : p2 != 0 ? 2 : p1 != 0 ? 1 : 0;
+    }
+    ParentIds parents{p1, p2, p3, count};
+    char designation[kDesignationChars];
+    if (!DescribeObject(object, designation, sizeof designation, &parents,
+                        IsEnglishEdition() ? "%@THE%" : "%@OFTHE%")) {
+        return 0;
+    }
+    UINT line = object->status == OBJECT_STATUS_CREATED    ? IDS_LOG_CREATING_OBJECT
+                : object->status == OBJECT_STATUS_MODIFIED ? IDS_LOG_UPDATING_OBJECT
+                : object->status == OBJECT_STATUS_DELETED  ? IDS_LOG_DELETING_OBJECT
+                                                           : 0;
+    if (line == 0) {
+        return 1;
+    }
+    // A variable keeps 160 characters, and a designation with its parents is often longer:
+    // the line is expanded around a mark that the whole designation then replaces.
+    constexpr char kMark = '\x01';
+    SetVariable("@OBJECT", VAR_TEXT, std::string(1, kMark).c_str());
+    std::string text = Expand(LoadText(line).c_str());
+    SetVariable("@OBJECT", VAR_TEXT, designation);
+    if (std::size_t at = text.find(kMark); at != std::string::npos) {
+        text.replace(at, 1, designation);
+    }
+    AppendToMessagesWindow(hwnd, text.c_str());
+    return 1;
+}

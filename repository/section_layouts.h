@@ -1,0 +1,56 @@
+// The two model-file layouts that the header reader needs and the model and sub-model
+// sections reuse: QELMODL (18 columns, read alike from conceptual and physical files,
+// whose extra columns are ignored) and QELSUBM (19 columns). The caller owns the table.
+#pragma once
+
+#include "foundation/record_table.h"
+
+// Column indexes of QELMODL.
+enum ModelSectionColumn {
+    kModlStatus,
+    kModlOid,
+    kModlModl,
+    kModlName,
+    kModlCode,
+    kModlLabel,
+    kModlDescription,
+    kModlNote,
+    kModlProjectId,
+    kModlProjectName,
+    kModlProjectCode,
+    kModlUser,
+    kModlVersion,
+    kModlCreated,
+    kModlModified,
+    kModlExtracted,
+    kModlAccess,
+    kModlNumr,
+    kModlColumnCount
+};
+
+// Column indexes of QELSUBM.
+enum ObjectListColumn {
+    kSubmStatus,
+    kSubmOid,
+    kSubmSubm,
+    kSubmModl,
+    kSubmName,
+    kSubmCode,
+    kSubmLabel,
+    kSubmDescription,
+    kSubmNote,
+    kSubmProjectId,
+    kSubmProjectName,
+    kSubmProjectCode,
+    kSubmUser,
+    kSubmVersion,
+    kSubmCreated,
+    kSubmModified,
+    kSubmAccess,
+    kSubmSmid,
+    kSubmNumr,
+    kSubmColumnCount
+};
+
+RecordTable* BuildModelSectionLayout();
+RecordTable* CreateObjectListTable();

@@ -1,0 +1,43 @@
+// Resource ids of the repository layer: class words, generic objects, run files.
+#pragma once
+
+// Article words of a class, four per kind (masculine and vowel, masculine, vowel,
+// neither), two for "this" and "current" (masculine, not).
+#define IDS_ARTICLE_ONE 26401
+#define IDS_ARTICLE_THE 26405
+#define IDS_ARTICLE_OF_THE 26409
+#define IDS_ARTICLE_NEW 26413
+#define IDS_ARTICLE_THIS 26417
+#define IDS_ARTICLE_CURRENT 26419
+
+#define IDS_CELL_TRUE 6601
+#define IDS_CELL_FALSE 6602
+
+// Model files of a run.
+#define IDS_CHOOSE_MODEL_TO_CONSOLIDATE 6006
+#define IDS_CHOOSE_MODEL_TO_COMPARE 6007
+#define IDS_CHOOSE_MODEL_TO_EXTRACT 6008
+#define IDS_BROWSING_FILE 6062
+#define IDS_MODEL_FILE_FILTER 6102
+#define IDS_UNKNOWN_FILE_FORMAT 26011
+
+// Generic objects.
+#define IDS_OBJECTS_MISSING_FROM_FILE 6048
+#define IDS_LOG_CREATING_OBJECT 12008
+#define IDS_LOG_UPDATING_OBJECT 12009
+#define IDS_LOG_DELETING_OBJECT 12011
+#define IDS_DESIGNATION_ON 12021
+#define IDS_DESIGNATION_BETWEEN 12022
+#define IDS_DESIGNATION_AND 12023
+
+#define IDS_SQL_OBJT_FIND_BY_CODE 12541
+#define IDS_SQL_OBJT_FIND_BY_NAME 12542
+#define IDS_SQL_OBJT_READ_STAMP 12543
+#define IDS_SQL_OBJT_INSERT 12544
+#define IDS_SQL_OBJT_READ_TEXTS 12545
+#define IDS_SQL_OBJT_UPDATE 12546
+#define IDS_SQL_SUBO_DELETE_OBJECT 12547
+#define IDS_SQL_OBJT_DELETE 12548
+#define IDS_SQL_EXAV_DELETE_OBJECT 12549
+#define IDS_SQL_OBJT_LIST_MODEL 12551
+#define IDS_SQL_OBJT_READ_DESIGNATION 12552
