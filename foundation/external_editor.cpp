@@ -216,24 +216,28 @@ int EditWithExternalEditor(HWND parent, GlobalTextHandle* text) {
     const EditorSettings& settings = tq::CurrentEditorSettings();
     if (!settings.useTextEditor || settings.textEditorExe.empty())
         return 0;
-    std::optional<std::string> back;
+    char path[tq::kPathChars];
+    std::optional<TempFile> file;
     std::string written;
     {
         WaitCursor cursor;
-        char path[tq::kPathChars];
         // Created under its final name, private to the user, and never made twice.
         if (!tq::MakeTempFileNameWithExtension(path, "KVR", "txt"))
             return 0;
-        TempFile file(tq::AnsiPathToNative(path));
+        file.emplace(tq::AnsiPathToNative(path));
         written = tq::EditorFileFromText(TextOf(*text));
-        if (!WriteWhole(file.native(), written))
+        if (!WriteWhole(file->native(), written))
             return 0;
-        State().path = path;
-        const int ran = RunEditorWaitDialog(parent);
-        State().path.clear();
-        if (!ran)
-            return 0;
-        back = ReadWhole(file.native());
+    }
+    State().path = path;
+    const int ran = RunEditorWaitDialog(parent);
+    State().path.clear();
+    if (!ran)
+        return 0;
+    std::optional<std::string> back;
+    {
+        WaitCursor cursor;
+        back = ReadWhole(file->native());
     }
     // An editor that removed the file leaves the text as it was.
     if (!back)
