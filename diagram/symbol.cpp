@@ -295,7 +295,9 @@ int DeleteSymbolWithUndo(ViewPort* view, SymbolInstance* symbol, int withObject)
 }
 
 int RestoreDeletedSymbol(SymbolInstance* symbol, int flag) {
-    if (symbol == nullptr || !(symbol->state & SYMBOL_STATE_UNDOABLE))
+    if (symbol == nullptr)
+        return 0;
+    if (!(symbol->state & SYMBOL_STATE_UNDOABLE))
         return 1;
     symbol->state &= ~static_cast<DWORD>(SYMBOL_STATE_DELETED | SYMBOL_STATE_UNDOABLE);
     RestoreRemovedObject(symbol);

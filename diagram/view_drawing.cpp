@@ -326,13 +326,10 @@ int GetViewHandleMarkRect(ViewPort* view, LogRect* out, const POINT* centre) {
     if (!cache.valid || cache.zoom != view->zoom || cache.dpiX != dpiX || cache.dpiY != dpiY) {
         RECT device;
         GetContextHandleMarkRect(&view->context, &device, nullptr);
-        const LogRect d{device.left, device.top, device.right, device.bottom};
-        LogRect logical;
-        TransformRectToDevice(&logical, &d, &view->toLogical);
-        NormalizeLogRect(&logical);
-        // Only the size is kept: where the view is scrolled to must not move the marks.
-        const POINT origin{0, 0};
-        MoveLogRectCentreTo(&logical, &origin);
+        // Measured as a size, so that where the view is scrolled to cannot change it.
+        POINT size{device.right - device.left, device.bottom - device.top};
+        TransformVectorRounded(&size, &size, &view->toLogical);
+        const LogRect logical{-size.x / 2, -size.y / 2, size.x - size.x / 2, size.y - size.y / 2};
         cache = MarkCache{true, view->zoom, dpiX, dpiY, logical};
     }
     *out = cache.rect;

@@ -132,9 +132,8 @@ bool InitIdTree(IdTree* tree, int payloadSize, int leafChunkLength) {
     if (tree == nullptr || payloadSize <= 0 || payloadSize > 0x7FFF - kPayloadOffset) {
         return false;
     }
-    DWORD poolHandle = tree->poolHandle;
+    // A tree set up in the caller's own storage is never given back to the pool.
     *tree = IdTree{};
-    tree->poolHandle = poolHandle;
     tree->payloadSize = static_cast<std::int16_t>(payloadSize);
     tree->root = -1;
     const IdTreeNode placeholder{0, -1, 0, kIdTreeNoKey, 0, kIdTreeNoKey, 0};
@@ -162,11 +161,11 @@ IdTree* CreateIdTree(int payloadSize, int leafChunkLength) {
     if (tree == nullptr) {
         return nullptr;
     }
-    tree->poolHandle = handle;
     if (!InitIdTree(tree, payloadSize, leafChunkLength)) {
         FreePooledObject(handle);
         return nullptr;
     }
+    tree->poolHandle = handle;
     return tree;
 }
 

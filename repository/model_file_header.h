@@ -14,8 +14,10 @@ inline constexpr int kModelFileToCompare = 3;
 // type (4 bytes) gets the three letters after the "/" of the file's product and type
 // ("T-Quorvane/CDM" gives "CDM"). A file that does not start with QELHEAD, or whose type
 // is not three letters, shows "Unknown file format !" and gives 0; a file without QELMODL
-// gives 0 silently. The header is cleared first: a caller frees any sub-model list it held
-// (tq::FreeSubmodelList). With withSubmodels the list is made when the file has sub-models.
+// gives 0 silently. Once the model row is read the header is cleared and refilled, so a
+// caller frees any sub-model list it held before (tq::FreeSubmodelList). With
+// withSubmodels the list is made when the file has sub-models; a sub-model section cut
+// short by the end of the file gives 0.
 int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, char* type,
                         int withSubmodels);
 // path (tq::kPathChars) empty: the user chooses a file, starting in the folder kept under

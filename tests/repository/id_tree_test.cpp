@@ -90,7 +90,9 @@ TEST(IdTree, KeysOfEveryRangeAreStored) {
 }
 
 TEST(IdTree, AnExistingKeyIsKeptUnlessReplaceIsAsked) {
-    IdTree tree{};
+    // Storage of the caller's that held anything before.
+    IdTree tree;
+    std::memset(&tree, 0x5A, sizeof tree);
     ASSERT_TRUE(InitIntIdTree(&tree, 10));
     EXPECT_TRUE(InsertIntIdTree(&tree, 42, 1, false));
     EXPECT_FALSE(InsertIntIdTree(&tree, 42, 2, false));

@@ -280,6 +280,13 @@ TEST_F(ModelFileHeaderTest, TheFileChoiceStartsInTheLastFolderAndKeepsTheNewOne)
     // A given path is read at once, with no dialog.
     std::snprintf(path, sizeof path, "%s/last/kept.cdm", dir_.c_str());
     EXPECT_EQ(ChooseAndReadModelFile(nullptr, path, &header, type, 0, kModelFileToExtract), 1);
+    // A file that cannot be opened is reported by the file layer and ends the choice.
+    std::snprintf(path, sizeof path, "%s/last/gone.cdm", dir_.c_str());
+    int result = -1;
+    std::string boxes =
+        BoxTextsShownBy([&] { result = ChooseAndReadModelFile(nullptr, path, &header, type, 0, 1); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(boxes.find("Can't open the file"), std::string::npos) << boxes;
     EXPECT_TRUE(failures.empty());
 }
 
