@@ -15,7 +15,7 @@
 #include "foundation/string_resources.h"
 #include "foundation/three_d_frames.h"
 #include "foundation/three_d_look.h"
-#include "resources/messages_window_ids.h"
+#include "printing/report_model.h"
 #include "resources/text_editing_ids.h"
 
 namespace {
@@ -107,10 +107,11 @@ void OnSave(HWND dialog) {
         SaveTextFile(dialog, text.data(), "");
 }
 
+// The word-wrap flag of the last editing dialog makes the paragraphs flow.
 void OnPrint(HWND dialog) {
-    // Printing comes with the print services; until then the user is told so.
-    if (!EditContent(dialog).empty())
-        ShowInfoBox(dialog, IDS_MESSAGES_PRINT_UNAVAILABLE);
+    const std::string text = EditContent(dialog);
+    if (!text.empty())
+        PrintTextDocument(dialog, text.c_str(), nullptr, State().wordWrap ? 1 : 0);
 }
 
 // Enter presses the hidden default button: a line break goes into the text.

@@ -121,7 +121,7 @@ TEST_F(TextEditing, TheDescriptionDialogTypesLineBreaksOnEnterAndKeepsTheTextOnE
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(TextEditing, EditingDialogsFollowTheirSizeAndPrintSaysItIsNotAvailable) {
+TEST_F(TextEditing, EditingDialogsFollowTheirSize) {
     const struct {
         WORD templateId;
         std::function<int(GlobalTextHandle*)> run;
@@ -135,7 +135,6 @@ TEST_F(TextEditing, EditingDialogsFollowTheirSizeAndPrintSaysItIsNotAvailable) {
     for (const auto& c : cases) {
         GlobalTextHandle text = NewText("A description of the customer entity,\r\nwith a second line.");
         RECT edit{}, ok{}, client{};
-        std::vector<automation::Prompt> boxes;
         automation::OnDialogOpen(c.templateId, [&](HWND dialog) {
             MoveWindow(dialog, 40, 40, 700, 420, TRUE);
             UpdateWindow(dialog);
@@ -146,8 +145,6 @@ TEST_F(TextEditing, EditingDialogsFollowTheirSizeAndPrintSaysItIsNotAvailable) {
             MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&ok), 2);
             EXPECT_TRUE(
                 tq::gdi::SaveWindowPng(dialog, tq::test::PngPath(std::string(c.png) + "_resized.png")));
-            if (GetDlgItem(dialog, IDC_TEXT_PRINT) != nullptr)
-                boxes = tq::test::BoxesShownBy([&] { automation::PressButton(dialog, IDC_TEXT_PRINT); });
             automation::PressButton(dialog, IDCANCEL);
         });
         EXPECT_EQ(c.run(&text), 0);
@@ -155,10 +152,6 @@ TEST_F(TextEditing, EditingDialogsFollowTheirSizeAndPrintSaysItIsNotAvailable) {
         EXPECT_EQ(client.right - edit.right, edit.left) << c.png << ": the edit keeps equal margins";
         EXPECT_GT(edit.bottom, client.bottom - 10) << c.png;
         EXPECT_LT(client.right - ok.right, 20) << c.png << ": O&K keeps to the right edge";
-        if (c.templateId != IDD_EDIT_SHORT_TEXT) {
-            ASSERT_EQ(boxes.size(), 1u) << c.png;
-            EXPECT_EQ(boxes[0].text, "Printing is not available in this version.");
-        }
         FreeGlobalHandle(text);
     }
     EXPECT_TRUE(failures.empty());
