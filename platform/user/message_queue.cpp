@@ -39,6 +39,7 @@ struct WaitSource {
     int id;
     int fd;
     std::function<void()> onReady;
+    std::function<void()> beforeWait;
 };
 
 struct Hook {
@@ -115,6 +116,25 @@ Timer* DueTimer(HWND hwnd, Clock::time_point now) {
 
 void PollSources(int timeoutMs) {
     auto& q = Q();
+    std::vector<std::function<void()>> settle;
+    for (auto& s : q.sources) {
+        if (s.beforeWait) {
+            settle.push_back(s.beforeWait);  // a callback may add or remove sources
+        }
+    }
+    if (!settle.empty()) {
+        const size_t queued = q.posted.size() + q.input.size();
+        const bool paintBefore = timeoutMs != 0 && FindWindowToPaint(nullptr) != nullptr;
+        for (auto& f : settle) {
+            f();
+        }
+        // What the settling brought in (input read earlier, a resize to repaint) must not
+        // wait for the next timer.
+        if (timeoutMs != 0 && (q.posted.size() + q.input.size() != queued || q.quitPending ||
+                               (!paintBefore && FindWindowToPaint(nullptr) != nullptr))) {
+            timeoutMs = 0;
+        }
+    }
     if (q.sources.empty()) {
         if (timeoutMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
@@ -217,6 +237,10 @@ DWORD MessageClock() {
 
 void PostInputMessage(const MSG& msg) {
     Q().input.push_back(msg);
+}
+
+bool InputQueued() {
+    return !Q().input.empty();
 }
 
 void OnWindowDestroyedQueue(HWND hwnd) {
@@ -333,12 +357,19 @@ BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) {
         return FALSE;
     }
+    // Posted, the character comes before any later input: posted messages outrank input.
+    UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    std::string typed;
+    if (TakeKeyChars(*msg, &typed)) {
+        for (char c : typed) {
+            Q().posted.push_back(Stamp(msg->hwnd, charMsg, static_cast<BYTE>(c), msg->lParam));
+        }
+        return TRUE;
+    }
     WPARAM ch = 0;
     if (!CharForKey(static_cast<UINT>(msg->wParam), &ch)) {
         return TRUE;
     }
-    // Posted, the character comes before any later input: posted messages outrank input.
-    UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     Q().posted.push_back(Stamp(msg->hwnd, charMsg, ch, msg->lParam));
     return TRUE;
 }
@@ -491,10 +522,10 @@ BOOL CallMsgFilter(LPMSG msg, int code) {
 
 namespace tq {
 
-int AddWaitSource(int fd, std::function<void()> onReady) {
+int AddWaitSource(int fd, std::function<void()> onReady, std::function<void()> beforeWait) {
     auto& q = Q();
     int id = q.nextSourceId++;
-    q.sources.push_back(WaitSource{id, fd, std::move(onReady)});
+    q.sources.push_back(WaitSource{id, fd, std::move(onReady), std::move(beforeWait)});
     return id;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/user/metrics.h"
 #include "platform/user/paint.h"
 #include "platform/user/paint_hooks.h"
+#include "platform/user/presenter.h"
 #include "platform/user/window_internal.h"
 
 namespace tq::user {
@@ -227,6 +228,9 @@ void FreeSubtree(Window* w) {
     }
     if ((w->style & WS_CHILD) == 0 && w->menu != nullptr) {
         DestroyMenuTree(w->menu);
+    }
+    if (w->parent == t.desktop) {
+        tq::presenter::WindowDestroyed(h);
     }
     if (auto hook = tq::GetPaintHooks().windowDestroyed) {
         hook(h);
@@ -1069,6 +1073,9 @@ HWND SetActiveWindow(HWND hwnd) {
     if (t.active == hwnd && Get(hwnd) != nullptr) {
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd)), reinterpret_cast<LPARAM>(old));
+    }
+    if (t.active == hwnd) {
+        tq::presenter::WindowActivated(hwnd);
     }
     return Get(old) != nullptr ? old : nullptr;
 }

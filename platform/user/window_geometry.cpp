@@ -8,6 +8,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
 #include "platform/user/paint.h"
+#include "platform/user/presenter.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 
@@ -194,6 +195,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
     }
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    if ((w = Get(hwnd)) != nullptr && IsTopLevel(w)) {
+        tq::presenter::WindowChanged(hwnd);
+    }
     return TRUE;
 }
 

@@ -31,6 +31,8 @@ public:
         std::filesystem::create_directories(g_settings);
         setenv("TQ_HOME", g_settings.c_str(), 1);
         setenv("TQ_TEST", "1", 1);
+        // No test reaches a developer's screen: display tests name their private server.
+        unsetenv("DISPLAY");
     }
     void TearDown() override {
         if (!g_root.empty() && std::getenv("TQ_KEEP_TEST_FILES") == nullptr) {
