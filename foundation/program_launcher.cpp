@@ -140,8 +140,8 @@ void WaitTicks(HWND owner, int ticks) {
         return;
     LaunchState& s = State();
     WaitCursor cursor;
-    HWND previousCapture = SetCapture(owner);
-    (void)previousCapture;
+    if (owner != nullptr)
+        SetCapture(owner);
     s.ticksLeft = ticks;
     s.waitEnded = false;
     if (SetTimer(owner, LAUNCH_WAIT_TIMER, kTickMs, OnWaitTick) == 0) {
@@ -161,7 +161,8 @@ void WaitTicks(HWND owner, int ticks) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    ReleaseCapture();
+    if (owner != nullptr)
+        ReleaseCapture();
 }
 
 HWND LaunchProgram(HWND owner, LPCSTR className, LPCSTR program, LPCSTR arguments) {
@@ -187,8 +188,8 @@ HWND LaunchProgram(HWND owner, LPCSTR className, LPCSTR program, LPCSTR argument
 }
 
 int RunProgramModal(HWND owner, LPCSTR className, LPCSTR program, LPCSTR arguments) {
-    HWND program_window = LaunchProgram(owner, className, program, arguments);
-    if (program_window == nullptr)
+    HWND programWindow = LaunchProgram(owner, className, program, arguments);
+    if (programWindow == nullptr)
         return 0;
     HWND frame = GetMdiFrameWindow();
     const bool frameWasEnabled = frame != nullptr && IsWindowEnabled(frame);
@@ -200,7 +201,7 @@ int RunProgramModal(HWND owner, LPCSTR className, LPCSTR program, LPCSTR argumen
     // Another process's window ends without a message to us: look again now and then.
     UINT_PTR wake = SetTimer(nullptr, 0, kTickMs, OnModalWake);
     MSG msg{};
-    while (IsWindow(program_window)) {
+    while (IsWindow(programWindow)) {
         if (!GetMessage(&msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;

@@ -48,6 +48,7 @@ struct DialogState {
     HWND lastFocus = nullptr;
     DLGPROC proc = nullptr;              // for dialog classes without the dialog's extra bytes
     std::function<void(HWND)> scripted;  // a common dialog's scripted answer
+    bool endsByItself = false;           // waits for something outside, not for a person
 };
 
 std::unordered_map<HWND, DialogState>& States() {
@@ -406,7 +407,7 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
             driven = true;
             state = StateOf(dialog);
         }
-        if (state != nullptr && !state->ended && !driven && automation::IsStrict()) {
+        if (state != nullptr && !state->ended && !driven && !state->endsByItself && automation::IsStrict()) {
             automation::ReportFailure("unanswered dialog \"" + caption + "\" (template " +
                                       std::to_string(templateId) + ")");
             EndDialog(dialog, IDCANCEL);
@@ -420,7 +421,7 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
             return true;
         }
         // Headless, a dialog that nothing is left to answer would wait for ever.
-        if (automation::IsStrict() && GetQueueStatus(QS_ALLINPUT) == 0) {
+        if (!s->endsByItself && automation::IsStrict() && GetQueueStatus(QS_ALLINPUT) == 0) {
             automation::ReportFailure("dialog \"" + TextOf(dialog) + "\" (template " +
                                       std::to_string(s->templateId) + ") was left open by its automation");
             EndDialog(dialog, IDCANCEL);
@@ -583,6 +584,11 @@ SIZE DialogBaseUnitsOf(HFONT font) {
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return units;
+}
+
+void SetDialogEndsByItself(HWND dialog) {
+    if (DialogState* state = StateOf(dialog))
+        state->endsByItself = true;
 }
 
 int DialogTemplateId(HWND dialog) {

@@ -98,6 +98,11 @@ void RegisterDialogClasses();
 // them.
 SIZE DialogBaseUnitsOf(HFONT font);
 
+// Marks a modal dialog that ends by itself (it watches something outside the program, such
+// as a started program), so that a headless run lets it wait without an automation answer.
+// Called from its WM_INITDIALOG.
+void SetDialogEndsByItself(HWND dialog);
+
 // The template id of an open dialog (0 for named templates and indirect ones).
 int DialogTemplateId(HWND dialog);
 

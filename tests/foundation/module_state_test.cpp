@@ -6,9 +6,11 @@
 #include "foundation/build_switches.h"
 #include "foundation/chunked_array.h"
 #include "foundation/dyn_array.h"
+#include "foundation/menu_cache.h"
 #include "foundation/message_boxes.h"
 #include "foundation/name_code_rules.h"
 #include "foundation/object_lists.h"
+#include "foundation/recent_files.h"
 #include "foundation/status_bar.h"
 #include "foundation/text_scanner.h"
 #include "foundation/tool_bar.h"
@@ -43,6 +45,14 @@ TEST(ModuleState, EachResetBringsBackTheStartState) {
          tq::ResetToolBarState},
         {"build_switches", [] { tq::SetEnglishEdition(0); }, [] { return IsEnglishEdition() == 1; },
          tq::ResetBuildSwitchState},
+        {"menu_cache", [] { LoadCachedMenu("FTBITMAPMENU"); }, [] { return tq::CachedMenuCount() == 0; },
+         tq::ResetMenuCacheState},
+        {"recent_files",
+         [] {
+             CreateRecentFileLists();
+             AddRecentFileListForClass("Document");
+         },
+         [] { return FindRecentFileListByClass("Document") == nullptr; }, tq::ResetRecentFileState},
         {"name_code_rules", [] { SetDefaultNameRules(); },
          [] { return GetNameRules()->maxLength == 0 && GetNameRules()->allowedChars[0] == '\0'; },
          tq::ResetNameCodeRulesState},

@@ -1,0 +1,37 @@
+// Resource ids of the description and text editing dialogs and the external editor.
+#pragma once
+
+#define IDD_EDIT_DESCRIPTION 20004
+#define IDD_EDIT_TEXT 20005
+#define IDD_EDIT_SHORT_TEXT 20006
+#define IDD_DEFINE_TEXT_EDITOR 20022
+#define IDD_EDITOR_WAIT 20023
+#define IDD_TEXT_PREVIEW 20024
+
+// Controls of the editing and preview dialogs.
+#define IDC_TEXT_FRAME 20043
+#define IDC_TEXT_OPEN 20016
+#define IDC_TEXT_SAVE 20017
+#define IDC_TEXT_PRINT 20038
+#define IDC_TEXT_UNDO 20044
+#define IDC_TEXT_CUT 20018
+#define IDC_TEXT_COPY 20019
+#define IDC_TEXT_PASTE 20020
+#define IDC_TEXT_CLEAR 20021
+#define IDC_TEXT_OK 20001
+#define IDC_TEXT_EDIT 20022
+
+// Controls of Define Text Editor.
+#define IDC_EDITOR_INTERNAL 100
+#define IDC_EDITOR_EXTERNAL 101
+#define IDC_EDITOR_NAME 102
+#define IDC_EDITOR_COMMAND 103
+#define IDC_EDITOR_BROWSE 104
+#define IDC_FILE_EDITOR_NAME 105
+#define IDC_FILE_EDITOR_COMMAND 106
+#define IDC_FILE_EDITOR_BROWSE 107
+#define IDC_EDITOR_DEFAULT 108
+
+#define IDS_CHOOSE_TEXT_EDITOR 22108
+#define IDS_TEXT_FILE_FORMAT_ERROR 22156
+#define IDS_FONT_CHOICE_UNAVAILABLE 22159
