@@ -16,6 +16,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
+#include "printing/printer_state.h"
 
 namespace {
 
@@ -502,8 +503,7 @@ int GetContextBounds(DrawingContext* ctx, RECT* out) {
     if (ctx == nullptr || out == nullptr)
         return 0;
     if (ctx->printer) {
-        if (ctx->dc != nullptr)
-            *out = RECT{0, 0, GetDeviceCaps(ctx->dc, HORZRES), GetDeviceCaps(ctx->dc, VERTRES)};
+        GetPrintableRectDevice(out);
     } else if (ctx->screen && ctx->window != nullptr) {
         GetClientRect(ctx->window, out);
     }

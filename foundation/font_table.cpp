@@ -19,6 +19,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/text.h"
+#include "printing/printer_state.h"
 #include "resources/drawing_ids.h"
 
 namespace {
@@ -40,7 +41,6 @@ struct Fonts {
     FontDescriptor defaultDesc{"Arial", 8, 0};
     HFONT defaultFont = nullptr;
     bool done = false;
-    bool printerPresent = false;
     FontDescriptor lastChosen{"Arial", 8, 0};
 };
 
@@ -79,12 +79,6 @@ LONG Height16(float product) {
 
 namespace tq {
 
-void SetFontPrinterPresent(bool present) {
-    F().printerPresent = present;
-}
-bool IsFontPrinterPresent() {
-    return F().printerPresent;
-}
 void SetLastChosenFont(const FontDescriptor& desc) {
     F().lastChosen = desc;
 }
@@ -521,17 +515,17 @@ int LoadScreenFontList(int) {
 
 int LoadPrinterFontList(int) {
     Fonts& f = F();
-    if (!f.printerPresent)
+    if (IsPrinterMissing())
         return 1;
     FreePrinterFontList();
     f.printer.reserve(16);
-    HDC ic = CreateIC(TQ_PDF_DRIVER, "PDF", "PDF:", nullptr);
+    DrawingContext* ic = CreatePrinterContext(0);
     if (ic == nullptr)
         return 1;
-    BuildFontFaceList(ic, &f.printer);
-    f.printerPixelsPerPoint = static_cast<float>(GetDeviceCaps(ic, LOGPIXELSY)) / 72.0f;
+    BuildFontFaceList(ic->dc, &f.printer);
+    f.printerPixelsPerPoint = static_cast<float>(GetDeviceCaps(ic->dc, LOGPIXELSY)) / 72.0f;
     f.printerBuilt = true;
-    DeleteDC(ic);
+    DeletePrinterContext(ic);
     return 1;
 }
 
@@ -561,7 +555,7 @@ FontFaceList* GetPrinterFontList() {
 
 FontFaceList* GetActiveFontList() {
     Fonts& f = F();
-    return (f.wysiwyg && f.printerPresent) ? &f.printer : &f.screen;
+    return (f.wysiwyg && f.printerBuilt) ? &f.printer : &f.screen;
 }
 
 FontTable* GetFontTable() {

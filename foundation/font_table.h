@@ -115,10 +115,6 @@ int CALLBACK AddFontSizesCallback(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD
 
 namespace tq {
 
-// Until the printing subsystem exists the font lists see a printer only when told: the PDF
-// printer, measured through an information context.
-void SetFontPrinterPresent(bool present);
-bool IsFontPrinterPresent();
 // Records the font chooser's last choice (the chooser itself, and tests).
 void SetLastChosenFont(const FontDescriptor& desc);
 

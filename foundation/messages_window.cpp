@@ -11,6 +11,7 @@
 #include "foundation/string_resources.h"
 #include "foundation/three_d_frames.h"
 #include "foundation/three_d_look.h"
+#include "printing/report_model.h"
 #include "resources/messages_window_ids.h"
 
 namespace {
@@ -163,6 +164,16 @@ void OnSave(HWND dialog) {
     SaveTextFile(dialog, text.data(), "");
 }
 
+// The log as one document titled by the window's caption; its lines print as shown.
+void OnPrint(HWND dialog) {
+    HWND edit = GetDlgItem(dialog, IDC_MESSAGES_EDIT);
+    if (edit == nullptr || GetWindowTextLength(edit) <= 0) {
+        return;
+    }
+    const std::string text = EditText(edit);
+    PrintTextDocument(dialog, text.c_str(), nullptr, 0);
+}
+
 }  // namespace
 
 bool OpenMessagesWindow(HWND owner) {
@@ -297,9 +308,7 @@ INT_PTR CALLBACK MessagesWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
                     OnSave(dialog);
                     return TRUE;
                 case IDC_MESSAGES_PRINT:
-                    if (GetWindowTextLength(GetDlgItem(dialog, IDC_MESSAGES_EDIT)) > 0) {
-                        ShowInfoBox(dialog, IDS_MESSAGES_PRINT_UNAVAILABLE);
-                    }
+                    OnPrint(dialog);
                     return TRUE;
                 case IDC_MESSAGES_CUT:
                     SendDlgItemMessage(dialog, IDC_MESSAGES_EDIT, WM_CUT, 0, 0);

@@ -56,10 +56,6 @@ int AppExitInstance(HWND) {
     return 1;
 }
 
-int InitPrinterSettings() {
-    return 1;
-}
-
 namespace {
 
 std::string Variable(const char* name) {

@@ -9,6 +9,7 @@
 #include "foundation/drawing_context.h"
 #include "foundation/font_table.h"
 #include "platform/gdi/gdi.h"
+#include "printing/printer_state.h"
 #include "tests/platform/gdi_canvas.h"
 #include "tests/support/test_env.h"
 
@@ -271,9 +272,17 @@ TEST_F(DrawingContextTest, MemoryAndPdfContextsMeasureTheSameText) {
             EXPECT_NEAR(pLine / scale, sLine, sLine * 0.08 + 1) << face << " " << zoom;
         }
     }
+    // The page of a printer context is the current printer's printable rectangle: on the
+    // default A4 printer 5 mm inside margins of 8 mm left and 9 mm top, in dots.
+    tq::ResetPrinterState();
+    ASSERT_EQ(InitPrinterSettings(), 1);
     RECT page{};
     ASSERT_EQ(GetContextBounds(printer, &page), 1);
-    EXPECT_EQ(page.right, GetDeviceCaps(printerDc, HORZRES));
+    EXPECT_EQ(page.left, 154);
+    EXPECT_EQ(page.top, 165);
+    EXPECT_EQ(page.right, 2291);
+    EXPECT_EQ(page.bottom, 3343);
+    tq::ResetPrinterState();
     FreeDrawingContext(printer);
     DeleteDC(printerDc);
 }

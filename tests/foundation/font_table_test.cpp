@@ -8,6 +8,7 @@
 #include "foundation/ini_profile.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/text.h"
+#include "printing/printer_state.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override { ASSERT_EQ(InitFontTables(), 1); }
     void TearDown() override {
         SetApplicationClosing(0);
-        tq::SetFontPrinterPresent(false);
+        tq::ResetPrinterState();
         EnableWysiwyg();
         FreeFontTables();
     }
@@ -246,7 +247,10 @@ TEST_F(FontTableTest, TheFaceListIsSortedWithoutDuplicatesAndScalableFacesGetThe
 TEST_F(FontTableTest, WysiwygPicksThePrinterListOnlyWithAPrinter) {
     EXPECT_EQ(GetWysiwygFlag(), 1);
     EXPECT_EQ(GetActiveFontList(), GetScreenFontList());  // no printer
-    tq::SetFontPrinterPresent(true);
+    // The PDF printer, as WIN.INI answers it when nothing else is set.
+    tq::ResetPrinterState();
+    ASSERT_EQ(InitPrinterSettings(), 1);
+    ASSERT_EQ(IsPrinterMissing(), 0);
     ASSERT_EQ(ReloadPrinterFontList(), 1);
     EXPECT_EQ(GetActiveFontList(), GetPrinterFontList());
     EXPECT_FALSE(GetPrinterFontList()->empty());

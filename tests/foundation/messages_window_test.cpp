@@ -204,13 +204,11 @@ TEST_F(MessagesWindowTest, SaveWritesCrLfLinesToTheChosenFile) {
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(MessagesWindowTest, PrintSaysItIsNotAvailable) {
+TEST_F(MessagesWindowTest, PrintWithAnEmptyLogDoesNothing) {
+    // Printing itself is tested with the printer, in tests/printing.
     OpenMessagesWindow(nullptr);
-    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_PRINT);  // empty: nothing
-    AppendToMessagesWindow(nullptr, "x");
-    automation::AnswerMessageBox("not available", IDOK);
     automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_PRINT);
-    EXPECT_TRUE(automation::PendingAnswers().empty());
+    EXPECT_TRUE(automation::Prompts().empty());
     EXPECT_TRUE(failures.empty());
 }
 

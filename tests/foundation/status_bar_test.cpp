@@ -70,10 +70,10 @@ TEST_F(StatusBarTest, RestoreBringsBackTheSavedTextOnce) {
 }
 
 TEST_F(StatusBarTest, StringIdsShowTheirTextAndMissingOnesEmptyTheBar) {
-    SetStatusBarTextById(bar, IDS_MESSAGES_PRINT_UNAVAILABLE, FALSE);
-    EXPECT_EQ(Text(), "Printing is not available in this version.");
+    SetStatusBarTextById(bar, IDS_MESSAGES_TRIMMED, FALSE);
+    EXPECT_EQ(Text(), "(The oldest lines were removed to make room for new ones.)");
     SetStatusBarTextById(bar, 0, FALSE);  // id 0: unchanged
-    EXPECT_EQ(Text(), "Printing is not available in this version.");
+    EXPECT_EQ(Text(), "(The oldest lines were removed to make room for new ones.)");
     SetStatusBarTextById(bar, 59999, FALSE);
     EXPECT_EQ(Text(), "");
 }

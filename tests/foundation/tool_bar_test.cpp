@@ -49,22 +49,22 @@ protected:
 TEST_F(ToolBarTest, HoldingAButtonShowsItsHelpAndReleasingItSendsTheCommand) {
     HWND bar = CreateToolBarWindow(GetAppInstance(), frame, 0);
     ASSERT_EQ(GetCurrentToolBar(), bar);
-    HWND button = CreateBitmapButton("BTN_PRINT", IDS_MESSAGES_PRINT_UNAVAILABLE, nullptr,
-                                     BMPBTN_PUSH | BMPBTN_HOVER, 5, 2, 24, 22, bar);
+    HWND button = CreateBitmapButton("BTN_PRINT", IDS_MESSAGES_TRIMMED, nullptr, BMPBTN_PUSH | BMPBTN_HOVER,
+                                     5, 2, 24, 22, bar);
     rec().log.clear();
     automation::MouseButton(button, 5, 5, WM_LBUTTONDOWN);
     automation::PumpMessages();
-    EXPECT_EQ(Status(), "Printing is not available in this version.");
+    EXPECT_EQ(Status(), "(The oldest lines were removed to make room for new ones.)");
     automation::MouseMove(button, 200, 5);
     automation::PumpMessages();
     EXPECT_EQ(Status(), "");
     automation::MouseMove(button, 6, 6);
     automation::PumpMessages();
-    EXPECT_EQ(Status(), "Printing is not available in this version.");
+    EXPECT_EQ(Status(), "(The oldest lines were removed to make room for new ones.)");
     automation::MouseButton(button, 6, 6, WM_LBUTTONUP);
     automation::PumpMessages();
     EXPECT_EQ(Status(), "");
-    EXPECT_EQ(Commands(IDS_MESSAGES_PRINT_UNAVAILABLE), 1);
+    EXPECT_EQ(Commands(IDS_MESSAGES_TRIMMED), 1);
     EXPECT_NE(rec().Last(WM_INITMENU), nullptr);
 
     // Released off the button: no command.
@@ -73,7 +73,7 @@ TEST_F(ToolBarTest, HoldingAButtonShowsItsHelpAndReleasingItSendsTheCommand) {
     automation::MouseMove(button, 200, 5);
     automation::MouseButton(button, 200, 5, WM_LBUTTONUP);
     automation::PumpMessages();
-    EXPECT_EQ(Commands(IDS_MESSAGES_PRINT_UNAVAILABLE), 0);
+    EXPECT_EQ(Commands(IDS_MESSAGES_TRIMMED), 0);
     EXPECT_EQ(Status(), "");
 }
 

@@ -1,0 +1,66 @@
+// The papers the current printer's driver offers: ids, names and sizes, in the driver's
+// order, replaced as a whole by each load.
+
+#include <vector>
+
+#include "platform/commdlg/printer_setup.h"
+#include "printing/print_jobs.h"
+#include "printing/printer_state.h"
+
+namespace {
+
+struct PaperLists {
+    std::vector<WORD> ids;
+    std::vector<char> names;  // 64 characters each
+    std::vector<LONG> sizes;  // width, height
+};
+
+// Replaced by every LoadPaperLists; tests start over with tq::ResetPrintJobState().
+PaperLists g_papers;
+
+}  // namespace
+
+bool LoadPaperLists(HWND) {
+    const PrinterSettings& p = tq::MutablePrinterSettings();
+    const PrinterDriver* driver = tq::FindPrinterDriver(p.driver);
+    if (driver == nullptr || driver->deviceCapabilities == nullptr)
+        return false;
+    const char* port = p.toPort ? p.port : p.outputFile;
+    const DWORD count = driver->deviceCapabilities(p.device, port, DC_PAPERNAMES, nullptr, nullptr);
+    if (count == 0 || count == static_cast<DWORD>(-1))
+        return false;
+    PaperLists lists;
+    lists.ids.resize(count);
+    lists.names.resize(count * 64);
+    lists.sizes.resize(count * 2);
+    driver->deviceCapabilities(p.device, port, DC_PAPERS, reinterpret_cast<LPSTR>(lists.ids.data()), nullptr);
+    driver->deviceCapabilities(p.device, port, DC_PAPERNAMES, lists.names.data(), nullptr);
+    driver->deviceCapabilities(p.device, port, DC_PAPERSIZE, reinterpret_cast<LPSTR>(lists.sizes.data()),
+                               nullptr);
+    g_papers = std::move(lists);
+    return true;
+}
+
+int GetPaperCount() {
+    return static_cast<int>(g_papers.ids.size());
+}
+
+const WORD* GetPaperIds() {
+    return g_papers.ids.empty() ? nullptr : g_papers.ids.data();
+}
+
+const char* GetPaperNames() {
+    return g_papers.names.empty() ? nullptr : g_papers.names.data();
+}
+
+const LONG* GetPaperSizes() {
+    return g_papers.sizes.empty() ? nullptr : g_papers.sizes.data();
+}
+
+namespace tq {
+
+void ForgetPaperLists() {
+    g_papers = PaperLists{};
+}
+
+}  // namespace tq

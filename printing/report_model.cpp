@@ -1,0 +1,441 @@
+// The report's options, page setup and lifecycle: defaults applied once per process, the
+// page areas computed from the paper and the flags, a report opened on its output and closed
+// with its last page, and the one entry the program prints text through.
+
+#include "printing/report_model.h"
+
+#include <cstring>
+
+#include "foundation/application.h"
+#include "foundation/date_time.h"
+#include "foundation/message_boxes.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_variables.h"
+#include "printing/print_jobs.h"
+#include "printing/printer_rendering.h"
+#include "printing/printer_state.h"
+#include "printing/report_layout.h"
+#include "resources/printing_ids.h"
+
+namespace {
+
+// The engine is not re-entrant: one report, one set of options, on the UI thread.
+struct Engine {
+    ReportOptions options{};
+    PageSetup page{};
+    ReportState state{};
+};
+
+Engine& E() {
+    static Engine engine;
+    return engine;
+}
+
+constexpr int kTextRowHeight = 240;
+constexpr int kTextColumnWidth = 144;
+
+template <std::size_t N>
+void CopyText(char (&to)[N], LPCSTR from) {
+    std::strncpy(to, from != nullptr ? from : "", N - 1);
+    to[N - 1] = 0;
+}
+
+LONG RoundTwips(double v) {
+    return static_cast<LONG>(v + 0.5);
+}
+
+void SetPageVariable() {
+    const int page = GetPrintedPageNumber();
+    SetVariable("PAGE", VAR_INT, &page);
+}
+
+void SetTimeVariables() {
+    const TimeValue now = GetCurrentTimeValue();
+    char text[kDateTimeTextSize];
+    FormatDateTimeText(text, now, DATETIME_DATE);
+    SetVariable("DATE", VAR_TEXT, text);
+    FormatDateTimeText(text, now, DATETIME_HHMM);
+    SetVariable("TIME", VAR_TEXT, text);
+    FormatDateTimeText(text, now, DATETIME_DATE | DATETIME_HHMM);
+    SetVariable("DATETIME", VAR_TEXT, text);
+}
+
+void ClearReportState(ReportState& s) {
+    s.output = nullptr;
+    s.pageCounter = 0;
+    s.failed = 0;
+    s.sectionCounter = 0;
+    s.newSection = 1;
+    s.headerDefined = 0;
+    s.footerDefined = 0;
+    s.pageStart = 1;
+    s.pageNumbered = 0;
+    s.lineContent = 0;
+    s.currentBlock = nullptr;
+    s.items.clear();
+}
+
+void ApplyOptionDefaults(ReportOptions& o) {
+    o = ReportOptions{};
+    o.outputKind = IsPrinterMissing() ? 2 : 1;
+    o.destination = IsPrinterMissing() ? 2 : 1;
+    o.borderOptions = 31;
+    CopyText(o.bodyFace, "Arial");
+    CopyText(o.headerFace, "Arial");
+    CopyText(o.footerFace, "Arial");
+    o.bodySize = o.headerSize = o.footerSize = 10;
+    o.pageBreak = 1;
+    o.withHeader = 1;
+    o.withFooter = 1;
+    o.listMode = 1;
+    o.sortByName = 1;
+    o.copies = 1;
+    o.allPages = 1;
+    o.fromPage = 1;
+    o.toPage = 9999;
+    o.firstPageNumber = 1;
+    o.onePicturePerGraph = 1;
+    const int widths[6] = {30, 30, 20, 40, 20, 40};
+    std::memcpy(o.presetWidths, widths, sizeof widths);
+}
+
+}  // namespace
+
+namespace tq {
+
+ReportState& Report() {
+    return E().state;
+}
+ReportOptions& ReportOpts() {
+    return E().options;
+}
+PageSetup& ReportPage() {
+    return E().page;
+}
+void ResetReportState() {
+    E().state.items.clear();
+    E().state.header.runs.clear();
+    E().state.footer.runs.clear();
+    E() = Engine{};
+}
+
+}  // namespace tq
+
+int ApplyReportDefaults() {
+    Engine& e = E();
+    if (e.state.defaultsApplied)
+        return 0;
+    ApplyOptionDefaults(e.options);
+    e.state.name[0] = 0;
+    ClearReportState(e.state);
+    e.state.defaultsApplied = 1;
+    ResetPageSetup();
+    e.state.currentY = e.page.bodyTop;
+    return 1;
+}
+
+void ResetPageSetup() {
+    PageSetup& p = E().page;
+    p = PageSetup{};
+    p.first = 1;
+    p.pageWidth = MmToTwips(GetPaperWidthMm());
+    p.pageHeight = MmToTwips(GetPaperHeightMm());
+    p.orientation = IsPaperLandscape() ? 2 : 1;
+    p.fifth = 1;
+    p.marginLeft = 510;
+    p.marginRight = 680;
+    p.marginTop = 566;
+    p.marginBottom = 566;
+    p.headerGap = 240;
+    p.footerGap = 240;
+    p.headerHeight = 720;
+    p.footerHeight = 720;
+    ComputePageAreas();
+}
+
+void ComputePageAreas() {
+    PageSetup& p = E().page;
+    const int kind = E().options.outputKind;
+    const bool rtfSections = kind == 3 || kind == 6;
+    p.areaWidth = p.pageWidth - p.marginLeft - p.marginRight;
+    p.areaHeight = p.pageHeight - p.marginTop - p.marginBottom;
+    p.areaLeft = 0;
+    p.areaRight = p.areaWidth;
+    p.areaTop = 0;
+    p.areaBottom = p.areaHeight;
+    const bool header = E().options.withHeader || rtfSections;
+    const bool footer = E().options.withFooter || rtfSections;
+    const LONG hh = header ? p.headerHeight : 0;
+    LONG hg = header ? p.headerGap : 0;
+    if (kind == 2)
+        hg += kTextRowHeight;
+    const LONG fh = footer ? p.footerHeight : 0;
+    const LONG fg = footer ? p.footerGap : 0;
+    p.headerLeft = 0;
+    p.headerTop = 0;
+    p.headerRight = p.areaWidth;
+    p.headerBottom = hh;
+    p.bodyLeft = 0;
+    p.bodyRight = p.areaWidth;
+    if (rtfSections) {
+        p.bodyTop = 0;
+        p.bodyHeight = p.areaHeight - hg - fg;
+    } else {
+        p.bodyTop = hh + hg;
+        p.bodyHeight = p.areaHeight - hh - fh - hg - fg;
+    }
+    p.bodyBottom = p.bodyTop + p.bodyHeight;
+    p.footerLeft = 0;
+    p.footerRight = p.areaWidth;
+    p.footerTop = p.bodyBottom + fg;
+    p.footerBottom = p.footerTop + fh;
+}
+
+bool OpenReport(HWND owner, LPCSTR name) {
+    Engine& e = E();
+    if (e.state.open)
+        return false;
+    SetTimeVariables();
+    ApplyReportDefaults();
+    ReportState& s = e.state;
+    s.owner = owner;
+    if (name != nullptr) {
+        CopyText(s.name, name);
+        SetVariable("RPTNAME", VAR_TEXT, s.name);
+    }
+    ClearReportState(s);
+    SetPageVariable();
+    ComputePageAreas();
+    s.currentY = e.page.bodyTop;
+    if (e.options.destination == 1) {
+        e.options.outputKind = 1;
+    } else {
+        // The text and RTF file writers are not part of this program's printing.
+        return false;
+    }
+    s.open = 1;
+    if (!BeginReportOutput()) {
+        CloseReport(owner);
+        return false;
+    }
+    return NewReportPage();
+}
+
+bool CloseReport(HWND) {
+    ReportState& s = E().state;
+    if (!s.open)
+        return false;
+    FlushReportPage();
+    EndReportOutput();
+    FreePageHeader();
+    FreePageFooter();
+    FreePageItems(0);
+    s.currentBlock = nullptr;
+    s.open = 0;
+    return true;
+}
+
+bool PrintTextDocument(HWND window, LPCSTR text, LPCSTR title, int wrap) {
+    if (window == nullptr || text == nullptr)
+        return false;
+    ApplyReportDefaults();
+    SetDestinationPrinter();
+    char caption[80] = "";
+    GetWindowTextChecked(window, caption, sizeof caption);
+    NormalizeBlanks(caption);
+    if (caption[0] == 0)
+        CopyText(caption, "T-Quorvane - Document");
+    char name[61];
+    CopyText(name, caption);
+    if (!OpenReport(window, name))
+        return false;
+    HCURSOR cursor = SetWaitCursor();
+    StartReportSection(1);
+    SetPageHeader(title != nullptr && title[0] != 0 ? title : caption);
+    SetPageFooter("\\t%DATE%\\tPage %PAGE%");
+    ReportParagraph body{};
+    InitParagraph(&body);
+    SetBlockBorders(&body, 31);
+    BeginParagraph(&body);
+    // The body is printed as the user sees it: "%" signs in it are text, not variables.
+    AddReportText(text, RUN_LITERAL | (wrap ? RUN_WRAP : 0), -1);
+    AddReportText("", RUN_BREAK, -1);
+    AddReportText("", RUN_BREAK, -1);
+    EndParagraph();
+    RestoreCursor(cursor);
+    // A cancelled or failed job is no printed document.
+    return CloseReport(window) && !IsReportFailed();
+}
+
+DrawingContext* OpenPrinterJob(HWND window, LPCSTR name) {
+    DrawingContext* ctx = CreatePrinterContext(1);
+    if (ctx == nullptr) {
+        // Said as it is: no printer, or one that would not open; no memory ran out.
+        ShowErrorBox(window, IsPrinterMissing() ? IDS_PRINT_NO_PRINTER : IDS_PRINT_NOT_STARTED);
+        return nullptr;
+    }
+    ctx->window = window;
+    if (!StartPrintJob(window, ctx, name)) {
+        ClosePrinterJob(window, ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+bool ClosePrinterJob(HWND window, DrawingContext* ctx) {
+    if (ctx == nullptr)
+        return false;
+    EndPrintJob(window, ctx);
+    ReleasePrinterContext(ctx);
+    return true;
+}
+
+PageSetup GetPageSetup() {
+    return E().page;
+}
+
+int SetPageSetup(const PageSetup* setup) {
+    if (setup == nullptr)
+        return 0;
+    E().page = *setup;
+    ComputePageAreas();
+    return 1;
+}
+
+int GetTextRowHeight() {
+    return kTextRowHeight;
+}
+int GetTextColumnWidth() {
+    return kTextColumnWidth;
+}
+LPCSTR GetBodyFontFace() {
+    return E().options.bodyFace;
+}
+void SetBodyFontFace(LPCSTR face) {
+    if (face != nullptr)
+        CopyText(E().options.bodyFace, face);
+}
+int GetBodyFontSize() {
+    return E().options.bodySize;
+}
+void SetBodyFontSize(int size) {
+    E().options.bodySize = size;
+}
+LPCSTR GetHeaderFontFace() {
+    return E().options.headerFace;
+}
+void SetHeaderFontFace(LPCSTR face) {
+    if (face != nullptr)
+        CopyText(E().options.headerFace, face);
+}
+int GetHeaderFontSize() {
+    return E().options.headerSize;
+}
+void SetHeaderFontSize(int size) {
+    E().options.headerSize = size;
+}
+LPCSTR GetFooterFontFace() {
+    return E().options.footerFace;
+}
+void SetFooterFontFace(LPCSTR face) {
+    if (face != nullptr)
+        CopyText(E().options.footerFace, face);
+}
+int GetFooterFontSize() {
+    return E().options.footerSize;
+}
+void SetFooterFontSize(int size) {
+    E().options.footerSize = size;
+}
+int GetReportOutputKind() {
+    return E().options.outputKind;
+}
+void SetReportOutputKind(int kind) {
+    E().options.outputKind = kind;
+}
+int GetReportDestination() {
+    return E().options.destination;
+}
+void SetDestinationFile() {
+    E().options.destination = 2;
+}
+void SetDestinationPrinter() {
+    E().options.destination = 1;
+}
+int GetPageCounter() {
+    return E().state.pageCounter;
+}
+void SetPageCounter(int counter) {
+    E().state.pageCounter = counter;
+}
+int GetPrintedPageNumber() {
+    return E().state.pageCounter + E().options.firstPageNumber - 1;
+}
+int GetPageBreakFlag() {
+    return E().options.pageBreak;
+}
+void SetPageBreakFlag(int flag) {
+    E().options.pageBreak = flag;
+}
+int GetWithHeaderFlag() {
+    return E().options.withHeader;
+}
+void SetWithHeaderFlag(int flag) {
+    E().options.withHeader = flag;
+}
+int GetWithFooterFlag() {
+    return E().options.withFooter;
+}
+void SetWithFooterFlag(int flag) {
+    E().options.withFooter = flag;
+}
+int IsReportFailed() {
+    return E().state.failed;
+}
+
+LONG MeasureReportText(LPCSTR text, int length) {
+    if (text == nullptr)
+        return 0;
+    const int count = length < 0 ? static_cast<int>(std::strlen(text)) : length;
+    if (E().options.outputKind == 2)
+        return static_cast<LONG>(kTextColumnWidth) * count;
+    const LONG width = MeasureBodyTextWidth(text, count);
+    return width != 0 ? width : static_cast<LONG>(E().options.bodySize) * count * 14;
+}
+
+LONG TwipsToMm(LONG twips) {
+    return RoundTwips(twips / 56.693);
+}
+
+LONG MmToTwips(LONG mm) {
+    return RoundTwips(mm * 56.693);
+}
+
+bool AddPageItem(const ReportParagraph* block) {
+    if (block == nullptr)
+        return false;
+    E().state.items.push_back(*block);
+    return true;
+}
+
+bool FreePageItems(int) {
+    // Items are copies owning their runs, so the open block's own runs stay whatever the flag.
+    E().state.items.clear();
+    return true;
+}
+
+bool BeginReportOutput() {
+    return E().options.outputKind == 1 ? BeginPrinterOutput() : false;
+}
+
+bool OutputReportPage() {
+    ReportState& s = E().state;
+    const bool ok = E().options.outputKind == 1 && PrintReportPage();
+    if (!ok || IsPrintJobFailed() || IsPrintJobCancelled())
+        s.failed = 1;
+    return ok && !s.failed;
+}
+
+bool EndReportOutput() {
+    return E().options.outputKind == 1 ? EndPrinterOutput() : true;
+}

@@ -1,0 +1,95 @@
+// What the printing tests share: a fresh PDF printer writing into a scratch folder, a fresh
+// report engine, and poppler-utils to read the documents back.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/application.h"
+#include "foundation/font_table.h"
+#include "foundation/three_d_frames.h"
+#include "platform/gdi/pdf_printer.h"
+#include "printing/print_jobs.h"
+#include "printing/printer_rendering.h"
+#include "printing/printer_state.h"
+#include "printing/report_model.h"
+#include "tests/platform/user_test_support.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+
+inline std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+inline std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline int PdfPages(const std::string& path) {
+    const std::string info = Shell("pdfinfo '" + path + "'");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+class PrintTest : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        for (const char* file : {"/WIN.INI", "/TQPDF.INI", "/TQBLV.INI"})
+            std::remove((SettingsDir() + file).c_str());
+        folder = MakeScratchDir();
+        setup.folder = folder;
+        ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
+        ResetPrinterState();
+        ResetPrintJobState();
+        ResetReportState();
+        ResetPrinterOutputState();
+        ASSERT_EQ(InitFontTables(), 1);
+        RegisterFrameClass(nullptr);  // the printer choice frames its output choice
+        ASSERT_EQ(InitPrinterSettings(), 1);
+        ReloadPrinterFontList();
+        main = MakeTop("Main");
+        SetMainWindowAndAccelerators(main, nullptr);
+    }
+    void TearDown() override {
+        SetMainWindowAndAccelerators(nullptr, nullptr);
+        ResetReportState();
+        ResetPrintJobState();
+        ResetPrinterState();
+        FreeFontTables();
+        std::remove((SettingsDir() + "/TQPDF.INI").c_str());
+        UserTest::TearDown();
+    }
+    // Settings of the PDF printer take effect at the next measure.
+    void Remeasure() {
+        ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
+        ResetPrinterState();
+        ASSERT_EQ(InitPrinterSettings(), 1);
+    }
+    std::string OnlyPdf() {
+        const auto names = FilesIn(folder);
+        return names.size() == 1 ? folder + "/" + names[0] : std::string();
+    }
+
+    std::string folder;
+    pdf::PrinterSetup setup;
+    HWND main = nullptr;
+};
+
+}  // namespace tq::test
