@@ -24,6 +24,53 @@ constexpr std::int16_t kTextBlob = 1;
 constexpr LONG kNoModel = 0;  // project texts belong to no model
 constexpr std::int16_t kAdministratorLevel = 3;
 
+// The row the projects cursor fetches into.
+struct ProjectRow {
+    std::int32_t id = 0, owner = 0, description = 0, annotation = 0;
+    char code[31] = {}, name[31] = {}, label[81] = {};
+    DbTimestamp created{}, modified{};
+};
+struct ProjectsState {
+    ProjectRow row;
+};
+ProjectsState g_state;
+
+bool BindProjectRow(DbCursor c, ProjectRow* row) {
+    return BindColumnLong(c, 1, &row->id) && BindColumnString(c, 2, row->code, sizeof row->code) &&
+           BindColumnString(c, 3, row->name, sizeof row->name) &&
+           BindColumnString(c, 4, row->label, sizeof row->label) &&
+           BindColumnTimestamp(c, 5, &row->created) && BindColumnLong(c, 6, &row->owner) &&
+           BindColumnTimestamp(c, 7, &row->modified) && BindColumnLong(c, 8, &row->description) &&
+           BindColumnLong(c, 9, &row->annotation);
+}
+
+void FreeTexts(ProjectRecord* project) {
+    for (HGLOBAL* text : {&project->description, &project->annotation}) {
+        if (*text != nullptr) {
+            GlobalFree(*text);
+            *text = nullptr;
+        }
+    }
+}
+
+void CopyRow(ProjectRow* row, ProjectRecord* project) {
+    project->id = row->id;
+    CopyStringN(project->code, row->code, 30);
+    CopyStringN(project->name, row->name, 30);
+    CopyStringN(project->label, row->label, 80);
+    project->creationDate = DbTimestampToTime(&row->created);
+    project->modificationDate = DbTimestampToTime(&row->modified);
+}
+
+void ReadTexts(HWND hwnd, const ProjectRow& row, ProjectRecord* project) {
+    if (row.description != 0) {
+        project->description = ReadBlobText(hwnd, kTextBlob, row.description);
+    }
+    if (row.annotation != 0) {
+        project->annotation = ReadBlobText(hwnd, kTextBlob, row.annotation);
+    }
+}
+
 bool HasText(HGLOBAL text) {
     if (text == nullptr) {
         return false;
@@ -192,6 +239,67 @@ int ReadProjectSummary(HWND hwnd, LONG projectId, char* name, char* code, LONG* 
     return 1;
 }
 
+int ReadProject(HWND hwnd, LONG projectId, ProjectRecord* project, int withTexts) {
+    if (project == nullptr) {
+        return 0;
+    }
+    FreeTexts(project);
+    Statement read(hwnd, IDS_SQL_PROJ_READ);
+    std::int32_t id = projectId;
+    ProjectRow row;
+    DbCursor c = read.get();
+    if (!(read && BindParamLong(c, 1, &id) && ExecuteCursor(hwnd, c) && BindProjectRow(c, &row) &&
+          FetchCursor(hwnd, c))) {
+        return 0;
+    }
+    CopyRow(&row, project);
+    if (withTexts) {
+        ReadTexts(hwnd, row, project);
+    }
+    UserName(hwnd, row.owner, project->owner);
+    return 1;
+}
+
+DbCursor OpenProjectsCursor(HWND hwnd) {
+    DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_PROJ_LIST);
+    g_state.row = ProjectRow{};
+    if (c != 0 && ExecuteCursor(hwnd, c) && BindProjectRow(c, &g_state.row)) {
+        return c;
+    }
+    if (c != 0) {
+        CloseCursor(c);
+    }
+    return 0;
+}
+
+int FetchProject(HWND hwnd, DbCursor cursor, ProjectRecord* project, int withTexts) {
+    if (cursor == 0 || project == nullptr) {
+        return 0;
+    }
+    FreeTexts(project);
+    if (!FetchCursor(hwnd, cursor)) {
+        project->id = project->fileNumber = 0;
+        project->code[0] = project->name[0] = '\0';
+        CloseCursor(cursor);
+        return 0;
+    }
+    CopyRow(&g_state.row, project);
+    project->fileNumber = project->id;
+    if (!UserName(hwnd, g_state.row.owner, project->owner)) {
+        project->owner[0] = '\0';
+    }
+    if (withTexts) {
+        ReadTexts(hwnd, g_state.row, project);
+    }
+    return 1;
+}
+
+void CloseProjectsCursor(HWND, DbCursor cursor) {
+    if (cursor != 0) {
+        CloseCursor(cursor);
+    }
+}
+
 int InsertProject(HWND hwnd, ProjectRecord* project) {
     const UserRecord* user = GetActingDictionaryUser();
     if (project == nullptr || user == nullptr) {
@@ -356,3 +464,11 @@ int MatchProjectForConsolidation(HWND hwnd, RunContext* run, ProjectRecord* proj
     }
     return 1;
 }
+
+namespace tq {
+
+void ResetProjectsState() {
+    g_state = ProjectsState{};
+}
+
+}  // namespace tq

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "dictionary_db/cursor.h"
 #include "foundation/date_time.h"
 #include "foundation/object_header.h"
 #include "platform/win_types.h"
@@ -29,6 +30,17 @@ int FindProjectByName(HWND hwnd, const char* name, LONG* id, char* code, LONG* o
 // 1 when the row was read; at least one of name and code is required.
 int ReadProjectSummary(HWND hwnd, LONG projectId, char* name, char* code, LONG* ownerId);
 
+// 1 when the row was read. The record's texts are replaced: freed, then read when asked
+// for; the owner's name is left as it was when that user cannot be read.
+int ReadProject(HWND hwnd, LONG projectId, ProjectRecord* project, int withTexts);
+
+// Every project by name. One row buffer serves the cursor, so one list is read at a time.
+DbCursor OpenProjectsCursor(HWND hwnd);
+// 1 for a row; at the end the record's numbers and names are cleared and the cursor is
+// closed here.
+int FetchProject(HWND hwnd, DbCursor cursor, ProjectRecord* project, int withTexts);
+void CloseProjectsCursor(HWND hwnd, DbCursor cursor);
+
 // The acting dictionary user becomes the owner of a new project.
 int InsertProject(HWND hwnd, ProjectRecord* project);
 int UpdateProject(HWND hwnd, ProjectRecord* project);
@@ -40,3 +52,9 @@ int DeleteProject(HWND hwnd, LONG projectId);
 // reconcile a changed name or code, or creating it (every object of the run is then new).
 // 1 to go on, 0 to stop the run.
 int MatchProjectForConsolidation(HWND hwnd, RunContext* run, ProjectRecord* project);
+
+namespace tq {
+
+void ResetProjectsState();
+
+}  // namespace tq

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dictionary_db/long_texts.h"
 #include "dictionary_db/password_encoding.h"
@@ -123,6 +124,64 @@ TEST_P(ProjectsTest, WrittenProjectsAreFoundReadAndDeleted) {
     EXPECT_EQ(DeleteProject(nullptr, p.id), 0);
     EXPECT_EQ(DeleteProject(nullptr, 0), 0);
     EXPECT_EQ(UpdateProject(nullptr, &p), 0);
+}
+
+std::string TextOf(HGLOBAL text) {
+    if (text == nullptr) {
+        return "<none>";
+    }
+    std::string s(static_cast<const char*>(GlobalLock(text)));
+    GlobalUnlock(text);
+    return s;
+}
+
+TEST_P(ProjectsTest, ProjectsAreListedByNameAndReadWholeWithTheirOwner) {
+    ProjectRecord b = Project("Billing", "BIL");
+    CopyStringN(b.label, "All the bills", 80);
+    b.annotation = MakeText("Kept for ten years.");
+    ASSERT_EQ(InsertProject(nullptr, &b), 1);
+    ProjectRecord a = Project("Accounts", "ACC");
+    ASSERT_EQ(InsertProject(nullptr, &a), 1);
+    ASSERT_EQ(SetProjectOwner(nullptr, a.id, writerId), 1);
+    ProjectRecord c = Project("Catalogue", "CAT");
+    ASSERT_EQ(InsertProject(nullptr, &c), 1);
+    ASSERT_TRUE(
+        ExecuteSqlText(nullptr, ("UPDATE PROJ SET CUSR=999 WHERE PROJ=" + std::to_string(c.id)).c_str()));
+
+    struct Listed {
+        std::string name, code, owner, annotation;
+        bool numbered;
+    };
+    std::vector<Listed> listed;
+    DbCursor list = OpenProjectsCursor(nullptr);
+    ASSERT_NE(list, 0);
+    ProjectRecord row{};
+    while (FetchProject(nullptr, list, &row, 1)) {
+        listed.push_back({row.name, row.code, row.owner, TextOf(row.annotation),
+                          row.fileNumber == row.id && row.id != 0 && row.creationDate != 0});
+    }
+    EXPECT_EQ(row.id, 0);
+    EXPECT_STREQ(row.name, "");
+    EXPECT_EQ(row.annotation, nullptr);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].name + " " + listed[0].owner, "Accounts WRITER");
+    EXPECT_EQ(listed[1].name + " " + listed[1].owner + " " + listed[1].annotation,
+              "Billing ADMIN Kept for ten years.");
+    EXPECT_EQ(listed[2].name + " " + listed[2].owner, "Catalogue ");  // no such user
+    for (const Listed& l : listed)
+        EXPECT_TRUE(l.numbered) << l.name;
+
+    ProjectRecord read{};
+    CopyStringN(read.owner, "before", 30);
+    ASSERT_EQ(ReadProject(nullptr, b.id, &read, 1), 1);
+    EXPECT_EQ(std::string(read.name) + "/" + read.code + "/" + read.label + "/" + read.owner,
+              "Billing/BIL/All the bills/ADMIN");
+    EXPECT_EQ(TextOf(read.annotation), "Kept for ten years.");
+    EXPECT_EQ(read.description, nullptr);
+    ASSERT_EQ(ReadProject(nullptr, b.id, &read, 0), 1);
+    EXPECT_EQ(read.annotation, nullptr);
+    EXPECT_EQ(ReadProject(nullptr, b.id + 100, &read, 0), 0);
+    GlobalFree(b.annotation);
 }
 
 enum class Owner { Admin, Writer, Nobody };
