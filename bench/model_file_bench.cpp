@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,9 +59,17 @@ void ResetPeak() {
 
 struct Result {
     double seconds = 0;
-    long peakKb = 0;  // above what the process held before
+    double cpuSeconds = 0;  // user and system: what the work cost, whatever else the machine ran
+    long peakKb = 0;        // above what the process held before
     int ok = 0;
 };
+
+double CpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Runs `work` in a child process; the child reports its time and peak through a pipe.
 template <typename Work>
@@ -74,9 +83,11 @@ Result InChild(Work work) {
         ResetPeak();
         const long before = StatusKb("VmRSS:");
         auto start = Clock::now();
+        const double cpuStart = CpuSeconds();
         Result r;
         r.ok = work();
         r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        r.cpuSeconds = CpuSeconds() - cpuStart;
         r.peakKb = StatusKb("VmHWM:") - before;
         ssize_t written = ::write(fds[1], &r, sizeof r);
         ::_exit(written == sizeof r ? 0 : 1);
@@ -101,6 +112,8 @@ Result Best(Work work, int runs) {
             return r;
         if (i == 0 || r.seconds < best.seconds)
             best.seconds = r.seconds;
+        if (i == 0 || r.cpuSeconds < best.cpuSeconds)
+            best.cpuSeconds = r.cpuSeconds;
         if (r.peakKb > best.peakKb)
             best.peakKb = r.peakKb;
         best.ok = 1;
@@ -229,14 +242,14 @@ void Measure(int megabytes) {
     }
     const bool same = SameBytes(path, copy);
     std::printf(
-        "%6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines, %5.2fx above the floor of "
-        "touching "
-        "its memory (%.3f s) | peak %7.1f MB = %4.2fx file | copy %7.3f s | write %7.3f s = %5.2fx copy | "
-        "%s\n",
+        "%6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines (cpu %5.2fx), %5.2fx above the "
+        "floor of touching its memory (%.3f s) | peak %7.1f MB = %4.2fx file | copy %7.3f s | write %7.3f s "
+        "= "
+        "%5.2fx copy | %s\n",
         size / 1e6, objects, lines.seconds, read.seconds, read.seconds / lines.seconds,
-        (read.seconds - touched.seconds) / lines.seconds, touched.seconds, read.peakKb / 1e3,
-        read.peakKb * 1e3 / static_cast<double>(size), copied.seconds, best_write,
-        best_write / copied.seconds, read.ok && same ? "written byte for byte" : "FAILED");
+        read.cpuSeconds / std::max(lines.cpuSeconds, 1e-3), (read.seconds - touched.seconds) / lines.seconds,
+        touched.seconds, read.peakKb / 1e3, read.peakKb * 1e3 / static_cast<double>(size), copied.seconds,
+        best_write, best_write / copied.seconds, read.ok && same ? "written byte for byte" : "FAILED");
     std::remove(path.c_str());
     std::remove(copy.c_str());
 }

@@ -2,6 +2,7 @@
 
 #include "dictionary_db/admin_password_dialog.h"
 #include "dictionary_db/dialog_fields.h"
+#include "dictionary_db/dictionary_upgrade.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/modal_dialogs.h"
@@ -85,6 +86,7 @@ BOOL RunInstallDictionaryDialog(HWND hwnd) {
 void UseDictionaryDialogs() {
     SetInstallDialogRunner(RunInstallDictionaryDialog);
     SetAdminPasswordPrompt(AskAdminPassword);
+    UseDictionaryUpgrade();
 }
 
 }  // namespace tq

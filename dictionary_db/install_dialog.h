@@ -13,7 +13,8 @@ namespace tq {
 BOOL RunInstallDictionaryDialog(HWND hwnd);
 
 // Makes the database layer ask through the program's dialogs: the installation dialog for
-// RunInstallDialog and the ADMIN password dialog for the administrator repair.
+// RunInstallDialog and the ADMIN password dialog for the administrator repair; the login
+// then also offers the upgrade of an older dictionary.
 void UseDictionaryDialogs();
 
 }  // namespace tq

@@ -410,6 +410,10 @@ AdminPasswordPrompt SetAdminPasswordPrompt(AdminPasswordPrompt prompt) {
     return previous;
 }
 
+bool PromptAdminPassword(HWND hwnd, std::string& password) {
+    return g_state.prompt != nullptr && g_state.prompt(hwnd, password);
+}
+
 DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader) {
     DictionaryUpgrader previous = g_state.upgrader;
     g_state.upgrader = upgrader;

@@ -36,6 +36,8 @@ namespace tq {
 // the shell, or a test's answer); false when cancelled.
 using AdminPasswordPrompt = bool (*)(HWND hwnd, std::string& password);
 AdminPasswordPrompt SetAdminPasswordPrompt(AdminPasswordPrompt prompt);
+// Asks the installed prompt; false when none is installed or it was cancelled.
+bool PromptAdminPassword(HWND hwnd, std::string& password);
 // Runs the upgrade of an older dictionary; without one the login refuses older dictionaries.
 using DictionaryUpgrader = BOOL (*)(HWND hwnd);
 DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader);

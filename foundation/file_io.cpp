@@ -52,7 +52,7 @@ struct FileStream {
     // starts without asking the C stream (which asks the kernel) every time; -1 when a
     // failed write left it unknown.
     long position = 0;
-    tq::StreamNote note{-1, 0, 0};
+    tq::StreamNote note{-1, 0, 0, {}};
     tq::FileReplacement replacement;
 };
 

@@ -14,6 +14,8 @@
 // file keeps its permissions; a new one is private to its user.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 namespace tq {
@@ -122,6 +124,7 @@ struct StreamNote {
     long position;
     int state;
     int flags;
+    std::string shape;  // the reader's own: the layout of what it stands in
 };
 StreamNote* GetStreamNote(FileStream* stream);
 // Closes a stream whose writing was given up: a file being replaced keeps its old content.

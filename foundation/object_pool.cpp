@@ -1,16 +1,15 @@
 #include "foundation/object_pool.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <new>
-#include <vector>
 
 #include "foundation/application_closing.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
+#include "platform/kernel/word_map.h"
 
 struct tq::OpenPoolBlocks {
     std::map<std::uint64_t, PoolBlock*> bySequence;
@@ -66,86 +65,9 @@ LONG SlotOfAddress(const PoolBlock* block, const void* address) {
 
 // Every page of every live block's slots, so that the live-object test of an address, which
 // each load-map lookup makes, costs a probe or two however many blocks there are. A block's
-// slots begin on a page and share none of their pages with anything else. Open addressing
-// over a power-of-two table kept at most half full; page 0 never holds a block, so it marks
-// an empty slot.
-class PageTable {
-public:
-    PoolBlock* Find(std::uintptr_t page) const {
-        if (slots_.empty())
-            return nullptr;
-        for (std::size_t i = Home(page);; i = Next(i)) {
-            if (slots_[i].page == page)
-                return slots_[i].block;
-            if (slots_[i].page == 0)
-                return nullptr;
-        }
-    }
-
-    void Put(std::uintptr_t page, PoolBlock* block) {
-        if ((count_ + 1) * 2 > slots_.size())
-            Grow();
-        std::size_t i = Home(page);
-        while (slots_[i].page != 0 && slots_[i].page != page)
-            i = Next(i);
-        if (slots_[i].page == 0)
-            ++count_;
-        slots_[i] = Slot{page, block};
-    }
-
-    // Shifts the entries after it back, so that no probe ever stops early at a hole.
-    void Erase(std::uintptr_t page) {
-        if (slots_.empty())
-            return;
-        std::size_t hole = Home(page);
-        while (slots_[hole].page != page) {
-            if (slots_[hole].page == 0)
-                return;
-            hole = Next(hole);
-        }
-        for (std::size_t j = Next(hole); slots_[j].page != 0; j = Next(j)) {
-            const std::size_t home = Home(slots_[j].page);
-            // The entry may fill the hole when its home does not lie in (hole, j].
-            const bool between = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
-            if (!between) {
-                slots_[hole] = slots_[j];
-                hole = j;
-            }
-        }
-        slots_[hole] = Slot{};
-        --count_;
-    }
-
-private:
-    struct Slot {
-        std::uintptr_t page = 0;
-        PoolBlock* block = nullptr;
-    };
-
-    std::size_t Home(std::uintptr_t page) const {
-        // Fibonacci hashing spreads a block's run of neighbouring pages over the table.
-        return static_cast<std::size_t>((page * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
-    std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
-
-    void Grow() {
-        std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 64));
-        old.swap(slots_);
-        shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
-        count_ = 0;
-        for (const Slot& s : old) {
-            if (s.page != 0)
-                Put(s.page, s.block);
-        }
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
-    unsigned shift_ = 64;
-};
-
-PageTable& BlocksByPage() {
-    static auto* pages = new PageTable();
+// slots begin on a page and share none of their pages with anything else.
+tq::kernel::WordMap& BlocksByPage() {
+    static auto* pages = new tq::kernel::WordMap();
     return *pages;
 }
 
@@ -160,7 +82,7 @@ SIZE_T StorageBytes(const PoolBlock* block) {
 
 // The block whose slots hold `address`, or null.
 PoolBlock* BlockOfAddress(const void* address) {
-    return BlocksByPage().Find(PageOf(address));
+    return reinterpret_cast<PoolBlock*>(BlocksByPage().Find(PageOf(address)));
 }
 
 // Zero-filled slots on pages of their own; the out-of-memory box when they cannot be had.
@@ -186,7 +108,7 @@ void RegisterBlockPages(PoolBlock* block, bool add) {
     const std::uintptr_t first = PageOf(block->slots.storage);
     for (std::uintptr_t page = first, end = first + StorageBytes(block) / kPage; page < end; ++page) {
         if (add) {
-            pages.Put(page, block);
+            pages.Put(page, reinterpret_cast<std::uintptr_t>(block));
         } else {
             pages.Erase(page);
         }

@@ -413,6 +413,38 @@ std::string MarkerName(const char* line, const char* marker) {
     return name;
 }
 
+// The kind a column line gives after the column's name, trimmed and in upper case.
+std::string ColumnKind(std::string_view line) {
+    const std::size_t blank = line.find(' ');
+    std::string kind(blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank + 1)));
+    UpperCaseFolded(kind.data());
+    return kind.c_str();
+}
+
+// How a row's value lies in the file, as the row reader takes it: on one line, or on lines that
+// go on while they end in "" (long texts, bitmaps, pictures, binary blocks). A table's row
+// layout is one of these per file column.
+constexpr char kOneLine = '1';
+constexpr char kLines = 'L';
+
+char ValueShape(int type) {
+    return IsLongTextType(type) || IsBinaryType(type) ? kLines : kOneLine;
+}
+
+// Passes over one value of a row the way the row reader reads it, so that no line of a long
+// text is ever taken for a marker; false when the value's place holds the table's end, which
+// the reader sees on a one-line value and where a row begins.
+bool PassOverValue(FileStream* stream, char shape, bool rowStart) {
+    char line[kLineChars];
+    tq::LineEnd end{};
+    tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
+    if ((shape == kOneLine || rowStart) && IsMarker(line, kEndTable))
+        return false;
+    while (shape == kLines && end.marks > 0 && !tq::IsStreamAtEnd(stream))
+        tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
+    return true;
+}
+
 // Where a scan for the next table stands, noted with the stream between calls.
 enum ScanState : int { kScanUnknown = 0, kScanOutside, kScanColumns, kScanData };
 
@@ -566,17 +598,41 @@ int NextTableName(FileStream* stream, char* name) {
     name[0] = '\0';
     char line[kLineChars];
     ScanState state = ScanStateHere(stream);
+    // The row layout of the table whose data is passed over, where the scan knows it: from the
+    // reader that stopped between its rows, or from the column list just passed. Its rows are
+    // then followed value by value; without it any end marker ends the table.
+    const tq::StreamNote* note = tq::GetStreamNote(stream);
+    std::string layout = state == kScanData && note ? note->shape : std::string();
+    std::string columns;
+    std::size_t value = 0;
     while (!tq::IsStreamAtEnd(stream)) {
+        if (state == kScanData && !layout.empty()) {
+            if (PassOverValue(stream, layout[value], value == 0)) {
+                value = (value + 1) % layout.size();
+            } else {
+                state = kScanOutside;
+                layout.clear();
+            }
+            continue;
+        }
         const long position = GetStreamPosition(stream);
-        ReadLine(stream, line, 0);
+        const int length = ReadLine(stream, line, 0);
         if (IsMarker(line, kEndTable)) {
             state = kScanOutside;
             continue;
         }
         if (IsMarker(line, kBeginData)) {
             // Outside any table the line is out of place and changes nothing.
+            if (state == kScanColumns && columns.size() <= static_cast<std::size_t>(tq::kMaxFileColumns)) {
+                layout = columns;
+                value = 0;
+            }
             if (state != kScanOutside)
                 state = kScanData;
+            continue;
+        }
+        if (state == kScanColumns && length > 0 && !IsMarker(line, kBeginTable)) {
+            columns += ValueShape(ColumnFromKind("", ColumnKind(std::string_view(line, length))).type);
             continue;
         }
         if (!IsMarker(line, kBeginTable) || state == kScanData)
@@ -648,12 +704,9 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
         if (static_cast<int>(lines.size()) >= tq::kMaxFileColumns)
             return 0;
         std::string_view text(line, static_cast<std::size_t>(n));
-        std::size_t blank = text.find(' ');
         FileColumn c;
-        c.name = std::string(text.substr(0, blank));
-        std::string kind(blank == std::string_view::npos ? std::string_view() : Trim(text.substr(blank + 1)));
-        UpperCaseFolded(kind.data());
-        c.kind = kind.c_str();
+        c.name = std::string(text.substr(0, text.find(' ')));
+        c.kind = ColumnKind(text);
         lines.push_back(std::move(c));
     }
 
@@ -691,6 +744,20 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
             return 0;
     }
     table->fileColumnCount = static_cast<DWORD>(count);
+    // The layout the rows are read with, for a scan that passes over the rest of them.
+    if (tq::StreamNote* note = tq::GetStreamNote(stream)) {
+        note->shape.clear();
+        for (int p = 1; p <= count; ++p) {
+            int type = CELL_TEXT;
+            for (int i = 0; i < CountTableColumns(table); ++i) {
+                if (GetTableColumn(table, i)->controlId == p) {
+                    type = GetTableColumn(table, i)->type;
+                    break;
+                }
+            }
+            note->shape += ValueShape(type);
+        }
+    }
     NoteScan(stream, kScanData);
     return count;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a command with the private database servers the tests need:
+# Runs a command with the private servers the tests need:
 #   tools/test-services.sh <command> [args...]
 # Starts a throw-away PostgreSQL server on 127.0.0.1 (password authentication over TCP),
 # exports TQ_PG_HOST, TQ_PG_PORT, TQ_PG_USER and TQ_PG_PASSWORD for the tests, runs the
@@ -9,6 +9,10 @@
 # TQ_PG_BIN names the folder of initdb and pg_ctl (default: the newest under
 # /usr/lib/postgresql). A server given from outside (TQ_PG_HOST and TQ_PG_PORT) is used as
 # it is; one of the two without the other is an error.
+# It also starts a private X server (Xvfb: a free display number, no TCP, 24-bit depth) and
+# exports its name as TQ_TEST_DISPLAY for the display tests; DISPLAY itself is removed, so
+# no other test ever reaches a developer's screen. Without Xvfb the display tests skip, and
+# under CI that is a failure too. TQ_XVFB_BIN names the X server program (default: Xvfb).
 set -uo pipefail
 
 if (($# == 0)); then
@@ -23,13 +27,15 @@ is_ci() {
   esac
 }
 
+PG_GIVEN=""
 if [ -n "${TQ_PG_HOST:-}" ] || [ -n "${TQ_PG_PORT:-}" ]; then
   if [ -z "${TQ_PG_HOST:-}" ] || [ -z "${TQ_PG_PORT:-}" ]; then
     echo "test-services: TQ_PG_HOST and TQ_PG_PORT are given together or not at all" >&2
     exit 2
   fi
-  exec "$@"
+  PG_GIVEN=1
 fi
+unset DISPLAY TQ_TEST_DISPLAY
 
 pg_unavailable() {
   echo "test-services: PostgreSQL not started ($1); PostgreSQL tests will be skipped" >&2
@@ -50,8 +56,14 @@ done
 PGROOT=""
 RUNAS=()
 OWNER=""
+XVFB_PID=""
+XVFB_DIR=""
 
 cleanup() {
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  fi
+  [ -z "$XVFB_DIR" ] || rm -rf "$XVFB_DIR"
   if [ -n "$PGROOT" ] && [ -d "$PGROOT" ]; then
     if [ -f "$PGROOT/data/postmaster.pid" ]; then
       "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$PGROOT/data" -m immediate -w stop >/dev/null 2>&1 || true
@@ -126,7 +138,36 @@ start_postgres() {
   return 1
 }
 
-start_postgres || true
+xvfb_unavailable() {
+  echo "test-services: Xvfb not started ($1); display tests will be skipped" >&2
+  if is_ci; then
+    echo "test-services: CI requires Xvfb" >&2
+    exit 1
+  fi
+}
+
+# Xvfb picks a free display number itself and writes it to the descriptor it is given.
+start_xvfb() {
+  local xvfb=${TQ_XVFB_BIN:-Xvfb}
+  command -v "$xvfb" >/dev/null 2>&1 || { xvfb_unavailable "no $xvfb (package xvfb)"; return 1; }
+  XVFB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tqxvfb.XXXXXX") || { xvfb_unavailable "no temporary folder"; return 1; }
+  local fifo="$XVFB_DIR/displayfd" number=""
+  mkfifo "$fifo" || { xvfb_unavailable "no pipe for the display number"; return 1; }
+  "$xvfb" -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 -noreset 3>"$fifo" >"$XVFB_DIR/log" 2>&1 &
+  XVFB_PID=$!
+  read -r -t 20 number <"$fifo" || true
+  if [ -z "$number" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    tail -3 "$XVFB_DIR/log" 2>/dev/null | sed 's/^/  Xvfb: /' >&2
+    XVFB_PID=""
+    xvfb_unavailable "the server did not start"
+    return 1
+  fi
+  export TQ_TEST_DISPLAY=":$number"
+  echo "test-services: Xvfb on display :$number" >&2
+}
+
+[ -n "$PG_GIVEN" ] || start_postgres || true
+start_xvfb || true
 
 "$@"
 exit $?

@@ -36,6 +36,7 @@ bool IsKnownKind(unsigned kind) {
         case HandleKind::Accelerator:
         case HandleKind::Cursor:
         case HandleKind::Hook:
+        case HandleKind::RemoteWindow:
         case HandleKind::GdiObject:
         case HandleKind::Dc:
         case HandleKind::MetaDc:

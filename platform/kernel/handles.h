@@ -31,6 +31,7 @@ enum class HandleKind : std::uint8_t {
     Accelerator = 3,
     Cursor = 4,  // cursors and icons
     Hook = 5,
+    RemoteWindow = 6,  // a top-level window of another process of ours
     // Wide: values from 2^32.
     GdiObject = 8,
     Dc = 9,

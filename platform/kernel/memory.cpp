@@ -1,17 +1,38 @@
 // Global memory blocks and private heaps over the C allocator. Every live block and heap is
 // kept in a registry so that a stale or foreign handle is answered with a failure instead of
 // being dereferenced, as the callers' live-block tests expect.
+//
+// Most moveable blocks are a text or a record of a few hundred bytes, made by the thousand when
+// a model file is read, so a small block costs no call of the C allocator: its bytes are cut
+// from large slabs in classes of 16 bytes and go back to their class when freed, its record
+// (with the count the handle space keeps) comes from a list of spare records, and its address
+// is registered in a flat table.
 #include "platform/kernel/memory.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/kernel/handles.h"
+#include "platform/kernel/word_map.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TQ_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define TQ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define TQ_POISON(p, n) ((void)(p), (void)(n))
+#define TQ_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace {
 
@@ -20,6 +41,7 @@ struct GlobalBlock {
     SIZE_T size = 0;
     UINT flags = 0;
     int locks = 0;
+    SIZE_T room = 0;  // the bytes of a small chunk holding the data; 0: the C allocator's
 };
 
 struct Heap {
@@ -51,9 +73,12 @@ std::unordered_map<HGLOBAL, std::shared_ptr<GlobalBlock>>& FixedBlocks() {
     return *map;
 }
 // Data pointer -> handle, for GlobalHandle.
-std::unordered_map<const void*, HGLOBAL>& Pointers() {
-    static auto* map = new std::unordered_map<const void*, HGLOBAL>();
+tq::kernel::WordMap& Pointers() {
+    static auto* map = new tq::kernel::WordMap();
     return *map;
+}
+tq::kernel::WordMap::Word Word(const void* p) {
+    return reinterpret_cast<tq::kernel::WordMap::Word>(p);
 }
 constexpr tq::kernel::HandleTable<Heap> kHeaps(tq::kernel::HandleKind::Heap);
 
@@ -77,6 +102,150 @@ void* RawRealloc(void* data, SIZE_T oldSize, SIZE_T newSize) {
     if (p && newSize > oldSize)
         std::memset(static_cast<char*>(p) + oldSize, 0, newSize - oldSize);
     return p;
+}
+
+// The small chunks: slabs cut in classes of kGrain bytes, each freed chunk kept for its class.
+// Slabs are never given back; what a model held is there for the next one. Only used under
+// the registry's lock.
+constexpr SIZE_T kGrain = 16;
+constexpr SIZE_T kSmallMax = 1024;
+constexpr SIZE_T kSlabBytes = 2 * 1024 * 1024;
+
+class SmallChunks {
+public:
+    // A chunk of at least `bytes` bytes, the first `bytes` of them zero; null when memory ran out.
+    void* Take(SIZE_T bytes, SIZE_T* room) {
+        const SIZE_T cls = (std::max<SIZE_T>(bytes, 1) + kGrain - 1) / kGrain;
+        *room = cls * kGrain;
+        char* chunk;
+        if (!spare_[cls].empty()) {
+            chunk = spare_[cls].back();
+            spare_[cls].pop_back();
+        } else {
+            if (left_ < *room && !NewSlab())
+                return nullptr;
+            chunk = next_;
+            next_ += *room;
+            left_ -= *room;
+        }
+        Expose(chunk, bytes, *room);
+        std::memset(chunk, 0, bytes);
+        return chunk;
+    }
+
+    void Give(void* chunk, SIZE_T room) {
+        TQ_POISON(chunk, room);
+        try {
+            spare_[room / kGrain].push_back(static_cast<char*>(chunk));
+        } catch (const std::bad_alloc&) {
+            // Lost to this run rather than freed twice.
+        }
+    }
+
+    // Only the first `bytes` of a chunk may be touched, as with any allocation of that size.
+    static void Expose(void* chunk, SIZE_T bytes, SIZE_T room) {
+        TQ_UNPOISON(chunk, bytes);
+        TQ_POISON(static_cast<char*>(chunk) + bytes, room - bytes);
+    }
+
+private:
+    bool NewSlab() {
+        // What is left of the old slab is kept as spare chunks of the smallest class.
+        for (; left_ >= kGrain; left_ -= kGrain, next_ += kGrain)
+            Give(next_, kGrain);
+        next_ = static_cast<char*>(std::aligned_alloc(kSlabBytes, kSlabBytes));
+        left_ = next_ ? kSlabBytes : 0;
+        if (!next_)
+            return false;
+        // A slab is filled by thousands of blocks in a row: one large page costs the system one
+        // fault where small pages cost hundreds, which on a virtual machine is most of a read.
+        ::madvise(next_, kSlabBytes, MADV_HUGEPAGE);
+        TQ_POISON(next_, kSlabBytes);
+        return true;
+    }
+
+    std::array<std::vector<char*>, kSmallMax / kGrain + 1> spare_;
+    char* next_ = nullptr;
+    SIZE_T left_ = 0;
+};
+
+SmallChunks& Chunks() {
+    static auto* chunks = new SmallChunks();
+    return *chunks;
+}
+
+// A block's bytes, zero-filled: a small chunk or the C allocator's.
+void* DataAlloc(SIZE_T bytes, SIZE_T* room) {
+    if (bytes <= kSmallMax)
+        return Chunks().Take(bytes, room);
+    *room = 0;
+    return RawAlloc(bytes);
+}
+
+void DataFree(void* data, SIZE_T room) {
+    if (room) {
+        Chunks().Give(data, room);
+    } else {
+        std::free(data);
+    }
+}
+
+// New bytes beyond the old size are zero; a small chunk stays where it is while the size fits.
+void* DataRealloc(void* data, SIZE_T* room, SIZE_T oldSize, SIZE_T newSize) {
+    if (*room == 0)
+        return RawRealloc(data, oldSize, newSize);
+    if (newSize <= *room) {
+        SmallChunks::Expose(data, newSize, *room);
+        if (newSize > oldSize)
+            std::memset(static_cast<char*>(data) + oldSize, 0, newSize - oldSize);
+        return data;
+    }
+    SIZE_T newRoom = 0;
+    void* p = DataAlloc(newSize, &newRoom);
+    if (!p)
+        return nullptr;
+    std::memcpy(p, data, oldSize);
+    DataFree(data, *room);
+    *room = newRoom;
+    return p;
+}
+
+// Block records, with the shared count that the handle space keeps beside each, come from the
+// small chunks as well. Only used under the registry's lock, which every owner of a record
+// holds when it lets go.
+template <class T>
+struct RecordAllocator {
+    using value_type = T;
+    static_assert(sizeof(T) <= kSmallMax);
+    RecordAllocator() = default;
+    template <class U>
+    RecordAllocator(const RecordAllocator<U>&) {}  // NOLINT: rebinding, as allocators do
+
+    T* allocate(std::size_t n) {
+        if (n != 1)
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        SIZE_T room = 0;
+        void* p = Chunks().Take(sizeof(T), &room);
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n != 1) {
+            ::operator delete(p);
+            return;
+        }
+        Chunks().Give(p, (sizeof(T) + kGrain - 1) / kGrain * kGrain);
+    }
+    template <class U>
+    bool operator==(const RecordAllocator<U>&) const {
+        return true;
+    }
+};
+
+std::shared_ptr<GlobalBlock> NewBlockRecord(SIZE_T size, UINT flags) {
+    return std::allocate_shared<GlobalBlock>(RecordAllocator<GlobalBlock>(),
+                                             GlobalBlock{nullptr, size, flags, 0, 0});
 }
 
 GlobalBlock* FindBlock(HGLOBAL mem) {
@@ -110,10 +279,21 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     std::lock_guard lock(RegistryMutex());
     if (ShouldFail())
         return nullptr;
-    auto owned = std::make_shared<GlobalBlock>(GlobalBlock{nullptr, bytes, flags & ~GMEM_MODIFY, 0});
+    std::shared_ptr<GlobalBlock> owned;
+    try {
+        owned = NewBlockRecord(bytes, flags & ~GMEM_MODIFY);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     GlobalBlock* block = owned.get();
     const bool moveable = (flags & GMEM_MOVEABLE) != 0;
-    if (!(moveable && bytes == 0)) {  // a moveable block of 0 bytes starts discarded
+    if (moveable && bytes != 0) {  // a moveable block of 0 bytes starts discarded
+        block->data = DataAlloc(bytes, &block->room);
+        if (!block->data)
+            return nullptr;
+    } else if (!moveable) {
+        // A fixed block's address is its handle, which must never look like a moveable
+        // block's: it comes from the C allocator.
         block->data = RawAlloc(bytes);
         if (!block->data)
             return nullptr;
@@ -121,9 +301,11 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     HGLOBAL handle;
     if (moveable) {
         void* data = block->data;
+        const SIZE_T room = block->room;
         handle = reinterpret_cast<HGLOBAL>(kMoveable.Add(std::move(owned)));
         if (!handle) {
-            std::free(data);
+            if (data)
+                DataFree(data, room);
             return nullptr;
         }
     } else {
@@ -131,7 +313,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
         FixedBlocks()[handle] = std::move(owned);
     }
     if (block->data)
-        Pointers()[block->data] = handle;
+        Pointers().Put(Word(block->data), Word(handle));
     return handle;
 }
 
@@ -151,9 +333,10 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
         if (block->locks > 0)
             return nullptr;
         if (block->data) {
-            Pointers().erase(block->data);
-            std::free(block->data);
+            Pointers().Erase(Word(block->data));
+            DataFree(block->data, block->room);
             block->data = nullptr;
+            block->room = 0;
         }
         block->size = 0;
         return mem;
@@ -169,11 +352,12 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     }
     if (bytes > block->size && ShouldFail())
         return nullptr;
-    void* data = block->data ? RawRealloc(block->data, block->size, bytes) : RawAlloc(bytes);
+    void* old = block->data;
+    void* data = old ? DataRealloc(old, &block->room, block->size, bytes) : DataAlloc(bytes, &block->room);
     if (!data)
         return nullptr;
-    if (block->data)
-        Pointers().erase(block->data);
+    if (old)
+        Pointers().Erase(Word(old));
     block->data = data;
     block->size = bytes;
     HGLOBAL handle = mem;
@@ -184,7 +368,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
         handle = data;
         fixed[handle] = std::move(owned);
     }
-    Pointers()[data] = handle;
+    Pointers().Put(Word(data), Word(handle));
     return handle;
 }
 
@@ -194,8 +378,8 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     if (!block)
         return mem;
     if (block->data) {
-        Pointers().erase(block->data);
-        std::free(block->data);
+        Pointers().Erase(Word(block->data));
+        DataFree(block->data, block->room);
     }
     if (block->flags & GMEM_MOVEABLE)
         kMoveable.Remove(mem);
@@ -233,8 +417,7 @@ HGLOBAL GlobalHandle(LPCVOID pointer) {
     if (!pointer)
         return nullptr;
     std::lock_guard lock(RegistryMutex());
-    auto it = Pointers().find(pointer);
-    return it == Pointers().end() ? nullptr : it->second;
+    return reinterpret_cast<HGLOBAL>(Pointers().Find(Word(pointer)));
 }
 
 UINT GlobalFlags(HGLOBAL mem) {

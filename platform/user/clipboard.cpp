@@ -8,6 +8,7 @@
 
 #include "platform/kernel/memory.h"
 #include "platform/kernel/text.h"
+#include "platform/user/presenter.h"
 
 namespace {
 
@@ -33,6 +34,39 @@ void FreeAll(Clipboard& c) {
 }
 
 constexpr UINT kFirstRegistered = 0xC000;
+
+// The text of a CF_TEXT block, no further than its terminator or its size.
+std::string BlockText(HANDLE block) {
+    std::string text;
+    if (const auto* p = static_cast<const char*>(GlobalLock(block))) {
+        text.assign(p, strnlen(p, GlobalSize(block)));
+        GlobalUnlock(block);
+    }
+    return text;
+}
+
+// Another X program's text replaces whatever the clipboard held here; null when it gave
+// nothing usable.
+HANDLE TakeForeignText(Clipboard& c) {
+    std::string text;
+    const bool got = tq::presenter::ForeignClipboardText(&text);
+    FreeAll(c);
+    c.owner = nullptr;
+    if (!got) {
+        return nullptr;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
+    auto* p = block != nullptr ? static_cast<char*>(GlobalLock(block)) : nullptr;
+    if (p == nullptr) {
+        if (block != nullptr)
+            GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    c.data[CF_TEXT] = block;
+    return block;
+}
 
 }  // namespace
 
@@ -71,6 +105,8 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     if (slot != nullptr && slot != data)
         GlobalFree(slot);
     slot = data;
+    if (format == CF_TEXT && tq::presenter::Attached())
+        tq::presenter::TakeClipboard(BlockText(data));
     return data;
 }
 
@@ -78,11 +114,15 @@ HANDLE GetClipboardData(UINT format) {
     Clipboard& c = Board();
     if (!c.open)
         return nullptr;
+    if (format == CF_TEXT && tq::presenter::ForeignClipboardHeld())
+        return TakeForeignText(c);
     auto it = c.data.find(format);
     return it == c.data.end() ? nullptr : it->second;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+    if (format == CF_TEXT && tq::presenter::ForeignClipboardHeld())
+        return TRUE;
     return Board().data.count(format) != 0 ? TRUE : FALSE;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/user/metrics.h"
 #include "platform/user/paint.h"
 #include "platform/user/paint_hooks.h"
+#include "platform/user/presenter.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 
@@ -91,6 +92,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SETTEXT:
             w->text = lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "";
+            if (IsTopLevel(w) && tq::presenter::Attached()) {
+                tq::presenter::WindowChanged(hwnd);  // the X window's title
+            }
             return TRUE;
         case WM_GETTEXT: {
             auto* buffer = reinterpret_cast<LPSTR>(lParam);

@@ -1,6 +1,8 @@
 #include "platform/user/input.h"
 
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "platform/user/messages.h"
 #include "platform/user/window_internal.h"
@@ -9,10 +11,18 @@ using namespace tq::user;
 
 namespace {
 
+struct KeyChars {
+    HWND hwnd;
+    DWORD time;
+    WPARAM vk;
+    std::string chars;
+};
+
 struct KeyboardState {
     BYTE synced[256]{};  // as of the last retrieved message
     BYTE async[256]{};   // as of the last input given
     POINT cursor{};
+    std::deque<KeyChars> chars;
 };
 
 KeyboardState& K() {
@@ -158,7 +168,30 @@ bool CharForKey(UINT vk, WPARAM* ch) {
     return false;
 }
 
-void OnWindowDestroyedInput(HWND) {}
+void QueueKeyChars(const MSG& keyDown, std::string chars) {
+    auto& q = K().chars;
+    if (q.size() >= 256) {
+        q.pop_front();  // key-downs nobody translated
+    }
+    q.push_back(KeyChars{keyDown.hwnd, keyDown.time, keyDown.wParam, std::move(chars)});
+}
+
+bool TakeKeyChars(const MSG& keyDown, std::string* chars) {
+    auto& q = K().chars;
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (it->hwnd == keyDown.hwnd && it->time == keyDown.time && it->vk == keyDown.wParam) {
+            *chars = std::move(it->chars);
+            q.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OnWindowDestroyedInput(HWND hwnd) {
+    auto& q = K().chars;
+    std::erase_if(q, [hwnd](const KeyChars& k) { return k.hwnd == hwnd; });
+}
 
 }  // namespace tq::user
 
@@ -207,6 +240,7 @@ void SetKeyDown(int vk, bool down) {
 void ResetKeyboard() {
     std::memset(K().synced, 0, sizeof K().synced);
     std::memset(K().async, 0, sizeof K().async);
+    K().chars.clear();
 }
 
 }  // namespace tq::automation

@@ -17,6 +17,7 @@
 #include "platform/kernel/out_of_memory.h"
 #include "platform/user/automation.h"
 #include "platform/user/input.h"
+#include "platform/user/remote_window.h"
 #include "platform/user/timer.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
@@ -39,6 +40,8 @@ struct WaitSource {
     int id;
     int fd;
     std::function<void()> onReady;
+    std::function<void()> beforeWait;
+    bool keepsLoopAwake;
 };
 
 struct Hook {
@@ -115,6 +118,25 @@ Timer* DueTimer(HWND hwnd, Clock::time_point now) {
 
 void PollSources(int timeoutMs) {
     auto& q = Q();
+    std::vector<std::function<void()>> settle;
+    for (auto& s : q.sources) {
+        if (s.beforeWait) {
+            settle.push_back(s.beforeWait);  // a callback may add or remove sources
+        }
+    }
+    if (!settle.empty()) {
+        const size_t queued = q.posted.size() + q.input.size();
+        const bool paintBefore = timeoutMs != 0 && FindWindowToPaint(nullptr) != nullptr;
+        for (auto& f : settle) {
+            f();
+        }
+        // What the settling brought in (input read earlier, a resize to repaint) must not
+        // wait for the next timer.
+        if (timeoutMs != 0 && (q.posted.size() + q.input.size() != queued || q.quitPending ||
+                               (!paintBefore && FindWindowToPaint(nullptr) != nullptr))) {
+            timeoutMs = 0;
+        }
+    }
     if (q.sources.empty()) {
         if (timeoutMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
@@ -194,7 +216,9 @@ bool WaitForSomething(HWND hwnd) {
             next = &t.due;
         }
     }
-    if (next == nullptr && q.sources.empty()) {
+    const bool awake =
+        std::any_of(q.sources.begin(), q.sources.end(), [](const WaitSource& s) { return s.keepsLoopAwake; });
+    if (next == nullptr && !awake) {
         return false;
     }
     int timeoutMs = -1;
@@ -217,6 +241,10 @@ DWORD MessageClock() {
 
 void PostInputMessage(const MSG& msg) {
     Q().input.push_back(msg);
+}
+
+bool InputQueued() {
+    return !Q().input.empty();
 }
 
 void OnWindowDestroyedQueue(HWND hwnd) {
@@ -288,6 +316,15 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             reinterpret_cast<LPARAM>(&m));
         return TRUE;
     }
+    if (IsRemoteWindow(hwnd)) {
+        if (msg != WM_COMMAND && msg != WM_CLOSE) {
+            SetLastErrorCode(5);  // ERROR_ACCESS_DENIED: nothing else means the same in another process
+            return FALSE;
+        }
+        return CallRemoteWindow(hwnd, RemoteCall::Post, msg, wParam, static_cast<std::uint64_t>(lParam)) != 0
+                   ? TRUE
+                   : FALSE;
+    }
     if (hwnd != nullptr && Get(hwnd) == nullptr) {
         SetLastErrorCode(1400);
         return FALSE;
@@ -317,7 +354,8 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     Window* w = Get(hwnd);
     if (w == nullptr || w->proc == nullptr) {
-        SetLastErrorCode(1400);
+        // A window of another process takes no sent message: its arguments may point here.
+        SetLastErrorCode(IsRemoteWindow(hwnd) ? 5 : 1400);
         return 0;
     }
     const WNDPROC proc = w->proc;
@@ -333,12 +371,19 @@ BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) {
         return FALSE;
     }
+    // Posted, the character comes before any later input: posted messages outrank input.
+    UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    std::string typed;
+    if (TakeKeyChars(*msg, &typed)) {
+        for (char c : typed) {
+            Q().posted.push_back(Stamp(msg->hwnd, charMsg, static_cast<BYTE>(c), msg->lParam));
+        }
+        return TRUE;
+    }
     WPARAM ch = 0;
     if (!CharForKey(static_cast<UINT>(msg->wParam), &ch)) {
         return TRUE;
     }
-    // Posted, the character comes before any later input: posted messages outrank input.
-    UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     Q().posted.push_back(Stamp(msg->hwnd, charMsg, ch, msg->lParam));
     return TRUE;
 }
@@ -491,11 +536,20 @@ BOOL CallMsgFilter(LPMSG msg, int code) {
 
 namespace tq {
 
-int AddWaitSource(int fd, std::function<void()> onReady) {
+int AddWaitSource(int fd, std::function<void()> onReady, std::function<void()> beforeWait,
+                  bool keepsLoopAwake) {
     auto& q = Q();
     int id = q.nextSourceId++;
-    q.sources.push_back(WaitSource{id, fd, std::move(onReady)});
+    q.sources.push_back(WaitSource{id, fd, std::move(onReady), std::move(beforeWait), keepsLoopAwake});
     return id;
+}
+
+void SetWaitSourceKeepsLoopAwake(int id, bool keepsLoopAwake) {
+    for (WaitSource& s : Q().sources) {
+        if (s.id == id) {
+            s.keepsLoopAwake = keepsLoopAwake;
+        }
+    }
 }
 
 void RemoveWaitSource(int id) {

@@ -33,8 +33,16 @@ BOOL CallMsgFilter(LPMSG msg, int code);
 namespace tq {
 
 // A file descriptor whose readability wakes the message loop; onReady runs inside
-// GetMessage/PeekMessage and may post messages. Returns an id for removal.
-int AddWaitSource(int fd, std::function<void()> onReady);
+// GetMessage/PeekMessage and may post messages. beforeWait, when given, runs each time the
+// loop looks for input (in every PeekMessage and before GetMessage sleeps): a connection
+// that buffers what it read, or that holds output back, settles it there.
+// A source that does not keep the loop awake (a socket other processes may call on) is
+// still served while the loop waits, but alone it does not count as something that can
+// still arrive, so an idle headless loop is still reported instead of hanging.
+// Returns an id for removal.
+int AddWaitSource(int fd, std::function<void()> onReady, std::function<void()> beforeWait = {},
+                  bool keepsLoopAwake = true);
+void SetWaitSourceKeepsLoopAwake(int id, bool keepsLoopAwake);
 void RemoveWaitSource(int id);
 
 // Drops every queued message, timer and quit request (between tests).

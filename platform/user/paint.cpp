@@ -5,6 +5,7 @@
 #include "platform/gdi/region.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/paint_hooks.h"
+#include "platform/user/remote_window.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 
@@ -255,6 +256,9 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
+    if (tq::user::IsRemoteWindow(hwnd)) {
+        return tq::user::CallRemoteWindow(hwnd, tq::user::RemoteCall::Update) != 0 ? TRUE : FALSE;
+    }
     if (Get(hwnd) == nullptr) {
         return FALSE;
     }

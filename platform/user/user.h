@@ -12,6 +12,7 @@
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/controls/static.h"
 #include "platform/user/cursor.h"
+#include "platform/user/dde/ddeml.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/mdi.h"

@@ -17,6 +17,8 @@
 #include "platform/user/metrics.h"
 #include "platform/user/paint.h"
 #include "platform/user/paint_hooks.h"
+#include "platform/user/presenter.h"
+#include "platform/user/remote_window.h"
 #include "platform/user/window_internal.h"
 
 namespace tq::user {
@@ -228,6 +230,9 @@ void FreeSubtree(Window* w) {
     if ((w->style & WS_CHILD) == 0 && w->menu != nullptr) {
         DestroyMenuTree(w->menu);
     }
+    if (w->parent == t.desktop) {
+        tq::presenter::WindowDestroyed(h);
+    }
     if (auto hook = tq::GetPaintHooks().windowDestroyed) {
         hook(h);
     }
@@ -285,6 +290,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             return nullptr;
         }
     } else {
+        // From its first top-level window on, a process can be found by the user's others.
+        ServeWindowsToPeers();
         parentWindow = Desktop();
         if (parent != nullptr && parent != GetDesktopWindow()) {
             Window* p = Get(parent);
@@ -498,6 +505,9 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
+    if (IsRemoteWindow(hwnd)) {
+        return CallRemoteWindow(hwnd, RemoteCall::IsWindow) != 0 ? TRUE : FALSE;
+    }
     Window* w = Get(hwnd);
     return w != nullptr ? TRUE : FALSE;
 }
@@ -907,7 +917,10 @@ HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowN
 }
 
 HWND FindWindow(LPCSTR className, LPCSTR windowName) {
-    return FindWindowEx(nullptr, nullptr, className, windowName);
+    if (HWND ours = FindWindowEx(nullptr, nullptr, className, windowName)) {
+        return ours;
+    }
+    return FindRemoteWindow(className, windowName);
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
@@ -1070,6 +1083,9 @@ HWND SetActiveWindow(HWND hwnd) {
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd)), reinterpret_cast<LPARAM>(old));
     }
+    if (t.active == hwnd) {
+        tq::presenter::WindowActivated(hwnd);
+    }
     return Get(old) != nullptr ? old : nullptr;
 }
 
@@ -1104,10 +1120,16 @@ HWND GetCapture() {
 }
 
 BOOL BringWindowToTop(HWND hwnd) {
+    if (IsRemoteWindow(hwnd)) {
+        return CallRemoteWindow(hwnd, RemoteCall::BringToTop) != 0 ? TRUE : FALSE;
+    }
     return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
+    if (IsRemoteWindow(hwnd)) {
+        return CallRemoteWindow(hwnd, RemoteCall::BringToTop) != 0 ? TRUE : FALSE;
+    }
     Window* w = Get(hwnd);
     if (w == nullptr) {
         return FALSE;

@@ -11,6 +11,7 @@
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/user/paint_hooks.h"
+#include "platform/user/presenter.h"
 #include "platform/user/window.h"
 
 namespace tq::gdi {
@@ -99,7 +100,11 @@ HDC MakeWindowDc(HWND hwnd, bool client) {
     ClipToAncestors(hwnd, area);
     OffsetRect(&area, -origin.x, -origin.y);
     cairo_surface_t* surface = SurfaceOf(top);
-    HDC dc = CreateSurfaceDC(surface, POINT{origin.x - topRect.left, origin.y - topRect.top}, area, hwnd);
+    const POINT inSurface{origin.x - topRect.left, origin.y - topRect.top};
+    HDC dc = CreateSurfaceDC(surface, inSurface, area, hwnd);
+    RECT drawn = area;
+    OffsetRect(&drawn, inSurface.x, inSurface.y);
+    tq::presenter::Damage(top, drawn);
     cairo_surface_destroy(surface);
     return dc;
 }
@@ -141,6 +146,10 @@ void InstallPaintHooks() {
         hooks.windowDestroyed = WindowDestroyed;
         SetPaintHooks(hooks);
     });
+}
+
+cairo_surface_t* WindowSurface(HWND top) {
+    return IsWindow(top) ? SurfaceOf(top) : nullptr;
 }
 
 bool SaveWindowPng(HWND hwnd, const std::string& path) {

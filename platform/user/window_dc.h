@@ -2,6 +2,8 @@
 // own; child windows draw into their part of it, clipped to their ancestors.
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 
 #include "platform/gdi/gdi_types.h"
@@ -18,5 +20,8 @@ namespace tq::gdi {
 void InstallPaintHooks();
 // What a top-level window (or the window a child belongs to) shows, as a PNG file.
 bool SaveWindowPng(HWND hwnd, const std::string& path);
+// The surface a top-level window paints into, sized to its window rectangle (a new
+// reference: the caller destroys it); null for anything but a live window.
+cairo_surface_t* WindowSurface(HWND top);
 
 }  // namespace tq::gdi

@@ -8,6 +8,8 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
 #include "platform/user/paint.h"
+#include "platform/user/presenter.h"
+#include "platform/user/remote_window.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 
@@ -194,6 +196,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
     }
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    if ((w = Get(hwnd)) != nullptr && IsTopLevel(w)) {
+        tq::presenter::WindowChanged(hwnd);
+    }
     return TRUE;
 }
 
@@ -278,6 +283,12 @@ bool Restore(Window* w) {
 }  // namespace
 
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
+    if (IsRemoteWindow(hwnd)) {
+        return cmdShow >= 0 &&
+                       CallRemoteWindow(hwnd, RemoteCall::Show, static_cast<std::uint64_t>(cmdShow)) != 0
+                   ? TRUE
+                   : FALSE;
+    }
     Window* w = Get(hwnd);
     if (w == nullptr || w == Desktop()) {
         return FALSE;
@@ -359,21 +370,33 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
+    if (IsRemoteWindow(hwnd)) {
+        return CallRemoteWindow(hwnd, RemoteCall::IsVisible) != 0 ? TRUE : FALSE;
+    }
     Window* w = Get(hwnd);
     return w != nullptr && IsShown(w) ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND hwnd) {
+    if (IsRemoteWindow(hwnd)) {
+        return CallRemoteWindow(hwnd, RemoteCall::IsIconic) != 0 ? TRUE : FALSE;
+    }
     Window* w = Get(hwnd);
     return w != nullptr && (w->style & WS_MINIMIZE) != 0 ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hwnd) {
+    if (IsRemoteWindow(hwnd)) {
+        return CallRemoteWindow(hwnd, RemoteCall::IsZoomed) != 0 ? TRUE : FALSE;
+    }
     Window* w = Get(hwnd);
     return w != nullptr && (w->style & WS_MAXIMIZE) != 0 ? TRUE : FALSE;
 }
 
 BOOL OpenIcon(HWND hwnd) {
+    if (IsRemoteWindow(hwnd)) {
+        return CallRemoteWindow(hwnd, RemoteCall::OpenIcon) != 0 ? TRUE : FALSE;
+    }
     if (Get(hwnd) == nullptr) {
         return FALSE;
     }

@@ -109,9 +109,16 @@ void DestroyMenuTree(HMENU menu);
 // Input: key state follows what is retrieved; TranslateMessage's key-to-character map.
 void NoteRetrievedInput(const MSG& msg);
 bool CharForKey(UINT vk, WPARAM* ch);
+// Characters an input method made of a key press (the display's keyboard layout, dead keys,
+// compose): TranslateMessage gives these instead of its own map for that key-down message.
+void QueueKeyChars(const MSG& keyDown, std::string chars);
+bool TakeKeyChars(const MSG& keyDown, std::string* chars);
 bool IsInputMessage(UINT msg);
 // Queues an input message behind the posted ones, as hardware input is.
 void PostInputMessage(const MSG& msg);
+// Input waits in the queue: the next key or click is read only after it, so that it goes to
+// the window the earlier one left the focus in.
+bool InputQueued();
 DWORD MessageClock();
 
 // Paint bookkeeping.

@@ -9,6 +9,7 @@
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/odbc_driver.h"
 #include "dictionary_db/password_encoding.h"
+#include "dictionary_db/upgrade_operations.h"
 #include "dictionary_db/users_login.h"
 #include "tests/dictionary_db/db_test_env.h"
 #include "tests/support/module_state_cases.h"
@@ -61,6 +62,9 @@ TEST(DbModuleState, EachResetBringsBackTheStartState) {
         {"db_connection", [] { SetDbErrorDisplayMode(0); },
          [] { return DefaultDisplayFlags() == (kDbShowErrorBox | kDbShowInMessages); },
          tq::ResetDbConnectionState},
+        // Without tables to re-create there is nothing to fail at.
+        {"upgrade_operations", [] { RememberTableToRecreate(nullptr, "MODL"); },
+         [] { return RecreateRememberedTables(nullptr) == TRUE; }, tq::ResetUpgradeOperationsState},
         // Unloading answers false when nothing is loaded.
         {"odbc_driver", [] { tq::OdbcEnvironment(nullptr); }, [] { return !UnloadOdbcLibraries(nullptr); },
          tq::ResetOdbcDriverState},

@@ -632,6 +632,65 @@ TEST_F(TabularFile, ATableStartWrittenAsAValueIsNotATable) {
     }
 }
 
+// A long text not first in its row may hold a line that reads as the end of its table (the
+// writer lets it through, and the row reader reads it as text): a scan passing over the table
+// follows its rows value by value, so what comes after that line in the text is no table.
+TEST_F(TabularFile, AnEndMarkerInsideALongTextDoesNotEndAPassedOverTable) {
+    struct Case {
+        const char* what;
+        std::string row;  // QELA's row: OID, MEMO (a long text), NAME
+    };
+    const Case cases[] = {
+        {"a later line of the text", "1\r\nfirst\\\r\n/END_TABLE QELA\\\r\n/BEGIN_TABLE QELC\r\nn\r\n"},
+        {"its first line", "1\r\n/END_TABLE QELA\\\r\n/BEGIN_TABLE QELC\\\r\n/BEGIN_DATA QELC\r\nn\r\n"},
+        {"after a cut line", "1\r\ncut\\\\\r\n/END_TABLE\\\r\n/BEGIN_TABLE QELC\r\nn\r\n"},
+        {"a nameless end on its last line", "1\r\nx\\\r\n/END_TABLE\r\n/BEGIN_TABLE QELC\r\n"},
+    };
+    const std::string qelb =
+        "/BEGIN_TABLE QELB\r\nOID N8\r\n/BEGIN_DATA QELB\r\n42\r\n/END_TABLE QELB\r\n\r\n";
+    for (const Case& c : cases) {
+        const std::string file =
+            "/BEGIN_TABLE QELA\r\nOID N8\r\nMEMO TXT\r\nNAME A30\r\n/BEGIN_DATA QELA\r\n" + c.row + c.row +
+            c.row + "/END_TABLE QELA\r\n\r\n" + qelb;
+        for (int rowsRead : {0, 1, 3}) {
+            SCOPED_TRACE(std::string(c.what) + ", rows read before the scan: " + std::to_string(rowsRead));
+            FileStream* in = OpenText(file);
+            char name[TABLE_NAME_CHARS + 1];
+            std::vector<std::string> names;
+            if (rowsRead) {
+                ASSERT_EQ(NextTableName(in, name), 1);
+                names.push_back(name);
+                TablePtr a = MakeTable({Column("OID", CELL_LONG, 8)});
+                ASSERT_EQ(ReadTableColumns(in, name, a.get()), 3);
+                TableRecord* r = NewTableRecord(a.get());
+                for (int i = 0; i < rowsRead; ++i) {
+                    ASSERT_EQ(ReadTableRow(in, name, r), 1);
+                    FreeTableRowBlocks(r);
+                }
+                FreeTableRecord(r);
+            }
+            while (NextTableName(in, name))
+                names.push_back(name);
+            EXPECT_EQ(names, (std::vector<std::string>{"QELA", "QELB"}));
+            CloseFileStream(in);
+        }
+        FileStream* in = OpenText(file);
+        EXPECT_EQ(SkipToTable(in, "QELC"), 0);
+        CloseFileStream(in);
+        in = OpenText(file);
+        ASSERT_EQ(SkipToTable(in, "QELB"), 1);
+        TablePtr b = MakeTable({Column("OID", CELL_LONG, 8)});
+        ASSERT_EQ(ReadTableColumns(in, "QELB", b.get()), 1);
+        TableRecord* r = NewTableRecord(b.get());
+        ASSERT_EQ(ReadTableRow(in, "QELB", r), 1);
+        char cell[16];
+        FormatRecordCell(r, 0, cell, -1);
+        EXPECT_STREQ(cell, "42");
+        FreeTableRecord(r);
+        CloseFileStream(in);
+    }
+}
+
 TEST_F(TabularFile, LinesLongerThanTheReaderTakesKeepTheNextValuesInPlace) {
     // Around the reader's 511 characters, and several times them.
     for (std::size_t length : {509u, 510u, 511u, 512u, 513u, 600u, 1022u, 1023u, 1024u, 1600u}) {

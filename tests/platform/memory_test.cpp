@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/memory.h"
@@ -70,6 +72,45 @@ TEST_F(GlobalMemory, ReAllocKeepsContentsZeroesGrowthAndKeepsTheHandle) {
         EXPECT_EQ(GlobalHandle(p), nullptr) << "the old address is no block any more";
     }
     GlobalFree(h);
+}
+
+// Small blocks and large ones come from different stores: a block resized across the line
+// between them, or within its own room, keeps its bytes, zeroes what it gains and keeps its
+// handle; a freed block's bytes are never seen by the next block of its size.
+TEST_F(GlobalMemory, ResizingAcrossEverySizeKeepsBytesAndZeroesGrowth) {
+    const SIZE_T sizes[] = {1, 15, 16, 17, 1000, 1024, 1025, 5000};
+    for (SIZE_T from : sizes) {
+        for (SIZE_T to : sizes) {
+            SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+            HGLOBAL h = GlobalAlloc(GHND, from);
+            auto* p = static_cast<unsigned char*>(GlobalLock(h));
+            ASSERT_TRUE(AllZero(p, from));
+            for (SIZE_T i = 0; i < from; ++i)
+                p[i] = static_cast<unsigned char>(i % 251 + 1);
+            GlobalUnlock(h);
+            ASSERT_EQ(GlobalReAlloc(h, to, GMEM_MOVEABLE), h);
+            auto* q = static_cast<unsigned char*>(GlobalLock(h));
+            EXPECT_EQ(GlobalSize(h), to);
+            EXPECT_EQ(GlobalHandle(q), h);
+            bool kept = true;
+            for (SIZE_T i = 0; i < std::min(from, to); ++i)
+                kept = kept && q[i] == static_cast<unsigned char>(i % 251 + 1);
+            EXPECT_TRUE(kept);
+            if (to > from) {
+                EXPECT_TRUE(AllZero(q + from, to - from));
+            }
+            GlobalUnlock(h);
+            EXPECT_EQ(GlobalFree(h), nullptr);
+        }
+    }
+    for (SIZE_T size : sizes) {
+        HGLOBAL h = GlobalAlloc(GHND, size);
+        std::memset(GlobalLock(h), 0xAB, size);
+        GlobalFree(h);
+        HGLOBAL next = GlobalAlloc(GHND, size);
+        EXPECT_TRUE(AllZero(GlobalLock(next), size)) << size;
+        GlobalFree(next);
+    }
 }
 
 TEST_F(GlobalMemory, FixedBlockMovesOnlyWhenAllowed) {

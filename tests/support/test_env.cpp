@@ -30,7 +30,15 @@ public:
         g_settings = g_root + "/settings";
         std::filesystem::create_directories(g_settings);
         setenv("TQ_HOME", g_settings.c_str(), 1);
+        // Windows of other test processes must never answer this one's FindWindow, nor
+        // its sockets land in the user's own runtime folder.
+        const std::string runtime = g_root + "/run";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("TQ_TEST", "1", 1);
+        // No test reaches a developer's screen: display tests name their private server.
+        unsetenv("DISPLAY");
     }
     void TearDown() override {
         if (!g_root.empty() && std::getenv("TQ_KEEP_TEST_FILES") == nullptr) {

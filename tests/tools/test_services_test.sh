@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The PostgreSQL test server under CI: a server that cannot start, or an address given by
-# half, fails the run; only outside CI does a missing server let the tests skip.
-#   test_services_test.sh <source root> <database test program>
+# The PostgreSQL and X test servers under CI: a server that cannot start, or an address
+# given by half, fails the run; only outside CI does a missing server let the tests skip.
+#   test_services_test.sh <source root> <database test program> <display test program>
 set -u
 root=$1
 dbtests=$2
+displaytests=$3
 services="$root/tools/test-services.sh"
 failures=0
 
@@ -23,7 +24,8 @@ run() {
     shift
   done
   shift
-  output=$(env -u CI -u TQ_PG_HOST -u TQ_PG_PORT -u TQ_PG_USER -u TQ_PG_PASSWORD "${vars[@]}" "$@" 2>&1)
+  output=$(env -u CI -u TQ_PG_HOST -u TQ_PG_PORT -u TQ_PG_USER -u TQ_PG_PASSWORD -u TQ_TEST_DISPLAY \
+    -u TQ_XVFB_BIN "${vars[@]}" "$@" 2>&1)
   local got=$?
   if { [ "$want" -eq 0 ] && [ "$got" -ne 0 ]; } || { [ "$want" -ne 0 ] && [ "$got" -eq 0 ]; }; then
     fail "$what: exit $got"
@@ -51,5 +53,16 @@ for ci in true 1 YES; do
 done
 run 1 "a PostgreSQL test with a half-given address" TQ_PG_PORT=5432 -- "$dbtests" "$case"
 echo "$output" | grep -q "must be given together" || fail "the half-given address was not named"
+
+# The X server: without it the display tests skip, except under CI.
+noxvfb=TQ_XVFB_BIN=/nonexistent/tq-no-xvfb
+run 1 "CI=true and Xvfb cannot start" CI=true TQ_PG_HOST=127.0.0.1 TQ_PG_PORT=1 "$noxvfb" -- "$services" true
+run 0 "no CI and Xvfb cannot start" TQ_PG_HOST=127.0.0.1 TQ_PG_PORT=1 "$noxvfb" -- "$services" true
+run 0 "the private X server is named to the tests, DISPLAY is not" DISPLAY=:4242 TQ_PG_HOST=127.0.0.1 \
+  TQ_PG_PORT=1 -- "$services" sh -c 'test -n "$TQ_TEST_DISPLAY" && test -z "${DISPLAY:-}"'
+dcase=--gtest_filter=PresenterTest.TheServerShowsWhatTheDialogPaintedOffScreen
+run 0 "a display test without a server outside CI" -- "$displaytests" "$dcase"
+echo "$output" | grep -q "SKIPPED" || fail "the display test did not skip outside CI"
+run 1 "a display test without a server under CI" CI=true -- "$displaytests" "$dcase"
 
 exit $((failures > 0))

@@ -1,0 +1,77 @@
+// State shared by the X presenter's files (connection, windows, input, clipboard). Only
+// platform/user/x11_*.cpp include it: Xlib's names stay out of the rest of the program.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace tq::x11 {
+
+struct Presented {
+    HWND hwnd = nullptr;
+    ::Window xid = 0;
+    XIC ic = nullptr;
+    RECT damage{};          // surface coordinates; empty when nothing waits
+    RECT placed{};          // the X window's geometry as last asked or told, screen coordinates
+    bool viewable = false;  // mapped by the server: only then does drawing reach the screen
+    bool mapped = false;    // asked to be mapped
+    bool overrideRedirect = false;
+    HWND focusChild = nullptr;  // where the keyboard focus was when the window lost it
+    bool wantFocus = false;     // activated before the server showed it
+};
+
+struct Atoms {
+    Atom wmProtocols = 0, wmDeleteWindow = 0, wmState = 0, netWmName = 0, utf8String = 0;
+    Atom clipboard = 0, targets = 0, text = 0, incr = 0, property = 0, netActiveWindow = 0;
+};
+
+struct State {
+    ::Display* dpy = nullptr;
+    bool tried = false;
+    int screen = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    int sourceId = 0;
+    Atoms atoms;
+    XIM im = nullptr;
+    std::map<HWND, Presented> windows;
+    std::map<::Window, HWND> byXid;
+    // A change the window manager made is applied without being sent back to it.
+    HWND applyingFromX = nullptr;
+    // Mouse: the last button press, for double clicks.
+    unsigned lastButton = 0;
+    Time lastPressTime = 0;
+    HWND lastPressWindow = nullptr;
+    int lastPressX = 0, lastPressY = 0;
+    bool lastWasDouble = false;
+    // Clipboard: text the program serves while it owns CLIPBOARD, as UTF-8 with LF.
+    std::string clipboardUtf8;
+    bool ownsClipboard = false;
+    Time lastEventTime = CurrentTime;
+};
+
+State& S();
+
+// The top-level window an X window shows, or null.
+HWND WindowOfXid(::Window xid);
+Presented* PresentedOf(HWND top);
+// Screen coordinates of a point of the X window of `top`.
+POINT ScreenPointOf(HWND top, int x, int y);
+
+// Events by kind, each in the file of its concern.
+void HandleInputEvent(XEvent& event);
+bool HandleClipboardEvent(XEvent& event);
+void ForgetInputWindow(HWND hwnd);
+void ResetInput();
+void ResetClipboard();
+// Foreign UTF-8 as the program's text: a NUL ends it, what Windows-1252 lacks is '?', CR LF.
+std::string ForeignTextToAnsi(const std::string& utf8);
+
+}  // namespace tq::x11
