@@ -11,6 +11,7 @@
 #include "foundation/chunked_array.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
+#include "repository/db_statement.h"
 #include "resources/repository_ids.h"
 
 namespace {
@@ -25,29 +26,8 @@ struct GenericObjectState {
 
 GenericObjectState g_objects;
 
-// A cursor that is closed when it goes out of scope.
-class Statement {
-public:
-    Statement(HWND hwnd, UINT stringId) : cursor_(OpenStatementCursor(hwnd, stringId)) {}
-    ~Statement() {
-        if (cursor_ != 0) {
-            CloseCursor(cursor_);
-        }
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    DbCursor get() const { return cursor_; }
-    explicit operator bool() const { return cursor_ != 0; }
-
-private:
-    DbCursor cursor_;
-};
-
-// A name or code as its 30-character column takes it.
-struct Text30 {
-    explicit Text30(const char* text) { CopyStringN(value, text ? text : "", 30); }
-    char value[31];
-};
+using tq::Statement;
+using tq::Text30;
 
 DbTimestamp StampTime() {
     DbTimestamp when{};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "repository/class_registry.h"
+#include "repository/consolidation_options.h"
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/run_context.h"
@@ -64,6 +65,9 @@ TEST(RepositoryModuleState, EachResetBringsBackTheStartState) {
                     tq::NextProvisionalId() == kFirstProvisionalId;
          },
          tq::ResetGenericObjectState},
+        {"consolidation_options", [] { tq::StoredConsolidationOptions()->PrivateNewSubmodel = 1; },
+         [] { return tq::StoredConsolidationOptions()->PrivateNewSubmodel == 0; },
+         tq::ResetConsolidationOptionsState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
     tq::ResetGenericObjectState();

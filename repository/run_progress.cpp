@@ -1,0 +1,163 @@
+#include "repository/run_progress.h"
+
+#include "dictionary_db/db_connection.h"
+#include "foundation/application.h"
+#include "foundation/memory_block.h"
+#include "foundation/message_boxes.h"
+#include "foundation/messages_window.h"
+#include "foundation/string_resources.h"
+#include "foundation/three_d_look.h"
+#include "platform/windows.h"
+#include "resources/repository_ids.h"
+
+namespace {
+
+struct ProgressState {
+    int cancelled = 0;
+    HWND dialog = nullptr;
+    bool quitTaken = false;  // the pump took a quit request that is still owed
+    int quitCode = 0;
+};
+ProgressState g_state;
+
+void SetExpandedText(HWND dialog, int controlId, UINT stringId) {
+    LPSTR text = LoadExpandedString(stringId);
+    if (text == nullptr) {
+        return;
+    }
+    if (controlId == 0) {
+        SetWindowText(dialog, text);
+    } else {
+        SetDlgItemText(dialog, controlId, text);
+    }
+    FreeBlock(text);
+}
+
+// Nothing the user types or clicks outside the two dialogs may act after the run, but
+// Alt+Tab and Alt+Esc still leave for another application.
+bool IsDroppedInput(const MSG& msg) {
+    if (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK) {
+        return true;
+    }
+    if (msg.message >= WM_KEYDOWN && msg.message <= 0x0108) {
+        return !(msg.message == WM_SYSKEYDOWN && (msg.wParam == VK_TAB || msg.wParam == VK_ESCAPE));
+    }
+    if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) {
+        return true;
+    }
+    return msg.message == WM_SETCURSOR;
+}
+
+bool TakenByDialog(HWND dialog, MSG* msg) {
+    return dialog != nullptr && IsWindow(dialog) && IsDialogMessage(dialog, msg);
+}
+
+void HandOverQuit() {
+    if (g_state.quitTaken) {
+        g_state.quitTaken = false;
+        PostQuitMessage(g_state.quitCode);
+    }
+}
+
+void OnProgressInit(HWND dialog) {
+    SetExpandedText(dialog, 0, IDS_PROGRESS_CAPTION);
+    SetExpandedText(dialog, IDC_PROGRESS_TEXT, IDS_PROGRESS_HINT);
+}
+
+void OnCancelAsked(HWND dialog) {
+    if (g_state.cancelled || ShowConfirmBox(dialog, IDS_ASK_STOP_RUN, MB_YESNO) != IDYES) {
+        return;
+    }
+    g_state.cancelled = 1;
+    HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    if (GetFocus() == cancel) {
+        // Cancel is also the default button, so the dialog itself keeps the focus.
+        SetFocus(dialog);
+    }
+    EnableWindow(cancel, FALSE);
+    SetExpandedText(dialog, IDC_PROGRESS_TEXT, IDS_PROGRESS_STOPPING);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT filtered = 0;
+    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
+        return filtered;
+    }
+    switch (msg) {
+        case WM_INITDIALOG:
+            OnProgressInit(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDCANCEL) {
+                OnCancelAsked(dialog);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+int RunUnderProgressDialog(HWND window, RunContext* run, RunEngine engine) {
+    if (run == nullptr || engine == nullptr) {
+        return 0;
+    }
+    g_state.cancelled = 0;
+    HWND dialog =
+        CreateDialog(GetAppInstance(), MAKEINTRESOURCE(IDD_RUN_PROGRESS), window, ProgressDialogProc);
+    if (dialog == nullptr) {
+        return 0;
+    }
+    g_state.dialog = dialog;
+    if (window != nullptr) {
+        EnableWindow(window, FALSE);
+    }
+    const BOOL previousMode = SetDriverLongOperationMode(TRUE);
+    const int result = engine(window, run);
+    SetDriverLongOperationMode(previousMode);
+    if (window != nullptr && IsWindow(window)) {
+        EnableWindow(window, TRUE);
+    }
+    g_state.dialog = nullptr;
+    DestroyWindow(dialog);
+    HandOverQuit();
+    return result;
+}
+
+int IsOperationCancelled() {
+    return g_state.cancelled;
+}
+
+HWND GetProgressDialog() {
+    return g_state.dialog;
+}
+
+void PumpRunMessages() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            g_state.quitTaken = true;
+            g_state.quitCode = static_cast<int>(msg.wParam);
+            continue;
+        }
+        if (TakenByDialog(GetMessagesDialog(), &msg) || TakenByDialog(g_state.dialog, &msg) ||
+            IsDroppedInput(msg)) {
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    if (g_state.dialog == nullptr) {
+        HandOverQuit();
+    }
+}
+
+namespace tq {
+
+void ResetRunProgressState() {
+    g_state = ProgressState{};
+}
+
+}  // namespace tq

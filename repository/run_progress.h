@@ -1,0 +1,28 @@
+// A run under its progress dialog: the run goes on the user-interface thread object by
+// object, pumping the queue between objects so that the screen stays alive and the user
+// can ask it to stop, while keyboard and mouse input meant for the rest of the program is
+// dropped rather than queued for after the run.
+#pragma once
+
+#include "platform/win_types.h"
+#include "repository/run_context.h"
+
+using RunEngine = int (*)(HWND window, RunContext* run);
+
+// Runs the engine with the owner window disabled and the driver in long-operation mode;
+// the engine's result, or 0 when the run context or the engine is missing or the dialog
+// cannot be created. The caller sets "@OPERATION" and "@OPERATIONACT" for its words.
+int RunUnderProgressDialog(HWND window, RunContext* run, RunEngine engine);
+// Set once the user has confirmed Cancel; it keeps its value until the next run starts.
+int IsOperationCancelled();
+HWND GetProgressDialog();
+// Empties the queue without blocking. A request to quit found there is honoured once the
+// run is over.
+void PumpRunMessages();
+INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+
+namespace tq {
+
+void ResetRunProgressState();
+
+}  // namespace tq
