@@ -25,6 +25,18 @@ void RestoreCursor(HCURSOR cursor);
 
 namespace tq {
 
+// The hourglass for the life of a scope; the cursor it replaced comes back on every way out.
+class WaitCursor {
+public:
+    WaitCursor() : previous_(SetWaitCursor()) {}
+    ~WaitCursor() { RestoreCursor(previous_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR previous_;
+};
+
 // What the start-up stores before the application's own start-up runs.
 void SetApplicationInstance(HINSTANCE instance, int showState);
 void SetApplicationRunning(int running);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/application.h"
 #include "foundation/dialog_params.h"
 #include "foundation/directories.h"
 #include "foundation/file_io.h"
@@ -32,17 +33,6 @@ ExternalEditorState& State() {
     static ExternalEditorState state;
     return state;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
 
 // Removes the temporary file on every way out.
 class TempFile {
@@ -220,7 +210,7 @@ int EditWithExternalEditor(HWND parent, GlobalTextHandle* text) {
     std::optional<TempFile> file;
     std::string written;
     {
-        WaitCursor cursor;
+        tq::WaitCursor cursor;
         // Created under its final name, private to the user, and never made twice.
         if (!tq::MakeTempFileNameWithExtension(path, "KVR", "txt"))
             return 0;
@@ -236,7 +226,7 @@ int EditWithExternalEditor(HWND parent, GlobalTextHandle* text) {
         return 0;
     std::optional<std::string> back;
     {
-        WaitCursor cursor;
+        tq::WaitCursor cursor;
         back = ReadWhole(file->native());
     }
     // An editor that removed the file leaves the text as it was.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/application.h"
 #include "foundation/child_process_window.h"
 #include "foundation/mdi_frame.h"
 #include "foundation/message_boxes.h"
@@ -28,18 +29,6 @@ LaunchState& State() {
     static LaunchState state;
     return state;
 }
-
-// Restores the cursor it replaced on every way out.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
 
 void CALLBACK OnWaitTick(HWND window, UINT, UINT_PTR id, DWORD) {
     LaunchState& s = State();
@@ -139,7 +128,7 @@ void WaitTicks(HWND owner, int ticks) {
     if (ticks <= 0)
         return;
     LaunchState& s = State();
-    WaitCursor cursor;
+    tq::WaitCursor cursor;
     if (owner != nullptr)
         SetCapture(owner);
     s.ticksLeft = ticks;
@@ -170,7 +159,7 @@ HWND LaunchProgram(HWND owner, LPCSTR className, LPCSTR program, LPCSTR argument
     s.found = nullptr;
     if (program == nullptr || *program == '\0')
         return nullptr;
-    WaitCursor cursor;
+    tq::WaitCursor cursor;
     if (HWND running = ActivateExisting(className))
         return s.found = running;
     UINT launch = tq::SpawnProgram(ProgramArguments(program, arguments));
