@@ -32,3 +32,20 @@ HWND CaptureMouse(HWND window) {
 BOOL ReleaseMouse() {
     return ReleaseCapture();
 }
+
+namespace tq {
+
+bool IsUserInputDroppedWhileBusy(const MSG& msg) {
+    if (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK) {
+        return true;
+    }
+    if (msg.message >= WM_KEYFIRST && msg.message <= 0x0108) {
+        return !(msg.message == WM_SYSKEYDOWN && (msg.wParam == VK_TAB || msg.wParam == VK_ESCAPE));
+    }
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MBUTTONDBLCLK) {
+        return true;
+    }
+    return msg.message == WM_SETCURSOR;
+}
+
+}  // namespace tq

@@ -12,6 +12,9 @@ HWND CaptureMouse(HWND window);
 BOOL ReleaseMouse();
 
 namespace tq {
+// The user's mouse and key input that long work drops while it pumps messages, so that
+// nothing typed or clicked acts afterwards; Alt+Tab and Alt+Esc still reach the system.
+bool IsUserInputDroppedWhileBusy(const MSG& msg);
 // The next IsEscapeKeyDown reads "UseEsc" again.
 void ForgetUseEscSetting();
 }  // namespace tq

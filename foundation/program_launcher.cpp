@@ -7,6 +7,7 @@
 
 #include "foundation/application.h"
 #include "foundation/child_process_window.h"
+#include "foundation/input_queries.h"
 #include "foundation/mdi_frame.h"
 #include "foundation/message_boxes.h"
 #include "foundation/template_variables.h"
@@ -36,17 +37,6 @@ void CALLBACK OnWaitTick(HWND window, UINT, UINT_PTR id, DWORD) {
         KillTimer(window, id);
         s.waitEnded = true;
     }
-}
-
-// The user's input is dropped while we wait, except the switch to another program.
-bool IsDroppedDuringWait(const MSG& msg) {
-    if (msg.message >= 0xA0 && msg.message <= 0xA9)
-        return true;
-    if (msg.message >= WM_KEYFIRST && msg.message <= 0x108)
-        return !(msg.message == WM_SYSKEYDOWN && (msg.wParam == VK_TAB || msg.wParam == VK_ESCAPE));
-    if (msg.message >= WM_MOUSEFIRST && msg.message <= 0x209)
-        return true;
-    return msg.message == WM_SETCURSOR;
 }
 
 std::vector<std::string> ProgramArguments(const char* program, const char* arguments) {
@@ -145,7 +135,7 @@ void WaitTicks(HWND owner, int ticks) {
             s.waitEnded = true;
             break;
         }
-        if (IsDroppedDuringWait(msg))
+        if (tq::IsUserInputDroppedWhileBusy(msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);

@@ -20,22 +20,6 @@ struct Answers {
 };
 Answers g_answers;
 
-void SetExpandedText(HWND dialog, int controlId, UINT stringId) {
-    if (stringId == 0) {
-        return;
-    }
-    LPSTR text = LoadExpandedString(stringId);
-    if (text == nullptr) {
-        return;
-    }
-    if (controlId == 0) {
-        SetWindowText(dialog, text);
-    } else {
-        SetDlgItemText(dialog, controlId, text);
-    }
-    FreeBlock(text);
-}
-
 // Centred on the parent, or on the screen without one; never above or left of the
 // screen's origin.
 void CenterOnParent(HWND dialog) {

@@ -58,3 +58,19 @@ LPSTR LoadExpandedString(UINT id) {
     FreeBlock(text);
     return expanded;
 }
+
+void SetExpandedText(HWND dialog, int controlId, UINT stringId) {
+    if (stringId == 0) {
+        return;
+    }
+    LPSTR text = LoadExpandedString(stringId);
+    if (text == nullptr) {
+        return;
+    }
+    if (controlId == 0) {
+        SetWindowText(dialog, text);
+    } else {
+        SetDlgItemText(dialog, controlId, text);
+    }
+    FreeBlock(text);
+}

@@ -2,8 +2,12 @@
 // A missing resource is reported with a box of its own and gives 0.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/windows.h"
 
 LPSTR LoadStringCopy(UINT id);      // at most 511 characters
 LPSTR LoadLongString(UINT id);      // a whole "LONGSTRING" resource, any length
 LPSTR LoadExpandedString(UINT id);  // LoadStringCopy, then ExpandTemplate
+
+// Sets a dialog's caption (controlId 0) or one of its items to an expanded string; a
+// missing string leaves the text as it was.
+void SetExpandedText(HWND dialog, int controlId, UINT stringId);

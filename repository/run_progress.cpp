@@ -2,6 +2,7 @@
 
 #include "dictionary_db/db_connection.h"
 #include "foundation/application.h"
+#include "foundation/input_queries.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/messages_window.h"
@@ -19,34 +20,6 @@ struct ProgressState {
     int quitCode = 0;
 };
 ProgressState g_state;
-
-void SetExpandedText(HWND dialog, int controlId, UINT stringId) {
-    LPSTR text = LoadExpandedString(stringId);
-    if (text == nullptr) {
-        return;
-    }
-    if (controlId == 0) {
-        SetWindowText(dialog, text);
-    } else {
-        SetDlgItemText(dialog, controlId, text);
-    }
-    FreeBlock(text);
-}
-
-// Nothing the user types or clicks outside the two dialogs may act after the run, but
-// Alt+Tab and Alt+Esc still leave for another application.
-bool IsDroppedInput(const MSG& msg) {
-    if (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK) {
-        return true;
-    }
-    if (msg.message >= WM_KEYDOWN && msg.message <= 0x0108) {
-        return !(msg.message == WM_SYSKEYDOWN && (msg.wParam == VK_TAB || msg.wParam == VK_ESCAPE));
-    }
-    if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) {
-        return true;
-    }
-    return msg.message == WM_SETCURSOR;
-}
 
 bool TakenByDialog(HWND dialog, MSG* msg) {
     return dialog != nullptr && IsWindow(dialog) && IsDialogMessage(dialog, msg);
@@ -143,7 +116,7 @@ void PumpRunMessages() {
             continue;
         }
         if (TakenByDialog(GetMessagesDialog(), &msg) || TakenByDialog(g_state.dialog, &msg) ||
-            IsDroppedInput(msg)) {
+            tq::IsUserInputDroppedWhileBusy(msg)) {
             continue;
         }
         TranslateMessage(&msg);
