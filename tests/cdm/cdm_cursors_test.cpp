@@ -12,6 +12,7 @@
 #include "cdm/cdm_rows.h"
 #include "dictionary_db/db_types.h"
 #include "tests/cdm/cdm_db_fixture.h"
+#include "tests/support/module_state_cases.h"
 
 namespace tq::test {
 namespace {
@@ -184,6 +185,16 @@ TEST_P(CdmCursorsTest, MissingParentPointersAndStoredNullsAndMissingTexts) {
     EXPECT_EQ(second.header.annotation, nullptr);
     EXPECT_EQ(FetchCdmEntity(nullptr, c, &second.header, nullptr, nullptr, nullptr), 0);
     CloseCdmEntityCursor(nullptr, c);
+}
+
+// The open cursors are the module's state: its reset forgets them, as at program start.
+TEST_P(CdmCursorsTest, TheResetForgetsEveryOpenCursor) {
+    Entity("E1");
+    const ModuleStateCase cases[] = {
+        {"class_cursor", [] { OpenCdmEntityCursor(nullptr, kCdmTestModel, 0); },
+         [] { return OpenClassCursorCount() == 0; }, ResetClassCursorState},
+    };
+    ExpectResetsBringBackTheStart(cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CdmCursorsTest, TQ_DB_BACKENDS);
