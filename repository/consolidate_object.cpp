@@ -412,8 +412,10 @@ void ReportObjectChanges(HWND window, const RunContext* run, ObjectHeader* objec
 
 namespace tq {
 
-void SetObjectDisplayHandler(UpdateDisplayProc handler) {
+UpdateDisplayProc SetObjectDisplayHandler(UpdateDisplayProc handler) {
+    UpdateDisplayProc previous = g_consolidate.display;
     g_consolidate.display = handler;
+    return previous;
 }
 
 void ResetConsolidateObjectState() {

@@ -51,8 +51,8 @@ namespace tq {
 
 // The Display button of the update question shows the object beside its dictionary row:
 // the handler gets the question's dialog and a ComparisonContext. None at start, and the
-// button then does nothing.
-void SetObjectDisplayHandler(UpdateDisplayProc handler);
+// button then does nothing. Returns the handler it replaces.
+UpdateDisplayProc SetObjectDisplayHandler(UpdateDisplayProc handler);
 void ResetConsolidateObjectState();
 
 }  // namespace tq
