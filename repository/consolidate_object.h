@@ -24,7 +24,8 @@ inline constexpr SHORT kMatchSkip = 4;    // for instance a parent is missing or
 
 // Finds the dictionary counterpart of a new object. code and name hold 31 bytes and start
 // as copies of the object's; *foundId starts at 0. ask is 1 when the callback may ask the
-// user, 0 when it must not (comparison, matching by key).
+// user, 0 when it must not (comparison, matching by key). Any result outside 0-4 stops
+// the run, as 0 does.
 using MatchCallback = SHORT (*)(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
                                 LONG* foundId, char* code, char* name, const ParentIds* parents);
 

@@ -889,6 +889,10 @@ TEST_P(ConsolidateObjectTest, AComparisonReportsChangesAndNewObjectsAndWritesNot
         EXPECT_EQ(g_match.calls, 1) << c.result;
         EXPECT_EQ(g_match.ask, 0) << c.result;
     }
+    // The link's class has no comparison slots: a matched link reports nothing.
+    for (const std::string& line : MessageLines()) {
+        EXPECT_NE(line.rfind("Changes", 0), 0u) << line;
+    }
     EXPECT_EQ(Rows(), withLink);
     EXPECT_EQ(Rows(), before + 1);
     EXPECT_EQ(Stored("NAME", changedId), "Was changed");
