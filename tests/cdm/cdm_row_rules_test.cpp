@@ -48,6 +48,42 @@ TEST_P(CdmRowRulesTest, AMissingDomainRowFailsTheUpdateWhileAMissingEntityRowIsI
     EXPECT_EQ(UpdateCdmRuleRow(nullptr, kModel, rule), 0);
 }
 
+// The row vanishes between the read of its text ids and the update (a trigger the test
+// adds deletes it instead of updating it): the row is inserted with the texts just
+// stored, none stored twice.
+TEST_P(CdmRowRulesTest, AnUpdateThatFindsNoRowInsertsItWithTheTextsStoredOnce) {
+    auto* domain = New<CdmDomainRecord>(kCdmDomainClass, "D");
+    domain->domain.VALS = CopyTextToGlobalHandle("old");
+    ASSERT_EQ(InsertCdmDomainRow(nullptr, kModel, domain, 0, 0, 0), 1);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    if (GetParam() == DbBackend::PostgreSQL) {
+        ASSERT_TRUE(
+            RunAndCommit("CREATE FUNCTION vanish() RETURNS trigger AS $$ BEGIN DELETE FROM MCDDOMN "
+                         "WHERE DOMN=OLD.DOMN; RETURN NULL; END $$ LANGUAGE plpgsql"))
+            << GetLastDbMessage();
+        ASSERT_TRUE(
+            RunAndCommit("CREATE TRIGGER vanish BEFORE UPDATE ON MCDDOMN FOR EACH ROW EXECUTE FUNCTION "
+                         "vanish()"))
+            << GetLastDbMessage();
+    } else {
+        ASSERT_TRUE(
+            RunAndCommit("CREATE TRIGGER vanish BEFORE UPDATE ON MCDDOMN BEGIN DELETE FROM MCDDOMN "
+                         "WHERE DOMN=OLD.DOMN; SELECT RAISE(IGNORE); END"))
+            << GetLastDbMessage();
+    }
+    FreeGlobalHandle(domain->domain.VALS);
+    domain->domain.VALS = CopyTextToGlobalHandle("new values");
+    domain->domain.SRUL = CopyTextToGlobalHandle("new rule");
+    long blobs = BlobCount();
+    ASSERT_EQ(UpdateCdmDomainRow(nullptr, kModel, domain), 1) << GetLastDbMessage();
+    EXPECT_EQ(BlobCount(), blobs - 1 + 2);  // the old text released, the two new ones stored once
+    const std::string row = " FROM MCDDOMN WHERE DOMN=" + Id(domain->header.id);
+    EXPECT_EQ(Value("SELECT COUNT(*)" + row), 1);
+    EXPECT_EQ(Count("BLBJ", "BLBJ=(SELECT VALS" + row + ")"), 1);
+    EXPECT_EQ(Count("BLBJ", "BLBJ=(SELECT SRUL" + row + ")"), 1);
+    EXPECT_EQ(Value("SELECT CRUL" + row), 0);
+}
+
 TEST_P(CdmRowRulesTest, GivenTextIdsAreUsedAsTheyStandAndNullOrEmptyTextsStoreNone) {
     auto* domain = New<CdmDomainRecord>(kCdmDomainClass, "D");
     domain->domain.VALS = CopyTextToGlobalHandle("values");
