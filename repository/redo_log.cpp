@@ -20,6 +20,7 @@ constexpr const char* kSection = "QELREDO";
 
 struct RedoLogState {
     std::unique_ptr<RedoRecord> row;  // what the model's cursor fetches into
+    bool endedInError = false;        // the last list ended at an error, not at its end
 };
 RedoLogState g_state;
 
@@ -148,6 +149,7 @@ int DeleteRedoRow(HWND hwnd, LONG redoId) {
 
 DbCursor OpenModelRedoCursor(HWND hwnd, LONG modelId) {
     g_state.row = std::make_unique<RedoRecord>();
+    g_state.endedInError = false;
     RedoRecord& r = *g_state.row;
     r.model = modelId;  // the parameter stays bound until the execute
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_REDO_LIST_MODEL);
@@ -167,6 +169,7 @@ int FetchModelRedo(HWND hwnd, DbCursor cursor, LONG, RedoRecord* record) {
         return 0;
     }
     if (!FetchCursor(hwnd, cursor)) {
+        g_state.endedInError = GetLastDbStatus() != 1;
         CloseModelRedoCursor(hwnd, cursor);
         return 0;
     }
@@ -271,7 +274,7 @@ int WriteRedoSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHe
         }
     }
     // The fetch loop ended at the last row or at an error: only the former is a section.
-    if (GetLastDbStatus() != 1) {
+    if (g_state.endedInError) {
         return 0;
     }
     return begun ? WriteEndTable(stream, kSection) : 1;
