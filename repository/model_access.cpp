@@ -273,7 +273,7 @@ int CheckSubModelRights(HWND hwnd, RunContext* run, ModelFileHeader* model, cons
         // An owner that cannot be read is still another user: the sub-model stays theirs.
         char ownerName[31] = {};
         if (!tq::ReadUserName(hwnd, owner, ownerName)) {
-            char* someone = LoadStringCopy(IDS_UNKNOWN_USER);
+            char* someone = LoadStringCopy(IDS_SOMEONE);
             CopyStringN(ownerName, someone ? someone : "Mr. SoAndSo", 30);
             if (someone != nullptr) {
                 FreeBlock(someone);
