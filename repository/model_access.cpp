@@ -10,6 +10,8 @@
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "platform/windows.h"
+#include "repository/change_report.h"
+#include "repository/class_registry.h"
 #include "repository/models.h"
 #include "repository/projects.h"
 #include "repository/stored_texts.h"
@@ -227,6 +229,13 @@ int MatchModelForConsolidation(HWND hwnd, RunContext* run, ModelFileHeader* head
     }
     if (decision.outcome == kModelCreated) {
         run->subMode = kRunSubModeNewModel;
+    }
+    if (run->mode == kRunModeCompare && header->id != 0) {
+        const ClassRecord* cls = FindClassRecord(static_cast<std::uint32_t>(header->classId));
+        if (cls != nullptr && cls->describeColumns != nullptr) {
+            const ComparisonContext context{header->id, header, header->id, ParentIds{}};
+            WriteChangeReport(hwnd, &context);
+        }
     }
     if (ownerId == user->id) {
         CopyStringN(header->author, user->NAME, 30);

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "dictionary_db/long_texts.h"
+#include "repository/class_registry.h"
 #include "repository/model_access.h"
 #include "repository/models.h"
 #include "repository/stored_texts.h"
 #include "tests/foundation/box_log.h"
 #include "tests/repository/model_fixture.h"
+#include "tests/repository/test_classes.h"
 
 namespace tq::test {
 namespace {
@@ -324,6 +326,64 @@ TEST_P(ModelsTest, AModelWhoseOwnerCannotBeReadStopsTheRun) {
     EXPECT_EQ(BoxTextsShownBy([&] { result = MatchModelForConsolidation(nullptr, &run, &h, 0); }),
               "Model consolidation: Internal Error (user)\n");
     EXPECT_EQ(result, 0);
+}
+
+// A model class that compares a model's code and label.
+RecordTable* DescribeModelColumns() {
+    ColumnDef defs[2] = {};
+    InitColumnDefEntry(defs, 0, "Code", CELL_TEXT, 30);
+    InitColumnDefEntry(defs, 1, "Label", CELL_TEXT, 80);
+    return CreateRecordTable(defs, 2);
+}
+BOOL ModelRowFromObject(HWND, TableRecord* row, ObjectHeader* object, LONG, LONG, LONG) {
+    const auto* model = static_cast<const ModelFileHeader*>(object);
+    SetRecordCellFromText(row, 0, model->code);
+    SetRecordCellFromText(row, 1, model->label);
+    return TRUE;
+}
+BOOL ModelRowFromDictionary(HWND hwnd, TableRecord* row, LONG, LONG objectId) {
+    ModelFileHeader model{};
+    if (!ReadModel(hwnd, objectId, &model, 0)) {
+        return FALSE;
+    }
+    return ModelRowFromObject(hwnd, row, &model, 0, 0, 0);
+}
+
+TEST_P(ModelsTest, AComparedModelReportsWhatDiffersFromTheDictionary) {
+    ResetClassRegistryState();
+    ClassRecord r;
+    InitClassRecord(&r);
+    r.classId = kConceptualModelClass;
+    r.nameStringId = IDS_TC_MODEL;
+    r.describeColumns = DescribeModelColumns;
+    r.rowFromObject = ModelRowFromObject;
+    r.rowFromDictionary = ModelRowFromDictionary;
+    RegisterClassRecord(&r);
+    const LONG existing = AddModel("Sales", "SAL");
+    for (std::int32_t mode : {kRunModeCompare, kRunModeSimulate}) {
+        SCOPED_TRACE(mode);
+        ClearMessagesWindow();
+        RunContext run;
+        InitRunContext(&run);
+        run.mode = mode;
+        ModelFileHeader h = ModelHeader("Sales", "SAL2", projectId);
+        CopyStringN(h.label, "New label", 80);
+        h.id = existing;
+        ASSERT_EQ(MatchModelForConsolidation(nullptr, &run, &h, 0), 1);
+        EXPECT_EQ(h.status, kModelUnchanged);
+        const std::string log = MessagesText();
+        if (mode == kRunModeCompare) {
+            EXPECT_NE(
+                log.find(
+                    "Changes on the Model \"SAL2\"\n    Code\n        File: SAL2\n        Dictionary: SAL\n"
+                    "    Label\n        File: New label\n        Dictionary:"),
+                std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
+    ResetClassRegistryState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ModelsTest, TQ_DB_BACKENDS);
