@@ -24,6 +24,7 @@ struct MembershipRow {
 struct SubmodelExtractionState {
     std::unique_ptr<ExtractionRow> row;
     MembershipRow membership;
+    bool endedInError = false;  // the last list ended at an error, not at its end
 };
 SubmodelExtractionState g_state;
 
@@ -55,6 +56,7 @@ void FillComparisonRow(TableRecord* row, const SubmodelRecord& r) {
 
 DbCursor OpenSubmodelsForExtraction(HWND hwnd, LONG modelId, LONG submodelId) {
     g_state.row = std::make_unique<ExtractionRow>();
+    g_state.endedInError = false;
     ExtractionRow& r = *g_state.row;
     SubmodelRecord& s = r.record;
     r.model = modelId;
@@ -83,6 +85,7 @@ int FetchSubmodelForExtraction(HWND hwnd, DbCursor cursor, SubmodelRecord* recor
         return 0;
     }
     if (!FetchCursor(hwnd, cursor)) {
+        g_state.endedInError = GetLastDbStatus() != 1;
         CloseSubmodelsForExtraction(hwnd, cursor);
         return 0;
     }
@@ -110,6 +113,7 @@ void CloseSubmodelsForExtraction(HWND, DbCursor cursor) {
 DbCursor OpenModelMembershipCursor(HWND hwnd, LONG modelId) {
     MembershipRow& r = g_state.membership;
     r = MembershipRow{};
+    g_state.endedInError = false;
     r.model = modelId;
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_SUBO_LIST_MODEL);
     if (c != 0 && BindParamLong(c, 1, &r.model) && ExecuteCursor(hwnd, c) &&
@@ -126,6 +130,7 @@ int FetchModelMembership(HWND hwnd, DbCursor cursor, LONG* submodelId, LONG* obj
         return 0;
     }
     if (!FetchCursor(hwnd, cursor)) {
+        g_state.endedInError = GetLastDbStatus() != 1;
         CloseModelMembershipCursor(hwnd, cursor);
         return 0;
     }
@@ -194,9 +199,12 @@ BOOL LoadSubmodelComparisonRowFromObject(HWND, TableRecord* row, ObjectHeader* s
 
 namespace tq {
 
+bool ExtractionListEndedInError() {
+    return g_state.endedInError;
+}
+
 void ResetSubmodelExtractionState() {
-    g_state.row.reset();
-    g_state.membership = MembershipRow{};
+    g_state = SubmodelExtractionState{};
 }
 
 }  // namespace tq

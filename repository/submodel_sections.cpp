@@ -145,6 +145,9 @@ int WriteSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
         }
         ++written;
     }
+    if (tq::ExtractionListEndedInError()) {
+        return 0;
+    }
     if (hasSubmodels != nullptr) {
         *hasSubmodels = written > 0 ? 1 : 0;
     }
@@ -178,7 +181,7 @@ int WriteSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelF
             return 0;
         }
     }
-    return WriteEndTable(stream, kMembers);
+    return tq::ExtractionListEndedInError() ? 0 : WriteEndTable(stream, kMembers);
 }
 
 int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {

@@ -142,6 +142,23 @@ TEST_P(RedoLogTest, AnotherSectionIsPutBackAndASectionWithoutDataStopsTheRun) {
     EXPECT_EQ(ReadSection(&run, ""), 1);
 }
 
+TEST_P(RedoLogTest, TextsLongerThanTheirColumnsAreCut) {
+    RunContext run;
+    InitRunContext(&run);
+    const std::string section =
+        "/BEGIN_TABLE QELREDO\r\n@       N5\r\nREDO    N8\r\nOPER    A20\r\nMODL    N8\r\n"
+        "SUBM    N8\r\nOBJT    N5\r\nPRM1    A240\r\nPRM2    A240\r\n"
+        "/BEGIN_DATA QELREDO\r\n" +
+        Lines({"1", "1", std::string(25, 'o'), "1", "0", "7", std::string(300, 'p'), "q"}) +
+        "/END_TABLE QELREDO\r\n";
+    ASSERT_EQ(ReadSection(&run, section), 1);
+    const std::vector<std::string> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find(" " + std::string(20, 'o') + " 7 0 " + std::string(240, 'p') + " q"),
+              std::string::npos)
+        << rows[0];
+}
+
 struct RowCase {
     const char* what;
     std::int32_t mode;
