@@ -79,7 +79,7 @@ Decision MatchForCreation(HWND hwnd, const ModelFileHeader* header) {
 }
 
 // The file's model differs from the dictionary's in name and code: the user decides.
-// setIdOnNo: No links the file to the dictionary model, else No takes its names.
+// On No, the file takes the dictionary's names, except for a model found by key (fromKey).
 Decision AskAboutOtherNames(HWND hwnd, const RunContext* run, ModelFileHeader* header, LONG found,
                             const char* name, const char* code, bool fromKey) {
     SetText("@BASENAME", name);

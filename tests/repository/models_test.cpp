@@ -161,6 +161,7 @@ int RecordReplacement(HWND, LONG modelId) {
 }
 
 TEST_P(ModelsTest, OnlyOwnersAndAdministratorsMayReplaceAModel) {
+    AddUser("viewer", 2);
     const LONG mine = AddModel("Mine", "MINE", kConceptualModelClass, writerId);
     const LONG theirs = AddModel("Theirs", "THEIRS", kConceptualModelClass, otherId);
     ASSERT_TRUE(CommitTransaction(nullptr));
@@ -193,6 +194,8 @@ TEST_P(ModelsTest, OnlyOwnersAndAdministratorsMayReplaceAModel) {
         {"not the owner", "writer", "Sales", "SAL", "Theirs", "THEIRS", 0, 0,
          "You are not the owner of the model 'Theirs'. You can't update its data."},
         {"read only", "reader", "Sales", "SAL", "Mine", "MINE", 0, 0,
+         "You are not allowed to do this operation."},
+        {"a level that only reads", "viewer", "Sales", "SAL", "Mine", "MINE", 0, 0,
          "You are not allowed to do this operation."},
         {"no such model", "reader", "Sales", "SAL", "New", "NEW", 1, 0, ""},
         {"no such project", "reader", "New", "NEW", "Mine", "MINE", 1, 0, ""},
