@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cdm/cdm_cursors.h"
+#include "cdm/cdm_model.h"
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_section_layouts.h"
 #include "repository/class_registry.h"
@@ -26,6 +27,10 @@ struct CdmClassEntry {
     ClassDbOpenFn open;
     ClassDbFetchFn fetch;
     ClassDbCloseFn close;
+    // The model's row only: the other classes' rows are written by their consolidation.
+    ClassDbObjectFn create = nullptr;
+    ClassDbObjectFn update = nullptr;
+    ClassDbDeleteFn remove = nullptr;
 };
 
 // The free slot gives nothing back.
@@ -38,7 +43,7 @@ void FreeTexts(ObjectHeader* object) {
 
 const CdmClassEntry kClasses[] = {
     {kCdmModelClass, sizeof(CdmModelRecord), IDS_CDM_MODEL_NAME, IDS_CDM_MODEL_SHORT, true, false, false,
-     false, 0, nullptr, nullptr, nullptr, nullptr},
+     false, 0, nullptr, nullptr, nullptr, nullptr, InsertCdmModel, UpdateCdmModel, DeleteCdmModel},
     {kCdmDomainClass, sizeof(CdmDomainRecord), IDS_CDM_DOMAIN_NAME, IDS_CDM_DOMAIN_SHORT, true, false, false,
      false, 0, FreeTexts<FreeCdmDomainTexts>, CURSOR_OPS(CdmDomain)},
     {kCdmDataItemClass, sizeof(CdmDataItemRecord), IDS_CDM_DATA_ITEM_NAME, IDS_CDM_DATA_ITEM_SHORT, true,
@@ -82,6 +87,9 @@ int RegisterCdmClasses(HWND /*hwnd*/) {
         record.obeysSelection = e.submodelMember ? 1 : 0;
         record.parentCount = e.linkKind;
         record.free = e.free;
+        record.dbCreate = e.create;
+        record.dbUpdate = e.update;
+        record.dbDelete = e.remove;
         record.dbOpen = e.open;
         record.dbFetch = e.fetch;
         record.dbClose = e.close;

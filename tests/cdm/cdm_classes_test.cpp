@@ -7,6 +7,7 @@
 
 #include "cdm/cdm_classes.h"
 #include "cdm/cdm_cursors.h"
+#include "cdm/cdm_model.h"
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_section_layouts.h"
 #include "foundation/string_resources.h"
@@ -76,6 +77,13 @@ TEST_F(CdmClassesTest, RegistersTwelveClassesWithTheirOptionsInOrder) {
         EXPECT_EQ(r->dbOpen != nullptr, e.cursor);
         EXPECT_EQ(r->dbFetch != nullptr, e.cursor);
         EXPECT_EQ(r->dbClose != nullptr, e.cursor);
+    }
+    EXPECT_EQ(FindClassRecord(1)->dbCreate, &InsertCdmModel);
+    EXPECT_EQ(FindClassRecord(1)->dbUpdate, &UpdateCdmModel);
+    EXPECT_EQ(FindClassRecord(1)->dbDelete, &DeleteCdmModel);
+    for (std::uint32_t id : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 13u}) {
+        EXPECT_EQ(FindClassRecord(id)->dbCreate, nullptr);
+        EXPECT_EQ(FindClassRecord(id)->dbDelete, nullptr);
     }
     EXPECT_EQ(FindClassRecord(2)->dbOpen, &OpenCdmDomainCursor);
     EXPECT_EQ(FindClassRecord(11)->dbFetch, &FetchCdmInheritanceLink);
