@@ -4,9 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include "diagram/group_symbol.h"
+#include "diagram/groups.h"
+#include "diagram/links.h"
 #include "diagram/model_object_calls.h"
-#include "diagram/point_list_symbol.h"
+#include "diagram/point_lists.h"
 #include "diagram/shape_symbols.h"
 #include "diagram/symbol_defaults.h"
 #include "foundation/brush_pen_tables.h"
