@@ -4,6 +4,7 @@
 
 #include "diagram/group_operations.h"
 #include "diagram/groups.h"
+#include "diagram/picture_symbols.h"
 #include "diagram/point_lists.h"
 #include "diagram/shape_symbols.h"
 #include "diagram/symbol_attributes.h"
@@ -124,6 +125,12 @@ void GraphOps(SymbolClassOps& ops) {
     ops.CopyConstruct = nullptr;
 }
 
+void MetafileOps(SymbolClassOps& ops) {
+    ops.FreeData = MetafileFreeData;
+    ops.DrawShape = MetafileDrawShape;
+    ops.CopyConstruct = MetafileCopyConstruct;
+}
+
 void NoOps(SymbolClassOps&) {}
 
 constexpr DWORD kWhite = 0xFFFFFF;
@@ -140,7 +147,7 @@ const BuiltIn kBuiltIns[] = {
     {SYMBOL_CLASS_POLYLINE, "Polyligne", sizeof(PointListSymbol), 10, 0, true, true, PolylineOps, kRed},
     {SYMBOL_CLASS_POLYGON, "Polygone", sizeof(PointListSymbol), 10, 0, true, true, PolygonOps, kWhite},
     {SYMBOL_CLASS_BITMAP, "Bitmap", sizeof(SymbolInstance), 10, 0, false, true, NoOps, kWhite},
-    {SYMBOL_CLASS_METAFILE, "Metafile", sizeof(SymbolInstance), 10, 0, false, true, NoOps, kWhite},
+    {SYMBOL_CLASS_METAFILE, "Metafile", sizeof(MetafileSymbol), 10, 0, false, true, MetafileOps, kWhite},
     {SYMBOL_CLASS_GROUP, "Symbole group\xE9", sizeof(GroupSymbol), 10, 0, true, true, GroupOps, kWhite},
     {SYMBOL_CLASS_GRAPH, "Graphique", sizeof(GraphSymbol), 10, 0, true, false, GraphOps, kWhite},
     {SYMBOL_CLASS_LINK, "Symbole lien", sizeof(PointListSymbol), 10, 0, true, true, LinkOps, kRed},
