@@ -4,8 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#include "diagram/graph_window_document.h"
 #include "diagram/groups.h"
 #include "diagram/links.h"
+#include "diagram/merged_chains.h"
 #include "diagram/model_object_calls.h"
 #include "diagram/point_lists.h"
 #include "diagram/shape_symbols.h"
@@ -289,6 +291,9 @@ int DeleteSymbolWithUndo(ViewPort* view, SymbolInstance* symbol, int withObject)
         DeleteAttachedLinksWithUndo(view, symbol, withObject);
         if (withObject && !(symbol->display & SYMBOL_SECONDARY) && symbol->object != nullptr)
             RemoveObjectWithUndo(symbol);
+    } else {
+        // Another copy of the object keeps the links while this one is gone.
+        DetachChainLinks(view, symbol);
     }
     HideSymbol(view, symbol);
     symbol->state |= SYMBOL_STATE_DELETED | SYMBOL_STATE_UNDOABLE;
@@ -306,6 +311,9 @@ int RestoreDeletedSymbol(SymbolInstance* symbol, int flag) {
         for (LONG i = 0; i < symbol->links->count; ++i)
             RestoreDeletedSymbol(static_cast<SymbolInstance*>(GetPointerAt(symbol->links, i)), flag);
     }
-    ShowSymbol(nullptr, symbol);
+    ViewPort* view = GetSymbolGraphViewPort(symbol);
+    ShowSymbol(view, symbol);
+    if (symbol->display & (SYMBOL_CHAIN_MEMBER | SYMBOL_CHAIN_HEAD))
+        RepaintChain(view, symbol, 0);
     return 1;
 }
