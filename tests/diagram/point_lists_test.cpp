@@ -157,3 +157,35 @@ TEST_F(PointLists, SelectionMarksDrawnTwiceLeaveEveryPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointLists, PathsRunFromTheAskedEndAndJoinThroughTheMiddle) {
+    SymbolInstance* a = Rect(0, 0, 1000, 1000);
+    SymbolInstance* m = Rect(4000, 0, 5000, 1000);
+    SymbolInstance* c = Rect(8000, 0, 9000, 1000);
+    const POINT am[] = {{500, 500}, {2000, 800}, {4500, 500}}, cm[] = {{8500, 500}, {6000, 900}, {4400, 400}};
+    SymbolInstance* first = CreateLinkSymbol(a, m, am, 3);
+    SymbolInstance* second = CreateLinkSymbol(c, m, cm, 3);
+    InsertLinkIntoGroup(graph, first);
+    InsertLinkIntoGroup(graph, second);
+
+    PointArray* back = GetLinkPathFromSymbol(first, m, c);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->count, 3);
+    EXPECT_TRUE(PointArrayPoints(back)[0] == am[2]) << "from the target: reversed";
+    EXPECT_TRUE(PointArrayPoints(back)[2] == (POINT{8500, 500})) << "ends at the other symbol's centre";
+    DestroyArray(back);
+
+    PointArray* joined = JoinLinkPaths(first, second, a, c, m);
+    ASSERT_NE(joined, nullptr);
+    const std::vector<POINT> expected{{500, 500}, {2000, 800}, {4500, 500}, {6000, 900}, {8500, 500}};
+    ASSERT_EQ(joined->count, static_cast<LONG>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(PointArrayPoints(joined)[i] == expected[i]) << i;
+    DestroyArray(joined);
+    EXPECT_EQ(JoinLinkPaths(first, nullptr, a, c, m), nullptr);
+    EXPECT_EQ(GetLinkPathFromSymbol(a, m, c), nullptr) << "not a link";
+}
+
+}  // namespace

@@ -237,3 +237,40 @@ TEST_F(SymbolSets, ASelectedMetafileIsCopiedAndBitmapsAreLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SymbolSets, LinesBecomeLevelAndLinesBecomePolylines) {
+    const POINT from{0, 1000}, to{4000, 3000};
+    SymbolInstance* line = CreateLineSymbol(&from, &to);
+    AddGroupChild(graph, line);
+    const POINT path[] = {{0, 0}, {2000, 500}, {4000, 1001}};
+    SymbolInstance* polyline = CreatePolylineSymbol(path, 3);
+    AddGroupChild(graph, polyline);
+    SymbolInstance* end = Rect(6000, 5000, 7000, 6000);
+    SymbolInstance* fixed = CreatePolylineSymbol(path, 3);
+    fixed->kind |= SYMBOL_KIND_START_FIXED;
+    AddGroupChild(graph, fixed);
+    for (SymbolInstance* s : {line, polyline, fixed, end})
+        SelectSymbol(nullptr, s);
+    MakeLinesHorizontal(view, graph);
+    EXPECT_TRUE(line->rect == (LogRect{0, 2000, 4000, 2000}));
+    EXPECT_EQ(Points(polyline).size(), 2u);
+    EXPECT_TRUE(Points(polyline)[0] == (POINT{0, 500}));
+    EXPECT_TRUE(Points(polyline)[1] == (POINT{4000, 500}));
+    EXPECT_TRUE(Points(fixed)[1] == (POINT{4000, 0})) << "a fixed start keeps its level";
+    EXPECT_TRUE(end->rect == (LogRect{6000, 5000, 7000, 6000}));
+    MakeLinesVertical(view, graph);
+    EXPECT_TRUE(line->rect == (LogRect{2000, 2000, 2000, 2000}));
+
+    const LONG index = IndexOfGroupChild(graph, line);
+    SymbolInstance* converted = ConvertLineToPolyline(line, graph);
+    ASSERT_NE(converted, line);
+    EXPECT_FALSE(IsLiveSymbol(line));
+    EXPECT_EQ(IndexOfGroupChild(graph, converted), index);
+    EXPECT_NE(converted->display & SYMBOL_SELECTED, 0u);
+    EXPECT_EQ(Points(converted).size(), 2u);
+    EXPECT_EQ(ConvertLineToPolyline(polyline, graph), polyline) << "only lines convert";
+}
+
+}  // namespace
