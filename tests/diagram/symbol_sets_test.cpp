@@ -274,3 +274,76 @@ TEST_F(SymbolSets, LinesBecomeLevelAndLinesBecomePolylines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SymbolSets, LinkEndsGoBackOnTheirSymbolsWhenAskedOrAstray) {
+    struct Case {
+        const char* what;
+        POINT first;
+        DWORD fixed;
+        int force;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {"inside its source: kept", {200, 300}, 0, 0, {200, 300}},
+        {"astray: back to the centre", {2000, 300}, 0, 0, {500, 500}},
+        {"forced", {200, 300}, 0, 1, {500, 500}},
+        {"a fixed start is always put on its anchor", {200, 300}, SYMBOL_KIND_START_FIXED, 0, {500, 500}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SymbolInstance* s = Rect(0, 0, 1000, 1000);
+        SymbolInstance* t = Rect(5000, 0, 6000, 1000);
+        SymbolInstance* l = Link(s, t);
+        l->kind |= k.fixed;
+        SetLinkFirstPoint(l, &k.first);
+        UpdateAllLinkEnds(nullptr, view, graph, 0, k.force, 1);
+        EXPECT_TRUE(Points(l).front() == k.expected);
+        EXPECT_TRUE(Points(l).back() == (POINT{5500, 500}));
+        DeleteGroupChildren(graph);
+    }
+}
+
+TEST_F(SymbolSets, MissingArgumentsChangeNothing) {
+    SymbolInstance* shape = Rect(0, 0, 1000, 1000);
+    LogRect r{};
+    const POINT p{0, 0};
+    EXPECT_EQ(GetSelectionBounds(nullptr, &r), 0);
+    EXPECT_EQ(GetSelectionBounds(graph, nullptr), 0);
+    EXPECT_EQ(MakeSelectionGroup(graph), nullptr) << "nothing selected";
+    EXPECT_EQ(MakeSelectionPicture(nullptr, graph, 0, nullptr), nullptr);
+    EXPECT_EQ(MakeSelectionPicture(view, shape, 0, nullptr), nullptr) << "not a group";
+    EXPECT_EQ(HitTestGroup(view, nullptr, &p, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(UpdateLinkEnds(nullptr, view, shape, 1, 1), 0) << "not a link";
+    AlignSelection(nullptr, graph, ALIGN_LEFT);
+    AlignSelection(view, graph, ALIGN_LEFT);
+    CentreOnLinkedSymbols(view, nullptr);
+    StraightenSelectedLinks(view, nullptr);
+    MakeLinesHorizontal(view, nullptr);
+    UpdateAllLinkEnds(nullptr, view, nullptr, 0, 1, 1);
+    EXPECT_EQ(ConvertLineToPolyline(nullptr, graph), nullptr);
+    EXPECT_EQ(GetPagesBounds(nullptr, nullptr, nullptr, &r, graph, 0), 0);
+    EXPECT_EQ(GetPageRect(&r, nullptr, &r, 1, 1), 0);
+    EXPECT_EQ(AppendSymbolChild(nullptr, shape), 0);
+    EXPECT_EQ(AppendSymbolChild(graph, nullptr), 0);
+    EXPECT_EQ(InsertLinkChild(graph, shape), 0) << "not a link";
+    EXPECT_EQ(IndexOfGroupChild(nullptr, shape), -1);
+    EXPECT_EQ(CountSymbolChildren(shape), 0);
+    EXPECT_EQ(GetOnlySelectedChild(nullptr), nullptr);
+    EXPECT_EQ(DeleteGroupChild(view, nullptr, shape), 0);
+    EXPECT_EQ(FreeGraph(shape), 0) << "not a graph";
+    EXPECT_EQ(GetRootGraph(shape), nullptr);
+    EXPECT_EQ(IsRootGraph(nullptr), 1);
+    EXPECT_EQ(AddRelatedGraph(graph, graph), 0);
+    EXPECT_EQ(PurgeDeadSymbols(nullptr), 0);
+    EXPECT_EQ(AddSymbolPoints(shape, &p, 1), 0) << "not a point list";
+    EXPECT_EQ(RemoveSymbolPoint(nullptr, 0), 0);
+    EXPECT_EQ(CreateLinkSymbol(shape, nullptr, &p, 1), nullptr);
+    EXPECT_EQ(DeleteAttachedLinks(view, nullptr, 1), 0);
+    FollowSymbolMove(view, nullptr, 1, 1, 1);
+    EXPECT_TRUE(shape->rect == (LogRect{0, 0, 1000, 1000}));
+    EXPECT_EQ(CountGraphChildren(graph), 1);
+}
+
+}  // namespace
