@@ -99,7 +99,6 @@ SymbolInstance* CreateLinkSymbol(SymbolInstance* source, SymbolInstance* target,
     if (link != nullptr) {
         // Both ends may be dragged onto other symbols.
         link->kind |= 0x4000 | 0x8000;
-        InitPointArray(&AsPointListSymbol(link)->savedPoints, 0, 2);
     }
     return link;
 }

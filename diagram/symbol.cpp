@@ -162,7 +162,7 @@ SymbolInstance* CreateLinkOfClass(DWORD classId, SymbolInstance* source, SymbolI
         return nullptr;
     symbol->kind = SYMBOL_KIND_LINK | SYMBOL_KIND_POINT_LIST;
     auto* link = reinterpret_cast<PointListSymbol*>(symbol);
-    if (!InitPointArray(&link->points, count, 0)) {
+    if (!InitPointArray(&link->points, count, 0) || !InitPointArray(&link->savedPoints, 0, 2)) {
         DeleteSymbol(symbol);
         return nullptr;
     }

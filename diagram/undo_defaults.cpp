@@ -52,8 +52,12 @@ int SymbolDefaultSaveUndoState(SymbolInstance* symbol, int code) {
             SaveBounds(symbol, code);
             return 1;
         case UNDO_POINTS:
-            if (PointListSymbol* list = AsPointListSymbol(symbol))
+            if (PointListSymbol* list = AsPointListSymbol(symbol)) {
+                // A list made without its second array gets one before it is written.
+                if (list->savedPoints.elementSize == 0 && !InitPointArray(&list->savedPoints, 0, 2))
+                    return 0;
                 return AssignPointArray(&list->savedPoints, &list->points);
+            }
             SaveBounds(symbol, code);
             return 1;
         case UNDO_DISPLAY:

@@ -132,6 +132,22 @@ TEST_F(Undo, PointEditsComeBackLinksAfterTheirEnds) {
     EXPECT_EQ(AsPointListSymbol(link)->savedPoints.count, 0);
 }
 
+TEST_F(Undo, ALinkOfAnotherClassKeepsItsPointsForUndoToo) {
+    SymbolInstance* a = Rect(0, 0, 1000, 1000);
+    SymbolInstance* b = Rect(5000, 0, 6000, 1000);
+    const POINT drawn[] = {{500, 500}, {3000, 2000}, {5500, 500}};
+    SymbolInstance* link = CreateLinkOfClass(SYMBOL_CLASS_LINK, a, b, drawn, 3);
+    ASSERT_NE(link, nullptr);
+    InsertLinkIntoGroup(graph, link);
+    BeginUndoRecord(record, graph, UNDO_POINTS);
+    AddSymbolToUndoRecord(record, link);
+    const POINT straight[] = {{500, 500}, {5500, 500}};
+    AddSymbolPoints(link, straight, 2);
+    ASSERT_EQ(UndoLastChange(record, view, 1), 1);
+    ASSERT_EQ(Points(link).size(), 3u);
+    EXPECT_TRUE(Points(link)[1] == drawn[1]);
+}
+
 TEST_F(Undo, ACommandInARelatedWindowCommitsThisWindowsChange) {
     SymbolInstance* subGraph = CreateGraph(0);
     ViewPort subView = *view;
