@@ -413,6 +413,63 @@ TEST_P(ExtAttributeTest, AComparisonWritesWhatTheFileWouldChangeAndWhatItNoLonge
     EXPECT_EQ(Attributes().size(), 1u);
 }
 
+TEST_P(ExtAttributeTest, ValuesAreNamedByTheRunsAttributesAndObjectsElseByTheirIds) {
+    ExtAttributeRecord attribute = Attribute(0, 0, kTableClass, "Parent", "String", "");
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &attribute), 1);
+    ExtAttributeValueRecord stored{0, "old", 0};
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &stored, attribute.id, 4003), 1);
+    ASSERT_TRUE(AddIdMapping(2, kTableClass, "Customer", "CUST", 3, 0, 4003, 0, 0, 0));
+    ASSERT_EQ(InitExtAttributeRunMaps(), 1);
+    FileExtAttributeEntry entry{2, 11, static_cast<std::int32_t>(attribute.id), kTableClass, 0, "Parent"};
+    RememberFileExtAttribute(entry);
+    ClearMessagesWindow();
+    run.mode = kRunModeCompare;
+    struct Case {
+        const char* what;
+        LONG attribute;
+        LONG object;
+        const char* value;
+        const char* lines;
+    } cases[] = {
+        {"equal", attribute.id, 4003, "old", ""},
+        {"different", attribute.id, 4003, "new",
+         "Updating the attribute\"Parent\" of the Entity \"CUST\"\n        File: new\n        Dictionary: "
+         "old"},
+        {"absent, unknown to the run", 777, 888, "x", "Creating the attribute#777 of object #888"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearMessagesWindow();
+        ExtAttributeValueRecord file{5, "", 1};
+        CopyStringN(file.value, c.value, 80);
+        EXPECT_EQ(ConsolidateExtAttributeValue(nullptr, &run, model.id, &file, c.attribute, c.object, 0), 1);
+        EXPECT_EQ(MessagesText(), c.lines);
+        EXPECT_EQ(file.id, 5);  // a comparison keeps the file's id and marks
+        EXPECT_EQ(file.status, 1);
+    }
+    EXPECT_EQ(Values(), std::vector<std::string>{Id(attribute.id) + " 4003 old"});
+
+    // The same row consolidated asks about the object by its designation.
+    run.mode = kRunModeConsolidate;
+    Answer(IDC_CONFIRM_NO);
+    ExtAttributeValueRecord file{5, "new", 1};
+    ASSERT_EQ(ConsolidateExtAttributeValue(nullptr, &run, model.id, &file, attribute.id, 4003, 0), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "The attribute \"Parent\"' already takes the value 'old' for the Entity \"CUST\".  Do you "
+              "want to update it?");
+    EXPECT_EQ(file.id, stored.id);
+    EXPECT_EQ(file.status, 0);
+
+    // Without the list-missing flag a comparison lists nothing.
+    ClearMessagesWindow();
+    run.mode = kRunModeCompare;
+    run.listMissing = 0;
+    SetVariable("@OPERATION", VAR_TEXT, "Comparing");
+    EXPECT_EQ(Read(Section("QELEXAV", kValueColumns, "")), 1);
+    EXPECT_EQ(MessagesText(), "Comparing the extended attributes");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ExtAttributeTest, TQ_DB_BACKENDS);
 
 }  // namespace
