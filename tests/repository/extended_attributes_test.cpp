@@ -17,6 +17,7 @@
 #include "repository/id_maps.h"
 #include "repository/run_questions.h"
 #include "resources/repository_ids.h"
+#include "tests/foundation/box_log.h"
 #include "tests/repository/model_fixture.h"
 #include "tests/repository/test_classes.h"
 #include "tests/support/test_env.h"
@@ -468,6 +469,20 @@ TEST_P(ExtAttributeTest, ValuesAreNamedByTheRunsAttributesAndObjectsElseByTheirI
     SetVariable("@OPERATION", VAR_TEXT, "Comparing");
     EXPECT_EQ(Read(Section("QELEXAV", kValueColumns, "")), 1);
     EXPECT_EQ(MessagesText(), "Comparing the extended attributes");
+}
+
+TEST_P(ExtAttributeTest, ADatabaseErrorStopsTheReadingAndTheExtraction) {
+    ASSERT_TRUE(ExecuteSqlText(nullptr, "ALTER TABLE CNST RENAME TO CNST_GONE"));
+    int read = -1, written = -1;
+    BoxesShownBy([&] {
+        read = Read(Section("QELCNST", kConstantColumns, Lines({"1", "1", "9", "PI", "FLOAT", "3.14", "0"})));
+    });
+    EXPECT_EQ(read, 0);
+    FileStream* out = OpenFileStream(nullptr, path.data(), kFileCreate);
+    ASSERT_NE(out, nullptr);
+    BoxesShownBy([&] { written = ExtractExtendedAttributeSections(nullptr, model.id, out, &model); });
+    CloseFileStream(out);
+    EXPECT_EQ(written, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ExtAttributeTest, TQ_DB_BACKENDS);
