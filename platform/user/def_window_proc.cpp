@@ -5,6 +5,9 @@
 #include "platform/gdi/dc.h"
 #include "platform/user/cursor.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/menu_paint.h"
+#include "platform/user/menu_tracking.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
 #include "platform/user/paint.h"
@@ -67,6 +70,34 @@ LRESULT HitTest(Window* w, POINT screen) {
     if (bottom)
         return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
     return left ? HTLEFT : HTRIGHT;
+}
+
+// Keys that open menus: Alt released on its own, F10, Alt+letter and Alt+Space; the
+// top-level window gets SC_KEYMENU with the letter, as on Windows.
+LRESULT OnSysKeyUp(HWND hwnd, WPARAM vk) {
+    const bool altAlone = vk == VK_MENU && tq::user::LastPressRetrieved() == VK_MENU;
+    const bool f10 = vk == VK_F10 && GetKeyState(VK_SHIFT) >= 0;
+    if ((altAlone || f10) && tq::user::MenuTrackingAvailable()) {
+        SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    }
+    return 0;
+}
+
+LRESULT OnSysChar(HWND hwnd, WPARAM ch, LPARAM lParam) {
+    if ((lParam & (1L << 29)) != 0 && ch != '\r' && ch != '\t' && tq::user::MenuTrackingAvailable()) {
+        SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(ch));
+    }
+    return 0;
+}
+
+void OnKeyMenu(HWND hwnd, const Window* w, LPARAM key) {
+    if (key == ' ') {
+        if ((w->style & WS_SYSMENU) != 0) {
+            tq::user::TrackSystemMenu(hwnd);
+        }
+        return;
+    }
+    tq::user::TrackMenuBar(hwnd, false, POINT{}, static_cast<char>(key));
 }
 
 }  // namespace
@@ -163,6 +194,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return HitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
+                case SC_KEYMENU:
+                    OnKeyMenu(hwnd, w, lParam);
+                    break;
+                case SC_MOUSEMENU:
+                    tq::user::TrackMenuBar(hwnd, true, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0);
+                    break;
                 case SC_CLOSE:
                     SendMessage(hwnd, WM_CLOSE, 0, 0);
                     break;
@@ -183,6 +220,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000) != 0) {
                 HWND top = GetAncestor(hwnd, GA_ROOT);
                 SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
+        case WM_SYSKEYUP:
+            return OnSysKeyUp(hwnd, wParam);
+        case WM_SYSCHAR:
+            return OnSysChar(hwnd, wParam, lParam);
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTMENU && tq::user::MenuTrackingAvailable()) {
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
+            }
+            return 0;
+        case WM_NCPAINT:
+            if (IsTopLevel(w) && w->menu != nullptr) {
+                tq::user::RedrawMenuBar(hwnd, -1);
             }
             return 0;
         case WM_WINDOWPOSCHANGED: {

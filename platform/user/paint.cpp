@@ -212,6 +212,13 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
             ExcludeClipRect(ps->hdc, r.left, r.top, r.right, r.bottom);
         }
     }
+    if (w->frameDirty && IsTopLevel(w)) {
+        w->frameDirty = false;
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+        if (Get(hwnd) == nullptr) {
+            return ps->hdc;
+        }
+    }
     ps->fErase = FALSE;
     if (erase) {
         // fErase tells the window the background still needs drawing.

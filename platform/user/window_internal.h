@@ -65,6 +65,7 @@ struct Window {
     RECT update{};
     bool updateErase = false;
     bool internalPaint = false;
+    bool frameDirty = false;  // the non-client area is drawn again at the next BeginPaint
     bool destroying = false;
     bool restoreToMaximized = false;
 };
@@ -108,6 +109,9 @@ void DestroyMenuTree(HMENU menu);
 
 // Input: key state follows what is retrieved; TranslateMessage's key-to-character map.
 void NoteRetrievedInput(const MSG& msg);
+// The virtual key of the last key press retrieved, 0 when a mouse button was pressed since:
+// an Alt released with nothing pressed while it was down opens the menu bar.
+UINT LastPressRetrieved();
 bool CharForKey(UINT vk, WPARAM* ch);
 // Characters an input method made of a key press (the display's keyboard layout, dead keys,
 // compose): TranslateMessage gives these instead of its own map for that key-down message.

@@ -506,6 +506,27 @@ RECT FrameInsets(HWND top) {
     return tq::user::NonClientInsetsFor(w->style & frameStyles, w->exStyle & WS_EX_DLGMODALFRAME, false);
 }
 
+bool GrabPointer(HWND top) {
+    auto& s = S();
+    const Presented* p = tq::x11::PresentedOf(top);
+    if (s.dpy == nullptr || p == nullptr || !p->viewable) {
+        return false;
+    }
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    const int status =
+        XGrabPointer(s.dpy, p->xid, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XFlush(s.dpy);
+    return status == GrabSuccess;
+}
+
+void UngrabPointer() {
+    auto& s = S();
+    if (s.dpy != nullptr) {
+        XUngrabPointer(s.dpy, CurrentTime);
+        XFlush(s.dpy);
+    }
+}
+
 unsigned long XWindowOf(HWND top) {
     const Presented* p = tq::x11::PresentedOf(top);
     return p == nullptr ? 0 : p->xid;
