@@ -3,6 +3,7 @@
 
 #include "platform/gdi/color.h"
 #include "platform/gdi/dc.h"
+#include "platform/user/controls/control_support.h"
 #include "platform/user/cursor.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
@@ -10,6 +11,7 @@
 #include "platform/user/menu_tracking.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
+#include "platform/user/non_client_paint.h"
 #include "platform/user/paint.h"
 #include "platform/user/paint_hooks.h"
 #include "platform/user/presenter.h"
@@ -126,6 +128,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (IsTopLevel(w) && tq::presenter::Attached()) {
                 tq::presenter::WindowChanged(hwnd);  // the X window's title
             }
+            if (IsWindow(hwnd) && (GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+                tq::user::PaintNonClient(hwnd);
+            }
             return TRUE;
         case WM_GETTEXT: {
             auto* buffer = reinterpret_cast<LPSTR>(lParam);
@@ -173,6 +178,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if ((w = Get(hwnd)) == nullptr) {
                     return FALSE;
                 }
+            }
+            if (wParam != 0 && reinterpret_cast<HWND>(wParam) != hwnd) {
+                return FALSE;  // asked as a parent: the window under the pointer chooses
             }
             if (LOWORD(lParam) == HTCLIENT && w->cls->cursor != nullptr) {
                 SetCursor(w->cls->cursor);
@@ -229,12 +237,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCLBUTTONDOWN:
             if (wParam == HTMENU && tq::user::MenuTrackingAvailable()) {
                 SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
+            } else if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+                tq::controls::HandleNcScrollClick(hwnd, wParam, lParam);
             }
             return 0;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            // A window scroll bar's thumb follows the pointer while its drag holds the capture.
+            tq::controls::HandleNcScrollDrag(hwnd, msg, lParam);
+            return 0;
         case WM_NCPAINT:
-            if (IsTopLevel(w) && w->menu != nullptr) {
-                tq::user::RedrawMenuBar(hwnd, -1);
-            }
+            tq::user::PaintNonClient(hwnd);
             return 0;
         case WM_WINDOWPOSCHANGED: {
             auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -273,6 +286,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_NCACTIVATE:
+            if ((w->style & WS_CAPTION) == WS_CAPTION) {
+                tq::user::PaintNonClient(hwnd, wParam != 0 ? 1 : 0);
+            }
+            return TRUE;
         case WM_QUERYENDSESSION:
         case WM_QUERYOPEN:
             return TRUE;

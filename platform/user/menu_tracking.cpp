@@ -513,6 +513,11 @@ bool InMenuLoop() {
     return g_tracker != nullptr;
 }
 
+int MenuBarHotItem(HWND hwnd) {
+    const Tracker* t = g_tracker;
+    return t != nullptr && t->bar && t->owner == hwnd && !t->levels.empty() ? t->levels[0].hot : -1;
+}
+
 void TrackMenuBar(HWND hwnd, bool byMouse, POINT screen, char key) {
     HMENU bar = GetMenu(hwnd);
     if (InMenuLoop() || bar == nullptr || !MenuTrackingAvailable() || !IsWindowEnabled(hwnd)) {

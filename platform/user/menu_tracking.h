@@ -15,6 +15,8 @@ namespace tq::user {
 bool MenuTrackingAvailable();
 // A menu loop runs (only one at a time).
 bool InMenuLoop();
+// The menu bar item shown selected while a menu loop runs on hwnd's bar (-1 otherwise).
+int MenuBarHotItem(HWND hwnd);
 
 // Runs the menu bar of the top-level window hwnd: from a button press at `screen`
 // (byMouse), else from the keyboard with the item of mnemonic `key` opened (0: the first

@@ -180,7 +180,6 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     const bool childMoved = moved && w->parent != Desktop();
     if (shown && (wp.flags & SWP_NOREDRAW) == 0 &&
         (sized || childMoved || !wasShown || (wp.flags & SWP_FRAMECHANGED) != 0)) {
-        w->frameDirty = true;
         InvalidateSubtree(w);
     }
     if (wasShown && shown && (wp.flags & SWP_NOREDRAW) == 0 && (sized || childMoved) &&

@@ -65,7 +65,6 @@ struct Window {
     RECT update{};
     bool updateErase = false;
     bool internalPaint = false;
-    bool frameDirty = false;  // the non-client area is drawn again at the next BeginPaint
     bool destroying = false;
     bool restoreToMaximized = false;
 };
