@@ -93,6 +93,9 @@ bool AcceptsInput(const Window* w);  // enabled, with every ancestor enabled
 void FrameChanged(Window* w);
 // Activates the window that should take over when w stops being active.
 void ActivateAnotherThan(Window* w);
+// Another program became active: no window of this one is, and they are told so
+// (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP FALSE).
+void DeactivateApp();
 bool IsInSubtree(const Window* root, HWND hwnd);
 void InvalidateSubtree(Window* w);
 HWND FocusWindow();
