@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "diagram/diagram_model.h"
+#include "diagram/object_names.h"
 #include "diagram/symbol.h"
 #include "tests/support/module_state_cases.h"
 
@@ -23,6 +25,23 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
          },
          [] { return GetSymbolClassCount() == 0 && FindSymbolClassRecord(90) == nullptr; },
          FreeSymbolClassTable},
+        {"model counter and loading mode",
+         [] {
+             DiagramModel model{};
+             SetDiagramModelId(&model, 40);
+             SetModelLoadingMode(1);
+         },
+         [] { return tq::GetDiagramModelCounter() == 0 && !IsModelLoadingMode(); },
+         tq::ResetDiagramModelState},
+        {"object classes",
+         [] {
+             ObjectClassRecord r;
+             InitObjectClassRecord(&r);
+             r.classId = 90;
+             RegisterObjectClass(&r);
+         },
+         [] { return GetObjectClassCount() == 0 && FindObjectClassRecord(90) == nullptr; },
+         StopObjectClassRegistry},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }
