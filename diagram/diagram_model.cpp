@@ -436,11 +436,9 @@ int RemoveCurrentSubModel(DiagramModel* model) {
 int FreeSubModels(DiagramModel* root) {
     if (root == nullptr)
         return 0;
-    for (LONG i = 0; i < root->subModels.count; ++i) {
-        auto* sub = static_cast<DiagramModel*>(GetPointerAt(&root->subModels, i));
-        if (IsLiveModel(sub))
-            FreeDiagramModel(sub);
-    }
+    // Deletion marks too: once the list is emptied nothing else would free them.
+    for (LONG i = 0; i < root->subModels.count; ++i)
+        FreeDiagramModel(static_cast<DiagramModel*>(GetPointerAt(&root->subModels, i)));
     ClearArray(&root->subModels);
     return 1;
 }

@@ -101,6 +101,7 @@ DiagramModel* NextSubModel(DiagramModel* model);
 int AddSubModelToRoot(DiagramModel* model, DiagramModel* subModel);
 int RemoveSubModelFromRoot(DiagramModel* model, DiagramModel* subModel);
 int RemoveCurrentSubModel(DiagramModel* model);
+// Every sub-model, deletion marks included.
 int FreeSubModels(DiagramModel* root);
 // A stored sub-model stays as a deletion mark; a new one is freed.
 int DeleteDiagramSubModel(DiagramModel* subModel);

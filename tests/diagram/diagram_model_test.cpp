@@ -141,9 +141,8 @@ TEST_F(DiagramModelTest, DeleteAllSubModelsEndsWhenAllStayMarks) {
     for (DiagramModel* sub : subs)
         EXPECT_TRUE(sub->status & MODEL_OBJECT_DELETED);
     EXPECT_EQ(root->subModels.count, 3);
-    for (DiagramModel* sub : subs)
-        FreeDiagramModel(sub);
-    ClearArray(&root->subModels);
+    EXPECT_EQ(FreeSubModels(root), 1) << "marks are freed with the rest";
+    EXPECT_EQ(root->subModels.count, 0);
 }
 
 TEST_F(DiagramModelTest, EmptyingAModelFreesEvenStoredSubModels) {

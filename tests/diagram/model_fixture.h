@@ -43,6 +43,13 @@ protected:
         Register(kColumnClass, IDS_TD_COLUMN, IDS_TD_COLUMN);
     }
     void TearDown() override {
+        // Sub-models the test read or made besides the fixture's own.
+        while (root_ != nullptr && root_->subModels.count > 0) {
+            auto* other = static_cast<DiagramModel*>(GetPointerAt(&root_->subModels, 0));
+            RemoveArrayElement(&root_->subModels, 0);
+            if (other != sub_)
+                FreeDiagramModel(other);
+        }
         for (DiagramModel* model : {sub_, root_}) {
             if (model != nullptr) {
                 UnloadDiagramModel(model);
