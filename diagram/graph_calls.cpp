@@ -2,7 +2,57 @@
 
 #include "diagram/group_symbol.h"
 
+namespace {
+
+struct GraphViewState {
+    std::vector<tq::GraphViewBinding> bindings;
+};
+GraphViewState gGraphViews;
+
+}  // namespace
+
 namespace tq {
+
+int BindGraphView(const GraphViewBinding& binding) {
+    if (binding.view == nullptr)
+        return 0;
+    UnbindGraphView(binding.view);
+    gGraphViews.bindings.push_back(binding);
+    return 1;
+}
+
+void UnbindGraphView(const ViewPort* view) {
+    std::erase_if(gGraphViews.bindings, [view](const GraphViewBinding& b) { return b.view == view; });
+}
+
+const GraphViewBinding* FindGraphViewOfView(const ViewPort* view) {
+    for (const GraphViewBinding& b : gGraphViews.bindings) {
+        if (view != nullptr && b.view == view)
+            return &b;
+    }
+    return nullptr;
+}
+
+const GraphViewBinding* FindGraphViewOfDocument(const GraphWindowDocument* document) {
+    for (const GraphViewBinding& b : gGraphViews.bindings) {
+        if (document != nullptr && b.document == document)
+            return &b;
+    }
+    return nullptr;
+}
+
+std::vector<GraphViewBinding> GraphViewsOfModel(const DiagramModel* model) {
+    std::vector<GraphViewBinding> views;
+    for (const GraphViewBinding& b : gGraphViews.bindings) {
+        if (model != nullptr && b.model == model)
+            views.push_back(b);
+    }
+    return views;
+}
+
+void ResetGraphViewBindings() {
+    gGraphViews = GraphViewState{};
+}
 
 DiagramModel* GraphModelOf(SymbolInstance*) {
     return nullptr;

@@ -1,13 +1,34 @@
-// What models and objects ask of graphs, merged chains and the undo record, which belong to
-// the groups and graphs of the diagram. Until graphs carry their model, window and family,
-// a graph has no model or window, is a root, and a chain member is its own head.
+// What models and objects ask of graphs, merged chains, the undo record and graph editor
+// windows, which belong to the groups, graphs and windows of the diagram. Until graphs
+// carry their model, window and family, a graph has no model or window, is a root, and a
+// chain member is its own head.
 #pragma once
+
+#include <vector>
 
 #include "diagram/symbol.h"
 
 struct DiagramModel;
 
 namespace tq {
+
+// Until graph editor windows carry their documents, a view port is tied here to the model
+// and graph it shows, with the window's options.
+struct GraphViewBinding {
+    GraphWindowDocument* document;  // may be none
+    ViewPort* view;
+    DiagramModel* model;
+    SymbolInstance* graph;
+    int newShapes;   // new symbols get a shadow
+    int autoAdjust;  // symbols fit their contents after a change
+};
+// A view bound again replaces its binding.
+int BindGraphView(const GraphViewBinding& binding);
+void UnbindGraphView(const ViewPort* view);
+const GraphViewBinding* FindGraphViewOfView(const ViewPort* view);
+const GraphViewBinding* FindGraphViewOfDocument(const GraphWindowDocument* document);
+std::vector<GraphViewBinding> GraphViewsOfModel(const DiagramModel* model);
+void ResetGraphViewBindings();
 
 DiagramModel* GraphModelOf(SymbolInstance* graph);
 int IsSubGraph(SymbolInstance* graph);

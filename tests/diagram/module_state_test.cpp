@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "diagram/diagram_model.h"
+#include "diagram/graph_calls.h"
 #include "diagram/object_names.h"
 #include "diagram/symbol.h"
 #include "tests/support/module_state_cases.h"
 
 namespace {
+
+ViewPort gBoundView{};
 
 // Each module's reset brings back the state it had when the program started.
 TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
@@ -42,6 +45,11 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
          },
          [] { return GetObjectClassCount() == 0 && FindObjectClassRecord(90) == nullptr; },
          StopObjectClassRegistry},
+        {"graph view bindings",
+         [] {
+             tq::BindGraphView({nullptr, &gBoundView, nullptr, nullptr, 0, 0});
+         },
+         [] { return tq::FindGraphViewOfView(&gBoundView) == nullptr; }, tq::ResetGraphViewBindings},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }
