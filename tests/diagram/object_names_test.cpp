@@ -10,6 +10,7 @@
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "resources/diagram_ids.h"
+#include "resources/text_editing_ids.h"
 #include "tests/diagram/model_fixture.h"
 
 namespace tq::test {
@@ -137,6 +138,32 @@ TEST_F(ObjectNamesTest, MessageVariablesOfObjectsAndClasses) {
     EXPECT_EQ(Var("@OBJTNAME"), "Weight");
     SetClassMessageVariables(77);
     EXPECT_EQ(Var("@CLSSNAME"), "") << "an unregistered class has no name";
+}
+
+// The caption names the object through its class words; an edit marks it modified, a
+// cancelled one leaves it as it was.
+TEST_F(ObjectNamesTest, EditingTheDescriptionMarksTheObjectModified) {
+    DiagramModel* root = Root();
+    GraphicObject* object = CreateModelObject(root, kEntityClass);
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        object->status = 0;
+        SetDiagramModified(root, 0);
+        std::string caption;
+        automation::OnDialogOpen(IDD_EDIT_DESCRIPTION, [&](HWND dialog) {
+            char text[128] = {};
+            GetWindowText(dialog, text, sizeof text);
+            caption = text;
+            automation::SetField(dialog, IDC_TEXT_EDIT, "Who buys");
+            automation::PressButton(dialog, save ? IDC_TEXT_OK : IDCANCEL);
+        });
+        EXPECT_EQ(EditObjectDescription(nullptr, object, IDS_OBJECT_DESCRIPTION_CAPTION, "Given"), 1);
+        EXPECT_EQ(caption, " Description of the Entity : Given ");
+        EXPECT_EQ(object->status & MODEL_OBJECT_MODIFIED, save ? MODEL_OBJECT_MODIFIED : 0u);
+        EXPECT_EQ(IsDiagramModified(root), save ? DIAGRAM_MODEL_CHANGED : 0u);
+        EXPECT_EQ(object->description != nullptr, save);
+    }
+    EXPECT_EQ(EditObjectAnnotation(nullptr, nullptr, IDS_OBJECT_ANNOTATION_CAPTION, nullptr), 0);
 }
 
 // Default names keep the id whole when the class text fills the field.
