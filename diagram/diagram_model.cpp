@@ -1,8 +1,6 @@
 #include "diagram/diagram_model.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 #include "diagram/graph_calls.h"
 #include "diagram/object_names.h"
@@ -43,16 +41,6 @@ PointerList* LevelList(DiagramModel* model, int thisLevel) {
 
 bool IsLiveModel(const DiagramModel* model) {
     return model != nullptr && !(model->status & MODEL_OBJECT_DELETED);
-}
-
-void AppendId(char* field, LONG id) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "_%ld", static_cast<long>(id));
-    // The field holds 30 characters: the stem gives way to the id.
-    const size_t room = 30 - std::strlen(suffix);
-    if (std::strlen(field) > room)
-        field[room] = '\0';
-    std::strcat(field, suffix);
 }
 
 PointerList* ListOfClass(PointerList* source, DWORD classId) {
@@ -97,8 +85,8 @@ DiagramModel* CreateDiagramModel(ULONG_PTR applicationData, SIZE_T size, DWORD c
     GetObjectClassName(model, model->name);
     GetObjectClassCode(model, model->code);
     UpperCaseFolded(model->code);
-    AppendId(model->name, id);
-    AppendId(model->code, id);
+    tq::AppendObjectIdToField(model->name, id);
+    tq::AppendObjectIdToField(model->code, id);
     model->status = MODEL_OBJECT_NEW;
     model->created = model->modified = GetCurrentTimeValue();
     model->applicationData = applicationData;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "diagram/diagram_model.h"
 #include "foundation/build_switches.h"
@@ -80,15 +79,18 @@ void SetDefaultObjectNameAndCode(ModelObjectHead* object) {
     GetObjectClassCode(object, object->code);
     CopyStringN(object->name, object->code, kFieldChars);
     UpperCaseFolded(object->code);
+    tq::AppendObjectIdToField(object->name, object->fileNumber);
+    tq::AppendObjectIdToField(object->code, object->fileNumber);
+}
+
+void tq::AppendObjectIdToField(char* field, LONG id) {
     char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "_%ld", static_cast<long>(object->fileNumber));
+    std::snprintf(suffix, sizeof suffix, "_%ld", static_cast<long>(id));
     // The stem gives way to the id, so that every default stays distinct.
     const size_t room = kFieldChars - std::strlen(suffix);
-    for (char* field : {object->name, object->code}) {
-        if (std::strlen(field) > room)
-            field[room] = '\0';
-        std::strcat(field, suffix);
-    }
+    if (std::strlen(field) > room)
+        field[room] = '\0';
+    std::strcat(field, suffix);
 }
 
 int GetObjectClassName(const ModelObjectHead* object, char* buffer) {

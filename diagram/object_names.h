@@ -39,6 +39,10 @@ int EditObjectAnnotation(HWND owner, ModelObjectHead* object, UINT captionId, co
 
 namespace tq {
 
+// "_" + id after the text of a 30-character field, cutting the text where they would not
+// both fit.
+void AppendObjectIdToField(char* field, LONG id);
+
 void ResetObjectNamingState();
 
 }  // namespace tq
