@@ -8,6 +8,7 @@
 
 #include "diagram/link_closure.h"
 #include "diagram/model_names.h"
+#include "foundation/string_utils.h"
 #include "tests/diagram/model_fixture.h"
 
 namespace tq::test {
@@ -81,6 +82,26 @@ TEST_F(DiagramModelTest, CountersNeverWrap) {
 
     EXPECT_EQ(SetDiagramModelId(root, kMaxModelObjectId), 1);
     EXPECT_EQ(CreateDiagramModel(0, 0, kModelClass), nullptr);
+}
+
+// A class of models releases its models with the model release itself, which calls the
+// class's release method: freeing a model of it ends.
+TEST_F(DiagramModelTest, AModelClassMayReleaseWithTheModelRelease) {
+    static int releases = 0;
+    releases = 0;
+    ObjectClassRecord r;
+    InitObjectClassRecord(&r);
+    r.classId = 60;
+    r.ReleaseObject = [](ModelObjectHead* model) {
+        ++releases;
+        ReleaseDiagramModel(static_cast<DiagramModel*>(model));
+        return 1;
+    };
+    ASSERT_EQ(RegisterObjectClass(&r), 1);
+    DiagramModel* model = CreateDiagramModel(0, 0, 60);
+    model->description = CopyTextToGlobalHandle("freed with the model");
+    EXPECT_EQ(FreeDiagramModel(model), 1);
+    EXPECT_EQ(releases, 1);
 }
 
 TEST_F(DiagramModelTest, ModifiedFlagsAndDates) {

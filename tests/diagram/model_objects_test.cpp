@@ -80,6 +80,18 @@ TEST_F(ModelObjectTest, ARecordReusedFromThePoolStartsEmpty) {
     FreeModelObject(again);
 }
 
+// Pool handles are shared by every pooled record: only one of an object pool is an object.
+TEST_F(ModelObjectTest, OnlyHandlesOfObjectsResolve) {
+    GraphicObject* object = CreateModelObject(Root(), kEntityClass);
+    SymbolInstance* symbol = CreateRectangleSymbol(nullptr);
+    EXPECT_EQ(GraphicObjectFromHandle(object->handle), object);
+    EXPECT_EQ(GraphicObjectFromHandle(symbol->handle), nullptr);
+    EXPECT_EQ(GraphicObjectFromHandle(0), nullptr);
+    EXPECT_EQ(FreeModelObjectByHandle(symbol->handle), 0);
+    EXPECT_TRUE(IsLiveSymbol(symbol));
+    DeleteSymbol(symbol);
+}
+
 TEST_F(ModelObjectTest, ASelfLinkIsListedOnce) {
     DiagramModel* root = Root();
     GraphicObject* a = CreateModelObject(root, kEntityClass);
