@@ -8,6 +8,7 @@
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "repository/section_layouts.h"
+#include "repository/submodel_sections.h"
 
 namespace {
 

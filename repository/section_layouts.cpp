@@ -47,12 +47,3 @@ RecordTable* CreateObjectListTable() {
     static_assert(sizeof kColumns / sizeof kColumns[0] == kSubmColumnCount);
     return BuildLayout(kColumns);
 }
-
-RecordTable* CreateSubObjectListTable() {
-    static const Column kColumns[] = {
-        {"@", CELL_INT, 5},     {"OID", CELL_LONG, 8},  {"SUBO", CELL_LONG, 8},
-        {"MODL", CELL_LONG, 8}, {"SUBM", CELL_LONG, 8}, {"NUMR", CELL_LONG, 8},
-    };
-    static_assert(sizeof kColumns / sizeof kColumns[0] == kSuboColumnCount);
-    return BuildLayout(kColumns);
-}

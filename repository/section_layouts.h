@@ -1,7 +1,6 @@
-// The model-file layouts that the header reader needs and the model and sub-model sections
-// reuse: QELMODL (18 columns, read alike from conceptual and physical files, whose extra
-// columns are ignored), QELSUBM (19 columns) and QELSUBO (6 columns). The caller owns the
-// table.
+// The two model-file layouts that the header reader needs and the model and sub-model
+// sections reuse: QELMODL (18 columns, read alike from conceptual and physical files,
+// whose extra columns are ignored) and QELSUBM (19 columns). The caller owns the table.
 #pragma once
 
 #include "foundation/record_table.h"
@@ -53,17 +52,5 @@ enum ObjectListColumn {
     kSubmColumnCount
 };
 
-// Column indexes of QELSUBO.
-enum SubObjectListColumn {
-    kSuboStatus,
-    kSuboOid,
-    kSuboSubo,
-    kSuboModl,
-    kSuboSubm,
-    kSuboNumr,
-    kSuboColumnCount
-};
-
 RecordTable* BuildModelSectionLayout();
 RecordTable* CreateObjectListTable();
-RecordTable* CreateSubObjectListTable();
