@@ -4,6 +4,7 @@
 #include "diagram/link_bindings.h"
 #include "diagram/merged_chains.h"
 #include "diagram/model_object_calls.h"
+#include "diagram/model_objects.h"
 #include "diagram/point_lists.h"
 #include "diagram/undo.h"
 

@@ -1,7 +1,7 @@
 // Reads any bytes as a tabular text file: every table, its columns and its rows, until the
-// file ends or the reader gives up. Model files come from other users, so nothing here may
-// crash, over-read or grow without bound. Every row read is written out again: a row the
-// writer refuses (a value the format cannot hold) leaves nothing behind, a row it accepts
+// file ends or the reader gives up; then again as the sub-model tables of a diagram model. Model files come
+// from other users, so nothing here may crash, over-read or grow without bound. Every row read is written out
+// again: a row the writer refuses (a value the format cannot hold) leaves nothing behind, a row it accepts
 // reads back with the same values, and the way the reading ended agrees with the file's
 // cut mark.
 #include <unistd.h>
@@ -12,8 +12,11 @@
 #include <cstring>
 #include <string>
 
+#include "diagram/submodel_sections.h"
 #include "foundation/bitmaps.h"
 #include "foundation/file_io.h"
+#include "foundation/hash_table.h"
+#include "foundation/object_pool.h"
 #include "foundation/pictures.h"
 #include "foundation/record_table.h"
 #include "foundation/tabular_file.h"
@@ -182,6 +185,51 @@ void ReadAllTables(FileStream* stream) {
     }
 }
 
+DiagramModel* NewSubModel(int) {
+    return CreateDiagramModel(0, 0, 1);
+}
+
+// The input as the sub-model tables of a model with two objects that may join sub-models:
+// ids from the file must never wrap a counter, and every sub-model read is freed again.
+void ReadAsSubModelTables(char* path) {
+    static const bool started = [] {
+        ObjectClassRecord record;
+        InitObjectClassRecord(&record);
+        record.startsWithVowel = 1;
+        record.subModelMember = 1;
+        for (DWORD id : {1u, 4u}) {
+            record.classId = id;
+            RegisterObjectClass(&record);
+        }
+        return InitObjectPools() && CreateLoadIdMap2();
+    }();
+    if (!started)
+        return;
+    tq::ResetDiagramModelState();
+    DiagramModel* root = CreateDiagramModel(0, 0, 1);
+    FileStream* stream = OpenFileStream(nullptr, path, kFileRead);
+    if (root && stream) {
+        for (LONG id : {1L, 2L})
+            PutLoadIdObject2(id, CreateModelObject(root, 4));
+        ReadSubModelTableIntoModel(nullptr, stream, root, NewSubModel);
+        ReadSubObjectTableIntoModel(nullptr, stream, root);
+        while (SkipSubModelTables(nullptr, stream)) {
+        }
+        if (root->lastObjectId < 0 || root->lastObjectId > kMaxModelObjectId ||
+            tq::GetDiagramModelCounter() < 0 || tq::GetDiagramModelCounter() > kMaxModelObjectId)
+            Fail("a file id wrapped a counter");
+    }
+    if (stream)
+        CloseFileStream(stream);
+    if (root) {
+        FreeSubModels(root);
+        UnloadDiagramModel(root);
+        FreeDiagramModel(root);
+    }
+    FreeLoadIdMap2();
+    CreateLoadIdMap2();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -194,5 +242,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadAllTables(stream);
         CloseFileStream(stream);
     }
+    ReadAsSubModelTables(buf);
     return 0;
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "diagram/diagram_model.h"
+#include "diagram/graph_calls.h"
+#include "diagram/object_names.h"
 #include "diagram/point_lists.h"
 #include "diagram/symbol.h"
 #include "tests/support/module_state_cases.h"
 
 namespace {
+
+ViewPort gBoundView{};
 
 // Each module's reset brings back the state it had when the program started.
 TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
@@ -31,6 +36,28 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
              UpdateLinePath(&line.head);
          },
          [] { return tq::GetLinePathUpdateCount() == 0; }, tq::ResetPointListState},
+        {"model counter and loading mode",
+         [] {
+             DiagramModel model{};
+             SetDiagramModelId(&model, 40);
+             SetModelLoadingMode(1);
+         },
+         [] { return tq::GetDiagramModelCounter() == 0 && !IsModelLoadingMode(); },
+         tq::ResetDiagramModelState},
+        {"object classes",
+         [] {
+             ObjectClassRecord r;
+             InitObjectClassRecord(&r);
+             r.classId = 90;
+             RegisterObjectClass(&r);
+         },
+         [] { return GetObjectClassCount() == 0 && FindObjectClassRecord(90) == nullptr; },
+         StopObjectClassRegistry},
+        {"graph view bindings",
+         [] {
+             tq::BindGraphView({nullptr, &gBoundView, nullptr, nullptr, 0, 0});
+         },
+         [] { return tq::FindGraphViewOfView(&gBoundView) == nullptr; }, tq::ResetGraphViewBindings},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }
