@@ -6,6 +6,8 @@
 //
 //   bench_model_file_bench [MB ...]
 //   bench_model_file_bench --profile MB    only the reading, in this process, for a profiler
+//   bench_model_file_bench --generate MB FILE   writes a generated model file there
+//   bench_model_file_bench --read FILE [N]   only the reading of that file (N times), for a profiler
 //
 // Every measurement runs in a child process of its own, so that the peak memory of one does
 // not hide the next.
@@ -261,6 +263,25 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(folder))
         return 1;
     gFolder = folder;
+    if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
+        ::rmdir(folder);
+        FileStream* out = Open(argv[3], kFileCreate);
+        return out && tq::samples::WriteModelFile(out, true, std::atoi(argv[2]) * 1000) &&
+                       CloseFileStream(out)
+                   ? 0
+                   : 1;
+    }
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--read") == 0) {
+        // Reads after the first find their memory already there: they show the reading alone.
+        ::rmdir(folder);
+        int ok = 1;
+        for (int i = 0; ok && i < (argc == 4 ? std::atoi(argv[3]) : 1); ++i) {
+            auto start = Clock::now();
+            ok = ReadModel(argv[2]);
+            std::printf("read in %.3f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        return ok ? 0 : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) {
         const std::string path = gFolder + "/model.pdm";
         FileStream* out = Open(path, kFileCreate);

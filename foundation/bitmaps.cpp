@@ -276,12 +276,10 @@ HGLOBAL ReadBitmapHex(FileStream* stream) {
     if (!stream)
         return nullptr;
     char line[256];
-    int n = ReadTextLine(stream, line, 255, 0);
-    if (n <= 0)
+    bool continued = false;
+    const int n = tq::ReadHexHeaderLine(stream, line, 255, &continued);
+    if (n <= 0 && !continued)
         return nullptr;
-    const bool continued = line[n - 1] == '\\';
-    if (continued)
-        --n;
     if (n < 4 || (tq::HexDigitValue(line[0], 0) << 4 | tq::HexDigitValue(line[1], 0)) != 'B' ||
         (tq::HexDigitValue(line[2], 0) << 4 | tq::HexDigitValue(line[3], 0)) != 'M') {
         // The refused value's bits must not be taken for the values after it.

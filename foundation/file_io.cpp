@@ -52,6 +52,11 @@ struct FileStream {
     // starts without asking the C stream (which asks the kernel) every time; -1 when a
     // failed write left it unknown.
     long position = 0;
+    // Bytes read ahead from the file and not yet taken: a line is looked through where it
+    // lies instead of one character at a time through the C stream.
+    std::unique_ptr<char[]> ahead;
+    std::size_t aheadNext = 0;
+    std::size_t aheadEnd = 0;
     tq::StreamNote note{-1, 0, 0, {}};
     tq::FileReplacement replacement;
 };
@@ -119,26 +124,59 @@ std::size_t ExtensionDot(std::string_view name) {
     return dot;
 }
 
+constexpr std::size_t kAheadBytes = 64 * 1024;
+
+// Forgets the bytes read ahead; the C stream stands after them.
+void DropAhead(FileStream* stream) {
+    stream->aheadNext = stream->aheadEnd = 0;
+}
+
 // C streams need a seek between reading and writing; callers of a read-write stream may
-// switch freely.
+// switch freely. Writing starts where reading stopped, not after what was read ahead.
 void Switch(FileStream* stream, FileStream::Last to) {
-    if (stream->last != to && stream->last != FileStream::Last::None)
-        std::fseek(stream->file, 0, SEEK_CUR);
+    if (stream->last != to && stream->last != FileStream::Last::None) {
+        const auto unread = static_cast<long>(stream->aheadEnd - stream->aheadNext);
+        std::fseek(stream->file, -unread, SEEK_CUR);
+        DropAhead(stream);
+    }
     stream->last = to;
 }
 
-// A stream is used by one thread at a time: the unlocked reads save a lock per character.
+// False at the end of the file (or on an error, which reads as the end).
+bool FillAhead(FileStream* stream) {
+    if (stream->aheadNext < stream->aheadEnd)
+        return true;
+    if (!stream->ahead) {
+        stream->ahead.reset(new (std::nothrow) char[kAheadBytes]);
+        if (!stream->ahead)
+            return false;
+    }
+    stream->aheadNext = 0;
+    stream->aheadEnd = std::fread(stream->ahead.get(), 1, kAheadBytes, stream->file);
+    return stream->aheadEnd > 0;
+}
+
 int GetByte(FileStream* stream) {
-    int c = getc_unlocked(stream->file);
-    if (c != EOF && stream->position >= 0)
+    if (!FillAhead(stream))
+        return EOF;
+    const auto c = static_cast<unsigned char>(stream->ahead[stream->aheadNext++]);
+    if (stream->position >= 0)
         ++stream->position;
     return c;
 }
 
-void UngetByte(FileStream* stream, int c) {
-    std::ungetc(c, stream->file);
+// Only ever the byte just taken.
+void UngetByte(FileStream* stream, int) {
+    --stream->aheadNext;
     if (stream->position > 0)
         --stream->position;
+}
+
+// Takes `count` bytes read ahead.
+void TakeAhead(FileStream* stream, std::size_t count) {
+    stream->aheadNext += count;
+    if (stream->position >= 0)
+        stream->position += static_cast<long>(count);
 }
 
 int NextChar(FileStream* stream) {
@@ -614,6 +652,7 @@ int SetStreamPosition(FileStream* stream, long position) {
         return 0;
     stream->ended = false;
     stream->last = FileStream::Last::None;
+    DropAhead(stream);
     std::clearerr(stream->file);
     const bool ok = std::fseek(stream->file, position, SEEK_SET) == 0;
     stream->position = ok ? position : -1;
@@ -790,6 +829,88 @@ int ReadTextLine(FileStream* stream, char* buffer, int max, int fromOem) {
     return n;
 }
 
+namespace {
+
+// What ReadWholeLine has seen of a line so far, fed a run of its characters at a time.
+struct WholeLine {
+    char* buffer;
+    int max;
+    int kept = 0;
+    long length = 0;      // characters of the whole line, its line end left out
+    long trimmedEnd = 0;  // the line's length once trailing blanks and controls are gone
+    int run = 0;          // backslashes ending what was fed
+    int marks = 0;        // backslashes ending the line up to trimmedEnd (at most 2)
+
+    void Feed(const char* text, std::size_t n) {
+        if (n == 0)
+            return;
+        const std::size_t room = static_cast<std::size_t>(max - 1 - kept);
+        const std::size_t copied = std::min(n, room);
+        std::memcpy(buffer + kept, text, copied);
+        kept += static_cast<int>(copied);
+        long last = static_cast<long>(n) - 1;
+        while (last >= 0 && IsTrailingJunk(text[last]))
+            --last;
+        if (last >= 0) {
+            long before = last;
+            while (before >= 0 && text[before] == '\\')
+                --before;
+            const long backslashes = last - before + (before < 0 ? run : 0);
+            marks = static_cast<int>(std::min<long>(backslashes, 2));
+            trimmedEnd = length + last + 1;
+        }
+        long before = static_cast<long>(n) - 1;
+        while (before >= 0 && text[before] == '\\')
+            --before;
+        const long trailing = static_cast<long>(n) - 1 - before;
+        run = static_cast<int>(std::min<long>(before < 0 ? run + trailing : trailing, 2));
+        length += static_cast<long>(n);
+    }
+};
+
+// Reads the rest of the current line, its end taken: LF, CR LF, and in a text stream Ctrl-Z
+// (which ends the stream too). A lone CR is a character of the line.
+void ReadLineInto(FileStream* stream, WholeLine& line) {
+    bool pendingCr = false;  // a text stream's CR at the end of what was read ahead
+    while (FillAhead(stream)) {
+        const char* begin = stream->ahead.get() + stream->aheadNext;
+        const std::size_t available = stream->aheadEnd - stream->aheadNext;
+        if (pendingCr) {
+            pendingCr = false;
+            if (*begin == '\n') {
+                TakeAhead(stream, 1);
+                return;
+            }
+            line.Feed("\r", 1);
+        }
+        const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+        const char* stop = newline ? newline : begin + available;
+        if (!stream->binary) {
+            if (const auto* z = static_cast<const char*>(std::memchr(begin, kCtrlZ, stop - begin))) {
+                line.Feed(begin, static_cast<std::size_t>(z - begin));
+                TakeAhead(stream, static_cast<std::size_t>(z - begin) + 1);
+                stream->ended = true;
+                return;
+            }
+        }
+        std::size_t content = static_cast<std::size_t>(stop - begin);
+        if (!stream->binary && content > 0 && stop[-1] == '\r') {
+            // Before LF it belongs to the line end; at the end of what was read ahead the
+            // next byte decides.
+            --content;
+            pendingCr = newline == nullptr;
+        }
+        line.Feed(begin, content);
+        TakeAhead(stream, static_cast<std::size_t>(stop - begin) + (newline ? 1 : 0));
+        if (newline)
+            return;
+    }
+    if (pendingCr)
+        line.Feed("\r", 1);
+}
+
+}  // namespace
+
 namespace tq {
 
 int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEnd* end) {
@@ -798,24 +919,15 @@ int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEn
         *end = seen;
     if (!stream || !buffer || max <= 0)
         return 0;
-    int kept = 0;
-    long length = 0;      // characters of the whole line, its line end left out
-    long trimmedEnd = 0;  // the line's length once trailing blanks and controls are gone
-    int run = 0;          // backslashes just before the current character
-    for (int c; (c = NextChar(stream)) != EOF;) {
-        if (c == '\n')
-            break;
-        if (kept < max - 1)
-            buffer[kept++] = static_cast<char>(c);
-        ++length;
-        run = c == '\\' ? run + 1 : 0;
-        if (!IsTrailingJunk(static_cast<char>(c))) {
-            trimmedEnd = length;
-            seen.marks = std::min(run, 2);
-        }
+    WholeLine line{buffer, max};
+    if (!stream->ended) {
+        Switch(stream, FileStream::Last::Read);
+        ReadLineInto(stream, line);
     }
-    seen.cut = length > kept;
-    const long markStart = trimmedEnd - seen.marks;
+    int kept = line.kept;
+    seen.cut = line.length > kept;
+    seen.marks = line.marks;
+    const long markStart = line.trimmedEnd - seen.marks;
     seen.marksKept = static_cast<int>(std::clamp<long>(kept - markStart, 0, seen.marks));
     while (kept > 0 && IsTrailingJunk(buffer[kept - 1]))
         --kept;

@@ -66,12 +66,23 @@ HGLOBAL PictureFromPlaceable(const BYTE* header, const BYTE* bits, std::size_t s
 }
 
 void SkipHexContinuation(FileStream* stream) {
+    // Only the marks matter, and they are read at each line's real end.
     char line[kHexLineChars + 1];
     while (!tq::IsStreamAtEnd(stream)) {
-        const int n = ReadTextLine(stream, line, kHexLineChars, 0);
-        if (n == 0 || line[n - 1] != '\\')
+        LineEnd end{};
+        ReadWholeLine(stream, line, sizeof line, 0, &end);
+        if (end.marks == 0)
             break;
     }
+}
+
+int ReadHexHeaderLine(FileStream* stream, char* line, int max, bool* continued) {
+    LineEnd end{};
+    int n = ReadWholeLine(stream, line, max, 0, &end);
+    *continued = end.marks > 0;
+    if (n > 0 && end.marksKept > 0)
+        --n;
+    return n;
 }
 
 HGLOBAL NewPictureRecord(LONG xExt, LONG yExt, HMETAFILE metafile) {
@@ -256,12 +267,10 @@ HGLOBAL ReadPictureHex(FileStream* stream) {
     if (!stream)
         return nullptr;
     char line[kHeaderLineChars + 1];
-    int n = ReadTextLine(stream, line, kHeaderLineChars, 0);
-    if (n <= 0)
+    bool continued = false;
+    const int n = tq::ReadHexHeaderLine(stream, line, kHeaderLineChars, &continued);
+    if (n <= 0 && !continued)
         return nullptr;
-    const bool continued = line[n - 1] == '\\';
-    if (continued)
-        --n;
     const std::vector<BYTE> header = HexBytes(line, n);
     tq::gdi::PlaceableHeader h;
     if (header.size() < tq::gdi::kPlaceableHeaderSize ||

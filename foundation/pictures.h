@@ -41,5 +41,9 @@ HGLOBAL NewPictureRecord(LONG xExt, LONG yExt, HMETAFILE metafile);
 // Reads the hexadecimal lines that continue a value whose first line was refused, so that
 // the stream stands at the next value. Nothing is kept.
 void SkipHexContinuation(FileStream* stream);
+// The first line of a bitmap or picture: at most max - 1 characters of it without its mark,
+// the rest of a longer line passed over; `continued` tells whether the whole line ends in
+// the mark that announces the bits.
+int ReadHexHeaderLine(FileStream* stream, char* line, int max, bool* continued);
 
 }  // namespace tq

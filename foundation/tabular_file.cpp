@@ -434,12 +434,15 @@ char ValueShape(int type) {
 // Passes over one value of a row the way the row reader reads it, so that no line of a long
 // text is ever taken for a marker; false when the value's place holds the table's end, which
 // the reader sees on a one-line value and where a row begins.
-bool PassOverValue(FileStream* stream, char shape, bool rowStart) {
+bool PassOverValue(FileStream* stream, char shape, bool rowStart, std::string* endName = nullptr) {
     char line[kLineChars];
     tq::LineEnd end{};
     tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
-    if ((shape == kOneLine || rowStart) && IsMarker(line, kEndTable))
+    if ((shape == kOneLine || rowStart) && IsMarker(line, kEndTable)) {
+        if (endName)
+            *endName = MarkerName(line, kEndTable);
         return false;
+    }
     while (shape == kLines && end.marks > 0 && !tq::IsStreamAtEnd(stream))
         tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
     return true;
@@ -488,10 +491,24 @@ bool IsTableStart(FileStream* stream, long candidate, const std::string& name) {
     char line[kLineChars];
     long to = back;
     bool inData = false;
+    // The candidate's rows are followed value by value, as its columns lay them out, so that a
+    // line of a long text reading "/END_TABLE" is not taken for its end.
+    std::string layout;
+    std::size_t value = 0;
     while (!tq::IsStreamAtEnd(stream)) {
+        if (inData && !layout.empty()) {
+            std::string end;
+            if (PassOverValue(stream, layout[value], value == 0, &end)) {
+                value = (value + 1) % layout.size();
+                continue;
+            }
+            if (!end.empty() && end != name)
+                return false;
+            break;
+        }
         if (!inData)
             to = GetStreamPosition(stream);
-        ReadLine(stream, line, 0);
+        const int length = ReadLine(stream, line, 0);
         if (IsMarker(line, kEndTable)) {
             const std::string end = MarkerName(line, kEndTable);
             if (!inData || (!end.empty() && end != name))
@@ -502,10 +519,15 @@ bool IsTableStart(FileStream* stream, long candidate, const std::string& name) {
             const std::string data = MarkerName(line, kBeginData);
             if (!data.empty() && data != name) {
                 // Not this table's data: the candidate is a value; pass over to the end.
+                layout.clear();
                 continue;
             }
             inData = true;
+            if (layout.size() > static_cast<std::size_t>(tq::kMaxFileColumns))
+                layout.clear();
         }
+        if (!inData && length > 0 && !IsMarker(line, kBeginTable))
+            layout += ValueShape(ColumnFromKind("", ColumnKind(std::string_view(line, length))).type);
         if (!inData)
             to = GetStreamPosition(stream);
     }
@@ -617,8 +639,11 @@ int NextTableName(FileStream* stream, char* name) {
         }
         const long position = GetStreamPosition(stream);
         const int length = ReadLine(stream, line, 0);
+        // From a place the scan cannot place, an end or data marker may be a line of a long text:
+        // only a table start that proves itself ends the doubt.
         if (IsMarker(line, kEndTable)) {
-            state = kScanOutside;
+            if (state != kScanUnknown)
+                state = kScanOutside;
             continue;
         }
         if (IsMarker(line, kBeginData)) {
@@ -627,7 +652,7 @@ int NextTableName(FileStream* stream, char* name) {
                 layout = columns;
                 value = 0;
             }
-            if (state != kScanOutside)
+            if (state == kScanColumns || state == kScanData)
                 state = kScanData;
             continue;
         }
@@ -638,10 +663,8 @@ int NextTableName(FileStream* stream, char* name) {
         if (!IsMarker(line, kBeginTable) || state == kScanData)
             continue;
         const std::string found = MarkerName(line, kBeginTable);
-        if (state == kScanUnknown && !IsTableStart(stream, position, found)) {
-            state = kScanOutside;
+        if (state == kScanUnknown && !IsTableStart(stream, position, found))
             continue;
-        }
         gTablePosition = position;
         NoteScan(stream, kScanColumns);
         const std::size_t n = std::min<std::size_t>(found.size(), TABLE_NAME_CHARS);

@@ -20,9 +20,10 @@
 // a table's rows is a value, not a table. Where a scan starts at a place it cannot place
 // (not the file's start, nor where this reader last left the stream), a "/BEGIN_TABLE"
 // line is a table only when its columns, "/BEGIN_DATA" and rows up to "/END_TABLE" follow,
-// those markers naming the same table. Lines longer than the reader takes (511 characters
-// for columns and scalar values, 255 for long-text lines) are cut there and their rest
-// passed over; a long-text line's marks are read at its real end.
+// those markers naming the same table; an "/END_TABLE" line met before it may be a line of a
+// long text, so it does not spare the next "/BEGIN_TABLE" line that test. Lines longer than
+// the reader takes (511 characters for columns and scalar values, 255 for long-text lines)
+// are cut there and their rest passed over; a long-text line's marks are read at its real end.
 //
 // Values the format cannot hold are refused: WriteTableRow writes nothing of a row and
 // returns 0 without a message when a text begins with "/END_TABLE" or "/BEGIN_TABLE" (it

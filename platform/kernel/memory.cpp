@@ -4,9 +4,10 @@
 //
 // Most moveable blocks are a text or a record of a few hundred bytes, made by the thousand when
 // a model file is read, so a small block costs no call of the C allocator: its bytes are cut
-// from large slabs in classes of 16 bytes and go back to their class when freed, its record
-// (with the count the handle space keeps) comes from a list of spare records, and its address
-// is registered in a flat table.
+// from large slabs in classes of 16 bytes and go back to their class when freed, and its record
+// (with the count the handle space keeps) comes from a list of spare records. Its handle is
+// written just before its bytes, so that finding a block from its address asks no table; only
+// fixed and large blocks have their addresses registered in a flat table.
 #include "platform/kernel/memory.h"
 
 #include <sys/mman.h>
@@ -148,6 +149,12 @@ public:
         TQ_POISON(static_cast<char*>(chunk) + bytes, room - bytes);
     }
 
+    // Whether the address lies in one of the slabs.
+    bool Holds(const void* p) const {
+        const auto word = reinterpret_cast<tq::kernel::WordMap::Word>(p);
+        return slabs_.Find(word & ~tq::kernel::WordMap::Word{kSlabBytes - 1}) != 0;
+    }
+
 private:
     bool NewSlab() {
         // What is left of the old slab is kept as spare chunks of the smallest class.
@@ -157,6 +164,14 @@ private:
         left_ = next_ ? kSlabBytes : 0;
         if (!next_)
             return false;
+        try {
+            slabs_.Put(reinterpret_cast<tq::kernel::WordMap::Word>(next_), 1);
+        } catch (const std::bad_alloc&) {
+            std::free(next_);
+            next_ = nullptr;
+            left_ = 0;
+            return false;
+        }
         // A slab is filled by thousands of blocks in a row: one large page costs the system one
         // fault where small pages cost hundreds, which on a virtual machine is most of a read.
         ::madvise(next_, kSlabBytes, MADV_HUGEPAGE);
@@ -165,6 +180,7 @@ private:
     }
 
     std::array<std::vector<char*>, kSmallMax / kGrain + 1> spare_;
+    tq::kernel::WordMap slabs_;  // the start of every slab
     char* next_ = nullptr;
     SIZE_T left_ = 0;
 };
@@ -174,28 +190,70 @@ SmallChunks& Chunks() {
     return *chunks;
 }
 
+// A small chunk holding a block's bytes starts with the block's handle: one grain, so that the
+// bytes keep the chunk's alignment. `room` counts the whole chunk.
+constexpr SIZE_T kOwnerBytes = kGrain;
+static_assert(sizeof(HGLOBAL) <= kOwnerBytes);
+
 // A block's bytes, zero-filled: a small chunk or the C allocator's.
 void* DataAlloc(SIZE_T bytes, SIZE_T* room) {
-    if (bytes <= kSmallMax)
-        return Chunks().Take(bytes, room);
+    if (bytes <= kSmallMax - kOwnerBytes) {
+        char* chunk = static_cast<char*>(Chunks().Take(bytes + kOwnerBytes, room));
+        return chunk ? chunk + kOwnerBytes : nullptr;
+    }
     *room = 0;
     return RawAlloc(bytes);
 }
 
 void DataFree(void* data, SIZE_T room) {
     if (room) {
-        Chunks().Give(data, room);
+        Chunks().Give(static_cast<char*>(data) - kOwnerBytes, room);
     } else {
         std::free(data);
     }
+}
+
+// Makes the block's address lead back to its handle: in front of a small chunk's bytes, in the
+// table for the others.
+void RegisterData(void* data, SIZE_T room, HGLOBAL handle) {
+    if (room) {
+        std::memcpy(static_cast<char*>(data) - kOwnerBytes, &handle, sizeof handle);
+    } else {
+        Pointers().Put(Word(data), Word(handle));
+    }
+}
+
+void UnregisterData(void* data, SIZE_T room) {
+    if (!room)
+        Pointers().Erase(Word(data));
+}
+
+// The moveable block whose bytes start at `p` in a small chunk, or null. The grain in front
+// of any such address is read only once the address is known to lie in a slab, and the
+// handle found there counts only when its block's bytes are at `p`: a stale address, or one
+// inside another block, finds nothing.
+HGLOBAL SmallBlockAt(const void* p) {
+    const auto* bytes = static_cast<const char*>(p);
+    const auto offset = Word(p) & (kSlabBytes - 1);
+    if (offset < kOwnerBytes || offset % kGrain != 0 || !Chunks().Holds(p))
+        return nullptr;
+#if defined(__SANITIZE_ADDRESS__)
+    // A freed chunk's grain stays poisoned.
+    if (__asan_region_is_poisoned(const_cast<char*>(bytes) - kOwnerBytes, sizeof(HGLOBAL)))
+        return nullptr;
+#endif
+    HGLOBAL handle = nullptr;
+    std::memcpy(&handle, bytes - kOwnerBytes, sizeof handle);
+    const GlobalBlock* block = kMoveable.Get(handle);
+    return block && block->data == p ? handle : nullptr;
 }
 
 // New bytes beyond the old size are zero; a small chunk stays where it is while the size fits.
 void* DataRealloc(void* data, SIZE_T* room, SIZE_T oldSize, SIZE_T newSize) {
     if (*room == 0)
         return RawRealloc(data, oldSize, newSize);
-    if (newSize <= *room) {
-        SmallChunks::Expose(data, newSize, *room);
+    if (newSize + kOwnerBytes <= *room) {
+        SmallChunks::Expose(static_cast<char*>(data) - kOwnerBytes, newSize + kOwnerBytes, *room);
         if (newSize > oldSize)
             std::memset(static_cast<char*>(data) + oldSize, 0, newSize - oldSize);
         return data;
@@ -313,7 +371,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
         FixedBlocks()[handle] = std::move(owned);
     }
     if (block->data)
-        Pointers().Put(Word(block->data), Word(handle));
+        RegisterData(block->data, block->room, handle);
     return handle;
 }
 
@@ -333,7 +391,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
         if (block->locks > 0)
             return nullptr;
         if (block->data) {
-            Pointers().Erase(Word(block->data));
+            UnregisterData(block->data, block->room);
             DataFree(block->data, block->room);
             block->data = nullptr;
             block->room = 0;
@@ -353,11 +411,14 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     if (bytes > block->size && ShouldFail())
         return nullptr;
     void* old = block->data;
-    void* data = old ? DataRealloc(old, &block->room, block->size, bytes) : DataAlloc(bytes, &block->room);
-    if (!data)
-        return nullptr;
     if (old)
-        Pointers().Erase(Word(old));
+        UnregisterData(old, block->room);
+    void* data = old ? DataRealloc(old, &block->room, block->size, bytes) : DataAlloc(bytes, &block->room);
+    if (!data) {
+        if (old)
+            RegisterData(old, block->room, mem);
+        return nullptr;
+    }
     block->data = data;
     block->size = bytes;
     HGLOBAL handle = mem;
@@ -368,7 +429,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
         handle = data;
         fixed[handle] = std::move(owned);
     }
-    Pointers().Put(Word(data), Word(handle));
+    RegisterData(data, block->room, handle);
     return handle;
 }
 
@@ -378,7 +439,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     if (!block)
         return mem;
     if (block->data) {
-        Pointers().Erase(Word(block->data));
+        UnregisterData(block->data, block->room);
         DataFree(block->data, block->room);
     }
     if (block->flags & GMEM_MOVEABLE)
@@ -417,7 +478,9 @@ HGLOBAL GlobalHandle(LPCVOID pointer) {
     if (!pointer)
         return nullptr;
     std::lock_guard lock(RegistryMutex());
-    return reinterpret_cast<HGLOBAL>(Pointers().Find(Word(pointer)));
+    if (auto handle = Pointers().Find(Word(pointer)))
+        return reinterpret_cast<HGLOBAL>(handle);
+    return SmallBlockAt(pointer);
 }
 
 UINT GlobalFlags(HGLOBAL mem) {

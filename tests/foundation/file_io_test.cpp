@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,116 @@ TEST_F(FileIoTest, ReadsLinesInPiecesAndTrimsTheirEnds) {
     EXPECT_STREQ(line, "last\rline");
     EXPECT_EQ(tq::IsStreamAtEnd(s), 1);
     CloseFileStream(s);
+}
+
+// The line rules, one character at a time: what a whole line keeps, whether it was cut, the
+// backslashes ending it and where the stream stands after it.
+struct LineModel {
+    const std::string& bytes;
+    bool text;
+    std::size_t pos = 0;
+    bool ended = false;
+
+    bool AtEnd() {
+        if (ended || pos >= bytes.size())
+            return true;
+        if (text && bytes[pos] == '\x1a') {
+            ++pos;
+            ended = true;
+            return true;
+        }
+        return false;
+    }
+    std::string Read(int max, tq::LineEnd* end) {
+        std::string whole;
+        while (!ended && pos < bytes.size()) {
+            const char c = bytes[pos++];
+            if (text && c == '\x1a') {
+                ended = true;
+                break;
+            }
+            if (text && c == '\r' && pos < bytes.size() && bytes[pos] == '\n') {
+                ++pos;
+                break;
+            }
+            if (c == '\n')
+                break;
+            whole += c;
+        }
+        auto junk = [](char c) { return c >= 1 && c <= 32; };
+        std::size_t trimmed = whole.size();
+        while (trimmed > 0 && junk(whole[trimmed - 1]))
+            --trimmed;
+        int marks = 0;
+        while (marks < 2 && trimmed > static_cast<std::size_t>(marks) && whole[trimmed - 1 - marks] == '\\')
+            ++marks;
+        std::string kept = whole.substr(0, static_cast<std::size_t>(max - 1));
+        end->cut = whole.size() > kept.size();
+        end->marks = marks;
+        end->marksKept = static_cast<int>(
+            std::clamp<long>(static_cast<long>(kept.size()) - static_cast<long>(trimmed - marks), 0, marks));
+        while (!kept.empty() && junk(kept.back()))
+            kept.pop_back();
+        return kept;
+    }
+};
+
+// Lines are looked through where they lie in what was read ahead: across the edges of what
+// is read at a time (a CR before the next LF, backslashes, Ctrl-Z), in text and binary streams
+// and for every buffer size, each line, its marks and the position after it are what the
+// character rules give.
+TEST_F(FileIoTest, WholeLinesFollowTheCharacterRulesAcrossReadAheadEdges) {
+    const std::size_t edge = 64 * 1024;
+    auto across = [&](const std::string& before, const std::string& after) {
+        std::string filler;
+        while (filler.size() + 40 < edge - before.size())
+            filler += "filler line of the scratch file\r\n";
+        filler += std::string(edge - before.size() - filler.size(), 'f');
+        return filler + before + after + "\r\ntail\\\r\n";
+    };
+    std::vector<std::string> files = {
+        across("ab\r", "\nnext"),    across("ab\r", "x\r\n"),       across("ab\r", "\x1a rest"),
+        across("ab\r", "\r\nx"),     across("ab\\", "\\\r\nx"),     across("ab\\\\", " \t\r\n"),
+        across("ab", "\ncd"),        across("\\ \\", "\\\\\\\r\n"), across(std::string(300, 'x'), "\\\\\r\n"),
+        across("", "\r\r\n\x00z\n"), across("a\x1a", "b\r\n"),
+    };
+    std::mt19937 random(17);
+    const char alphabet[] = {'a', 'b', '\\', '\\', ' ', '\t', '\r', '\n', '\x1a', '\0', '\xe9'};
+    for (int k = 0; k < 3; ++k) {
+        std::string bytes(3 * edge + 1000, ' ');
+        for (char& c : bytes)
+            c = alphabet[random() % sizeof alphabet];
+        files.push_back(bytes);
+    }
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        Write("edge.txt", files[f]);
+        for (int mode : {int{kFileRead}, kFileRead + kFileBinary}) {
+            for (int max : {1, 2, 16, 256}) {
+                SCOPED_TRACE("file " + std::to_string(f) + " mode " + std::to_string(mode) + " max " +
+                             std::to_string(max));
+                FileStream* s = Open("edge.txt", mode);
+                ASSERT_NE(s, nullptr);
+                LineModel model{files[f], mode == kFileRead};
+                std::vector<char> line(static_cast<std::size_t>(max));
+                int lines = 0;
+                bool same = true;
+                while (same && !model.AtEnd()) {
+                    same = tq::IsStreamAtEnd(s) == 0;
+                    tq::LineEnd want{}, got{};
+                    const std::string text = model.Read(max, &want);
+                    const int n = tq::ReadWholeLine(s, line.data(), max, 0, &got);
+                    same = same && std::string(line.data(), static_cast<std::size_t>(n)) == text &&
+                           got.cut == want.cut && got.marks == want.marks &&
+                           got.marksKept == want.marksKept &&
+                           GetStreamPosition(s) == static_cast<long>(model.pos);
+                    EXPECT_TRUE(same) << "line " << lines << " '" << text << "' at " << model.pos;
+                    ++lines;
+                }
+                EXPECT_TRUE(!same || tq::IsStreamAtEnd(s)) << "after " << lines << " lines";
+                CloseFileStream(s);
+            }
+        }
+    }
 }
 
 TEST_F(FileIoTest, PositionsAreMarkedAndRestored) {

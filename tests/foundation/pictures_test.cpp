@@ -115,6 +115,75 @@ TEST_F(Pictures, BitmapSurvivesItsHexadecimalTextAndBmpFile) {
     DeleteObject(bmp);
 }
 
+// The first line of a bitmap or picture, made longer by another tool: its mark is read at its
+// real end and the rest of the line passed over, so the value is read or refused whole and the
+// value after it stays in place, whatever the line's length.
+TEST_F(Pictures, LongHeaderLinesLeaveTheNextValueInPlace) {
+    HBITMAP bmp = CreateBitmap(3, 2, 1, 32, nullptr);
+    HGLOBAL dib = CreateDibFromBitmap(bmp, nullptr);
+    HGLOBAL picture = tq::test::RecordedPicture();
+    ASSERT_NE(dib, nullptr);
+    ASSERT_NE(picture, nullptr);
+    FileStream* out = Open("bits.txt", kFileCreate);
+    ASSERT_EQ(WriteBitmapHex(out, dib), 1);
+    CloseFileStream(out);
+    const std::string bitmapText = tq::test::ReadFile(dir + "/bits.txt");
+    out = Open("bits.txt", kFileCreate);
+    ASSERT_EQ(WritePictureHex(out, picture), 1);
+    CloseFileStream(out);
+    const std::string pictureText = tq::test::ReadFile(dir + "/bits.txt");
+
+    struct Kind {
+        const char* name;
+        std::string text;
+        HGLOBAL (*read)(FileStream*);
+        void (*drop)(HGLOBAL);
+    };
+    const Kind kinds[] = {
+        {"bitmap", bitmapText, ReadBitmapHex, [](HGLOBAL h) { FreeGlobalHandle(h); }},
+        {"picture", pictureText, ReadPictureHex, [](HGLOBAL h) { DeletePicture(h); }},
+    };
+    for (const Kind& kind : kinds) {
+        const std::size_t firstEnd = kind.text.find("\r\n");
+        const std::string digits = kind.text.substr(0, firstEnd - 1);  // the header without "\"
+        const std::string bits = kind.text.substr(firstEnd + 2);
+        for (std::size_t length : {digits.size(), std::size_t{126}, std::size_t{127}, std::size_t{254},
+                                   std::size_t{255}, std::size_t{300}, std::size_t{600}}) {
+            if (length < digits.size())
+                continue;
+            const std::string header = digits + std::string(length - digits.size(), '0');
+            struct Case {
+                std::string file;
+                bool read;
+            };
+            const Case cases[] = {
+                {header + "\\\r\n" + bits + "NEXT\r\n", true},
+                {header + "   \\ \r\n" + bits + "NEXT\r\n", true},
+                {header + "\r\nNEXT\r\n", false},                         // a header without bits
+                {"0000" + header + "\\\r\n" + bits + "NEXT\r\n", false},  // refused, bits passed over
+            };
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(kind.name) + " header of " + std::to_string(length) + ": " +
+                             c.file.substr(0, 60));
+                tq::test::WriteFile(dir + "/long.txt", c.file);
+                FileStream* in = Open("long.txt", kFileRead);
+                ASSERT_NE(in, nullptr);
+                HGLOBAL value = kind.read(in);
+                EXPECT_EQ(value != nullptr, c.read);
+                if (value)
+                    kind.drop(value);
+                char next[64];
+                ReadTextLine(in, next, sizeof next, 0);
+                EXPECT_STREQ(next, "NEXT");
+                CloseFileStream(in);
+            }
+        }
+    }
+    FreeGlobalHandle(dib);
+    DeleteObject(bmp);
+    DeletePicture(picture);
+}
+
 TEST_F(Pictures, NaturalSizeInLogicalUnitsKeepsTheCentre) {
     HGLOBAL picture = tq::test::RecordedPicture();  // 7062 x 3439 hundredths of a millimetre
     LogRect r{5000, 5000, 5001, 5001};

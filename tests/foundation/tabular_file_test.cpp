@@ -691,6 +691,51 @@ TEST_F(TabularFile, AnEndMarkerInsideALongTextDoesNotEndAPassedOverTable) {
     }
 }
 
+// A scan that starts where it cannot tell whether it stands in a table's rows (a reader set the
+// stream there) may meet a long text's line reading "/END_TABLE": that line does not let the
+// next "/BEGIN_TABLE" line through untested, and a real table whose own long text holds such a
+// line is still found, its rows being followed by its columns.
+TEST_F(TabularFile, AnEndMarkerInsideALongTextDoesNotEndTheDoubtOfAScanFromAnUnknownPlace) {
+    const std::string rows[] = {
+        "1\r\nfirst\\\r\n/END_TABLE QELA\\\r\n/BEGIN_TABLE QELC\r\nn\r\n",
+        "2\r\n/END_TABLE\\\r\n/BEGIN_TABLE QELC\\\r\n/BEGIN_DATA QELC\r\nn\r\n",
+        "3\r\nx\\\r\n/END_TABLE\r\n/BEGIN_TABLE QELC\r\n",
+    };
+    std::string qela = "/BEGIN_TABLE QELA\r\nOID N8\r\nMEMO TXT\r\nNAME A30\r\n/BEGIN_DATA QELA\r\n";
+    const std::size_t dataStart = qela.size();
+    for (const std::string& row : rows)
+        qela += row;
+    const std::size_t dataEnd = qela.size();
+    qela += "/END_TABLE QELA\r\n\r\n";
+    const std::string file =
+        qela + "/BEGIN_TABLE QELB\r\nOID N8\r\nMEMO TXT\r\nNAME A30\r\n/BEGIN_DATA QELB\r\n" +
+        "42\r\nfirst\\\r\n/END_TABLE QELX\\\r\nlast\r\nb\r\n/END_TABLE QELB\r\n\r\n" +
+        "/BEGIN_TABLE QELD\r\nOID N8\r\n/BEGIN_DATA QELD\r\n7\r\n/END_TABLE QELD\r\n\r\n";
+    for (std::size_t start = dataStart; start <= dataEnd; start = file.find("\r\n", start) + 2) {
+        SCOPED_TRACE("scan from " + file.substr(start, file.find("\r\n", start) - start));
+        FileStream* in = OpenText(file);
+        ASSERT_EQ(SetStreamPosition(in, static_cast<long>(start)), 1);
+        char name[TABLE_NAME_CHARS + 1];
+        std::vector<std::string> names;
+        while (NextTableName(in, name)) {
+            names.push_back(name);
+            if (names.back() != "QELB")
+                continue;
+            TablePtr b = MakeTable(
+                {Column("OID", CELL_LONG, 8), Column("MEMO", CELL_LONGTEXT), Column("NAME", CELL_TEXT, 30)});
+            ASSERT_EQ(ReadTableColumns(in, name, b.get()), 3);
+            TableRecord* r = NewTableRecord(b.get());
+            ASSERT_EQ(ReadTableRow(in, name, r), 1);
+            EXPECT_STREQ(GlobalText(tq::GetRecordCellHandle(r, 1)).c_str(),
+                         "first\r\n/END_TABLE QELX\r\nlast");
+            FreeTableRowBlocks(r);
+            FreeTableRecord(r);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"QELB", "QELD"}));
+        CloseFileStream(in);
+    }
+}
+
 TEST_F(TabularFile, LinesLongerThanTheReaderTakesKeepTheNextValuesInPlace) {
     // Around the reader's 511 characters, and several times them.
     for (std::size_t length : {509u, 510u, 511u, 512u, 513u, 600u, 1022u, 1023u, 1024u, 1600u}) {

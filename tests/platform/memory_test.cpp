@@ -113,6 +113,36 @@ TEST_F(GlobalMemory, ResizingAcrossEverySizeKeepsBytesAndZeroesGrowth) {
     }
 }
 
+// Small blocks find their handle from what lies just before their bytes: an address inside a
+// block, past its end, or after bytes that spell another live handle finds nothing, and
+// neither does the old address of a block that moved, even once its place is used again.
+TEST_F(GlobalMemory, OnlyTheStartOfALiveBlockFindsItsHandle) {
+    HGLOBAL a = GlobalAlloc(GHND, 64);
+    HGLOBAL b = GlobalAlloc(GHND, 64);
+    auto* p = static_cast<char*>(GlobalLock(a));
+    auto* q = static_cast<char*>(GlobalLock(b));
+    ASSERT_EQ(GlobalHandle(p), a);
+    ASSERT_EQ(GlobalHandle(q), b);
+    std::memcpy(p, &b, sizeof b);  // a's bytes now look like the grain in front of b's
+    for (int offset : {1, 8, 16, 32, 48, 63}) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(GlobalHandle(p + offset), nullptr);
+    }
+    GlobalUnlock(a);
+    ASSERT_EQ(GlobalReAlloc(a, 600, GMEM_MOVEABLE), a);
+    auto* moved = static_cast<char*>(GlobalLock(a));
+    ASSERT_NE(moved, p);
+    EXPECT_EQ(GlobalHandle(moved), a);
+    HGLOBAL c = GlobalAlloc(GHND, 64);
+    auto* r = static_cast<char*>(GlobalLock(c));
+    EXPECT_EQ(GlobalHandle(r), c);
+    if (r != p) {
+        EXPECT_EQ(GlobalHandle(p), nullptr) << "the old address is no block any more";
+    }
+    for (HGLOBAL h : {a, b, c})
+        GlobalFree(h);
+}
+
 TEST_F(GlobalMemory, FixedBlockMovesOnlyWhenAllowed) {
     HGLOBAL h = GlobalAlloc(GMEM_FIXED, 8);
     EXPECT_EQ(GlobalReAlloc(h, 1 << 20, 0), nullptr);
