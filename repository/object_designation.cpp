@@ -188,15 +188,23 @@ int LogObjectOperation(HWND hwnd, const RunContext* run, const ObjectHeader* obj
     if (line == 0) {
         return 1;
     }
+    AppendToMessagesWindow(hwnd, tq::ExpandObjectLine(line, designation).c_str());
+    return 1;
+}
+
+namespace tq {
+
+std::string ExpandObjectLine(UINT lineId, const char* designation) {
     // A variable keeps 160 characters, and a designation with its parents is often longer:
     // the line is expanded around a mark that the whole designation then replaces.
     constexpr char kMark = '\x01';
     SetVariable("@OBJECT", VAR_TEXT, std::string(1, kMark).c_str());
-    std::string text = Expand(LoadText(line).c_str());
+    std::string text = Expand(LoadText(lineId).c_str());
     SetVariable("@OBJECT", VAR_TEXT, designation);
     if (std::size_t at = text.find(kMark); at != std::string::npos) {
         text.replace(at, 1, designation);
     }
-    AppendToMessagesWindow(hwnd, text.c_str());
-    return 1;
+    return text;
 }
+
+}  // namespace tq

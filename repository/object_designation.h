@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/object_header.h"
 #include "platform/win_types.h"
@@ -46,3 +47,11 @@ int LogObjectOperation(HWND hwnd, const RunContext* run, const ObjectHeader* obj
 // After a comparison that asked for it: the dictionary objects of the model that the file
 // does not hold (or marks deleted), under a heading written only when there is one.
 int ReportObjectsMissingFromFile(HWND hwnd, const RunContext* run, const ModelFileHeader* header);
+
+namespace tq {
+
+// The text of the string lineId with "@OBJECT" = the designation, kept whole however long
+// (a template variable holds 160 characters); "@OBJECT" keeps the designation afterwards.
+std::string ExpandObjectLine(UINT lineId, const char* designation);
+
+}  // namespace tq

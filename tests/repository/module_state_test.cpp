@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "repository/class_registry.h"
+#include "repository/consolidate_object.h"
 #include "repository/consolidation_options.h"
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
@@ -28,6 +29,10 @@ bool FirstObjectPasses() {
     o.classId = 4;
     o.fileNumber = 1;
     return IsObjectSelected(nullptr, &run, &o);
+}
+
+int DisplayNothing(HWND, void*) {
+    return 0;
 }
 
 // Each module's reset brings back the state it had when the program started, whatever a
@@ -65,6 +70,13 @@ TEST(RepositoryModuleState, EachResetBringsBackTheStartState) {
                     tq::NextProvisionalId() == kFirstProvisionalId;
          },
          tq::ResetGenericObjectState},
+        {"consolidate_object", [] { tq::SetObjectDisplayHandler(DisplayNothing); },
+         [] {
+             UpdateDisplayProc handler = tq::SetObjectDisplayHandler(nullptr);
+             tq::SetObjectDisplayHandler(handler);
+             return handler == nullptr;
+         },
+         tq::ResetConsolidateObjectState},
         {"consolidation_options", [] { tq::StoredConsolidationOptions()->PrivateNewSubmodel = 1; },
          [] { return tq::StoredConsolidationOptions()->PrivateNewSubmodel == 0; },
          tq::ResetConsolidationOptionsState},

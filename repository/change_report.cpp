@@ -1,0 +1,241 @@
+#include "repository/change_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/memory_block.h"
+#include "foundation/messages_window.h"
+#include "foundation/string_resources.h"
+#include "foundation/tabular_file.h"
+#include "foundation/template_variables.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/resources.h"
+#include "repository/class_registry.h"
+#include "resources/repository_ids.h"
+
+namespace {
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(" \t\r\n");
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+int ColumnType(const TableRecord* row, int column) {
+    const ColumnDef* def = row != nullptr ? GetTableColumn(row->table, column) : nullptr;
+    return def != nullptr ? def->type : 0;
+}
+
+// A text cell as shown, cut to max characters (-1: the column's display width).
+std::string TextCell(const TableRecord* row, int column, int max) {
+    const ColumnDef* def = GetTableColumn(row->table, column);
+    const LONG limit = max >= 0 ? max : def->displayWidth;
+    std::vector<char> buffer(static_cast<std::size_t>(std::max<LONG>(limit, 0)) + 1, '\0');
+    FormatRecordCell(row, column, buffer.data(), static_cast<int>(limit));
+    return buffer.data();
+}
+
+// The text a long-text cell holds; empty for none. The block may lack its terminator.
+std::string LongTextCell(const TableRecord* row, int column) {
+    HGLOBAL handle = tq::GetRecordCellHandle(row, column);
+    if (handle == nullptr) {
+        return {};
+    }
+    const auto* bytes = static_cast<const char*>(GlobalLock(handle));
+    std::string text;
+    if (bytes != nullptr) {
+        const std::size_t size = GlobalSize(handle);
+        text.assign(bytes, ::strnlen(bytes, size));
+    }
+    GlobalUnlock(handle);
+    return text;
+}
+
+LONG LongCell(const TableRecord* row, int column) {
+    LONG value = 0;
+    GetRecordCellRaw(row, column, &value, sizeof value);
+    return value;
+}
+
+int BoolCell(const TableRecord* row, int column) {
+    int flag = 0;
+    TestRecordCellBool(row, column, &flag);
+    return flag;
+}
+
+std::string BoolWord(int flag) {
+    char word[32];
+    return LoadString(nullptr, flag ? IDS_CELL_TRUE : IDS_CELL_FALSE, word, sizeof word) > 0 ? word : "";
+}
+
+std::string LongWord(LONG value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+    return text;
+}
+
+void AppendBlock(HWND window, LPSTR text) {
+    if (text != nullptr) {
+        AppendToMessagesWindow(window, text);
+        FreeBlock(text);
+    }
+}
+
+// One differing attribute: numbers and booleans on one line, texts on three.
+void WriteDifference(HWND window, const TableRecord* file, const TableRecord* dictionary, int column) {
+    const ColumnDef* def = GetTableColumn(file->table, column);
+    SetVariable("@ATTRNAME", VAR_TEXT, def->name);
+    switch (def->type) {
+        case CELL_BOOL:
+            SetVariable("@ATTRVAL1", VAR_TEXT, BoolWord(BoolCell(file, column)).c_str());
+            SetVariable("@ATTRVAL2", VAR_TEXT, BoolWord(BoolCell(dictionary, column)).c_str());
+            AppendMessageIdToMessagesWindow(window, IDS_CHANGED_VALUES);
+            return;
+        case CELL_LONG:
+            SetVariable("@ATTRVAL1", VAR_TEXT, LongWord(LongCell(file, column)).c_str());
+            SetVariable("@ATTRVAL2", VAR_TEXT, LongWord(LongCell(dictionary, column)).c_str());
+            AppendMessageIdToMessagesWindow(window, IDS_CHANGED_VALUES);
+            return;
+        default:
+            AppendMessageIdToMessagesWindow(window, IDS_CHANGED_ATTRIBUTE);
+            AppendBlock(window, FormatChangeLine(file, column, IDS_CHANGE_FILE_LABEL));
+            AppendBlock(window, FormatChangeLine(dictionary, column, IDS_CHANGE_DICTIONARY_LABEL));
+            return;
+    }
+}
+
+}  // namespace
+
+int CellsDiffer(const TableRecord* a, const TableRecord* b, int column) {
+    if (a == nullptr || b == nullptr || tq::RecordCell(a, column) == nullptr ||
+        tq::RecordCell(b, column) == nullptr) {
+        return 0;
+    }
+    switch (ColumnType(a, column)) {
+        case CELL_TEXT: {
+            const int size = static_cast<int>(GetColumnByteSize(a->table, column));
+            return WithoutTrailingBlanks(TextCell(a, column, size)) !=
+                   WithoutTrailingBlanks(TextCell(b, column, size));
+        }
+        case CELL_LONG:
+            return LongCell(a, column) != LongCell(b, column);
+        case CELL_BOOL:
+            return BoolCell(a, column) != BoolCell(b, column);
+        case CELL_LONGTEXT: {
+            const bool hasA = tq::GetRecordCellHandle(a, column) != nullptr;
+            const bool hasB = tq::GetRecordCellHandle(b, column) != nullptr;
+            if (hasA != hasB) {
+                return 1;
+            }
+            return hasA && WithoutTrailingBlanks(LongTextCell(a, column)) !=
+                               WithoutTrailingBlanks(LongTextCell(b, column));
+        }
+        default:
+            return 0;
+    }
+}
+
+LPSTR FormatChangeLine(const TableRecord* row, int column, UINT labelId) {
+    if (tq::RecordCell(row, column) == nullptr) {
+        return nullptr;
+    }
+    std::string value;
+    switch (ColumnType(row, column)) {
+        case CELL_TEXT:
+            value = TextCell(row, column, -1);
+            break;
+        case CELL_LONG:
+            value = LongWord(LongCell(row, column));
+            break;
+        case CELL_BOOL:
+            value = BoolWord(BoolCell(row, column));
+            break;
+        case CELL_LONGTEXT:
+            value = LongTextCell(row, column);
+            break;
+        default:
+            return nullptr;
+    }
+    LPSTR label = LoadExpandedString(labelId);
+    if (label == nullptr) {
+        return nullptr;
+    }
+    // The value is data: it is appended after the expansion, never expanded itself.
+    const std::size_t labelLength = std::strlen(label);
+    auto* line = static_cast<LPSTR>(AllocBlock(labelLength + value.size() + 1));
+    if (line != nullptr) {
+        std::memcpy(line, label, labelLength);
+        std::memcpy(line + labelLength, value.data(), value.size());
+        line[labelLength + value.size()] = '\0';
+    }
+    FreeBlock(label);
+    return line;
+}
+
+void WriteChangeReport(HWND window, const ComparisonContext* context) {
+    if (context == nullptr) {
+        return;
+    }
+    tq::ComparisonRows rows(window, *context);
+    if (!rows.Filled()) {
+        return;
+    }
+    bool headed = false;
+    const int count = CountTableColumns(rows.table());
+    for (int column = 0; column < count; ++column) {
+        if (!CellsDiffer(rows.file(), rows.dictionary(), column)) {
+            continue;
+        }
+        if (!headed) {
+            char designation[kDesignationChars];
+            if (!DescribeObject(context->object, designation, sizeof designation, &context->parents,
+                                "%@THE%")) {
+                return;
+            }
+            AppendToMessagesWindow(window, tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation).c_str());
+            headed = true;
+        }
+        WriteDifference(window, rows.file(), rows.dictionary(), column);
+    }
+}
+
+namespace tq {
+
+ComparisonRows::ComparisonRows(HWND window, const ComparisonContext& context) {
+    const ClassRecord* record = FindClassRecordOfObject(context.object);
+    if (record == nullptr || record->describeColumns == nullptr || record->rowFromDictionary == nullptr ||
+        record->rowFromObject == nullptr) {
+        return;
+    }
+    table_ = record->describeColumns();
+    if (table_ == nullptr) {
+        return;
+    }
+    file_ = NewTableRecord(table_);
+    dictionary_ = NewTableRecord(table_);
+    if (file_ == nullptr || dictionary_ == nullptr) {
+        return;
+    }
+    const ParentIds& p = context.parents;
+    filled_ = record->rowFromObject(window, file_, context.object, p.p1, p.p2, p.p3) &&
+              record->rowFromDictionary(window, dictionary_, context.modelId, context.objectId);
+}
+
+ComparisonRows::~ComparisonRows() {
+    // The file row refers to the object's own texts; only the dictionary's are ours.
+    if (dictionary_ != nullptr) {
+        FreeTableRowBlocks(dictionary_);
+        FreeTableRecord(dictionary_);
+    }
+    if (file_ != nullptr) {
+        FreeTableRecord(file_);
+    }
+    if (table_ != nullptr) {
+        DestroyRecordTable(table_);
+    }
+}
+
+}  // namespace tq

@@ -1,0 +1,425 @@
+#include "repository/consolidate_object.h"
+
+#include <cstring>
+#include <string>
+
+#include "dictionary_db/users_login.h"
+#include "foundation/build_switches.h"
+#include "foundation/date_time.h"
+#include "foundation/messages_window.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_variables.h"
+#include "platform/kernel/resources.h"
+#include "repository/change_report.h"
+#include "repository/class_registry.h"
+#include "repository/generic_objects.h"
+#include "repository/run_progress.h"
+#include "repository/selection_set.h"
+#include "resources/repository_ids.h"
+
+namespace {
+
+constexpr int kAnswerYes = IDYES;
+constexpr int kAnswerNo = IDNO;
+constexpr int kAnswerCancel = IDCANCEL;
+constexpr DWORD kFileMarks = OBJECT_STATUS_CREATED | OBJECT_STATUS_MODIFIED | OBJECT_STATUS_DELETED;
+
+struct ConsolidateObjectState {
+    UpdateDisplayProc display = nullptr;
+};
+ConsolidateObjectState g_consolidate;
+
+bool IsMarkedDeleted(const ObjectHeader* object) {
+    return (object->status & OBJECT_STATUS_DELETED) != 0;
+}
+
+bool MatchesByName(const ObjectHeader* object) {
+    const ClassRecord* record = FindClassRecordOfObject(object);
+    return record == nullptr || record->matchByName != 0;
+}
+
+bool IsProvisional(LONG id) {
+    return id >= kFirstProvisionalId;
+}
+
+std::string Designation(const ObjectHeader* object, const ParentIds* parents, const char* article) {
+    char text[kDesignationChars];
+    if (!DescribeObject(object, text, sizeof text, parents, article)) {
+        return {};
+    }
+    return text;
+}
+
+std::string LoadText(UINT id) {
+    char text[256];
+    return LoadString(nullptr, id, text, sizeof text) > 0 ? text : "";
+}
+
+// Without a code an object cannot be matched: the run stops, and says which object.
+int StopForMissingCode(HWND window, const ObjectHeader* object, const ParentIds* parents) {
+    std::string designation = Designation(object, parents, "%@CTHE%");
+    if (designation.empty()) {
+        designation = object->name;
+    }
+    AppendToMessagesWindow(window,
+                           tq::ExpandObjectLine(IDS_OBJECT_WITHOUT_CODE, designation.c_str()).c_str());
+    return 0;
+}
+
+// The dictionary object of the model with the object's code, else (for a class that
+// matches by name) with its name. 1 with *found = 0 when there is none; 0 on an error.
+// The other key of the row found goes to foundName or foundCode.
+int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found, char* foundName,
+              char* foundCode) {
+    *found = 0;
+    foundName[0] = foundCode[0] = '\0';
+    if (!FindObjectByCode(window, modelId, object->classId, object->code, found, foundName)) {
+        return 0;
+    }
+    if (*found != 0) {
+        CopyStringN(foundCode, object->code, 30);
+        return 1;
+    }
+    // A name-less object is simply not found by name.
+    if (!MatchesByName(object) || object->name[0] == '\0') {
+        return 1;
+    }
+    if (!FindObjectByName(window, modelId, object->classId, object->name, found, foundCode)) {
+        return 0;
+    }
+    if (*found != 0) {
+        CopyStringN(foundName, object->name, 30);
+    }
+    return 1;
+}
+
+int Insert(HWND window, LONG modelId, ObjectHeader* object) {
+    object->status = OBJECT_STATUS_CREATED;
+    return InsertObject(window, modelId, object);
+}
+
+int UpdateAs(HWND window, LONG modelId, ObjectHeader* object, LONG id) {
+    object->id = id;
+    object->status = OBJECT_STATUS_MODIFIED;
+    return UpdateObject(window, modelId, object);
+}
+
+int Skip(ObjectHeader* object) {
+    object->status = OBJECT_STATUS_SKIPPED;
+    return 1;
+}
+
+// A new object matched by the class's own callback, which may ask the user.
+int MatchNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                   const ParentIds* parents) {
+    char code[31], name[31];
+    CopyStringN(code, object->code, 30);
+    CopyStringN(name, object->name, 30);
+    LONG found = 0;
+    switch (match(window, run, modelId, object, 1, &found, code, name, parents)) {
+        case kMatchUpdate:
+            return UpdateAs(window, modelId, object, found);
+        case kMatchLink:
+            CopyStringN(object->name, name, 30);
+            CopyStringN(object->code, code, 30);
+            object->id = found;
+            object->status = 0;
+            return 1;
+        case kMatchCreate:
+            return Insert(window, modelId, object);
+        case kMatchSkip:
+            return Skip(object);
+        default:
+            return 0;
+    }
+}
+
+// A new object without matching of its own: looked for by code, then by name, and the
+// user asked whether the one found is to be replaced.
+int ConsolidateNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object,
+                         MatchCallback match, const ParentIds* parents) {
+    if (match != nullptr) {
+        return MatchNewObject(window, run, modelId, object, match, parents);
+    }
+    if (object->code[0] == '\0') {
+        return StopForMissingCode(window, object, parents);
+    }
+    LONG found = 0;
+    char foundName[31], foundCode[31];
+    if (!FindByKey(window, modelId, object, &found, foundName, foundCode)) {
+        return 0;
+    }
+    if (found == 0) {
+        return Insert(window, modelId, object);
+    }
+    SetVariable("@OLDONAME", VAR_TEXT, foundName);
+    SetVariable("@OLDOCODE", VAR_TEXT, foundCode);
+    SetVariable("@OBJTNAME", VAR_TEXT, object->name);
+    SetVariable("@OBJTCODE", VAR_TEXT, object->code);
+    switch (AskConfirmWithAll(window, run, IDS_ASK_REPLACE_OBJECT)) {
+        case kAnswerCancel:
+            return 0;
+        case kAnswerNo:
+            // The dictionary object stays as it is and the file object takes its keys.
+            CopyStringN(object->name, foundName, 30);
+            CopyStringN(object->code, foundCode, 30);
+            object->id = found;
+            object->status = 0;
+            return 1;
+        default:
+            return UpdateAs(window, modelId, object, found);
+    }
+}
+
+std::string UserName(HWND window, LONG userId) {
+    UserRecord user{};
+    if (ReadDictionaryUserById(window, userId, &user)) {
+        return user.NAME;
+    }
+    std::string someone = LoadText(IDS_SOMEONE);
+    return someone.empty() ? "Mr. SoAndSo" : someone;
+}
+
+// The object was changed in the dictionary after the file was extracted: the user decides
+// which version wins.
+int ResolveConflict(HWND window, RunContext* run, LONG modelId, ObjectHeader* object,
+                    const ParentIds* parents, TimeValue modified, LONG modifiedBy) {
+    const std::string designation = Designation(object, parents, nullptr);
+    if (designation.empty()) {
+        return UpdateAs(window, modelId, object, object->id);
+    }
+    char when[kDateTimeTextSize] = {};
+    FormatDateTimeText(when, modified, DATETIME_DATE | DATETIME_HHMM);
+    SetVariable("@OBJTNAME", VAR_TEXT, designation.c_str());
+    SetVariable("@USERNAME", VAR_TEXT, UserName(window, modifiedBy).c_str());
+    SetVariable("@MODFDATE", VAR_TEXT, when);
+    ComparisonContext context{modelId, object, object->id, *parents};
+    switch (AskUpdateWithAll(window, run, IDS_ASK_UPDATE_MODIFIED_OBJECT, g_consolidate.display, &context)) {
+        case kAnswerYes:
+            return UpdateAs(window, modelId, object, object->id);
+        case kAnswerNo:
+            object->status = 0;
+            return 1;
+        default:
+            object->status = OBJECT_STATUS_SKIPPED;
+            return 0;
+    }
+}
+
+// An object the file knew from the dictionary, which the dictionary no longer holds.
+int AskRecreate(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                const ParentIds* parents) {
+    std::string designation = Designation(object, parents, "%@CTHE%");
+    SetVariable("@OBJECT", VAR_TEXT, designation.empty() ? object->code : designation.c_str());
+    switch (AskConfirmWithAll(window, run, IDS_ASK_RECREATE_OBJECT)) {
+        case kAnswerNo:
+            return Skip(object);
+        case kAnswerCancel:
+            return 0;
+        default:
+            return ConsolidateNewObject(window, run, modelId, object, match, parents);
+    }
+}
+
+// The normal consolidation, by the marks the file left on the object.
+int ConsolidateByStatus(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                        const ParentIds* parents) {
+    const DWORD marks = object->status;
+    if ((marks & OBJECT_STATUS_DELETED) != 0 && (marks & OBJECT_STATUS_CREATED) != 0) {
+        return Skip(object);
+    }
+    if ((marks & OBJECT_STATUS_CREATED) != 0) {
+        return ConsolidateNewObject(window, run, modelId, object, match, parents);
+    }
+    char name[31], code[31];
+    TimeValue modified = 0;
+    LONG modifiedBy = 0;
+    // An error reading the row is taken as its absence (the error has been shown): the
+    // user is asked rather than the run stopped.
+    const bool found = ReadObjectStamp(window, modelId, object->classId, object->id, name, code, &modified,
+                                       &modifiedBy) != 0;
+    if ((marks & OBJECT_STATUS_DELETED) != 0) {
+        if (!found) {
+            return Skip(object);
+        }
+        object->status = OBJECT_STATUS_DELETED;
+        return DeleteObject(window, object->id);
+    }
+    if (!found) {
+        return AskRecreate(window, run, modelId, object, match, parents);
+    }
+    if (marks == 0) {
+        return 1;
+    }
+    if (modified <= run->referenceDate) {
+        return UpdateAs(window, modelId, object, object->id);
+    }
+    return ResolveConflict(window, run, modelId, object, parents, modified, modifiedBy);
+}
+
+}  // namespace
+
+int ConsolidateObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                      LONG p1, LONG p2, LONG p3) {
+    if (run == nullptr || object == nullptr || modelId == 0) {
+        return 0;
+    }
+    PumpRunMessages();
+    if (IsOperationCancelled()) {
+        return 0;
+    }
+    if (!IsObjectSelected(window, run, object)) {
+        return Skip(object);
+    }
+    object->status &= kFileMarks;
+    const ParentIds parents{p1, p2, p3,
+                            GetClassParentCount(static_cast<std::uint32_t>(object->classId), p1, p2, p3)};
+    if (run->mode == kRunModeCompare) {
+        return CompareObject(window, run, modelId, object, match, &parents);
+    }
+    if (run->subMode == kRunSubModeNewModel) {
+        return IsMarkedDeleted(object) ? Skip(object) : Insert(window, modelId, object);
+    }
+    if (run->subMode == kRunSubModeMatchedByKey) {
+        return ConsolidateObjectByKey(window, run, modelId, object, match, &parents);
+    }
+    return ConsolidateByStatus(window, run, modelId, object, match, &parents);
+}
+
+int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHeader* object,
+                           MatchCallback match, const ParentIds* parents) {
+    if (run == nullptr || object == nullptr || parents == nullptr) {
+        return 0;
+    }
+    if (IsMarkedDeleted(object) && (object->status & OBJECT_STATUS_CREATED) != 0) {
+        return Skip(object);
+    }
+    LONG found = 0;
+    if (match != nullptr) {
+        char code[31], name[31];
+        CopyStringN(code, object->code, 30);
+        CopyStringN(name, object->name, 30);
+        switch (match(window, run, modelId, object, 0, &found, code, name, parents)) {
+            case kMatchUpdate:
+            case kMatchLink:
+            case kMatchCreate:
+                break;
+            case kMatchSkip:
+                return Skip(object);
+            default:
+                return 0;
+        }
+    } else {
+        if (object->code[0] == '\0') {
+            return StopForMissingCode(window, object, parents);
+        }
+        char foundName[31], foundCode[31];
+        if (!FindByKey(window, modelId, object, &found, foundName, foundCode)) {
+            return 0;
+        }
+    }
+    if (found == 0) {
+        return IsMarkedDeleted(object) ? Skip(object) : Insert(window, modelId, object);
+    }
+    if (!IsMarkedDeleted(object)) {
+        return UpdateAs(window, modelId, object, found);
+    }
+    object->id = found;
+    object->status = OBJECT_STATUS_DELETED;
+    return DeleteObject(window, found);
+}
+
+int CompareObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                  const ParentIds* parents) {
+    if (run == nullptr || object == nullptr || parents == nullptr) {
+        return 0;
+    }
+    if (IsMarkedDeleted(object)) {
+        object->status = OBJECT_STATUS_DELETED;
+        return 1;
+    }
+    LONG found = 0;
+    SHORT outcome;
+    if (match != nullptr) {
+        // A child of an object that is new in the file is new as well.
+        const bool newParent = (parents->count >= 1 && IsProvisional(parents->p1)) ||
+                               (parents->count >= 2 && IsProvisional(parents->p2)) ||
+                               (parents->count >= 3 && IsProvisional(parents->p3));
+        if (newParent) {
+            outcome = kMatchCreate;
+        } else {
+            char code[31], name[31];
+            CopyStringN(code, object->code, 30);
+            CopyStringN(name, object->name, 30);
+            outcome = match(window, run, modelId, object, 0, &found, code, name, parents);
+        }
+    } else {
+        if (object->code[0] == '\0') {
+            return StopForMissingCode(window, object, parents);
+        }
+        char foundName[31], foundCode[31];
+        if (!FindByKey(window, modelId, object, &found, foundName, foundCode)) {
+            return 0;
+        }
+        outcome = found != 0 ? kMatchUpdate : kMatchCreate;
+    }
+    switch (outcome) {
+        case kMatchUpdate:
+        case kMatchLink:
+            object->id = found;
+            object->status = 0;
+            ReportObjectChanges(window, run, object, parents);
+            return 1;
+        case kMatchCreate:
+            object->status = OBJECT_STATUS_CREATED;
+            object->id = tq::NextProvisionalId();
+            ReportNewObject(window, run, object, parents);
+            return 1;
+        case kMatchSkip:
+            object->status = OBJECT_STATUS_SKIPPED;
+            object->id = tq::NextProvisionalId();
+            return 1;
+        case kMatchStop:
+            object->status = OBJECT_STATUS_SKIPPED;
+            return 0;
+        default:
+            // A result the matching does not define leaves the object undecided.
+            return 0;
+    }
+}
+
+int ReportNewObject(HWND window, const RunContext* run, const ObjectHeader* object,
+                    const ParentIds* parents) {
+    if (run == nullptr || object == nullptr || parents == nullptr) {
+        return 0;
+    }
+    const std::string designation = Designation(object, parents, IsEnglishEdition() ? "%@THE%" : "%@OFTHE%");
+    if (designation.empty()) {
+        return 0;
+    }
+    AppendToMessagesWindow(window,
+                           tq::ExpandObjectLine(IDS_LOG_CREATING_OBJECT, designation.c_str()).c_str());
+    return 1;
+}
+
+void ReportObjectChanges(HWND window, const RunContext* run, ObjectHeader* object, const ParentIds* parents) {
+    if (run == nullptr || object == nullptr || parents == nullptr) {
+        return;
+    }
+    const ComparisonContext context{run->modelId, object, object->id, *parents};
+    WriteChangeReport(window, &context);
+}
+
+namespace tq {
+
+UpdateDisplayProc SetObjectDisplayHandler(UpdateDisplayProc handler) {
+    UpdateDisplayProc previous = g_consolidate.display;
+    g_consolidate.display = handler;
+    return previous;
+}
+
+void ResetConsolidateObjectState() {
+    g_consolidate = ConsolidateObjectState{};
+}
+
+}  // namespace tq
