@@ -1,5 +1,7 @@
 #include "shell/sibling_programs.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "foundation/application.h"
@@ -67,6 +69,22 @@ HWND WaitForWindow(HWND window, LPCSTR className) {
         WaitTicks(window, 1);
     }
     return nullptr;
+}
+
+// The dialog gives a name without extension the one of the chosen file type; programs here
+// mostly have none, so the name as typed stands when only it exists.
+std::string ProgramChosen(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        return path;
+    }
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return path;
+    }
+    const std::string typed = path.substr(0, dot);
+    return ::stat(typed.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? typed : path;
 }
 
 }  // namespace
@@ -137,7 +155,7 @@ int LaunchProgramFromIni(HWND window, LPCSTR iniKey, LPCSTR className, LPCSTR de
             if (!ok) {
                 return 0;
             }
-            path = buffer.data();
+            path = ProgramChosen(buffer.data());
             chosen = true;
         }
         if (className != nullptr) {

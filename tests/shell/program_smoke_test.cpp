@@ -117,7 +117,7 @@ TEST_P(ProgramSmokeTest, StartsInstallsLogsInFollowsTheMenuStatesAndExits) {
     // No password reached the settings file.
     const std::string ini = ReadFile(SettingsDir() + "/TQBLV.INI");
     EXPECT_EQ(ini.find("Admin Pw"), std::string::npos);
-    EXPECT_EQ(ini.find("Password"), std::string::npos);
+    EXPECT_EQ(ini.find("Password="), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProgramSmokeTest, TQ_DB_BACKENDS);

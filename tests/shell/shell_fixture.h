@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "dictionary_db/password_encoding.h"
 #include "foundation/application.h"
 #include "foundation/application_entry.h"
+#include "foundation/ini_profile.h"
 #include "platform/user/automation.h"
 #include "platform/user/dialog_automation.h"
 #include "platform/windows.h"
@@ -44,6 +46,8 @@ protected:
                   "[SQLite3]\nDriver = " + SqliteDriverPath() + "\nDontDLClose = 1\n");
         setenv("ODBCSYSINI", odbc_.c_str(), 1);
         setenv("ODBCINI", (odbc_ + "/odbc.ini").c_str(), 1);
+        // Passwords are hashed at the cheapest trusted cost: the tests are about the program.
+        WriteAppIniInt(kPasswordCostKey, kMinPasswordCost);
     }
 
     void TearDown() override {
