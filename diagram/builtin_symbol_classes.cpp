@@ -2,8 +2,10 @@
 // the prefixes of the classes' INI keys, so they are kept byte for byte.
 #include <cstring>
 
-#include "diagram/group_symbol.h"
-#include "diagram/point_list_symbol.h"
+#include "diagram/group_operations.h"
+#include "diagram/groups.h"
+#include "diagram/picture_symbols.h"
+#include "diagram/point_lists.h"
 #include "diagram/shape_symbols.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_class.h"
@@ -54,9 +56,79 @@ void OvalOps(SymbolClassOps& ops) {
     ops.CopyConstruct = ShapeCopyConstruct;
 }
 
-// Point lists free their arrays with the symbol; their other forms come with the links.
+// What polylines, polygons and links share; each then takes its own forms.
 void PointListOps(SymbolClassOps& ops) {
-    ops.FreeData = PointListFreeData;
+    ops.DrawMarksInArea = PointListDrawMarksInArea;
+    ops.GetBounds = PointListGetBounds;
+    ops.DrawSelectionMarks = PointListDrawSelectionMarks;
+    ops.CopyConstruct = PointListCopyConstruct;
+}
+
+void OpenPathOps(SymbolClassOps& ops) {
+    PointListOps(ops);
+    ops.FreeData = PolylineFreeData;
+    ops.DrawShape = PolylineDrawShape;
+    ops.SetPen = PolylineSetPen;
+    ops.SetBrush = PolylineSetBrush;
+    ops.SetFont = PolylineSetFont;
+    ops.SetTextColor = PolylineSetTextColor;
+    ops.HitTest = PolylineHitTest;
+    ops.AreaTest = PolylineAreaTest;
+    ops.MoveBy = PointListMoveBy;
+    ops.Transform = PointListTransform;
+}
+
+void PolylineOps(SymbolClassOps& ops) {
+    OpenPathOps(ops);
+}
+
+void PolygonOps(SymbolClassOps& ops) {
+    PointListOps(ops);
+    ops.FreeData = PolygonFreeData;
+    ops.DrawShape = PolygonDrawShape;
+    ops.HitTest = PolygonHitTest;
+    ops.MoveBy = PointListMoveBy;
+    ops.Transform = PointListTransform;
+}
+
+void LinkOps(SymbolClassOps& ops) {
+    OpenPathOps(ops);
+    ops.Delete = DeleteLinkSymbol;
+    ops.MoveBy = LinkMoveBy;
+    ops.Transform = LinkTransform;
+    ops.CopyConstruct = LinkCopyConstruct;
+}
+
+// Groups and graphs act through their children.
+void GroupOps(SymbolClassOps& ops) {
+    ops.FreeData = FreeGroupData;
+    ops.Delete = DeleteGroupSymbol;
+    ops.Show = GroupShow;
+    ops.Hide = GroupHide;
+    ops.DrawShape = GroupDrawShape;
+    ops.DrawInArea = GroupDrawInArea;
+    ops.SetPen = GroupSetPen;
+    ops.SetBrush = GroupSetBrush;
+    ops.SetFont = GroupSetFont;
+    ops.SetTextColor = GroupSetTextColor;
+    ops.GetBounds = GetGroupBounds;
+    ops.AreaTest = GroupAreaTest;
+    ops.MoveBy = GroupMoveBy;
+    ops.Transform = GroupTransform;
+    ops.CopyConstruct = CopyGroupSymbol;
+}
+
+void GraphOps(SymbolClassOps& ops) {
+    GroupOps(ops);
+    ops.Delete = FreeGraph;
+    ops.ApplyClassSettings = GraphApplyClassSettings;
+    ops.CopyConstruct = nullptr;
+}
+
+void MetafileOps(SymbolClassOps& ops) {
+    ops.FreeData = MetafileFreeData;
+    ops.DrawShape = MetafileDrawShape;
+    ops.CopyConstruct = MetafileCopyConstruct;
 }
 
 void NoOps(SymbolClassOps&) {}
@@ -72,13 +144,13 @@ const BuiltIn kBuiltIns[] = {
     {SYMBOL_CLASS_ELLIPSE, "Ellipse", sizeof(TextSymbol), 10, SYMBOL_CLASS_TEXT, false, true, EllipseOps,
      kWhite},
     {SYMBOL_CLASS_OVAL, "Ovale", sizeof(OvalSymbol), 10, SYMBOL_CLASS_TEXT, false, true, OvalOps, kWhite},
-    {SYMBOL_CLASS_POLYLINE, "Polyligne", sizeof(PointListSymbol), 10, 0, true, true, PointListOps, kRed},
-    {SYMBOL_CLASS_POLYGON, "Polygone", sizeof(PointListSymbol), 10, 0, true, true, PointListOps, kWhite},
+    {SYMBOL_CLASS_POLYLINE, "Polyligne", sizeof(PointListSymbol), 10, 0, true, true, PolylineOps, kRed},
+    {SYMBOL_CLASS_POLYGON, "Polygone", sizeof(PointListSymbol), 10, 0, true, true, PolygonOps, kWhite},
     {SYMBOL_CLASS_BITMAP, "Bitmap", sizeof(SymbolInstance), 10, 0, false, true, NoOps, kWhite},
-    {SYMBOL_CLASS_METAFILE, "Metafile", sizeof(SymbolInstance), 10, 0, false, true, NoOps, kWhite},
-    {SYMBOL_CLASS_GROUP, "Symbole group\xE9", sizeof(GroupSymbol), 10, 0, true, true, NoOps, kWhite},
-    {SYMBOL_CLASS_GRAPH, "Graphique", sizeof(GroupSymbol), 10, 0, true, false, NoOps, kWhite},
-    {SYMBOL_CLASS_LINK, "Symbole lien", sizeof(PointListSymbol), 10, 0, true, true, PointListOps, kRed},
+    {SYMBOL_CLASS_METAFILE, "Metafile", sizeof(MetafileSymbol), 10, 0, false, true, MetafileOps, kWhite},
+    {SYMBOL_CLASS_GROUP, "Symbole group\xE9", sizeof(GroupSymbol), 10, 0, true, true, GroupOps, kWhite},
+    {SYMBOL_CLASS_GRAPH, "Graphique", sizeof(GraphSymbol), 10, 0, true, false, GraphOps, kWhite},
+    {SYMBOL_CLASS_LINK, "Symbole lien", sizeof(PointListSymbol), 10, 0, true, true, LinkOps, kRed},
     {SYMBOL_CLASS_ARROW,
      "Fl\xE8"
      "che",

@@ -16,6 +16,10 @@ int RestoreRemovedObject(SymbolInstance*) {
     return 0;
 }
 
+int FreeModelObject(GraphicObject*) {
+    return 0;
+}
+
 void DetachSymbolFromObject(SymbolInstance* symbol) {
     if (symbol != nullptr) {
         symbol->object = nullptr;

@@ -10,4 +10,6 @@ const char* GetObjectClassName(const GraphicObject* object);
 const char* GetObjectName(const GraphicObject* object);
 int RemoveObjectWithUndo(SymbolInstance* symbol);
 int RestoreRemovedObject(SymbolInstance* symbol);
+// Releases an object removed for an undo, for good.
+int FreeModelObject(GraphicObject* object);
 void DetachSymbolFromObject(SymbolInstance* symbol);

@@ -1,7 +1,6 @@
-// The class data of polylines, polygons and links (kept after the common symbol fields),
-// and the calls that symbols make into links attached to them. Routing, arrows, labels and
-// the link lists belong to the links themselves; until they exist, symbols carry no link
-// lists and these calls find nothing to do.
+// The class data of polylines, polygons and links, kept after the common symbol fields. The
+// arrows and labels are symbols of their own owned by the line: no group lists them, and the
+// line moves, draws and frees them.
 #pragma once
 
 #include "diagram/point_array.h"
@@ -10,8 +9,8 @@
 struct PointListSymbol {
     SymbolInstance head;
     PointArray points;
-    PointArray savedPoints;
-    DWORD lineStyle;  // 0x01 right angles, 0x02 rounded corners, 0x8000 updates deferred
+    PointArray savedPoints;  // the points as they were before an undoable change
+    DWORD lineStyle;         // polylines and links only
     SymbolInstance* startArrow;
     SymbolInstance* endArrow;
     SymbolInstance* middleArrow;
@@ -22,16 +21,14 @@ struct PointListSymbol {
     DWORD endHandle;
 };
 
+#define LINE_STYLE_RIGHT_ANGLES 0x01
+#define LINE_STYLE_ROUNDED 0x02
+#define LINE_STYLE_DEFERRED 0x8000
+
 // Null for a symbol without the point-list kind.
 PointListSymbol* AsPointListSymbol(SymbolInstance* symbol);
 const PointListSymbol* AsPointListSymbol(const SymbolInstance* symbol);
-void PointListFreeData(SymbolInstance* symbol);
-
-int AttachLinkEnds(SymbolInstance* link, SymbolInstance* source, SymbolInstance* target);
-int AddSymbolPoints(SymbolInstance* symbol, const POINT* points, int count);
-void ShowAttachedLinks(ViewPort* view, SymbolInstance* symbol);
-void EraseAttachedLinks(ViewPort* view, SymbolInstance* symbol);
-void DeleteAttachedLinks(SymbolInstance* symbol);
-int DeleteAttachedLinksWithUndo(ViewPort* view, SymbolInstance* symbol, int withObject);
-void FollowSymbolMove(ViewPort* view, SymbolInstance* symbol, LONG dx, LONG dy, int redraw);
-void FollowSymbolTransform(ViewPort* view, SymbolInstance* symbol, const Matrix2x3* matrix, int redraw);
+// Null for a point list that is not a link.
+PointListSymbol* AsLinkSymbol(SymbolInstance* symbol);
+// A polyline or link: the paths that carry arrows and labels and are routed.
+bool IsOpenPointList(const SymbolInstance* symbol);

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <limits>
 
-#include "diagram/group_symbol.h"
+#include "diagram/graph_window_document.h"
+#include "diagram/groups.h"
+#include "diagram/links.h"
+#include "diagram/merged_chains.h"
 #include "diagram/model_object_calls.h"
-#include "diagram/point_list_symbol.h"
+#include "diagram/point_lists.h"
 #include "diagram/shape_symbols.h"
 #include "diagram/symbol_defaults.h"
 #include "foundation/brush_pen_tables.h"
@@ -159,7 +162,7 @@ SymbolInstance* CreateLinkOfClass(DWORD classId, SymbolInstance* source, SymbolI
         return nullptr;
     symbol->kind = SYMBOL_KIND_LINK | SYMBOL_KIND_POINT_LIST;
     auto* link = reinterpret_cast<PointListSymbol*>(symbol);
-    if (!InitPointArray(&link->points, count, 0)) {
+    if (!InitPointArray(&link->points, count, 0) || !InitPointArray(&link->savedPoints, 0, 2)) {
         DeleteSymbol(symbol);
         return nullptr;
     }
@@ -288,6 +291,9 @@ int DeleteSymbolWithUndo(ViewPort* view, SymbolInstance* symbol, int withObject)
         DeleteAttachedLinksWithUndo(view, symbol, withObject);
         if (withObject && !(symbol->display & SYMBOL_SECONDARY) && symbol->object != nullptr)
             RemoveObjectWithUndo(symbol);
+    } else {
+        // Another copy of the object keeps the links while this one is gone.
+        DetachChainLinks(view, symbol);
     }
     HideSymbol(view, symbol);
     symbol->state |= SYMBOL_STATE_DELETED | SYMBOL_STATE_UNDOABLE;
@@ -305,6 +311,9 @@ int RestoreDeletedSymbol(SymbolInstance* symbol, int flag) {
         for (LONG i = 0; i < symbol->links->count; ++i)
             RestoreDeletedSymbol(static_cast<SymbolInstance*>(GetPointerAt(symbol->links, i)), flag);
     }
-    ShowSymbol(nullptr, symbol);
+    ViewPort* view = GetSymbolGraphViewPort(symbol);
+    ShowSymbol(view, symbol);
+    if (symbol->display & (SYMBOL_CHAIN_MEMBER | SYMBOL_CHAIN_HEAD))
+        RepaintChain(view, symbol, 0);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "diagram/symbol.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_defaults.h"
+#include "diagram/undo.h"
 #include "foundation/colors.h"
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
@@ -76,6 +77,9 @@ void InitSymbolClassDefaults(SymbolClassRecord* record) {
     ops.Rotate = SymbolDefaultRotate;
     ops.FitToContents = SymbolDefaultFitToContents;
     ops.CrossOutline = SymbolDefaultCrossOutline;
+    ops.SaveUndoState = SymbolDefaultSaveUndoState;
+    ops.UndoChange = SymbolDefaultUndoChange;
+    ops.DropUndoState = SymbolDefaultDropUndoState;
 }
 
 int CopyBaseClassSlots(SymbolClassRecord* record, DWORD baseClassId) {

@@ -1,7 +1,8 @@
 #include "diagram/symbol_defaults.h"
 
-#include "diagram/group_symbol.h"
-#include "diagram/point_list_symbol.h"
+#include "diagram/groups.h"
+#include "diagram/links.h"
+#include "diagram/point_lists.h"
 #include "diagram/text_symbol.h"
 #include "diagram/view_drawing.h"
 #include "foundation/brush_pen_tables.h"
@@ -45,7 +46,7 @@ int DeleteSymbolDefault(SymbolInstance* symbol) {
     FreeSymbolClassData(symbol);
     if (symbol->parent != nullptr)
         RemoveGroupChild(symbol->parent, symbol);
-    DeleteAttachedLinks(symbol);
+    DeleteAttachedLinks(nullptr, symbol, 0);
     ReleaseSymbolResources(symbol);
     return FreePooledObject(symbol->handle);
 }

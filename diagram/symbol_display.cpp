@@ -2,8 +2,9 @@
 // tests and moves, each through the symbol's class.
 #include <cstdlib>
 
-#include "diagram/group_symbol.h"
-#include "diagram/point_list_symbol.h"
+#include "diagram/groups.h"
+#include "diagram/links.h"
+#include "diagram/point_lists.h"
 #include "diagram/symbol.h"
 #include "diagram/view_drawing.h"
 
@@ -16,18 +17,6 @@ const SymbolClassOps* OpsOf(const SymbolInstance* symbol) {
 
 bool Has(const SymbolInstance* symbol, DWORD flag) {
     return (symbol->display & flag) != 0;
-}
-
-bool HasSelectedChild(const SymbolInstance* symbol) {
-    const GroupSymbol* group = AsGroupSymbol(symbol);
-    if (group == nullptr)
-        return false;
-    for (LONG i = 0; i < group->children.count; ++i) {
-        const auto* child = static_cast<const SymbolInstance*>(GetPointerAt(&group->children, i));
-        if (child != nullptr && Has(child, SYMBOL_SELECTED))
-            return true;
-    }
-    return false;
 }
 
 void SetShadow(ViewPort* view, SymbolInstance* symbol, int redraw, bool on) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "diagram/point_lists.h"
 #include "diagram/symbol.h"
 #include "tests/support/module_state_cases.h"
 
@@ -23,6 +24,13 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
          },
          [] { return GetSymbolClassCount() == 0 && FindSymbolClassRecord(90) == nullptr; },
          FreeSymbolClassTable},
+        {"line path updates",
+         [] {
+             PointListSymbol line{};
+             line.head.kind = SYMBOL_KIND_POINT_LIST;
+             UpdateLinePath(&line.head);
+         },
+         [] { return tq::GetLinePathUpdateCount() == 0; }, tq::ResetPointListState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }

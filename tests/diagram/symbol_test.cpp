@@ -6,9 +6,10 @@
 #include <iterator>
 #include <string>
 
-#include "diagram/group_symbol.h"
+#include "diagram/groups.h"
 #include "diagram/link_routing.h"
-#include "diagram/point_list_symbol.h"
+#include "diagram/links.h"
+#include "diagram/point_lists.h"
 #include "diagram/shape_symbols.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_defaults.h"
@@ -305,9 +306,9 @@ TEST_F(Symbols, LabelsNameTheClassTheIdAndALinksEnds) {
     EXPECT_EQ(label, "Texte #3");
     EXPECT_EQ(GetSymbolLabel(nullptr, &label), 0);
     EXPECT_EQ(label, "");
-    ASSERT_EQ(DeleteSymbol(b), 1);
+    ASSERT_EQ(DetachLinkEnds(link), 1);
     GetSymbolLabel(link, &label);
-    EXPECT_EQ(label, "Symbole lien #40") << "an end that is gone is left out";
+    EXPECT_EQ(label, "Symbole lien #40") << "ends that are gone are left out";
     EXPECT_EQ(DeleteSymbol(link), 1);
 }
 

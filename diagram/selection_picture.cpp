@@ -1,0 +1,63 @@
+// The selection as a metafile picture: for the clipboard, export and printed pages.
+#include <vector>
+
+#include "diagram/groups.h"
+#include "diagram/picture_symbols.h"
+#include "diagram/symbol_sets.h"
+#include "diagram/view_pictures.h"
+
+namespace {
+
+bool Has(const SymbolInstance* symbol, DWORD flag) {
+    return (symbol->display & flag) != 0;
+}
+
+// Pictures and bitmaps never go into a picture of the selection.
+bool IsTaken(ViewPort* view, SymbolInstance* child, int selectedOnly, const LogRect* clip) {
+    if (child->kind & (SYMBOL_KIND_METAFILE | SYMBOL_KIND_BITMAP))
+        return false;
+    if (selectedOnly ? !Has(child, SYMBOL_SELECTED) : Has(child, SYMBOL_HIDDEN))
+        return false;
+    return clip == nullptr || SymbolMeetsArea(view, child, clip);
+}
+
+}  // namespace
+
+HGLOBAL MakeSelectionPicture(ViewPort* view, SymbolInstance* group, int selectedOnly, const LogRect* clip) {
+    GroupSymbol* g = AsGroupSymbol(group);
+    if (view == nullptr || g == nullptr)
+        return nullptr;
+    if (SymbolInstance* only = GetOnlySelectedChild(group);
+        only != nullptr && (only->kind & SYMBOL_KIND_METAFILE))
+        return CopyPicture(GetMetafileSymbolPicture(only));
+    std::vector<SymbolInstance*> taken;
+    LogRect frame{0, 0, 0, 0};
+    for (LONG i = 0; i < g->children.count; ++i) {
+        auto* child = static_cast<SymbolInstance*>(GetPointerAt(&g->children, i));
+        if (!IsTaken(view, child, selectedOnly, clip))
+            continue;
+        LogRect bounds;
+        GetSymbolBounds(child, &bounds);
+        if (taken.empty())
+            frame = bounds;
+        else
+            UnionLogRects(&frame, &frame, &bounds);
+        taken.push_back(child);
+    }
+    if (taken.empty())
+        return nullptr;
+    if (clip != nullptr)
+        frame = *clip;
+    if (!BeginPictureRecording(view, nullptr))
+        return nullptr;
+    SetPictureFrame(view, &frame);
+    if (clip != nullptr) {
+        LogRect device;
+        TransformRectToDevice(&device, clip, &view->toDevice);
+        NormalizeLogRect(&device);
+        IntersectClipRect(view->context.dc, device.x1, device.y1, device.x2 + 1, device.y2 + 1);
+    }
+    for (SymbolInstance* child : taken)
+        DrawSymbolZoomed(view, child);
+    return EndPictureRecording(view);
+}

@@ -1,0 +1,284 @@
+#include "repository/submodel_sections.h"
+
+#include <cstring>
+
+#include "foundation/tabular_file.h"
+#include "repository/class_registry.h"
+#include "repository/id_maps.h"
+#include "repository/run_progress.h"
+#include "repository/section_cells.h"
+#include "repository/section_layouts.h"
+#include "repository/selection_set.h"
+#include "repository/stored_texts.h"
+#include "repository/submodel_extraction.h"
+#include "repository/submodels.h"
+
+namespace {
+
+constexpr const char* kSubmodels = "QELSUBM";
+constexpr const char* kMembers = "QELSUBO";
+constexpr const char* kSymbols = "QELSYMB";
+
+int BeginSection(FileStream* stream, const char* name, const RecordTable* layout) {
+    return WriteBeginTable(stream, name) && WriteTableColumns(stream, layout) && WriteBeginData(stream, name);
+}
+
+void FillSubmodelRow(TableRecord* row, const SubmodelRecord& s, const ModelFileHeader& model, LONG numr) {
+    ResetRecordCells(row);
+    SetRecordCellInt(row, kSubmStatus, 0);
+    SetRecordCellLong(row, kSubmOid, s.id);
+    SetRecordCellLong(row, kSubmSubm, s.id);
+    SetRecordCellLong(row, kSubmModl, model.id);
+    SetRecordCellFromText(row, kSubmName, s.name);
+    SetRecordCellFromText(row, kSubmCode, s.code);
+    SetRecordCellFromText(row, kSubmLabel, s.label);
+    tq::SetRecordCellHandle(row, kSubmDescription, s.description);
+    tq::SetRecordCellHandle(row, kSubmNote, s.annotation);
+    SetRecordCellLong(row, kSubmProjectId, model.projectId);
+    SetRecordCellFromText(row, kSubmProjectName, model.projectName);
+    SetRecordCellFromText(row, kSubmProjectCode, model.projectCode);
+    SetRecordCellFromText(row, kSubmUser, s.author);
+    SetRecordCellFromText(row, kSubmVersion, s.version);
+    SetRecordCellLong(row, kSubmCreated, static_cast<LONG>(s.creationDate));
+    SetRecordCellLong(row, kSubmModified, static_cast<LONG>(s.modificationDate));
+    SetRecordCellInt(row, kSubmAccess, s.priv);
+    SetRecordCellLong(row, kSubmSmid, s.smid);
+    SetRecordCellLong(row, kSubmNumr, numr);
+}
+
+// The record takes the row's values; its texts are the row's blocks, freed with them.
+void TakeSubmodelRow(const TableRecord* row, const ModelFileHeader& model, SubmodelRecord* s) {
+    *s = SubmodelRecord{};
+    s->classId = model.classId;
+    s->status = static_cast<DWORD>(tq::SectionCellLong(row, kSubmStatus));
+    s->id = tq::SectionCellLong(row, kSubmSubm);
+    s->fileNumber = s->id;
+    tq::SectionCellText(row, kSubmName, s->name);
+    tq::SectionCellText(row, kSubmCode, s->code);
+    tq::SectionCellText(row, kSubmLabel, s->label);
+    s->description = tq::GetRecordCellHandle(row, kSubmDescription);
+    s->annotation = tq::GetRecordCellHandle(row, kSubmNote);
+    s->projectId = tq::SectionCellLong(row, kSubmProjectId);
+    tq::SectionCellText(row, kSubmProjectName, s->projectName);
+    tq::SectionCellText(row, kSubmProjectCode, s->projectCode);
+    tq::SectionCellText(row, kSubmUser, s->author);
+    tq::SectionCellText(row, kSubmVersion, s->version);
+    s->creationDate = static_cast<TimeValue>(tq::SectionCellLong(row, kSubmCreated));
+    s->modificationDate = static_cast<TimeValue>(tq::SectionCellLong(row, kSubmModified));
+    s->priv = static_cast<std::int16_t>(tq::SectionCellLong(row, kSubmAccess));
+    s->smid = tq::SectionCellLong(row, kSubmSmid);
+    s->numr = tq::SectionCellLong(row, kSubmNumr);
+}
+
+// The reader's place in a stream, put back after a look ahead.
+class StreamPlace {
+public:
+    explicit StreamPlace(FileStream* stream)
+        : stream_(stream), position_(GetStreamPosition(stream)), note_(*tq::GetStreamNote(stream)) {}
+    ~StreamPlace() {
+        SetStreamPosition(stream_, position_);
+        *tq::GetStreamNote(stream_) = note_;
+    }
+    StreamPlace(const StreamPlace&) = delete;
+    StreamPlace& operator=(const StreamPlace&) = delete;
+
+private:
+    FileStream* stream_;
+    long position_;
+    tq::StreamNote note_;
+};
+
+// Up to QELSUBO; the symbols or the end of the file first mean the file has none.
+bool SkipToMembers(FileStream* stream) {
+    char name[TABLE_NAME_CHARS + 1];
+    while (NextTableName(stream, name)) {
+        if (std::strcmp(name, kMembers) == 0) {
+            return true;
+        }
+        if (std::strcmp(name, kSymbols) == 0) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+RecordTable* CreateSubObjectListTable() {
+    static const char* const kNames[kSuboColumnCount] = {"@", "OID", "SUBO", "MODL", "SUBM", "NUMR"};
+    ColumnDef defs[kSuboColumnCount] = {};
+    for (int i = 0; i < kSuboColumnCount; ++i) {
+        if (!InitColumnDefEntry(defs, i, kNames[i], i == kSuboStatus ? CELL_INT : CELL_LONG,
+                                i == 0 ? 5 : 8)) {
+            return nullptr;
+        }
+    }
+    return CreateRecordTable(defs, kSuboColumnCount);
+}
+
+int WriteSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model,
+                         int* hasSubmodels) {
+    if (hasSubmodels != nullptr) {
+        *hasSubmodels = 0;
+    }
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    tq::RecordTablePtr layout(CreateObjectListTable());
+    tq::TableRecordPtr row(layout ? NewTableRecord(layout.get()) : nullptr);
+    if (!row || !BeginSection(stream, kSubmodels, layout.get())) {
+        return 0;
+    }
+    DbCursor c = OpenSubmodelsForExtraction(hwnd, model->id, 0);
+    if (c == 0) {
+        return 0;
+    }
+    LONG written = 0;
+    SubmodelRecord s{};
+    while (FetchSubmodelForExtraction(hwnd, c, &s)) {
+        FillSubmodelRow(row.get(), s, *model, written + 1);
+        const int ok = WriteTableRow(stream, row.get());
+        tq::FreeRecordTexts(&s.description, &s.annotation);
+        if (!ok) {
+            CloseSubmodelsForExtraction(hwnd, c);
+            return 0;
+        }
+        ++written;
+    }
+    if (tq::ExtractionListEndedInError()) {
+        return 0;
+    }
+    if (hasSubmodels != nullptr) {
+        *hasSubmodels = written > 0 ? 1 : 0;
+    }
+    return WriteEndTable(stream, kSubmodels);
+}
+
+int WriteSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    tq::RecordTablePtr layout(CreateSubObjectListTable());
+    tq::TableRecordPtr row(layout ? NewTableRecord(layout.get()) : nullptr);
+    if (!row || !BeginSection(stream, kMembers, layout.get())) {
+        return 0;
+    }
+    DbCursor c = OpenModelMembershipCursor(hwnd, model->id);
+    if (c == 0) {
+        return 0;
+    }
+    LONG submodel = 0, object = 0, numr = 0;
+    while (FetchModelMembership(hwnd, c, &submodel, &object)) {
+        // The order of the rows keeps the stored order; the numbers run over the section.
+        ResetRecordCells(row.get());
+        SetRecordCellLong(row.get(), kSuboOid, object);
+        SetRecordCellLong(row.get(), kSuboSubo, object);
+        SetRecordCellLong(row.get(), kSuboModl, model->id);
+        SetRecordCellLong(row.get(), kSuboSubm, submodel);
+        SetRecordCellLong(row.get(), kSuboNumr, ++numr);
+        if (!WriteTableRow(stream, row.get())) {
+            CloseModelMembershipCursor(hwnd, c);
+            return 0;
+        }
+    }
+    return tq::ExtractionListEndedInError() ? 0 : WriteEndTable(stream, kMembers);
+}
+
+int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr || IsOperationCancelled()) {
+        return 0;
+    }
+    tq::RecordTablePtr layout(CreateObjectListTable());
+    if (!layout || !ReadTableColumns(stream, kSubmodels, layout.get())) {
+        return 0;
+    }
+    tq::TableRecordPtr row(NewTableRecord(layout.get()));
+    if (!row) {
+        return 0;
+    }
+    tq::RowRead read;
+    while ((read = tq::ReadTableRowChecked(stream, kSubmodels, row.get())) == tq::RowRead::kRow) {
+        SubmodelRecord s;
+        TakeSubmodelRow(row.get(), *model, &s);
+        const std::int64_t fileId = s.id;
+        const int ok = ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
+        FreeTableRowBlocks(row.get());
+        if (!ok || !AddIdMapping(static_cast<std::int32_t>(s.status), s.classId, s.name, s.code,
+                                 fileId + kSubmodelIdOffset, fileId + kSubmodelIdOffset,
+                                 std::int64_t{s.id} + kSubmodelIdOffset, 0, 0, 0)) {
+            return 0;
+        }
+    }
+    return read == tq::RowRead::kEndOfTable ? 1 : 0;
+}
+
+int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr || IsOperationCancelled()) {
+        return 0;
+    }
+    tq::RecordTablePtr layout(CreateSubObjectListTable());
+    if (!layout || !ReadTableColumns(stream, kMembers, layout.get())) {
+        return 0;
+    }
+    tq::TableRecordPtr row(NewTableRecord(layout.get()));
+    if (!row) {
+        return 0;
+    }
+    tq::RowRead read;
+    while ((read = tq::ReadTableRowChecked(stream, kMembers, row.get())) == tq::RowRead::kRow) {
+        const IdMapEntry* submodel = FindIdMappingByFileNumber(
+            std::int64_t{tq::SectionCellLong(row.get(), kSuboSubm)} + kSubmodelIdOffset, model->classId);
+        // A deleted sub-model has no members left to store.
+        if (submodel == nullptr || submodel->status == OBJECT_STATUS_SKIPPED ||
+            submodel->status == OBJECT_STATUS_DELETED) {
+            continue;
+        }
+        const IdMapEntry* object = FindIdMappingByFileNumber(tq::SectionCellLong(row.get(), kSuboOid), 0);
+        if (object == nullptr || object->status == OBJECT_STATUS_SKIPPED) {
+            continue;
+        }
+        const ClassRecord* cls = FindClassRecord(static_cast<std::uint32_t>(object->classId));
+        if (cls == nullptr || !cls->obeysSelection) {
+            continue;
+        }
+        if (!StoreSubmodelMembership(
+                hwnd, run, model->id, static_cast<LONG>(submodel->dictId - kSubmodelIdOffset),
+                static_cast<LONG>(object->dictId), tq::SectionCellLong(row.get(), kSuboNumr))) {
+            return 0;
+        }
+    }
+    return read == tq::RowRead::kEndOfTable ? 1 : 0;
+}
+
+int BuildSubmodelObjectSelection(HWND hwnd, RunContext* run, FileStream* stream) {
+    if (run == nullptr || stream == nullptr || !EnsureSelectionSet(hwnd)) {
+        return 0;
+    }
+    const bool wholeModel = run->submodels == nullptr || GetArrayCount(run->submodels) == 0 ||
+                            run->mode == kRunModeReplace || run->mode == kRunModeCreate ||
+                            run->mode == kRunModeCompare || IsSubmodelSelected(hwnd, run, kMainModelNumber);
+    if (wholeModel) {
+        SetSelectionFilter(0);
+        return 1;
+    }
+    StreamPlace place(stream);
+    if (!SkipToMembers(stream)) {
+        return 1;  // the filter stays on with nothing selected
+    }
+    tq::RecordTablePtr layout(CreateSubObjectListTable());
+    if (!layout || !ReadTableColumns(stream, kMembers, layout.get())) {
+        return 0;
+    }
+    tq::TableRecordPtr row(NewTableRecord(layout.get()));
+    if (!row) {
+        return 0;
+    }
+    tq::RowRead read;
+    while ((read = tq::ReadTableRowChecked(stream, kMembers, row.get())) == tq::RowRead::kRow) {
+        if (IsSubmodelSelected(hwnd, run, tq::SectionCellLong(row.get(), kSuboSubm)) &&
+            !AddToSelection(tq::SectionCellLong(row.get(), kSuboSubo))) {
+            return 0;
+        }
+    }
+    return read == tq::RowRead::kEndOfTable ? 1 : 0;
+}
