@@ -393,6 +393,21 @@ BOOL SetActingDictionaryUser(HWND, const UserRecord* user) {
     return TRUE;
 }
 
+namespace tq {
+
+bool ApplyLoggedInUserRecord(const UserRecord& user) {
+    if (!g_state.isLoggedIn || user.id == 0 || user.id != g_state.loggedIn.id) {
+        return false;
+    }
+    g_state.loggedIn = user;
+    if (g_state.acting.id == user.id) {
+        g_state.acting = user;
+    }
+    return true;
+}
+
+}  // namespace tq
+
 BOOL LogOutDictionaryUser(HWND) {
     g_state.adminEnsured = false;
     ClearUser(g_state.loggedIn);

@@ -45,6 +45,10 @@ DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader);
 // Stores a new password of a user in its stored form (no commit).
 bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password);
 
+// Puts a changed copy of the logged-in user's record in its place (and the acting user's,
+// when that is the same user), once the change is committed; false for another user.
+bool ApplyLoggedInUserRecord(const UserRecord& user);
+
 // Forgets the logged-in user, the prompt and the upgrader, as at start.
 void ResetUsersLoginState();
 

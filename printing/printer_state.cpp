@@ -4,6 +4,7 @@
 
 #include "printing/printer_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +27,10 @@ PrinterSettings g_printer{};
 constexpr int kInsetMm = 5;
 
 void CopyText(char* to, std::size_t size, const char* from) {
-    std::strncpy(to, from != nullptr ? from : "", size - 1);
-    to[size - 1] = 0;
+    const char* text = from != nullptr ? from : "";
+    const std::size_t length = std::min(std::strlen(text), size - 1);
+    std::memcpy(to, text, length);
+    to[length] = 0;
 }
 
 void SetMargins(PrinterSettings& p) {
@@ -169,9 +172,10 @@ bool SavePrinterToIni() {
     const PrinterSettings& p = g_printer;
     if (p.device[0] == 0 || p.driver[0] == 0)
         return false;
-    char line[256];
-    std::snprintf(line, sizeof line, "%s,%s,%s", p.device, p.driver, p.port[0] != 0 ? p.port : p.outputFile);
-    WriteAppIniString("Printer", line);
+    // The whole line is written: a long output file name must not come back cut.
+    const std::string line =
+        std::string(p.device) + "," + p.driver + "," + (p.port[0] != 0 ? p.port : p.outputFile);
+    WriteAppIniString("Printer", line.c_str());
     return true;
 }
 

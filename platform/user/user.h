@@ -14,6 +14,7 @@
 #include "platform/user/cursor.h"
 #include "platform/user/dde/ddeml.h"
 #include "platform/user/dialog.h"
+#include "platform/user/help.h"
 #include "platform/user/input.h"
 #include "platform/user/mdi.h"
 #include "platform/user/menu.h"

@@ -617,6 +617,10 @@ void WindowChanged(HWND top) {
     SetTitle(*p, w);
     if (shown && !p->mapped) {
         p->mapped = true;
+        // A window activated before its X window existed takes the focus once mapped.
+        if (GetActiveWindow() == top) {
+            p->wantFocus = true;
+        }
         XMapRaised(s.dpy, p->xid);
     } else if (!shown && p->mapped) {
         p->mapped = false;
@@ -631,6 +635,13 @@ void WindowActivated(HWND top) {
     Presented* p = tq::x11::PresentedOf(top);
     if (p == nullptr || s.applyingFromX == top) {
         return;
+    }
+    // Only the last window activated may still raise itself when its map arrives: an
+    // earlier one would cover a dialog opened over it.
+    for (auto& [hwnd, other] : s.windows) {
+        if (hwnd != top) {
+            other.wantFocus = false;
+        }
     }
     if (p->viewable) {
         TakeXFocus(*p);

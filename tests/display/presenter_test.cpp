@@ -55,6 +55,37 @@ TEST_F(PresenterTest, TheServerShowsWhatTheDialogPaintedOffScreen) {
     EXPECT_EQ(Differences(shown, Rendering(dialog)), 0u);
 }
 
+TEST_F(PresenterTest, ADialogOpenedBeforeItsOwnerIsMappedStaysAboveIt) {
+    // The owner is shown and activated, and the dialog opens over it, before the server has
+    // mapped either: the owner's late map must not raise it over the dialog.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "PresenterOwner";
+    RegisterClass(&wc);
+    HWND owner = Keep(CreateWindow("PresenterOwner", "Owner", WS_OVERLAPPEDWINDOW, 10, 10, 400, 300, nullptr,
+                                   nullptr, nullptr, nullptr));
+    ShowWindow(owner, SW_SHOW);
+    HWND dialog = MakeTestDialog();
+    ShowWindow(dialog, SW_SHOW);
+    UpdateWindow(dialog);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(owner) && Viewable(dialog); }));
+    Settle();
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_NE(XQueryTree(peer_, DefaultRootWindow(peer_), &root, &parent, &children, &count), 0);
+    int ownerAt = -1, dialogAt = -1;
+    for (unsigned i = 0; i < count; ++i) {  // bottom-most first
+        ownerAt = children[i] == XWindow(owner) ? static_cast<int>(i) : ownerAt;
+        dialogAt = children[i] == XWindow(dialog) ? static_cast<int>(i) : dialogAt;
+    }
+    XFree(children);
+    ASSERT_GE(ownerAt, 0);
+    EXPECT_GT(dialogAt, ownerAt);
+    EXPECT_EQ(Differences(Screenshot(dialog), Rendering(dialog)), 0u);
+    DestroyWindow(owner);
+    UnregisterClass("PresenterOwner", nullptr);
+}
+
 TEST_F(PresenterTest, ResizedAndExposedTheServerStillShowsTheRendering) {
     HWND dialog = MakeTestDialog(WS_THICKFRAME);
     ShowAndWait(dialog);

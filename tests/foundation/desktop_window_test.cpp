@@ -84,7 +84,7 @@ TEST_F(DesktopTest, TheDesktopCarriesBothBarsWithItsClientBetweenThem) {
     EXPECT_TRUE(IsZoomed(desk));
     char caption[64] = {};
     GetWindowText(desk, caption, sizeof caption);
-    EXPECT_STREQ(caption, "QEL*Quorvane");
+    EXPECT_STREQ(caption, "T-Quorvane Dictionary");  // the program's caption string
 
     BOOL toolVisible = FALSE, statusVisible = FALSE;
     HWND tool = GetFrameToolBar(&toolVisible);

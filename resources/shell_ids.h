@@ -1,0 +1,102 @@
+// Resource ids of the application shell: the main window's menu, accelerators, icon and
+// texts, the connection dialogs and the password dialogs.
+#pragma once
+
+#define IDR_MAIN_MENU 131
+#define IDI_MAIN_ICON 131
+
+// Main window.
+#define IDS_MAIN_CAPTION 20012
+#define IDS_CONNECTED_CAPTION 20003
+
+// Commands of the menu, the accelerators and the tool bar (each one's help text has its id).
+#define IDM_MODE_RUN 11010
+#define IDM_CDM_BY_MODE 11011
+#define IDM_NEW_CDM 11012
+#define IDM_OPEN_CDM 11013
+#define IDM_RUN_CDM 11014
+#define IDM_PDM_BY_MODE 11015
+#define IDM_NEW_PDM 11016
+#define IDM_OPEN_PDM 11017
+#define IDM_RUN_PDM 11018
+#define IDM_CONNECT 11040
+#define IDM_DISCONNECT 11041
+#define IDM_CONNECTION_DATA 11042
+#define IDM_PROJECTS 11043
+#define IDM_MODELS 11044
+#define IDM_SUBMODELS 11045
+#define IDM_COMPARISON 11046
+#define IDM_SQL_INTERPRETER 11050
+#define IDM_USERS 11051
+#define IDM_PASSWORD 11052
+#define IDM_DROP_DICTIONARY 11054
+#define IDM_CONNECTION_OPTIONS 11060
+#define IDM_CONSOLIDATION_OPTIONS 11061
+#define IDM_MODE_NEW 21021
+#define IDM_MODE_OPEN 21022
+#define IDM_EXIT 21038
+#define IDM_EXTRACTION 21040
+#define IDM_CONSOLIDATION 21041
+#define IDM_MESSAGES 21088
+#define IDM_TOOL_BAR 21283
+#define IDM_STATUS_BAR 21284
+#define IDM_GRAYED_DIALOGS 21288
+#define IDM_HELP_CONTENTS 21341
+#define IDM_HELP_ON_HELP 21342
+#define IDM_ABOUT 21343
+
+// Sibling programs and help.
+#define IDS_CHOOSE_PROGRAM 6009
+#define IDS_HELP_FILE 6101
+#define IDS_PROGRAM_FILTER 6104
+#define IDS_HOME_NOT_DEFINED 7201
+#define IDS_CANT_START_PROGRAM 7202
+
+// Connection.
+#define IDS_CONNECTING 6011
+#define IDS_DISCONNECTING 6012
+#define IDS_CONNECTED 6013
+#define IDS_CANT_CONNECT 7203
+#define IDS_UNKNOWN_DICT_USER 7221
+#define IDS_DICT_USER_LOCKED 7222
+#define IDS_DICT_LOGIN_ERROR 7223
+#define IDS_WRONG_DICT_PASSWORD 7224
+#define IDS_RIGHTS_ADMINISTRATION 12616
+#define IDS_RIGHTS_DATA_UPDATE 12617
+#define IDS_RIGHTS_CONSULTATION 12618
+
+#define IDD_CONNECT 601
+#define IDD_DISCONNECT 602
+#define IDD_CONNECTION_DATA 603
+#define IDD_CONNECTION_OPTIONS 604
+
+// Controls of the connection dialogs.
+#define IDC_CONN_DATA_SOURCE 100
+#define IDC_CONN_USER 101
+#define IDC_CONN_PASSWORD 102
+#define IDC_CONN_DICT_USER 103
+#define IDC_CONN_DICT_PASSWORD 104
+#define IDC_CONN_RIGHTS 105
+#define IDC_CONN_NETWORK_USER 106
+#define IDC_CONN_COMPUTER 107
+#define IDC_CONN_CHOOSE 110
+// The options dialog: check boxes where the connect dialog has its password fields.
+#define IDC_OPT_SAVE_PASSWORD 102
+#define IDC_OPT_SAVE_DICT_PASSWORD 104
+#define IDC_OPT_CHOOSE 105
+
+// Help contexts of the dialogs.
+#define HELP_CONNECT 20011
+#define HELP_DISCONNECT 20012
+#define HELP_CONNECTION_DATA 20013
+#define HELP_CONNECTION_OPTIONS 20031
+
+// Passwords.
+#define IDD_ENTER_PASSWORD 624
+#define IDD_CHANGE_PASSWORD 625
+#define IDC_PSWD_USER 103
+#define IDC_PSWD_PASSWORD 102
+#define IDC_PSWD_NEW 108
+#define IDC_PSWD_CONFIRM 109
+#define IDS_WRONG_OLD_PASSWORD 7282
+#define IDS_CONFIRMATION_DIFFERS 7283

@@ -1,0 +1,141 @@
+#include "shell/app_startup.h"
+
+#include <cstdio>
+
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/db_messages_window.h"
+#include "dictionary_db/install_dialog.h"
+#include "foundation/application.h"
+#include "foundation/application_entry.h"
+#include "foundation/bitmap_button.h"
+#include "foundation/dialog_options.h"
+#include "foundation/font_table.h"
+#include "foundation/object_pool.h"
+#include "foundation/status_bar.h"
+#include "foundation/three_d_frames.h"
+#include "foundation/tool_bar.h"
+#include "foundation/wmf_button.h"
+#include "listview/datatbl.h"
+#include "platform/user/one_instance.h"
+#include "platform/windows.h"
+#include "repository/class_registry.h"
+#include "shell/command_targets.h"
+#include "shell/connection_dialogs.h"
+#include "shell/connection_settings.h"
+#include "shell/dictionary_connection.h"
+#include "shell/embedded_dictionary.h"
+#include "shell/main_window.h"
+
+namespace {
+
+// A running copy takes a few seconds at most to show its window.
+constexpr DWORD kRunningCopyWaitMs = 3000;
+
+HINSTANCE g_listView = nullptr;
+bool g_servicesConnected = false;
+
+bool IsLoaded(HINSTANCE module) {
+    return reinterpret_cast<ULONG_PTR>(module) > 32;
+}
+
+// The database layer reports to the Messages window and asks through the program's dialogs;
+// set once, before the layer starts.
+void ConnectDatabaseServices() {
+    if (g_servicesConnected) {
+        return;
+    }
+    g_servicesConnected = true;
+    tq::ConnectDbToMessagesWindow();
+    tq::UseDictionaryDialogs();
+    tq::InstallUninstallHooks();
+}
+
+void LoadListViewLibrary() {
+    g_listView = LoadLibrary(TQ_DATATBL_LIBRARY);
+    if (!IsLoaded(g_listView)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Can not load %s", TQ_DATATBL_LIBRARY);
+        MessageBox(nullptr, text, "Error", MB_ICONHAND | MB_TASKMODAL);
+    }
+}
+
+// The connection of a fresh machine, or the one the settings ask for.
+void ConnectAtStartup(HWND window) {
+    LoadConnectionSettings(window);
+    if (tq::SetUpEmbeddedDefault()) {
+        EnsureConnected(window, FALSE, TRUE);
+        return;
+    }
+    AutoConnectAtStartup(window);
+}
+
+}  // namespace
+
+int RegisterPdmClasses(HWND) {
+    return 1;
+}
+
+namespace tq {
+
+void RegisterModelClasses(HWND window) {
+    // The conceptual model's classes register first, then the physical model's.
+    RegisterPdmClasses(window);
+}
+
+void ResetAppStartupState() {
+    if (IsLoaded(g_listView)) {
+        FreeLibrary(g_listView);
+    }
+    g_listView = nullptr;
+}
+
+}  // namespace tq
+
+int AppInitInstance(HINSTANCE instance, LPSTR) {
+    if (!tq::user::ClaimOneInstance(tq::kInstanceLockName, kMainWindowClass, kRunningCopyWaitMs)) {
+        return 0;
+    }
+    if (HWND running = FindWindow(kMainWindowClass, nullptr)) {
+        if (IsIconic(running)) {
+            OpenIcon(running);
+        }
+        BringWindowToTop(running);
+        return 0;
+    }
+    if (!InitFontTables(0)) {
+        return 0;
+    }
+    if (!RegisterBitmapButtonClass(instance) || !RegisterWmfButtonClass(instance) ||
+        !RegisterFrameClass(instance) || !InitButtonFaceModule(instance) ||
+        !RegisterStatusBarClass(instance) || !RegisterToolBarClass(instance)) {
+        return 0;
+    }
+    InitButtonFaceDrawing();
+    LoadDialogOptions();
+    if (!RegisterMainWindowClass(instance)) {
+        return 0;
+    }
+    LoadListViewLibrary();
+    HWND window = CreateMainWindow();
+    if (window == nullptr) {
+        return 0;
+    }
+    if (tq::CommandTargets().startDdeServer != nullptr) {
+        tq::CommandTargets().startDdeServer(window);
+    }
+    tq::RegisterModelClasses(window);
+    ConnectDatabaseServices();
+    InitDatabaseDrivers(window);
+    ConnectAtStartup(window);
+    return 1;
+}
+
+int AppExitInstance(HWND window) {
+    tq::ResetAppStartupState();
+    HCURSOR cursor = SetWaitCursor();
+    FreeClassRegistry();
+    TermDatabaseDrivers(window);
+    ShutdownObjectPools();
+    RestoreCursor(cursor);
+    return 1;
+}

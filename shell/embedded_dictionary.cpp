@@ -1,0 +1,94 @@
+#include "shell/embedded_dictionary.h"
+
+#include <sys/stat.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/ini_profile.h"
+#include "shell/connection_settings.h"
+#include "shell/odbc_installer.h"
+
+namespace tq {
+namespace {
+
+bool MakePrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        return false;
+    }
+    return (st.st_mode & 077) == 0 || ::chmod(path.c_str(), 0700) == 0;
+}
+
+bool MakeFolders(const std::string& path) {
+    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PrivateDataFolder(bool create) {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+        base = std::string(home) + "/.local/share";
+    } else {
+        return {};
+    }
+    const std::string folder = base + "/tquorvane";
+    if (create) {
+        if (!MakeFolders(folder) || !MakePrivateFolder(folder)) {
+            return {};
+        }
+    } else {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            return {};
+        }
+    }
+    return folder;
+}
+
+bool DataSourceExists(const std::string& name) {
+    return !odbc_installer::DataSourceDriver(name).empty();
+}
+
+bool SetUpEmbeddedDefault() {
+    ConnectionSettings& settings = CurrentConnection();
+    if (!settings.defaultDatabase.empty()) {
+        return false;
+    }
+    if (!DataSourceExists(kEmbeddedDataSource)) {
+        const std::string folder = PrivateDataFolder(true);
+        if (folder.empty()) {
+            return false;
+        }
+        const std::string file = folder + "/" + kEmbeddedFile;
+        const bool written = odbc_installer::DefineUserDataSource(
+            kEmbeddedDataSource, kEmbeddedDriver,
+            {{"Database", file}, {"Description", "T-Quorvane Dictionary"}});
+        if (!written) {
+            std::fprintf(stderr, "tqdict: the data source %s could not be defined\n", kEmbeddedDataSource);
+            return false;
+        }
+    }
+    settings.defaultDatabase = kEmbeddedDataSource;
+    settings.defaultDictUser = kEmbeddedDictUser;
+    WriteAppIniString("DefaultDtbs", settings.defaultDatabase.c_str());
+    WriteAppIniString("DefaultDictUser", settings.defaultDictUser.c_str());
+    return true;
+}
+
+}  // namespace tq

@@ -1,0 +1,29 @@
+// The dictionary a fresh machine starts on: a SQLite file in the user's private data folder,
+// reached through a user data source that the program defines once through the driver
+// manager's installer. An existing data source of that name is never changed.
+#pragma once
+
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace tq {
+
+constexpr const char* kEmbeddedDataSource = "TQDictionary";
+constexpr const char* kEmbeddedDriver = "SQLite3";
+constexpr const char* kEmbeddedFile = "dictionary.db";
+constexpr const char* kEmbeddedDictUser = "ADMIN";
+
+// $XDG_DATA_HOME/tquorvane, else ~/.local/share/tquorvane, of mode 0700; made when `create`
+// is set. Empty when there is no such folder (or it cannot be made private).
+std::string PrivateDataFolder(bool create);
+
+// Whether the data source is defined for this user (or the whole machine).
+bool DataSourceExists(const std::string& name);
+
+// On a start without a default data source: defines the embedded data source when it is
+// not there yet, and makes it the default with the dictionary user ADMIN. True when the
+// defaults were set now, so that the caller opens the connect dialog.
+bool SetUpEmbeddedDefault();
+
+}  // namespace tq

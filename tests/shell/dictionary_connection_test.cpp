@@ -1,0 +1,173 @@
+// Connecting on both databases: the automatic connection needs both saves, an older
+// dictionary fails it silently, the saved passwords stand behind the asterisks only while
+// saving is on, and bad input ends in the connection's messages with nothing stored.
+
+#include "shell/dictionary_connection.h"
+
+#include <gtest/gtest.h>
+
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/install_dialog.h"
+#include "dictionary_db/users_login.h"
+#include "foundation/ini_profile.h"
+#include "shell/connection_settings.h"
+#include "shell/mru_lists.h"
+#include "shell/saved_passwords.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace tq::test {
+namespace {
+
+class DictionaryConnectionTest : public ShellFixture, public ::testing::WithParamInterface<DbBackend> {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        if (GetParam() == DbBackend::PostgreSQL) {
+            TQ_REQUIRE_POSTGRES();
+        }
+        source_ = MakeTestDataSource(GetParam());
+        ASSERT_FALSE(source_.name.empty());
+        UseDictionaryDialogs();
+        ASSERT_TRUE(InitDatabaseDrivers(nullptr));
+        // The defaults a user set in the options, and an installed dictionary.
+        ConnectionSettings& s = CurrentConnection();
+        s.loaded = TRUE;
+        s.defaultDatabase = s.database = source_.name;
+        // SQLite takes any user name; the automatic connection needs one.
+        s.defaultUser = s.user = source_.user.empty() ? "tq" : source_.user;
+        s.defaultDictUser = s.dictUser = "ADMIN";
+        s.password = source_.password;
+        s.dictPassword = "Admin Pw";
+        AnswerInstall("Admin Pw");
+        ASSERT_EQ(ConnectDictionary(nullptr, FALSE, FALSE, FALSE), 1);
+        ASSERT_TRUE(DisconnectDictionary(nullptr, FALSE));
+        automation::ClearPrompts();
+    }
+
+    void TearDown() override {
+        DisconnectDictionary(nullptr, FALSE);
+        TermDatabaseDrivers(nullptr);
+        ResetConnectionSettingsState();
+        ShellFixture::TearDown();
+    }
+
+    void SaveBoth(bool savePassword, bool saveDictPassword) {
+        ConnectionSettings& s = CurrentConnection();
+        s.savePassword = s.saveDictPassword = TRUE;
+        StoreSavedPassword(source_.password, "Password");
+        StoreSavedPassword("Admin Pw", "DictPassword");
+        s.savePassword = savePassword ? TRUE : FALSE;
+        s.saveDictPassword = saveDictPassword ? TRUE : FALSE;
+    }
+
+    static std::vector<std::string> Boxes() {
+        std::vector<std::string> boxes;
+        for (const automation::Prompt& p : automation::Prompts()) {
+            if (p.kind == "MessageBox") {
+                boxes.push_back(p.text);
+            }
+        }
+        return boxes;
+    }
+
+    DataSource source_;
+};
+
+TEST_P(DictionaryConnectionTest, TheAutomaticConnectionNeedsBothSavesAndFailsSilentlyOnAnOlderDictionary) {
+    struct Case {
+        bool autoConnect, savePassword, saveDictPassword;
+        int connected;
+    };
+    const Case cases[] = {
+        {true, true, true, 1}, {true, true, false, 0}, {true, false, true, 0}, {false, true, true, 0}};
+    for (const Case& c : cases) {
+        SaveBoth(c.savePassword, c.saveDictPassword);
+        CurrentConnection().autoConnect = c.autoConnect ? TRUE : FALSE;
+        EXPECT_EQ(AutoConnectAtStartup(nullptr), c.connected);
+        EXPECT_EQ(IsDictionaryConnected() ? 1 : 0, c.connected);
+        DisconnectDictionary(nullptr, FALSE);
+    }
+    EXPECT_TRUE(Boxes().empty());
+
+    ASSERT_TRUE(RunAdminSql(source_, "UPDATE SYST SET NVAL=4103 WHERE NAME='METARELS'"));
+    SaveBoth(true, true);
+    CurrentConnection().autoConnect = TRUE;
+    EXPECT_EQ(AutoConnectAtStartup(nullptr), 0);
+    EXPECT_FALSE(IsDictionaryConnected());
+    EXPECT_TRUE(Boxes().empty());
+
+    // Connecting by hand offers the upgrade; declined, the login reports its failure.
+    automation::OnDialogOpen(601, [](HWND dialog) { automation::PressButton(dialog, IDOK); });
+    automation::AnswerNextMessageBox(IDNO);
+    automation::AnswerMessageBox("SQL Error while verifying the access rights for the user 'ADMIN'", IDOK);
+    EXPECT_EQ(EnsureConnected(nullptr, FALSE, TRUE), 0);
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+}
+
+TEST_P(DictionaryConnectionTest, TheAsterisksStandForTheSavedPasswordOnlyWhileSavingIsOn) {
+    SaveBoth(true, true);
+    automation::OnDialogOpen(601, [](HWND dialog) {
+        char shown[40] = {};
+        GetDlgItemText(dialog, 104, shown, sizeof shown);
+        EXPECT_STREQ(shown, "************");
+        automation::PressButton(dialog, IDOK);
+    });
+    EXPECT_EQ(EnsureConnected(nullptr, FALSE, TRUE), 1);
+    ASSERT_TRUE(DisconnectDictionary(nullptr, FALSE));
+
+    SaveBoth(true, false);
+    AnswerConnect("", "************", source_.password);
+    automation::AnswerMessageBox("Wrong password for the T-Quorvane Dictionary user 'ADMIN'", IDOK);
+    EXPECT_EQ(EnsureConnected(nullptr, FALSE, TRUE), 0);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+}
+
+TEST_P(DictionaryConnectionTest, BadInputEndsInTheConnectionsMessagesWithNothingStored) {
+    struct Case {
+        const char* what;
+        std::string dataSource, dictUser, dictPassword;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"unreachable data source", "no;such=source'\"", "ADMIN", "Admin Pw",
+         "Unable to connect to the database 'no;such=source'\"'"},
+        {"unknown user", source_.name, "A;B=\"C'", "Admin Pw", "user 'A;B=\"C'' is unknown in the database"},
+        {"wrong password", source_.name, "ADMIN",
+         "pa\"ss';=", "Wrong password for the T-Quorvane Dictionary user"},
+    };
+    for (const Case& c : cases) {
+        automation::ClearPrompts();
+        automation::OnDialogOpen(601, [&](HWND dialog) {
+            automation::SetField(dialog, 100, c.dataSource);
+            automation::SetField(dialog, 102, source_.password);
+            automation::SetField(dialog, 103, c.dictUser);
+            automation::SetField(dialog, 104, c.dictPassword);
+            automation::PressButton(dialog, IDOK);
+        });
+        automation::AnswerMessageBox(c.box, IDOK);
+        // The database layer may report the refused connection first.
+        automation::AnswerMessageBox("", IDOK);
+        EXPECT_EQ(EnsureConnected(nullptr, FALSE, TRUE), 0) << c.what;
+        EXPECT_FALSE(IsDictionaryConnected()) << c.what;
+        automation::ClearAnswers();
+        bool shown = false;
+        for (const std::string& box : Boxes()) {
+            shown = shown || box.find(c.box) != std::string::npos;
+            EXPECT_EQ(box.find(c.dictPassword), std::string::npos) << c.what;
+        }
+        EXPECT_TRUE(shown) << c.what;
+    }
+    // Only the connection of the set-up was kept.
+    EXPECT_EQ(ReadMruList("MRU Databases"), std::vector<std::string>{source_.name});
+    EXPECT_EQ(ReadMruList("MRU DictUsers"), std::vector<std::string>{"ADMIN"});
+    const std::string ini = ReadFile(SettingsDir() + "/TQBLV.INI");
+    EXPECT_EQ(ini.find("pa\"ss"), std::string::npos);
+    EXPECT_EQ(ini.find("Admin Pw"), std::string::npos);
+    EXPECT_EQ(ReadFile(CredentialsFilePath()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DictionaryConnectionTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test

@@ -1,0 +1,112 @@
+// A second start of the program, a real process beside the first: it brings the first
+// forward and ends with 0, showing nothing.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/program_launcher.h"
+#include "platform/windows.h"
+#include "tests/support/test_env.h"
+
+extern char** environ;
+
+namespace tq::test {
+namespace {
+
+class SecondStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string root = MakeScratchDir();
+        home_ = root + "/home";
+        ::mkdir(home_.c_str(), 0700);
+        // A configured machine: the program starts without asking anything.
+        WriteFile(home_ + "/TQBLV.INI", "[T-Quorvane Dictionary]\nDefaultDtbs=nowhere\n");
+        env_ = {"TQ_HOME=" + home_, "XDG_DATA_HOME=" + root + "/data", "ODBCINI=" + root + "/odbc.ini",
+                "ODBCSYSINI=" + root, "ASAN_OPTIONS=detect_leaks=0"};
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "TQ_HOME" && name != "TQ_TEST" && name != "XDG_DATA_HOME" && name != "ODBCINI" &&
+                name != "ODBCSYSINI" && name != "ASAN_OPTIONS" && name != "DISPLAY") {
+                env_.push_back(entry);
+            }
+        }
+    }
+
+    void TearDown() override {
+        for (pid_t pid : children_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    pid_t StartProgram() {
+        std::vector<char*> envp;
+        for (auto& e : env_) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        std::string program = TQ_PROGRAM;
+        char* argv[] = {program.data(), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, TQ_PROGRAM, nullptr, nullptr, argv, envp.data()), 0);
+        children_.push_back(pid);
+        return pid;
+    }
+
+    int WaitExit(pid_t pid, int timeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(children_, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    static HWND WaitForMainWindow() {
+        for (int i = 0; i < 300; ++i) {
+            if (HWND found = FindWindow("DovIva", nullptr)) {
+                return found;
+            }
+            WaitTicks(nullptr, 1);
+        }
+        return nullptr;
+    }
+
+    std::string home_;
+    std::vector<std::string> env_;
+    std::vector<pid_t> children_;
+};
+
+TEST_F(SecondStartTest, ASecondStartBringsTheFirstForwardAndEndsWithZero) {
+    const pid_t first = StartProgram();
+    HWND window = WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(window));
+
+    const pid_t second = StartProgram();
+    EXPECT_EQ(WaitExit(second, 20000), 0);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(WaitExit(first, 0), -1);  // the first runs on
+
+    // Closing the first ends it as Exit does.
+    EXPECT_TRUE(PostMessage(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(WaitExit(first, 20000), 0);
+}
+
+}  // namespace
+}  // namespace tq::test

@@ -1,0 +1,116 @@
+// The program as a user meets it, in this process: private settings, data and ODBC folders,
+// the real start-up, the main window's menu and commands, answered through automation.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "dictionary_db/password_encoding.h"
+#include "foundation/application.h"
+#include "foundation/application_entry.h"
+#include "foundation/ini_profile.h"
+#include "platform/user/automation.h"
+#include "platform/user/dialog_automation.h"
+#include "platform/windows.h"
+#include "tests/dictionary_db/db_test_env.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+
+// The SQLite driver where the distribution puts it.
+inline std::string SqliteDriverPath() {
+    for (const char* dir :
+         {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"}) {
+        const std::string path = std::string(dir) + "/libsqlite3odbc.so";
+        if (std::filesystem::exists(path)) {
+            return path;
+        }
+    }
+    return "libsqlite3odbc.so";
+}
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        automation::Reset();
+        automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        root_ = MakeScratchDir();
+        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        odbc_ = root_ + "/odbc";
+        std::filesystem::create_directories(odbc_);
+        // A machine with the SQLite driver installed and no data source yet.
+        WriteFile(odbc_ + "/odbcinst.ini",
+                  "[SQLite3]\nDriver = " + SqliteDriverPath() + "\nDontDLClose = 1\n");
+        setenv("ODBCSYSINI", odbc_.c_str(), 1);
+        setenv("ODBCINI", (odbc_ + "/odbc.ini").c_str(), 1);
+        // Passwords are hashed at the cheapest trusted cost: the tests are about the program.
+        WriteAppIniInt(kPasswordCostKey, kMinPasswordCost);
+    }
+
+    void TearDown() override {
+        automation::Reset();
+        automation::SetFailureHandler(nullptr);
+        DropTestDatabases();
+    }
+
+    // The start-up as RunApplication does it, without the loop.
+    HWND Start() {
+        EXPECT_EQ(StartApplicationInstance(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 1);
+        EXPECT_EQ(AppInitInstance(nullptr, nullptr), 1);
+        return GetMainWindow();
+    }
+
+    // Exit from the menu; the loop ends with the quit code.
+    int Exit(HWND window) {
+        EXPECT_TRUE(automation::ChooseMenuItem(window, 21038));
+        return RunMessageLoop();
+    }
+
+    static std::string Caption(HWND window) {
+        char text[256] = {};
+        GetWindowText(window, text, sizeof text);
+        return text;
+    }
+
+    // The item's state as the user sees it when its pop-up opens.
+    static UINT ItemState(HWND window, int popup, UINT id) {
+        HMENU menu = GetMenu(window);
+        SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(menu, popup)), popup);
+        return GetMenuState(menu, id, MF_BYCOMMAND);
+    }
+    static bool Enabled(HWND window, int popup, UINT id) {
+        return (ItemState(window, popup, id) & (MF_GRAYED | MF_DISABLED)) == 0;
+    }
+
+    // The connect dialog answered with these fields (unset ones keep what the dialog shows).
+    static void AnswerConnect(const std::string& dictUser, const std::string& dictPassword,
+                              const std::string& dbPassword = {}) {
+        automation::OnDialogOpen(601, [=](HWND dialog) {
+            if (!dictUser.empty()) {
+                automation::SetField(dialog, 103, dictUser);
+            }
+            automation::SetField(dialog, 104, dictPassword);
+            if (!dbPassword.empty()) {
+                automation::SetField(dialog, 102, dbPassword);
+            }
+            automation::PressButton(dialog, IDOK);
+        });
+    }
+
+    static void AnswerInstall(const std::string& adminPassword) {
+        automation::AnswerMessageBox("install these tables", IDOK);
+        automation::OnDialogOpen(634, [=](HWND dialog) {
+            automation::SetField(dialog, 103, adminPassword);
+            automation::SetField(dialog, 104, adminPassword);
+            automation::PressButton(dialog, IDOK);
+        });
+    }
+
+    std::string root_;
+    std::string odbc_;
+};
+
+}  // namespace tq::test
