@@ -1,4 +1,5 @@
 #include "shell/app_startup.h"
+#include "cdm/cdm_classes.h"
 
 #include <cstdio>
 
@@ -79,6 +80,7 @@ namespace tq {
 
 void RegisterModelClasses(HWND window) {
     // The conceptual model's classes register first, then the physical model's.
+    RegisterCdmClasses(window);
     RegisterPdmClasses(window);
 }
 
