@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "repository/graphic_resources.h"
+#include "repository/resource_id_map.h"
 #include "tests/repository/model_fixture.h"
 
 namespace tq::test {
@@ -194,6 +195,24 @@ TEST_P(GraphicResourcesTest, ACursorClosedEarlyFreesItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GraphicResourcesTest, TQ_DB_BACKENDS);
+
+// The map keeps kinds apart, answers with the first mapping of a number and -1 for a
+// number the file never defined.
+TEST(ResourceIdMap, MapsEachKindSeparately) {
+    ClearResourceIdMap();
+    ASSERT_TRUE(AddResourceIdMapping(nullptr, kResourceFont, 1, 100));
+    ASSERT_TRUE(AddResourceIdMapping(nullptr, kResourcePen, 1, 200));
+    ASSERT_TRUE(AddResourceIdMapping(nullptr, kResourceFont, 1, 300));
+    const struct {
+        LONG kind, fileId, expected;
+    } cases[] = {
+        {kResourceFont, 1, 100}, {kResourcePen, 1, 200}, {kResourceBrush, 1, -1}, {kResourceFont, 2, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FindResourceIdMapping(nullptr, c.kind, c.fileId), c.expected) << c.kind << " " << c.fileId;
+    }
+    ClearResourceIdMap();
+    EXPECT_EQ(FindResourceIdMapping(nullptr, kResourceFont, 1), -1);
+}
 
 }  // namespace
 }  // namespace tq::test
