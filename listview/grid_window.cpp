@@ -367,9 +367,6 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return OnSysKeyDown(g, wParam, lParam);
         case WM_CHAR:
             return OnChar(g, wParam, lParam);
-        case WM_NCPAINT:
-            tq::controls::PaintFrame(hwnd);
-            return 0;
         case WM_NCLBUTTONDOWN:
             return OnNcLButtonDown(g, wParam, lParam);
         case WM_MOUSEMOVE:

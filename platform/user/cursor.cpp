@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/kernel/handles.h"
+#include "platform/user/presenter.h"
 #include "platform/user/window_internal.h"
 
 using namespace tq::user;
@@ -54,7 +55,11 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    return std::exchange(S().current, cursor);
+    const HCURSOR old = std::exchange(S().current, cursor);
+    if (old != cursor) {
+        tq::presenter::CursorChanged(cursor, S().showCount);
+    }
+    return old;
 }
 
 HCURSOR GetCursor() {
@@ -62,7 +67,9 @@ HCURSOR GetCursor() {
 }
 
 int ShowCursor(BOOL show) {
-    return show ? ++S().showCount : --S().showCount;
+    const int count = show ? ++S().showCount : --S().showCount;
+    tq::presenter::CursorChanged(S().current, count);
+    return count;
 }
 
 BOOL DestroyCursor(HCURSOR) {

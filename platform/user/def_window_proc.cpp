@@ -3,10 +3,15 @@
 
 #include "platform/gdi/color.h"
 #include "platform/gdi/dc.h"
+#include "platform/user/controls/control_support.h"
 #include "platform/user/cursor.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/menu_paint.h"
+#include "platform/user/menu_tracking.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
+#include "platform/user/non_client_paint.h"
 #include "platform/user/paint.h"
 #include "platform/user/paint_hooks.h"
 #include "platform/user/presenter.h"
@@ -69,6 +74,34 @@ LRESULT HitTest(Window* w, POINT screen) {
     return left ? HTLEFT : HTRIGHT;
 }
 
+// Keys that open menus: Alt released on its own, F10, Alt+letter and Alt+Space; the
+// top-level window gets SC_KEYMENU with the letter, as on Windows.
+LRESULT OnSysKeyUp(HWND hwnd, WPARAM vk) {
+    const bool altAlone = vk == VK_MENU && tq::user::LastPressRetrieved() == VK_MENU;
+    const bool f10 = vk == VK_F10 && GetKeyState(VK_SHIFT) >= 0;
+    if ((altAlone || f10) && tq::user::MenuTrackingAvailable()) {
+        SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    }
+    return 0;
+}
+
+LRESULT OnSysChar(HWND hwnd, WPARAM ch, LPARAM lParam) {
+    if ((lParam & (1L << 29)) != 0 && ch != '\r' && ch != '\t' && tq::user::MenuTrackingAvailable()) {
+        SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(ch));
+    }
+    return 0;
+}
+
+void OnKeyMenu(HWND hwnd, const Window* w, LPARAM key) {
+    if (key == ' ') {
+        if ((w->style & WS_SYSMENU) != 0) {
+            tq::user::TrackSystemMenu(hwnd);
+        }
+        return;
+    }
+    tq::user::TrackMenuBar(hwnd, false, POINT{}, static_cast<char>(key));
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -94,6 +127,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             w->text = lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "";
             if (IsTopLevel(w) && tq::presenter::Attached()) {
                 tq::presenter::WindowChanged(hwnd);  // the X window's title
+            }
+            if (IsWindow(hwnd) && (GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+                tq::user::PaintNonClient(hwnd);
             }
             return TRUE;
         case WM_GETTEXT: {
@@ -143,6 +179,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                     return FALSE;
                 }
             }
+            if (wParam != 0 && reinterpret_cast<HWND>(wParam) != hwnd) {
+                return FALSE;  // asked as a parent: the window under the pointer chooses
+            }
             if (LOWORD(lParam) == HTCLIENT && w->cls->cursor != nullptr) {
                 SetCursor(w->cls->cursor);
                 return TRUE;
@@ -163,6 +202,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return HitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
+                case SC_KEYMENU:
+                    OnKeyMenu(hwnd, w, lParam);
+                    break;
+                case SC_MOUSEMENU:
+                    tq::user::TrackMenuBar(hwnd, true, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0);
+                    break;
                 case SC_CLOSE:
                     SendMessage(hwnd, WM_CLOSE, 0, 0);
                     break;
@@ -184,6 +229,25 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 HWND top = GetAncestor(hwnd, GA_ROOT);
                 SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
             }
+            return 0;
+        case WM_SYSKEYUP:
+            return OnSysKeyUp(hwnd, wParam);
+        case WM_SYSCHAR:
+            return OnSysChar(hwnd, wParam, lParam);
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTMENU && tq::user::MenuTrackingAvailable()) {
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
+            } else if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+                tq::controls::HandleNcScrollClick(hwnd, wParam, lParam);
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            // A window scroll bar's thumb follows the pointer while its drag holds the capture.
+            tq::controls::HandleNcScrollDrag(hwnd, msg, lParam);
+            return 0;
+        case WM_NCPAINT:
+            tq::user::PaintNonClient(hwnd);
             return 0;
         case WM_WINDOWPOSCHANGED: {
             auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -222,6 +286,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_NCACTIVATE:
+            if ((w->style & WS_CAPTION) == WS_CAPTION) {
+                tq::user::PaintNonClient(hwnd, wParam != 0 ? 1 : 0);
+            }
+            return TRUE;
         case WM_QUERYENDSESSION:
         case WM_QUERYOPEN:
             return TRUE;

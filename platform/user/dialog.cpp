@@ -446,70 +446,6 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
     return result;
 }
 
-// Nothing below draws a window's frame, so the dialog draws its own: the classic dialog
-// frame and the caption bar with its close box.
-void PaintDialogFrame(HWND dialog) {
-    HDC dc = GetWindowDC(dialog);
-    if (dc == nullptr) {
-        return;
-    }
-    RECT window;
-    GetWindowRect(dialog, &window);
-    POINT origin{0, 0};
-    ClientToScreen(dialog, &origin);
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    const int left = origin.x - window.left;
-    const int top = origin.y - window.top;
-    if (left > 0) {
-        RECT outer{0, 0, width, height};
-        tq::DrawRaisedEdge(dc, outer);
-        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-        for (int k = 2; k < left; ++k) {
-            RECT ring{k, k, width - k, height - k};
-            FrameRect(dc, &ring, face);
-        }
-    }
-    const LONG_PTR style = GetWindowLong(dialog, GWL_STYLE);
-    if ((style & WS_CAPTION) == WS_CAPTION && top > left + 1) {
-        RECT bar{left, left, width - left, top - 1};
-        const bool active = GetActiveWindow() == dialog;
-        FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-        RECT line{left, top - 1, width - left, top};
-        FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
-        const int barHeight = bar.bottom - bar.top;
-        RECT text = bar;
-        text.left += 4;
-        if ((style & WS_SYSMENU) != 0 && barHeight > 6) {
-            RECT box{bar.right - barHeight, bar.top + 2, bar.right - 2, bar.bottom - 2};
-            FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
-            tq::DrawRaisedEdge(dc, box);
-            HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_BTNTEXT));
-            HGDIOBJ old = SelectObject(dc, pen);
-            const int inset = (box.bottom - box.top) / 3;
-            MoveToEx(dc, box.left + inset, box.top + inset, nullptr);
-            LineTo(dc, box.right - inset - 1, box.bottom - inset - 1);
-            MoveToEx(dc, box.right - inset - 1, box.top + inset, nullptr);
-            LineTo(dc, box.left + inset, box.bottom - inset - 1);
-            SelectObject(dc, old);
-            DeleteObject(pen);
-            text.right = box.left - 2;
-        }
-        HFONT font = CreateFont(-MulDivRound(8, tq::ScreenDpi(), 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
-        HGDIOBJ oldFont = SelectObject(dc, font);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        const std::string caption = TextOf(dialog);
-        DrawText(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
-                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-        SelectObject(dc, oldFont);
-        DeleteObject(font);
-    }
-    ReleaseDC(dialog, dc);
-}
-
 // Messages whose result the dialog procedure returns itself rather than in DWL_MSGRESULT.
 bool ReturnsDirectly(UINT msg) {
     switch (msg) {
@@ -701,22 +637,6 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORSCROLLBAR:
         case WM_CTLCOLORSTATIC:
             return 0;  // the default colours
-        case WM_NCPAINT:
-            PaintDialogFrame(dialog);
-            return 0;
-        case WM_PAINT: {
-            LRESULT r = DefWindowProc(dialog, msg, wParam, lParam);
-            PaintDialogFrame(dialog);
-            return r;
-        }
-        case WM_SETTEXT:
-        case WM_NCACTIVATE: {
-            LRESULT r = DefWindowProc(dialog, msg, wParam, lParam);
-            if (IsWindowVisible(dialog)) {
-                PaintDialogFrame(dialog);
-            }
-            return r;
-        }
         case WM_SETFONT:
             if (state != nullptr && wParam != 0 && reinterpret_cast<HFONT>(wParam) != state->font) {
                 if (state->ownsFont) {

@@ -23,6 +23,7 @@ struct KeyboardState {
     BYTE async[256]{};   // as of the last input given
     POINT cursor{};
     std::deque<KeyChars> chars;
+    UINT lastPress = 0;  // the last key or button pressed, as retrieved (0 for a button)
 };
 
 KeyboardState& K() {
@@ -52,16 +53,25 @@ void ApplyMouseKeys(BYTE* table, WPARAM mk) {
 
 namespace tq::user {
 
+UINT LastPressRetrieved() {
+    return K().lastPress;
+}
+
 bool IsInputMessage(UINT msg) {
     return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
 }
 
 void NoteRetrievedInput(const MSG& msg) {
     BYTE* t = K().synced;
+    if ((msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MOUSELAST) ||
+        (msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCMBUTTONDBLCLK)) {
+        K().lastPress = 0;
+    }
     switch (msg.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             SetDown(t, static_cast<UINT>(msg.wParam), true);
+            K().lastPress = static_cast<UINT>(msg.wParam);
             break;
         case WM_KEYUP:
         case WM_SYSKEYUP:
@@ -241,6 +251,7 @@ void ResetKeyboard() {
     std::memset(K().synced, 0, sizeof K().synced);
     std::memset(K().async, 0, sizeof K().async);
     K().chars.clear();
+    K().lastPress = 0;
 }
 
 }  // namespace tq::automation

@@ -15,6 +15,8 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/automation.h"
+#include "platform/user/menu_paint.h"
+#include "platform/user/menu_tracking.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/messages.h"
 #include "platform/user/window_internal.h"
@@ -205,7 +207,13 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
 }
 
 BOOL DrawMenuBar(HWND hwnd) {
-    return Get(hwnd) != nullptr ? TRUE : FALSE;
+    if (Get(hwnd) == nullptr) {
+        return FALSE;
+    }
+    if (!tq::user::InMenuLoop()) {
+        tq::user::RedrawMenuBar(hwnd, -1);
+    }
+    return TRUE;
 }
 
 HMENU GetSubMenu(HMENU menu, int pos) {
@@ -427,6 +435,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const 
     tq::automation::Prompt prompt{"PopupMenu", "", "", flags, 0, false};
     if (tq::automation::TakePopupMenuAnswer(&chosen)) {
         prompt.scripted = true;
+    } else if (tq::user::MenuTrackingAvailable() && IsWindowVisible(GetAncestor(hwnd, GA_ROOT))) {
+        chosen = tq::user::TrackPopupLoop(menu, flags, x, y, hwnd);
     } else if (tq::automation::IsStrict()) {
         tq::automation::ReportFailure("unanswered popup menu at " + std::to_string(x) + "," +
                                       std::to_string(y));

@@ -183,6 +183,11 @@ std::vector<RECT> ClippedOut(const Window* w) {
     return out;
 }
 
+bool HasNonClientArea(const Window* w) {
+    const RECT in = NonClientInsets(w);
+    return in.left != 0 || in.top != 0 || in.right != 0 || in.bottom != 0;
+}
+
 }  // namespace
 
 HWND FindWindowToPaint(HWND filter) {
@@ -210,6 +215,14 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     if (ps->hdc != nullptr) {
         for (const RECT& r : ClippedOut(w)) {
             ExcludeClipRect(ps->hdc, r.left, r.top, r.right, r.bottom);
+        }
+    }
+    if (HasNonClientArea(w)) {
+        // The frame is drawn with every paint, so it is never left stale by a change it
+        // shows (scroll position, enabling, a parent painting over it).
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+        if (Get(hwnd) == nullptr) {
+            return ps->hdc;
         }
     }
     ps->fErase = FALSE;

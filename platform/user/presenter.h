@@ -32,6 +32,18 @@ void Damage(HWND top, const RECT& area);
 // every PeekMessage) and handles the X events already read.
 void Flush();
 
+// The cursor SetCursor chose, with ShowCursor's count (below zero: hidden), becomes the X
+// cursor of the program's windows. XCursorShape, for tests, names the X cursor font shape
+// shown (-1: hidden).
+void CursorChanged(HCURSOR cursor, int showCount);
+int XCursorShape();
+
+// While menus are open every pointer event is the program's, so that a click anywhere,
+// even on another program, closes them: the pointer is grabbed for the X window of `top`.
+// False when there is no display or the window is not shown.
+bool GrabPointer(HWND top);
+void UngrabPointer();
+
 // The part of a top-level window's rectangle the X window manager draws (caption and
 // border): zero for pop-ups without a caption, which are shown whole.
 RECT FrameInsets(HWND top);

@@ -137,6 +137,32 @@ HWND CaptureWindow() {
     return Table().capture;
 }
 
+void DeactivateApp() {
+    auto& t = Table();
+    HWND old = t.active;
+    if (Get(old) == nullptr) {
+        return;
+    }
+    t.active = nullptr;
+    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), 0);
+    Window* ow = Get(old);
+    if (ow != nullptr && t.focus != nullptr && IsInSubtree(ow, t.focus)) {
+        HWND lost = t.focus;
+        t.focus = nullptr;
+        SendMessage(lost, WM_KILLFOCUS, 0, 0);
+    }
+    std::vector<HWND> tops;
+    for (Window* c : Desktop()->children) {
+        tops.push_back(c->handle);
+    }
+    for (HWND h : tops) {
+        if (IsWindow(h)) {
+            SendMessage(h, WM_ACTIVATEAPP, FALSE, 0);
+        }
+    }
+}
+
 void ActivateAnotherThan(Window* w) {
     auto& t = Table();
     if (t.active != w->handle) {

@@ -174,7 +174,20 @@ HDC GetDC(HWND hwnd) {
         static cairo_surface_t* nothing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
         return CreateSurfaceDC(nothing, POINT{0, 0}, RECT{0, 0, 0, 0}, nullptr);
     }
-    return MakeWindowDc(hwnd, true);
+    HDC dc = MakeWindowDc(hwnd, true);
+    if (dc != nullptr && (GetWindowLong(hwnd, GWL_STYLE) & WS_CLIPCHILDREN) != 0) {
+        // Drawing of a window that clips its children never lands on them.
+        for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (IsWindowVisible(child)) {
+                RECT r{};
+                GetWindowRect(child, &r);
+                MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+                ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+            }
+        }
+    }
+    return dc;
 }
 
 HDC GetWindowDC(HWND hwnd) {

@@ -93,6 +93,9 @@ bool AcceptsInput(const Window* w);  // enabled, with every ancestor enabled
 void FrameChanged(Window* w);
 // Activates the window that should take over when w stops being active.
 void ActivateAnotherThan(Window* w);
+// Another program became active: no window of this one is, and they are told so
+// (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP FALSE).
+void DeactivateApp();
 bool IsInSubtree(const Window* root, HWND hwnd);
 void InvalidateSubtree(Window* w);
 HWND FocusWindow();
@@ -108,6 +111,9 @@ void DestroyMenuTree(HMENU menu);
 
 // Input: key state follows what is retrieved; TranslateMessage's key-to-character map.
 void NoteRetrievedInput(const MSG& msg);
+// The virtual key of the last key press retrieved, 0 when a mouse button was pressed since:
+// an Alt released with nothing pressed while it was down opens the menu bar.
+UINT LastPressRetrieved();
 bool CharForKey(UINT vk, WPARAM* ch);
 // Characters an input method made of a key press (the display's keyboard layout, dead keys,
 // compose): TranslateMessage gives these instead of its own map for that key-down message.

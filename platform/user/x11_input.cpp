@@ -247,7 +247,8 @@ bool PostNonClient(POINT screen, UINT msg) {
         return false;
     }
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, msg));
-    const bool down = msg != WM_LBUTTONUP && msg != WM_RBUTTONUP && msg != WM_MBUTTONUP;
+    const bool down =
+        msg != WM_MOUSEMOVE && msg != WM_LBUTTONUP && msg != WM_RBUTTONUP && msg != WM_MBUTTONUP;
     HWND top = GetAncestor(target, GA_ROOT);
     if (down && top != GetActiveWindow() && IsWindow(target)) {
         const LRESULT how =
@@ -335,6 +336,11 @@ void OnMotion(XMotionEvent& e) {
         return;
     }
     const POINT screen = tq::x11::ScreenPointOf(top, e.x, e.y);
+    SetCursorPos(screen.x, screen.y);
+    // Over a frame, a menu bar or a scroll bar the cursor is the frame's.
+    if (PostNonClient(screen, WM_MOUSEMOVE)) {
+        return;
+    }
     POINT client = screen;
     ScreenToClient(top, &client);
     tq::automation::MouseMove(top, client.x, client.y);

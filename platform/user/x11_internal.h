@@ -71,6 +71,9 @@ bool HandleClipboardEvent(XEvent& event);
 void ForgetInputWindow(HWND hwnd);
 void ResetInput();
 void ResetClipboard();
+// Shows the program's current cursor on an X window; forgets the cursors made.
+void ApplyCursor(::Window xid);
+void ResetCursors();
 // Foreign UTF-8 as the program's text: a NUL ends it, what Windows-1252 lacks is '?', CR LF.
 std::string ForeignTextToAnsi(const std::string& utf8);
 

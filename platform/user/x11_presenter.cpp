@@ -214,6 +214,7 @@ Presented& Create(HWND top, tq::user::Window* w) {
     }
     SetTitle(p, w);
     SetSizeHints(p, top, inner);
+    tq::x11::ApplyCursor(p.xid);
     if (s.im != nullptr) {
         p.ic = XCreateIC(s.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, p.xid,
                          XNFocusWindow, p.xid, nullptr);
@@ -273,6 +274,14 @@ void OnClientMessage(const XClientMessageEvent& e) {
     PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+// Where the X focus went is one of the program's windows (asked after a focus left one).
+bool FocusStaysWithProgram() {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(S().dpy, &focus, &revert);
+    return tq::x11::WindowOfXid(focus) != nullptr;
+}
+
 void RememberFocus(HWND top) {
     Presented* p = tq::x11::PresentedOf(top);
     HWND focus = GetFocus();
@@ -311,7 +320,40 @@ void OnFocus(const XFocusChangeEvent& e) {
         }
         // Keys still held when the focus leaves would stick: they are let go.
         tq::x11::ResetInput();
+        if (!FocusStaysWithProgram() && GetActiveWindow() == top) {
+            S().applyingFromX = top;
+            tq::user::DeactivateApp();
+            S().applyingFromX = nullptr;
+        }
     }
+}
+
+// The window manager made another top-level window iconic or normal: IsIconic follows it.
+void OnWmState(const XPropertyEvent& e) {
+    auto& s = S();
+    HWND top = tq::x11::WindowOfXid(e.window);
+    if (top == nullptr || e.state != PropertyNewValue) {
+        return;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(s.dpy, e.window, s.atoms.wmState, 0, 2, False, s.atoms.wmState, &type, &format,
+                           &count, &after, &data) != Success ||
+        data == nullptr) {
+        return;
+    }
+    const long state = format == 32 && count >= 1 ? reinterpret_cast<long*>(data)[0] : -1;
+    XFree(data);
+    const bool iconic = IsIconic(top) != FALSE;
+    s.applyingFromX = top;
+    if (state == IconicState && !iconic) {
+        ShowWindow(top, SW_SHOWMINNOACTIVE);
+    } else if (state == NormalState && iconic) {
+        ShowWindow(top, SW_RESTORE);
+    }
+    s.applyingFromX = nullptr;
 }
 
 void HandleEvent(XEvent& e) {
@@ -355,6 +397,13 @@ void HandleEvent(XEvent& e) {
             break;
         case MappingNotify:
             XRefreshKeyboardMapping(&e.xmapping);
+            break;
+        case PropertyNotify:
+            if (e.xproperty.atom == s.atoms.wmState) {
+                OnWmState(e.xproperty);
+            } else {
+                tq::x11::HandleClipboardEvent(e);
+            }
             break;
         case KeyPress:
         case KeyRelease:
@@ -487,6 +536,7 @@ void Detach() {
         RemoveWaitSource(s.sourceId);
         tq::x11::ResetClipboard();
         tq::x11::ResetInput();
+        tq::x11::ResetCursors();
         if (s.im != nullptr) {
             XCloseIM(s.im);
         }
@@ -504,6 +554,27 @@ RECT FrameInsets(HWND top) {
     }
     const DWORD frameStyles = WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME;
     return tq::user::NonClientInsetsFor(w->style & frameStyles, w->exStyle & WS_EX_DLGMODALFRAME, false);
+}
+
+bool GrabPointer(HWND top) {
+    auto& s = S();
+    const Presented* p = tq::x11::PresentedOf(top);
+    if (s.dpy == nullptr || p == nullptr || !p->viewable) {
+        return false;
+    }
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    const int status =
+        XGrabPointer(s.dpy, p->xid, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XFlush(s.dpy);
+    return status == GrabSuccess;
+}
+
+void UngrabPointer() {
+    auto& s = S();
+    if (s.dpy != nullptr) {
+        XUngrabPointer(s.dpy, CurrentTime);
+        XFlush(s.dpy);
+    }
 }
 
 unsigned long XWindowOf(HWND top) {

@@ -168,5 +168,56 @@ TEST_F(WindowManagerTest, TheProgramActivatingAWindowGivesItTheXFocus) {
     EXPECT_EQ(GetActiveWindow(), second);
 }
 
+TEST_F(WindowManagerTest, AnotherProgramTakingTheFocusDeactivatesTheProgram) {
+    HWND frame = MakeFrame(40, 40);
+    GiveFocus(frame);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame; }));
+    Seen().clear();
+    ::Window other = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 700, 600, 50, 50, 0, 0, 0);
+    XMapWindow(peer_, other);
+    XSync(peer_, False);
+    XSetInputFocus(peer_, other, RevertToParent, CurrentTime);
+    XSync(peer_, False);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; })) << "no window of ours is active";
+    auto appActivations = [&](WPARAM active) {
+        int n = 0;
+        for (const MSG& m : Seen()) {
+            n += m.hwnd == frame && m.message == WM_ACTIVATEAPP && m.wParam == active ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(appActivations(FALSE), 1);
+    EXPECT_EQ(GetFocus(), nullptr);
+    GiveFocus(frame);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame; }));
+    EXPECT_EQ(appActivations(TRUE), 1) << "coming back activates the program again";
+    XDestroyWindow(peer_, other);
+    XSync(peer_, False);
+}
+
+TEST_F(WindowManagerTest, IsIconicFollowsTheWindowManager) {
+    HWND frame = MakeFrame(40, 40);
+    const Atom wmState = XInternAtom(peer_, "WM_STATE", False);
+    auto setState = [&](long state) {
+        long data[2] = {state, 0};
+        XChangeProperty(peer_, XWindow(frame), wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(data), 2);
+        XSync(peer_, False);
+    };
+    // The window manager iconifies the window: it unmaps it and says so in WM_STATE.
+    XUnmapWindow(peer_, XWindow(frame));
+    setState(IconicState);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(frame) != FALSE; }));
+    bool minimized = false;
+    for (const MSG& m : Seen()) {
+        minimized |= m.message == WM_SIZE && m.wParam == SIZE_MINIMIZED;
+    }
+    EXPECT_TRUE(minimized);
+    XMapWindow(peer_, XWindow(frame));
+    setState(NormalState);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(frame) == FALSE; }));
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(frame); }));
+}
+
 }  // namespace
 }  // namespace tq::test

@@ -19,6 +19,12 @@
 #include "platform/user/peer_link.h"
 #include "platform/windows.h"
 
+// fontconfig keeps its parsed configuration unreachable for the life of the process, and a
+// window's caption loads it: that is the library's, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 FILE* g_log = nullptr;

@@ -238,8 +238,10 @@ protected:
         automation::PumpMessages();
         painted.clear();
     }
+    // Read through the window DC: a client DC of a parent that clips its children cannot see
+    // them. The parent has no frame, so both place a point alike.
     COLORREF At(int x, int y) {
-        HDC dc = GetDC(parent);
+        HDC dc = GetWindowDC(parent);
         const COLORREF c = GetPixel(dc, x, y);
         ReleaseDC(parent, dc);
         return c;

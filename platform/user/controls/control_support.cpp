@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/user/controls/scrollbar.h"
+#include "platform/user/non_client_paint.h"
 
 namespace tq::controls {
 
@@ -116,36 +117,7 @@ bool WindowScrollBarRect(HWND hwnd, int bar, RECT* rc) {
 }
 
 void PaintFrame(HWND hwnd) {
-    if (!IsWindowVisible(hwnd))
-        return;
-    const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
-    RECT wr{};
-    GetWindowRect(hwnd, &wr);
-    RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-    HDC dc = GetWindowDC(hwnd);
-    if (dc == nullptr)
-        return;
-    if ((style & WS_BORDER) != 0) {
-        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-        InflateRect(&r, -1, -1);
-    }
-    if ((exStyle & WS_EX_CLIENTEDGE) != 0)
-        DrawSunkenEdge(dc, r);
-    const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    RECT v{}, h{};
-    const bool hasV = WindowScrollBarRect(hwnd, SB_VERT, &v);
-    const bool hasH = WindowScrollBarRect(hwnd, SB_HORZ, &h);
-    for (int bar : {SB_VERT, SB_HORZ}) {
-        if (!(bar == SB_VERT ? hasV : hasH))
-            continue;
-        SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-        GetScrollInfo(hwnd, bar, &si);
-        DrawScrollBar(dc, bar == SB_VERT ? v : h, bar == SB_VERT, si, enabled, 0);
-    }
-    if (hasV && hasH)
-        FillSys(dc, v.left, h.top, v.right, h.bottom, COLOR_3DFACE);
-    ReleaseDC(hwnd, dc);
+    tq::user::PaintNonClient(hwnd);
 }
 
 namespace {

@@ -40,8 +40,8 @@ LRESULT PaintWhole(HWND control, void (*paint)(HWND, HDC));
 // a font set with the redraw flag repaints the control.
 LRESULT FontMessage(HWND control, int slot, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Draws the non-client part of a control: its border or client edge and its window scroll
-// bars. Controls call it after painting, as nothing else draws their frame.
+// Draws the non-client part of a control at once (its border or client edge and its window
+// scroll bars), for a change the frame shows outside painting; painting draws it anyway.
 void PaintFrame(HWND hwnd);
 
 // Where the window scroll bars of hwnd lie, in its window coordinates; false when absent.

@@ -614,7 +614,6 @@ void Paint(EditControl* e) {
         SelectObject(dc, oldFont);
     }
     EndPaint(e->hwnd, &ps);
-    controls::PaintFrame(e->hwnd);
 }
 
 void Scroll(EditControl* e, int code, int thumb) {
@@ -1045,9 +1044,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_PAINT:
             Paint(e);
-            return 0;
-        case WM_NCPAINT:
-            controls::PaintFrame(hwnd);
             return 0;
         case WM_SETFOCUS:
             return OnSetFocus(e, hwnd);

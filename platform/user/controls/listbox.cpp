@@ -457,7 +457,6 @@ void Paint(ListBoxControl* lb) {
         SelectObject(dc, oldFont);
     }
     EndPaint(lb->hwnd, &ps);
-    controls::PaintFrame(lb->hwnd);
 }
 
 void FitIntegralHeight(ListBoxControl* lb) {
@@ -968,9 +967,6 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             return 1;
         case WM_PAINT:
             Paint(lb);
-            return 0;
-        case WM_NCPAINT:
-            controls::PaintFrame(hwnd);
             return 0;
         case WM_SETFOCUS:
             return OnSetFocus(lb);

@@ -234,7 +234,6 @@ LRESULT OnPaint(ScrollBarControl* s, HWND hwnd) {
                       s->pressed);
     }
     EndPaint(hwnd, &ps);
-    controls::PaintFrame(hwnd);
     return 0;
 }
 

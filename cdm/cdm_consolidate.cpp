@@ -1,0 +1,105 @@
+#include "cdm/cdm_consolidate.h"
+
+#include "cdm/cdm_class_descriptions.h"
+#include "cdm/class_rows.h"
+#include "foundation/string_utils.h"
+#include "repository/consolidate_object.h"
+#include "repository/object_designation.h"
+
+using namespace tq;
+
+namespace {
+
+// The classes' matching of new objects comes with the section readers; until then the
+// generic layer matches every class by itself.
+int Consolidate(const ClassDescription& d, HWND hwnd, RunContext* run, CdmModelRecord* model,
+                ObjectHeader* object, const LONG* parents, int describeKind) {
+    if (run == nullptr || model == nullptr || object == nullptr) {
+        return 0;
+    }
+    LONG p[kMaxParents] = {};
+    for (int i = 0; i < d.parentCount; ++i) {
+        p[i] = parents[i];
+        if ((d.requiredParents & (1u << i)) && p[i] == 0) {
+            return 0;
+        }
+    }
+    if (d.nameIsCode && object->code[0] == '\0') {
+        CopyStringN(object->code, object->name, 30);
+    }
+    LONG modelId = model->id;
+    if (!ConsolidateObject(hwnd, run, modelId, object, nullptr, p[0], p[1], p[2])) {
+        return 0;
+    }
+    if (run->mode == kRunModeCompare) {
+        return 1;
+    }
+    LogObjectOperation(hwnd, run, object, p[0], p[1], p[2], describeKind);
+    switch (object->status) {
+        case OBJECT_STATUS_CREATED:
+            return InsertClassRow(d, hwnd, modelId, object, p, nullptr);
+        case OBJECT_STATUS_MODIFIED:
+            return UpdateClassRow(d, hwnd, modelId, object, p);
+        case OBJECT_STATUS_DELETED:
+            return DeleteClassRow(d, hwnd, object->id);
+        default:
+            return 1;
+    }
+}
+
+template <typename Record>
+ObjectHeader* Head(Record* record) {
+    return record ? &record->header : nullptr;
+}
+
+}  // namespace
+
+int ConsolidateCdmDomain(HWND hwnd, RunContext* run, CdmModelRecord* model, CdmDomainRecord* domain) {
+    return Consolidate(kCdmDomainDescription, hwnd, run, model, Head(domain), nullptr, -1);
+}
+// The data item names no parent in its line, though the generic layer gets its domain.
+int ConsolidateCdmDataItem(HWND hwnd, RunContext* run, CdmModelRecord* model, CdmDataItemRecord* item,
+                           LONG domainId) {
+    const LONG parents[] = {domainId};
+    return Consolidate(kCdmDataItemDescription, hwnd, run, model, Head(item), parents, 0);
+}
+int ConsolidateCdmEntity(HWND hwnd, RunContext* run, CdmModelRecord* model, CdmEntityRecord* entity) {
+    return Consolidate(kCdmEntityDescription, hwnd, run, model, Head(entity), nullptr, -1);
+}
+int ConsolidateCdmAssociation(HWND hwnd, RunContext* run, CdmModelRecord* model,
+                              CdmAssociationRecord* association) {
+    return Consolidate(kCdmAssociationDescription, hwnd, run, model, Head(association), nullptr, -1);
+}
+int ConsolidateCdmLink(HWND hwnd, RunContext* run, CdmModelRecord* model, CdmLinkRecord* link, LONG entityId,
+                       LONG associationId) {
+    const LONG parents[] = {entityId, associationId};
+    return Consolidate(kCdmLinkDescription, hwnd, run, model, Head(link), parents, -1);
+}
+int ConsolidateCdmRelationship(HWND hwnd, RunContext* run, CdmModelRecord* model,
+                               CdmRelationshipRecord* relationship, LONG entity1Id, LONG entity2Id) {
+    const LONG parents[] = {entity1Id, entity2Id};
+    return Consolidate(kCdmRelationshipDescription, hwnd, run, model, Head(relationship), parents, -1);
+}
+int ConsolidateCdmEntityProperty(HWND hwnd, RunContext* run, CdmModelRecord* model,
+                                 CdmPropertyRecord* property, LONG entityId, LONG dataItemId) {
+    const LONG parents[] = {entityId, dataItemId};
+    return Consolidate(kCdmEntityPropertyDescription, hwnd, run, model, Head(property), parents, -1);
+}
+int ConsolidateCdmAssociationProperty(HWND hwnd, RunContext* run, CdmModelRecord* model,
+                                      CdmPropertyRecord* property, LONG associationId, LONG dataItemId) {
+    const LONG parents[] = {associationId, dataItemId};
+    return Consolidate(kCdmAssociationPropertyDescription, hwnd, run, model, Head(property), parents, -1);
+}
+int ConsolidateCdmInheritance(HWND hwnd, RunContext* run, CdmModelRecord* model,
+                              CdmInheritanceRecord* inheritance, LONG entityId) {
+    const LONG parents[] = {entityId};
+    return Consolidate(kCdmInheritanceDescription, hwnd, run, model, Head(inheritance), parents, -1);
+}
+int ConsolidateCdmInheritanceLink(HWND hwnd, RunContext* run, CdmModelRecord* model, ObjectHeader* link,
+                                  LONG inheritanceId, LONG entityId) {
+    const LONG parents[] = {inheritanceId, entityId};
+    return Consolidate(kCdmInheritanceLinkDescription, hwnd, run, model, link, parents, -1);
+}
+int ConsolidateCdmRule(HWND hwnd, RunContext* run, CdmModelRecord* model, CdmRuleRecord* rule) {
+    return Consolidate(kCdmRuleDescription, hwnd, run, model, Head(rule), nullptr, -1);
+}

@@ -1,0 +1,157 @@
+#include "cdm/class_cursor.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/long_texts.h"
+
+namespace tq {
+namespace {
+
+constexpr std::int16_t kTextType = 1;
+constexpr std::size_t kMaxCursorColumns = 32;
+
+struct OpenCursor {
+    std::vector<BYTE> row;  // the record as the last fetch left it
+    std::array<std::int32_t, kMaxCursorColumns> ids{};
+    std::int32_t modelId = 0;
+    const ClassDescription* description = nullptr;
+};
+
+struct ClassCursorState {
+    std::map<DbCursor, std::unique_ptr<OpenCursor>> open;
+};
+
+ClassCursorState g_state;
+
+bool BindColumn(DbCursor c, int column, const CursorColumn& col, OpenCursor& open) {
+    if (col.target != CursorTarget::Field) {
+        return BindColumnLong(c, column, &open.ids[static_cast<std::size_t>(column - 1)]);
+    }
+    BYTE* at = open.row.data() + col.field.offset;
+    switch (col.field.kind) {
+        case FieldKind::Text:
+            return BindColumnString(c, column, reinterpret_cast<char*>(at), col.field.size);
+        case FieldKind::Long:
+            return BindColumnLong(c, column, reinterpret_cast<std::int32_t*>(at));
+        case FieldKind::Short:
+            return BindColumnShort(c, column, reinterpret_cast<std::int16_t*>(at));
+        default:
+            return false;
+    }
+}
+
+// Closes the database cursor and forgets it, keeping the status that ended it so that the
+// caller can tell the end of the rows from an error.
+void Forget(DbCursor cursor, bool keepStatus) {
+    auto it = g_state.open.find(cursor);
+    if (it == g_state.open.end()) {
+        return;
+    }
+    g_state.open.erase(it);
+    DbConnection* c = GetCurrentDbConnection();
+    if (!keepStatus || c == nullptr) {
+        CloseCursor(cursor);
+        return;
+    }
+    std::int32_t status = c->lastStatus, code = c->lastReturnCode;
+    char message[kDbMessageSize];
+    std::memcpy(message, c->lastMessage, sizeof message);
+    CloseCursor(cursor);
+    c->lastStatus = status;
+    c->lastReturnCode = code;
+    std::memcpy(c->lastMessage, message, sizeof message);
+}
+
+}  // namespace
+
+DbCursor OpenClassCursor(const ClassDescription& d, HWND hwnd, LONG modelId, LONG objectId) {
+    if (modelId == 0 || d.cursorColumns.size() > kMaxCursorColumns) {
+        return 0;
+    }
+    auto open = std::make_unique<OpenCursor>();
+    open->row.assign(d.recordSize, 0);
+    open->modelId = modelId;
+    open->description = &d;
+    DbCursor c = AllocateCursor(hwnd);
+    if (c == 0) {
+        return 0;
+    }
+    bool ok;
+    if (objectId != 0) {
+        char filter[64];
+        std::snprintf(filter, sizeof filter, d.cursorFilter, static_cast<long>(objectId));
+        ok = PrepareCursorWithClause(c, d.cursorSql, filter);
+    } else {
+        ok = PrepareCursorById(c, d.cursorSql);
+    }
+    ok = ok && BindParamLong(c, 1, &open->modelId) && ExecuteCursor(hwnd, c);
+    for (std::size_t i = 0; ok && i < d.cursorColumns.size(); ++i) {
+        ok = BindColumn(c, static_cast<int>(i + 1), d.cursorColumns[i], *open);
+    }
+    if (!ok) {
+        CloseCursor(c);
+        return 0;
+    }
+    g_state.open[c] = std::move(open);
+    return c;
+}
+
+int FetchClassRow(const ClassDescription& d, HWND hwnd, DbCursor cursor, ObjectHeader* object, LONG* p1,
+                  LONG* p2, LONG* p3) {
+    LONG* outs[kMaxParents] = {p1, p2, p3};
+    if (object == nullptr || cursor == 0) {
+        return 0;
+    }
+    for (int i = 0; i < kMaxParents; ++i) {
+        if ((d.requiredParentOuts & (1u << i)) && outs[i] == nullptr) {
+            return 0;
+        }
+    }
+    auto it = g_state.open.find(cursor);
+    if (it == g_state.open.end()) {
+        return 0;
+    }
+    OpenCursor& open = *it->second;
+    if (open.description != &d) {
+        return 0;  // a cursor of another class
+    }
+    if (!FetchCursor(hwnd, cursor)) {
+        Forget(cursor, true);
+        return 0;
+    }
+    std::memcpy(object, open.row.data(), open.row.size());
+    for (std::size_t i = 0; i < d.cursorColumns.size(); ++i) {
+        const CursorColumn& col = d.cursorColumns[i];
+        std::int32_t id = open.ids[i];
+        if (col.target == CursorTarget::Parent) {
+            if (LONG* out = outs[col.index - 1]) {
+                *out = id;
+            }
+        } else if (col.target == CursorTarget::TextId) {
+            HGLOBAL text = id != 0 ? ReadBlobText(hwnd, kTextType, id) : nullptr;
+            std::memcpy(FieldAddress(object, col.field), &text, sizeof text);
+        }
+    }
+    return 1;
+}
+
+void CloseClassCursor(HWND /*hwnd*/, DbCursor cursor) {
+    Forget(cursor, false);
+}
+
+int OpenClassCursorCount() {
+    return static_cast<int>(g_state.open.size());
+}
+
+void ResetClassCursorState() {
+    g_state = {};
+}
+
+}  // namespace tq

@@ -1,0 +1,83 @@
+#include "cdm/class_sections.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace tq {
+namespace {
+
+std::int32_t CellNumber(const TableRecord* row, int column) {
+    std::int32_t value = 0;
+    GetRecordCellRaw(row, column, &value, sizeof value);
+    return value;
+}
+
+void StoreNumber(ObjectHeader* object, const RecordField& f, std::int32_t value) {
+    BYTE* at = FieldAddress(object, f);
+    if (f.kind == FieldKind::Short) {
+        auto v = static_cast<std::int16_t>(std::clamp<std::int32_t>(
+            value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+        std::memcpy(at, &v, sizeof v);
+    } else if (f.kind == FieldKind::Long) {
+        std::memcpy(at, &value, sizeof value);
+    }
+}
+
+}  // namespace
+
+RecordTable* BuildClassSectionLayout(const ClassDescription& d) {
+    std::vector<ColumnDef> defs(d.sectionColumns.size());
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        const SectionColumn& c = d.sectionColumns[i];
+        if (!InitColumnDefEntry(defs.data(), static_cast<int>(i), c.name, c.cellType, c.width)) {
+            return nullptr;
+        }
+    }
+    return CreateRecordTable(defs.data(), static_cast<int>(defs.size()));
+}
+
+int LoadClassSectionRow(const ClassDescription& d, TableRecord* row, ObjectHeader* object, LONG* parents) {
+    if (row == nullptr || object == nullptr) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
+        const SectionColumn& c = d.sectionColumns[i];
+        int column = static_cast<int>(i);
+        if (c.parent != 0) {
+            if (parents) {
+                parents[c.parent - 1] = CellNumber(row, column);
+            }
+            continue;
+        }
+        switch (c.field.kind) {
+            case FieldKind::Text: {
+                // The cell keeps the column's width; the field may be narrower.
+                std::vector<char> text(static_cast<std::size_t>(std::max(c.width, 1)) + 1, '\0');
+                FormatRecordCell(row, column, text.data(), c.width);
+                std::size_t keep = std::min<std::size_t>(std::strlen(text.data()), c.field.size - 1u);
+                char* out = reinterpret_cast<char*>(FieldAddress(object, c.field));
+                std::memcpy(out, text.data(), keep);
+                out[keep] = '\0';
+                break;
+            }
+            case FieldKind::Long:
+            case FieldKind::Short:
+                StoreNumber(object, c.field, CellNumber(row, column));
+                break;
+            case FieldKind::Handle: {
+                HGLOBAL text = GetRecordCellHandle(row, column);
+                SetRecordCellHandle(row, column, nullptr);
+                std::memcpy(FieldAddress(object, c.field), &text, sizeof text);
+                break;
+            }
+            case FieldKind::None:
+                break;
+        }
+    }
+    return 1;
+}
+
+}  // namespace tq

@@ -1,0 +1,20 @@
+// The model-file section of a class, from its description: the layout that its reader and
+// its writer both build, and the copy of one row read with it into the object record.
+#pragma once
+
+#include "cdm/class_description.h"
+#include "foundation/object_header.h"
+#include "foundation/record_table.h"
+
+namespace tq {
+
+// A new table of the section's columns in file order; the caller destroys it.
+RecordTable* BuildClassSectionLayout(const ClassDescription& d);
+
+// Fills the object from a row read with the class's layout: texts cut to their fields,
+// numbers kept within their fields' range, long texts moved out of the row into the
+// record (the row's cell is cleared). parents (kMaxParents, may be null) get the file
+// numbers of the parent columns. Columns absent from the file read as empty, 0, no text.
+int LoadClassSectionRow(const ClassDescription& d, TableRecord* row, ObjectHeader* object, LONG* parents);
+
+}  // namespace tq

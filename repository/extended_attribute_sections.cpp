@@ -1,0 +1,708 @@
+#include "repository/extended_attribute_sections.h"
+
+#include <strings.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "foundation/messages_window.h"
+#include "foundation/tabular_file.h"
+#include "foundation/template_variables.h"
+#include "repository/class_registry.h"
+#include "repository/ext_attribute_comparison.h"
+#include "repository/id_maps.h"
+#include "repository/object_designation.h"
+#include "repository/run_questions.h"
+#include "repository/section_cells.h"
+#include "resources/repository_ids.h"
+
+namespace {
+
+constexpr const char* kConstants = "QELCNST";
+constexpr const char* kAttributes = "QELEXAT";
+constexpr const char* kValues = "QELEXAV";
+
+constexpr std::int32_t kMarkNew = 1;
+constexpr std::int32_t kMarkModified = 2;
+constexpr std::int32_t kMarkDeleted = 4;
+constexpr std::int32_t kUnchanged = 0;
+constexpr std::int32_t kCreated = 1;
+constexpr std::int32_t kUpdated = 2;
+constexpr std::int32_t kDeleted = 4;
+constexpr std::int32_t kSkipped = 8;
+
+constexpr int kAnswerCancel = 2;
+constexpr int kAnswerNo = 7;
+
+struct RunMaps {
+    std::set<LONG> constantsSeen;
+    std::map<LONG, FileExtAttributeEntry> attributes;  // by file id
+    std::map<LONG, const FileExtAttributeEntry*> attributesByDictId;
+    std::set<LONG> valuesSeen;
+};
+
+struct ExtAttributeSectionState {
+    std::unique_ptr<RunMaps> maps;
+};
+ExtAttributeSectionState g_state;
+
+struct Column {
+    const char* name;
+    int type;
+    int width;
+};
+
+template <std::size_t N>
+RecordTable* BuildLayout(const Column (&columns)[N]) {
+    ColumnDef defs[N] = {};
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!InitColumnDefEntry(defs, static_cast<int>(i), columns[i].name, columns[i].type,
+                                columns[i].width)) {
+            return nullptr;
+        }
+    }
+    return CreateRecordTable(defs, static_cast<int>(N));
+}
+
+void SetText(const char* name, const std::string& text) {
+    SetVariable(name, VAR_TEXT, text.c_str());
+}
+
+std::string Number(const char* format, LONG value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, static_cast<long>(value));
+    return text;
+}
+
+std::string LoadText(UINT id) {
+    char buffer[256];
+    return LoadString(nullptr, id, buffer, sizeof buffer) > 0 ? buffer : "";
+}
+
+// The part of the state machine that is the same for the three kinds. ops supplies the
+// kind's existence test, lookup by key, question, insert, update and delete.
+struct RowOps {
+    virtual ~RowOps() = default;
+    virtual int Exists() = 0;
+    // 1 with found id 0 when no row has the key, 0 on an error; the value is the dictionary's.
+    virtual int FindByKey(LONG* id, char* value) = 0;
+    virtual int Ask(RunContext* run, const char* dictionaryValue) = 0;
+    virtual int Insert() = 0;
+    virtual int Update() = 0;
+    virtual int Delete() = 0;
+    virtual int Compare() = 0;
+    virtual std::int32_t* Status() = 0;
+    virtual std::int32_t* Id() = 0;
+};
+
+int MatchByKey(HWND, RunContext* run, RowOps& ops) {
+    LONG found = 0;
+    char value[81] = {};
+    if (!ops.FindByKey(&found, value)) {
+        return 0;
+    }
+    if (found == 0) {
+        *ops.Status() = kCreated;
+        return ops.Insert();
+    }
+    const int answer = ops.Ask(run, value);
+    if (answer == kAnswerCancel) {
+        return 0;
+    }
+    *ops.Id() = found;
+    if (answer == kAnswerNo) {
+        *ops.Status() = kUnchanged;
+        return 1;
+    }
+    *ops.Status() = kUpdated;
+    return ops.Update();
+}
+
+int ConsolidateRow(HWND hwnd, RunContext* run, RowOps& ops) {
+    if (run == nullptr) {
+        return 0;
+    }
+    if (run->mode == kRunModeSimulate) {
+        return 1;
+    }
+    if (run->mode == kRunModeCompare) {
+        return ops.Compare();
+    }
+    std::int32_t s = *ops.Status() & 7;
+    if (run->subMode == kRunSubModeNewModel || run->subMode == kRunSubModeMatchedByKey) {
+        if (s & kMarkDeleted) {
+            *ops.Status() = kSkipped;
+            return 1;
+        }
+        if (run->subMode == kRunSubModeNewModel) {
+            *ops.Status() = kCreated;
+            return ops.Insert();
+        }
+        s |= kMarkNew;
+    }
+    switch (s) {
+        case 0:
+        case kMarkModified: {
+            const int exists = ops.Exists();
+            if (!exists) {
+                return MatchByKey(hwnd, run, ops);
+            }
+            if (s == 0) {
+                *ops.Status() = kUnchanged;
+                return 1;
+            }
+            *ops.Status() = kUpdated;
+            return ops.Update();
+        }
+        case kMarkNew:
+        case kMarkNew | kMarkModified:
+            return MatchByKey(hwnd, run, ops);
+        case kMarkDeleted:
+        case kMarkDeleted | kMarkModified:
+            if (ops.Exists()) {
+                *ops.Status() = kDeleted;
+                return ops.Delete();
+            }
+            *ops.Status() = kSkipped;
+            return 1;
+        default:
+            *ops.Status() = kSkipped;
+            return 1;
+    }
+}
+
+struct ConstantOps : RowOps {
+    ConstantOps(HWND w, LONG m, ConstantRecord* r) : hwnd(w), model(m), row(r) {}
+    int Exists() override { return ConstantExists(hwnd, row->id); }
+    int FindByKey(LONG* id, char* value) override {
+        return FindConstantByKey(hwnd, model, row->name, row->type, id, value);
+    }
+    int Ask(RunContext* run, const char* value) override {
+        SetText("@OBJTNAME", row->name);
+        SetText("@OBJTTYPE", row->type);
+        SetText("@OBJTVALU", value);
+        return AskConfirmWithAll(hwnd, run, IDS_ASK_UPDATE_CONSTANT);
+    }
+    int Insert() override { return InsertConstant(hwnd, model, row); }
+    int Update() override { return UpdateConstant(hwnd, row); }
+    int Delete() override { return DeleteConstant(hwnd, row->id); }
+    int Compare() override { return CompareConstant(hwnd, model, row); }
+    std::int32_t* Status() override { return &row->status; }
+    std::int32_t* Id() override { return &row->id; }
+    HWND hwnd;
+    LONG model;
+    ConstantRecord* row;
+};
+
+struct AttributeOps : RowOps {
+    AttributeOps(HWND w, LONG m, ExtAttributeRecord* r) : hwnd(w), model(m), row(r) {}
+    int Exists() override { return ExtAttributeExists(hwnd, row->id); }
+    int FindByKey(LONG* id, char* value) override {
+        return FindExtAttributeByKey(hwnd, model, row->classId, row->name, id, value);
+    }
+    int Ask(RunContext* run, const char* value) override {
+        SetText("@OBJTNAME", row->name);
+        SetText("@OBJTTYPE", tq::ExtAttributeClassName(row->classId));
+        SetText("@OBJTVALU", value);
+        return AskConfirmWithAll(hwnd, run, IDS_ASK_UPDATE_EXT_ATTRIBUTE);
+    }
+    int Insert() override { return InsertExtAttribute(hwnd, model, row); }
+    int Update() override { return UpdateExtAttribute(hwnd, row); }
+    int Delete() override { return DeleteExtAttribute(hwnd, row->id); }
+    int Compare() override { return CompareExtAttribute(hwnd, model, row); }
+    std::int32_t* Status() override { return &row->status; }
+    std::int32_t* Id() override { return &row->id; }
+    HWND hwnd;
+    LONG model;
+    ExtAttributeRecord* row;
+};
+
+struct ValueOps : RowOps {
+    ValueOps(HWND w, LONG m, ExtAttributeValueRecord* r, LONG a, LONG o, int level)
+        : hwnd(w), model(m), row(r), attribute(a), object(o), modelLevel(level) {}
+    int Exists() override { return ExtAttributeValueExists(hwnd, row->id); }
+    int FindByKey(LONG* id, char* value) override {
+        return FindExtAttributeValueByKey(hwnd, model, attribute, object, id, value);
+    }
+    int Ask(RunContext* run, const char* value) override {
+        SetText("@OBJTEXAT", tq::ExtAttributeNameOfRun(attribute));
+        SetText("@OBJTVALU", value);
+        if (modelLevel) {
+            return AskConfirmWithAll(hwnd, run, IDS_ASK_UPDATE_MODEL_VALUE);
+        }
+        SetText("@OBJTOBJT", tq::ExtAttributeValueObject(object));
+        return AskConfirmWithAll(hwnd, run, IDS_ASK_UPDATE_OBJECT_VALUE);
+    }
+    int Insert() override { return InsertExtAttributeValue(hwnd, model, row, attribute, object); }
+    int Update() override { return UpdateExtAttributeValue(hwnd, row, attribute, object); }
+    int Delete() override { return DeleteExtAttributeValue(hwnd, row->id); }
+    int Compare() override {
+        return CompareExtAttributeValue(hwnd, model, row, attribute, object, modelLevel);
+    }
+    std::int32_t* Status() override { return &row->status; }
+    std::int32_t* Id() override { return &row->id; }
+    HWND hwnd;
+    LONG model;
+    ExtAttributeValueRecord* row;
+    LONG attribute;
+    LONG object;
+    int modelLevel;
+};
+
+// A whole number with an optional sign that fits 32 bits; 0 is not an object.
+bool ObjectNumber(const char* text, LONG* number) {
+    const char* digits = (*text == '-' || *text == '+') ? text + 1 : text;
+    if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) {
+        return false;
+    }
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (errno != 0 || value < INT32_MIN || value > INT32_MAX || value == 0) {
+        return false;
+    }
+    *number = static_cast<LONG>(value);
+    return true;
+}
+
+// Opens the section when it is the table whose name was just read: its layout and row.
+struct SectionReader {
+    SectionReader(FileStream* s, const char* n, RecordTable* l) : stream(s), name(n), layout(l) {
+        if (layout && ReadTableColumns(stream, name, layout.get())) {
+            row.reset(NewTableRecord(layout.get()));
+        }
+    }
+    explicit operator bool() const { return row != nullptr; }
+    tq::RowRead Next() { return tq::ReadTableRowChecked(stream, name, row.get()); }
+    FileStream* stream;
+    const char* name;
+    tq::RecordTablePtr layout;
+    tq::TableRecordPtr row;
+};
+
+// The end of a section's rows: only "/END_TABLE" ends it whole.
+int SectionEnd(tq::RowRead read) {
+    return read == tq::RowRead::kEndOfTable ? 1 : 0;
+}
+
+// Begins a section with its layout and row; null parts when it could not.
+struct SectionWriter {
+    SectionWriter(FileStream* s, const char* n, RecordTable* l) : stream(s), name(n), layout(l) {
+        if (layout && WriteBeginTable(stream, name) && WriteTableColumns(stream, layout.get()) &&
+            WriteBeginData(stream, name)) {
+            row.reset(NewTableRecord(layout.get()));
+        }
+    }
+    explicit operator bool() const { return row != nullptr; }
+    FileStream* stream;
+    const char* name;
+    tq::RecordTablePtr layout;
+    tq::TableRecordPtr row;
+};
+
+}  // namespace
+
+namespace tq {
+
+std::string ExtAttributeClassName(LONG classId) {
+    const ClassRecord* cls = FindClassRecord(static_cast<std::uint32_t>(classId));
+    if (cls != nullptr) {
+        return LoadText(cls->nameStringId);
+    }
+    return Number("#%ld", classId);
+}
+
+std::string ExtAttributeNameOfRun(LONG attributeId) {
+    if (const FileExtAttributeEntry* entry = FindFileExtAttributeByDictId(attributeId)) {
+        return std::string("\"") + entry->name + "\"";
+    }
+    return Number("#%ld", attributeId);
+}
+
+std::string ExtAttributeValueObject(LONG objectId) {
+    const IdMapEntry* entry = FindIdMappingByDictId(objectId, 0);
+    if (entry == nullptr) {
+        return Number("object #%ld", objectId);
+    }
+    ParentIds parents{entry->extra1, entry->extra2, entry->extra3, 0};
+    parents.count =
+        GetClassParentCount(static_cast<std::uint32_t>(entry->classId), parents.p1, parents.p2, parents.p3);
+    char text[kDesignationChars] = {};
+    if (!FormatObjectDesignation(static_cast<std::uint32_t>(entry->classId), entry->name, entry->code,
+                                 objectId, text, sizeof text, &parents, "%@THE%", 0)) {
+        return Number("object #%ld", objectId);
+    }
+    return text;
+}
+
+}  // namespace tq
+
+RecordTable* BuildConstantRecordLayout() {
+    static const Column kColumns[] = {
+        {"@", CELL_INT, 5},      {"CNST", CELL_LONG, 8},  {"MODL", CELL_LONG, 8}, {"NAME", CELL_TEXT, 30},
+        {"TYPE", CELL_TEXT, 20}, {"VALE", CELL_TEXT, 80}, {"RSRV", CELL_INT, 1},
+    };
+    return BuildLayout(kColumns);
+}
+
+RecordTable* BuildExtAttributeTypeLayout() {
+    static const Column kColumns[] = {
+        {"@", CELL_INT, 5},      {"EXAT", CELL_LONG, 8},  {"MODL", CELL_LONG, 8},
+        {"NAME", CELL_TEXT, 30}, {"TYPE", CELL_TEXT, 20}, {"LABL", CELL_TEXT, 80},
+        {"VALE", CELL_TEXT, 80}, {"TOBJ", CELL_INT, 5},   {"RSRV", CELL_INT, 1},
+    };
+    return BuildLayout(kColumns);
+}
+
+RecordTable* BuildExtAttributeValueLayout() {
+    static const Column kColumns[] = {
+        {"@", CELL_INT, 5},     {"EXAV", CELL_LONG, 8},  {"MODL", CELL_LONG, 8},
+        {"EXAT", CELL_LONG, 8}, {"VALE", CELL_TEXT, 80}, {"OBJT", CELL_LONG, 8},
+    };
+    return BuildLayout(kColumns);
+}
+
+int InitExtAttributeRunMaps() {
+    if (!g_state.maps) {
+        g_state.maps = std::make_unique<RunMaps>();
+    }
+    return 1;
+}
+
+void FreeExtAttributeRunMaps() {
+    g_state.maps.reset();
+}
+
+void MarkConstantSeen(LONG id) {
+    if (g_state.maps) {
+        g_state.maps->constantsSeen.insert(id);
+    }
+}
+
+bool IsConstantSeen(LONG id) {
+    return g_state.maps && g_state.maps->constantsSeen.count(id) != 0;
+}
+
+void RememberFileExtAttribute(const FileExtAttributeEntry& entry) {
+    if (!g_state.maps) {
+        return;
+    }
+    auto [at, added] = g_state.maps->attributes.insert_or_assign(entry.fileId, entry);
+    (void)added;
+    g_state.maps->attributesByDictId[entry.dictId] = &at->second;
+}
+
+const FileExtAttributeEntry* FindFileExtAttribute(LONG fileId) {
+    if (!g_state.maps) {
+        return nullptr;
+    }
+    auto at = g_state.maps->attributes.find(fileId);
+    return at == g_state.maps->attributes.end() ? nullptr : &at->second;
+}
+
+const FileExtAttributeEntry* FindFileExtAttributeByDictId(LONG dictId) {
+    if (!g_state.maps) {
+        return nullptr;
+    }
+    auto at = g_state.maps->attributesByDictId.find(dictId);
+    return at == g_state.maps->attributesByDictId.end() ? nullptr : at->second;
+}
+
+void MarkExtAttributeValueSeen(LONG id) {
+    if (g_state.maps) {
+        g_state.maps->valuesSeen.insert(id);
+    }
+}
+
+bool IsExtAttributeValueSeen(LONG id) {
+    return g_state.maps && g_state.maps->valuesSeen.count(id) != 0;
+}
+
+int ConsolidateConstant(HWND hwnd, RunContext* run, LONG modelId, ConstantRecord* record) {
+    if (record == nullptr) {
+        return 0;
+    }
+    ConstantOps ops(hwnd, modelId, record);
+    return ConsolidateRow(hwnd, run, ops);
+}
+
+int ConsolidateExtAttribute(HWND hwnd, RunContext* run, LONG modelId, ExtAttributeRecord* record) {
+    if (record == nullptr) {
+        return 0;
+    }
+    AttributeOps ops(hwnd, modelId, record);
+    return ConsolidateRow(hwnd, run, ops);
+}
+
+int ConsolidateExtAttributeValue(HWND hwnd, RunContext* run, LONG modelId, ExtAttributeValueRecord* record,
+                                 LONG attributeId, LONG objectId, int modelLevel) {
+    if (record == nullptr) {
+        return 0;
+    }
+    ValueOps ops(hwnd, modelId, record, attributeId, objectId, modelLevel);
+    return ConsolidateRow(hwnd, run, ops);
+}
+
+int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const ObjectHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    SectionReader section(stream, kConstants, BuildConstantRecordLayout());
+    if (!section) {
+        return 0;
+    }
+    tq::RowRead read;
+    while ((read = section.Next()) == tq::RowRead::kRow) {
+        const TableRecord* row = section.row.get();
+        ConstantRecord r{};
+        r.status = tq::SectionCellLong(row, kCnstStatus);
+        r.id = tq::SectionCellLong(row, kCnstId);
+        tq::SectionCellText(row, kCnstName, r.name);
+        tq::SectionCellText(row, kCnstType, r.type);
+        tq::SectionCellText(row, kCnstValue, r.value);
+        r.reserved = static_cast<std::int16_t>(tq::SectionCellLong(row, kCnstReserved));
+        if (!ConsolidateConstant(hwnd, run, model->id, &r)) {
+            return 0;
+        }
+        MarkConstantSeen(r.id);
+    }
+    return SectionEnd(read);
+}
+
+int ReadExtAttributeSection(HWND hwnd, RunContext* run, FileStream* stream, const ObjectHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    SectionReader section(stream, kAttributes, BuildExtAttributeTypeLayout());
+    if (!section) {
+        return 0;
+    }
+    tq::RowRead read;
+    while ((read = section.Next()) == tq::RowRead::kRow) {
+        const TableRecord* row = section.row.get();
+        ExtAttributeRecord r{};
+        r.classId = tq::SectionCellLong(row, kExatClass);
+        r.status = tq::SectionCellLong(row, kExatStatus);
+        r.id = tq::SectionCellLong(row, kExatId);
+        const std::int32_t fileId = r.id;
+        tq::SectionCellText(row, kExatName, r.name);
+        tq::SectionCellText(row, kExatType, r.type);
+        tq::SectionCellText(row, kExatLabel, r.label);
+        tq::SectionCellText(row, kExatValue, r.value);
+        r.reserved = static_cast<std::int16_t>(tq::SectionCellLong(row, kExatReserved));
+        if (!ConsolidateExtAttribute(hwnd, run, model->id, &r)) {
+            return 0;
+        }
+        FileExtAttributeEntry entry{};
+        entry.status = r.status;
+        entry.fileId = fileId;
+        entry.dictId = r.id;
+        entry.classId = r.classId;
+        entry.objectReference = r.reserved != 0 && strcasecmp(r.type, "(Object)") == 0;
+        CopyStringN(entry.name, r.name, 30);
+        RememberFileExtAttribute(entry);
+    }
+    return SectionEnd(read);
+}
+
+int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream, const ObjectHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    SectionReader section(stream, kValues, BuildExtAttributeValueLayout());
+    if (!section) {
+        return 0;
+    }
+    tq::RowRead read;
+    while ((read = section.Next()) == tq::RowRead::kRow) {
+        const TableRecord* row = section.row.get();
+        const FileExtAttributeEntry* attribute =
+            FindFileExtAttribute(tq::SectionCellLong(row, kExavAttribute));
+        if (attribute == nullptr || attribute->status == kSkipped) {
+            continue;
+        }
+        const int modelLevel = attribute->classId == model->classId ? 1 : 0;
+        LONG objectId = model->id;
+        if (!modelLevel) {
+            const IdMapEntry* object =
+                FindIdMappingByFileNumber(tq::SectionCellLong(row, kExavObject), attribute->classId);
+            if (object == nullptr || object->status == kSkipped) {
+                continue;
+            }
+            objectId = static_cast<LONG>(object->dictId);
+        }
+        ExtAttributeValueRecord r{};
+        r.status = tq::SectionCellLong(row, kExavStatus);
+        r.id = tq::SectionCellLong(row, kExavId);
+        tq::SectionCellText(row, kExavValue, r.value);
+        LONG number = 0;
+        if (attribute->objectReference && ObjectNumber(r.value, &number)) {
+            const IdMapEntry* target = FindIdMappingByFileNumber(number, 0);
+            std::snprintf(r.value, sizeof r.value, "%ld", target ? static_cast<long>(target->dictId) : 0L);
+        }
+        if (!ConsolidateExtAttributeValue(hwnd, run, model->id, &r, attribute->dictId, objectId,
+                                          modelLevel)) {
+            return 0;
+        }
+        MarkExtAttributeValueSeen(r.id);
+    }
+    return SectionEnd(read);
+}
+
+int ConsolidateExtendedAttributeSections(HWND hwnd, RunContext* run, FileStream* stream,
+                                         const ObjectHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    if (run->mode == kRunModeSimulate) {
+        return 1;
+    }
+    if (!InitExtAttributeRunMaps()) {
+        return 0;
+    }
+    int result = 1;
+    bool announced = false;
+    char name[TABLE_NAME_CHARS + 1];
+    while (result && NextTableName(stream, name)) {
+        int (*reader)(HWND, RunContext*, FileStream*, const ObjectHeader*) = nullptr;
+        if (std::strcmp(name, kConstants) == 0) {
+            reader = ReadConstantSection;
+        } else if (std::strcmp(name, kAttributes) == 0) {
+            reader = ReadExtAttributeSection;
+        } else if (std::strcmp(name, kValues) == 0) {
+            reader = ReadExtAttributeValueSection;
+        } else {
+            RewindToTable(stream);
+            break;
+        }
+        if (!announced) {
+            AppendMessageIdToMessagesWindow(hwnd, IDS_LOG_EXT_ATTRIBUTES);
+            announced = true;
+        }
+        result = reader(hwnd, run, stream, model);
+        if (reader == ReadExtAttributeValueSection) {
+            break;
+        }
+    }
+    if (result && run->mode == kRunModeCompare && run->listMissing) {
+        result = ReportExtAttributesMissingFromFile(hwnd, run, model);
+    }
+    FreeExtAttributeRunMaps();
+    return result;
+}
+
+int WriteConstantSection(HWND hwnd, LONG modelId, FileStream* stream, const ObjectHeader*) {
+    if (stream == nullptr) {
+        return 0;
+    }
+    SectionWriter section(stream, kConstants, BuildConstantRecordLayout());
+    if (!section) {
+        return 0;
+    }
+    DbCursor c = OpenConstantCursor(hwnd, modelId, 0);
+    if (c == 0) {
+        return 0;
+    }
+    TableRecord* row = section.row.get();
+    ConstantRecord r{};
+    while (FetchConstant(hwnd, c, &r)) {
+        ResetRecordCells(row);
+        SetRecordCellInt(row, kCnstStatus, 0);
+        SetRecordCellLong(row, kCnstId, r.id);
+        SetRecordCellLong(row, kCnstModel, modelId);
+        SetRecordCellFromText(row, kCnstName, r.name);
+        SetRecordCellFromText(row, kCnstType, r.type);
+        SetRecordCellFromText(row, kCnstValue, r.value);
+        SetRecordCellInt(row, kCnstReserved, r.reserved);
+        if (!WriteTableRow(stream, row)) {
+            CloseConstantCursor(hwnd, c);
+            return 0;
+        }
+    }
+    return !tq::ExtAttributeListEndedInError() && WriteEndTable(stream, kConstants) ? 1 : 0;
+}
+
+int WriteExtAttributeSection(HWND hwnd, LONG modelId, FileStream* stream, const ObjectHeader*) {
+    if (stream == nullptr) {
+        return 0;
+    }
+    SectionWriter section(stream, kAttributes, BuildExtAttributeTypeLayout());
+    if (!section) {
+        return 0;
+    }
+    DbCursor c = OpenExtAttributeCursor(hwnd, modelId, 0);
+    if (c == 0) {
+        return 0;
+    }
+    TableRecord* row = section.row.get();
+    ExtAttributeRecord r{};
+    while (FetchExtAttribute(hwnd, c, &r)) {
+        ResetRecordCells(row);
+        SetRecordCellInt(row, kExatStatus, 0);
+        SetRecordCellLong(row, kExatId, r.id);
+        SetRecordCellLong(row, kExatModel, modelId);
+        SetRecordCellFromText(row, kExatName, r.name);
+        SetRecordCellFromText(row, kExatType, r.type);
+        SetRecordCellFromText(row, kExatLabel, r.label);
+        SetRecordCellFromText(row, kExatValue, r.value);
+        SetRecordCellInt(row, kExatClass, r.classId);
+        SetRecordCellInt(row, kExatReserved, r.reserved);
+        if (!WriteTableRow(stream, row)) {
+            CloseExtAttributeCursor(hwnd, c);
+            return 0;
+        }
+    }
+    return !tq::ExtAttributeListEndedInError() && WriteEndTable(stream, kAttributes) ? 1 : 0;
+}
+
+int WriteExtAttributeValueSection(HWND hwnd, LONG modelId, FileStream* stream, const ObjectHeader*) {
+    if (stream == nullptr) {
+        return 0;
+    }
+    SectionWriter section(stream, kValues, BuildExtAttributeValueLayout());
+    if (!section) {
+        return 0;
+    }
+    DbCursor c = OpenExtAttributeValueCursor(hwnd, modelId, 0);
+    if (c == 0) {
+        return 0;
+    }
+    TableRecord* row = section.row.get();
+    ExtAttributeValueRecord r{};
+    LONG attribute = 0, object = 0;
+    while (FetchExtAttributeValue(hwnd, c, &r, &attribute, &object)) {
+        ResetRecordCells(row);
+        SetRecordCellInt(row, kExavStatus, 0);
+        SetRecordCellLong(row, kExavId, r.id);
+        SetRecordCellLong(row, kExavModel, modelId);
+        SetRecordCellLong(row, kExavAttribute, attribute);
+        SetRecordCellFromText(row, kExavValue, r.value);
+        SetRecordCellLong(row, kExavObject, object);
+        if (!WriteTableRow(stream, row)) {
+            CloseExtAttributeValueCursor(hwnd, c);
+            return 0;
+        }
+    }
+    return !tq::ExtAttributeListEndedInError() && WriteEndTable(stream, kValues) ? 1 : 0;
+}
+
+int ExtractExtendedAttributeSections(HWND hwnd, LONG modelId, FileStream* stream, const ObjectHeader* model) {
+    AppendMessageIdToMessagesWindow(hwnd, IDS_LOG_EXT_ATTRIBUTES);
+    return WriteConstantSection(hwnd, modelId, stream, model) &&
+                   WriteExtAttributeSection(hwnd, modelId, stream, model) &&
+                   WriteExtAttributeValueSection(hwnd, modelId, stream, model)
+               ? 1
+               : 0;
+}
+
+namespace tq {
+
+void ResetExtAttributeSectionState() {
+    g_state = ExtAttributeSectionState{};
+}
+
+}  // namespace tq

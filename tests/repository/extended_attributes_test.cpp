@@ -1,0 +1,491 @@
+// Constants, extended attributes and their values on every backend: each row read from a
+// model file stored as its marks, the run and the user's answer decide; values tied to
+// the run's objects; the three sections written back; the comparison lines.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/file_io.h"
+#include "foundation/tabular_file.h"
+#include "foundation/template_variables.h"
+#include "platform/user/automation.h"
+#include "repository/class_registry.h"
+#include "repository/ext_attribute_comparison.h"
+#include "repository/extended_attribute_sections.h"
+#include "repository/id_maps.h"
+#include "repository/run_questions.h"
+#include "resources/repository_ids.h"
+#include "tests/foundation/box_log.h"
+#include "tests/repository/model_fixture.h"
+#include "tests/repository/test_classes.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+namespace {
+
+constexpr LONG kTableClass = 91;  // registered as "Entity"
+constexpr LONG kUnregisteredClass = 55;
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l + "\r\n";
+    }
+    return text;
+}
+
+const char* const kConstantColumns =
+    "@       N5\r\nCNST    N8\r\nMODL    N8\r\nNAME    A30\r\nTYPE    A20\r\nVALE    A80\r\nRSRV    N1\r\n";
+const char* const kAttributeColumns =
+    "@       N5\r\nEXAT    N8\r\nMODL    N8\r\nNAME    A30\r\nTYPE    A20\r\nLABL    A80\r\nVALE    A80\r\n"
+    "TOBJ    N5\r\nRSRV    N1\r\n";
+const char* const kValueColumns =
+    "@       N5\r\nEXAV    N8\r\nMODL    N8\r\nEXAT    N8\r\nVALE    A80\r\nOBJT    N8\r\n";
+
+std::string Section(const std::string& name, const char* columns, const std::string& rows) {
+    return "/BEGIN_TABLE " + name + "\r\n" + columns + "/BEGIN_DATA " + name + "\r\n" + rows + "/END_TABLE " +
+           name + "\r\n\r\n";
+}
+
+ConstantRecord Constant(std::int32_t mark, std::int32_t id, const char* name, const char* type,
+                        const char* value) {
+    ConstantRecord r{};
+    r.status = mark;
+    r.id = id;
+    CopyStringN(r.name, name, 30);
+    CopyStringN(r.type, type, 20);
+    CopyStringN(r.value, value, 80);
+    return r;
+}
+
+ExtAttributeRecord Attribute(std::int32_t mark, std::int32_t id, LONG cls, const char* name, const char* type,
+                             const char* value, std::int16_t reserved = 0) {
+    ExtAttributeRecord r{};
+    r.status = mark;
+    r.id = id;
+    r.classId = cls;
+    CopyStringN(r.name, name, 30);
+    CopyStringN(r.type, type, 20);
+    CopyStringN(r.label, "Label", 80);
+    CopyStringN(r.value, value, 80);
+    r.reserved = reserved;
+    return r;
+}
+
+class ExtAttributeTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ClassRecord entity;
+        InitClassRecord(&entity);
+        entity.classId = kTableClass;
+        entity.nameStringId = IDS_TC_ENTITY;
+        ASSERT_EQ(RegisterClassRecord(&entity), 1);
+        model = ModelHeader("Stock", "STK", projectId, kPhysicalModelClass);
+        ASSERT_EQ(InsertModel(nullptr, &model), 1);
+        ResetIdMapState();
+        path = MakeScratchDir() + "/model.pdm";
+        InitRunContext(&run);
+    }
+    void TearDown() override {
+        FreeExtAttributeRunMaps();
+        ResetIdMapState();
+        ResetClassRegistryState();
+        ModelTest::TearDown();
+    }
+    // The next confirmation is answered with the button; its text is kept.
+    void Answer(int button) {
+        automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [this, button](HWND dialog) {
+            char text[512] = {};
+            GetWindowText(GetDlgItem(dialog, IDC_CONFIRM_TEXT), text, sizeof text);
+            asked.push_back(text);
+            automation::PressButton(dialog, button);
+        });
+    }
+    std::vector<std::string> Constants() {
+        std::vector<std::string> rows;
+        DbCursor c = OpenConstantCursor(nullptr, model.id, 0);
+        ConstantRecord r{};
+        while (c != 0 && FetchConstant(nullptr, c, &r)) {
+            rows.push_back(Id(r.id) + " " + r.name + " " + r.type + " " + r.value + " " + Id(r.reserved));
+        }
+        return rows;
+    }
+    std::vector<std::string> Attributes() {
+        std::vector<std::string> rows;
+        DbCursor c = OpenExtAttributeCursor(nullptr, model.id, 0);
+        ExtAttributeRecord r{};
+        while (c != 0 && FetchExtAttribute(nullptr, c, &r)) {
+            rows.push_back(Id(r.id) + " " + Id(r.classId) + " " + r.name + " " + r.type + " " + r.label +
+                           " " + r.value + " " + Id(r.reserved));
+        }
+        return rows;
+    }
+    // "attribute object value" of each value.
+    std::vector<std::string> Values() {
+        std::vector<std::string> rows;
+        DbCursor c = OpenExtAttributeValueCursor(nullptr, model.id, 0);
+        ExtAttributeValueRecord r{};
+        LONG attribute = 0, object = 0;
+        while (c != 0 && FetchExtAttributeValue(nullptr, c, &r, &attribute, &object)) {
+            rows.push_back(Id(attribute) + " " + Id(object) + " " + r.value);
+        }
+        return rows;
+    }
+    // Reads the sections after a first table, as the engine does after the model's.
+    int Read(const std::string& text) {
+        WriteFile(
+            path,
+            "/BEGIN_TABLE QELMODL\r\nOID     N8\r\n/BEGIN_DATA QELMODL\r\n1\r\n/END_TABLE QELMODL\r\n\r\n" +
+                text);
+        FileStream* in = OpenFileStream(nullptr, path.data(), kFileRead);
+        char name[TABLE_NAME_CHARS + 1];
+        EXPECT_TRUE(NextTableName(in, name));
+        int result = ConsolidateExtendedAttributeSections(nullptr, &run, in, &model);
+        next = NextTableName(in, name) ? name : "";
+        CloseFileStream(in);
+        return result;
+    }
+
+    ModelFileHeader model{};
+    RunContext run{};
+    std::string path, next;
+    std::vector<std::string> asked;
+};
+
+struct RowCase {
+    const char* what;
+    std::int32_t mode;
+    std::int32_t subMode;
+    std::int32_t mark;
+    bool sameId;   // the file row carries the stored constant's id (else one unknown)
+    bool sameKey;  // its name and type are the stored constant's
+    int answer;    // the button pressed when asked, 0 when no question is expected
+    int result;
+    std::int32_t status;
+    const char* after;  // the stored row afterwards: "kept", "changed", "gone"; "+new": one more row
+};
+
+TEST_P(ExtAttributeTest, EachConstantIsStoredAsItsMarksTheRunAndTheAnswerDecide) {
+    const RowCase cases[] = {
+        {"unmarked and stored", 1, 1, 0, true, true, 0, 1, 0, "kept"},
+        {"modified and stored: updated without a question", 1, 1, 2, true, true, 0, 1, 2, "changed"},
+        {"new, same key, No links it", 1, 1, 1, false, true, IDC_CONFIRM_NO, 1, 0, "kept"},
+        {"new, same key, Yes updates", 1, 1, 1, false, true, IDC_CONFIRM_YES, 1, 2, "changed"},
+        {"new, same key, Cancel stops", 1, 1, 1, false, true, IDCANCEL, 0, 1, "kept"},
+        {"new, another key", 1, 1, 1, false, false, 0, 1, 1, "kept+new"},
+        {"unmarked but unknown id: matched by key", 1, 1, 0, false, true, IDC_CONFIRM_YES, 1, 2, "changed"},
+        {"deleted and stored", 1, 1, 4, true, true, 0, 1, 4, "gone"},
+        {"deleted and unknown", 1, 1, 4, false, true, 0, 1, 8, "kept"},
+        {"new and deleted", 1, 1, 5, false, false, 0, 1, 8, "kept"},
+        {"every row new: inserted even with the same key", 1, 2, 0, true, true, 0, 1, 1, "kept+new"},
+        {"every row new, deleted", 1, 2, 4, true, true, 0, 1, 8, "kept"},
+        {"matched by key still asks", 1, 3, 2, true, true, IDC_CONFIRM_NO, 1, 0, "kept"},
+        {"matched by key, deleted", 1, 3, 4, true, true, 0, 1, 8, "kept"},
+        {"simulation", 3, 1, 2, true, true, 0, 1, 2, "kept"},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConstantRecord stored = Constant(0, 0, "MAXLEN", "INTEGER", "10");
+        ASSERT_EQ(InsertConstant(nullptr, model.id, &stored), 1);
+        run.mode = c.mode;
+        run.subMode = c.subMode;
+        run.confirmAnswer = 0;
+        asked.clear();
+        if (c.answer != 0) {
+            Answer(c.answer);
+        }
+        ConstantRecord row =
+            Constant(c.mark, c.sameId ? stored.id : 999999, c.sameKey ? "MAXLEN" : "MINLEN", "INTEGER", "20");
+        EXPECT_EQ(ConsolidateConstant(nullptr, &run, model.id, &row), c.result);
+        automation::ClearAnswers();
+        if (c.result == 1) {
+            EXPECT_EQ(row.status, c.status);
+        }
+        EXPECT_EQ(asked.size(), c.answer != 0 ? 1u : 0u);
+        if (!asked.empty()) {
+            EXPECT_EQ(
+                asked[0],
+                "The constant MAXLEN of type INTEGER already has the value '10'.  Do you want to update it?");
+        }
+        if (c.answer == IDC_CONFIRM_NO) {
+            EXPECT_EQ(row.id, stored.id);  // linked to the dictionary's row
+        }
+        const std::string after = c.after;
+        const std::string kept = Id(stored.id) + " MAXLEN INTEGER 10 0";
+        const std::vector<std::string> rows = Constants();
+        if (after == "gone") {
+            EXPECT_TRUE(rows.empty());
+        } else if (after == "changed") {
+            EXPECT_EQ(rows, std::vector<std::string>{Id(stored.id) + " MAXLEN INTEGER 20 0"});
+        } else {
+            ASSERT_EQ(rows.size(), after == "kept" ? 1u : 2u);
+            EXPECT_EQ(rows[0], kept);
+            if (rows.size() == 2) {
+                EXPECT_EQ(rows[1], Id(row.id) + " " + row.name + " INTEGER 20 0");
+                EXPECT_NE(row.id, stored.id);
+            }
+        }
+        RollbackTransaction(nullptr);
+    }
+}
+
+TEST_P(ExtAttributeTest, YesToAllAnswersEveryKindAndAnUnregisteredClassIsNamedByItsId) {
+    ConstantRecord constant = Constant(0, 0, "MAXLEN", "INTEGER", "10");
+    ExtAttributeRecord attribute = Attribute(0, 0, kUnregisteredClass, "Owner", "String", "none");
+    ASSERT_EQ(InsertConstant(nullptr, model.id, &constant), 1);
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &attribute), 1);
+    ExtAttributeValueRecord value{0, "old", 0};
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &value, attribute.id, 5000), 1);
+
+    Answer(IDC_CONFIRM_YES);
+    ExtAttributeRecord fileAttribute = Attribute(1, 77, kUnregisteredClass, "Owner", "String", "someone");
+    ASSERT_EQ(ConsolidateExtAttribute(nullptr, &run, model.id, &fileAttribute), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "The attribute Owner on object type #55 already has the value 'none'.  Do you want to "
+              "update it?");
+    automation::ClearAnswers();
+
+    Answer(IDC_CONFIRM_YES_ALL);
+    ConstantRecord fileConstant = Constant(1, 0, "MAXLEN", "INTEGER", "20");
+    ASSERT_EQ(ConsolidateConstant(nullptr, &run, model.id, &fileConstant), 1);
+    automation::ClearAnswers();
+    // The rest of the run is answered without a dialog, whatever the kind.
+    ExtAttributeValueRecord fileValue{0, "new", 1};
+    ASSERT_EQ(ConsolidateExtAttributeValue(nullptr, &run, model.id, &fileValue, attribute.id, 5000, 0), 1);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(fileValue.status, 2);
+    EXPECT_EQ(fileValue.id, value.id);
+    EXPECT_EQ(Constants(), std::vector<std::string>{Id(constant.id) + " MAXLEN INTEGER 20 0"});
+    EXPECT_EQ(Attributes(), std::vector<std::string>{Id(attribute.id) + " 55 Owner String Label someone 0"});
+    EXPECT_EQ(Values(), std::vector<std::string>{Id(attribute.id) + " 5000 new"});
+}
+
+TEST_P(ExtAttributeTest, ASmallFileIsReadWithValuesTiedToTheRunsObjectsAndTheModel) {
+    // Objects of the run: file number 3 is a table stored as 4003; 4 was skipped.
+    ASSERT_TRUE(CreateConsolidationIdMap());
+    ASSERT_TRUE(AddIdMapping(2, kTableClass, "Customer", "CUST", 3, 0, 4003, 0, 0, 0));
+    ASSERT_TRUE(AddIdMapping(8, kTableClass, "Skipped", "SKIP", 4, 0, 4004, 0, 0, 0));
+    ASSERT_TRUE(AddIdMapping(1, kTableClass, "Order", "ORD", 5, 0, 4005, 0, 0, 0));
+    ASSERT_TRUE(AddIdMapping(1, kTableClass, "Item", "ITM", 6, 0, 4006, 0, 0, 0));
+    // The model already holds a value of its own "Version" that the file changes.
+    ExtAttributeRecord version = Attribute(0, 0, kPhysicalModelClass, "Version", "String", "");
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &version), 1);
+    ExtAttributeValueRecord stored{0, "1.0", 0};
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &stored, version.id, model.id), 1);
+    ClearMessagesWindow();
+
+    const std::string file =
+        Section("QELCNST", kConstantColumns, Lines({"1", "1", "9", "PI", "FLOAT", "3.14", "0"})) +
+        Section("QELEXAT", kAttributeColumns,
+                Lines({"1", "11", "9", "Parent", "(object)", "", "", Id(kTableClass), "1",
+                       // unmarked: the stored attribute, without a question
+                       "0", Id(version.id), "9", "Version", "String", "Label", "", Id(kPhysicalModelClass),
+                       "0", "5", "13", "9", "Gone", "String", "", "", Id(kTableClass), "0"})) +
+        Section("QELEXAV", kValueColumns,
+                Lines({
+                    "1", "21", "9", "11",           "3",   "3",  // object value: file object 3
+                    "1", "22", "9", "11",           "77",  "5",  // unknown object number
+                    "1", "23", "9", "11",           "x1",  "6",  // not a number: unchanged
+                    "1", "24", "9", "11",           "3",   "4",  // object skipped
+                    "1", "25", "9", "13",           "3",   "3",  // attribute skipped
+                    "1", "26", "9", Id(version.id), "2.0", "1",  // the model's own value
+                })) +
+        Section("QELNEXT", "OID     N8\r\n", "");
+    SetVariable("@OPERATION", VAR_TEXT, "Consolidating");
+    Answer(IDC_CONFIRM_YES);
+    ASSERT_EQ(Read(file), 1);
+    EXPECT_EQ(next, "QELNEXT");  // the value section ends the reading
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "The attribute \"Version\"' already takes the value '1.0' for the model.  Do you want to "
+              "update it?");
+    EXPECT_EQ(MessagesText(), "Consolidating the extended attributes");
+
+    const std::vector<std::string> attributes = Attributes();
+    ASSERT_EQ(attributes.size(), 2u);  // the new-and-deleted one is skipped
+    const std::string parentId = attributes[1].substr(0, attributes[1].find(' '));
+    EXPECT_EQ(attributes[1], parentId + " 91 Parent (object)   1");
+    EXPECT_EQ(Values(),
+              (std::vector<std::string>{Id(version.id) + " " + Id(model.id) + " 2.0", parentId + " 4003 4003",
+                                        parentId + " 4005 0", parentId + " 4006 x1"}));
+    ASSERT_EQ(Constants().size(), 1u);
+}
+
+TEST_P(ExtAttributeTest, OtherTablesAreLeftForTheNextReaderAndASimulationReadsNothing) {
+    const std::string constants =
+        Section("QELCNST", kConstantColumns, Lines({"1", "1", "9", "PI", "FLOAT", "3.14", "0"}));
+    const std::string other = Section("QELSYMB", "OID     N8\r\n", "");
+    run.mode = kRunModeSimulate;
+    ASSERT_EQ(Read(constants + other), 1);
+    EXPECT_EQ(next, "QELCNST");
+    EXPECT_TRUE(Constants().empty());
+    EXPECT_EQ(MessagesText(), "");
+
+    run.mode = kRunModeConsolidate;
+    ASSERT_EQ(Read(other), 1);
+    EXPECT_EQ(next, "QELSYMB");
+    EXPECT_EQ(MessagesText(), "");  // none of the three met: no line
+    ASSERT_EQ(Read(constants + other), 1);
+    EXPECT_EQ(next, "QELSYMB");
+    EXPECT_EQ(Constants().size(), 1u);
+    // A section without its data stops the run.
+    EXPECT_EQ(Read("/BEGIN_TABLE QELEXAT\r\nEXAT    N8\r\n"), 0);
+}
+
+TEST_P(ExtAttributeTest, TheThreeSectionsAreWrittenAsExpected) {
+    ConstantRecord constant = Constant(0, 0, "PI", "FLOAT", "3.14");
+    constant.reserved = 1;
+    ExtAttributeRecord attribute = Attribute(0, 0, kTableClass, "Parent", "(Object)", "");
+    attribute.reserved = 1;
+    ASSERT_EQ(InsertConstant(nullptr, model.id, &constant), 1);
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &attribute), 1);
+    ExtAttributeValueRecord value{0, "4003", 0};
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &value, attribute.id, 4004), 1);
+    FileStream* out = OpenFileStream(nullptr, path.data(), kFileCreate);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ExtractExtendedAttributeSections(nullptr, model.id, out, &model), 1);
+    CloseFileStream(out);
+    const std::string m = Id(model.id);
+    const std::string expected =
+        Section("QELCNST", kConstantColumns, Lines({"0", Id(constant.id), m, "PI", "FLOAT", "3.14", "1"})) +
+        Section("QELEXAT", kAttributeColumns,
+                Lines({"0", Id(attribute.id), m, "Parent", "(Object)", "Label", "", "91", "1"})) +
+        Section("QELEXAV", kValueColumns, Lines({"0", Id(value.id), m, Id(attribute.id), "4003", "4004"}));
+    EXPECT_EQ(ReadFile(path), expected);
+
+    // A model without side data still gets its three sections, empty.
+    ModelFileHeader empty = ModelHeader("Empty", "EMP", projectId, kPhysicalModelClass);
+    ASSERT_EQ(InsertModel(nullptr, &empty), 1);
+    out = OpenFileStream(nullptr, path.data(), kFileCreate);
+    ASSERT_EQ(ExtractExtendedAttributeSections(nullptr, empty.id, out, &empty), 1);
+    CloseFileStream(out);
+    EXPECT_EQ(ReadFile(path), Section("QELCNST", kConstantColumns, "") +
+                                  Section("QELEXAT", kAttributeColumns, "") +
+                                  Section("QELEXAV", kValueColumns, ""));
+}
+
+TEST_P(ExtAttributeTest, AComparisonWritesWhatTheFileWouldChangeAndWhatItNoLongerHolds) {
+    ConstantRecord same = Constant(0, 0, "PI", "FLOAT", "3.14");
+    ConstantRecord changed = Constant(0, 0, "E", "FLOAT", "2.71");
+    ConstantRecord missing = Constant(0, 0, "ZETA", "FLOAT", "1");
+    for (ConstantRecord* r : {&same, &changed, &missing}) {
+        ASSERT_EQ(InsertConstant(nullptr, model.id, r), 1);
+    }
+    ExtAttributeRecord lost = Attribute(0, 0, kUnregisteredClass, "Lost", "String", "");
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &lost), 1);
+    ExtAttributeValueRecord value{0, "v", 0};
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &value, lost.id, model.id), 1);
+    ClearMessagesWindow();
+    run.mode = kRunModeCompare;
+    run.listMissing = 1;
+    const std::string file =
+        Section("QELCNST", kConstantColumns,
+                Lines({"0",     Id(same.id), "9",     "PI",   "FLOAT", "3.14", "0", "2", Id(changed.id),
+                       "9",     "E",         "FLOAT", "2.72", "0",     "1",    "1", "9", "NEW",
+                       "FLOAT", "0",         "0"})) +
+        Section("QELEXAT", kAttributeColumns,
+                Lines({"1", "11", "9", "Fresh", "String", "", "", Id(kTableClass), "0"})) +
+        Section("QELEXAV", kValueColumns, Lines({"1", "21", "9", "11", "x", "3"}));
+    ASSERT_TRUE(CreateConsolidationIdMap());
+    SetVariable("@OPERATION", VAR_TEXT, "Comparing");
+    ASSERT_EQ(Read(file), 1);
+    EXPECT_EQ(MessagesText(),
+              "Comparing the extended attributes\n"
+              "Updating the constant \"E\"\n"
+              "        File: 2.72\n"
+              "        Dictionary: 2.71\n"
+              "Creating the constant \"NEW\"\n"
+              "Creating the attribute\"Fresh\"\n"
+              "Constants missing from the file:\n"
+              "    ZETA [FLOAT]\n"
+              "Attributes missing from the file:\n"
+              "    Lost on #55\n"
+              "Attribute values missing from the file:\n"
+              "    Lost on ");
+    // Nothing was stored.
+    EXPECT_EQ(Constants().size(), 3u);
+    EXPECT_EQ(Attributes().size(), 1u);
+}
+
+TEST_P(ExtAttributeTest, ValuesAreNamedByTheRunsAttributesAndObjectsElseByTheirIds) {
+    ExtAttributeRecord attribute = Attribute(0, 0, kTableClass, "Parent", "String", "");
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &attribute), 1);
+    ExtAttributeValueRecord stored{0, "old", 0};
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &stored, attribute.id, 4003), 1);
+    ASSERT_TRUE(AddIdMapping(2, kTableClass, "Customer", "CUST", 3, 0, 4003, 0, 0, 0));
+    ASSERT_EQ(InitExtAttributeRunMaps(), 1);
+    FileExtAttributeEntry entry{2, 11, static_cast<std::int32_t>(attribute.id), kTableClass, 0, "Parent"};
+    RememberFileExtAttribute(entry);
+    ClearMessagesWindow();
+    run.mode = kRunModeCompare;
+    struct Case {
+        const char* what;
+        LONG attribute;
+        LONG object;
+        const char* value;
+        const char* lines;
+    } cases[] = {
+        {"equal", attribute.id, 4003, "old", ""},
+        {"different", attribute.id, 4003, "new",
+         "Updating the attribute\"Parent\" of the Entity \"CUST\"\n        File: new\n        Dictionary: "
+         "old"},
+        {"absent, unknown to the run", 777, 888, "x", "Creating the attribute#777 of object #888"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearMessagesWindow();
+        ExtAttributeValueRecord file{5, "", 1};
+        CopyStringN(file.value, c.value, 80);
+        EXPECT_EQ(ConsolidateExtAttributeValue(nullptr, &run, model.id, &file, c.attribute, c.object, 0), 1);
+        EXPECT_EQ(MessagesText(), c.lines);
+        EXPECT_EQ(file.id, 5);  // a comparison keeps the file's id and marks
+        EXPECT_EQ(file.status, 1);
+    }
+    EXPECT_EQ(Values(), std::vector<std::string>{Id(attribute.id) + " 4003 old"});
+
+    // The same row consolidated asks about the object by its designation.
+    run.mode = kRunModeConsolidate;
+    Answer(IDC_CONFIRM_NO);
+    ExtAttributeValueRecord file{5, "new", 1};
+    ASSERT_EQ(ConsolidateExtAttributeValue(nullptr, &run, model.id, &file, attribute.id, 4003, 0), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "The attribute \"Parent\"' already takes the value 'old' for the Entity \"CUST\".  Do you "
+              "want to update it?");
+    EXPECT_EQ(file.id, stored.id);
+    EXPECT_EQ(file.status, 0);
+
+    // Without the list-missing flag a comparison lists nothing.
+    ClearMessagesWindow();
+    run.mode = kRunModeCompare;
+    run.listMissing = 0;
+    SetVariable("@OPERATION", VAR_TEXT, "Comparing");
+    EXPECT_EQ(Read(Section("QELEXAV", kValueColumns, "")), 1);
+    EXPECT_EQ(MessagesText(), "Comparing the extended attributes");
+}
+
+TEST_P(ExtAttributeTest, ADatabaseErrorStopsTheReadingAndTheExtraction) {
+    ASSERT_TRUE(ExecuteSqlText(nullptr, "ALTER TABLE CNST RENAME TO CNST_GONE"));
+    int read = -1, written = -1;
+    BoxesShownBy([&] {
+        read = Read(Section("QELCNST", kConstantColumns, Lines({"1", "1", "9", "PI", "FLOAT", "3.14", "0"})));
+    });
+    EXPECT_EQ(read, 0);
+    FileStream* out = OpenFileStream(nullptr, path.data(), kFileCreate);
+    ASSERT_NE(out, nullptr);
+    BoxesShownBy([&] { written = ExtractExtendedAttributeSections(nullptr, model.id, out, &model); });
+    CloseFileStream(out);
+    EXPECT_EQ(written, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ExtAttributeTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
