@@ -5,6 +5,7 @@
 #include "repository/consolidation_options.h"
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
+#include "repository/resource_id_map.h"
 #include "repository/run_context.h"
 #include "repository/selection_set.h"
 #include "tests/support/module_state_cases.h"
@@ -77,6 +78,8 @@ TEST(RepositoryModuleState, EachResetBringsBackTheStartState) {
              return handler == nullptr;
          },
          tq::ResetConsolidateObjectState},
+        {"resource_id_map", [] { AddResourceIdMapping(nullptr, kResourcePen, 3, 40); },
+         [] { return FindResourceIdMapping(nullptr, kResourcePen, 3) == -1; }, tq::ResetResourceIdMapState},
         {"consolidation_options", [] { tq::StoredConsolidationOptions()->PrivateNewSubmodel = 1; },
          [] { return tq::StoredConsolidationOptions()->PrivateNewSubmodel == 0; },
          tq::ResetConsolidationOptionsState},
