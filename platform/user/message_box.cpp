@@ -5,13 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/dc.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/text.h"
 #include "platform/user/automation.h"
 #include "platform/user/automation_internal.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/static.h"
 #include "platform/user/input.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
 #include "platform/user/modal_loop.h"
+#include "platform/user/presenter.h"
 #include "platform/user/window.h"
+#include "platform/user/window_dc.h"
 
 namespace {
 
@@ -146,6 +153,54 @@ const char* ButtonName(int id) {
     }
 }
 
+constexpr int kMargin = 14;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 24;
+constexpr int kButtonGap = 8;
+
+int TextHeightFor(const std::string& body, int textWidth) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    RECT r{0, 0, textWidth, 0};
+    DrawText(dc, body.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return r.bottom - r.top;
+}
+
+// The outer height that shows the whole text above the row of buttons.
+int BoxHeightFor(const std::string& body, int width) {
+    RECT r{0, 0, width,
+           kMargin + TextHeightFor(body, width - 2 * kMargin) + kMargin + kButtonHeight + kMargin};
+    AdjustWindowRectEx(&r, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
+    return r.bottom - r.top;
+}
+
+// The text and one push button per answer, centred below it; a button's click reaches the
+// box as the WM_COMMAND of its answer.
+void AddTextAndButtons(HWND hwnd, const Box& box, const std::string& body) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const int buttonsTop = client.bottom - kMargin - kButtonHeight;
+    HWND text =
+        CreateWindow("STATIC", body.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin, kMargin,
+                     client.right - 2 * kMargin, buttonsTop - 2 * kMargin, hwnd, nullptr, nullptr, nullptr);
+    SendMessage(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    const int count = static_cast<int>(box.buttons.size());
+    const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+    int x = (client.right - rowWidth) / 2;
+    for (const Button& b : box.buttons) {
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                            (b.id == box.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        HWND button =
+            CreateWindow("BUTTON", ButtonName(b.id), style, x, buttonsTop, kButtonWidth, kButtonHeight, hwnd,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), nullptr, nullptr);
+        SendMessage(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+        x += kButtonWidth + kButtonGap;
+    }
+}
+
 }  // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -163,6 +218,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
     automation::Prompt prompt{"MessageBox", body, title, type, 0, false};
     int answer = 0;
+    bool interactive = false;
     if (auto scripted = automation::TakeMessageBoxAnswer(body, title)) {
         prompt.scripted = true;
         answer = *scripted;
@@ -174,6 +230,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     } else if (automation::IsStrict()) {
         automation::ReportFailure("unanswered message box \"" + title + "\": \"" + body + "\"");
         answer = SafeAnswer(box);
+    } else if (tq::presenter::Attached()) {
+        // On a display a person answers: the box waits for a click, Enter or Escape.
+        interactive = true;
     } else {
         answer = box.defaultButton;
         std::fprintf(stderr, "[MessageBox] %s: %s -> %s (default)\n", title.c_str(), body.c_str(),
@@ -183,7 +242,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (!EnsureClass()) {
         return 0;
     }
-    const int width = 360, height = 140;
+    const int width = 360;
+    const int height = interactive ? BoxHeightFor(body, width) : 140;
     HWND hwnd = CreateWindowEx(
         WS_EX_DLGMODALFRAME | ((type & (MB_SYSTEMMODAL | MB_TOPMOST)) != 0 ? WS_EX_TOPMOST : 0u),
         tq::kMessageBoxClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -194,9 +254,15 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     SetWindowLong(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&box));
     auto disabled = tq::DisableForModal(owner, owner == nullptr && (type & MB_TASKMODAL) != 0);
+    if (interactive)
+        AddTextAndButtons(hwnd, box, body);
     ShowWindow(hwnd, SW_SHOW);
-    // Headless, the answer arrives like a click on its button, through the box's own loop.
-    PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(answer, 0), 0);
+    if (interactive) {
+        SetFocus(hwnd);
+    } else {
+        // Headless, the answer arrives like a click on its button, through the box's own loop.
+        PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(answer, 0), 0);
+    }
     bool ended = tq::RunModalLoop([&box, hwnd] { return box.done || !IsWindow(hwnd); }, MSGF_MESSAGEBOX);
     int result = box.done ? box.result : SafeAnswer(box);
     (void)ended;
