@@ -1,7 +1,10 @@
 #include "diagram/graph_calls.h"
 #include "diagram/groups.h"
 
+#include "diagram/graph_window_document.h"
 #include "diagram/group_symbol.h"
+#include "diagram/merged_chains.h"
+#include "diagram/undo.h"
 
 namespace {
 
@@ -55,56 +58,59 @@ void ResetGraphViewBindings() {
     gGraphViews = GraphViewState{};
 }
 
-DiagramModel* GraphModelOf(SymbolInstance*) {
-    return nullptr;
+DiagramModel* GraphModelOf(SymbolInstance* graph) {
+    GraphSymbol* g = AsGraphSymbol(graph);
+    return g != nullptr ? g->model : nullptr;
 }
 
-int IsSubGraph(SymbolInstance*) {
-    return 0;
+int IsSubGraph(SymbolInstance* graph) {
+    return AsGraphSymbol(graph) != nullptr && HasRootGraph(graph) ? 1 : 0;
 }
 
 int GraphHasChanges(SymbolInstance* graph) {
     return graph != nullptr && (graph->state & (SYMBOL_STATE_NEW | SYMBOL_STATE_MODIFIED)) ? 1 : 0;
 }
 
-ViewPort* GraphViewPort(SymbolInstance*) {
-    return nullptr;
+ViewPort* GraphViewPort(SymbolInstance* graph) {
+    GraphSymbol* g = AsGraphSymbol(graph);
+    return g != nullptr ? GetDocumentViewPort(g->windowDocument) : nullptr;
 }
 
-HWND GraphWindow(SymbolInstance*) {
-    return nullptr;
+HWND GraphWindow(SymbolInstance* graph) {
+    GraphSymbol* g = AsGraphSymbol(graph);
+    return g != nullptr && g->windowDocument != nullptr ? g->windowDocument->window : nullptr;
 }
 
-void LeaveRootGraphFamily(SymbolInstance*) {}
+void LeaveRootGraphFamily(SymbolInstance* graph) {
+    GraphSymbol* g = AsGraphSymbol(graph);
+    if (g == nullptr || g->root == nullptr)
+        return;
+    RemoveRelatedGraph(&g->root->head, graph);
+    g->root = nullptr;
+}
 
 void FreeGraphWithSymbols(SymbolInstance* graph) {
     if (graph == nullptr)
         return;
-    if (GroupSymbol* group = AsGroupSymbol(graph)) {
-        while (group->children.count > 0) {
-            auto* child = static_cast<SymbolInstance*>(GetPointerAt(&group->children, 0));
-            RemoveArrayElement(&group->children, 0);
-            if (AsGroupSymbol(child) != nullptr)
-                FreeGraphWithSymbols(child);
-            else
-                FreeSymbolRecord(child);
-        }
+    if (AsGraphSymbol(graph) != nullptr) {
+        FreeGraphTree(graph);
+        FreeGraph(graph);
+        return;
     }
+    // A plain group standing for a graph.
+    FreeGroupTree(graph);
     FreeSymbolRecord(graph);
 }
 
 void DeleteGraphChild(ViewPort* view, SymbolInstance* group, SymbolInstance* child) {
     if (child == nullptr)
         return;
+    if (DeleteGroupChild(view, group, child))
+        return;
+    // Not in a group any more: it only leaves the screen.
     HideSymbol(view, child);
-    if (group != nullptr)
-        RemoveGroupChild(group, child);
-    if (GroupSymbol* children = AsGroupSymbol(child)) {
-        while (children->children.count > 0) {
-            auto* grandChild = static_cast<SymbolInstance*>(GetPointerAt(&children->children, 0));
-            DeleteGraphChild(view, child, grandChild);
-        }
-    }
+    if (AsGroupSymbol(child) != nullptr)
+        DeleteGroupChildren(child);
     DeleteSymbol(child);
 }
 
@@ -113,20 +119,31 @@ int IsInMergedChain(SymbolInstance* symbol) {
 }
 
 SymbolInstance* MergedChainHead(SymbolInstance* symbol) {
-    return symbol;
+    SymbolInstance* head = ChainHead(symbol);
+    return head != nullptr ? head : symbol;
 }
 
 void LeaveMergedChain(SymbolInstance* symbol) {
-    if (symbol != nullptr)
-        symbol->display &= ~static_cast<DWORD>(SYMBOL_CHAIN_MEMBER | SYMBOL_CHAIN_HEAD);
+    if (symbol == nullptr)
+        return;
+    UnjoinMergedSymbol(symbol);
+    symbol->display &= ~static_cast<DWORD>(SYMBOL_CHAIN_MEMBER | SYMBOL_CHAIN_HEAD);
 }
 
-void DeleteMergedChainMembers(ViewPort*, SymbolInstance*) {}
-
-int HasVisibleMergedMember(SymbolInstance*) {
-    return 0;
+void DeleteMergedChainMembers(ViewPort* view, SymbolInstance* symbol) {
+    if (symbol != nullptr && (symbol->display & SYMBOL_CHAIN_HEAD))
+        DeleteChainMembers(view, symbol->parent, symbol);
 }
 
-void RecordSymbolForUndo(SymbolInstance*, SymbolInstance*) {}
+int HasVisibleMergedMember(SymbolInstance* symbol) {
+    return HasVisibleChainMember(symbol);
+}
+
+void RecordSymbolForUndo(SymbolInstance* graph, SymbolInstance* symbol) {
+    GraphSymbol* g = AsGraphSymbol(graph);
+    if (g == nullptr || g->windowDocument == nullptr)
+        return;
+    AddSymbolToUndoRecord(&GetOwningDocument(g->windowDocument)->undo, symbol);
+}
 
 }  // namespace tq

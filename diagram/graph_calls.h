@@ -1,7 +1,6 @@
 // What models and objects ask of graphs, merged chains, the undo record and graph editor
-// windows, which belong to the groups, graphs and windows of the diagram. Until graphs
-// carry their model, window and family, a graph has no model or window, is a root, and a
-// chain member is its own head.
+// windows, in the terms the object model uses. A plain group standing for a graph has no
+// model or window and is a root; a symbol outside a chain is its own head.
 #pragma once
 
 #include <vector>
