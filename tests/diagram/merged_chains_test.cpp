@@ -5,6 +5,8 @@
 
 #include "diagram/graph_window_document.h"
 #include "diagram/merged_chains.h"
+#include "diagram/model_objects.h"
+#include "diagram/object_symbols.h"
 #include "tests/diagram/graph_fixture.h"
 
 namespace {
@@ -175,3 +177,16 @@ TEST_F(MergedChains, AMergedCopyJoinsAfterThePendingChangeIsCommitted) {
 }
 
 }  // namespace
+
+// An object shown through any member of a chain is found at the chain's head, which stands
+// for the whole chain in the graph.
+TEST_F(MergedChains, AnObjectShownByAMemberIsFoundAtItsHead) {
+    Chain();
+    GraphicObject object{};
+    for (SymbolInstance* shown : {a, b, d}) {
+        SCOPED_TRACE(Label(shown));
+        object.mainSymbol = shown;
+        EXPECT_EQ(GetObjectSymbolInGraph(&object, graph), a);
+        EXPECT_EQ(GetObjectSymbolInGraph(&object, nullptr), a);
+    }
+}
