@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "diagram/group_symbol.h"
+#include "diagram/groups.h"
 #include "diagram/object_symbols.h"
 #include "diagram/shape_symbols.h"
 #include "foundation/string_utils.h"
@@ -259,6 +261,41 @@ TEST_F(ModelObjectTest, UnloadingFreesDeletionMarks) {
     for (DWORD handle : handles)
         EXPECT_EQ(GraphicObjectFromHandle(handle), nullptr);
     FreeDiagramModel(root);
+}
+
+// A symbol placed in a sub-model's graph is an extra symbol of the object, which joins that
+// sub-model; in the root graph it is the main symbol.
+TEST_F(ModelObjectTest, ASymbolInASubModelGraphJoinsTheObjectToTheSubModel) {
+    DiagramModel* root = Root();
+    DiagramModel* sub = Sub();
+    SymbolInstance* rootGraph = CreateGraph(0);
+    SymbolInstance* subGraph = CreateGraph(0);
+    ASSERT_EQ(AddRelatedGraph(rootGraph, subGraph), 1);
+    AsGraphSymbol(subGraph)->model = sub;
+    struct Case {
+        const char* what;
+        SymbolInstance* graph;
+        bool secondary;
+    } cases[] = {
+        {"root graph", rootGraph, false},
+        {"sub-model graph", subGraph, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphicObject* object = CreateModelObject(root, kEntityClass);
+        SymbolInstance* symbol = CreateRectangleSymbol(nullptr);
+        symbol->parent = c.graph;
+        MoveSymbolToObject(object, symbol, c.graph);
+        EXPECT_EQ((symbol->display & SYMBOL_SECONDARY) != 0, c.secondary);
+        EXPECT_EQ(object->mainSymbol == symbol, !c.secondary);
+        if (c.secondary) {
+            EXPECT_GE(IndexOfDiagramObject(sub, object), 0);
+        }
+        EXPECT_EQ(GetObjectSymbolInGraph(object, c.graph), symbol);
+        symbol->parent = nullptr;
+    }
+    FreeGraph(subGraph);
+    FreeGraph(rootGraph);
 }
 
 }  // namespace
