@@ -66,7 +66,8 @@ int AddSymbolToUndoRecord(UndoRecord* record, SymbolInstance* symbol) {
     }
     if (IndexOfPointer(record->symbols, symbol) >= 0)
         return 1;
-    if (SaveSymbolUndoState(symbol, record->code))
+    // Saving may record the symbol itself, through the object it shows.
+    if (SaveSymbolUndoState(symbol, record->code) && IndexOfPointer(record->symbols, symbol) < 0)
         AppendPointer(record->symbols, symbol);
     return 1;
 }

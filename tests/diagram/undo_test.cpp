@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "diagram/graph_window_document.h"
+#include "diagram/model_objects.h"
 #include "diagram/symbol_sets.h"
 #include "diagram/undo.h"
 #include "tests/diagram/graph_fixture.h"
@@ -191,6 +192,29 @@ TEST_F(Undo, MissingPiecesGiveZero) {
     EXPECT_EQ(record->symbols->count, 0) << "a refused code records nothing";
     EXPECT_EQ(RecordGroupChildren(record, graph, a, UNDO_MOVE), 0) << "not a group";
     EXPECT_EQ(SaveSymbolUndoState(nullptr, UNDO_MOVE), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Deleting a symbol with its object records the symbol again on the object's side: it is in
+// the record once, and an undo brings it back.
+TEST_F(Undo, ASymbolDeletedWithItsObjectIsRecordedOnce) {
+    window->document.window = reinterpret_cast<HWND>(1);
+    SymbolInstance* a = Rect(0, 0, 1000, 1000);
+    GraphicObject object{};
+    object.mainSymbol = a;
+    a->object = &object;
+    ASSERT_EQ(BeginUndoRecord(record, graph, UNDO_DELETE_WITH_OBJECTS), 1);
+    AddSymbolToUndoRecord(record, a);
+    ASSERT_NE(record->symbols, nullptr);
+    EXPECT_EQ(record->symbols->count, 1);
+    EXPECT_NE(object.status & MODEL_OBJECT_DELETED, 0u);
+    ASSERT_EQ(UndoLastChange(record, view, 1), 1);
+    EXPECT_EQ(a->state & SYMBOL_STATE_DELETED, 0u);
+    a->object = nullptr;
+    window->document.window = nullptr;
 }
 
 }  // namespace
