@@ -12,11 +12,10 @@
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 #include "repository/db_statement.h"
+#include "repository/stored_texts.h"
 #include "resources/repository_ids.h"
 
 namespace {
-
-constexpr std::int16_t kTextBlob = 1;
 
 struct GenericObjectState {
     tq::RunStamp stamp{0, 0};
@@ -33,26 +32,6 @@ DbTimestamp StampTime() {
     DbTimestamp when{};
     TimeToDbTimestamp(&when, g_objects.stamp.time);
     return when;
-}
-
-bool HasText(HGLOBAL text) {
-    if (text == nullptr) {
-        return false;
-    }
-    const auto* bytes = static_cast<const char*>(GlobalLock(text));
-    bool any = bytes != nullptr && GlobalSize(text) > 0 && bytes[0] != '\0';
-    GlobalUnlock(text);
-    return any;
-}
-
-// Stores a text of the model; 1 with id 0 when there is none, 0 when it could not be stored.
-int StoreText(HWND hwnd, LONG modelId, HGLOBAL text, std::int32_t* id) {
-    *id = 0;
-    if (!HasText(text)) {
-        return 1;
-    }
-    *id = WriteBlob(hwnd, modelId, kTextBlob, text, 0);
-    return *id != 0;
 }
 
 // The text ids of a row; 0 when there is no row or on an error.
@@ -156,8 +135,8 @@ int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
         return 0;
     }
     std::int32_t description = 0, annotation = 0;
-    if (!StoreText(hwnd, modelId, object->description, &description) ||
-        !StoreText(hwnd, modelId, object->annotation, &annotation)) {
+    if (!tq::StoreModelText(hwnd, modelId, object->description, &description) ||
+        !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation)) {
         return 0;
     }
     std::int32_t id = NextSequenceId(hwnd, "OBJT");
@@ -194,8 +173,8 @@ int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
         DeleteBlob(hwnd, oldAnnotation);
     }
     std::int32_t description = 0, annotation = 0;
-    if (!StoreText(hwnd, modelId, object->description, &description) ||
-        !StoreText(hwnd, modelId, object->annotation, &annotation)) {
+    if (!tq::StoreModelText(hwnd, modelId, object->description, &description) ||
+        !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation)) {
         return 0;
     }
     Statement update(hwnd, IDS_SQL_OBJT_UPDATE);

@@ -13,6 +13,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/windows.h"
 #include "repository/db_statement.h"
+#include "repository/stored_texts.h"
 #include "resources/repository_ids.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 using tq::Statement;
 using tq::Text30;
 
-constexpr std::int16_t kTextBlob = 1;
 constexpr LONG kNoModel = 0;  // project texts belong to no model
 constexpr std::int16_t kAdministratorLevel = 3;
 
@@ -64,30 +64,11 @@ void CopyRow(ProjectRow* row, ProjectRecord* project) {
 
 void ReadTexts(HWND hwnd, const ProjectRow& row, ProjectRecord* project) {
     if (row.description != 0) {
-        project->description = ReadBlobText(hwnd, kTextBlob, row.description);
+        project->description = tq::ReadModelText(hwnd, row.description);
     }
     if (row.annotation != 0) {
-        project->annotation = ReadBlobText(hwnd, kTextBlob, row.annotation);
+        project->annotation = tq::ReadModelText(hwnd, row.annotation);
     }
-}
-
-bool HasText(HGLOBAL text) {
-    if (text == nullptr) {
-        return false;
-    }
-    const auto* bytes = static_cast<const char*>(GlobalLock(text));
-    bool any = bytes != nullptr && GlobalSize(text) > 0 && bytes[0] != '\0';
-    GlobalUnlock(text);
-    return any;
-}
-
-int StoreText(HWND hwnd, HGLOBAL text, std::int32_t* id) {
-    *id = 0;
-    if (!HasText(text)) {
-        return 1;
-    }
-    *id = WriteBlob(hwnd, kNoModel, kTextBlob, text, 0);
-    return *id != 0;
 }
 
 int FindProjectBy(HWND hwnd, UINT stringId, const char* key, LONG* id, char* other, LONG* ownerId) {
@@ -312,8 +293,8 @@ int InsertProject(HWND hwnd, ProjectRecord* project) {
     }
     project->id = id;
     std::int32_t description = 0, annotation = 0;
-    if (!StoreText(hwnd, project->description, &description) ||
-        !StoreText(hwnd, project->annotation, &annotation)) {
+    if (!tq::StoreModelText(hwnd, kNoModel, project->description, &description) ||
+        !tq::StoreModelText(hwnd, kNoModel, project->annotation, &annotation)) {
         return 0;
     }
     Statement insert(hwnd, IDS_SQL_PROJ_INSERT);
@@ -348,8 +329,8 @@ int UpdateProject(HWND hwnd, ProjectRecord* project) {
         DeleteBlob(hwnd, old.annotation);
     }
     std::int32_t description = 0, annotation = 0;
-    if (!StoreText(hwnd, project->description, &description) ||
-        !StoreText(hwnd, project->annotation, &annotation)) {
+    if (!tq::StoreModelText(hwnd, kNoModel, project->description, &description) ||
+        !tq::StoreModelText(hwnd, kNoModel, project->annotation, &annotation)) {
         return 0;
     }
     const UserRecord* user = GetActingDictionaryUser();
