@@ -1,5 +1,6 @@
 #include "shell/app_startup.h"
 #include "cdm/cdm_classes.h"
+#include "cdm/cdm_run_engines.h"
 
 #include <cstdio>
 
@@ -20,6 +21,7 @@
 #include "platform/user/one_instance.h"
 #include "platform/windows.h"
 #include "repository/class_registry.h"
+#include "repository/run_drivers.h"
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
 #include "shell/connection_settings.h"
@@ -82,6 +84,8 @@ void RegisterModelClasses(HWND window) {
     // The conceptual model's classes register first, then the physical model's.
     RegisterCdmClasses(window);
     RegisterPdmClasses(window);
+    RegisterCdmRunEngines();
+    RunDriverStepsOf().ensureConnected = EnsureConnected;
 }
 
 void ResetAppStartupState() {
