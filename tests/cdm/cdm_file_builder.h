@@ -443,4 +443,82 @@ inline std::string CanonicalModelFile(const std::string& path, const std::set<st
     return out.str();
 }
 
+// One change of a model file: the value of a column in the first row of a table.
+struct CellEdit {
+    std::string table;
+    std::string column;
+    std::string value;
+};
+
+// Rewrites the file with the edits applied; every other value stays as it was.
+inline bool EditModelFile(const std::string& path, const std::vector<CellEdit>& edits) {
+    char p[kPathChars];
+    CopyStringN(p, path.c_str(), kPathChars - 1);
+    FileStream* in = OpenFileStream(nullptr, p, kFileRead);
+    if (in == nullptr) {
+        return false;
+    }
+    struct Table {
+        std::string name;
+        RecordTable* layout;
+        std::vector<TableRecord*> rows;
+    };
+    std::vector<Table> tables;
+    char name[TABLE_NAME_CHARS + 1];
+    while (NextTableName(in, name)) {
+        Table t{name, CreateRecordTable(nullptr, 0), {}};
+        if (!ReadTableColumns(in, name, t.layout)) {
+            DestroyRecordTable(t.layout);
+            CloseFileStream(in);
+            return false;
+        }
+        for (;;) {
+            TableRecord* row = NewTableRecord(t.layout);
+            if (!ReadTableRow(in, name, row)) {
+                FreeTableRecord(row);
+                break;
+            }
+            t.rows.push_back(row);
+        }
+        tables.push_back(std::move(t));
+    }
+    CloseFileStream(in);
+    for (const CellEdit& e : edits) {
+        for (Table& t : tables) {
+            if (t.name != e.table || t.rows.empty()) {
+                continue;
+            }
+            for (int i = 0; i < CountTableColumns(t.layout); ++i) {
+                if (e.column == GetTableColumn(t.layout, i)->name) {
+                    if (GetTableColumn(t.layout, i)->type == CELL_LONGTEXT) {
+                        if (HGLOBAL old = tq::GetRecordCellHandle(t.rows[0], i)) {
+                            FreeGlobalHandle(old);
+                        }
+                        tq::SetRecordCellHandle(t.rows[0], i, CopyTextToGlobalHandle(e.value.c_str()));
+                    } else {
+                        SetRecordCellFromText(t.rows[0], i, e.value.c_str());
+                    }
+                }
+            }
+        }
+    }
+    FileStream* out = OpenFileStream(nullptr, p, kFileCreate);
+    bool ok = out != nullptr;
+    for (Table& t : tables) {
+        ok = ok && WriteBeginTable(out, t.name.c_str()) && WriteTableColumns(out, t.layout) &&
+             WriteBeginData(out, t.name.c_str());
+        for (TableRecord* row : t.rows) {
+            ok = ok && WriteTableRow(out, row);
+            FreeTableRowBlocks(row);
+            FreeTableRecord(row);
+        }
+        ok = ok && WriteEndTable(out, t.name.c_str());
+        DestroyRecordTable(t.layout);
+    }
+    if (out != nullptr) {
+        ok = ok ? CloseFileStream(out) != 0 : (AbandonFileStream(out), false);
+    }
+    return ok;
+}
+
 }  // namespace tq::test

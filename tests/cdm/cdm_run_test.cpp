@@ -16,6 +16,7 @@
 #include "repository/run_context.h"
 #include "repository/selection_set.h"
 #include "resources/messages_window_ids.h"
+#include "resources/repository_ids.h"
 #include "tests/cdm/cdm_db_fixture.h"
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/support/test_env.h"
@@ -229,6 +230,101 @@ TEST_P(CdmRunTest, AnExtractionThatFailsLeavesTheOldFile) {
     CopyStringN(run.modelType, "PDM", 3);
     EXPECT_EQ(ExtractCdmModelFile(nullptr, &run, 1), 0);
     EXPECT_EQ(ReadFile(path), "old content");
+}
+
+// A comparison of a file changed in every class names each change and writes nothing.
+TEST_P(CdmRunTest, AComparisonReportsAChangeInEveryClass) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 4));
+    ASSERT_EQ(ConsolidateNew(source), 1);
+    const std::string changed = Path("changed.cdm");
+    ASSERT_EQ(Extract(changed), 1);
+    const std::vector<CellEdit> edits = {
+        {"QELMODL", "VERS", "9.9"},   {"QELDOMN", "DTTP", "VA99"},    {"QELINFO", "LABL", "Relabelled"},
+        {"QELENTT", "NBRC", "4242"},  {"QELASSC", "NAME", "Renamed"}, {"QELLINK", "CMAX", "1"},
+        {"QELRLSH", "NAME1", "owns"}, {"QELPENT", "DISP", "1"},       {"QELPASS", "MAND", "1"},
+        {"QELINHR", "SATN", "Sort"},  {"QELRULE", "CEXP", "x < 0"},
+    };
+    ASSERT_TRUE(EditModelFile(changed, edits));
+    const long objects = Objects();
+    const long stamp = QueryNumber("SELECT MAX(MDAT) FROM OBJT");
+    RunContext run = Run(changed, kRunModeCompare);
+    run.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+    const std::string report = Messages();
+    for (const char* change : {"Version", "Datatype", "Label", "Number", "Name", "Max card.", "Label 1",
+                               "Displayed", "Mandatory", "Specifying name", "Client"}) {
+        EXPECT_NE(report.find(change), std::string::npos) << change << "\n" << report;
+    }
+    for (const char* value : {"9.9", "VA99", "Relabelled", "4242", "Renamed", "owns", "Sort", "x < 0"}) {
+        EXPECT_NE(report.find(value), std::string::npos) << value << "\n" << report;
+    }
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(QueryNumber("SELECT MAX(MDAT) FROM OBJT"), stamp);
+}
+
+// New objects of the classes found through their parents meet their dictionary
+// counterpart: the question names it, and the dictionary follows the answer.
+TEST_P(CdmRunTest, ObjectsFoundThroughTheirParentsFollowTheAnswers) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 4));
+    ASSERT_EQ(ConsolidateNew(source), 1);
+    const std::string path = Path("new.cdm");
+    ASSERT_EQ(Extract(path), 1);
+    ASSERT_TRUE(EditModelFile(path, {{"QELLINK", "@", "1"},
+                                     {"QELLINK", "OID", "900001"},
+                                     {"QELLINK", "LINK", "900001"},
+                                     {"QELLINK", "CMAX", "1"},
+                                     {"QELPENT", "@", "1"},
+                                     {"QELPENT", "OID", "900002"},
+                                     {"QELPENT", "PENT", "900002"},
+                                     {"QELPENT", "DISP", "1"},
+                                     {"QELPASS", "@", "1"},
+                                     {"QELPASS", "OID", "900003"},
+                                     {"QELPASS", "PASS", "900003"},
+                                     {"QELPASS", "MAND", "1"},
+                                     {"QELLINH", "@", "1"},
+                                     {"QELLINH", "OID", "900004"},
+                                     {"QELLINH", "LINH", "900004"}}));
+    std::vector<std::string> asked;
+    auto answer = [&](int button) {
+        automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [&asked, button](HWND dialog) {
+            char text[512] = "";
+            GetWindowText(GetDlgItem(dialog, IDC_CONFIRM_TEXT), text, sizeof text);
+            asked.push_back(text);
+            automation::PressButton(dialog, button);
+        });
+    };
+    answer(IDC_CONFIRM_YES);      // the link is updated
+    answer(IDC_CONFIRM_NO);       // the entity property is kept
+    answer(IDC_CONFIRM_YES_ALL);  // the association property, then the inheritance link unasked
+    const long links = Count("MCDLINK", "1=1"), properties = Count("MCDPENT", "1=1");
+    RunContext run = Run(path, kRunModeConsolidate);
+    run.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"Do you want to update the link between Entity 0 and Association 0?",
+                                        "Do you want to update the Attribute Item 0 of the Entity Entity 0?",
+                                        "Do you want to update the Attribute Item 0 of Association 0?"}));
+    EXPECT_EQ(Count("MCDLINK", "1=1"), links);
+    EXPECT_EQ(Count("MCDPENT", "1=1"), properties);
+    EXPECT_EQ(Count("MCDLINK", "\"CMAX\"='1'"), 1);
+    EXPECT_EQ(Count("MCDPENT", "DISP=1"), 4);  // the kept one stays 0
+    EXPECT_EQ(Count("MCDPASS", "MAND=1"), 1);
+    EXPECT_EQ(Count("MCDLINH", "1=1"), 2);
+
+    // An inheritance new in the file is the parent's inheritance of that name; No keeps it.
+    const std::string again = Path("again.cdm");
+    ASSERT_EQ(Extract(again), 1);
+    ASSERT_TRUE(EditModelFile(again, {{"QELINHR", "@", "1"}, {"QELINHR", "SATN", "Sort"}}));
+    answer(IDC_CONFIRM_NO);
+    RunContext second = Run(again, kRunModeConsolidate);
+    second.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &second), 1) << Messages();
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[3], "Do you want to add the Inheritance Kinds 0 on the Entity Entity 0?");
+    EXPECT_EQ(Count("MCDINHR", "1=1"), 1);
+    EXPECT_EQ(Count("MCDINHR", "SATN='Sort'"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CdmRunTest, TQ_DB_BACKENDS);
