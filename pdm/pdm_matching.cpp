@@ -49,10 +49,14 @@ Lookup FindRow(HWND window, UINT sql, std::initializer_list<Param> params, const
     char texts[3][31] = {};
     int number = 0;
     for (const Param& p : params) {
-        const bool bound = p.text != nullptr
-                               ? (CopyStringN(texts[number], p.text, 30),
-                                  BindParamString(s.get(), number + 1, texts[number], 30))
-                               : (ids[number] = p.id, BindParamLong(s.get(), number + 1, &ids[number]));
+        bool bound;
+        if (p.text != nullptr) {
+            CopyStringN(texts[number], p.text, 30);
+            bound = BindParamString(s.get(), number + 1, texts[number], 30);
+        } else {
+            ids[number] = p.id;
+            bound = BindParamLong(s.get(), number + 1, &ids[number]);
+        }
         if (!bound) {
             return Lookup::Failed;
         }
@@ -64,9 +68,12 @@ Lookup FindRow(HWND window, UINT sql, std::initializer_list<Param> params, const
     std::int32_t* longs[] = {&row->id, &row->other};
     int nextLong = 0;
     for (int column = 1; shape[column - 1] != '\0'; ++column) {
-        const bool bound = shape[column - 1] == 'S'
-                               ? BindColumnString(s.get(), column, row->text, sizeof row->text)
-                               : nextLong < 2 && BindColumnLong(s.get(), column, longs[nextLong++]);
+        bool bound;
+        if (shape[column - 1] == 'S') {
+            bound = BindColumnString(s.get(), column, row->text, sizeof row->text);
+        } else {
+            bound = nextLong < 2 && BindColumnLong(s.get(), column, longs[nextLong++]);
+        }
         if (!bound) {
             return Lookup::Failed;
         }
