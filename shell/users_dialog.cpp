@@ -48,27 +48,6 @@ RecordTable* Table(HWND dialog) {
     return tq::GetListControlTable(dialog, kGrid);
 }
 
-RecordTable* CreateUsersTable() {
-    const struct {
-        const char* name;
-        int type;
-        int width;
-        int field;
-        int listWidth;
-    } columns[] = {
-        {"N", CELL_ROWNUMBER, 0, 0, 0},       {"User name", CELL_TEXT, 30, 0, 75},
-        {"Full name", CELL_TEXT, 80, 0, 120}, {"Comment", CELL_TEXT, 80, IDC_USERS_COMMENT, 0},
-        {"Profile", CELL_TEXT, 4, 0, 29},     {"L", CELL_BOOL, 0, IDC_USERS_LOCKED, 8},
-    };
-    ColumnDef defs[std::size(columns)];
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
-        InitColumnDefEntry(defs, i, columns[i].name, columns[i].type, columns[i].width);
-        defs[i].controlId = columns[i].field;
-        defs[i].listWidth = columns[i].listWidth;
-    }
-    return CreateRecordTable(defs, static_cast<int>(std::size(defs)));
-}
-
 std::string CellText(const TableRecord* record, int column) {
     char text[128] = {};
     FormatRecordCell(record, column, text, sizeof text - 1);
@@ -107,32 +86,9 @@ void FillUserRow(TableRecord* row, const UserRecord& user) {
     SetRecordCellBool(row, kLockedColumn, user.LCKD != 0);
 }
 
-void FillUsersTable(HWND dialog, RecordTable* table) {
-    const tq::WaitCursor wait;
-    SetStatusBarTextById(GetStatusBarWindow(), IDS_ENUMERATING_USERS, FALSE);
-    if (DbCursor cursor = OpenUsersCursor(dialog)) {
-        UserRecord user{};
-        SHORT number = 1;
-        while (FetchUserRow(dialog, cursor, &user)) {
-            TableRecord* row = NewTableRecord(table);
-            if (row == nullptr) {
-                CloseUsersCursor(dialog, cursor);
-                break;
-            }
-            FillUserRow(row, user);
-            SetRecordCellShort(row, kNumberColumn, number++);
-            row->object = new UserRecord(user);
-            AppendTableRow(table, row);
-        }
-    }
-    // What was read is all the dialog works on: no lock is kept while it is open.
-    RollbackTransaction(dialog);
-    SetStatusBarText(GetStatusBarWindow(), "", FALSE);
-}
-
 bool OpenUsersDialog(HWND dialog) {
     SendDlgItemMessage(dialog, IDC_USERS_COMMENT, EM_LIMITTEXT, 80, 0);
-    RecordTable* table = CreateUsersTable();
+    RecordTable* table = tq::CreateUsersRecordTable(false);
     if (table == nullptr) {
         return false;
     }
@@ -329,6 +285,30 @@ INT_PTR OnGridMessage(HWND dialog, UINT msg, LPARAM lParam) {
 
 namespace tq {
 
+RecordTable* CreateUsersRecordTable(bool nameFields) {
+    const struct {
+        const char* name;
+        int type;
+        int width;
+        int field;
+        int listWidth;
+    } columns[] = {
+        {"N", CELL_ROWNUMBER, 0, 0, 0},
+        {"User name", CELL_TEXT, 30, nameFields ? IDC_USERS_NAME_FIELD : 0, 75},
+        {"Full name", CELL_TEXT, 80, nameFields ? IDC_USERS_FULL_NAME_FIELD : 0, 120},
+        {"Comment", CELL_TEXT, 80, IDC_USERS_COMMENT, 0},
+        {"Profile", CELL_TEXT, 4, 0, 29},
+        {"L", CELL_BOOL, 0, IDC_USERS_LOCKED, 8},
+    };
+    ColumnDef defs[std::size(columns)];
+    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
+        InitColumnDefEntry(defs, i, columns[i].name, columns[i].type, columns[i].width);
+        defs[i].controlId = columns[i].field;
+        defs[i].listWidth = columns[i].listWidth;
+    }
+    return CreateRecordTable(defs, static_cast<int>(std::size(defs)));
+}
+
 void NormalizeUserName(char* name) {
     NormalizeBlanks(name);
     UpperCaseFolded(name);
@@ -420,6 +400,29 @@ int ValidateUserRow(HWND dialog, int gridId, int row) {
         ShowUserRowDetails(dialog, gridId, row);
     }
     return GRID_ROW_VALID;
+}
+
+void FillUsersTable(HWND dialog, RecordTable* table) {
+    const tq::WaitCursor wait;
+    SetStatusBarTextById(GetStatusBarWindow(), IDS_ENUMERATING_USERS, FALSE);
+    if (DbCursor cursor = OpenUsersCursor(dialog)) {
+        UserRecord user{};
+        SHORT number = 1;
+        while (FetchUserRow(dialog, cursor, &user)) {
+            TableRecord* row = NewTableRecord(table);
+            if (row == nullptr) {
+                CloseUsersCursor(dialog, cursor);
+                break;
+            }
+            FillUserRow(row, user);
+            SetRecordCellShort(row, kNumberColumn, number++);
+            row->object = new UserRecord(user);
+            AppendTableRow(table, row);
+        }
+    }
+    // What was read is all the dialog works on: no lock is kept while it is open.
+    RollbackTransaction(dialog);
+    SetStatusBarText(GetStatusBarWindow(), "", FALSE);
 }
 
 void ReadUserFields(HWND dialog, UserRecord* user) {
@@ -579,3 +582,63 @@ const bool kJoined = [] {
 }();
 
 }  // namespace
+
+int AddUserFromFields(HWND dialog, int listId) {
+    if (!CheckUserFields(dialog, listId, true)) {
+        return 0;
+    }
+    UserRecord user{};
+    ReadUserFields(dialog, &user);
+    SetDlgItemText(dialog, IDC_USERS_NAME_FIELD, user.NAME);
+    RecordTable* table = tq::GetListControlTable(dialog, listId);
+    if (table == nullptr || !AddListRowFromFields(dialog, listId)) {
+        return 0;
+    }
+    TableRecord* record = GetTableRow(table, GetCurrentTableRow(table));
+    if (record == nullptr) {
+        return 0;
+    }
+    char code[5];
+    LoadLevelCode(user.LEVL, code);
+    SetRecordCellFromText(record, kProfileColumn, code);
+    record->object = new UserRecord(user);
+    ShowCurrentUserDetails(dialog, listId);
+    return 1;
+}
+
+int UpdateUserFromFields(HWND dialog, int listId) {
+    if (!CheckUserFields(dialog, listId, false)) {
+        return 0;
+    }
+    UpdateCurrentListRow(dialog, listId);
+    TableRecord* record = GetCurrentListRecord(dialog, listId);
+    UserRecord* user = UserOf(record);
+    if (user == nullptr) {
+        return 0;
+    }
+    UserRecord typed{};
+    ReadUserFields(dialog, &typed);
+    CopyStringN(user->NAME, typed.NAME, 30);
+    CopyStringN(user->LNAM, typed.LNAM, 80);
+    CopyStringN(user->LABL, typed.LABL, 80);
+    user->LEVL = typed.LEVL;
+    user->LCKD = typed.LCKD;
+    user->MDAT = typed.MDAT;
+    char code[5];
+    LoadLevelCode(user->LEVL, code);
+    SetRecordCellFromText(record, kProfileColumn, code);
+    record->flags |= RECORD_CHANGED;
+    ShowCurrentUserDetails(dialog, listId);
+    return 1;
+}
+
+void ShowCurrentUserDetails(HWND dialog, int listId) {
+    if (const RecordTable* table = tq::GetListControlTable(dialog, listId)) {
+        const TableRecord* record = GetCurrentListRecord(dialog, listId);
+        for (int i = 0; record != nullptr && i < CountTableRows(table); ++i) {
+            if (GetTableRow(table, i) == record) {
+                ShowUserRowDetails(dialog, listId, i);
+            }
+        }
+    }
+}

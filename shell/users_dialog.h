@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dictionary_db/users_login.h"
+#include "foundation/record_table.h"
 #include "platform/win_types.h"
 
 // Connects when needed; 7284 and 0 for anyone but an administrator, else the dialog's
@@ -25,12 +26,25 @@ int SaveUsers(HWND dialog, int gridId);
 void CancelUsers(HWND dialog, int gridId);
 void FreeUserRowObjects(HWND dialog, int gridId);
 
-// The field-bound variant (name in control 100, full name in 101): a user record from the
-// fields, and the checks of the grid's validation on them.
+// Every user of the dictionary as a row of the table, each row's object a copy of its
+// user record (freed by FreeUserRowObjects).
+void FillUsersTable(HWND dialog, RecordTable* table);
+
+// The field-bound variant, for a list whose detail fields hold the name (control 100) and the
+// full name (101) beside the grid dialog's comment, radios and box: a user record from the
+// fields, the grid's checks on them, and rows added or updated from them.
 void ReadUserFields(HWND dialog, UserRecord* user);
 bool CheckUserFields(HWND dialog, int listId, bool isNew);
+int AddUserFromFields(HWND dialog, int listId);
+int UpdateUserFromFields(HWND dialog, int listId);
+void ShowCurrentUserDetails(HWND dialog, int listId);
 
 namespace tq {
+
+// The users table of the dialog: row number, name, full name, comment (bound to 103),
+// profile code and locked flag (bound to 108); with nameFields the name and full name are
+// bound to controls 100 and 101 as well.
+RecordTable* CreateUsersRecordTable(bool nameFields);
 
 // The form in which user names are stored and looked up: upper case, accents folded,
 // blanks normalised, at most 30 characters.

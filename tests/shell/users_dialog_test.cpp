@@ -13,11 +13,15 @@
 #include "dictionary_db/password_encoding.h"
 #include "foundation/bitmap_button.h"
 #include "foundation/dialog_controls.h"
+#include "foundation/list_controls.h"
+#include "foundation/name_code_fields.h"
+#include "foundation/record_lists.h"
 #include "listview/datatbl.h"
 #include "resources/shell_ids.h"
 #include "resources/users_dialog_ids.h"
 #include "shell/dictionary_users.h"
 #include "tests/shell/run_dialog_fixture.h"
+#include "tests/support/dialog_template.h"
 
 namespace tq::test {
 namespace {
@@ -287,6 +291,81 @@ TEST_P(UsersDialogTest, OnlyAnAdministratorOpensTheDialog) {
     automation::AnswerMessageBox("You are not allowed to do this operation.", IDOK);
     EXPECT_EQ(ShowUsersDialog(nullptr), 0);  // no dialog opens: none is answered
     EXPECT_EQ(Boxes("not allowed"), 1);
+}
+
+INT_PTR CALLBACK FieldBoundProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (HandleListBoxOwnerDraw(dialog, msg, wParam, lParam)) {
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG;
+}
+
+// A list whose detail fields hold the name and full name: rows are added and updated from
+// the fields with the grid's checks, and written by the same save.
+TEST_P(UsersDialogTest, TheFieldBoundListAddsAndUpdatesUsersFromItsFields) {
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    static const res::DialogControl controls[] = {
+        {"LISTBOX", "", false, kGrid, kChild | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, 0, 0, 4, 4,
+         230, 80},
+        {"EDIT", "", false, IDC_USERS_NAME_FIELD, kChild, 0, 0, 4, 90, 100, 12},
+        {"EDIT", "", false, IDC_USERS_FULL_NAME_FIELD, kChild, 0, 0, 110, 90, 120, 12},
+        {"EDIT", "", false, IDC_USERS_COMMENT, kChild, 0, 0, 4, 106, 226, 12},
+        {"BUTTON", "Admin", false, IDC_USERS_ADMIN, kChild | BS_RADIOBUTTON, 0, 0, 4, 122, 60, 10},
+        {"BUTTON", "Update", false, IDC_USERS_UPDATE, kChild | BS_RADIOBUTTON, 0, 0, 70, 122, 60, 10},
+        {"BUTTON", "Read", false, IDC_USERS_READ_ONLY, kChild | BS_RADIOBUTTON, 0, 0, 136, 122, 60, 10},
+        {"BUTTON", "Locked", false, IDC_USERS_LOCKED, kChild | BS_AUTOCHECKBOX, 0, 0, 4, 136, 60, 10},
+        {"STATIC", "", false, IDC_USERS_CREATED, WS_CHILD | WS_VISIBLE, 0, 0, 70, 136, 80, 8},
+        {"STATIC", "", false, IDC_USERS_MODIFIED, WS_CHILD | WS_VISIBLE, 0, 0, 150, 136, 80, 8},
+    };
+    const res::DialogTemplate t = MakeDialogTemplate("Users", 240, 150, controls, WS_VISIBLE);
+    HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, FieldBoundProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    RecordTable* table = CreateUsersRecordTable(true);
+    FillUsersTable(dialog, table);
+    table->sortColumn = 1;
+    SortTableRows(table);
+    ASSERT_TRUE(AttachTableToListControl(dialog, kGrid, table));
+    const auto name = [&](const TableRecord* r) {
+        char text[32] = "";
+        FormatRecordCell(r, 1, text, 30);
+        return std::string(text);
+    };
+
+    SetDlgItemText(dialog, IDC_USERS_NAME_FIELD, "Writer");
+    automation::AnswerMessageBox("A user with the same name (WRITER) already exists.", IDOK);
+    EXPECT_EQ(AddUserFromFields(dialog, kGrid), 0);
+    EXPECT_EQ(CountTableRows(table), 4);
+
+    SetDlgItemText(dialog, IDC_USERS_NAME_FIELD, "  new   one ");
+    SetDlgItemText(dialog, IDC_USERS_FULL_NAME_FIELD, "New One");
+    CheckRadioButton(dialog, IDC_USERS_ADMIN, IDC_USERS_READ_ONLY, IDC_USERS_UPDATE);
+    EXPECT_EQ(AddUserFromFields(dialog, kGrid), 1);
+    ASSERT_EQ(CountTableRows(table), 5);
+    const TableRecord* added = GetCurrentListRecord(dialog, kGrid);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(name(added), "NEW ONE");
+    EXPECT_EQ(Text(dialog, IDC_USERS_NAME_FIELD), "NEW ONE");
+    EXPECT_NE(Text(dialog, IDC_USERS_CREATED), "");
+
+    for (int i = 0; i < CountTableRows(table); ++i) {
+        if (Upper(name(GetTableRow(table, i))) == "READER") {
+            ListBoxSetCurSel(dialog, kGrid, i);
+            LoadDetailFieldsFromCurrentRow(dialog, kGrid);
+        }
+    }
+    SetDlgItemText(dialog, IDC_USERS_FULL_NAME_FIELD, "Rita Reader");
+    CheckRadioButton(dialog, IDC_USERS_ADMIN, IDC_USERS_READ_ONLY, IDC_USERS_READ_ONLY);
+    EXPECT_EQ(UpdateUserFromFields(dialog, kGrid), 1);
+    EXPECT_NE(Text(dialog, IDC_USERS_MODIFIED), "");
+
+    EXPECT_EQ(SaveUsers(dialog, kGrid), 1);
+    FreeUserRowObjects(dialog, kGrid);
+    DestroyControlRecordTable(dialog, kGrid);
+    DestroyWindow(dialog);
+    EXPECT_EQ(Stored("new one").LEVL, 1);
+    EXPECT_STREQ(Stored("new one").LNAM, "New One");
+    EXPECT_STREQ(Stored("reader").LNAM, "Rita Reader");
+    EXPECT_EQ(Stored("reader").LEVL, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UsersDialogTest, TQ_DB_BACKENDS);
