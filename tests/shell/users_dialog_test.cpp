@@ -210,9 +210,11 @@ TEST_P(UsersDialogTest, OkWritesNewUsersPasswordsLevelsAndLocksTogether) {
 TEST_P(UsersDialogTest, ANewUserWithoutAPasswordIsStoredWithAnEmptyOne) {
     EXPECT_EQ(Run([](HWND dialog) {
                   NewUser(dialog, "\xc9mile", "\xc9mile Zola");  // Windows-1252, as typed
+                  Press(dialog, IDC_USERS_NEW);                  // appended and never typed in: no user
                   Press(dialog, IDOK);
               }),
               1);
+    EXPECT_EQ(StoredUsers().size(), 5u);
     const UserRecord emile = Stored("EMILE");
     EXPECT_STREQ(emile.NAME, "EMILE");
     EXPECT_STREQ(emile.PSWD, "");
@@ -236,6 +238,21 @@ TEST_P(UsersDialogTest, ANameTakenInAnotherCaseIsRefusedAndCancelWritesNothing) 
               0);
     EXPECT_EQ(Boxes("already exists"), 2);
     EXPECT_EQ(StoredUsers(), before);
+}
+
+TEST_P(UsersDialogTest, TwoNewRowsWithOneNameAreRefused) {
+    automation::AnswerMessageBox("A user with the same name (DUP) already exists.", IDOK);
+    EXPECT_EQ(Run([](HWND dialog) {
+                  NewUser(dialog, "dup", "First");
+                  NewUser(dialog, "Dup", "Second");
+                  Press(dialog, IDOK);
+                  EXPECT_TRUE(IsWindow(dialog));
+                  TypeIntoCell(dialog, kName, static_cast<LONG>(Send(dialog, DTM_GETCURROW)), "dup two");
+                  Press(dialog, IDOK);
+              }),
+              1);
+    EXPECT_STREQ(Stored("dup").LNAM, "First");
+    EXPECT_STREQ(Stored("dup two").LNAM, "Second");
 }
 
 TEST_P(UsersDialogTest, DroppingOnesOwnAdministrationIsAskedFirst) {
