@@ -1,6 +1,7 @@
 #include "shell/app_startup.h"
 #include "cdm/cdm_classes.h"
 #include "cdm/cdm_run_engines.h"
+#include "pdm/pdm_classes.h"
 
 #include <cstdio>
 
@@ -21,13 +22,13 @@
 #include "platform/user/one_instance.h"
 #include "platform/windows.h"
 #include "repository/class_registry.h"
-#include "repository/run_drivers.h"
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
 #include "shell/connection_settings.h"
 #include "shell/dictionary_connection.h"
 #include "shell/embedded_dictionary.h"
 #include "shell/main_window.h"
+#include "shell/run_commands.h"
 
 namespace {
 
@@ -74,10 +75,6 @@ void ConnectAtStartup(HWND window) {
 
 }  // namespace
 
-int RegisterPdmClasses(HWND) {
-    return 1;
-}
-
 namespace tq {
 
 void RegisterModelClasses(HWND window) {
@@ -85,7 +82,6 @@ void RegisterModelClasses(HWND window) {
     RegisterCdmClasses(window);
     RegisterPdmClasses(window);
     RegisterCdmRunEngines();
-    RunDriverStepsOf().ensureConnected = EnsureConnected;
 }
 
 void ResetAppStartupState() {
@@ -130,6 +126,7 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
         tq::CommandTargets().startDdeServer(window);
     }
     tq::RegisterModelClasses(window);
+    tq::JoinRunDrivers();
     ConnectDatabaseServices();
     InitDatabaseDrivers(window);
     ConnectAtStartup(window);
