@@ -6,11 +6,19 @@
 
 namespace tq {
 
+// An entry already set (a scripted stand-in) is kept.
+template <typename Fn>
+void Join(Fn& entry, Fn driver) {
+    if (entry == nullptr) {
+        entry = driver;
+    }
+}
+
 void JoinRunDrivers() {
-    RunDriverStepsOf().ensureConnected = EnsureConnected;
+    Join(RunDriverStepsOf().ensureConnected, EnsureConnectedFn{EnsureConnected});
     DdeRunDrivers& dde = DdeCommandTargets();
-    dde.consolidateModelFile = ConsolidateModelFile;
-    dde.extractModel = ExtractModel;
+    Join(dde.consolidateModelFile, &ConsolidateModelFile);
+    Join(dde.extractModel, &ExtractModel);
 }
 
 }  // namespace tq

@@ -5,6 +5,7 @@
 
 namespace tq {
 
+// Entries already set are kept.
 void JoinRunDrivers();
 
 }  // namespace tq
