@@ -169,14 +169,21 @@ TEST_P(ExtractionDialogTest, TheRunsModelFileGivesItsTypeAndAMissingOneIsIgnored
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(samples::WriteModelFile(stream, true, 2), 1);
     CloseFileStream(stream);
+    WriteFile(folder + "/notes.pdm", "Shopping list\r\n");
     struct Case {
         std::string file;
         const char* type;
         const char* name;
+        bool told;  // the header reader says the file is no model file
     };
-    const Case cases[] = {{pdm, "PDM", "stock.pdm"}, {folder + "/gone.pdm", "CDM", "gone.pdm"}};
+    const Case cases[] = {{pdm, "PDM", "stock.pdm", false},
+                          {folder + "/gone.pdm", "CDM", "gone.pdm", false},
+                          {folder + "/notes.pdm", "CDM", "notes.pdm", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        if (c.told) {
+            automation::AnswerMessageBox("Unknown file format", IDOK);
+        }
         InitRunContext(&run);
         CopyStringN(run.filePath, c.file.c_str(), kPathChars - 1);
         automation::OnDialogOpen(IDD_EXTRACTION, [&](HWND dialog) {
@@ -186,7 +193,25 @@ TEST_P(ExtractionDialogTest, TheRunsModelFileGivesItsTypeAndAMissingOneIsIgnored
             automation::PressButton(dialog, IDCANCEL);
         });
         EXPECT_EQ(Run(), 0);
+        EXPECT_TRUE(automation::PendingAnswers().empty());
     }
+}
+
+TEST_P(ExtractionDialogTest, AModelGoneSinceTheListWasFilledKeepsTheDialogOpen) {
+    automation::AnswerMessageBox("The model 'Stock' does not exist in the project 'Sales'.", IDOK);
+    automation::OnDialogOpen(IDD_EXTRACTION, [&](HWND dialog) {
+        Choose(dialog, IDC_EXTR_PROJECT, "Sales");
+        Choose(dialog, IDC_EXTR_TYPE, "PDM");
+        SetDlgItemText(dialog, IDC_EXTR_FILE_NAME, "stock");
+        ASSERT_TRUE(RunAndCommit("DELETE FROM MODL WHERE MODL=" + std::to_string(stockId)));
+        automation::PressButton(dialog, IDOK);
+        EXPECT_EQ(Selected(dialog, IDC_EXTR_MODEL), "Stock");
+        EXPECT_EQ(Text(dialog, IDC_EXTR_FILE_NAME), "stock");
+        automation::PressButton(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+    EXPECT_EQ(Ini("ExtrDefModl"), "");
 }
 
 TEST_P(ExtractionDialogTest, TheChoosersFillTheFileAndFolder) {
