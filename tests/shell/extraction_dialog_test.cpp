@@ -214,6 +214,22 @@ TEST_P(ExtractionDialogTest, AModelGoneSinceTheListWasFilledKeepsTheDialogOpen) 
     EXPECT_EQ(Ini("ExtrDefModl"), "");
 }
 
+TEST_P(ExtractionDialogTest, APathLongerThanFilesTakeIsRefusedNotCut) {
+    const std::string deep = "/" + std::string(1000, 'd');
+    automation::AnswerMessageBox("Invalid file name", IDOK);
+    automation::OnDialogOpen(IDD_EXTRACTION, [&](HWND dialog) {
+        Choose(dialog, IDC_EXTR_PROJECT, "Sales");
+        SetDlgItemText(dialog, IDC_EXTR_FOLDER, deep.c_str());
+        SetDlgItemText(dialog, IDC_EXTR_FILE_NAME, std::string(40, 'n').c_str());
+        automation::PressButton(dialog, IDOK);
+        EXPECT_EQ(Text(dialog, IDC_EXTR_FILE_NAME), std::string(40, 'n'));
+        automation::PressButton(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+    EXPECT_STREQ(run.filePath, "");
+}
+
 TEST_P(ExtractionDialogTest, TheChoosersFillTheFileAndFolder) {
     const std::string other = MakeScratchDir();
     automation::OnDialogOpen(IDD_EXTRACTION, [&](HWND dialog) {

@@ -76,6 +76,7 @@ protected:
     }
     // Saves what the dialog shows under the test's picture folder.
     static void SavePicture(HWND dialog, const std::string& name) {
+        automation::PumpMessages();  // what was just set is painted first
         EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath(name + "_" + Backend() + ".png")));
     }
     static std::string Backend() { return GetParam() == DbBackend::SQLite ? "sqlite" : "postgresql"; }
