@@ -233,9 +233,7 @@ namespace {
 
 TEST_F(MainCommandsTest, TheProgramEditsTheConsolidationOptionsAndShowsObjectDifferences) {
     // The update question's Display shows the object's differences.
-    const UpdateDisplayProc installed = SetObjectDisplayHandler(nullptr);
-    EXPECT_EQ(installed, DisplayObjectDifferences);
-    SetObjectDisplayHandler(installed);
+    EXPECT_EQ(GetObjectDisplayHandler(), DisplayObjectDifferences);
 
     bool opened = false;
     automation::OnDialogOpen(IDD_CONSOLIDATION_OPTIONS, [&](HWND dialog) {
