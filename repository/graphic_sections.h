@@ -16,6 +16,13 @@
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 
+// Column indexes of the resource sections and of QELSUBG.
+enum FontSectionColumn { kFontId, kFontFace, kFontSize, kFontStyle };
+enum PenSectionColumn { kPenId, kPenStyle, kPenColor, kPenWidth };
+enum BrushSectionColumn { kBrushId, kBrushStyle, kBrushColor, kBrushHatch };
+enum PropertySectionColumn { kPropNumber, kPropName, kPropValue };
+enum SubGraphSectionColumn { kSubgStatus, kSubgSubg, kSubgSubm, kSubgSgid };
+
 // Column indexes of QELSYMB and QELSUBS, in file order.
 enum SymbolSectionColumn {
     kSymbStatus,
@@ -109,9 +116,11 @@ int WriteSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFile
 int WriteSubGraphSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model);
 int WriteSubSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model);
 
-// A row read into a symbol record. With translate (consolidation) objects and resources
-// become dictionary ids and a symbol to leave out gets status kSymbolSkipped; without it
-// the record is only filled.
+// Fills the record from a symbol row just read from the stream (WOVL and HOVL stay 0); the
+// record's handles are the row's. With translate (consolidation) its object and resources
+// become dictionary ids (none for a number the file did not define) and a symbol to leave
+// out, a deleted row or one whose object was skipped, gets status kSymbolSkipped, any other
+// status 0. Without translate the record is only filled.
 int ReadSymbolRow(HWND hwnd, FileStream* stream, TableRecord* row, SymbolRowRecord* symbol, int translate);
 // Writes the record as a row. With renumber the symbol takes the next number of the file
 // and its references their new numbers; a symbol that refers to one not written before it
@@ -130,6 +139,20 @@ RecordTable* BuildSubGraphRecordLayout();
 
 namespace tq {
 
+// The numbering of one extraction: the counter starts at 0, grows to the largest number
+// of the model's diagram, and goes on through the sub-model diagrams, each written inside
+// a renumbering of its own.
+void StartSymbolNumbering();
+void NoteSymbolNumber(LONG number);
+bool BeginSymbolRenumbering();
+void EndSymbolRenumbering();
+
+// The sub-model diagrams that QELSUBG declared, emptied for each consolidation.
+void ClearSubDiagrams();
+
+void ResetSymbolNumberingState();
+void ResetSymbolSectionState();
+// All of the above, and the resource map.
 void ResetGraphicSectionState();
 
 }  // namespace tq
