@@ -432,6 +432,7 @@ TEST_P(GraphicSectionsTest, ADamagedStoredDiagramFailsTheExtraction) {
         std::string value;
         std::int16_t type;
         bool ofSubmodel;
+        std::string damage = {};  // run on the stored value, whose id ends it
     };
     const Case cases[] = {
         {"cut before its end", good.substr(0, good.find("/END_TABLE")), 2, false},
@@ -441,6 +442,10 @@ TEST_P(GraphicSectionsTest, ADamagedStoredDiagramFailsTheExtraction) {
         {"a text value", good, 1, false},
         {"a sub-model's cut", goodSub.substr(0, goodSub.find("/END_TABLE")), 2, true},
         {"a sub-model's other table", good, 2, true},
+        {"segments wider than their column", good, 2, false,
+         "UPDATE BLBJ SET SLEN=2000000000,TLEN=2000000000 WHERE BLBJ="},
+        {"longer than its segments", good, 2, false, "UPDATE BLBJ SET TLEN=TLEN+1000 WHERE BLBJ="},
+        {"a segment missing", good, 2, false, "DELETE FROM TXTS WHERE TXNO=1 AND BLBJ="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -453,6 +458,7 @@ TEST_P(GraphicSectionsTest, ADamagedStoredDiagramFailsTheExtraction) {
             WriteBlob(nullptr, model.id, c.type, h, static_cast<std::int32_t>(c.value.size()));
         GlobalFree(h);
         ASSERT_NE(id, 0);
+        ASSERT_TRUE(c.damage.empty() || RunAndCommit(c.damage + Id(id)));
         ASSERT_TRUE(RunAndCommit(c.ofSubmodel
                                      ? "UPDATE SUBM SET GRPH=" + Id(id) + " WHERE SUBM=" + Id(submodel)
                                      : "UPDATE MODL SET GRPH=" + Id(id) + " WHERE MODL=" + Id(model.id)));
