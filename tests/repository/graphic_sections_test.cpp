@@ -348,6 +348,31 @@ TEST_P(GraphicSectionsTest, WhatTheRunDoesNotAskForStoresNothing) {
     EXPECT_EQ(MessagesText(), "");
 }
 
+TEST_P(GraphicSectionsTest, AModelLeftOutOfTheRunKeepsItsDiagramWhileItsSubmodelsGetTheirs) {
+    const LONG orders = AddSubmodel("Orders", "ORD", 1);
+    ModelFileHeader header{};
+    header.submodels = CreatePointerList(4, 4);
+    for (LONG number : {kMainModelNumber, LONG{1}}) {
+        SubmodelRecord* entry = NewSubmodelRecord();
+        entry->fileNumber = number;
+        SetSubmodelSelected(nullptr, entry, number == 1);
+        AppendPointer(header.submodels, entry);
+    }
+    run.submodels = header.submodels;
+    const std::string file =
+        SymbolTable("QELSYMB", {{.sid = 1}, {.sid = 2}}) +
+        Table("QELSUBG", {"@       N5", "SUBG    N8", "SUBM    N8", "SGID    N8"}, {"0", "71", "1", "9"}) +
+        SymbolTable("QELSUBS", {{.sid = 5, .grph = 71}});
+    EXPECT_EQ(Consolidate(file), 1);
+    run.submodels = nullptr;
+    FreeSubmodelList(&header);
+    EXPECT_EQ(next, "QELNEXT");
+    EXPECT_EQ(StoredDiagram(), "");
+    EXPECT_EQ(QueryNumber("SELECT SGID FROM SUBM WHERE SUBM=" + Id(orders)), 9);
+    EXPECT_EQ(Rows(Extract(nullptr), "QELSUBS"),
+              (std::vector<std::string>{"1 refs=0,0,0,0 0,0,0 " + Id(orders) + " 0 0,0"}));
+}
+
 TEST_P(GraphicSectionsTest, AModelWithoutDiagramsExtractsEmptySections) {
     ASSERT_EQ(InsertModelProperty(nullptr, &run, &model, "GRID", 1), 1);
     ASSERT_EQ(InsertModelProperty(nullptr, &run, &model, "ZOOM", -5), 1);
