@@ -22,12 +22,14 @@
 #include "platform/user/one_instance.h"
 #include "platform/windows.h"
 #include "repository/class_registry.h"
+#include "repository/consolidate_object.h"
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
 #include "shell/connection_settings.h"
 #include "shell/dictionary_connection.h"
 #include "shell/embedded_dictionary.h"
 #include "shell/main_window.h"
+#include "shell/object_differences.h"
 #include "shell/run_commands.h"
 
 namespace {
@@ -127,6 +129,7 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
     }
     tq::RegisterModelClasses(window);
     tq::JoinRunDrivers();
+    tq::SetObjectDisplayHandler(DisplayObjectDifferences);
     ConnectDatabaseServices();
     InitDatabaseDrivers(window);
     ConnectAtStartup(window);
