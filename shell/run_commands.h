@@ -1,6 +1,6 @@
-// The program's share of the run drivers: the dictionary connection they ensure and the
-// DDE items that reach them. The menu's Consolidation, Comparison and Extraction commands
-// join once the run dialogs are part of the program.
+// The program's share of the run drivers: the run dialogs and the dictionary connection
+// they use, and the menu commands (Consolidation, Comparison, Extraction) and DDE items
+// that reach them.
 #pragma once
 
 namespace tq {
