@@ -56,11 +56,30 @@ BOOL OnRulesInit(HWND dialog) {
     return TRUE;
 }
 
+// A refused list of the set not shown brings its set forward, so that its field can take
+// the focus.
+bool CheckCharLists(HWND dialog) {
+    for (int offset : {0, kCode}) {
+        for (int id : {IDC_NAME_ALLOWED_CHARS + offset, IDC_NAME_INVALID_CHARS + offset}) {
+            char list[kListChars + 1] = "";
+            GetDlgText(dialog, id, list, kListChars);
+            if (IsValidCharList(list))
+                continue;
+            if (offset != ShownOffset(dialog)) {
+                CheckRadioButton(dialog, IDC_RULES_FOR_NAME, IDC_RULES_FOR_CODE,
+                                 offset == 0 ? IDC_RULES_FOR_NAME : IDC_RULES_FOR_CODE);
+                ShowRuleControls(dialog, offset);
+            }
+            CheckCharListField(dialog, id);
+            return false;
+        }
+    }
+    return true;
+}
+
 BOOL OnRulesOk(HWND dialog) {
-    for (int offset : {0, kCode})
-        for (int id : {IDC_NAME_ALLOWED_CHARS, IDC_NAME_INVALID_CHARS})
-            if (!CheckCharListField(dialog, id + offset))
-                return TRUE;
+    if (!CheckCharLists(dialog))
+        return TRUE;
     ReadRulesFromDialog(dialog, GetNameRules(), 0);
     ReadRulesFromDialog(dialog, GetCodeRules(), kCode);
     SaveNameCodeRules();
