@@ -135,6 +135,9 @@ void ShowRuleControls(HWND dialog, int offset) {
     const int hidden = offset == 0 ? kCode : 0;
     ShowDlgItemRange(dialog, IDC_NAME_USE_DEFAULTS + hidden, IDC_NAME_NO_ACCENTS + hidden, 0, 1);
     ShowDlgItemRange(dialog, IDC_NAME_USE_DEFAULTS + offset, IDC_NAME_NO_ACCENTS + offset, 1, 1);
+    // Hiding a set clears its places on the dialog; the labels it shares with the other set
+    // are painted again with it.
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void LoadRulesIntoDialog(HWND dialog, const NameCodeRules* rules, int offset) {
