@@ -144,9 +144,8 @@ BOOL OnListInit(HWND dialog, DiagramModel* model, ListKind kind) {
         return TRUE;
     }
     LoadDetailFieldsFromRow(dialog, IDC_OBJECT_LIST, 0);
-    // A list of several choices has no single current item to select.
-    if (CountTableRows(table) > 0 &&
-        (GetWindowLong(GetDlgItem(dialog, IDC_OBJECT_LIST), GWL_STYLE) & LBS_EXTENDEDSEL))
+    // A list of several choices ignores the single selection: its first row is chosen apart.
+    if (S().multiple && CountTableRows(table) > 0)
         SendDlgItemMessage(dialog, IDC_OBJECT_LIST, LB_SETSEL, TRUE, 0);
     return TRUE;
 }
