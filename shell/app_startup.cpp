@@ -21,12 +21,14 @@
 #include "platform/user/one_instance.h"
 #include "platform/windows.h"
 #include "repository/class_registry.h"
+#include "repository/consolidate_object.h"
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
 #include "shell/connection_settings.h"
 #include "shell/dictionary_connection.h"
 #include "shell/embedded_dictionary.h"
 #include "shell/main_window.h"
+#include "shell/object_differences.h"
 
 namespace {
 
@@ -123,6 +125,7 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
         tq::CommandTargets().startDdeServer(window);
     }
     tq::RegisterModelClasses(window);
+    tq::SetObjectDisplayHandler(DisplayObjectDifferences);
     ConnectDatabaseServices();
     InitDatabaseDrivers(window);
     ConnectAtStartup(window);
