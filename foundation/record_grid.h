@@ -17,8 +17,6 @@
 #include "foundation/record_table.h"
 #include "platform/win_types.h"
 
-struct DiagramModel;  // of the diagram editor; only passed through here
-
 // Messages sent to the dialog, wParam the grid's control id.
 enum GridDialogMessages : UINT {
     GDM_VALIDATEROW = 0x0400 + 0x1234,  // lParam row; answer GRID_ROW_VALID, else a table
@@ -83,15 +81,17 @@ void DeriveNameOrCodeCell(HWND dialog, int controlId, int codeColumn, int nameCo
 // cleaned texts. GRID_ROW_VALID, or the column to correct after its message box.
 int CheckNameCodeCells(HWND dialog, int controlId, TableRecord* record, int codeColumn, int nameColumn,
                        LPSTR codeText, LPSTR nameText);
-// 1 when no other row of the grid holds the record's name (code) in that column.
-int CheckGridNameUnique(HWND dialog, int controlId, int column, int classId, const DiagramModel* model,
-                        TableRecord* record);
-int CheckGridCodeUnique(HWND dialog, int controlId, int column, int classId, const DiagramModel* model,
-                        TableRecord* record);
 
 int GetGridRowBufferSize(const RecordTable* table);
 
 namespace tq {
+
+// 1 when no other row of the grid holds the record's name (upper case, accents folded) or
+// code (as stored) in that column; else error 26504 / 26505 with %@OBJTNAME% / %@OBJTCODE%
+// set and 0. The class words of the message are the caller's to set: the checks against a
+// diagram model's objects build on these.
+int CheckGridRowNameUnique(HWND dialog, int controlId, int column, TableRecord* record);
+int CheckGridRowCodeUnique(HWND dialog, int controlId, int column, TableRecord* record);
 
 bool IsGridColumnShown(const ColumnDef& column);
 // Bytes of one cell in row-buffer form; 0 for types the grid does not carry.

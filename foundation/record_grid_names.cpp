@@ -70,8 +70,6 @@ int CheckUnique(HWND dialog, int id, int column, TableRecord* record, bool name)
         ShowErrorBox(dialog, name ? IDS_SAME_NAME_EXISTS : IDS_SAME_CODE_EXISTS);
         return 0;
     }
-    // Objects of a sub-model's root model outside the list are the diagram editor's to find;
-    // with no such lookup nothing more is refused.
     return 1;
 }
 
@@ -158,12 +156,10 @@ int CheckNameCodeCells(HWND dialog, int controlId, TableRecord* record, int code
     return GRID_ROW_VALID;
 }
 
-int CheckGridNameUnique(HWND dialog, int controlId, int column, int, const DiagramModel*,
-                        TableRecord* record) {
+int tq::CheckGridRowNameUnique(HWND dialog, int controlId, int column, TableRecord* record) {
     return CheckUnique(dialog, controlId, column, record, true);
 }
 
-int CheckGridCodeUnique(HWND dialog, int controlId, int column, int, const DiagramModel*,
-                        TableRecord* record) {
+int tq::CheckGridRowCodeUnique(HWND dialog, int controlId, int column, TableRecord* record) {
     return CheckUnique(dialog, controlId, column, record, false);
 }

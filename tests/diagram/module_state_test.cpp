@@ -2,6 +2,7 @@
 
 #include "diagram/diagram_model.h"
 #include "diagram/graph_calls.h"
+#include "diagram/object_list_state.h"
 #include "diagram/object_names.h"
 #include "diagram/point_lists.h"
 #include "diagram/symbol.h"
@@ -58,6 +59,17 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
              tq::BindGraphView({nullptr, &gBoundView, nullptr, nullptr, 0, 0});
          },
          [] { return tq::FindGraphViewOfView(&gBoundView) == nullptr; }, tq::ResetGraphViewBindings},
+        {"object list dialogs",
+         [] {
+             tq::ObjectListState().classId = 4;
+             tq::ObjectListState().multiple = 1;
+             tq::SetObjectListHelpHandler([](HWND, DWORD) { return 1; });
+         },
+         [] {
+             const ObjectListDialogState& s = tq::ObjectListState();
+             return s.classId == 0 && s.multiple == 0 && s.selected == nullptr && s.help == nullptr;
+         },
+         tq::ResetObjectListDialogState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }

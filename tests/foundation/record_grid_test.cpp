@@ -260,8 +260,8 @@ TEST_F(GridNameCodeCells, DuplicateNamesAndCodesAreRefusedWithTheirMessages) {
     for (const auto& c : cases) {
         int result = -1;
         const std::string boxes = tq::test::BoxTextsShownBy([&] {
-            result = c.name ? CheckGridNameUnique(dialog, kList, kNameCol, 0, nullptr, c.row)
-                            : CheckGridCodeUnique(dialog, kList, kCodeCol, 0, nullptr, c.row);
+            result = c.name ? tq::CheckGridRowNameUnique(dialog, kList, kNameCol, c.row)
+                            : tq::CheckGridRowCodeUnique(dialog, kList, kCodeCol, c.row);
         });
         EXPECT_EQ(result, c.result) << c.box;
         if (*c.box) {
@@ -272,7 +272,7 @@ TEST_F(GridNameCodeCells, DuplicateNamesAndCodesAreRefusedWithTheirMessages) {
     }
     SetRecordCellFromText(other, kCodeCol, "ETAT");
     const std::string boxes = tq::test::BoxTextsShownBy(
-        [&] { EXPECT_EQ(CheckGridCodeUnique(dialog, kList, kCodeCol, 0, nullptr, other), 0); });
+        [&] { EXPECT_EQ(tq::CheckGridRowCodeUnique(dialog, kList, kCodeCol, other), 0); });
     EXPECT_NE(boxes.find("of same code (ETAT) already exists. Please choose another code."),
               std::string::npos)
         << boxes;
@@ -433,9 +433,9 @@ protected:
         const int answer = CheckNameCodeCells(dialog, kGrid, record, kCode, kName, code, name);
         if (answer != GRID_ROW_VALID)
             return answer;
-        if (!CheckGridNameUnique(dialog, kGrid, kName, 0, nullptr, record))
+        if (!tq::CheckGridRowNameUnique(dialog, kGrid, kName, record))
             return kName;
-        if (!CheckGridCodeUnique(dialog, kGrid, kCode, 0, nullptr, record))
+        if (!tq::CheckGridRowCodeUnique(dialog, kGrid, kCode, record))
             return kCode;
         return GRID_ROW_VALID;
     }

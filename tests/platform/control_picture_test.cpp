@@ -64,5 +64,19 @@ TEST_F(ControlPictureTest, EditListAndComboDrawInTheClassicLook) {
     EXPECT_TRUE(png.good());
 }
 
+// A group box is a frame: painting it again leaves the controls inside it as they were.
+TEST_F(ControlPictureTest, AGroupBoxPaintedAgainLeavesTheControlsInsideIt) {
+    MoveWindow(top, 10, 10, 300, 200, TRUE);
+    HWND label = Make("Static", SS_LEFT, 1, 30, 40, 120, 16, "Maximum Length:");
+    HWND group = Make("Button", BS_GROUPBOX, 2, 10, 10, 260, 120, " Verify ");
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const int ink = CountColour(label, GetSysColor(COLOR_WINDOWTEXT));
+    ASSERT_GT(ink, 20);
+    InvalidateRect(group, nullptr, TRUE);
+    UpdateWindow(group);
+    EXPECT_EQ(CountColour(label, GetSysColor(COLOR_WINDOWTEXT)), ink);
+    EXPECT_GT(CountColour(group, GetSysColor(COLOR_BTNSHADOW)), 200) << "the frame is drawn";
+}
+
 }  // namespace
 }  // namespace tq::test

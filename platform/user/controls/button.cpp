@@ -296,13 +296,13 @@ void Paint(HWND hwnd, HDC dc) {
     HBRUSH background = tq::PrepareControlColors(hwnd, dc, WM_CTLCOLORBTN);
     if (IsPush(type)) {
         DrawPush(hwnd, dc, client, state, style, type == BS_DEFPUSHBUTTON);
+    } else if (type == BS_GROUPBOX) {
+        // A frame only: the controls it surrounds show through whenever it is painted.
+        DrawGroupBox(hwnd, dc, client, background);
     } else {
         FillRect(dc, &client, background);
-        if (type == BS_GROUPBOX) {
-            DrawGroupBox(hwnd, dc, client, background);
-        } else if (IsCheck(type) || IsRadio(type)) {
+        if (IsCheck(type) || IsRadio(type))
             DrawBoxed(hwnd, dc, client, state, style, IsRadio(type));
-        }
     }
     SelectObject(dc, oldFont);
 }
