@@ -53,8 +53,8 @@ struct WindowHandlerTable {
     WindowHandler keyDown;                      // 25
     WindowHandler keyUp;                        // 26
     WindowHandler character;                    // 27
-    WindowHandler unused28;                     // 28
-    WindowHandler unused29;                     // 29
+    WindowHandler toolSelected;                 // 28 a tool box reports the tool chosen
+    WindowHandler toolDoubleClicked;            // 29
     WindowHandler other;                        // 30 every other message
     LONG classState[WINDOW_CLASS_STATE_WORDS];  // the class's own words; cleared with the table
 };
@@ -65,7 +65,7 @@ struct WindowHandlerTable {
 #define WINDOW_DATA_MDI_CHILD 4
 
 struct WindowDataHeader {
-    DWORD reserved;
+    HWND owner;      // a child control's owner, which it notifies through the owner's handler slots
     HCURSOR cursor;  // shown on WM_SETCURSOR in the client area
     HMENU menu;
     HMENU windowMenu;  // the submenu listing MDI children
@@ -80,11 +80,13 @@ struct ButtonEventTail {
     LONG left, middle, right;
     LONG leftDown, middleDown, rightDown, shiftDown, controlDown, escapeDown;
     LONG x, y;
+    LONG logicalX, logicalY;  // filled by a view that hands the event on
 };
 
 struct MouseMoveEventTail {
     LONG leftDown, middleDown, rightDown, shiftDown, controlDown, escapeDown;
     LONG x, y;
+    LONG logicalX, logicalY;  // filled by a view that hands the event on
     LONG previousX, previousY;
     LONG moveCount;
     LONG reserved;
@@ -122,6 +124,18 @@ struct KeyEventTail {
     WORD repeat;
 };
 
+// What a tool box tells its owner about the tool chosen or double-clicked.
+struct ToolEventTail {
+    LONG commandId;
+    LONG commandFlag;  // commandId & 0x8000: a tool that makes symbols
+    LONG parameter;
+    HCURSOR cursor;
+    LONG flag;  // 0 chosen by a click, 1 a swap back to the previous tool
+    HWND toolBox;
+    LONG shiftDown;  // 0x8000 when down
+    LONG ctrlDown;   // 0x8000 when down
+};
+
 struct HandlerEvent {
     WindowHandlerTable* table;
     void* data;
@@ -129,7 +143,9 @@ struct HandlerEvent {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    LONG_PTR extra[2];
+    // Set on the copy a view hands to its owner: the owner's own event, and the view's.
+    LONG_PTR forwarded;
+    HandlerEvent* sourceEvent;
     union {
         ButtonEventTail button;
         MouseMoveEventTail move;
@@ -140,6 +156,7 @@ struct HandlerEvent {
         MenuSelectEventTail menuSelect;
         LONG initMenuPopup[2];
         KeyEventTail key;
+        ToolEventTail tool;
     };
 };
 
