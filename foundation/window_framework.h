@@ -25,38 +25,39 @@ using ClassInitCallback = void (*)(HWND window);
 
 // The slots in their fixed order; a class overrides the ones it needs.
 struct WindowHandlerTable {
-    WindowHandler create;                       // 0  WM_CREATE
-    WindowHandler destroy;                      // 1  WM_DESTROY, WM_ENDSESSION
-    WindowHandler close;                        // 2  WM_CLOSE, WM_QUERYENDSESSION
-    WindowDataGetter getData;                   // 3
-    WindowHandler unused4;                      // 4
-    WindowHandler eraseBackground;              // 5  WM_ERASEBKGND, WM_PAINT asking for erasing
-    WindowHandler paint;                        // 6  WM_PAINT
-    WindowHandler size;                         // 7  WM_SIZE, not when minimised
-    WindowHandler hScroll;                      // 8
-    WindowHandler vScroll;                      // 9
-    WindowHandler lButtonDown;                  // 10
-    WindowHandler mButtonDown;                  // 11
-    WindowHandler rButtonDown;                  // 12
-    WindowHandler lButtonUp;                    // 13
-    WindowHandler mButtonUp;                    // 14
-    WindowHandler rButtonUp;                    // 15
-    WindowHandler lButtonDblClk;                // 16
-    WindowHandler mButtonDblClk;                // 17
-    WindowHandler rButtonDblClk;                // 18
-    WindowHandler mouseMove;                    // 19 left button up
-    WindowHandler mouseDrag;                    // 20 left button down
-    WindowHandler initMenuPopup;                // 21
-    WindowHandler menuSelect;                   // 22
-    WindowHandler command;                      // 23
-    WindowHandler sysCommand;                   // 24
-    WindowHandler keyDown;                      // 25
-    WindowHandler keyUp;                        // 26
-    WindowHandler character;                    // 27
-    WindowHandler toolSelected;                 // 28 a tool box reports the tool chosen
-    WindowHandler toolDoubleClicked;            // 29
-    WindowHandler other;                        // 30 every other message
-    LONG classState[WINDOW_CLASS_STATE_WORDS];  // the class's own words; cleared with the table
+    WindowHandler create;                           // 0  WM_CREATE
+    WindowHandler destroy;                          // 1  WM_DESTROY, WM_ENDSESSION
+    WindowHandler close;                            // 2  WM_CLOSE, WM_QUERYENDSESSION
+    WindowDataGetter getData;                       // 3
+    WindowHandler unused4;                          // 4
+    WindowHandler eraseBackground;                  // 5  WM_ERASEBKGND, WM_PAINT asking for erasing
+    WindowHandler paint;                            // 6  WM_PAINT
+    WindowHandler size;                             // 7  WM_SIZE, not when minimised
+    WindowHandler hScroll;                          // 8
+    WindowHandler vScroll;                          // 9
+    WindowHandler lButtonDown;                      // 10
+    WindowHandler mButtonDown;                      // 11
+    WindowHandler rButtonDown;                      // 12
+    WindowHandler lButtonUp;                        // 13
+    WindowHandler mButtonUp;                        // 14
+    WindowHandler rButtonUp;                        // 15
+    WindowHandler lButtonDblClk;                    // 16
+    WindowHandler mButtonDblClk;                    // 17
+    WindowHandler rButtonDblClk;                    // 18
+    WindowHandler mouseMove;                        // 19 left button up
+    WindowHandler mouseDrag;                        // 20 left button down
+    WindowHandler initMenuPopup;                    // 21
+    WindowHandler menuSelect;                       // 22
+    WindowHandler command;                          // 23
+    WindowHandler sysCommand;                       // 24
+    WindowHandler keyDown;                          // 25
+    WindowHandler keyUp;                            // 26
+    WindowHandler character;                        // 27
+    WindowHandler toolSelected;                     // 28 a tool box reports the tool chosen
+    WindowHandler toolDoubleClicked;                // 29
+    WindowHandler other;                            // 30 every other message
+    LONG_PTR classState[WINDOW_CLASS_STATE_WORDS];  // the class's own words (pointer-sized); cleared with the
+                                                    // table
 };
 
 // Values of WindowDataHeader::flags.
