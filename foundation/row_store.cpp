@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "foundation/record_table.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,7 +27,35 @@ namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kFirstBlock = 4096;
-constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+constexpr std::size_t kLargestBlock = std::size_t{2} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A block of rows, zero-filled. The largest blocks are whole large pages straight from the
+// system: a big model fills thousands of rows in a row, and one fault per 2 MB instead of
+// one per 4 kB is most of the reading where faults are dear (virtual machines).
+void* NewBlock(std::size_t size) {
+    if (size != kHugePage)
+        return std::calloc(1, size);
+    void* area = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    auto* start = static_cast<char*>(area);
+    auto* aligned =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+    if (aligned > start)
+        ::munmap(start, static_cast<std::size_t>(aligned - start));
+    char* tail = aligned + kHugePage;
+    ::munmap(tail, static_cast<std::size_t>(start + 2 * kHugePage - tail));
+    ::madvise(aligned, kHugePage, MADV_HUGEPAGE);
+    return aligned;
+}
+
+void FreeBlock(void* block, std::size_t size) {
+    if (size == kHugePage)
+        ::munmap(block, size);
+    else
+        std::free(block);
+}
 
 // In front of every row: its store and the size of its place.
 struct alignas(kAlign) Slot {
@@ -65,33 +95,41 @@ struct RowStore {
         free.clear();
         const bool keep = keepSmall && blocks.size() == 1 && lastBlockSize <= kFirstBlock * 4;
         if (keep) {
-            next = static_cast<char*>(blocks.front().memory);
+            // The block's unused end must stay zero, as a fresh block is.
+            char* start = static_cast<char*>(blocks.front().memory);
+            TQ_UNPOISON(start, lastBlockSize);
+            std::memset(start, 0, static_cast<std::size_t>(next - start));
+            next = start;
             end = next + lastBlockSize;
             TQ_POISON(next, lastBlockSize);
             return;
         }
         for (const Block& block : blocks) {
             TQ_UNPOISON(block.memory, block.size);
-            std::free(block.memory);
+            FreeBlock(block.memory, block.size);
         }
         blocks.clear();
         lastBlockSize = 0;
         next = end = nullptr;
     }
 
-    Slot* Take(std::size_t size) {
+    // A place of `size` bytes; `zeroed` tells whether it is still all zero, as places cut from
+    // the unused end of a block are, so that a large table is not written over twice.
+    Slot* Take(std::size_t size, bool* zeroed) {
         for (FreeList& list : free) {
             if (list.size == size && list.head) {
                 Slot* slot = list.head;
                 TQ_UNPOISON(slot, size);
                 list.head = *reinterpret_cast<Slot**>(slot + 1);
+                *zeroed = false;
                 return slot;
             }
         }
+        *zeroed = true;
         if (static_cast<std::size_t>(end - next) < size) {
             std::size_t blockSize = lastBlockSize ? std::min(lastBlockSize * 2, kLargestBlock) : kFirstBlock;
             blockSize = std::max(blockSize, size);
-            void* block = std::malloc(blockSize);
+            void* block = NewBlock(blockSize);
             if (!block)
                 return nullptr;
             blocks.push_back({block, blockSize});
@@ -131,14 +169,16 @@ void* AllocTableRow(RecordTable* table, std::size_t bytes) {
     RowStore* store = table->rowStore;
     // Room behind the head for the free list's link, whatever the row's size.
     const std::size_t size = sizeof(Slot) + RoundUp(std::max(bytes, sizeof(Slot*)));
-    Slot* slot = store->Take(size);
+    bool zeroed = false;
+    Slot* slot = store->Take(size, &zeroed);
     if (!slot)
         return nullptr;
     slot->store = store;
     slot->size = size;
     ++store->live;
     void* row = slot + 1;
-    std::memset(row, 0, size - sizeof(Slot));
+    if (!zeroed)
+        std::memset(row, 0, size - sizeof(Slot));
     return row;
 }
 
