@@ -69,7 +69,8 @@ inline LRESULT HostInitMenuPopup(HWND, HandlerEvent* event) {
     return 1;
 }
 
-class GraphEditorHost : public ::testing::Test {
+// The host's window and its driving, for a test fixture to open and close.
+class GraphEditorHostWindow {
 protected:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 360;
@@ -118,8 +119,7 @@ protected:
         hooks->afterMove = HostAfterMove;
     }
 
-    void SetUp() override {
-        automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    void OpenHost() {
         ASSERT_EQ(StartDiagramLibrary(nullptr), 1);
         ObjectClassRecord r;
         InitObjectClassRecord(&r);
@@ -143,8 +143,7 @@ protected:
         PopupShapes().clear();
         automation::PumpMessages();
     }
-    void TearDown() override {
-        automation::ResetKeyboard();
+    void CloseHost() {
         if (IsWindow(window))
             DestroyWindow(window);
         StopDiagramLibrary(nullptr);
@@ -152,8 +151,6 @@ protected:
         tq::ResetGraphEditorState();
         tq::ResetGraphEditorToolState();
         FreeVariables();
-        automation::Reset();
-        automation::SetFailureHandler(nullptr);
         HookCalls().clear();
     }
 
@@ -220,6 +217,20 @@ protected:
     GraphWindowDocument* document = nullptr;
     ViewData* view = nullptr;
     DiagramModel* model = nullptr;
+};
+
+class GraphEditorHost : public ::testing::Test, public GraphEditorHostWindow {
+protected:
+    void SetUp() override {
+        automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        OpenHost();
+    }
+    void TearDown() override {
+        automation::ResetKeyboard();
+        CloseHost();
+        automation::Reset();
+        automation::SetFailureHandler(nullptr);
+    }
 };
 
 }  // namespace tq::test
