@@ -1,5 +1,6 @@
 #include "shell/app_startup.h"
 #include "cdm/cdm_classes.h"
+#include "cdm/cdm_run_engines.h"
 #include "pdm/pdm_classes.h"
 
 #include <cstdio>
@@ -21,12 +22,15 @@
 #include "platform/user/one_instance.h"
 #include "platform/windows.h"
 #include "repository/class_registry.h"
+#include "repository/consolidate_object.h"
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
 #include "shell/connection_settings.h"
 #include "shell/dictionary_connection.h"
 #include "shell/embedded_dictionary.h"
 #include "shell/main_window.h"
+#include "shell/object_differences.h"
+#include "shell/run_commands.h"
 
 namespace {
 
@@ -79,6 +83,7 @@ void RegisterModelClasses(HWND window) {
     // The conceptual model's classes register first, then the physical model's.
     RegisterCdmClasses(window);
     RegisterPdmClasses(window);
+    RegisterCdmRunEngines();
 }
 
 void ResetAppStartupState() {
@@ -123,6 +128,8 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
         tq::CommandTargets().startDdeServer(window);
     }
     tq::RegisterModelClasses(window);
+    tq::JoinRunDrivers();
+    tq::SetObjectDisplayHandler(DisplayObjectDifferences);
     ConnectDatabaseServices();
     InitDatabaseDrivers(window);
     ConnectAtStartup(window);
