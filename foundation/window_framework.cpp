@@ -261,7 +261,7 @@ void FillDefaultHandlerTable(WindowHandlerTable* table) {
     table->command = ReturnZero;
     table->sysCommand = DefaultSysCommand;
     table->keyDown = table->keyUp = table->character = ReturnOne;
-    table->unused28 = table->unused29 = ReturnZero;
+    table->toolSelected = table->toolDoubleClicked = ReturnZero;
     table->other = ReturnZero;
 }
 

@@ -25,38 +25,39 @@ using ClassInitCallback = void (*)(HWND window);
 
 // The slots in their fixed order; a class overrides the ones it needs.
 struct WindowHandlerTable {
-    WindowHandler create;                       // 0  WM_CREATE
-    WindowHandler destroy;                      // 1  WM_DESTROY, WM_ENDSESSION
-    WindowHandler close;                        // 2  WM_CLOSE, WM_QUERYENDSESSION
-    WindowDataGetter getData;                   // 3
-    WindowHandler unused4;                      // 4
-    WindowHandler eraseBackground;              // 5  WM_ERASEBKGND, WM_PAINT asking for erasing
-    WindowHandler paint;                        // 6  WM_PAINT
-    WindowHandler size;                         // 7  WM_SIZE, not when minimised
-    WindowHandler hScroll;                      // 8
-    WindowHandler vScroll;                      // 9
-    WindowHandler lButtonDown;                  // 10
-    WindowHandler mButtonDown;                  // 11
-    WindowHandler rButtonDown;                  // 12
-    WindowHandler lButtonUp;                    // 13
-    WindowHandler mButtonUp;                    // 14
-    WindowHandler rButtonUp;                    // 15
-    WindowHandler lButtonDblClk;                // 16
-    WindowHandler mButtonDblClk;                // 17
-    WindowHandler rButtonDblClk;                // 18
-    WindowHandler mouseMove;                    // 19 left button up
-    WindowHandler mouseDrag;                    // 20 left button down
-    WindowHandler initMenuPopup;                // 21
-    WindowHandler menuSelect;                   // 22
-    WindowHandler command;                      // 23
-    WindowHandler sysCommand;                   // 24
-    WindowHandler keyDown;                      // 25
-    WindowHandler keyUp;                        // 26
-    WindowHandler character;                    // 27
-    WindowHandler unused28;                     // 28
-    WindowHandler unused29;                     // 29
-    WindowHandler other;                        // 30 every other message
-    LONG classState[WINDOW_CLASS_STATE_WORDS];  // the class's own words; cleared with the table
+    WindowHandler create;                           // 0  WM_CREATE
+    WindowHandler destroy;                          // 1  WM_DESTROY, WM_ENDSESSION
+    WindowHandler close;                            // 2  WM_CLOSE, WM_QUERYENDSESSION
+    WindowDataGetter getData;                       // 3
+    WindowHandler unused4;                          // 4
+    WindowHandler eraseBackground;                  // 5  WM_ERASEBKGND, WM_PAINT asking for erasing
+    WindowHandler paint;                            // 6  WM_PAINT
+    WindowHandler size;                             // 7  WM_SIZE, not when minimised
+    WindowHandler hScroll;                          // 8
+    WindowHandler vScroll;                          // 9
+    WindowHandler lButtonDown;                      // 10
+    WindowHandler mButtonDown;                      // 11
+    WindowHandler rButtonDown;                      // 12
+    WindowHandler lButtonUp;                        // 13
+    WindowHandler mButtonUp;                        // 14
+    WindowHandler rButtonUp;                        // 15
+    WindowHandler lButtonDblClk;                    // 16
+    WindowHandler mButtonDblClk;                    // 17
+    WindowHandler rButtonDblClk;                    // 18
+    WindowHandler mouseMove;                        // 19 left button up
+    WindowHandler mouseDrag;                        // 20 left button down
+    WindowHandler initMenuPopup;                    // 21
+    WindowHandler menuSelect;                       // 22
+    WindowHandler command;                          // 23
+    WindowHandler sysCommand;                       // 24
+    WindowHandler keyDown;                          // 25
+    WindowHandler keyUp;                            // 26
+    WindowHandler character;                        // 27
+    WindowHandler toolSelected;                     // 28 a tool box reports the tool chosen
+    WindowHandler toolDoubleClicked;                // 29
+    WindowHandler other;                            // 30 every other message
+    LONG_PTR classState[WINDOW_CLASS_STATE_WORDS];  // the class's own words (pointer-sized); cleared with the
+                                                    // table
 };
 
 // Values of WindowDataHeader::flags.
@@ -65,7 +66,7 @@ struct WindowHandlerTable {
 #define WINDOW_DATA_MDI_CHILD 4
 
 struct WindowDataHeader {
-    DWORD reserved;
+    HWND owner;      // a child control's owner, which it notifies through the owner's handler slots
     HCURSOR cursor;  // shown on WM_SETCURSOR in the client area
     HMENU menu;
     HMENU windowMenu;  // the submenu listing MDI children
@@ -80,11 +81,13 @@ struct ButtonEventTail {
     LONG left, middle, right;
     LONG leftDown, middleDown, rightDown, shiftDown, controlDown, escapeDown;
     LONG x, y;
+    LONG logicalX, logicalY;  // filled by a view that hands the event on
 };
 
 struct MouseMoveEventTail {
     LONG leftDown, middleDown, rightDown, shiftDown, controlDown, escapeDown;
     LONG x, y;
+    LONG logicalX, logicalY;  // filled by a view that hands the event on
     LONG previousX, previousY;
     LONG moveCount;
     LONG reserved;
@@ -122,6 +125,18 @@ struct KeyEventTail {
     WORD repeat;
 };
 
+// What a tool box tells its owner about the tool chosen or double-clicked.
+struct ToolEventTail {
+    LONG commandId;
+    LONG commandFlag;  // commandId & 0x8000: a tool that makes symbols
+    LONG parameter;
+    HCURSOR cursor;
+    LONG flag;  // 0 chosen by a click, 1 a swap back to the previous tool
+    HWND toolBox;
+    LONG shiftDown;  // 0x8000 when down
+    LONG ctrlDown;   // 0x8000 when down
+};
+
 struct HandlerEvent {
     WindowHandlerTable* table;
     void* data;
@@ -129,7 +144,9 @@ struct HandlerEvent {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    LONG_PTR extra[2];
+    // Set on the copy a view hands to its owner: the owner's own event, and the view's.
+    LONG_PTR forwarded;
+    HandlerEvent* sourceEvent;
     union {
         ButtonEventTail button;
         MouseMoveEventTail move;
@@ -140,6 +157,7 @@ struct HandlerEvent {
         MenuSelectEventTail menuSelect;
         LONG initMenuPopup[2];
         KeyEventTail key;
+        ToolEventTail tool;
     };
 };
 

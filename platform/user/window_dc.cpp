@@ -197,6 +197,17 @@ HDC GetWindowDC(HWND hwnd) {
     return MakeWindowDc(hwnd, false);
 }
 
-int ReleaseDC(HWND, HDC hdc) {
+int ReleaseDC(HWND hwnd, HDC hdc) {
+    // A context kept across messages (a rubber band's) draws after the display has taken
+    // the damage of its creation: what it drew is damaged again now.
+    if (hwnd != nullptr && IsWindow(hwnd)) {
+        HWND top = GetAncestor(hwnd, GA_ROOT) ? GetAncestor(hwnd, GA_ROOT) : hwnd;
+        RECT topRect{}, area{};
+        GetWindowRect(top, &topRect);
+        GetClientRect(hwnd, &area);
+        MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&area), 2);
+        OffsetRect(&area, -topRect.left, -topRect.top);
+        tq::presenter::Damage(top, area);
+    }
     return ReleaseSurfaceDC(hdc) ? 1 : 0;
 }

@@ -1,0 +1,96 @@
+#include "diagram/diagram_library.h"
+
+#include "diagram/object_classes.h"
+#include "diagram/object_names.h"
+#include "diagram/qel_view.h"
+#include "diagram/symbol_class.h"
+#include "diagram/title_block.h"
+#include "diagram/view_drawing.h"
+#include "diagram/view_page_grid.h"
+#include "foundation/bitmaps.h"
+#include "foundation/brush_pen_tables.h"
+#include "foundation/dialog_options.h"
+#include "foundation/font_table.h"
+#include "foundation/name_code_rules.h"
+#include "foundation/recent_files.h"
+#include "foundation/small_block_heap.h"
+#include "foundation/status_bar.h"
+#include "foundation/three_d_frames.h"
+#include "foundation/tool_bar.h"
+#include "foundation/window_framework.h"
+#include "foundation/wmf_button.h"
+
+namespace {
+
+struct DiagramLibraryState {
+    bool started = false;
+};
+DiagramLibraryState gLibrary;
+
+}  // namespace
+
+int StartDiagramEditorComponents(HINSTANCE instance) {
+    InitSmallBlockHeaps();
+    if (!CreateWindowClassRegistry())
+        return 0;
+    if (!InitFontTables() || !EnsureSymbolClassTable())
+        return 0;
+    if (!StartSymbolClasses())
+        return 0;
+    if (!InitViewPortModule())
+        return 0;
+    if (!RegisterViewClass(instance) || !RegisterWmfButtonClass(instance) || !RegisterFrameClass(instance) ||
+        !RegisterToolBarClass(instance) || !RegisterStatusBarClass(instance) || !CreateRecentFileLists())
+        return 0;
+    InitButtonFaceDrawing();
+    LoadDialogOptions();
+    return 1;
+}
+
+int StopDiagramEditorComponents(HINSTANCE) {
+    FreeFontTables();
+    // The page borders' pen lives in the pen table freed next.
+    tq::ResetViewPageGridState();
+    FreePenTable();
+    FreeBrushTable();
+    FreeBitmapCache();
+    FreeRecentFileLists();
+    FreeButtonFaceDrawing();
+    EndDialogOptions();
+    FreeSymbolClassTable();
+    FreeWindowClassRegistry();
+    FreeViewPortModule();
+    DestroySmallBlockHeaps();
+    return 1;
+}
+
+int StartDiagramLibrary(HINSTANCE instance) {
+    if (gLibrary.started)
+        return 1;
+    if (!StartDiagramEditorComponents(instance))
+        return 0;
+    if (!RegisterTitleBlockClass())
+        return 0;
+    if (!StartObjectClassRegistry())
+        return 0;
+    if (!StartObjectNaming())
+        return 0;
+    LoadNameCodeRules();
+    gLibrary.started = true;
+    return 1;
+}
+
+int StopDiagramLibrary(HINSTANCE instance) {
+    StopDiagramEditorComponents(instance);
+    StopObjectClassRegistry();
+    gLibrary.started = false;
+    return 1;
+}
+
+int IsDiagramLibraryStarted() {
+    return gLibrary.started ? 1 : 0;
+}
+
+void tq::ResetDiagramLibraryState() {
+    gLibrary = DiagramLibraryState{};
+}
