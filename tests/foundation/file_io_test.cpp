@@ -413,7 +413,8 @@ TEST_F(FileIoTest, TempFileStreamsAreNewPrivateAndNeverReopenedByName) {
     ASSERT_NE(b, nullptr);
     EXPECT_STRNE(first, second);
     EXPECT_EQ(std::string(first).rfind(dir + "/VOV", 0), 0u) << first;
-    EXPECT_EQ(std::string(first).find("VOVX"), std::string::npos);
+    // Three characters of the prefix, six random ones, ".tmp".
+    EXPECT_EQ(std::string(first).size(), dir.size() + 1 + 13) << first;
     struct stat st {};
     ASSERT_EQ(::stat(first, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
