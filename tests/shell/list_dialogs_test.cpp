@@ -1,284 +1,12 @@
-// The project, model and sub-model lists as a user meets them, on both databases: the real
-// grid library, keys and typing in the grid, buttons pressed by id, and the dictionary's
-// rows read back after OK or Cancel. Other users are made in the dictionary; a statement
-// on a second connection plays one working at the same time.
+// Projects, models and sub-models made, changed and deleted through the list dialogs, and
+// what reaches the dictionary at OK, at Cancel and when a write is refused.
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "dictionary_db/cursor.h"
-#include "dictionary_db/db_connection.h"
-#include "dictionary_db/install_dialog.h"
-#include "dictionary_db/users_login.h"
-#include "foundation/bitmap_button.h"
-#include "foundation/dialog_options.h"
-#include "foundation/memory_block.h"
-#include "listview/datatbl.h"
-#include "platform/user/window_dc.h"
-#include "repository/models.h"
-#include "repository/projects.h"
-#include "repository/run_context.h"
-#include "repository/submodels.h"
-#include "resources/shell_ids.h"
-#include "shell/connection_settings.h"
-#include "shell/dictionary_connection.h"
-#include "shell/models_dialog.h"
-#include "shell/projects_dialog.h"
-#include "shell/submodels_dialog.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/list_dialogs_fixture.h"
 
 namespace tq::test {
 namespace {
-
-constexpr int kOk = IDOK;
-constexpr int kCancel = IDCANCEL;
-
-// The grid of an open list dialog, driven as a user drives it.
-struct Grid {
-    HWND dialog;
-    int id;
-
-    HWND Window() const { return GetDlgItem(dialog, id); }
-    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) const { return SendMessage(Window(), msg, w, l); }
-    LONG Rows() const { return static_cast<LONG>(Send(DTM_GETROWCOUNT)); }
-    LONG Current() const { return static_cast<LONG>(Send(DTM_GETCURROW)); }
-    std::string Cell(int column, LONG row) const {
-        char cell[kDataTblMaxRowBytes] = "";
-        Send(DTM_SETACCESS, column, row);
-        Send(DTM_GETCELL, 0, reinterpret_cast<LPARAM>(cell));
-        return cell;
-    }
-    // Names down the grid.
-    std::string Names() const {
-        std::string out;
-        for (LONG i = 0; i < Rows(); ++i) {
-            out += Cell(0, i) + " ";
-        }
-        return out;
-    }
-    LONG Find(const std::string& name) const {
-        for (LONG i = 0; i < Rows(); ++i) {
-            if (Cell(0, i) == name) {
-                return i;
-            }
-        }
-        return -1;
-    }
-    void Click(int column, LONG row) const {
-        RECT rc{0, row, 0, 0};
-        ASSERT_TRUE(Send(DTM_GETCELLRECT, column, reinterpret_cast<LPARAM>(&rc)));
-        automation::Click(Window(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        automation::PumpMessages();
-    }
-    void Type(int column, LONG row, const std::string& text) const {
-        Click(column, row);
-        automation::TypeText(text);
-        automation::PumpMessages();
-        automation::PressKey(VK_RETURN);
-        automation::PumpMessages();
-    }
-    void Select(const std::string& name) const {
-        const LONG row = Find(name);
-        ASSERT_GE(row, 0) << name << " not in " << Names();
-        Click(0, row);
-    }
-};
-
-[[maybe_unused]] std::string Field(HWND dialog, int id) {
-    char text[128] = "";
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-[[maybe_unused]] bool Enabled(HWND dialog, int id) {
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
-
-void Press(HWND dialog, int id) {
-    automation::PressButton(dialog, id);
-    automation::PumpMessages();
-}
-
-// A text edited in the editing dialog and taken back.
-[[maybe_unused]] void AnswerTextEditor(const std::string& text) {
-    automation::OnDialogOpen(20004, [text](HWND editor) {
-        automation::SetField(editor, 20022, text);
-        automation::PressButton(editor, 20001);
-    });
-}
-
-std::string TextOf(HGLOBAL handle) {
-    if (handle == nullptr) {
-        return {};
-    }
-    const auto* p = static_cast<const char*>(GlobalLock(handle));
-    std::string out = p ? p : "";
-    GlobalUnlock(handle);
-    return out;
-}
-
-struct StoredRow {
-    std::string name, code, label, owner, description, annotation, version;
-    int priv = 0;
-    LONG id = 0;
-    bool operator==(const StoredRow&) const = default;
-};
-
-void PrintTo(const StoredRow& r, std::ostream* out) {
-    *out << "{" << r.name << ", " << r.code << ", " << r.label << ", " << r.owner << ", '" << r.description
-         << "', '" << r.annotation << "', " << r.version << ", " << r.priv << "}";
-}
-
-class ListDialogsTest : public ShellFixture, public ::testing::WithParamInterface<DbBackend> {
-protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        if (GetParam() == DbBackend::PostgreSQL) {
-            TQ_REQUIRE_POSTGRES();
-        }
-        RegisterBitmapButtonClass(nullptr);
-        library_ = LoadLibrary(TQ_DATATBL_LIBRARY);
-        ASSERT_NE(library_, nullptr);
-        source_ = MakeTestDataSource(GetParam());
-        ASSERT_FALSE(source_.name.empty());
-        UseDictionaryDialogs();
-        ASSERT_TRUE(InitDatabaseDrivers(nullptr));
-        ConnectionSettings& s = CurrentConnection();
-        s.loaded = TRUE;
-        s.database = source_.name;
-        s.user = source_.user;
-        s.password = source_.password;
-        LoginAs("ADMIN", "Admin Pw", true);
-        AddUser("SCOTT", 1);
-        AddUser("TIGER", 1);
-        AddUser("READER", 0);
-    }
-
-    void TearDown() override {
-        DisconnectDictionary(nullptr, FALSE);
-        TermDatabaseDrivers(nullptr);
-        ResetConnectionSettingsState();
-        if (library_) {
-            FreeLibrary(library_);
-        }
-        ShellFixture::TearDown();
-    }
-
-    void LoginAs(const std::string& user, const std::string& password, bool install = false) {
-        DisconnectDictionary(nullptr, FALSE);
-        ConnectionSettings& s = CurrentConnection();
-        s.dictUser = user;
-        s.dictPassword = password;
-        if (install) {
-            AnswerInstall(password);
-        }
-        ASSERT_EQ(ConnectDictionary(nullptr, FALSE, FALSE, FALSE), 1) << user;
-        ASSERT_STREQ(GetLoggedInDictionaryUser()->NAME, user.c_str());
-    }
-
-    static void AddUser(const char* name, int level) {
-        UserRecord user{};
-        std::strcpy(user.NAME, name);
-        user.LEVL = static_cast<std::int16_t>(level);
-        ASSERT_TRUE(InsertDictionaryUserRow(nullptr, &user));
-        ASSERT_TRUE(CommitTransaction(nullptr));
-    }
-
-    // The dictionary's projects, read on the program's connection.
-    static std::vector<StoredRow> Projects() {
-        std::vector<StoredRow> rows;
-        DbCursor cursor = OpenProjectsCursor(nullptr);
-        ProjectRecord p{};
-        while (cursor != 0 && FetchProject(nullptr, cursor, &p, 1)) {
-            rows.push_back(
-                {p.name, p.code, p.label, p.owner, TextOf(p.description), TextOf(p.annotation), "", 0, p.id});
-        }
-        RollbackTransaction(nullptr);
-        return rows;
-    }
-    static std::vector<StoredRow> Models(const char* project) {
-        std::vector<StoredRow> rows;
-        DbCursor cursor = OpenProjectModelsCursor(nullptr, project);
-        ModelFileHeader m{};
-        while (cursor != 0 && FetchProjectModel(nullptr, cursor, &m, 1)) {
-            rows.push_back({m.name, m.code, m.label, m.author, TextOf(m.description), TextOf(m.annotation),
-                            m.version, 0, m.id});
-        }
-        RollbackTransaction(nullptr);
-        return rows;
-    }
-    static std::vector<StoredRow> Submodels(LONG modelId) {
-        std::vector<StoredRow> rows;
-        DbCursor cursor = OpenModelSubmodelsCursor(nullptr, modelId);
-        SubmodelRecord m{};
-        while (cursor != 0 && FetchModelSubmodel(nullptr, cursor, &m, 1)) {
-            rows.push_back({m.name, m.code, m.label, m.author, TextOf(m.description), TextOf(m.annotation),
-                            m.version, m.priv, m.id});
-        }
-        RollbackTransaction(nullptr);
-        return rows;
-    }
-
-    // Runs the dialog with the script given for it; the dialog's result.
-    static INT_PTR RunProjects(std::function<void(HWND, Grid)> script) {
-        automation::OnDialogOpen(IDD_PROJECTS_LIST, [script](HWND dialog) {
-            automation::PumpMessages();
-            script(dialog, Grid{dialog, IDC_PROJ_GRID});
-        });
-        return ShowProjectsDialog(nullptr);
-    }
-    static void OnModels(std::function<void(HWND, Grid)> script) {
-        automation::OnDialogOpen(IDD_MODELS_LIST, [script](HWND dialog) {
-            automation::PumpMessages();
-            script(dialog, Grid{dialog, IDC_MODL_GRID});
-        });
-    }
-    static void OnSubmodels(std::function<void(HWND, Grid)> script) {
-        automation::OnDialogOpen(IDD_SUBMODELS_LIST, [script](HWND dialog) {
-            automation::PumpMessages();
-            script(dialog, Grid{dialog, IDC_SUBM_GRID});
-        });
-    }
-
-    // New rows typed into the projects grid: name and code (either may be empty).
-    static void NewProject(HWND dialog, Grid grid, const std::string& name, const std::string& code) {
-        Press(dialog, IDC_LIST_NEW);
-        const LONG row = grid.Current();
-        if (!name.empty()) {
-            grid.Type(0, row, name);
-        }
-        if (!code.empty()) {
-            grid.Type(1, row, code);
-        }
-    }
-
-    // Two projects made by the administrator, SALES his and STOCK handed to SCOTT.
-    void MakeTwoProjects() {
-        EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
-                      NewProject(dialog, grid, "Sales", "");
-                      automation::SetField(dialog, IDC_PROJ_LABEL, "Sales department");
-                      NewProject(dialog, grid, "", "stock");
-                      automation::SetField(dialog, IDC_PROJ_AUTHOR, "SCOTT");
-                      Press(dialog, kOk);
-                  }),
-                  1);
-    }
-
-    static int Boxes(const std::string& part) {
-        int n = 0;
-        for (const automation::Prompt& p : automation::Prompts()) {
-            n += p.kind == "MessageBox" && p.text.find(part) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-
-    DataSource source_;
-    HMODULE library_ = nullptr;
-};
 
 TEST_P(ListDialogsTest, ProjectsAreCreatedWithDerivedNamesAndCodesAndTheirAuthors) {
     MakeTwoProjects();
@@ -305,6 +33,155 @@ TEST_P(ListDialogsTest, CancelLeavesTheDictionaryUntouched) {
                   Press(dialog, kCancel);
               }),
               0);
+    EXPECT_EQ(Projects(), before);
+}
+
+TEST_P(ListDialogsTest, ModelsAndSubmodelsAreMadeChangedAndDeletedThroughTheLists) {
+    MakeTwoProjects();
+    MakeModel("Sales", "Orders", "");
+    MakeModel("stock", "Stock items", "TIGER");
+    EXPECT_EQ(Models("Sales"), (std::vector<StoredRow>{{"Orders", "ORDERS", "", "ADMIN", "", "", "1.0", 0,
+                                                        IdOf(Models("Sales"), "Orders")}}));
+    EXPECT_EQ(Models("stock").at(0).owner, "TIGER");
+
+    // A sub-model through the models list, with its author typed in the grid.
+    OnSubmodels([](HWND dialog, Grid grid) {
+        EXPECT_EQ(Field(dialog, IDC_SUBM_PROJECT), "Sales");
+        EXPECT_FALSE(IsOn(dialog, IDC_SUBM_MODEL));
+        Press(dialog, IDC_LIST_NEW);
+        grid.Type(0, grid.Current(), "Overview");
+        grid.Type(2, grid.Current(), "TIGER");
+        Press(dialog, IDC_LIST_NEW);
+        grid.Type(0, grid.Current(), "Detail");
+        automation::ClickControl(dialog, IDC_SUBM_PRIVATE);
+        automation::PumpMessages();
+        Press(dialog, kOk);
+    });
+    OnModels([](HWND dialog, Grid grid) {
+        grid.Select("Orders");
+        Press(dialog, IDC_MODL_SUBMODELS);
+        Press(dialog, kOk);
+    });
+    EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
+                  grid.Select("Sales");
+                  Press(dialog, IDC_PROJ_MODELS);
+                  Press(dialog, kOk);
+              }),
+              1);
+    const LONG orders = IdOf(Models("Sales"), "Orders");
+    std::vector<StoredRow> subs = Submodels(orders);
+    ASSERT_EQ(NamesOf(subs), (std::vector<std::string>{"Detail", "Overview"}));
+    EXPECT_EQ(subs[0].owner, "ADMIN");
+    EXPECT_EQ(subs[0].priv, 1);
+    EXPECT_EQ(subs[1].owner, "TIGER");
+    EXPECT_EQ(subs[1].code, "OVERVIEW");
+
+    // Renamed, described, annotated and handed over in the models list opened alone.
+    OnModels([](HWND dialog, Grid grid) {
+        EXPECT_EQ(GetSortByNameOption(), 1);
+        grid.Select("Orders");
+        grid.Type(0, grid.Current(), "Customer orders");
+        AnswerTextEditor("Orders of our customers");
+        Press(dialog, IDC_LIST_DESCRIBE);
+        AnswerTextEditor("Check the \"late\" ones");
+        Press(dialog, IDC_LIST_ANNOTATE);
+        int marker = 0;
+        grid.Send(DTM_SETACCESS, 2, grid.Current());
+        grid.Send(DTM_GETCELL, 0, reinterpret_cast<LPARAM>(&marker));
+        EXPECT_EQ(marker, 1);
+        automation::SetField(dialog, IDC_MODL_AUTHOR, "SCOTT");
+        Press(dialog, kOk);
+    });
+    EXPECT_EQ(ShowModelsDialog(nullptr, nullptr), 1);
+    EXPECT_EQ(Models("Sales"),
+              (std::vector<StoredRow>{{"Customer orders", "ORDERS", "", "SCOTT", "Orders of our customers",
+                                       "Check the \"late\" ones", "1.0", 0, orders}}));
+
+    // One sub-model deleted, another renamed, in the sub-models list opened alone.
+    OnSubmodels([](HWND dialog, Grid grid) {
+        EXPECT_TRUE(IsOn(dialog, IDC_SUBM_MODEL));
+        grid.Select("Detail");
+        automation::AnswerMessageBox("delete the sub-model 'Detail'", IDYES);
+        Press(dialog, IDC_LIST_DELETE);
+        grid.Select("Overview");
+        grid.Type(0, grid.Current(), "Summary");
+        Press(dialog, kOk);
+    });
+    EXPECT_EQ(ShowSubModelsDialog(nullptr, nullptr, nullptr, nullptr), 1);
+    subs = Submodels(orders);
+    ASSERT_EQ(NamesOf(subs), (std::vector<std::string>{"Summary"}));
+    EXPECT_EQ(subs[0].owner, "TIGER");
+    EXPECT_EQ(subs[0].code, "OVERVIEW");
+}
+
+TEST_P(ListDialogsTest, AChangeOfProjectSavesThePendingRowsWithoutAskingAndReloads) {
+    MakeTwoProjects();
+    MakeModel("stock", "Stock items", "");
+    OnModels([](HWND dialog, Grid grid) {
+        EXPECT_EQ(Field(dialog, IDC_MODL_PROJECT), "Sales");
+        EXPECT_EQ(grid.Rows(), 0);
+        Press(dialog, IDC_LIST_NEW);
+        grid.Type(0, grid.Current(), "Invoices");
+        Choose(dialog, IDC_MODL_PROJECT, "stock");
+        EXPECT_EQ(grid.Names(), "Stock items ");
+        Choose(dialog, IDC_MODL_TYPE, "PDM");  // no physical classes yet: nothing listed
+        EXPECT_EQ(grid.Rows(), 0);
+        EXPECT_FALSE(IsOn(dialog, IDC_LIST_NEW));
+        Press(dialog, kCancel);
+    });
+    EXPECT_EQ(ShowModelsDialog(nullptr, nullptr), 0);
+    EXPECT_EQ(NamesOf(Models("Sales")), (std::vector<std::string>{"Invoices"}));
+}
+
+TEST_P(ListDialogsTest, AProjectThatGainedModelsMeanwhileIsKeptAndTheRestIsSaved) {
+    MakeTwoProjects();
+    const LONG stock = IdOf(Projects(), "stock");
+    automation::AnswerMessageBox("delete the project 'stock'", IDYES);
+    automation::AnswerMessageBox("The project 'stock' still holds some models.", IDOK);
+    EXPECT_EQ(RunProjects([&](HWND dialog, Grid grid) {
+                  grid.Select("stock");
+                  Press(dialog, IDC_LIST_DELETE);
+                  EXPECT_EQ(grid.Names(), "Sales ");
+                  grid.Type(0, 0, "Selling");
+                  // Another user gives the project a model while the row waits for OK.
+                  RollbackTransaction(nullptr);
+                  ASSERT_TRUE(RunAdminSql(
+                      source_,
+                      "INSERT INTO MODL(MODL,PROJ,MCLS,NAME,CODE,VERS,DSCR,ANNT,LABL,CDAT,CUSR,MDAT,"
+                      "MUSR,GRPH) VALUES (90001," +
+                          std::to_string(stock) +
+                          ",1,'Late','LATE','',0,0,'',CURRENT_TIMESTAMP,1,CURRENT_TIMESTAMP,1,0)"));
+                  Press(dialog, kOk);
+              }),
+              1);
+    EXPECT_EQ(NamesOf(Projects()), (std::vector<std::string>{"Selling", "stock"}));
+    EXPECT_EQ(Boxes("still holds some models"), 1);
+}
+
+TEST_P(ListDialogsTest, AWriteTheDatabaseRefusesRollsBackAndKeepsTheDialogOpen) {
+    MakeTwoProjects();
+    const bool sqlite = GetParam() == DbBackend::SQLite;
+    ASSERT_TRUE(RunAdminSql(source_, sqlite ? "CREATE TRIGGER tqrefuse BEFORE UPDATE ON PROJ BEGIN "
+                                              "SELECT RAISE(ABORT, 'refused'); END"
+                                            : "CREATE FUNCTION tqrefuse() RETURNS trigger AS $$ BEGIN "
+                                              "RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"));
+    if (!sqlite) {
+        ASSERT_TRUE(RunAdminSql(
+            source_,
+            "CREATE TRIGGER tqrefuse BEFORE UPDATE ON PROJ FOR EACH ROW EXECUTE FUNCTION tqrefuse()"));
+    }
+    const std::vector<StoredRow> before = Projects();
+    EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
+                  NewProject(dialog, grid, "Alpha", "");  // inserted first, then rolled back
+                  grid.Type(0, grid.Find("stock"), "Stocks");
+                  automation::AnswerNextMessageBox(IDOK);  // the database layer's report
+                  Press(dialog, kOk);
+                  EXPECT_TRUE(IsWindow(dialog));
+                  EXPECT_EQ(grid.Names(), "Alpha Sales Stocks ");
+                  Press(dialog, kCancel);
+              }),
+              0);
+    automation::ClearAnswers();
     EXPECT_EQ(Projects(), before);
 }
 
