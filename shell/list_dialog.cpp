@@ -196,6 +196,8 @@ INT_PTR OnInitDialog(HWND dialog) {
         EndDialog(dialog, 0);
         return TRUE;
     }
+    // The cells take the boolean characters at filling.
+    SetGridFontAndBoolChars(dialog, kind.gridId, state->table);
     kind.fillTable(dialog, *state);
     if (kind.sortByNameOnOpen) {
         SetSortByNameOption(1);
@@ -207,7 +209,6 @@ INT_PTR OnInitDialog(HWND dialog) {
         DisableDlgItem(dialog, IDOK);
     }
     AttachTableToListControl(dialog, kind.gridId, state->table);
-    SetGridFontAndBoolChars(dialog, kind.gridId, state->table);
     state->table->sortColumn = sortColumn;
     SetGridFirstLoad(0);
     LoadGridFromTable(dialog, kind.gridId);
