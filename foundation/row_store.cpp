@@ -65,7 +65,11 @@ struct RowStore {
         free.clear();
         const bool keep = keepSmall && blocks.size() == 1 && lastBlockSize <= kFirstBlock * 4;
         if (keep) {
-            next = static_cast<char*>(blocks.front().memory);
+            // The block's unused end must stay zero, as a fresh block is.
+            char* start = static_cast<char*>(blocks.front().memory);
+            TQ_UNPOISON(start, lastBlockSize);
+            std::memset(start, 0, static_cast<std::size_t>(next - start));
+            next = start;
             end = next + lastBlockSize;
             TQ_POISON(next, lastBlockSize);
             return;
@@ -79,19 +83,24 @@ struct RowStore {
         next = end = nullptr;
     }
 
-    Slot* Take(std::size_t size) {
+    // A place of `size` bytes; `zeroed` tells whether it is still all zero, as places cut from
+    // the unused end of a block are, so that a large table is not written over twice.
+    Slot* Take(std::size_t size, bool* zeroed) {
         for (FreeList& list : free) {
             if (list.size == size && list.head) {
                 Slot* slot = list.head;
                 TQ_UNPOISON(slot, size);
                 list.head = *reinterpret_cast<Slot**>(slot + 1);
+                *zeroed = false;
                 return slot;
             }
         }
+        *zeroed = true;
         if (static_cast<std::size_t>(end - next) < size) {
             std::size_t blockSize = lastBlockSize ? std::min(lastBlockSize * 2, kLargestBlock) : kFirstBlock;
             blockSize = std::max(blockSize, size);
-            void* block = std::malloc(blockSize);
+            // Fresh pages come zero from the system, which calloc knows.
+            void* block = std::calloc(1, blockSize);
             if (!block)
                 return nullptr;
             blocks.push_back({block, blockSize});
@@ -131,14 +140,16 @@ void* AllocTableRow(RecordTable* table, std::size_t bytes) {
     RowStore* store = table->rowStore;
     // Room behind the head for the free list's link, whatever the row's size.
     const std::size_t size = sizeof(Slot) + RoundUp(std::max(bytes, sizeof(Slot*)));
-    Slot* slot = store->Take(size);
+    bool zeroed = false;
+    Slot* slot = store->Take(size, &zeroed);
     if (!slot)
         return nullptr;
     slot->store = store;
     slot->size = size;
     ++store->live;
     void* row = slot + 1;
-    std::memset(row, 0, size - sizeof(Slot));
+    if (!zeroed)
+        std::memset(row, 0, size - sizeof(Slot));
     return row;
 }
 

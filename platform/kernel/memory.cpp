@@ -109,7 +109,7 @@ void* RawRealloc(void* data, SIZE_T oldSize, SIZE_T newSize) {
 // Slabs are never given back; what a model held is there for the next one. Only used under
 // the registry's lock.
 constexpr SIZE_T kGrain = 16;
-constexpr SIZE_T kSmallMax = 1024;
+constexpr SIZE_T kSmallMax = 4096;
 constexpr SIZE_T kSlabBytes = 2 * 1024 * 1024;
 
 class SmallChunks {

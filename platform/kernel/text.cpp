@@ -101,6 +101,15 @@ constexpr char32_t AnsiToUnicodeForOem(Byte ch) {
 constexpr std::array<Byte, 256> kAnsiToOem = MakeConversion<AnsiToUnicodeForOem, OemToUnicode>();
 constexpr std::array<Byte, 256> kOemToAnsi = MakeConversion<OemToUnicode, AnsiToUnicode>();
 
+constexpr bool KeepsAscii(const std::array<Byte, 256>& table) {
+    for (int c = 0; c < 0x80; ++c) {
+        if (table[c] != c)
+            return false;
+    }
+    return true;
+}
+static_assert(KeepsAscii(kOemToAnsi), "the ASCII shortcut of OemToCharBuff needs ASCII kept");
+
 struct Utf8Seq {
     Byte len;
     Byte bytes[3];
@@ -741,8 +750,18 @@ BOOL OemToCharBuff(LPCSTR src, LPSTR dest, DWORD length) {
     if (src == nullptr || dest == nullptr) {
         return FALSE;
     }
-    for (DWORD i = 0; i < length; ++i) {
+    // Model files are nearly all ASCII, which both code pages share: whole words of it are
+    // copied, or left where they are when converting in place.
+    DWORD i = 0;
+    while (i < length) {
+        if (length - i >= 8 && IsAsciiBlock(src + i)) {
+            if (dest != src)
+                std::memmove(dest + i, src + i, 8);
+            i += 8;
+            continue;
+        }
         dest[i] = static_cast<char>(kOemToAnsi[static_cast<Byte>(src[i])]);
+        ++i;
     }
     return TRUE;
 }

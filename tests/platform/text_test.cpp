@@ -297,6 +297,27 @@ TEST(TextOem, ConvertsInPlaceAndByLength) {
     EXPECT_EQ(text.substr(3), "me br\x96l\x82\x65");
 }
 
+// The buffer form skips whole words of ASCII: every length and start around a word, with
+// non-ASCII bytes at every position, must give what the character-at-a-time form gives.
+TEST(TextOem, BufferFormMatchesCharacterFormAroundWords) {
+    std::string source;
+    for (int i = 0; i < 40; ++i)
+        source += (i % 7 == 3 || i % 11 == 0) ? static_cast<char>(0x80 + i) : static_cast<char>('a' + i % 26);
+    for (size_t start = 0; start < 9; ++start) {
+        for (size_t length = 0; start + length <= source.size(); ++length) {
+            const std::string expected = tq::OemToAnsi(source.substr(start, length));
+            std::string inPlace = source;
+            OemToCharBuff(inPlace.data() + start, inPlace.data() + start, static_cast<DWORD>(length));
+            std::string copied(length, '#');
+            OemToCharBuff(source.data() + start, copied.data(), static_cast<DWORD>(length));
+            ASSERT_EQ(inPlace.substr(start, length), expected) << start << " " << length;
+            ASSERT_EQ(inPlace.substr(start + length), source.substr(start + length))
+                << start << " " << length;
+            ASSERT_EQ(copied, expected) << start << " " << length;
+        }
+    }
+}
+
 TEST(TextUtf8, ConvertsBothWays) {
     EXPECT_EQ(tq::AnsiToUtf8(A("café €")), "café €");
     EXPECT_EQ(tq::AnsiToUtf8("\x80\x8A\x9F\xFF"), "€ŠŸÿ");

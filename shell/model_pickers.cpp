@@ -1,0 +1,158 @@
+#include "shell/model_pickers.h"
+
+#include <string>
+
+#include "foundation/list_controls.h"
+#include "foundation/modal_dialogs.h"
+#include "foundation/string_resources.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_variables.h"
+#include "foundation/three_d_look.h"
+#include "platform/windows.h"
+#include "resources/run_dialogs_ids.h"
+#include "shell/model_lists.h"
+
+namespace {
+
+// The open picker's inputs and its answer.
+struct PickerState {
+    std::string projectName;
+    std::string typeText;
+    std::string name;
+    std::string code;
+    LONG id = 0;
+};
+PickerState g_state;
+
+void ClearChoice() {
+    g_state.name.clear();
+    g_state.code.clear();
+    g_state.id = 0;
+}
+
+// The selected item becomes the choice, with the id and code the fill kept for its name.
+bool TakeSelection(HWND dialog, int listId, tq::PickCache cache) {
+    const int index = static_cast<int>(SendDlgItemMessage(dialog, listId, LB_GETCURSEL, 0, 0));
+    if (index == LB_ERR) {
+        return false;
+    }
+    char text[64] = "";
+    ListBoxGetItemText(dialog, listId, index, text, 30);
+    ClearChoice();
+    g_state.name = text;
+    if (const tq::PickCacheEntry* e = tq::FindPickCacheEntry(cache, text)) {
+        g_state.id = e->id;
+        g_state.code = e->CODE;
+    }
+    return true;
+}
+
+INT_PTR HandlePickerCommand(HWND dialog, WPARAM wParam, int listId, tq::PickCache cache) {
+    const int id = LOWORD(wParam);
+    const bool chosen = id == IDOK || (id == listId && HIWORD(wParam) == LBN_DBLCLK);
+    if (chosen) {
+        if (TakeSelection(dialog, listId, cache)) {
+            tq::ClearPickCache(cache);
+            EndDialog(dialog, 1);
+        }
+        return TRUE;
+    }
+    if (id == IDCANCEL) {
+        ClearChoice();
+        tq::ClearPickCache(cache);
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void EndUnfilled(HWND dialog, tq::PickCache cache) {
+    ClearChoice();
+    tq::ClearPickCache(cache);
+    EndDialog(dialog, 0);
+}
+
+void Answer(LPSTR name, LPSTR code, LONG* id) {
+    if (name != nullptr) {
+        CopyStringN(name, g_state.name.c_str(), 30);
+    }
+    if (code != nullptr) {
+        CopyStringN(code, g_state.code.c_str(), 30);
+    }
+    if (id != nullptr) {
+        *id = g_state.id;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK ProjectPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT filtered = 0;
+    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
+        return filtered;
+    }
+    switch (msg) {
+        case WM_INITDIALOG:
+            if (!FillProjectList(dialog, IDC_PICK_PROJECTS, FALSE, TRUE)) {
+                EndUnfilled(dialog, tq::PickCache::Projects);
+            }
+            return TRUE;
+        case WM_COMMAND:
+            return HandlePickerCommand(dialog, wParam, IDC_PICK_PROJECTS, tq::PickCache::Projects);
+        default:
+            return FALSE;
+    }
+}
+
+INT_PTR CALLBACK ModelPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT filtered = 0;
+    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
+        return filtered;
+    }
+    switch (msg) {
+        case WM_INITDIALOG:
+            SetVariable("@MODLTYPE", VAR_TEXT, g_state.typeText.c_str());
+            SetExpandedText(dialog, 0, IDS_MODELS_LIST_CAPTION);
+            SetDlgItemText(dialog, IDC_PICK_MODEL_PROJECT, g_state.projectName.c_str());
+            if (!FillModelList(dialog, IDC_PICK_MODELS, g_state.projectName.c_str(), g_state.typeText.c_str(),
+                               FALSE, TRUE)) {
+                EndUnfilled(dialog, tq::PickCache::Models);
+            }
+            return TRUE;
+        case WM_COMMAND:
+            return HandlePickerCommand(dialog, wParam, IDC_PICK_MODELS, tq::PickCache::Models);
+        default:
+            return FALSE;
+    }
+}
+
+int PickProject(HWND window, LPSTR name, LPSTR code, LONG* id) {
+    ClearChoice();
+    const int chosen = RunModalDialog(window, ProjectPickerDialogProc, IDD_PICK_PROJECT) == 1 ? 1 : 0;
+    if (chosen) {
+        Answer(name, code, id);
+    }
+    return chosen;
+}
+
+int PickModel(HWND window, LPCSTR projectName, LPCSTR typeText, LPSTR name, LPSTR code, LONG* id) {
+    if (projectName == nullptr || projectName[0] == '\0' || typeText == nullptr || typeText[0] == '\0') {
+        return 0;
+    }
+    ClearChoice();
+    g_state.projectName = projectName;
+    g_state.typeText = typeText;
+    const int chosen = RunModalDialog(window, ModelPickerDialogProc, IDD_PICK_MODEL) == 1 ? 1 : 0;
+    if (chosen) {
+        Answer(name, code, id);
+    }
+    return chosen;
+}
+
+namespace tq {
+
+void ResetModelPickersState() {
+    g_state = PickerState{};
+}
+
+}  // namespace tq
