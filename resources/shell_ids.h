@@ -101,15 +101,14 @@
 #define IDS_WRONG_OLD_PASSWORD 7282
 #define IDS_CONFIRMATION_DIFFERS 7283
 
-// Project, model and sub-model list dialogs.
+// Project, model and sub-model list dialogs (the enumerating texts of projects and models and
+// the unknown-user message are the run dialogs').
 #define IDD_PROJECTS_LIST 616
 #define IDD_MODELS_LIST 618
 #define IDD_SUBMODELS_LIST 619
 #define HELP_PROJECTS_LIST 20014
 #define HELP_MODELS_LIST 20015
 #define HELP_SUBMODELS_LIST 20033
-#define IDS_ENUM_PROJECTS 6001
-#define IDS_ENUM_MODELS 6002
 #define IDS_ENUM_SUBMODELS 6003
 #define IDS_PROJECT_DESCRIPTION 6021
 #define IDS_PROJECT_ANNOTATION 6022
@@ -123,7 +122,6 @@
 #define IDS_PROJECT_HAS_MODELS 7212
 #define IDS_MODEL_NAME_TAKEN 7214
 #define IDS_MODEL_CODE_TAKEN 7215
-#define IDS_AUTHOR_UNKNOWN 7225
 #define IDS_AUTHOR_READ_ONLY 7226
 #define IDS_DELETING_PROJECT 12137
 

@@ -21,9 +21,10 @@
 #include "foundation/three_d_look.h"
 #include "listview/datatbl.h"
 #include "platform/windows.h"
+#include "resources/run_dialogs_ids.h"
 #include "resources/shell_ids.h"
 #include "shell/help_commands.h"
-#include "shell/user_picking.h"
+#include "shell/user_picker.h"
 
 namespace tq {
 namespace {
@@ -110,7 +111,7 @@ int CheckRowAuthor(HWND dialog, ListDialogState& state, TableRecord* record) {
     const LONG id = DictionaryUserIdOf(dialog, author);
     SetTextVariable("@USERNAME", author);
     if (id == 0) {
-        ShowErrorBox(dialog, IDS_AUTHOR_UNKNOWN);
+        ShowErrorBox(dialog, IDS_USER_UNKNOWN);
         return target;
     }
     UserRecord user{};
@@ -302,7 +303,8 @@ void OnPickAuthor(HWND dialog, ListDialogState& state) {
         return;
     }
     char name[kNameChars + 1] = "";
-    if (PickAuthorName(dialog, name)) {
+    std::int32_t id = 0;
+    if (PickDictionaryUser(dialog, &id, name) && name[0] != '\0') {
         SetAuthorText(dialog, state, name);
     }
 }

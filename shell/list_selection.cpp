@@ -10,41 +10,12 @@
 #include "repository/models.h"
 #include "repository/projects.h"
 #include "shell/list_dialog.h"
+#include "shell/model_lists.h"
 
 namespace tq {
 namespace {
 
 constexpr int kNameChars = 30;
-
-void FillProjectNames(HWND dialog, int id) {
-    SendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
-    DbCursor cursor = OpenProjectsCursor(dialog);
-    ProjectRecord row{};
-    while (cursor != 0 && FetchProject(dialog, cursor, &row, 0)) {
-        ComboAddString(dialog, id, row.name);
-    }
-}
-
-void FillModelNames(HWND dialog, int id, const char* projectName, LONG modelClass) {
-    SendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
-    if (projectName[0] == '\0' || modelClass == 0) {
-        return;
-    }
-    DbCursor cursor = OpenProjectModelsCursor(dialog, projectName);
-    ModelFileHeader row{};
-    while (cursor != 0 && FetchProjectModel(dialog, cursor, &row, 0)) {
-        if (row.classId == modelClass) {
-            ComboAddString(dialog, id, row.name);
-        }
-    }
-}
-
-LONG ClassOfType(const char* type) {
-    if (std::strcmp(type, "CDM") == 0) {
-        return kConceptualModelClass;
-    }
-    return std::strcmp(type, "PDM") == 0 ? kPhysicalModelClass : 0;
-}
 
 // A given choice is selected and fixed; otherwise the first entry is taken.
 void Preselect(HWND dialog, int id, const char* given) {
@@ -66,12 +37,9 @@ void SelectedText(HWND dialog, int id, char* out, int max) {
 }  // namespace
 
 void InitListSelection(HWND dialog, ListDialogState& state, int projectId, int typeId, int modelId) {
-    FillProjectNames(dialog, projectId);
+    FillProjectList(dialog, projectId, TRUE, FALSE);
     Preselect(dialog, projectId, state.givenProject);
-    SendDlgItemMessage(dialog, typeId, CB_RESETCONTENT, 0, 0);
-    ComboAddString(dialog, typeId, "CDM");
-    ComboAddString(dialog, typeId, "PDM");
-    ComboSetCurSel(dialog, typeId, 0);
+    FillModelTypeList(dialog, typeId);
     Preselect(dialog, typeId, state.givenType);
     if (modelId != 0 && state.givenModel != nullptr) {
         DisableDlgItem(dialog, typeId);
@@ -97,7 +65,7 @@ void ReadListSelection(HWND dialog, ListDialogState& state, int projectId, int t
         DictionaryUserNameOf(dialog, ownerId, state.projectOwner);
     }
     // A type whose classes are not registered lists nothing and makes nothing.
-    const LONG modelClass = ClassOfType(state.typeText);
+    const LONG modelClass = ModelClassFromType(state.typeText);
     if (state.projectId != 0 && FindClassRecord(static_cast<std::uint32_t>(modelClass)) != nullptr) {
         state.modelClass = modelClass;
     }
@@ -105,7 +73,7 @@ void ReadListSelection(HWND dialog, ListDialogState& state, int projectId, int t
         return;
     }
     if (changedId != modelId) {
-        FillModelNames(dialog, modelId, state.projectName, state.modelClass);
+        FillModelList(dialog, modelId, state.projectName, state.typeText, TRUE, FALSE);
         Preselect(dialog, modelId, changedId == 0 ? state.givenModel : nullptr);
     }
     SelectedText(dialog, modelId, state.modelName, kNameChars);

@@ -15,6 +15,7 @@
 #include "repository/models.h"
 #include "repository/projects.h"
 #include "repository/run_context.h"
+#include "resources/run_dialogs_ids.h"
 #include "resources/shell_ids.h"
 #include "shell/dictionary_connection.h"
 #include "shell/list_dialog.h"
@@ -86,7 +87,7 @@ void FillModelsTable(HWND dialog, ListDialogState& state) {
         return;
     }
     tq::WaitCursor wait;
-    SetStatusBarTextById(GetStatusBarWindow(), IDS_ENUM_MODELS, FALSE);
+    SetStatusBarTextById(GetStatusBarWindow(), IDS_ENUMERATING_MODELS, FALSE);
     DbCursor cursor = OpenProjectModelsCursor(dialog, state.projectName);
     ModelFileHeader row{};
     while (cursor != 0 && FetchProjectModel(dialog, cursor, &row, 1)) {

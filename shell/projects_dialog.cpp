@@ -16,6 +16,7 @@
 #include "platform/windows.h"
 #include "repository/models.h"
 #include "repository/projects.h"
+#include "resources/run_dialogs_ids.h"
 #include "resources/shell_ids.h"
 #include "shell/dictionary_connection.h"
 #include "shell/list_dialog.h"
@@ -76,7 +77,7 @@ void FillProjectRow(RecordTable* table, ProjectRecord* project) {
 
 void FillProjectsTable(HWND dialog, ListDialogState& state) {
     tq::WaitCursor wait;
-    SetStatusBarTextById(GetStatusBarWindow(), IDS_ENUM_PROJECTS, FALSE);
+    SetStatusBarTextById(GetStatusBarWindow(), IDS_ENUMERATING_PROJECTS, FALSE);
     DbCursor cursor = OpenProjectsCursor(dialog);
     ProjectRecord row{};
     while (cursor != 0 && FetchProject(dialog, cursor, &row, 1)) {

@@ -9,6 +9,7 @@
 
 #include "foundation/dialog_controls.h"
 #include "repository/class_objects.h"
+#include "resources/dictionary_users_ids.h"
 #include "tests/shell/list_dialogs_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -215,6 +216,44 @@ TEST_P(ListDialogRowsTest, OpeningTheListsSetsSortByNameButTheSubmodelsKeepTheCh
     });
     EXPECT_EQ(ShowModelsDialog(nullptr, nullptr), 0);
     EXPECT_EQ(GetSortByNameOption(), 1);
+}
+
+// The picker of dictionary users, sorted by name, answering with its row.
+void AnswerUserPicker(int row) {
+    automation::OnDialogOpen(IDD_PICK_USER, [row](HWND picker) {
+        SendDlgItemMessage(picker, IDC_PICK_USERS, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        automation::PressButton(picker, IDOK);
+    });
+}
+
+TEST_P(ListDialogRowsTest, TheAuthorIsPickedAmongTheDictionaryUsers) {
+    MakeTwoProjects();
+    MakeModel("Sales", "Orders", "");
+    AnswerUserPicker(3);  // ADMIN READER SCOTT TIGER
+    EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
+                  grid.Select("Sales");
+                  Press(dialog, IDC_PROJ_PICK_AUTHOR);
+                  EXPECT_EQ(Field(dialog, IDC_PROJ_AUTHOR), "TIGER");
+                  Press(dialog, kOk);
+              }),
+              1);
+    EXPECT_EQ(Projects().at(0).owner, "TIGER");
+
+    // In the sub-models list the author is a cell of the grid, picked with F4.
+    OnSubmodels([](HWND dialog, Grid grid) {
+        Press(dialog, IDC_LIST_NEW);
+        grid.Type(0, grid.Current(), "Overview");
+        grid.Click(2, grid.Current());
+        AnswerUserPicker(2);
+        automation::PressKey(VK_F4);
+        automation::PumpMessages();
+        EXPECT_EQ(grid.Cell(2, grid.Current()), "SCOTT");
+        Press(dialog, kOk);
+    });
+    EXPECT_EQ(ShowSubModelsDialog(nullptr, nullptr, nullptr, nullptr), 1);
+    const std::vector<StoredRow> subs = Submodels(IdOf(Models("Sales"), "Orders"));
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(subs[0].owner, "SCOTT");
 }
 
 // A dozen rows in each list, saved as pictures to look at.
