@@ -85,7 +85,7 @@ TEST_P(ListDialogsTest, ModelsAndSubmodelsAreMadeChangedAndDeletedThroughTheList
         Press(dialog, IDC_LIST_DESCRIBE);
         AnswerTextEditor("Check the \"late\" ones");
         Press(dialog, IDC_LIST_ANNOTATE);
-        int marker = 0;
+        short marker = 0;  // the grid's marker column holds 16 bits
         grid.Send(DTM_SETACCESS, 2, grid.Current());
         grid.Send(DTM_GETCELL, 0, reinterpret_cast<LPARAM>(&marker));
         EXPECT_EQ(marker, 1);
@@ -183,6 +183,45 @@ TEST_P(ListDialogsTest, AWriteTheDatabaseRefusesRollsBackAndKeepsTheDialogOpen) 
               0);
     automation::ClearAnswers();
     EXPECT_EQ(Projects(), before);
+}
+
+TEST_P(ListDialogsTest, AnEditedAnnotationIsSavedAndItsMarkerFollows) {
+    MakeTwoProjects();
+    auto marker = [](Grid grid) {
+        short flag = -1;  // the grid's marker column holds 16 bits
+        grid.Send(DTM_SETACCESS, 2, grid.Current());
+        grid.Send(DTM_GETCELL, 0, reinterpret_cast<LPARAM>(&flag));
+        return flag;
+    };
+    const struct {
+        const char* typed;
+        int marker;
+    } steps[] = {{"First note", 1}, {"Second note", 1}, {"", 0}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(RunProjects([&](HWND dialog, Grid grid) {
+                      grid.Select("stock");
+                      AnswerTextEditor(step.typed);
+                      Press(dialog, IDC_LIST_ANNOTATE);
+                      EXPECT_EQ(marker(grid), step.marker) << step.typed;
+                      Press(dialog, kOk);
+                  }),
+                  1);
+        EXPECT_EQ(Projects().at(1).annotation, step.typed);
+    }
+}
+
+TEST_P(ListDialogsTest, AProjectWithModelsCannotBeDeleted) {
+    MakeTwoProjects();
+    MakeModel("Sales", "Orders", "");
+    automation::AnswerMessageBox("The project 'Sales' still holds some models.", IDOK);
+    EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
+                  grid.Select("Sales");
+                  Press(dialog, IDC_LIST_DELETE);
+                  EXPECT_EQ(grid.Names(), "Sales stock ");
+                  Press(dialog, kOk);
+              }),
+              1);
+    EXPECT_EQ(NamesOf(Projects()), (std::vector<std::string>{"Sales", "stock"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ListDialogsTest, TQ_DB_BACKENDS);
