@@ -115,9 +115,16 @@ int CheckRowAuthor(HWND dialog, ListDialogState& state, TableRecord* record) {
         return target;
     }
     UserRecord user{};
-    if (ReadDictionaryUserById(dialog, id, &user) && user.LEVL != 3 && user.LEVL != 1 &&
+    if (!ReadDictionaryUserById(dialog, id, &user)) {
+        return target;
+    }
+    if (user.LEVL != 3 && user.LEVL != 1 &&
         ShowConfirmBox(dialog, IDS_AUTHOR_READ_ONLY, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
         return target;
+    }
+    // The author as the dictionary spells the user's name.
+    if (std::strcmp(user.NAME, author) != 0) {
+        SetAuthorText(dialog, state, user.NAME);
     }
     return GRID_ROW_VALID;
 }
