@@ -294,10 +294,14 @@ int CascadeClassDelete(const ClassDescription& d, HWND hwnd, LONG objectId) {
 }
 
 int FreeClassRecordTexts(const ClassDescription& d, ObjectHeader* object) {
+    return FreeRecordTexts(object, d.longTexts);
+}
+
+int FreeRecordTexts(ObjectHeader* object, std::span<const RecordField> texts) {
     if (object == nullptr) {
         return 0;
     }
-    for (const RecordField& f : d.longTexts) {
+    for (const RecordField& f : texts) {
         HGLOBAL h = HandleField(object, f);
         if (h != nullptr) {
             FreeGlobalHandle(h);

@@ -4,6 +4,8 @@
 // error, and the caller rolls the run back (nothing here commits).
 #pragma once
 
+#include <span>
+
 #include "cdm/class_description.h"
 #include "foundation/object_header.h"
 #include "platform/win_types.h"
@@ -30,5 +32,7 @@ int CascadeClassDelete(const ClassDescription& d, HWND hwnd, LONG objectId);
 // Releases the record's long texts (the class's own, not the header's) in their order;
 // each set handle once. 0 without a record.
 int FreeClassRecordTexts(const ClassDescription& d, ObjectHeader* object);
+// The same for texts released in another order than the row's.
+int FreeRecordTexts(ObjectHeader* object, std::span<const RecordField> texts);
 
 }  // namespace tq

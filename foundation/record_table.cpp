@@ -161,6 +161,22 @@ bool MakeRoomForRow(PointerList* list) {
     return ReserveArray(list, std::max<LONG>(list->capacity * 2, 100)) != 0;
 }
 
+// What an empty cell holds where zero is not empty: a blank character, false.
+void SetEmptyCellMarks(TableRecord* record) {
+    RecordTable* table = record->table;
+    BYTE* cells = CellArea(record);
+    for (int i = 0; i < CountTableColumns(table); ++i) {
+        ColumnDef def;
+        if (!LoadColumn(table, i, def) || def.cellOffset < 0 ||
+            static_cast<DWORD>(def.cellOffset) >= record->cellBytes)
+            continue;
+        if (def.type == CELL_CHAR)
+            cells[def.cellOffset] = ' ';
+        if (def.type == CELL_BOOL)
+            cells[def.cellOffset] = static_cast<BYTE>(table->falseChar);
+    }
+}
+
 }  // namespace
 
 // --- lifetime and columns ------------------------------------------------------------
@@ -329,28 +345,18 @@ TableRecord* NewTableRecord(RecordTable* table) {
     }
     record->table = table;
     record->cellBytes = table->recordSize;
-    ResetRecordCells(record);
+    // The row comes zero-filled: writing it over again would only touch fresh pages twice.
+    SetEmptyCellMarks(record);
     return record;
 }
 
 int ResetRecordCells(TableRecord* record) {
     if (!record || !record->table)
         return 0;
-    RecordTable* table = record->table;
     record->object = nullptr;
     record->flags = 0;
-    BYTE* cells = CellArea(record);
-    std::memset(cells, 0, record->cellBytes);
-    for (int i = 0; i < CountTableColumns(table); ++i) {
-        ColumnDef def;
-        LoadColumn(table, i, def);
-        if (def.cellOffset < 0 || static_cast<DWORD>(def.cellOffset) >= record->cellBytes)
-            continue;
-        if (def.type == CELL_CHAR)
-            cells[def.cellOffset] = ' ';
-        if (def.type == CELL_BOOL)
-            cells[def.cellOffset] = static_cast<BYTE>(table->falseChar);
-    }
+    std::memset(CellArea(record), 0, record->cellBytes);
+    SetEmptyCellMarks(record);
     return 1;
 }
 

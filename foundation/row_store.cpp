@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "foundation/record_table.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,7 +27,35 @@ namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kFirstBlock = 4096;
-constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+constexpr std::size_t kLargestBlock = std::size_t{2} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A block of rows, zero-filled. The largest blocks are whole large pages straight from the
+// system: a big model fills thousands of rows in a row, and one fault per 2 MB instead of
+// one per 4 kB is most of the reading where faults are dear (virtual machines).
+void* NewBlock(std::size_t size) {
+    if (size != kHugePage)
+        return std::calloc(1, size);
+    void* area = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    auto* start = static_cast<char*>(area);
+    auto* aligned =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+    if (aligned > start)
+        ::munmap(start, static_cast<std::size_t>(aligned - start));
+    char* tail = aligned + kHugePage;
+    ::munmap(tail, static_cast<std::size_t>(start + 2 * kHugePage - tail));
+    ::madvise(aligned, kHugePage, MADV_HUGEPAGE);
+    return aligned;
+}
+
+void FreeBlock(void* block, std::size_t size) {
+    if (size == kHugePage)
+        ::munmap(block, size);
+    else
+        std::free(block);
+}
 
 // In front of every row: its store and the size of its place.
 struct alignas(kAlign) Slot {
@@ -76,7 +106,7 @@ struct RowStore {
         }
         for (const Block& block : blocks) {
             TQ_UNPOISON(block.memory, block.size);
-            std::free(block.memory);
+            FreeBlock(block.memory, block.size);
         }
         blocks.clear();
         lastBlockSize = 0;
@@ -99,8 +129,7 @@ struct RowStore {
         if (static_cast<std::size_t>(end - next) < size) {
             std::size_t blockSize = lastBlockSize ? std::min(lastBlockSize * 2, kLargestBlock) : kFirstBlock;
             blockSize = std::max(blockSize, size);
-            // Fresh pages come zero from the system, which calloc knows.
-            void* block = std::calloc(1, blockSize);
+            void* block = NewBlock(blockSize);
             if (!block)
                 return nullptr;
             blocks.push_back({block, blockSize});

@@ -418,6 +418,10 @@ UpdateDisplayProc SetObjectDisplayHandler(UpdateDisplayProc handler) {
     return previous;
 }
 
+UpdateDisplayProc GetObjectDisplayHandler() {
+    return g_consolidate.display;
+}
+
 void ResetConsolidateObjectState() {
     g_consolidate = ConsolidateObjectState{};
 }

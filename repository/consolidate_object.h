@@ -54,6 +54,8 @@ namespace tq {
 // the handler gets the question's dialog and a ComparisonContext. None at start, and the
 // button then does nothing. Returns the handler it replaces.
 UpdateDisplayProc SetObjectDisplayHandler(UpdateDisplayProc handler);
+// The handler in place, for the classes that ask their own update questions.
+UpdateDisplayProc GetObjectDisplayHandler();
 void ResetConsolidateObjectState();
 
 }  // namespace tq

@@ -1,5 +1,6 @@
 #include "shell/app_startup.h"
 #include "cdm/cdm_classes.h"
+#include "pdm/pdm_classes.h"
 
 #include <cstdio>
 
@@ -84,10 +85,6 @@ void ConnectAtStartup(HWND window) {
 }
 
 }  // namespace
-
-int RegisterPdmClasses(HWND) {
-    return 1;
-}
 
 namespace tq {
 

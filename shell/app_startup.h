@@ -3,9 +3,6 @@
 
 #include "platform/win_types.h"
 
-// The physical model's classes join the class registry here once that model is built.
-int RegisterPdmClasses(HWND window);
-
 namespace tq {
 
 // Every model's classes, in order; the conceptual model's join here too.

@@ -16,6 +16,7 @@
 #include "shell/help_commands.h"
 #include "shell/main_window.h"
 #include "shell/password_dialogs.h"
+#include "shell/running_command.h"
 #include "shell/sibling_programs.h"
 
 namespace tq {
@@ -123,6 +124,7 @@ LRESULT OnMainWindowCommand(HWND window, HandlerEvent* event) {
         return 0;
     }
     const tq::MainCommandTargets& targets = tq::CommandTargets();
+    const tq::RunningCommand running;
     const bool checked = event->command.checked != 0;
     switch (event->command.id) {
         case IDM_MODE_RUN:

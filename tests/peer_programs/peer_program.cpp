@@ -2,7 +2,8 @@
 // each writes what happens to it, a line at a time, to the log file the second names:
 //   window <log> <class> <delay ms> [iconic]   a top-level window of that class, opened late
 //   dde-server <log> [refuse ms]               service "DOVIVA", topic "Dictionary"
-//   dde-client <log> <item> <timeout ms>       one request to that service
+//   dde-client <log> <item> <timeout ms> [topic]  one request to that service, its answer logged
+//   dde-poke <log> <item> <hex data> <timeout ms>  one poke of those bytes to that service
 //   one-instance <log> <lock> <class>          a program start that keeps to one copy
 
 #include <unistd.h>
@@ -205,26 +206,75 @@ int DdeServerPart(int argc, char** argv) {
 
 // ---- a DDE client ----
 
-int DdeClientPart(int argc, char** argv) {
-    if (argc < 5 || DdeInitialize(
-                        &g_instance,
-                        [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
-                            return static_cast<HDDEDATA>(nullptr);
-                        },
-                        APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
-        return 1;
+// The answer's bytes as text, a byte outside printable ASCII as \xNN.
+std::string Printable(HDDEDATA data) {
+    DWORD size = 0;
+    const BYTE* p = DdeAccessData(data, &size);
+    std::string out;
+    char escaped[5];
+    for (DWORD i = 0; i < size; ++i) {
+        if (p[i] >= 32 && p[i] < 127 && p[i] != '\\') {
+            out += static_cast<char>(p[i]);
+        } else {
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", p[i]);
+            out += escaped;
+        }
+    }
+    DdeUnaccessData(data);
+    return out;
+}
+
+std::string FromHex(const char* hex) {
+    std::string bytes;
+    for (std::size_t i = 0; hex[i] != '\0' && hex[i + 1] != '\0'; i += 2) {
+        bytes.push_back(static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// A conversation with "DOVIVA" on the topic (an empty one asks for any), or 0 (logged
+// either way).
+HCONV ConnectToDictionary(const char* topicName = "Dictionary") {
+    if (DdeInitialize(
+            &g_instance,
+            [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
+                return static_cast<HDDEDATA>(nullptr);
+            },
+            APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
+        return nullptr;
     }
     HSZ service = DdeCreateStringHandle(g_instance, "DOVIVA", CP_WINANSI);
-    HSZ topic = DdeCreateStringHandle(g_instance, "Dictionary", CP_WINANSI);
+    HSZ topic = *topicName != '\0' ? DdeCreateStringHandle(g_instance, topicName, CP_WINANSI) : nullptr;
     HCONV conv = DdeConnect(g_instance, service, topic, nullptr);
     Log(conv != nullptr ? "connected" : "not connected");
+    return conv;
+}
+
+int DdeClientPart(int argc, char** argv) {
+    HCONV conv = argc < 5 ? nullptr : ConnectToDictionary(argc > 5 ? argv[5] : "Dictionary");
     if (conv == nullptr) {
         return 1;
     }
     HSZ item = DdeCreateStringHandle(g_instance, argv[3], CP_WINANSI);
     HDDEDATA data = DdeClientTransaction(nullptr, 0, conv, item, CF_TEXT, XTYP_REQUEST,
                                          static_cast<DWORD>(std::atol(argv[4])), nullptr);
-    Log(data != nullptr ? "answered" : "error " + std::to_string(DdeGetLastError(g_instance)));
+    Log(data != nullptr ? "answered " + Printable(data)
+                        : "error " + std::to_string(DdeGetLastError(g_instance)));
+    return 0;
+}
+
+int DdePokePart(int argc, char** argv) {
+    HCONV conv = argc < 6 ? nullptr : ConnectToDictionary();
+    if (conv == nullptr) {
+        return 1;
+    }
+    HSZ item = DdeCreateStringHandle(g_instance, argv[3], CP_WINANSI);
+    std::string bytes = FromHex(argv[4]);
+    DWORD status = 0;
+    HDDEDATA done =
+        DdeClientTransaction(reinterpret_cast<LPBYTE>(bytes.data()), static_cast<DWORD>(bytes.size()), conv,
+                             item, CF_TEXT, XTYP_POKE, static_cast<DWORD>(std::atol(argv[5])), &status);
+    Log(done != nullptr ? "acknowledged" : "error " + std::to_string(DdeGetLastError(g_instance)));
     return 0;
 }
 
@@ -259,6 +309,9 @@ int main(int argc, char** argv) {
     }
     if (part == "dde-client") {
         return DdeClientPart(argc, argv);
+    }
+    if (part == "dde-poke") {
+        return DdePokePart(argc, argv);
     }
     if (part == "one-instance") {
         return OneInstancePart(argc, argv);

@@ -1,0 +1,89 @@
+#include "pdm/pdm_classes.h"
+
+#include <cstdint>
+
+#include "pdm/pdm_records.h"
+#include "pdm/pdm_section_layouts.h"
+#include "repository/class_registry.h"
+#include "resources/pdm_ids.h"
+
+namespace {
+
+// One class's options and free hook; the model's rows, the comparison rows and the
+// cursors join with the runs that use them.
+struct PdmClassEntry {
+    std::uint32_t classId;
+    std::size_t objectSize;
+    UINT name;
+    UINT shortName;
+    bool masculine;
+    bool vowel;
+    bool matchByName;
+    bool submodelMember;
+    int linkKind;  // -1: one parent when the first is given, else none
+    ClassObjectFn free;
+};
+
+// The free slot gives nothing back.
+template <int (*Hook)(ObjectHeader*)>
+void FreeTexts(ObjectHeader* object) {
+    Hook(object);
+}
+
+const PdmClassEntry kClasses[] = {
+    {kPdmModelClass, sizeof(PdmModelRecord), IDS_PDM_MODEL_NAME, IDS_PDM_MODEL_SHORT, true, false, false,
+     false, 0, nullptr},
+    {kPdmDomainClass, sizeof(PdmDomainRecord), IDS_PDM_DOMAIN_NAME, IDS_PDM_DOMAIN_SHORT, true, false, false,
+     false, 0, FreeTexts<FreePdmDomainTexts>},
+    {kPdmTableClass, sizeof(PdmTableRecord), IDS_PDM_TABLE_NAME, IDS_PDM_TABLE_SHORT, false, false, true,
+     true, 0, FreeTexts<FreePdmTableTexts>},
+    {kPdmColumnClass, sizeof(PdmColumnRecord), IDS_PDM_COLUMN_NAME, IDS_PDM_COLUMN_SHORT, false, false, false,
+     false, 1, FreeTexts<FreePdmColumnTexts>},
+    {kPdmReferenceClass, sizeof(PdmReferenceRecord), IDS_PDM_REFERENCE_NAME, IDS_PDM_REFERENCE_SHORT, false,
+     false, false, true, 2, nullptr},
+    {kPdmColumnCoupleClass, sizeof(ObjectHeader), IDS_PDM_COLUMN_COUPLE_NAME, IDS_PDM_COLUMN_COUPLE_SHORT,
+     true, false, false, false, 0, nullptr},
+    {kPdmReferenceCoupleClass, sizeof(ObjectHeader), IDS_PDM_REFERENCE_COUPLE_NAME,
+     IDS_PDM_REFERENCE_COUPLE_SHORT, true, false, false, false, 3, nullptr},
+    {kPdmIndexClass, sizeof(PdmIndexRecord), IDS_PDM_INDEX_NAME, IDS_PDM_INDEX_SHORT, true, true, false,
+     false, 1, FreeTexts<FreePdmIndexTexts>},
+    {kPdmIndexColumnClass, sizeof(PdmIndexColumnRecord), IDS_PDM_INDEX_COLUMN_NAME,
+     IDS_PDM_INDEX_COLUMN_SHORT, false, true, false, false, 2, nullptr},
+    {kPdmAlternateKeyClass, sizeof(PdmAlternateKeyRecord), IDS_PDM_ALTERNATE_KEY_NAME,
+     IDS_PDM_ALTERNATE_KEY_SHORT, false, true, false, false, 1, FreeTexts<FreePdmAlternateKeyTexts>},
+    {kPdmKeyColumnClass, sizeof(ObjectHeader), IDS_PDM_KEY_COLUMN_NAME, IDS_PDM_KEY_COLUMN_SHORT, false, true,
+     false, false, 2, nullptr},
+    {kPdmTriggerClass, sizeof(PdmTriggerRecord), IDS_PDM_TRIGGER_NAME, IDS_PDM_TRIGGER_SHORT, true, false,
+     false, false, -1, FreeTexts<FreePdmTriggerTexts>},
+    {kPdmProcedureClass, sizeof(PdmProcedureRecord), IDS_PDM_PROCEDURE_NAME, IDS_PDM_PROCEDURE_SHORT, false,
+     false, false, false, 0, FreeTexts<FreePdmProcedureTexts>},
+    {kPdmViewClass, sizeof(PdmViewRecord), IDS_PDM_VIEW_NAME, IDS_PDM_VIEW_SHORT, false, false, false, true,
+     0, FreeTexts<FreePdmViewTexts>},
+    {kPdmRuleClass, sizeof(PdmRuleRecord), IDS_PDM_RULE_NAME, IDS_PDM_RULE_SHORT, false, false, false, false,
+     0, FreeTexts<FreePdmRuleTexts>},
+    {kPdmTablespaceClass, sizeof(PdmTablespaceRecord), IDS_PDM_TABLESPACE_NAME, IDS_PDM_TABLESPACE_SHORT,
+     false, false, false, false, 0, FreeTexts<FreePdmTablespaceTexts>},
+    {kPdmStorageClass, sizeof(PdmTablespaceRecord), IDS_PDM_STORAGE_NAME, IDS_PDM_STORAGE_SHORT, false, false,
+     false, false, 0, FreeTexts<FreePdmStorageTexts>},
+};
+
+}  // namespace
+
+int RegisterPdmClasses(HWND /*hwnd*/) {
+    for (const PdmClassEntry& e : kClasses) {
+        ClassRecord record;
+        InitClassRecord(&record);
+        record.classId = e.classId;
+        record.objectSize = static_cast<std::int16_t>(e.objectSize);
+        record.nameStringId = static_cast<std::uint16_t>(e.name);
+        record.shortNameStringId = static_cast<std::uint16_t>(e.shortName);
+        record.masculine = e.masculine ? 1 : 0;
+        record.vowelInitial = e.vowel ? 1 : 0;
+        record.matchByName = e.matchByName ? 1 : 0;
+        record.obeysSelection = e.submodelMember ? 1 : 0;
+        record.parentCount = e.linkKind;
+        record.free = e.free;
+        RegisterClassRecord(&record);
+    }
+    return 1;
+}

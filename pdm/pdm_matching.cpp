@@ -1,0 +1,254 @@
+#include "pdm/pdm_matching.h"
+
+#include <cstdint>
+
+#include "foundation/string_utils.h"
+#include "foundation/template_variables.h"
+#include "pdm/pdm_records.h"
+#include "repository/change_report.h"
+#include "repository/db_statement.h"
+#include "repository/id_maps.h"
+#include "repository/object_designation.h"
+#include "repository/run_questions.h"
+#include "resources/pdm_ids.h"
+
+using namespace tq;
+
+namespace {
+
+// The run's entry of a parent it has read and not skipped.
+const IdMapEntry* ResolvedParent(LONG id, std::uint32_t classId) {
+    const IdMapEntry* entry = FindIdMappingByDictId(id, static_cast<std::int32_t>(classId));
+    return entry != nullptr && entry->status != OBJECT_STATUS_SKIPPED ? entry : nullptr;
+}
+
+// The row a statement found: its id, another id and a name or code, as far as it
+// selects them.
+struct FoundRow {
+    std::int32_t id = 0;
+    std::int32_t other = 0;
+    char text[31] = {};
+};
+
+enum class Lookup { Failed, None, Found };
+
+// A parameter of a lookup: a text of 30 characters when text is set, else the id.
+struct Param {
+    LONG id = 0;
+    const char* text = nullptr;
+};
+
+// Runs the statement with its parameters bound in marker order and fetches the first row
+// as the shape says: L an id (the first, then the other), S the text.
+Lookup FindRow(HWND window, UINT sql, std::initializer_list<Param> params, const char* shape, FoundRow* row) {
+    Statement s(window, sql);
+    if (!s || params.size() > 3) {
+        return Lookup::Failed;
+    }
+    std::int32_t ids[3] = {};
+    char texts[3][31] = {};
+    int number = 0;
+    for (const Param& p : params) {
+        bool bound;
+        if (p.text != nullptr) {
+            CopyStringN(texts[number], p.text, 30);
+            bound = BindParamString(s.get(), number + 1, texts[number], 30);
+        } else {
+            ids[number] = p.id;
+            bound = BindParamLong(s.get(), number + 1, &ids[number]);
+        }
+        if (!bound) {
+            return Lookup::Failed;
+        }
+        ++number;
+    }
+    if (!ExecuteCursor(window, s.get())) {
+        return Lookup::Failed;
+    }
+    std::int32_t* longs[] = {&row->id, &row->other};
+    int nextLong = 0;
+    for (int column = 1; shape[column - 1] != '\0'; ++column) {
+        bool bound;
+        if (shape[column - 1] == 'S') {
+            bound = BindColumnString(s.get(), column, row->text, sizeof row->text);
+        } else {
+            bound = nextLong < 2 && BindColumnLong(s.get(), column, longs[nextLong++]);
+        }
+        if (!bound) {
+            return Lookup::Failed;
+        }
+    }
+    return FetchCursor(window, s.get()) ? Lookup::Found : Lookup::None;
+}
+
+// A dictionary couple of the reference links one of the file couple's columns to another:
+// with the user's leave it is updated, else the file couple is skipped.
+SHORT AskAboutOtherCouple(HWND window, RunContext* run, int ask, UINT question, const IdMapEntry* reference,
+                          const IdMapEntry* parentColumn, const IdMapEntry* childColumn,
+                          const char* otherCode) {
+    if (!ask) {
+        return kMatchUpdate;
+    }
+    SetVariable("@REFRCODE", VAR_TEXT, reference->code);
+    SetVariable("@SRCECODE", VAR_TEXT, parentColumn->code);
+    SetVariable("@TRGTCODE", VAR_TEXT, childColumn->code);
+    SetVariable("@BASECODE", VAR_TEXT, otherCode);
+    switch (AskConfirmWithAll(window, run, question)) {
+        case IDYES:
+            return kMatchUpdate;
+        case IDNO:
+            return kMatchSkip;
+        default:
+            return kMatchStop;
+    }
+}
+
+SHORT MatchByParents(HWND window, UINT sql, LONG* foundId, const ParentIds* parents) {
+    if (foundId == nullptr || parents == nullptr) {
+        return kMatchStop;
+    }
+    FoundRow row;
+    switch (FindRow(window, sql, {{parents->p1}, {parents->p2}}, "L", &row)) {
+        case Lookup::Found:
+            *foundId = row.id;
+            return kMatchUpdate;
+        case Lookup::None:
+            return kMatchCreate;
+        default:
+            return kMatchStop;
+    }
+}
+
+}  // namespace
+
+SHORT MatchPdmColumn(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+                     LONG* foundId, char* /*code*/, char* name, const ParentIds* parents) {
+    if (object == nullptr || foundId == nullptr || name == nullptr || parents == nullptr) {
+        return kMatchStop;
+    }
+    const IdMapEntry* table = ResolvedParent(parents->p1, kPdmTableClass);
+    if (table == nullptr) {
+        return kMatchSkip;
+    }
+    FoundRow row;
+    switch (FindRow(window, IDS_SQL_PDM_COLUMN_MATCH, {{0, object->code}, {parents->p1}}, "LS", &row)) {
+        case Lookup::Failed:
+            return kMatchStop;
+        case Lookup::None:
+            return kMatchCreate;
+        case Lookup::Found:
+            break;
+    }
+    *foundId = row.id;
+    if (!ask) {
+        return kMatchUpdate;
+    }
+    SetVariable("@TABLNAME", VAR_TEXT, table->name);
+    SetVariable("@COLNNAME", VAR_TEXT, row.text);
+    SetVariable("@COLNCODE", VAR_TEXT, object->code);
+    switch (AskConfirmWithAll(window, run, IDS_PDM_ASK_UPDATE_COLUMN)) {
+        case IDCANCEL:
+            return kMatchStop;
+        case IDNO:
+            // The file column takes the dictionary column's name and keeps its own code.
+            CopyStringN(name, row.text, 30);
+            return kMatchLink;
+        default:
+            return kMatchUpdate;
+    }
+}
+
+SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+                              LONG* foundId, char* /*code*/, char* /*name*/, const ParentIds* parents) {
+    if (object == nullptr || foundId == nullptr || parents == nullptr) {
+        return kMatchStop;
+    }
+    const IdMapEntry* reference = ResolvedParent(parents->p1, kPdmReferenceClass);
+    const IdMapEntry* parentColumn = ResolvedParent(parents->p2, kPdmColumnClass);
+    const IdMapEntry* childColumn = ResolvedParent(parents->p3, kPdmColumnClass);
+    if (reference == nullptr || parentColumn == nullptr || childColumn == nullptr) {
+        return kMatchSkip;
+    }
+    // First the couple that starts at the parent column, then the one that ends at the
+    // child column; the other id of each row is its other column.
+    FoundRow row;
+    switch (
+        FindRow(window, IDS_SQL_PDM_COUPLE_BY_PARENT_COLUMN, {{parents->p1}, {parents->p2}}, "LLS", &row)) {
+        case Lookup::Found:
+            *foundId = row.id;
+            if (row.other == parents->p3) {
+                return kMatchUpdate;
+            }
+            return AskAboutOtherCouple(window, run, ask, IDS_PDM_ASK_COUPLE_OTHER_CHILD, reference,
+                                       parentColumn, childColumn, row.text);
+        case Lookup::Failed:
+            return kMatchStop;
+        case Lookup::None:
+            break;
+    }
+    switch (
+        FindRow(window, IDS_SQL_PDM_COUPLE_BY_CHILD_COLUMN, {{parents->p1}, {parents->p3}}, "LLS", &row)) {
+        case Lookup::Found:
+            *foundId = row.id;
+            if (row.other == parents->p2) {
+                return kMatchUpdate;
+            }
+            return AskAboutOtherCouple(window, run, ask, IDS_PDM_ASK_COUPLE_OTHER_PARENT, reference,
+                                       parentColumn, childColumn, row.text);
+        case Lookup::None:
+            return kMatchCreate;
+        default:
+            return kMatchStop;
+    }
+}
+
+SHORT MatchPdmIndexColumn(HWND window, RunContext* /*run*/, LONG /*modelId*/, ObjectHeader* /*object*/,
+                          int /*ask*/, LONG* foundId, char* /*code*/, char* /*name*/,
+                          const ParentIds* parents) {
+    return MatchByParents(window, IDS_SQL_PDM_INDEX_COLUMN_MATCH, foundId, parents);
+}
+
+SHORT MatchPdmKeyColumn(HWND window, RunContext* /*run*/, LONG /*modelId*/, ObjectHeader* /*object*/,
+                        int /*ask*/, LONG* foundId, char* /*code*/, char* /*name*/,
+                        const ParentIds* parents) {
+    return MatchByParents(window, IDS_SQL_PDM_KEY_COLUMN_MATCH, foundId, parents);
+}
+
+SHORT MatchPdmTrigger(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
+                      LONG* foundId, char* /*code*/, char* /*name*/, const ParentIds* parents) {
+    if (object == nullptr || foundId == nullptr || parents == nullptr) {
+        return kMatchStop;
+    }
+    const LONG tableId = parents->p1;
+    if (tableId != 0 && ResolvedParent(tableId, kPdmTableClass) == nullptr) {
+        return kMatchSkip;
+    }
+    // The trigger's type is its header name.
+    FoundRow row;
+    const Lookup lookup = tableId != 0 ? FindRow(window, IDS_SQL_PDM_TABLE_TRIGGER_MATCH,
+                                                 {{tableId}, {0, object->name}, {modelId}}, "L", &row)
+                                       : FindRow(window, IDS_SQL_PDM_MODEL_TRIGGER_MATCH,
+                                                 {{0, object->name}, {modelId}}, "L", &row);
+    if (lookup == Lookup::Failed) {
+        return kMatchStop;
+    }
+    if (lookup == Lookup::None) {
+        return kMatchCreate;
+    }
+    *foundId = row.id;
+    if (!ask) {
+        return kMatchUpdate;
+    }
+    char designation[kDesignationChars] = {};
+    DescribeObject(object, designation, sizeof designation, parents, nullptr);
+    SetVariable("@OBJTNAME", VAR_TEXT, designation);
+    ComparisonContext context{modelId, object, row.id, *parents};
+    switch (AskUpdateWithAll(window, run, IDS_PDM_ASK_UPDATE_TRIGGER, GetObjectDisplayHandler(), &context)) {
+        case IDYES:
+            return kMatchUpdate;
+        case IDNO:
+            return kMatchLink;
+        default:
+            return kMatchStop;
+    }
+}
