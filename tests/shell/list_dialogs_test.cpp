@@ -124,9 +124,10 @@ TEST_P(ListDialogsTest, AChangeOfProjectSavesThePendingRowsWithoutAskingAndReloa
         grid.Type(0, grid.Current(), "Invoices");
         Choose(dialog, IDC_MODL_PROJECT, "stock");
         EXPECT_EQ(grid.Names(), "Stock items ");
-        Choose(dialog, IDC_MODL_TYPE, "PDM");  // no physical classes yet: nothing listed
+        Choose(dialog, IDC_MODL_TYPE, "PDM");  // the conceptual model is not listed as physical
         EXPECT_EQ(grid.Rows(), 0);
-        EXPECT_FALSE(IsOn(dialog, IDC_LIST_NEW));
+        // A type lets models be made once its classes are registered.
+        EXPECT_EQ(IsOn(dialog, IDC_LIST_NEW), FindClassRecord(kPhysicalModelClass) != nullptr);
         Press(dialog, kCancel);
     });
     EXPECT_EQ(ShowModelsDialog(nullptr, nullptr), 0);
