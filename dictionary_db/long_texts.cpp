@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::int16_t kTypeText = 1, kTypeFile = 2;
+// The width of the TXTS column that holds a segment.
+constexpr std::int32_t kMaxSegmentChars = 254;
 
 // Holds a global block locked for the life of the object.
 class LockedGlobal {
@@ -107,13 +109,17 @@ HGLOBAL ReadBlob(HWND hwnd, std::int16_t expectedType, std::int32_t blobId, std:
                  BindColumnLong(head, 2, &total) && BindColumnLong(head, 3, &segmentSize) &&
                  BindColumnLong(head, 4, &count) && FetchCursor(hwnd, head);
     CloseCursor(head);
-    if (!found || type != expectedType || total < 0 || segmentSize <= 0 || count < 0) {
+    // The row comes from a shared database: sizes it could not have been written with mean a
+    // damaged value, never an allocation of whatever it says.
+    if (!found || type != expectedType || total < 0 || segmentSize <= 0 || segmentSize > kMaxSegmentChars ||
+        count < 0 || static_cast<std::int64_t>(count) * segmentSize < total) {
         return nullptr;
     }
     HGLOBAL result = AllocGlobalHandle(static_cast<SIZE_T>(total) + 1);
     if (result == nullptr) {
         return nullptr;
     }
+    bool complete = false;
     {
         LockedGlobal out(result);
         std::vector<char> buffer(static_cast<std::size_t>(segmentSize) + 1, '\0');
@@ -121,6 +127,7 @@ HGLOBAL ReadBlob(HWND hwnd, std::int16_t expectedType, std::int32_t blobId, std:
         DbCursor parts = OpenById(hwnd, IDS_SQL_TXTS_READ, "TXTS", &id);
         bool ok = parts && ExecuteCursor(hwnd, parts) && BindColumnLong(parts, 1, &number) &&
                   BindColumnString(parts, 2, buffer.data(), segmentSize + 1);
+        std::int64_t filled = 0;
         for (std::int32_t i = 0; ok && i < count; ++i) {
             // A NULL segment would leave the previous bytes in the buffer: cleared first.
             buffer[0] = '\0';
@@ -140,10 +147,17 @@ HGLOBAL ReadBlob(HWND hwnd, std::int16_t expectedType, std::int32_t blobId, std:
                 buffer[k] = ' ';
             }
             std::memcpy(out.get() + offset, buffer.data(), static_cast<std::size_t>(expected));
+            filled = offset + expected;
         }
         if (parts) {
             CloseCursor(parts);
         }
+        complete = ok && filled == total;
+    }
+    // Segments missing from a value would leave part of it unwritten.
+    if (!complete) {
+        FreeGlobalHandle(result);
+        return nullptr;
     }
     if (length) {
         *length = total;

@@ -532,6 +532,63 @@ void AbandonFileStream(FileStream* stream) {
     delete stream;
 }
 
+FileStream* CreateTempFileStream(char* path, const char* prefix) {
+    if (!path)
+        return nullptr;
+    path[0] = '\0';
+    char folder[MAX_PATH];
+    const DWORD n = GetTempPath(sizeof folder, folder);
+    if (n == 0 || n >= sizeof folder)
+        return nullptr;
+    std::string start = std::string(prefix ? prefix : "").substr(0, 3);
+    for (char& c : start) {
+        if (c == '/')
+            c = '_';
+    }
+    const std::string suffix = ".tmp";
+    std::string name = AnsiPathToNative(std::string(folder) + start + "XXXXXX" + suffix);
+    // Exclusive creation: a name taken by anything, a link included, is never opened.
+    const int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    const std::string shown = NativePathToAnsi(name);
+    FILE* file = Fits(shown) ? ::fdopen(fd, "wb+") : nullptr;
+    if (!file) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        return nullptr;
+    }
+    auto stream = std::make_unique<FileStream>();
+    stream->file = file;
+    stream->binary = true;
+    std::memcpy(path, shown.c_str(), shown.size() + 1);
+    return stream.release();
+}
+
+int WriteStreamBytes(FileStream* stream, const void* bytes, DWORD count) {
+    if (!stream || (!bytes && count))
+        return 0;
+    return WriteRaw(stream, static_cast<const char*>(bytes), count) ? 1 : FailWrite(stream);
+}
+
+HGLOBAL ReadStreamContents(FileStream* stream, DWORD* size) {
+    if (size)
+        *size = 0;
+    if (!stream || stream->failed || std::fflush(stream->file) != 0 || !SetStreamPosition(stream, 0))
+        return nullptr;
+    std::string bytes;
+    std::vector<char> buffer(kAheadBytes);
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), stream->file)) > 0;)
+        bytes.append(buffer.data(), got);
+    if (std::ferror(stream->file) || bytes.size() >= 0x7FFFFFFFu ||
+        !SetStreamPosition(stream, static_cast<long>(bytes.size())))
+        return nullptr;
+    HGLOBAL contents = GlobalCopy(bytes.data(), bytes.size(), 1);
+    if (contents && size)
+        *size = static_cast<DWORD>(bytes.size());
+    return contents;
+}
+
 int IsStreamAtEnd(FileStream* stream) {
     if (!stream || stream->ended)
         return 1;

@@ -129,6 +129,19 @@ struct StreamNote {
 StreamNote* GetStreamNote(FileStream* stream);
 // Closes a stream whose writing was given up: a file being replaced keeps its old content.
 void AbandonFileStream(FileStream* stream);
+// A new empty file of the temporary folder, made exclusively with mode 0600 under a random
+// name that begins with the first three characters of the prefix, opened for reading and
+// writing as a binary stream; its name goes to path. The file is reached only through this
+// stream, never opened again by name, so nothing put in its place (a link) is ever
+// followed. The caller closes the stream (AbandonFileStream) and deletes the file. Null
+// when it cannot be made.
+FileStream* CreateTempFileStream(char* path, const char* prefix);
+// Bytes as they are, at the stream's position; 0 (after 22155) when they cannot be written.
+int WriteStreamBytes(FileStream* stream, const void* bytes, DWORD count);
+// Everything the stream holds from its start, in a new global handle with a terminating 0
+// (its size without it in *size); the stream is left at its end. Null when an earlier write
+// failed or the file cannot be read.
+HGLOBAL ReadStreamContents(FileStream* stream, DWORD* size);
 
 // Forgets the position marked for the table reader.
 void ResetFileIoState();

@@ -12,6 +12,12 @@ namespace {
 
 constexpr std::int16_t kBinaryValue = 2;
 
+struct DiagramState {
+    // The last FetchSubmodelDiagram that gave 0 met a value it could not read.
+    bool fetchFailed = false;
+};
+DiagramState g_state;
+
 // The row's current value id through the one-parameter select; false when there is no
 // row or the database fails.
 bool ReadDiagramId(HWND hwnd, UINT stringId, LONG rowId, std::int32_t* blobId) {
@@ -165,6 +171,7 @@ SubmodelDiagramCursor* OpenSubmodelDiagramsCursor(HWND hwnd, LONG modelId) {
 }
 
 int FetchSubmodelDiagram(HWND hwnd, SubmodelDiagramCursor* cursor, HGLOBAL* data, LONG* length) {
+    g_state.fetchFailed = false;
     if (data == nullptr || !FetchRow(hwnd, cursor)) {
         return 0;
     }
@@ -172,5 +179,23 @@ int FetchSubmodelDiagram(HWND hwnd, SubmodelDiagramCursor* cursor, HGLOBAL* data
     if (length != nullptr) {
         *length = 0;
     }
-    return ReadValue(hwnd, cursor->value, data, length);
+    if (ReadValue(hwnd, cursor->value, data, length)) {
+        return 1;
+    }
+    // A 0 always leaves the cursor closed, so the caller never has to guess which 0 it got.
+    CloseSubmodelDiagramCursor(cursor);
+    g_state.fetchFailed = true;
+    return 0;
 }
+
+namespace tq {
+
+bool SubmodelDiagramFetchFailed() {
+    return g_state.fetchFailed;
+}
+
+void ResetDiagramState() {
+    g_state = DiagramState{};
+}
+
+}  // namespace tq

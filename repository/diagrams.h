@@ -17,10 +17,19 @@ int ReadModelDiagram(HWND hwnd, LONG modelId, HGLOBAL* data, LONG* length);
 
 // Cursors over the model's sub-models: open gives a cursor or null; fetch gives 1 per row
 // and 0 at the end, when it has closed the cursor itself; close is for a caller that
-// stops early. A sub-model without a diagram fetches a null handle and length 0.
+// stops early. A sub-model without a diagram fetches a null handle and length 0; a value
+// that cannot be read also gives 0 and closes the cursor, which
+// tq::SubmodelDiagramFetchFailed then tells apart from the end.
 struct SubmodelDiagramCursor;
 SubmodelDiagramCursor* OpenSubmodelDiagramIdsCursor(HWND hwnd, LONG modelId);
 int FetchSubmodelDiagramId(HWND hwnd, SubmodelDiagramCursor* cursor, LONG* submodelId, LONG* diagramNumber);
 SubmodelDiagramCursor* OpenSubmodelDiagramsCursor(HWND hwnd, LONG modelId);
 int FetchSubmodelDiagram(HWND hwnd, SubmodelDiagramCursor* cursor, HGLOBAL* data, LONG* length);
 void CloseSubmodelDiagramCursor(SubmodelDiagramCursor* cursor);
+
+namespace tq {
+
+bool SubmodelDiagramFetchFailed();
+void ResetDiagramState();
+
+}  // namespace tq

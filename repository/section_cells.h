@@ -1,5 +1,6 @@
 // Reading and owning the rows of model-file sections: cell values by column, cut to the
-// caller's field, and record tables and rows that free themselves.
+// caller's field, record tables and rows that free themselves, and a section opened for
+// reading or writing with its layout and row.
 #pragma once
 
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "foundation/record_table.h"
 #include "foundation/string_utils.h"
+#include "foundation/tabular_file.h"
 
 namespace tq {
 
@@ -34,5 +36,38 @@ void SectionCellText(const TableRecord* row, int column, char (&out)[N]) {
     const BYTE* cell = RecordCell(row, column);
     CopyStringN(out, cell ? reinterpret_cast<const char*>(cell) : "", static_cast<int>(N - 1));
 }
+
+// A section whose "/BEGIN_TABLE" line was just read: its column lines read into the
+// layout and a row made; false when either failed.
+struct SectionReader {
+    SectionReader(FileStream* s, const char* n, RecordTable* l) : stream(s), name(n), layout(l) {
+        if (layout && ReadTableColumns(stream, name, layout.get())) {
+            row.reset(NewTableRecord(layout.get()));
+        }
+    }
+    explicit operator bool() const { return row != nullptr; }
+    RowRead Next() { return ReadTableRowChecked(stream, name, row.get()); }
+    FileStream* stream;
+    const char* name;
+    RecordTablePtr layout;
+    TableRecordPtr row;
+};
+
+// A section begun: "/BEGIN_TABLE", the layout's column lines and "/BEGIN_DATA" written and
+// a row made; false when any of it failed. End() writes "/END_TABLE".
+struct SectionWriter {
+    SectionWriter(FileStream* s, const char* n, RecordTable* l) : stream(s), name(n), layout(l) {
+        if (layout && WriteBeginTable(stream, name) && WriteTableColumns(stream, layout.get()) &&
+            WriteBeginData(stream, name)) {
+            row.reset(NewTableRecord(layout.get()));
+        }
+    }
+    explicit operator bool() const { return row != nullptr; }
+    int End() { return WriteEndTable(stream, name); }
+    FileStream* stream;
+    const char* name;
+    RecordTablePtr layout;
+    TableRecordPtr row;
+};
 
 }  // namespace tq

@@ -21,6 +21,7 @@
 #include "platform/user/one_instance.h"
 #include "platform/windows.h"
 #include "repository/class_registry.h"
+#include "repository/consolidate_object.h"
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
 #include "shell/connection_settings.h"
@@ -28,6 +29,7 @@
 #include "shell/embedded_dictionary.h"
 #include "shell/main_window.h"
 #include "shell/models_dialog.h"
+#include "shell/object_differences.h"
 #include "shell/projects_dialog.h"
 #include "shell/submodels_dialog.h"
 
@@ -136,6 +138,7 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
         tq::CommandTargets().startDdeServer(window);
     }
     tq::RegisterModelClasses(window);
+    tq::SetObjectDisplayHandler(DisplayObjectDifferences);
     ConnectDatabaseServices();
     ConnectListDialogs();
     InitDatabaseDrivers(window);

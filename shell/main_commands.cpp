@@ -12,6 +12,7 @@
 #include "resources/shell_ids.h"
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
+#include "shell/consolidation_options_dialog.h"
 #include "shell/dictionary_connection.h"
 #include "shell/help_commands.h"
 #include "shell/main_window.h"
@@ -22,7 +23,11 @@
 namespace tq {
 
 MainCommandTargets& CommandTargets() {
-    static MainCommandTargets targets;
+    static MainCommandTargets targets = [] {
+        MainCommandTargets t;
+        t.editConsolidationOptions = EditStoredConsolidationOptions;
+        return t;
+    }();
     return targets;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -393,6 +394,56 @@ TEST_F(FileIoTest, PositionsAreMarkedAndRestored) {
     ReadTextLine(s, line, 16, 0);
     EXPECT_STREQ(line, "one");
     CloseFileStream(s);
+}
+
+// A scratch file is made new and private, and reached only through its stream: a link put
+// in its place afterwards leads nowhere the stream writes.
+TEST_F(FileIoTest, TempFileStreamsAreNewPrivateAndNeverReopenedByName) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string keep = saved ? saved : "";
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    char first[tq::kPathChars], second[tq::kPathChars];
+    FileStream* a = tq::CreateTempFileStream(first, "VOVX");
+    FileStream* b = tq::CreateTempFileStream(second, "VOV");
+    if (saved)
+        ::setenv("TMPDIR", keep.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_STRNE(first, second);
+    EXPECT_EQ(std::string(first).rfind(dir + "/VOV", 0), 0u) << first;
+    EXPECT_EQ(std::string(first).find("VOVX"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(first, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    Write("victim", "keep me");
+    ASSERT_EQ(::unlink(first), 0);
+    ASSERT_EQ(::symlink(Path("victim").c_str(), first), 0);
+    ASSERT_EQ(WriteTextLine("/BEGIN_TABLE X", a, 0, 1), 1);
+    const char raw[] = {'\x01', '\xFF', 'z'};
+    ASSERT_EQ(tq::WriteStreamBytes(a, raw, sizeof raw), 1);
+    DWORD size = 0;
+    HGLOBAL contents = tq::ReadStreamContents(a, &size);
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(contents)), size),
+              "/BEGIN_TABLE X\r\n\x01\xFFz");
+    GlobalUnlock(contents);
+    FreeGlobalHandle(contents);
+    // The stream is left at its end, and can be read again from its start.
+    EXPECT_EQ(tq::IsStreamAtEnd(a), 1);
+    ASSERT_EQ(SetStreamPosition(a, 0), 1);
+    char line[32];
+    ReadTextLine(a, line, sizeof line, 0);
+    EXPECT_STREQ(line, "/BEGIN_TABLE X");
+    tq::AbandonFileStream(a);
+    tq::AbandonFileStream(b);
+    EXPECT_EQ(Read("victim"), "keep me");
+    EXPECT_TRUE(DeleteFile(first));
+    EXPECT_TRUE(DeleteFile(second));
+    EXPECT_EQ(Read("victim"), "keep me");
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"victim"});
 }
 
 std::vector<std::string> Lines(const std::string& bytes) {

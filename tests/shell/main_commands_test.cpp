@@ -14,6 +14,10 @@
 #include "foundation/program_launcher.h"
 #include "foundation/tool_bar.h"
 #include "platform/user/help.h"
+#include "repository/consolidate_object.h"
+#include "resources/run_dialogs_ids.h"
+#include "resources/shell_ids.h"
+#include "shell/object_differences.h"
 #include "shell/sibling_programs.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -232,6 +236,27 @@ TEST_F(MainCommandsTest, TheProjectModelAndSubmodelListsAskForAConnectionFirst) 
         automation::PumpMessages();
     }
     EXPECT_EQ(asked, 3);
+}
+
+}  // namespace
+}  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(MainCommandsTest, TheProgramEditsTheConsolidationOptionsAndShowsObjectDifferences) {
+    // The update question's Display shows the object's differences.
+    EXPECT_EQ(GetObjectDisplayHandler(), DisplayObjectDifferences);
+
+    bool opened = false;
+    automation::OnDialogOpen(IDD_CONSOLIDATION_OPTIONS, [&](HWND dialog) {
+        opened = true;
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_OPT_SELECT_ALL)));
+        automation::PressButton(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(automation::ChooseMenuItem(window_, IDM_CONSOLIDATION_OPTIONS));
+    automation::PumpMessages();
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/bitmap_button.h"
+#include "foundation/three_d_frames.h"
 #include "platform/gdi/png.h"
 #include "platform/user/automation.h"
 #include "platform/user/dialog_automation.h"
@@ -66,8 +68,15 @@ inline bool Enabled(HWND dialog, int id) {
 
 class RunDialogTest : public ModelTest {
 protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        // The start-up registers them for the program.
+        RegisterFrameClass(nullptr);
+        RegisterBitmapButtonClass(nullptr);
+    }
     // Saves what the dialog shows under the test's picture folder.
     static void SavePicture(HWND dialog, const std::string& name) {
+        automation::PumpMessages();  // what was just set is painted first
         EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath(name + "_" + Backend() + ".png")));
     }
     static std::string Backend() { return GetParam() == DbBackend::SQLite ? "sqlite" : "postgresql"; }

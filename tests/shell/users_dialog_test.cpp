@@ -240,6 +240,19 @@ TEST_P(UsersDialogTest, ANameTakenInAnotherCaseIsRefusedAndCancelWritesNothing) 
     EXPECT_EQ(StoredUsers(), before);
 }
 
+TEST_P(UsersDialogTest, NamesWithQuotesOrPastThirtyCharactersAreStoredAsData) {
+    const std::string longName = "a very long user name that goes past thirty";
+    EXPECT_EQ(Run([&](HWND dialog) {
+                  NewUser(dialog, "o'brien \"x\"; drop table qeus", "Quote");
+                  NewUser(dialog, longName, "Long");
+                  Press(dialog, IDOK);
+              }),
+              1);
+    EXPECT_STREQ(Stored("O'BRIEN \"X\"; DROP TABLE QEUS").LNAM, "Quote");
+    EXPECT_STREQ(Stored(Upper(longName.substr(0, 30)).c_str()).LNAM, "Long");  // the cell holds 30
+    EXPECT_EQ(StoredUsers().size(), 6u);
+}
+
 TEST_P(UsersDialogTest, TwoNewRowsWithOneNameAreRefused) {
     automation::AnswerMessageBox("A user with the same name (DUP) already exists.", IDOK);
     EXPECT_EQ(Run([](HWND dialog) {

@@ -1,0 +1,323 @@
+// The symbols of a model file: QELSYMB (the model's diagram), QELSUBG (the sub-model
+// diagrams) and QELSUBS (their symbols, all sub-models in one section).
+//
+// Each diagram passes through a "VOV" file of the temporary folder on its way to or from
+// the dictionary, where it is stored as that file's text: one table of its symbols. The
+// file is made exclusively, private and under a random name, reached only through the
+// stream that made it, and deleted on every way out.
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/memory_block.h"
+#include "foundation/tabular_file.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/memory.h"
+#include "repository/diagrams.h"
+#include "repository/graphic_sections.h"
+#include "repository/id_maps.h"
+#include "repository/run_progress.h"
+#include "repository/section_cells.h"
+#include "repository/submodels.h"
+
+namespace {
+
+constexpr const char* kSymbols = "QELSYMB";
+constexpr const char* kSubGraphs = "QELSUBG";
+constexpr const char* kSubSymbols = "QELSUBS";
+
+// One sub-model diagram met in QELSUBG, for the QELSUBS rows that carry its SUBG.
+struct SubDiagramEntry {
+    std::int32_t status;
+    std::int32_t submodelId;  // in the dictionary
+    std::int32_t subg;
+    std::int32_t sgid;
+};
+
+// The sub-model diagrams of the consolidation in progress.
+struct SymbolSectionState {
+    std::vector<SubDiagramEntry> subDiagrams;
+};
+SymbolSectionState g_state;
+
+// A "VOV" file for one diagram, gone with this object.
+class ScratchDiagram {
+public:
+    ScratchDiagram() : stream_(tq::CreateTempFileStream(path_, "VOV")) {}
+    ~ScratchDiagram() {
+        if (stream_ != nullptr) {
+            tq::AbandonFileStream(stream_);
+            DeleteFile(path_);
+        }
+    }
+    ScratchDiagram(const ScratchDiagram&) = delete;
+    ScratchDiagram& operator=(const ScratchDiagram&) = delete;
+    FileStream* stream() const { return stream_; }
+
+private:
+    char path_[tq::kPathChars] = {};
+    FileStream* stream_;
+};
+
+struct GlobalDeleter {
+    void operator()(void* handle) const { FreeGlobalHandle(static_cast<HGLOBAL>(handle)); }
+};
+using GlobalPtr = std::unique_ptr<void, GlobalDeleter>;
+
+bool Cancelled() {
+    PumpRunMessages();
+    return IsOperationCancelled() != 0;
+}
+
+// Copies the rows of a model-file section into the diagram being made, as `keep` decides
+// after each row is translated; true once the section's end was read.
+template <typename Keep>
+bool CopyFileSymbols(HWND hwnd, tq::SectionReader& in, tq::SectionWriter& out, Keep keep) {
+    tq::RowRead read;
+    while ((read = in.Next()) == tq::RowRead::kRow) {
+        if (Cancelled()) {
+            FreeTableRowBlocks(in.row.get());
+            return false;
+        }
+        SymbolRowRecord s;
+        ReadSymbolRow(hwnd, in.stream, in.row.get(), &s, 1);
+        const bool ok = !keep(&s) || WriteSymbolRow(hwnd, out.stream, out.row.get(), &s, 0);
+        FreeTableRowBlocks(in.row.get());
+        if (!ok) {
+            return false;
+        }
+    }
+    return read == tq::RowRead::kEndOfTable;
+}
+
+// The diagram's whole text once its table is ended; null when it cannot be had.
+GlobalPtr FinishDiagram(tq::SectionWriter& out, DWORD* size) {
+    if (!out.End()) {
+        return nullptr;
+    }
+    return GlobalPtr(tq::ReadStreamContents(out.stream, size));
+}
+
+// Puts a stored diagram's symbols into the section being written: the value goes to a
+// "VOV" file, whose one table must be the section's own, and each of its rows is written
+// on, renumbered or not. Every symbol number it keeps counts for the ones after it.
+bool CopyStoredSymbols(HWND hwnd, HGLOBAL value, LONG length, tq::SectionWriter& out, int renumber) {
+    ScratchDiagram scratch;
+    FileStream* file = scratch.stream();
+    const void* bytes = GlobalLock(value);
+    const bool copied = file != nullptr && bytes != nullptr && length >= 0 &&
+                        tq::WriteStreamBytes(file, bytes, static_cast<DWORD>(length)) &&
+                        SetStreamPosition(file, 0);
+    GlobalUnlock(value);
+    char table[TABLE_NAME_CHARS + 1];
+    if (!copied || !NextTableName(file, table) || std::strcmp(table, out.name) != 0) {
+        return false;
+    }
+    tq::SectionReader in(file, out.name, BuildSymbolRecordLayout());
+    if (!in) {
+        return false;
+    }
+    tq::RowRead read;
+    while ((read = in.Next()) == tq::RowRead::kRow) {
+        SymbolRowRecord s;
+        ReadSymbolRow(hwnd, file, in.row.get(), &s, 0);
+        if (!renumber) {
+            tq::NoteSymbolNumber(s.sid);
+        }
+        const bool ok = WriteSymbolRow(hwnd, out.stream, out.row.get(), &s, renumber);
+        FreeTableRowBlocks(in.row.get());
+        if (!ok) {
+            return false;
+        }
+    }
+    return read == tq::RowRead::kEndOfTable;
+}
+
+// The QELSUBS rows of one sub-model diagram into its stored value.
+bool StoreSubDiagram(HWND hwnd, RunContext* run, ModelFileHeader* model, tq::SectionReader& in,
+                     const SubDiagramEntry& entry) {
+    ScratchDiagram scratch;
+    tq::SectionWriter out(scratch.stream(), kSubSymbols, BuildSymbolRecordLayout());
+    if (scratch.stream() == nullptr || !out) {
+        return false;
+    }
+    const bool read = CopyFileSymbols(hwnd, in, out, [&entry](SymbolRowRecord* s) {
+        if (s->status == kSymbolSkipped || s->grph != entry.subg) {
+            return false;
+        }
+        s->grph = entry.submodelId;
+        return true;
+    });
+    DWORD size = 0;
+    GlobalPtr text = read ? FinishDiagram(out, &size) : nullptr;
+    return text && StoreSubmodelDiagram(hwnd, run, model, entry.submodelId, entry.sgid,
+                                        static_cast<HGLOBAL>(text.get()), static_cast<LONG>(size));
+}
+
+}  // namespace
+
+int ReadSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    if (!IsSubmodelSelected(hwnd, run, kMainModelNumber)) {
+        return 1;
+    }
+    tq::SectionReader in(stream, kSymbols, BuildSymbolRecordLayout());
+    if (!in) {
+        return 0;
+    }
+    ScratchDiagram scratch;
+    tq::SectionWriter out(scratch.stream(), kSymbols, BuildSymbolRecordLayout());
+    if (scratch.stream() == nullptr || !out) {
+        return 0;
+    }
+    const bool read =
+        CopyFileSymbols(hwnd, in, out, [](const SymbolRowRecord* s) { return s->status != kSymbolSkipped; });
+    DWORD size = 0;
+    GlobalPtr text = read ? FinishDiagram(out, &size) : nullptr;
+    return text && StoreModelDiagram(hwnd, run, model, static_cast<HGLOBAL>(text.get()),
+                                     static_cast<LONG>(size))
+               ? 1
+               : 0;
+}
+
+int ReadSubGraphSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
+    (void)hwnd;
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    tq::SectionReader in(stream, kSubGraphs, BuildSubGraphRecordLayout());
+    if (!in) {
+        return 0;
+    }
+    tq::RowRead read;
+    while ((read = in.Next()) == tq::RowRead::kRow) {
+        const TableRecord* row = in.row.get();
+        const std::int32_t status = tq::SectionCellLong(row, kSubgStatus);
+        if (status & OBJECT_STATUS_DELETED) {
+            continue;
+        }
+        const IdMapEntry* submodel = FindIdMappingByFileNumber(
+            std::int64_t{tq::SectionCellLong(row, kSubgSubm)} + kSubmodelIdOffset, model->classId);
+        if (submodel == nullptr || submodel->status == kSymbolSkipped) {
+            continue;
+        }
+        g_state.subDiagrams.push_back(
+            {status, static_cast<std::int32_t>(submodel->dictId - kSubmodelIdOffset),
+             tq::SectionCellLong(row, kSubgSubg), tq::SectionCellLong(row, kSubgSgid)});
+    }
+    return read == tq::RowRead::kEndOfTable ? 1 : 0;
+}
+
+int ReadSubSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    if (g_state.subDiagrams.empty()) {
+        return 1;
+    }
+    tq::SectionReader in(stream, kSubSymbols, BuildSymbolRecordLayout());
+    if (!in) {
+        return 0;
+    }
+    // The rows of every sub-model share the section: it is read again for each diagram.
+    const long firstRow = GetStreamPosition(stream);
+    const tq::StreamNote note = *tq::GetStreamNote(stream);
+    bool again = false;
+    for (const SubDiagramEntry& entry : g_state.subDiagrams) {
+        if (entry.status == kSymbolSkipped) {
+            continue;
+        }
+        if (again && !SetStreamPosition(stream, firstRow)) {
+            return 0;
+        }
+        *tq::GetStreamNote(stream) = note;
+        again = true;
+        if (!StoreSubDiagram(hwnd, run, model, in, entry)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int WriteSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    HGLOBAL value = nullptr;
+    LONG length = 0;
+    if (!ReadModelDiagram(hwnd, model->id, &value, &length)) {
+        return 0;
+    }
+    GlobalPtr owned(value);
+    tq::SectionWriter out(stream, kSymbols, BuildSymbolRecordLayout());
+    if (!out || (value != nullptr && !CopyStoredSymbols(hwnd, value, length, out, 0))) {
+        return 0;
+    }
+    return out.End();
+}
+
+int WriteSubGraphSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    tq::SectionWriter out(stream, kSubGraphs, BuildSubGraphRecordLayout());
+    SubmodelDiagramCursor* c = out ? OpenSubmodelDiagramIdsCursor(hwnd, model->id) : nullptr;
+    if (c == nullptr) {
+        return 0;
+    }
+    LONG submodel = 0, number = 0;
+    while (FetchSubmodelDiagramId(hwnd, c, &submodel, &number)) {
+        TableRecord* row = out.row.get();
+        ResetRecordCells(row);
+        SetRecordCellLong(row, kSubgStatus, 0);
+        SetRecordCellLong(row, kSubgSubg, submodel);
+        SetRecordCellLong(row, kSubgSubm, submodel);
+        SetRecordCellLong(row, kSubgSgid, number);
+        if (!WriteTableRow(stream, row)) {
+            CloseSubmodelDiagramCursor(c);
+            return 0;
+        }
+    }
+    return out.End();
+}
+
+int WriteSubSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
+    if (run == nullptr || stream == nullptr || model == nullptr) {
+        return 0;
+    }
+    tq::SectionWriter out(stream, kSubSymbols, BuildSymbolRecordLayout());
+    SubmodelDiagramCursor* c = out ? OpenSubmodelDiagramsCursor(hwnd, model->id) : nullptr;
+    if (c == nullptr) {
+        return 0;
+    }
+    HGLOBAL value = nullptr;
+    LONG length = 0;
+    while (FetchSubmodelDiagram(hwnd, c, &value, &length)) {
+        if (value == nullptr) {
+            continue;
+        }
+        GlobalPtr owned(value);
+        const bool ok = tq::BeginSymbolRenumbering() && CopyStoredSymbols(hwnd, value, length, out, 1);
+        tq::EndSymbolRenumbering();
+        if (!ok) {
+            CloseSubmodelDiagramCursor(c);
+            return 0;
+        }
+    }
+    return tq::SubmodelDiagramFetchFailed() ? 0 : out.End();
+}
+
+namespace tq {
+
+void ClearSubDiagrams() {
+    g_state.subDiagrams.clear();
+    g_state.subDiagrams.reserve(20);
+}
+
+void ResetSymbolSectionState() {
+    g_state = SymbolSectionState{};
+}
+
+}  // namespace tq

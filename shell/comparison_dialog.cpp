@@ -1,0 +1,140 @@
+#include "shell/comparison_dialog.h"
+
+#include "foundation/message_boxes.h"
+#include "foundation/modal_dialogs.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_variables.h"
+#include "foundation/three_d_look.h"
+#include "platform/windows.h"
+#include "repository/models.h"
+#include "repository/projects.h"
+#include "resources/run_dialogs_ids.h"
+#include "shell/dictionary_connection.h"
+#include "shell/help_commands.h"
+#include "shell/model_lists.h"
+#include "shell/run_header_fields.h"
+
+namespace {
+
+struct ComparisonDialogState {
+    tq::RunHeaderFields fields;
+    bool listMissing = false;
+};
+ComparisonDialogState g_state;
+
+std::string Field(HWND dialog, int id) {
+    char text[64] = "";
+    GetDlgItemText(dialog, id, text, 31);
+    return text;
+}
+
+// Both must exist in the dictionary; false (and said) keeps the dialog open.
+bool ProjectAndModelExist(HWND dialog) {
+    const std::string project = Field(dialog, IDC_RUN_PROJECT_NAME);
+    LONG projectId = 0;
+    char code[31] = "";
+    if (!FindProjectByName(dialog, project.c_str(), &projectId, code, nullptr)) {
+        return false;
+    }
+    SetVariable("@PROJNAME", VAR_TEXT, project.c_str());
+    if (projectId == 0) {
+        ShowErrorBox(dialog, IDS_PROJECT_UNKNOWN);
+        return false;
+    }
+    const std::string model = Field(dialog, IDC_RUN_MODEL_NAME);
+    LONG modelId = 0;
+    if (!FindModelByName(dialog, projectId, ModelClassFromType(g_state.fields.type.c_str()), model.c_str(),
+                         &modelId, code, nullptr)) {
+        return false;
+    }
+    SetVariable("@MODLNAME", VAR_TEXT, model.c_str());
+    if (modelId == 0) {
+        ShowErrorBox(dialog, IDS_MODEL_UNKNOWN);
+        return false;
+    }
+    return true;
+}
+
+void OnOk(HWND dialog) {
+    if (!tq::CheckRunHeaderFields(dialog) || !ProjectAndModelExist(dialog)) {
+        return;
+    }
+    // A model found under another name or code goes on by name and code, matched again by
+    // the run.
+    tq::TakeRunHeaderFields(dialog, g_state.fields);
+    g_state.fields.header.fileNumber = g_state.fields.header.id;
+    g_state.listMissing = IsDlgButtonChecked(dialog, IDC_COMP_LIST_MISSING) == BST_CHECKED;
+    EndDialog(dialog, 1);
+}
+
+INT_PTR OnCommand(HWND dialog, int id) {
+    if (tq::HandleRunHeaderButton(dialog, id, g_state.fields) != tq::HeaderButton::NotMine) {
+        return TRUE;
+    }
+    switch (id) {
+        case kHelpCommandId:
+            ShowAppHelpTopic(dialog, HELP_COMPARISON_DIALOG);
+            return TRUE;
+        case IDOK:
+            OnOk(dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT filtered = 0;
+    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
+        return filtered;
+    }
+    switch (msg) {
+        case WM_INITDIALOG:
+            tq::ShowRunHeader(dialog, g_state.fields);
+            CheckDlgButton(dialog, IDC_COMP_LIST_MISSING, g_state.listMissing ? BST_CHECKED : BST_UNCHECKED);
+            SetFocus(GetDlgItem(dialog, IDC_RUN_PROJECT_NAME));
+            return FALSE;
+        case WM_COMMAND:
+            return OnCommand(dialog, LOWORD(wParam));
+        default:
+            return FALSE;
+    }
+}
+
+int RunComparisonDialog(HWND window, RunContext* run, ModelFileHeader* header) {
+    if (run == nullptr || header == nullptr || !EnsureConnected(window, FALSE, TRUE)) {
+        return 0;
+    }
+    g_state = ComparisonDialogState{};
+    g_state.fields.header = *header;
+    g_state.fields.type = run->modelType;
+    g_state.fields.filePath = run->filePath;
+    g_state.listMissing = run->listMissing != 0;
+    const bool ok = RunModalDialog(window, ComparisonDialogProc, IDD_COMPARISON) == 1;
+    if (ok) {
+        const ModelFileHeader& h = g_state.fields.header;
+        *header = h;
+        CopyStringN(run->projectName, h.projectName, 30);
+        CopyStringN(run->projectCode, h.projectCode, 30);
+        run->projectId = h.projectId;
+        CopyStringN(run->modelName, h.name, 30);
+        CopyStringN(run->modelCode, h.code, 30);
+        run->modelId = h.id;
+        run->listMissing = g_state.listMissing ? 1 : 0;
+    }
+    g_state = ComparisonDialogState{};
+    return ok ? 1 : 0;
+}
+
+namespace tq {
+
+void ResetComparisonDialogState() {
+    g_state = ComparisonDialogState{};
+}
+
+}  // namespace tq
