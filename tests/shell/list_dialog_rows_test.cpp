@@ -16,6 +16,8 @@
 namespace tq::test {
 namespace {
 
+using namespace lists;
+
 using ListDialogRowsTest = ListDialogsTest;
 
 TEST_P(ListDialogRowsTest, ARowIsCheckedWhenItIsLeft) {
@@ -137,22 +139,22 @@ TEST_P(ListDialogRowsTest, AnUpdateUserChangesOnlyWhatHeOrHisProjectHolds) {
     LoginAs("SCOTT", "");
 
     EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
-                  EXPECT_FALSE(IsOn(dialog, IDC_LIST_NEW));
+                  EXPECT_FALSE(Usable(dialog, IDC_LIST_NEW));
                   grid.Click(0, 0);
                   automation::PressKey(VK_INSERT);  // the grid's own way to a new row is refused too
                   automation::PumpMessages();
                   EXPECT_EQ(grid.Rows(), 2);
                   grid.Select("Sales");
-                  EXPECT_FALSE(IsOn(dialog, IDC_LIST_DELETE));
-                  EXPECT_FALSE(IsOn(dialog, IDC_PROJ_LABEL));
+                  EXPECT_FALSE(Usable(dialog, IDC_LIST_DELETE));
+                  EXPECT_FALSE(Usable(dialog, IDC_PROJ_LABEL));
                   grid.Type(0, grid.Current(), "Mine");
                   EXPECT_EQ(grid.Names(), "Sales stock ");
                   automation::PressKey(VK_DELETE);
                   automation::PumpMessages();
                   EXPECT_EQ(grid.Rows(), 2);
                   grid.Select("stock");
-                  EXPECT_TRUE(IsOn(dialog, IDC_LIST_DELETE));
-                  EXPECT_TRUE(IsOn(dialog, IDC_PROJ_LABEL));
+                  EXPECT_TRUE(Usable(dialog, IDC_LIST_DELETE));
+                  EXPECT_TRUE(Usable(dialog, IDC_PROJ_LABEL));
                   automation::SetField(dialog, IDC_PROJ_LABEL, "Mine");
                   Press(dialog, kOk);
               }),
@@ -161,13 +163,13 @@ TEST_P(ListDialogRowsTest, AnUpdateUserChangesOnlyWhatHeOrHisProjectHolds) {
 
     // The owner of the project changes TIGER's model in it; not the administrator's elsewhere.
     OnModels([](HWND dialog, Grid grid) {
-        EXPECT_TRUE(IsOn(dialog, IDC_LIST_NEW));
-        EXPECT_FALSE(IsOn(dialog, IDC_LIST_DELETE));
-        EXPECT_FALSE(IsOn(dialog, IDC_MODL_LABEL));
+        EXPECT_TRUE(Usable(dialog, IDC_LIST_NEW));
+        EXPECT_FALSE(Usable(dialog, IDC_LIST_DELETE));
+        EXPECT_FALSE(Usable(dialog, IDC_MODL_LABEL));
         grid.Type(0, 0, "Not mine");
         EXPECT_EQ(grid.Names(), "Orders ");
         Choose(dialog, IDC_MODL_PROJECT, "stock");
-        EXPECT_TRUE(IsOn(dialog, IDC_LIST_DELETE));
+        EXPECT_TRUE(Usable(dialog, IDC_LIST_DELETE));
         grid.Type(0, 0, "Items");
         Press(dialog, kOk);
     });
@@ -181,9 +183,9 @@ TEST_P(ListDialogRowsTest, AReadOnlyUserBrowsesButNeverSaves) {
     LoginAs("READER", "");
     EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
                   EXPECT_EQ(grid.Names(), "Sales stock ");
-                  EXPECT_FALSE(IsOn(dialog, IDOK));
-                  EXPECT_FALSE(IsOn(dialog, IDC_LIST_NEW));
-                  EXPECT_FALSE(IsOn(dialog, IDC_LIST_DELETE));
+                  EXPECT_FALSE(Usable(dialog, IDOK));
+                  EXPECT_FALSE(Usable(dialog, IDC_LIST_NEW));
+                  EXPECT_FALSE(Usable(dialog, IDC_LIST_DELETE));
                   grid.Type(0, 0, "Changed");
                   EXPECT_FALSE(automation::PressButton(dialog, kOk));
                   EXPECT_TRUE(IsWindow(dialog));

@@ -35,7 +35,8 @@
 #include "shell/submodels_dialog.h"
 #include "tests/shell/shell_fixture.h"
 
-namespace tq::test {
+// Kept apart from the run dialogs' helpers of the same test program.
+namespace tq::test::lists {
 
 inline constexpr int kOk = IDOK;
 inline constexpr int kCancel = IDCANCEL;
@@ -101,7 +102,7 @@ inline std::string Field(HWND dialog, int id) {
     return text;
 }
 
-inline bool IsOn(HWND dialog, int id) {
+inline bool Usable(HWND dialog, int id) {
     return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
 }
 
@@ -335,4 +336,4 @@ protected:
     HMODULE library_ = nullptr;
 };
 
-}  // namespace tq::test
+}  // namespace tq::test::lists

@@ -8,6 +8,8 @@
 namespace tq::test {
 namespace {
 
+using namespace lists;
+
 TEST_P(ListDialogsTest, ProjectsAreCreatedWithDerivedNamesAndCodesAndTheirAuthors) {
     MakeTwoProjects();
     const std::vector<StoredRow> expected = {
@@ -47,7 +49,7 @@ TEST_P(ListDialogsTest, ModelsAndSubmodelsAreMadeChangedAndDeletedThroughTheList
     // A sub-model through the models list, with its author typed in the grid.
     OnSubmodels([](HWND dialog, Grid grid) {
         EXPECT_EQ(Field(dialog, IDC_SUBM_PROJECT), "Sales");
-        EXPECT_FALSE(IsOn(dialog, IDC_SUBM_MODEL));
+        EXPECT_FALSE(Usable(dialog, IDC_SUBM_MODEL));
         Press(dialog, IDC_LIST_NEW);
         grid.Type(0, grid.Current(), "Overview");
         grid.Type(2, grid.Current(), "TIGER");
@@ -99,7 +101,7 @@ TEST_P(ListDialogsTest, ModelsAndSubmodelsAreMadeChangedAndDeletedThroughTheList
 
     // One sub-model deleted, another renamed, in the sub-models list opened alone.
     OnSubmodels([](HWND dialog, Grid grid) {
-        EXPECT_TRUE(IsOn(dialog, IDC_SUBM_MODEL));
+        EXPECT_TRUE(Usable(dialog, IDC_SUBM_MODEL));
         grid.Select("Detail");
         automation::AnswerMessageBox("delete the sub-model 'Detail'", IDYES);
         Press(dialog, IDC_LIST_DELETE);
@@ -127,7 +129,7 @@ TEST_P(ListDialogsTest, AChangeOfProjectSavesThePendingRowsWithoutAskingAndReloa
         Choose(dialog, IDC_MODL_TYPE, "PDM");  // the conceptual model is not listed as physical
         EXPECT_EQ(grid.Rows(), 0);
         // A type lets models be made once its classes are registered.
-        EXPECT_EQ(IsOn(dialog, IDC_LIST_NEW), FindClassRecord(kPhysicalModelClass) != nullptr);
+        EXPECT_EQ(Usable(dialog, IDC_LIST_NEW), FindClassRecord(kPhysicalModelClass) != nullptr);
         Press(dialog, kCancel);
     });
     EXPECT_EQ(ShowModelsDialog(nullptr, nullptr), 0);
