@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "cdm/cdm_comparison_rows.h"
 #include "cdm/cdm_cursors.h"
 #include "cdm/cdm_model.h"
 #include "cdm/cdm_records.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-// One class's options and operations; the comparison operations come with the
-// comparison rows.
+// One class's options and operations; the comparison operations are set from their own
+// table.
 struct CdmClassEntry {
     std::uint32_t classId;
     std::size_t objectSize;
@@ -71,6 +72,46 @@ const CdmClassEntry kClasses[] = {
 
 #undef CURSOR_OPS
 
+struct CompareOps {
+    std::uint32_t classId;
+    ClassDescribeColumnsFn describe;
+    ClassRowFromDictionaryFn fromDictionary;
+    ClassRowFromObjectFn fromObject;
+};
+
+#define COMPARE_OPS(id, Word)                                                     \
+    {                                                                             \
+        id, Describe##Word##CompareColumns, Load##Word##CompareRowFromDictionary, \
+            Load##Word##CompareRowFromObject                                      \
+    }
+
+const CompareOps kCompareOps[] = {
+    COMPARE_OPS(kCdmModelClass, CdmModel),
+    COMPARE_OPS(kCdmDomainClass, CdmDomain),
+    COMPARE_OPS(kCdmDataItemClass, CdmDataItem),
+    COMPARE_OPS(kCdmEntityClass, CdmEntity),
+    COMPARE_OPS(kCdmAssociationClass, CdmAssociation),
+    COMPARE_OPS(kCdmLinkClass, CdmLink),
+    COMPARE_OPS(kCdmRelationshipClass, CdmRelationship),
+    COMPARE_OPS(kCdmEntityPropertyClass, CdmEntityProperty),
+    COMPARE_OPS(kCdmAssociationPropertyClass, CdmAssociationProperty),
+    COMPARE_OPS(kCdmInheritanceClass, CdmInheritance),
+    COMPARE_OPS(kCdmInheritanceLinkClass, CdmInheritanceLink),
+    COMPARE_OPS(kCdmRuleClass, CdmRule),
+};
+
+#undef COMPARE_OPS
+
+void SetCompareOps(ClassRecord* record) {
+    for (const CompareOps& ops : kCompareOps) {
+        if (ops.classId == record->classId) {
+            record->describeColumns = ops.describe;
+            record->rowFromDictionary = ops.fromDictionary;
+            record->rowFromObject = ops.fromObject;
+        }
+    }
+}
+
 }  // namespace
 
 int RegisterCdmClasses(HWND /*hwnd*/) {
@@ -93,6 +134,7 @@ int RegisterCdmClasses(HWND /*hwnd*/) {
         record.dbOpen = e.open;
         record.dbFetch = e.fetch;
         record.dbClose = e.close;
+        SetCompareOps(&record);
         RegisterClassRecord(&record);
     }
     return 1;

@@ -1,6 +1,7 @@
 #include "cdm/cdm_consolidate.h"
 
 #include "cdm/cdm_class_descriptions.h"
+#include "cdm/cdm_matching.h"
 #include "cdm/class_rows.h"
 #include "foundation/string_utils.h"
 #include "repository/consolidate_object.h"
@@ -10,10 +11,9 @@ using namespace tq;
 
 namespace {
 
-// The classes' matching of new objects comes with the section readers; until then the
-// generic layer matches every class by itself.
+// Classes without a callback are matched by the generic layer by code (and name).
 int Consolidate(const ClassDescription& d, HWND hwnd, RunContext* run, CdmModelRecord* model,
-                ObjectHeader* object, const LONG* parents, int describeKind) {
+                ObjectHeader* object, const LONG* parents, int describeKind, MatchCallback match = nullptr) {
     if (run == nullptr || model == nullptr || object == nullptr) {
         return 0;
     }
@@ -28,7 +28,7 @@ int Consolidate(const ClassDescription& d, HWND hwnd, RunContext* run, CdmModelR
         CopyStringN(object->code, object->name, 30);
     }
     LONG modelId = model->id;
-    if (!ConsolidateObject(hwnd, run, modelId, object, nullptr, p[0], p[1], p[2])) {
+    if (!ConsolidateObject(hwnd, run, modelId, object, match, p[0], p[1], p[2])) {
         return 0;
     }
     if (run->mode == kRunModeCompare) {
@@ -73,7 +73,7 @@ int ConsolidateCdmAssociation(HWND hwnd, RunContext* run, CdmModelRecord* model,
 int ConsolidateCdmLink(HWND hwnd, RunContext* run, CdmModelRecord* model, CdmLinkRecord* link, LONG entityId,
                        LONG associationId) {
     const LONG parents[] = {entityId, associationId};
-    return Consolidate(kCdmLinkDescription, hwnd, run, model, Head(link), parents, -1);
+    return Consolidate(kCdmLinkDescription, hwnd, run, model, Head(link), parents, -1, MatchCdmLink);
 }
 int ConsolidateCdmRelationship(HWND hwnd, RunContext* run, CdmModelRecord* model,
                                CdmRelationshipRecord* relationship, LONG entity1Id, LONG entity2Id) {
@@ -83,22 +83,26 @@ int ConsolidateCdmRelationship(HWND hwnd, RunContext* run, CdmModelRecord* model
 int ConsolidateCdmEntityProperty(HWND hwnd, RunContext* run, CdmModelRecord* model,
                                  CdmPropertyRecord* property, LONG entityId, LONG dataItemId) {
     const LONG parents[] = {entityId, dataItemId};
-    return Consolidate(kCdmEntityPropertyDescription, hwnd, run, model, Head(property), parents, -1);
+    return Consolidate(kCdmEntityPropertyDescription, hwnd, run, model, Head(property), parents, -1,
+                       MatchCdmEntityProperty);
 }
 int ConsolidateCdmAssociationProperty(HWND hwnd, RunContext* run, CdmModelRecord* model,
                                       CdmPropertyRecord* property, LONG associationId, LONG dataItemId) {
     const LONG parents[] = {associationId, dataItemId};
-    return Consolidate(kCdmAssociationPropertyDescription, hwnd, run, model, Head(property), parents, -1);
+    return Consolidate(kCdmAssociationPropertyDescription, hwnd, run, model, Head(property), parents, -1,
+                       MatchCdmAssociationProperty);
 }
 int ConsolidateCdmInheritance(HWND hwnd, RunContext* run, CdmModelRecord* model,
                               CdmInheritanceRecord* inheritance, LONG entityId) {
     const LONG parents[] = {entityId};
-    return Consolidate(kCdmInheritanceDescription, hwnd, run, model, Head(inheritance), parents, -1);
+    return Consolidate(kCdmInheritanceDescription, hwnd, run, model, Head(inheritance), parents, -1,
+                       MatchCdmInheritance);
 }
 int ConsolidateCdmInheritanceLink(HWND hwnd, RunContext* run, CdmModelRecord* model, ObjectHeader* link,
                                   LONG inheritanceId, LONG entityId) {
     const LONG parents[] = {inheritanceId, entityId};
-    return Consolidate(kCdmInheritanceLinkDescription, hwnd, run, model, link, parents, -1);
+    return Consolidate(kCdmInheritanceLinkDescription, hwnd, run, model, link, parents, -1,
+                       MatchCdmInheritanceLink);
 }
 int ConsolidateCdmRule(HWND hwnd, RunContext* run, CdmModelRecord* model, CdmRuleRecord* rule) {
     return Consolidate(kCdmRuleDescription, hwnd, run, model, Head(rule), nullptr, -1);

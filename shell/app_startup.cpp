@@ -1,5 +1,6 @@
 #include "shell/app_startup.h"
 #include "cdm/cdm_classes.h"
+#include "cdm/cdm_run_engines.h"
 #include "pdm/pdm_classes.h"
 
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "shell/models_dialog.h"
 #include "shell/object_differences.h"
 #include "shell/projects_dialog.h"
+#include "shell/run_commands.h"
 #include "shell/submodels_dialog.h"
 
 namespace {
@@ -94,6 +96,7 @@ void RegisterModelClasses(HWND window) {
     // The conceptual model's classes register first, then the physical model's.
     RegisterCdmClasses(window);
     RegisterPdmClasses(window);
+    RegisterCdmRunEngines();
 }
 
 void ResetAppStartupState() {
@@ -138,6 +141,7 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
         tq::CommandTargets().startDdeServer(window);
     }
     tq::RegisterModelClasses(window);
+    tq::JoinRunDrivers();
     tq::SetObjectDisplayHandler(DisplayObjectDifferences);
     ConnectDatabaseServices();
     ConnectListDialogs();

@@ -11,6 +11,7 @@
 #include "cdm/cdm_rows.h"
 #include "foundation/messages_window.h"
 #include "repository/consolidate_object.h"
+#include "repository/id_maps.h"
 #include "repository/run_context.h"
 #include "repository/selection_set.h"
 #include "tests/cdm/cdm_db_fixture.h"
@@ -36,6 +37,7 @@ protected:
         ClearMessagesWindow();
         ResetConsolidateObjectState();
         ResetSelectionState();
+        ResetIdMapState();
         CdmDbTest::TearDown();
     }
     template <typename Record>
@@ -63,6 +65,13 @@ TEST_P(CdmConsolidateTest, TheClassRowFollowsWhatTheGenericLayerDecided) {
     ASSERT_EQ(ConsolidateCdmAssociation(nullptr, &run_, &model_, assoc), 1);
     ASSERT_EQ(entity->header.status, OBJECT_STATUS_CREATED);
     EXPECT_EQ(Value("SELECT NBRC FROM MCDENTT WHERE ENTT=" + Id(entity->header.id)), 40);
+    // A link finds its parents among the run's objects.
+    ASSERT_TRUE(CreateConsolidationIdMap());
+    for (const ObjectHeader* parent : {&entity->header, &assoc->header}) {
+        ASSERT_TRUE(AddIdMapping(static_cast<std::int32_t>(parent->status),
+                                 static_cast<std::int32_t>(parent->classId), parent->name, parent->code,
+                                 parent->id, parent->id, parent->id, 0, 0, 0));
+    }
 
     // A link without a code is matched and stored under its name.
     auto* link = FileObject<CdmLinkRecord>(kCdmLinkClass, "Passe", "", OBJECT_STATUS_CREATED);

@@ -7,6 +7,7 @@
 #include "repository/id_maps.h"
 #include "repository/resource_id_map.h"
 #include "repository/run_context.h"
+#include "repository/run_drivers.h"
 #include "repository/selection_set.h"
 #include "tests/support/module_state_cases.h"
 
@@ -83,6 +84,8 @@ TEST(RepositoryModuleState, EachResetBringsBackTheStartState) {
         {"consolidation_options", [] { tq::StoredConsolidationOptions()->PrivateNewSubmodel = 1; },
          [] { return tq::StoredConsolidationOptions()->PrivateNewSubmodel == 0; },
          tq::ResetConsolidationOptionsState},
+        {"run_drivers", [] { tq::RunDriverStepsOf().ensureConnected = [](HWND, BOOL, BOOL) { return 1; }; },
+         [] { return tq::RunDriverStepsOf().ensureConnected == nullptr; }, tq::ResetRunDriverState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
     tq::ResetGenericObjectState();

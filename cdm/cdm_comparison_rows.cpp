@@ -1,0 +1,417 @@
+#include "cdm/cdm_comparison_rows.h"
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "cdm/cdm_class_descriptions.h"
+#include "cdm/cdm_model.h"
+#include "cdm/cdm_records.h"
+#include "cdm/class_cursor.h"
+#include "cdm/class_rows.h"
+#include "foundation/memory_block.h"
+#include "foundation/string_resources.h"
+#include "repository/class_table_cells.h"
+#include "repository/id_maps.h"
+#include "resources/cdm_ids.h"
+#include "resources/repository_ids.h"
+
+using namespace tq;
+
+namespace {
+
+// What a comparison cell shows.
+enum class Show : std::uint8_t { Text, Number, Flag, LongText, Parent, RuleType };
+
+struct CompareColumn {
+    UINT label;
+    Show show;
+    int width;
+    RecordField field = {};
+    int parent = 0;  // Parent: 1-3
+    std::uint32_t parentClass = 0;
+};
+
+constexpr CompareColumn TextCol(UINT label, int width, RecordField f) {
+    return {label, Show::Text, width, f};
+}
+constexpr CompareColumn NumberCol(UINT label, RecordField f) {
+    return {label, Show::Number, 0, f};
+}
+constexpr CompareColumn FlagCol(UINT label, RecordField f) {
+    return {label, Show::Flag, 0, f};
+}
+constexpr CompareColumn LongTextCol(UINT label, RecordField f) {
+    return {label, Show::LongText, 0, f};
+}
+constexpr CompareColumn ParentCol(UINT label, int parent, std::uint32_t parentClass) {
+    return {label, Show::Parent, 30, {}, parent, parentClass};
+}
+
+constexpr CompareColumn kName = TextCol(IDS_COLUMN_NAME, 30, kHeaderName);
+constexpr CompareColumn kCode = TextCol(IDS_COLUMN_CODE, 30, kHeaderCode);
+constexpr CompareColumn kDesc = LongTextCol(IDS_COLUMN_DESCRIPTION, kHeaderDescription);
+constexpr CompareColumn kNote = LongTextCol(IDS_COLUMN_ANNOTATION, kHeaderAnnotation);
+
+#define DOMAIN_TAIL(R)                                                      \
+    TextCol(IDS_CDM_LABEL_DATATYPE, 30, TQ_TEXT(R, domain.DTTP)),           \
+        NumberCol(IDS_CDM_LABEL_LENGTH, TQ_LONG(R, domain.MLEN)),           \
+        NumberCol(IDS_CDM_LABEL_PRECISION, TQ_SHORT(R, domain.PREC)),       \
+        TextCol(IDS_CDM_LABEL_UNIT, 8, TQ_TEXT(R, domain.UNIT)),            \
+        TextCol(IDS_CDM_LABEL_FORMAT, 20, TQ_TEXT(R, domain.FRMT)),         \
+        TextCol(IDS_CDM_LABEL_MINIMUM, 20, TQ_TEXT(R, domain.LVAL)),        \
+        TextCol(IDS_CDM_LABEL_MAXIMUM, 20, TQ_TEXT(R, domain.HVAL)),        \
+        TextCol(IDS_CDM_LABEL_DEFAULT, 30, TQ_TEXT(R, domain.DVAL)),        \
+        FlagCol(IDS_CDM_LABEL_UPPERCASE, TQ_SHORT(R, domain.UPPR)),         \
+        FlagCol(IDS_CDM_LABEL_LOWERCASE, TQ_SHORT(R, domain.LOWR)),         \
+        FlagCol(IDS_CDM_LABEL_NON_UPDATABLE, TQ_SHORT(R, domain.NMDF)),     \
+        LongTextCol(IDS_CDM_LABEL_VALUES, TQ_HANDLE(R, domain.VALS)),       \
+        LongTextCol(IDS_CDM_LABEL_CLIENT_VALID, TQ_HANDLE(R, domain.CRUL)), \
+        LongTextCol(IDS_CDM_LABEL_SERVER_VALID, TQ_HANDLE(R, domain.SRUL))
+
+const CompareColumn kDomainColumns[] = {kName, kCode, DOMAIN_TAIL(CdmDomainRecord)};
+const CompareColumn kDataItemColumns[] = {kName,
+                                          kCode,
+                                          TextCol(IDS_COLUMN_LABEL, 80, TQ_TEXT(CdmDataItemRecord, LABL)),
+                                          kDesc,
+                                          kNote,
+                                          ParentCol(IDS_CDM_LABEL_DOMAIN, 1, kCdmDomainClass),
+                                          DOMAIN_TAIL(CdmDataItemRecord)};
+#undef DOMAIN_TAIL
+
+const CompareColumn kEntityColumns[] = {kName,
+                                        kCode,
+                                        TextCol(IDS_COLUMN_LABEL, 80, TQ_TEXT(CdmEntityRecord, LABL)),
+                                        kDesc,
+                                        kNote,
+                                        NumberCol(IDS_CDM_LABEL_NUMBER, TQ_LONG(CdmEntityRecord, NBRC)),
+                                        FlagCol(IDS_CDM_LABEL_GENERATED, TQ_SHORT(CdmEntityRecord, GENE))};
+const CompareColumn kAssociationColumns[] = {
+    kName, kCode, TextCol(IDS_COLUMN_LABEL, 80, TQ_TEXT(CdmAssociationRecord, LABL)),
+    kDesc, kNote, NumberCol(IDS_CDM_LABEL_NUMBER, TQ_LONG(CdmAssociationRecord, NBRC))};
+const CompareColumn kLinkColumns[] = {kName,
+                                      ParentCol(IDS_CDM_LABEL_ENTITY, 1, kCdmEntityClass),
+                                      ParentCol(IDS_CDM_LABEL_ASSOCIATION, 2, kCdmAssociationClass),
+                                      TextCol(IDS_CDM_LABEL_MIN_CARD, 2, TQ_TEXT(CdmLinkRecord, CMIN)),
+                                      TextCol(IDS_CDM_LABEL_MAX_CARD, 2, TQ_TEXT(CdmLinkRecord, CMAX)),
+                                      FlagCol(IDS_CDM_LABEL_IDENTIFYING, TQ_SHORT(CdmLinkRecord, RELT))};
+const CompareColumn kRelationshipColumns[] = {
+    kName,
+    kCode,
+    kDesc,
+    kNote,
+    ParentCol(IDS_CDM_LABEL_ENTITY_1, 1, kCdmEntityClass),
+    TextCol(IDS_CDM_LABEL_LABEL_1, 30, TQ_TEXT(CdmRelationshipRecord, NAM1)),
+    FlagCol(IDS_CDM_LABEL_MULTIPLE_1, TQ_SHORT(CdmRelationshipRecord, MNY1)),
+    FlagCol(IDS_CDM_LABEL_MANDATORY_1, TQ_SHORT(CdmRelationshipRecord, MND1)),
+    ParentCol(IDS_CDM_LABEL_ENTITY_2, 2, kCdmEntityClass),
+    TextCol(IDS_CDM_LABEL_LABEL_2, 30, TQ_TEXT(CdmRelationshipRecord, NAM2)),
+    FlagCol(IDS_CDM_LABEL_MULTIPLE_2, TQ_SHORT(CdmRelationshipRecord, MNY2)),
+    FlagCol(IDS_CDM_LABEL_MANDATORY_2, TQ_SHORT(CdmRelationshipRecord, MND2)),
+    FlagCol(IDS_CDM_LABEL_RELATIVE, TQ_SHORT(CdmRelationshipRecord, RELT))};
+const CompareColumn kEntityPropertyColumns[] = {
+    ParentCol(IDS_CDM_LABEL_PENT_ENTITY, 1, kCdmEntityClass),
+    ParentCol(IDS_CDM_LABEL_PENT_DATA_ITEM, 2, kCdmDataItemClass),
+    FlagCol(IDS_CDM_LABEL_PENT_IDENTIFYING, TQ_SHORT(CdmPropertyRecord, IDTF)),
+    FlagCol(IDS_CDM_LABEL_PENT_MANDATORY, TQ_SHORT(CdmPropertyRecord, MAND)),
+    FlagCol(IDS_CDM_LABEL_PENT_DISPLAYED, TQ_SHORT(CdmPropertyRecord, DISP)),
+    NumberCol(IDS_COLUMN_NUMBER, kHeaderNumr)};
+const CompareColumn kAssociationPropertyColumns[] = {
+    ParentCol(IDS_CDM_LABEL_PASS_ASSOCIATION, 1, kCdmAssociationClass),
+    ParentCol(IDS_CDM_LABEL_PASS_DATA_ITEM, 2, kCdmDataItemClass),
+    FlagCol(IDS_CDM_LABEL_PASS_MANDATORY, TQ_SHORT(CdmPropertyRecord, MAND)),
+    FlagCol(IDS_CDM_LABEL_PASS_DISPLAYED, TQ_SHORT(CdmPropertyRecord, DISP)),
+    NumberCol(IDS_COLUMN_NUMBER, kHeaderNumr)};
+const CompareColumn kInheritanceColumns[] = {
+    ParentCol(IDS_CDM_LABEL_GENERIC, 1, kCdmEntityClass),
+    kName,
+    TextCol(IDS_COLUMN_LABEL, 80, TQ_TEXT(CdmInheritanceRecord, LABL)),
+    kDesc,
+    kNote,
+    FlagCol(IDS_CDM_LABEL_EXCLUSIVE, TQ_SHORT(CdmInheritanceRecord, EXCL)),
+    FlagCol(IDS_CDM_LABEL_INHERIT_ALL, TQ_SHORT(CdmInheritanceRecord, INHA)),
+    TextCol(IDS_CDM_LABEL_SPECIFYING_NAME, 30, TQ_TEXT(CdmInheritanceRecord, SATN)),
+    TextCol(IDS_CDM_LABEL_SPECIFYING_CODE, 30, TQ_TEXT(CdmInheritanceRecord, SATC)),
+    TextCol(IDS_CDM_LABEL_INHR_DATATYPE, 30, TQ_TEXT(CdmInheritanceRecord, DTTP)),
+    NumberCol(IDS_CDM_LABEL_INHR_LENGTH, TQ_LONG(CdmInheritanceRecord, MLEN))};
+const CompareColumn kInheritanceLinkColumns[] = {
+    ParentCol(IDS_CDM_LABEL_INHERITANCE, 1, kCdmInheritanceClass),
+    ParentCol(IDS_CDM_LABEL_CHILD_ENTITY, 2, kCdmEntityClass)};
+const CompareColumn kRuleColumns[] = {
+    kName,
+    kCode,
+    TextCol(IDS_COLUMN_LABEL, 80, TQ_TEXT(CdmRuleRecord, LABL)),
+    kDesc,
+    kNote,
+    {IDS_CDM_LABEL_RULE_TYPE, Show::RuleType, 30, TQ_SHORT(CdmRuleRecord, TRUL)},
+    LongTextCol(IDS_CDM_LABEL_CLIENT, TQ_HANDLE(CdmRuleRecord, CEXP)),
+    LongTextCol(IDS_CDM_LABEL_SERVER, TQ_HANDLE(CdmRuleRecord, SEXP))};
+
+int CellType(Show show) {
+    switch (show) {
+        case Show::Number:
+            return CELL_LONG;
+        case Show::Flag:
+            return CELL_BOOL;
+        case Show::LongText:
+            return CELL_LONGTEXT;
+        default:
+            return CELL_TEXT;
+    }
+}
+
+RecordTable* Describe(std::span<const CompareColumn> columns) {
+    std::vector<ColumnDef> defs(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const CompareColumn& c = columns[i];
+        if (!AddClassTableColumn(defs.data(), static_cast<int>(i), c.label, CellType(c.show), c.width)) {
+            return nullptr;
+        }
+    }
+    return CreateRecordTable(defs.data(), static_cast<int>(defs.size()));
+}
+
+LONG NumberOf(const ObjectHeader* o, const RecordField& f) {
+    if (f.kind == FieldKind::Short) {
+        std::int16_t v = 0;
+        std::memcpy(&v, FieldAddress(o, f), sizeof v);
+        return v;
+    }
+    std::int32_t v = 0;
+    std::memcpy(&v, FieldAddress(o, f), sizeof v);
+    return v;
+}
+
+// parents[i]: the text that names parent i + 1 (empty when unknown).
+void Fill(std::span<const CompareColumn> columns, TableRecord* row, const ObjectHeader* o,
+          const std::string (&parents)[kMaxParents]) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const CompareColumn& c = columns[i];
+        const int column = static_cast<int>(i);
+        switch (c.show) {
+            case Show::Text:
+                SetRecordCellFromText(row, column, reinterpret_cast<const char*>(FieldAddress(o, c.field)));
+                break;
+            case Show::Number:
+                SetRecordCellLong(row, column, NumberOf(o, c.field));
+                break;
+            case Show::Flag:
+                SetRecordCellBool(row, column, NumberOf(o, c.field) != 0);
+                break;
+            case Show::LongText: {
+                HGLOBAL text = nullptr;
+                std::memcpy(&text, FieldAddress(o, c.field), sizeof text);
+                tq::SetRecordCellHandle(row, column, text);
+                break;
+            }
+            case Show::Parent:
+                SetRecordCellFromText(row, column, parents[c.parent - 1].c_str());
+                break;
+            case Show::RuleType:
+                SetCdmRuleTypeCell(row, column, static_cast<int>(NumberOf(o, c.field)));
+                break;
+        }
+    }
+}
+
+// An inheritance is named by its name, every other parent by its code.
+const char* ParentText(std::uint32_t classId, const char* name, const char* code) {
+    return classId == kCdmInheritanceClass ? name : code;
+}
+
+void FreeTexts(const ClassDescription& d, ObjectHeader* o) {
+    FreeClassRecordTexts(d, o);
+    for (HGLOBAL* text : {&o->description, &o->annotation}) {
+        if (*text != nullptr) {
+            FreeGlobalHandle(*text);
+            *text = nullptr;
+        }
+    }
+}
+
+struct Record {
+    explicit Record(std::size_t size)
+        : words((size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {}
+    ObjectHeader* get() { return reinterpret_cast<ObjectHeader*>(words.data()); }
+    std::vector<std::max_align_t> words;
+};
+
+// One object of the class read back, or false.
+bool ReadOne(const ClassDescription& d, HWND hwnd, LONG modelId, LONG objectId, ObjectHeader* o,
+             LONG* parents) {
+    const DbCursor cursor = OpenClassCursor(d, hwnd, modelId, objectId);
+    if (cursor == 0) {
+        return false;
+    }
+    const bool found = FetchClassRow(d, hwnd, cursor, o, &parents[0], &parents[1], &parents[2]) != 0;
+    CloseClassCursor(hwnd, cursor);
+    return found;
+}
+
+std::string DictionaryParentText(HWND hwnd, LONG modelId, LONG parentId, std::uint32_t classId) {
+    const ClassDescription* d = FindCdmClassDescription(classId);
+    if (d == nullptr || parentId == 0) {
+        return {};
+    }
+    Record parent(d->recordSize);
+    LONG unused[kMaxParents] = {};
+    std::string text;
+    if (ReadOne(*d, hwnd, modelId, parentId, parent.get(), unused)) {
+        text = ParentText(classId, parent.get()->name, parent.get()->code);
+    }
+    FreeTexts(*d, parent.get());
+    return text;
+}
+
+// The row takes the long texts it shows; the others the record read are released.
+void ReleaseUnshown(const ClassDescription& d, std::span<const CompareColumn> columns, ObjectHeader* o) {
+    auto shown = [&](const RecordField& f) {
+        for (const CompareColumn& c : columns) {
+            if (c.show == Show::LongText && c.field.offset == f.offset) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<RecordField> handles(d.longTexts.begin(), d.longTexts.end());
+    handles.push_back(kHeaderDescription);
+    handles.push_back(kHeaderAnnotation);
+    for (const RecordField& f : handles) {
+        HGLOBAL text = nullptr;
+        std::memcpy(&text, FieldAddress(o, f), sizeof text);
+        if (text != nullptr && !shown(f)) {
+            FreeGlobalHandle(text);
+        }
+    }
+}
+
+BOOL FromDictionary(const ClassDescription& d, std::span<const CompareColumn> columns, HWND hwnd,
+                    TableRecord* row, LONG modelId, LONG objectId) {
+    if (row == nullptr || modelId == 0 || objectId == 0) {
+        return FALSE;
+    }
+    Record record(d.recordSize);
+    LONG parents[kMaxParents] = {};
+    if (!ReadOne(d, hwnd, modelId, objectId, record.get(), parents)) {
+        FreeTexts(d, record.get());
+        return FALSE;
+    }
+    std::string names[kMaxParents];
+    for (const CompareColumn& c : columns) {
+        if (c.show == Show::Parent) {
+            names[c.parent - 1] = DictionaryParentText(hwnd, modelId, parents[c.parent - 1], c.parentClass);
+        }
+    }
+    Fill(columns, row, record.get(), names);
+    ReleaseUnshown(d, columns, record.get());
+    return TRUE;
+}
+
+BOOL FromObject(std::span<const CompareColumn> columns, TableRecord* row, ObjectHeader* object, LONG p1,
+                LONG p2, LONG p3) {
+    if (row == nullptr || object == nullptr) {
+        return FALSE;
+    }
+    const LONG ids[kMaxParents] = {p1, p2, p3};
+    std::string names[kMaxParents];
+    for (const CompareColumn& c : columns) {
+        if (c.show != Show::Parent || ids[c.parent - 1] == 0) {
+            continue;
+        }
+        if (const IdMapEntry* e =
+                FindIdMappingByDictId(ids[c.parent - 1], static_cast<std::int32_t>(c.parentClass))) {
+            names[c.parent - 1] = ParentText(c.parentClass, e->name, e->code);
+        }
+    }
+    Fill(columns, row, object, names);
+    return TRUE;
+}
+
+// The model: the file header against the model row and its project. Its record is not a
+// plain layout, so its cells are set by name.
+const CompareColumn kModelColumns[] = {kName,
+                                       kCode,
+                                       {IDS_COLUMN_LABEL, Show::Text, 80},
+                                       kDesc,
+                                       kNote,
+                                       {IDS_COLUMN_USER, Show::Text, 30},
+                                       {IDS_COLUMN_VERSION, Show::Text, 8}};
+
+void FillModel(TableRecord* row, const CdmModelRecord& m) {
+    SetRecordCellFromText(row, 0, m.name);
+    SetRecordCellFromText(row, 1, m.code);
+    SetRecordCellFromText(row, 2, m.label);
+    tq::SetRecordCellHandle(row, 3, m.description);
+    tq::SetRecordCellHandle(row, 4, m.annotation);
+    SetRecordCellFromText(row, 5, m.author);
+    SetRecordCellFromText(row, 6, m.version);
+}
+
+}  // namespace
+
+int SetCdmRuleTypeCell(TableRecord* row, int column, int ruleType) {
+    if (row == nullptr) {
+        return 0;
+    }
+    static const UINT kWords[] = {IDS_CDM_RULE_TYPE_DEFINITION, IDS_CDM_RULE_TYPE_FACT,
+                                  IDS_CDM_RULE_TYPE_VALIDATION, IDS_CDM_RULE_TYPE_FORMULA};
+    if (ruleType < 1 || ruleType > 4) {
+        SetRecordCellFromText(row, column, "");
+        return 1;
+    }
+    LPSTR word = LoadStringCopy(kWords[ruleType - 1]);
+    SetRecordCellFromText(row, column, word ? word : "");
+    if (word != nullptr) {
+        FreeBlock(word);
+    }
+    return 1;
+}
+
+RecordTable* DescribeCdmModelCompareColumns() {
+    return Describe(kModelColumns);
+}
+BOOL LoadCdmModelCompareRowFromDictionary(HWND hwnd, TableRecord* row, LONG modelId, LONG /*objectId*/) {
+    if (row == nullptr || modelId == 0) {
+        return FALSE;
+    }
+    CdmModelRecord model{};
+    if (!ReadCdmModelRow(hwnd, modelId, &model)) {
+        return FALSE;
+    }
+    FillModel(row, model);
+    return TRUE;
+}
+BOOL LoadCdmModelCompareRowFromObject(HWND, TableRecord* row, ObjectHeader* object, LONG, LONG, LONG) {
+    if (row == nullptr || object == nullptr) {
+        return FALSE;
+    }
+    FillModel(row, *static_cast<const CdmModelRecord*>(object));
+    return TRUE;
+}
+
+#define TQ_CDM_COMPARISON(Word, description, columns)                                                     \
+    RecordTable* Describe##Word##CompareColumns() {                                                       \
+        return Describe(columns);                                                                         \
+    }                                                                                                     \
+    BOOL Load##Word##CompareRowFromDictionary(HWND hwnd, TableRecord* row, LONG modelId, LONG objectId) { \
+        return FromDictionary(description, columns, hwnd, row, modelId, objectId);                        \
+    }                                                                                                     \
+    BOOL Load##Word##CompareRowFromObject(HWND, TableRecord* row, ObjectHeader* object, LONG p1, LONG p2, \
+                                          LONG p3) {                                                      \
+        return FromObject(columns, row, object, p1, p2, p3);                                              \
+    }
+
+TQ_CDM_COMPARISON(CdmDomain, kCdmDomainDescription, kDomainColumns)
+TQ_CDM_COMPARISON(CdmDataItem, kCdmDataItemDescription, kDataItemColumns)
+TQ_CDM_COMPARISON(CdmEntity, kCdmEntityDescription, kEntityColumns)
+TQ_CDM_COMPARISON(CdmAssociation, kCdmAssociationDescription, kAssociationColumns)
+TQ_CDM_COMPARISON(CdmLink, kCdmLinkDescription, kLinkColumns)
+TQ_CDM_COMPARISON(CdmRelationship, kCdmRelationshipDescription, kRelationshipColumns)
+TQ_CDM_COMPARISON(CdmEntityProperty, kCdmEntityPropertyDescription, kEntityPropertyColumns)
+TQ_CDM_COMPARISON(CdmAssociationProperty, kCdmAssociationPropertyDescription, kAssociationPropertyColumns)
+TQ_CDM_COMPARISON(CdmInheritance, kCdmInheritanceDescription, kInheritanceColumns)
+TQ_CDM_COMPARISON(CdmInheritanceLink, kCdmInheritanceLinkDescription, kInheritanceLinkColumns)
+TQ_CDM_COMPARISON(CdmRule, kCdmRuleDescription, kRuleColumns)
+
+#undef TQ_CDM_COMPARISON

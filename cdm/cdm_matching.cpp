@@ -1,0 +1,264 @@
+#include "cdm/cdm_matching.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "cdm/cdm_records.h"
+#include "dictionary_db/db_connection.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_variables.h"
+#include "repository/db_statement.h"
+#include "repository/id_maps.h"
+#include "repository/run_questions.h"
+#include "resources/cdm_ids.h"
+
+namespace {
+
+using tq::Statement;
+
+// A parent counts only when the run consolidated it (a skipped one does not).
+const IdMapEntry* ResolvedParent(LONG dictId, std::int32_t classId) {
+    const IdMapEntry* e = FindIdMappingByDictId(dictId, classId);
+    return (e != nullptr && e->status != OBJECT_STATUS_SKIPPED) ? e : nullptr;
+}
+
+// A dictionary object without a name may serve one unnamed file object only: the first
+// one not yet taken by this run.
+bool FreeForUnnamed(LONG dictId, std::int32_t classId) {
+    const IdMapEntry* e = FindIdMappingByDictId(dictId, classId);
+    return e == nullptr || e->status == OBJECT_STATUS_SKIPPED;
+}
+
+void SetName(const char* variable, const char* text) {
+    SetVariable(variable, VAR_TEXT, text ? text : "");
+}
+
+// The question's answer as a matching outcome; No keeps or hands back a name.
+SHORT Answer(HWND window, RunContext* run, UINT question, char* name, const char* dictionaryName) {
+    switch (AskConfirmWithAll(window, run, question)) {
+        case IDYES:
+            return kMatchUpdate;
+        case IDNO:
+            if (dictionaryName != nullptr) {
+                CopyStringN(name, dictionaryName, 30);
+            }
+            return kMatchLink;
+        default:
+            return kMatchStop;
+    }
+}
+
+struct Found {
+    LONG id = 0;
+    char name[31] = {};
+    bool any = false;
+};
+
+// Runs the statement with its ids and takes the first row that `accept` takes. 0 when
+// the statement fails; *found tells whether a row was taken.
+template <typename Accept>
+int FindRow(HWND window, UINT sql, std::initializer_list<LONG> ids, bool withName, Found* found,
+            Accept accept) {
+    Statement st(window, sql);
+    if (!st) {
+        return 0;
+    }
+    std::int32_t values[3] = {};
+    int n = 0;
+    for (LONG id : ids) {
+        values[n] = id;
+        if (!BindParamLong(st.get(), n + 1, &values[n])) {
+            return 0;
+        }
+        ++n;
+    }
+    std::int32_t id = 0;
+    char name[31] = {};
+    if (!BindColumnLong(st.get(), 1, &id) ||
+        (withName && !BindColumnString(st.get(), 2, name, sizeof name))) {
+        return 0;
+    }
+    if (!ExecuteCursor(window, st.get())) {
+        return 0;
+    }
+    for (;;) {
+        id = 0;
+        name[0] = '\0';
+        if (!FetchCursor(window, st.get())) {
+            return GetLastDbStatus() == 1 ? 1 : 0;
+        }
+        TrimRight(name);
+        if (accept(id, name)) {
+            found->id = id;
+            CopyStringN(found->name, name, 30);
+            found->any = true;
+            return 1;
+        }
+    }
+}
+
+bool Missing(RunContext* run, ObjectHeader* object, LONG* foundId, char* code, char* name,
+             const ParentIds* parents) {
+    return run == nullptr || object == nullptr || foundId == nullptr || code == nullptr || name == nullptr ||
+           parents == nullptr;
+}
+
+// Links and inheritances: a named object takes the row of its name; an unnamed one the
+// first unnamed row that no other object of the run took.
+SHORT MatchByName(HWND window, UINT sql, std::initializer_list<LONG> ids, std::int32_t classId,
+                  ObjectHeader* object, Found* found) {
+    char own[31];
+    CopyStringN(own, object->name, 30);
+    TrimRight(own);
+    auto accept = [&](LONG id, const char* name) {
+        if (own[0] != '\0') {
+            return std::strcmp(name, own) == 0;
+        }
+        return name[0] == '\0' && FreeForUnnamed(id, classId);
+    };
+    return FindRow(window, sql, ids, true, found, accept) ? kMatchCreate : kMatchStop;
+}
+
+}  // namespace
+
+SHORT MatchCdmLink(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+                   LONG* foundId, char* code, char* name, const ParentIds* parents) {
+    if (Missing(run, object, foundId, code, name, parents)) {
+        return kMatchStop;
+    }
+    const IdMapEntry* entity = ResolvedParent(parents->p1, kCdmEntityClass);
+    const IdMapEntry* association = ResolvedParent(parents->p2, kCdmAssociationClass);
+    if (entity == nullptr || association == nullptr) {
+        return kMatchSkip;
+    }
+    Found found;
+    if (MatchByName(window, IDS_SQL_CDM_MATCH_LINK, {parents->p1, parents->p2}, kCdmLinkClass, object,
+                    &found) == kMatchStop) {
+        return kMatchStop;
+    }
+    if (!found.any) {
+        return kMatchCreate;
+    }
+    *foundId = found.id;
+    if (!ask) {
+        return kMatchUpdate;
+    }
+    SetName("@ENTTNAME", entity->name);
+    SetName("@ASSCNAME", association->name);
+    return Answer(window, run, IDS_CDM_ASK_UPDATE_LINK, name, found.name);
+}
+
+SHORT MatchCdmEntityProperty(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+                             LONG* foundId, char* code, char* name, const ParentIds* parents) {
+    if (Missing(run, object, foundId, code, name, parents)) {
+        return kMatchStop;
+    }
+    const IdMapEntry* entity = ResolvedParent(parents->p1, kCdmEntityClass);
+    const IdMapEntry* item = ResolvedParent(parents->p2, kCdmDataItemClass);
+    if (entity == nullptr || item == nullptr) {
+        return kMatchSkip;
+    }
+    Found found;
+    if (!FindRow(window, IDS_SQL_CDM_MATCH_ENTITY_PROPERTY, {parents->p1, parents->p2}, false, &found,
+                 [](LONG, const char*) { return true; })) {
+        return kMatchStop;
+    }
+    if (!found.any) {
+        return kMatchCreate;
+    }
+    *foundId = found.id;
+    if (!ask) {
+        return kMatchUpdate;
+    }
+    SetName("@ENTTNAME", entity->name);
+    SetName("@INFONAME", item->name);
+    return Answer(window, run, IDS_CDM_ASK_UPDATE_ENTITY_PROPERTY, name, nullptr);
+}
+
+SHORT MatchCdmAssociationProperty(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object,
+                                  int ask, LONG* foundId, char* code, char* name, const ParentIds* parents) {
+    if (Missing(run, object, foundId, code, name, parents)) {
+        return kMatchStop;
+    }
+    const IdMapEntry* association = ResolvedParent(parents->p1, kCdmAssociationClass);
+    const IdMapEntry* item = ResolvedParent(parents->p2, kCdmDataItemClass);
+    if (association == nullptr || item == nullptr) {
+        return kMatchSkip;
+    }
+    Found found;
+    if (!FindRow(window, IDS_SQL_CDM_MATCH_ASSOCIATION_PROPERTY, {parents->p1, parents->p2}, false, &found,
+                 [](LONG, const char*) { return true; })) {
+        return kMatchStop;
+    }
+    if (!found.any) {
+        return kMatchCreate;
+    }
+    *foundId = found.id;
+    if (!ask) {
+        return kMatchUpdate;
+    }
+    SetName("@ASSCNAME", association->name);
+    SetName("@INFONAME", item->name);
+    return Answer(window, run, IDS_CDM_ASK_UPDATE_ASSOCIATION_PROPERTY, name, nullptr);
+}
+
+SHORT MatchCdmInheritance(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+                          LONG* foundId, char* code, char* name, const ParentIds* parents) {
+    if (Missing(run, object, foundId, code, name, parents)) {
+        return kMatchStop;
+    }
+    const IdMapEntry* entity = ResolvedParent(parents->p1, kCdmEntityClass);
+    if (entity == nullptr) {
+        return kMatchSkip;
+    }
+    Found found;
+    if (MatchByName(window, IDS_SQL_CDM_MATCH_INHERITANCE, {parents->p1}, kCdmInheritanceClass, object,
+                    &found) == kMatchStop) {
+        return kMatchStop;
+    }
+    if (!found.any) {
+        return kMatchCreate;
+    }
+    *foundId = found.id;
+    if (!ask) {
+        return kMatchUpdate;
+    }
+    char shown[31];
+    if (object->name[0] != '\0') {
+        CopyStringN(shown, object->name, 30);
+    } else {
+        // The file's own number names an unnamed inheritance.
+        std::snprintf(shown, sizeof shown, "#%ld", static_cast<long>(object->id));
+    }
+    SetName("@INHRNAME", shown);
+    SetName("@ENTTNAME", entity->name);
+    return Answer(window, run, IDS_CDM_ASK_ADD_INHERITANCE, name, found.name);
+}
+
+SHORT MatchCdmInheritanceLink(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+                              LONG* foundId, char* code, char* name, const ParentIds* parents) {
+    if (Missing(run, object, foundId, code, name, parents)) {
+        return kMatchStop;
+    }
+    const IdMapEntry* inheritance = ResolvedParent(parents->p1, kCdmInheritanceClass);
+    const IdMapEntry* child = ResolvedParent(parents->p2, kCdmEntityClass);
+    if (inheritance == nullptr || child == nullptr) {
+        return kMatchSkip;
+    }
+    Found found;
+    if (!FindRow(window, IDS_SQL_CDM_MATCH_INHERITANCE_LINK, {parents->p1, parents->p1, parents->p2}, true,
+                 &found, [](LONG, const char*) { return true; })) {
+        return kMatchStop;
+    }
+    if (!found.any) {
+        return kMatchCreate;
+    }
+    *foundId = found.id;
+    if (!ask) {
+        return kMatchUpdate;
+    }
+    SetName("@ENT1NAME", found.name);
+    SetName("@ENTTNAME", child->name);
+    return Answer(window, run, IDS_CDM_ASK_UPDATE_INHERITANCE_LINK, name, nullptr);
+}

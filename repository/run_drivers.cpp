@@ -1,0 +1,290 @@
+#include "repository/run_drivers.h"
+
+#include <strings.h>
+
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/users_login.h"
+#include "foundation/memory_block.h"
+#include "foundation/message_boxes.h"
+#include "foundation/messages_window.h"
+#include "foundation/object_lists.h"
+#include "foundation/string_resources.h"
+#include "foundation/string_utils.h"
+#include "foundation/template_variables.h"
+#include "platform/windows.h"
+#include "repository/model_file_header.h"
+#include "repository/model_file_rewrite.h"
+#include "repository/run_progress.h"
+#include "repository/run_questions.h"
+#include "resources/repository_ids.h"
+
+namespace tq {
+namespace {
+
+RunDriverSteps g_steps;
+
+bool SameType(const char* type, const char* a, const char* b) {
+    return strcasecmp(type, a) == 0 || strcasecmp(type, b) == 0;
+}
+
+ConsolidationEngineFn ConsolidationEngineFor(const char* type) {
+    if (SameType(type, "MCD", "CDM")) {
+        return g_steps.conceptualConsolidation;
+    }
+    if (SameType(type, "MPD", "PDM")) {
+        return g_steps.physicalConsolidation;
+    }
+    return nullptr;
+}
+
+ExtractionEngineFn ExtractionEngineFor(const char* type) {
+    if (SameType(type, "MCD", "CDM")) {
+        return g_steps.conceptualExtraction;
+    }
+    if (SameType(type, "MPD", "PDM")) {
+        return g_steps.physicalExtraction;
+    }
+    return nullptr;
+}
+
+void SetWord(const char* variable, UINT stringId) {
+    LPSTR text = LoadStringCopy(stringId);
+    SetVariable(variable, VAR_TEXT, text ? text : "");
+    if (text != nullptr) {
+        FreeBlock(text);
+    }
+}
+
+bool Connected(HWND window) {
+    return g_steps.ensureConnected ? g_steps.ensureConnected(window, FALSE, TRUE) != 0
+                                   : IsDictionaryConnected();
+}
+
+// Only administrators and writers change the dictionary.
+bool MayWrite() {
+    const UserRecord* user = GetLoggedInDictionaryUser();
+    return user != nullptr && (user->LEVL == 3 || user->LEVL == 1);
+}
+
+void TakeHeader(RunContext* run, const ModelFileHeader& header, const char* type) {
+    CopyStringN(run->modelType, type, 3);
+    CopyStringN(run->projectName, header.projectName, 30);
+    CopyStringN(run->projectCode, header.projectCode, 30);
+    run->projectId = header.projectId;
+    CopyStringN(run->modelName, header.name, 30);
+    CopyStringN(run->modelCode, header.code, 30);
+    run->modelId = header.id;
+}
+
+void FreeHeader(ModelFileHeader* header) {
+    FreeSubmodelList(header);
+    for (HGLOBAL* text : {&header->description, &header->annotation}) {
+        if (*text != nullptr) {
+            FreeGlobalHandle(*text);
+            *text = nullptr;
+        }
+    }
+}
+
+void StartRun(RunContext* run, const ConsolidationRequest* request) {
+    InitRunContext(run);
+    run->fromDde = request->fromDde;
+    run->callerWindow = request->callerWindow;
+    CopyStringN(run->filePath, request->filePath, kPathChars - 1);
+}
+
+void ShowRunEnd(HWND window, const RunContext& run, int result) {
+    if (run.mode == kRunModeSimulate) {
+        result ? ShowInfoBox(window, IDS_RUN_SIMULATION_DONE)
+               : ShowErrorBox(window, IDS_RUN_SIMULATION_FAILED);
+    } else {
+        result ? ShowInfoBox(window, IDS_RUN_CONSOLIDATION_DONE)
+               : ShowErrorBox(window, IDS_RUN_CONSOLIDATION_FAILED);
+    }
+}
+
+// Once the user has chosen: rights, the run, and the file's rewrite. *rewritten says
+// whether the file was rewritten.
+int RunChosenConsolidation(HWND window, RunContext* run, int* rewritten) {
+    if (!Connected(window)) {
+        return 0;
+    }
+    if (run->mode != kRunModeSimulate && !MayWrite()) {
+        ShowErrorBox(window, IDS_NOT_ALLOWED);
+        return 0;
+    }
+    if (run->mode == kRunModeSimulate && !DbSupportsComparison()) {
+        ShowErrorBox(window, IDS_RUN_COMPARISON_UNAVAILABLE);
+        return 0;
+    }
+    if (run->mode == kRunModeReplace &&
+        ShowConfirmBox(window, IDS_RUN_ASK_REPLACE_MODEL, MB_OKCANCEL) != IDOK) {
+        return 0;
+    }
+    const int result = RunConsolidationEngine(window, run, 1);
+    if (result && run->mode != kRunModeSimulate && run->options.AutoExtract &&
+        (!run->options.ConfirmExtraction || AskUpdateConsolidatedFile(window))) {
+        *rewritten = ReextractModelFile(window, run);
+    }
+    ShowRunEnd(window, *run, result);
+    return result;
+}
+
+}  // namespace
+
+RunDriverSteps& RunDriverStepsOf() {
+    return g_steps;
+}
+
+void ResetRunDriverState() {
+    g_steps = RunDriverSteps{};
+}
+
+}  // namespace tq
+
+using namespace tq;
+
+int CommandConsolidate(HWND window) {
+    ConsolidationRequest request{0, window, ""};
+    return ConsolidateModelFile(window, &request);
+}
+
+int CommandCompare(HWND window) {
+    ConsolidationRequest request{0, window, ""};
+    return CompareModelFile(window, &request);
+}
+
+int CommandExtract(HWND window) {
+    ExtractionRequest request{0, window, "", "", ""};
+    return ExtractModel(window, &request);
+}
+
+int ConsolidateModelFile(HWND window, ConsolidationRequest* request) {
+    if (request == nullptr) {
+        return 0;
+    }
+    SetIncludeDeletedObjects(1);
+    RunContext run;
+    StartRun(&run, request);
+    ModelFileHeader header{};
+    char type[4] = {};
+    int result = 0;
+    int rewritten = 0;
+    if (ChooseAndReadModelFile(window, run.filePath, &header, type, 1, kModelFileToConsolidate)) {
+        TakeHeader(&run, header, type);
+        if (g_steps.consolidationDialog && g_steps.consolidationDialog(window, &run, &header) == IDOK) {
+            run.submodels = header.submodels;
+            run.confirmAnswer = 0;
+            run.updateAnswer = 0;
+            result = RunChosenConsolidation(window, &run, &rewritten);
+        }
+        FreeHeader(&header);
+        if (IsDictionaryConnected()) {
+            SetActingDictionaryUser(window, GetLoggedInDictionaryUser());
+        }
+    }
+    SetIncludeDeletedObjects(0);
+    return request->fromDde ? rewritten : result;
+}
+
+int CompareModelFile(HWND window, ConsolidationRequest* request) {
+    if (request == nullptr) {
+        return 0;
+    }
+    RunContext run;
+    StartRun(&run, request);
+    ModelFileHeader header{};
+    char type[4] = {};
+    if (!ChooseAndReadModelFile(window, run.filePath, &header, type, 1, kModelFileToCompare)) {
+        return 0;
+    }
+    TakeHeader(&run, header, type);
+    run.mode = kRunModeCompare;
+    int result = 0;
+    if (g_steps.comparisonDialog && g_steps.comparisonDialog(window, &run, &header) == IDOK) {
+        run.submodels = header.submodels;
+        run.confirmAnswer = 0;
+        run.updateAnswer = 0;
+        if (Connected(window)) {
+            result = RunConsolidationEngine(window, &run, 1);
+            result ? ShowInfoBox(window, IDS_RUN_COMPARISON_DONE)
+                   : ShowErrorBox(window, IDS_RUN_COMPARISON_FAILED);
+        }
+    }
+    FreeHeader(&header);
+    return result;
+}
+
+int ExtractModel(HWND window, ExtractionRequest* request) {
+    if (request == nullptr) {
+        return 0;
+    }
+    RunContext run;
+    InitExtractionContext(&run);
+    run.fromDde = request->fromDde;
+    run.callerWindow = request->callerWindow;
+    CopyStringN(run.modelType, request->modelType, 3);
+    CopyStringN(run.projectName, request->projectName, 30);
+    CopyStringN(run.filePath, request->filePath, kPathChars - 1);
+    if (g_steps.extractionDialog == nullptr || g_steps.extractionDialog(window, &run) != IDOK) {
+        return 0;
+    }
+    const int result = RunExtractionEngine(window, &run, 1, 0);
+    if (result) {
+        CopyStringN(request->modelType, run.modelType, 3);
+        CopyStringN(request->projectName, run.projectName, 30);
+        CopyStringN(request->filePath, run.filePath, kPathChars - 1);
+        ShowInfoBox(window, IDS_RUN_EXTRACTION_DONE);
+    } else {
+        ShowErrorBox(window, IDS_RUN_EXTRACTION_FAILED);
+    }
+    return result;
+}
+
+int RunConsolidationEngine(HWND window, RunContext* run, int clearMessages) {
+    if (run == nullptr) {
+        return 0;
+    }
+    if (clearMessages) {
+        ClearMessagesWindow();
+    }
+    UINT word = IDS_RUN_WORD_CONSOLIDATING, act = IDS_RUN_WORD_CONSOLIDATION, end = IDS_RUN_END_CONSOLIDATION;
+    if (run->mode == kRunModeSimulate) {
+        word = IDS_RUN_WORD_SIMULATING;
+        act = IDS_RUN_WORD_SIMULATION;
+        end = IDS_RUN_END_SIMULATION;
+    } else if (run->mode == kRunModeCompare) {
+        word = IDS_RUN_WORD_COMPARING;
+        act = IDS_RUN_WORD_COMPARISON;
+        end = IDS_RUN_END_COMPARISON;
+    }
+    SetWord("@OPERATION", word);
+    SetWord("@OPERATIONACT", act);
+    const ConsolidationEngineFn engine = ConsolidationEngineFor(run->modelType);
+    if (engine == nullptr) {
+        return 0;
+    }
+    const std::uint32_t previous = SetDbErrorDisplayMode(0);
+    SetDbErrorDisplayMode(previous | kDbShowInMessages);
+    const int result = RunUnderProgressDialog(window, run, engine);
+    AppendMessageIdToMessagesWindow(window, end);
+    SetDbErrorDisplayMode(previous);
+    return result;
+}
+
+int RunExtractionEngine(HWND window, RunContext* run, int clearMessages, int noOverwriteQuestion) {
+    if (run == nullptr) {
+        return 0;
+    }
+    if (clearMessages) {
+        ClearMessagesWindow();
+    }
+    SetWord("@OPERATION", IDS_RUN_WORD_EXTRACTING);
+    SetWord("@OPERATIONACT", IDS_RUN_WORD_EXTRACTION);
+    SetVariable("@CLAUSE", VAR_TEXT, "");
+    SetVariable("@ANDCLAUSE", VAR_TEXT, "");
+    const ExtractionEngineFn engine = ExtractionEngineFor(run->modelType);
+    const int result = engine ? engine(window, run, noOverwriteQuestion) : 0;
+    AppendMessageIdToMessagesWindow(window, IDS_RUN_END_EXTRACTION);
+    return result;
+}

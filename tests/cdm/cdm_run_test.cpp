@@ -1,0 +1,333 @@
+// A conceptual model file through the whole engine on every backend: consolidated into an
+// empty dictionary and extracted back equal up to renumbering, re-consolidated unchanged,
+// simulated and compared without a trace, and the bad files the walk refuses or reads
+// only in part.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cdm/cdm_consolidation_run.h"
+#include "cdm/cdm_extraction.h"
+#include "foundation/messages_window.h"
+#include "platform/user/automation.h"
+#include "repository/consolidate_object.h"
+#include "repository/id_maps.h"
+#include "repository/run_context.h"
+#include "repository/selection_set.h"
+#include "resources/messages_window_ids.h"
+#include "resources/repository_ids.h"
+#include "tests/cdm/cdm_db_fixture.h"
+#include "tests/cdm/cdm_file_builder.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+namespace {
+
+// The Messages window's text; empty when it is not open.
+std::string Messages() {
+    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
+    if (edit == nullptr) {
+        return "";
+    }
+    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
+    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
+    return text;
+}
+
+class CdmRunTest : public CdmDbTest {
+protected:
+    void SetUp() override {
+        CdmDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        dir_ = MakeScratchDir();
+        ClearMessagesWindow();
+    }
+    void TearDown() override {
+        for (const std::string& answer : automation::PendingAnswers()) {
+            ADD_FAILURE() << "unused answer: " << answer;
+        }
+        automation::ClearAnswers();
+        CloseMessagesWindow(false);
+        ClearMessagesWindow();
+        ResetConsolidateObjectState();
+        ResetSelectionState();
+        ResetIdMapState();
+        CdmDbTest::TearDown();
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    static RunContext Run(const std::string& path, int mode, const char* model = "Orders",
+                          const char* code = "ORD") {
+        RunContext run{};
+        InitRunContext(&run);
+        CopyStringN(run.modelType, "CDM", 3);
+        CopyStringN(run.projectName, "Sales", 30);
+        CopyStringN(run.projectCode, "SAL", 30);
+        CopyStringN(run.modelName, model, 30);
+        CopyStringN(run.modelCode, code, 30);
+        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+        run.mode = mode;
+        return run;
+    }
+    // A first consolidation creates the project and the model.
+    static int ConsolidateNew(const std::string& path, const char* model = "Orders",
+                              const char* code = "ORD") {
+        automation::AnswerMessageBox("create the project", IDYES);
+        RunContext run = Run(path, kRunModeConsolidate, model, code);
+        return ConsolidateCdmModelFile(nullptr, &run);
+    }
+    static LONG ModelId(const char* code = "ORD") {
+        return QueryNumber(std::string("SELECT MODL FROM MODL WHERE CODE='") + code + "'");
+    }
+    int Extract(const std::string& path, const char* code = "ORD") {
+        RunContext run{};
+        InitExtractionContext(&run);
+        CopyStringN(run.modelType, "CDM", 3);
+        run.modelId = ModelId(code);
+        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+        return ExtractCdmModelFile(nullptr, &run, 1);
+    }
+    static long Objects() { return QueryNumber("SELECT COUNT(*) FROM OBJT"); }
+
+    std::string dir_;
+};
+
+// What differs between a generated file and one extracted from it: the state marks, the
+// dates and the author the dictionary gives, and the extraction date.
+const std::set<std::string> kStamps = {"@", "USER", "CDAT", "MDAT", "EDAT", "POID"};
+
+TEST_P(CdmRunTest, AModelWithEveryClassComesBackEqualFromAnEmptyDictionary) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 9));
+    ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
+    const std::string extracted = Path("extracted.cdm");
+    ASSERT_EQ(Extract(extracted), 1) << Messages();
+    EXPECT_EQ(CanonicalModelFile(extracted, kStamps), CanonicalModelFile(source, kStamps));
+
+    // Unchanged, consolidated again and extracted again: the same file but its date.
+    const long objects = Objects();
+    RunContext again = Run(extracted, kRunModeConsolidate);
+    again.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &again), 1) << Messages();
+    EXPECT_EQ(Objects(), objects);
+    const std::string second = Path("second.cdm");
+    ASSERT_EQ(Extract(second), 1);
+    EXPECT_EQ(CanonicalModelFile(second, {"EDAT"}), CanonicalModelFile(extracted, {"EDAT"}));
+}
+
+TEST_P(CdmRunTest, SimulationAndComparisonRollBackAndReturnOne) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 4));
+    ASSERT_EQ(ConsolidateNew(source), 1);
+    const std::string extracted = Path("extracted.cdm");
+    ASSERT_EQ(Extract(extracted), 1);
+    const long objects = Objects();
+    const long stamp = QueryNumber("SELECT MAX(MDAT) FROM OBJT");
+    for (int mode : {kRunModeSimulate, kRunModeCompare}) {
+        RunContext run = Run(extracted, mode);
+        run.modelId = ModelId();
+        EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << mode << Messages();
+        EXPECT_EQ(Objects(), objects);
+        EXPECT_EQ(QueryNumber("SELECT MAX(MDAT) FROM OBJT"), stamp);
+    }
+}
+
+TEST_P(CdmRunTest, ConfirmationAnsweredNoLeavesTheDictionaryUnchanged) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 3));
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("commit the consolidation", IDNO);
+    RunContext run = Run(source, kRunModeConsolidate);
+    run.options.Confirmation = 1;
+    EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), 0);
+    EXPECT_EQ(Objects(), 0);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MODL"), 0);
+}
+
+// Rows whose parents the run does not know are left aside, each with a warning line.
+TEST_P(CdmRunTest, ChildrenBeforeTheirParentsAreLeftAsideWithAWarning) {
+    const std::string path = Path("links-first.cdm");
+    {
+        CdmFileBuilder b(path);
+        b.Head();
+        WriteModelTable(b, 1, "Orders", "ORD", "Sales", "SAL");
+        b.Begin(kCdmLinkDescription);
+        b.Row({{"@", "1"}, {"OID", "5"}, {"LINK", "5"}, {"NAME", "early"}, {"ENTT", "2"}, {"ASSC", "3"}});
+        b.Begin(kCdmEntityDescription);
+        b.Row({{"@", "1"}, {"OID", "2"}, {"ENTT", "2"}, {"NAME", "Client"}, {"CODE", "CLI"}});
+        b.Begin(kCdmAssociationDescription);
+        b.Row({{"@", "1"}, {"OID", "3"}, {"ASSC", "3"}, {"NAME", "Orders"}, {"CODE", "ORDR"}});
+        b.Begin(kCdmDataItemDescription);
+        // An unknown domain is no domain; an unknown entity drops the property.
+        b.Row({{"@", "1"}, {"OID", "6"}, {"INFO", "6"}, {"NAME", "Amount"}, {"CODE", "AMT"}, {"DOMN", "77"}});
+        b.Begin(kCdmEntityPropertyDescription);
+        b.Row({{"@", "1"}, {"OID", "7"}, {"PENT", "7"}, {"ENTT", "99"}, {"INFO", "6"}});
+        ASSERT_TRUE(b.Close());
+    }
+    ASSERT_EQ(ConsolidateNew(path), 1) << Messages();
+    EXPECT_EQ(Count("MCDLINK", "1=1"), 0);
+    EXPECT_EQ(Count("MCDPENT", "1=1"), 0);
+    EXPECT_EQ(Count("MCDINFO", "DOMN=0 OR DOMN IS NULL"), 1);
+    EXPECT_NE(Messages().find("Warning: the object 5 of the table QELLINK"), std::string::npos) << Messages();
+    EXPECT_NE(Messages().find("Warning: the object 7 of the table QELPENT"), std::string::npos);
+}
+
+TEST_P(CdmRunTest, BadFilesStopTheRunWithNothingWritten) {
+    struct Case {
+        const char* name;
+        void (*write)(CdmFileBuilder& b);
+    };
+    const Case cases[] = {
+        {"objects before the model",
+         [](CdmFileBuilder& b) {
+             b.Head();
+             b.Begin(kCdmEntityDescription);
+             b.Row({{"@", "1"}, {"OID", "2"}, {"ENTT", "2"}, {"NAME", "Client"}, {"CODE", "CLI"}});
+             WriteModelTable(b, 1, "Orders", "ORD", "Sales", "SAL");
+         }},
+        {"no header", [](CdmFileBuilder& b) { WriteModelTable(b, 1, "Orders", "ORD", "Sales", "SAL"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("bad.cdm");
+        {
+            CdmFileBuilder b(path);
+            c.write(b);
+            ASSERT_TRUE(b.Close());
+        }
+        automation::AnswerMessageBox("Unknown file format", IDOK);
+        RunContext run = Run(path, kRunModeConsolidate);
+        EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), 0);
+        EXPECT_EQ(Objects(), 0);
+    }
+    // Cut inside the entities: the rows read before the cut are not kept either.
+    const std::string whole = Path("whole.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(whole, 6));
+    std::string text = ReadFile(whole);
+    const std::string cut = Path("cut.cdm");
+    WriteFile(cut, text.substr(0, text.find("Entity 3")));
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("Unknown file format", IDOK);
+    RunContext run = Run(cut, kRunModeConsolidate);
+    EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), 0);
+    EXPECT_EQ(Objects(), 0);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM PROJ"), 0);
+}
+
+TEST_P(CdmRunTest, AnExtractionThatFailsLeavesTheOldFile) {
+    const std::string path = Path("kept.cdm");
+    WriteFile(path, "old content");
+    RunContext run{};
+    InitExtractionContext(&run);
+    CopyStringN(run.modelType, "CDM", 3);
+    run.modelId = 123456;  // no such model
+    CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+    EXPECT_EQ(ExtractCdmModelFile(nullptr, &run, 1), 0);
+    EXPECT_EQ(ReadFile(path), "old content");
+    CopyStringN(run.modelType, "PDM", 3);
+    EXPECT_EQ(ExtractCdmModelFile(nullptr, &run, 1), 0);
+    EXPECT_EQ(ReadFile(path), "old content");
+}
+
+// A comparison of a file changed in every class names each change and writes nothing.
+TEST_P(CdmRunTest, AComparisonReportsAChangeInEveryClass) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 4));
+    ASSERT_EQ(ConsolidateNew(source), 1);
+    const std::string changed = Path("changed.cdm");
+    ASSERT_EQ(Extract(changed), 1);
+    const std::vector<CellEdit> edits = {
+        {"QELMODL", "VERS", "9.9"},   {"QELDOMN", "DTTP", "VA99"},    {"QELINFO", "LABL", "Relabelled"},
+        {"QELENTT", "NBRC", "4242"},  {"QELASSC", "NAME", "Renamed"}, {"QELLINK", "CMAX", "1"},
+        {"QELRLSH", "NAME1", "owns"}, {"QELPENT", "DISP", "1"},       {"QELPASS", "MAND", "1"},
+        {"QELINHR", "SATN", "Sort"},  {"QELRULE", "CEXP", "x < 0"},
+    };
+    ASSERT_TRUE(EditModelFile(changed, edits));
+    const long objects = Objects();
+    const long stamp = QueryNumber("SELECT MAX(MDAT) FROM OBJT");
+    RunContext run = Run(changed, kRunModeCompare);
+    run.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+    const std::string report = Messages();
+    for (const char* change : {"Version", "Datatype", "Label", "Number", "Name", "Max card.", "Label 1",
+                               "Displayed", "Mandatory", "Specifying name", "Client"}) {
+        EXPECT_NE(report.find(change), std::string::npos) << change << "\n" << report;
+    }
+    for (const char* value : {"9.9", "VA99", "Relabelled", "4242", "Renamed", "owns", "Sort", "x < 0"}) {
+        EXPECT_NE(report.find(value), std::string::npos) << value << "\n" << report;
+    }
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(QueryNumber("SELECT MAX(MDAT) FROM OBJT"), stamp);
+}
+
+// New objects of the classes found through their parents meet their dictionary
+// counterpart: the question names it, and the dictionary follows the answer.
+TEST_P(CdmRunTest, ObjectsFoundThroughTheirParentsFollowTheAnswers) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 4));
+    ASSERT_EQ(ConsolidateNew(source), 1);
+    const std::string path = Path("new.cdm");
+    ASSERT_EQ(Extract(path), 1);
+    ASSERT_TRUE(EditModelFile(path, {{"QELLINK", "@", "1"},
+                                     {"QELLINK", "OID", "900001"},
+                                     {"QELLINK", "LINK", "900001"},
+                                     {"QELLINK", "CMAX", "1"},
+                                     {"QELPENT", "@", "1"},
+                                     {"QELPENT", "OID", "900002"},
+                                     {"QELPENT", "PENT", "900002"},
+                                     {"QELPENT", "DISP", "1"},
+                                     {"QELPASS", "@", "1"},
+                                     {"QELPASS", "OID", "900003"},
+                                     {"QELPASS", "PASS", "900003"},
+                                     {"QELPASS", "MAND", "1"},
+                                     {"QELLINH", "@", "1"},
+                                     {"QELLINH", "OID", "900004"},
+                                     {"QELLINH", "LINH", "900004"}}));
+    std::vector<std::string> asked;
+    auto answer = [&](int button) {
+        automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [&asked, button](HWND dialog) {
+            char text[512] = "";
+            GetWindowText(GetDlgItem(dialog, IDC_CONFIRM_TEXT), text, sizeof text);
+            asked.push_back(text);
+            automation::PressButton(dialog, button);
+        });
+    };
+    answer(IDC_CONFIRM_YES);      // the link is updated
+    answer(IDC_CONFIRM_NO);       // the entity property is kept
+    answer(IDC_CONFIRM_YES_ALL);  // the association property, then the inheritance link unasked
+    const long links = Count("MCDLINK", "1=1"), properties = Count("MCDPENT", "1=1");
+    RunContext run = Run(path, kRunModeConsolidate);
+    run.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"Do you want to update the link between Entity 0 and Association 0?",
+                                        "Do you want to update the Attribute Item 0 of the Entity Entity 0?",
+                                        "Do you want to update the Attribute Item 0 of Association 0?"}));
+    EXPECT_EQ(Count("MCDLINK", "1=1"), links);
+    EXPECT_EQ(Count("MCDPENT", "1=1"), properties);
+    EXPECT_EQ(Count("MCDLINK", "\"CMAX\"='1'"), 1);
+    EXPECT_EQ(Count("MCDPENT", "DISP=1"), 4);  // the kept one stays 0
+    EXPECT_EQ(Count("MCDPASS", "MAND=1"), 1);
+    EXPECT_EQ(Count("MCDLINH", "1=1"), 2);
+
+    // An inheritance new in the file is the parent's inheritance of that name; No keeps it.
+    const std::string again = Path("again.cdm");
+    ASSERT_EQ(Extract(again), 1);
+    ASSERT_TRUE(EditModelFile(again, {{"QELINHR", "@", "1"}, {"QELINHR", "SATN", "Sort"}}));
+    answer(IDC_CONFIRM_NO);
+    RunContext second = Run(again, kRunModeConsolidate);
+    second.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &second), 1) << Messages();
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[3], "Do you want to add the Inheritance Kinds 0 on the Entity Entity 0?");
+    EXPECT_EQ(Count("MCDINHR", "1=1"), 1);
+    EXPECT_EQ(Count("MCDINHR", "SATN='Sort'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CdmRunTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test

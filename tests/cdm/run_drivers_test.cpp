@@ -1,0 +1,302 @@
+// The run drivers with the conceptual engine on every backend: each mode of a
+// consolidation, the comparison and the extraction reach their final boxes with their
+// Messages lines; the rewrite of the consolidated file keeps a whole backup and leaves
+// the model file whole whatever step fails; the rights and types that stop a run.
+//
+// The run dialogs fill the run as the user would: a stand-in here sets the mode and the
+// options that each test chooses.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "cdm/cdm_run_engines.h"
+#include "dictionary_db/password_encoding.h"
+#include "foundation/messages_window.h"
+#include "platform/user/automation.h"
+#include "repository/consolidate_object.h"
+#include "repository/id_maps.h"
+#include "repository/model_file_rewrite.h"
+#include "repository/run_drivers.h"
+#include "repository/selection_set.h"
+#include "resources/messages_window_ids.h"
+#include "tests/cdm/cdm_db_fixture.h"
+#include "tests/cdm/cdm_file_builder.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+namespace {
+
+std::string Messages() {
+    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
+    if (edit == nullptr) {
+        return "";
+    }
+    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
+    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
+    return text;
+}
+
+// What the user picks in the run dialogs.
+RunContext g_choice;
+int g_dialogs = 0;
+
+int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
+    ++g_dialogs;
+    run->mode = g_choice.mode;
+    run->options = g_choice.options;
+    return IDOK;
+}
+
+int ChooseExtraction(HWND, RunContext* run) {
+    ++g_dialogs;
+    run->modelId = g_choice.modelId;
+    CopyStringN(run->modelType, "CDM", 3);
+    CopyStringN(run->filePath, g_choice.filePath, kPathChars - 1);
+    return IDOK;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.') {
+                names.push_back(e->d_name);
+            }
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RunDriversTest : public CdmDbTest {
+protected:
+    void SetUp() override {
+        CdmDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        dir_ = MakeScratchDir();
+        RegisterCdmRunEngines();
+        RunDriverSteps& steps = RunDriverStepsOf();
+        steps.consolidationDialog = ChooseRun;
+        steps.comparisonDialog = ChooseRun;
+        steps.extractionDialog = ChooseExtraction;
+        InitRunContext(&g_choice);
+        g_choice.options = ConsolidationOptions{};
+        g_dialogs = 0;
+        ClearMessagesWindow();
+        model_ = dir_ + "/orders.cdm";
+        ASSERT_TRUE(GenerateCdmModelFile(model_, 4));
+    }
+    void TearDown() override {
+        for (const std::string& answer : automation::PendingAnswers()) {
+            ADD_FAILURE() << "unused answer: " << answer;
+        }
+        automation::ClearAnswers();
+        test_hooks::FailModelFileRewriteAt(test_hooks::RewriteStep::kNone);
+        CloseMessagesWindow(false);
+        ClearMessagesWindow();
+        ResetRunDriverState();
+        ResetConsolidateObjectState();
+        ResetSelectionState();
+        ResetIdMapState();
+        CdmDbTest::TearDown();
+    }
+    int Consolidate(const std::string& path, int mode, int fromDde = 0) {
+        g_choice.mode = mode;
+        ConsolidationRequest request{fromDde, nullptr, ""};
+        CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
+        return ConsolidateModelFile(nullptr, &request);
+    }
+    // The first consolidation of the generated file, which becomes the dictionary's.
+    void ConsolidateFirst() {
+        automation::AnswerMessageBox("create the project", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        g_choice.options.AutoExtract = 1;
+        ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
+        g_choice.options.AutoExtract = 0;
+        std::remove((dir_ + "/orders.cns").c_str());
+    }
+    static long Objects() { return QueryNumber("SELECT COUNT(*) FROM OBJT"); }
+    static void AddReader() {
+        UserRecord u{};
+        std::snprintf(u.NAME, sizeof u.NAME, "%s", "reader");
+        std::snprintf(u.PSWD, sizeof u.PSWD, "%s", "w");
+        EncodeUserPassword(u.PSWD);
+        u.LEVL = 0;
+        ASSERT_TRUE(InsertDictionaryUserRow(nullptr, &u));
+        ASSERT_TRUE(CommitTransaction(nullptr));
+        ASSERT_EQ(CheckDictionaryLogin(nullptr, "reader", "w", FALSE, FALSE), 0);
+    }
+
+    std::string dir_;
+    std::string model_;
+};
+
+TEST_P(RunDriversTest, AConsolidationEndsWithItsBoxAfterItsLinesAndRewritesTheFileWithABackup) {
+    const std::string before = ReadFile(model_);
+    g_choice.options.AutoExtract = 1;
+    g_choice.options.ConfirmExtraction = 1;
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("update the consolidated file", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
+    const std::string lines = Messages();
+    for (const char* line :
+         {"Consolidating the model CDM 'Orders' of the project 'Sales'", "Consolidating the entities",
+          "End of the consolidation", "Extracting the entities", "End of the extraction"}) {
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
+    }
+    EXPECT_NE(lines.find("Updating the file " + model_), std::string::npos);
+
+    // The file is the dictionary's now; the backup holds what was consolidated.
+    EXPECT_EQ(ReadFile(dir_ + "/orders.cns"), before);
+    const std::set<std::string> stamps = {"@", "USER", "CDAT", "MDAT", "EDAT", "POID"};
+    EXPECT_EQ(CanonicalModelFile(model_, stamps), CanonicalModelFile(dir_ + "/orders.cns", stamps));
+    EXPECT_NE(ReadFile(model_), before);
+    EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"orders.cdm", "orders.cns"}));
+
+    // Answered No, the file stays as it is; an old backup is replaced without a question.
+    const std::string rewritten = ReadFile(model_);
+    automation::AnswerMessageBox("update the consolidated file", IDNO);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
+    EXPECT_EQ(ReadFile(model_), rewritten);
+    g_choice.options.ConfirmExtraction = 0;
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
+    EXPECT_EQ(ReadFile(dir_ + "/orders.cns"), rewritten);
+}
+
+TEST_P(RunDriversTest, SimulationAndComparisonWriteNothingAndNeverRewriteTheFile) {
+    ConsolidateFirst();
+    const long objects = Objects();
+    const std::string before = ReadFile(model_);
+    g_choice.options.AutoExtract = 1;
+    struct Case {
+        int mode;
+        const char* box;
+        const char* end;
+    };
+    for (const Case& c :
+         {Case{kRunModeSimulate, "The simulation has been completed.", "End of the simulation"},
+          Case{kRunModeCompare, "The comparison has been completed.", "End of the comparison"}}) {
+        automation::AnswerMessageBox(c.box, IDOK);
+        g_choice.mode = c.mode;
+        ConsolidationRequest request{0, nullptr, ""};
+        CopyStringN(request.filePath, model_.c_str(), kPathChars - 1);
+        const int result = c.mode == kRunModeCompare ? CompareModelFile(nullptr, &request)
+                                                     : ConsolidateModelFile(nullptr, &request);
+        EXPECT_EQ(result, 1) << Messages();
+        EXPECT_NE(Messages().find(c.end), std::string::npos) << Messages();
+        EXPECT_EQ(Objects(), objects);
+        EXPECT_EQ(ReadFile(model_), before);
+    }
+    EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"orders.cdm"}));
+}
+
+TEST_P(RunDriversTest, AReaderMaySimulateButNotConsolidate) {
+    ConsolidateFirst();
+    AddReader();
+    automation::AnswerMessageBox("You are not allowed to do this operation.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeConsolidate), 0);
+    automation::AnswerMessageBox("The simulation has been completed.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeSimulate), 1) << Messages();
+}
+
+TEST_P(RunDriversTest, AFileOfAnotherTypeRunsNoEngineAndEndsUncompleted) {
+    const std::string path = dir_ + "/other.ofm";
+    {
+        CdmFileBuilder b(path);
+        b.Head("T-Quorvane/OFM");
+        WriteModelTable(b, 1, "Flows", "FLW", "Sales", "SAL");
+        ASSERT_TRUE(b.Close());
+    }
+    automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+    EXPECT_EQ(Consolidate(path, kRunModeConsolidate), 0);
+    EXPECT_EQ(Messages().find("End of the consolidation"), std::string::npos) << Messages();
+    EXPECT_EQ(Objects(), 0);
+}
+
+// From DDE the answer is the rewrite's: a committed run whose file was not rewritten
+// answers 0.
+TEST_P(RunDriversTest, FromDdeTheResultIsTheRewrite) {
+    ConsolidateFirst();
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeConsolidate, 1), 0);
+    g_choice.options.AutoExtract = 1;
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeConsolidate, 1), 1) << Messages();
+}
+
+TEST_P(RunDriversTest, ARewriteThatFailsAtAnyStepLeavesTheModelFileWhole) {
+    using test_hooks::RewriteStep;
+    ConsolidateFirst();
+    g_choice.options.AutoExtract = 1;
+    const std::string before = ReadFile(model_);
+    struct Case {
+        RewriteStep step;
+        const char* box;
+        bool backup;
+    };
+    const Case cases[] = {
+        {RewriteStep::kTemporary, "has not been updated", false},
+        {RewriteStep::kExtraction, "The extraction has not been completed.", false},
+        {RewriteStep::kBackup, "has not been updated", false},
+        {RewriteStep::kRename, "has not been updated", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        test_hooks::FailModelFileRewriteAt(c.step);
+        automation::AnswerMessageBox(c.box, IDOK);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        EXPECT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
+        EXPECT_EQ(ReadFile(model_), before);
+        std::vector<std::string> expected = {"orders.cdm"};
+        if (c.backup) {
+            expected.push_back("orders.cns");
+            EXPECT_EQ(ReadFile(dir_ + "/orders.cns"), before);
+        }
+        EXPECT_EQ(FilesIn(dir_), expected);
+    }
+}
+
+TEST(ModelFileBackup, TakesTheExtensionCnsOrCn1) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/m/orders.cdm", "/m/orders.cns"}, {"/m/orders.cns", "/m/orders.cn1"},
+        {"/m/ORDERS.CNS", "/m/ORDERS.cn1"}, {"/m/orders", "/m/orders.cns"},
+        {"/m.d/orders", "/m.d/orders.cns"}, {"/m/a.b.cdm", "/m/a.b.cns"},
+    };
+    for (const auto& [path, backup] : cases) {
+        EXPECT_EQ(ModelFileBackupPath(path), backup) << path;
+    }
+}
+
+TEST_P(RunDriversTest, AnExtractionEndsWithItsBoxAndHandsBackWhatWasUsed) {
+    ConsolidateFirst();
+    g_choice.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+    const std::string out = dir_ + "/out.cdm";
+    CopyStringN(g_choice.filePath, out.c_str(), kPathChars - 1);
+    ExtractionRequest request{1, nullptr, "", "", ""};
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    EXPECT_EQ(ExtractModel(nullptr, &request), 1) << Messages();
+    EXPECT_STREQ(request.filePath, out.c_str());
+    EXPECT_STREQ(request.modelType, "CDM");
+    EXPECT_NE(Messages().find("End of the extraction"), std::string::npos);
+    // An existing file is replaced only when the user agrees.
+    automation::AnswerMessageBox("already exists", IDNO);
+    automation::AnswerMessageBox("The extraction has not been completed.", IDOK);
+    const std::string written = ReadFile(out);
+    EXPECT_EQ(ExtractModel(nullptr, &request), 0);
+    EXPECT_EQ(ReadFile(out), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RunDriversTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
