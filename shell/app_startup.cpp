@@ -29,8 +29,11 @@
 #include "shell/dictionary_connection.h"
 #include "shell/embedded_dictionary.h"
 #include "shell/main_window.h"
+#include "shell/models_dialog.h"
 #include "shell/object_differences.h"
+#include "shell/projects_dialog.h"
 #include "shell/run_commands.h"
+#include "shell/submodels_dialog.h"
 
 namespace {
 
@@ -54,6 +57,16 @@ void ConnectDatabaseServices() {
     tq::ConnectDbToMessagesWindow();
     tq::UseDictionaryDialogs();
     tq::InstallUninstallHooks();
+}
+
+// The list dialogs of the dictionary's projects, models and sub-models.
+void ConnectListDialogs() {
+    tq::MainCommandTargets& targets = tq::CommandTargets();
+    targets.showProjects = [](HWND window) { return static_cast<int>(ShowProjectsDialog(window)); };
+    targets.showModels = [](HWND window) { return static_cast<int>(ShowModelsDialog(window, nullptr)); };
+    targets.showSubModels = [](HWND window) {
+        return static_cast<int>(ShowSubModelsDialog(window, nullptr, nullptr, nullptr));
+    };
 }
 
 void LoadListViewLibrary() {
@@ -131,6 +144,7 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
     tq::JoinRunDrivers();
     tq::SetObjectDisplayHandler(DisplayObjectDifferences);
     ConnectDatabaseServices();
+    ConnectListDialogs();
     InitDatabaseDrivers(window);
     ConnectAtStartup(window);
     return 1;

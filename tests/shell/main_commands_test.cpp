@@ -225,6 +225,19 @@ TEST_F(MainCommandsTest, HelpIsAskedForItsContextAndRecordedWithoutADisplay) {
     EXPECT_EQ(requests[2].file, "WINHELP.HLP");
 }
 
+TEST_F(MainCommandsTest, TheProjectModelAndSubmodelListsAskForAConnectionFirst) {
+    int asked = 0;
+    for (UINT command : {11043u, 11044u, 11045u}) {
+        automation::OnDialogOpen(601, [&asked](HWND dialog) {
+            ++asked;
+            automation::PressButton(dialog, IDCANCEL);
+        });
+        EXPECT_TRUE(automation::ChooseMenuItem(window_, command));
+        automation::PumpMessages();
+    }
+    EXPECT_EQ(asked, 3);
+}
+
 }  // namespace
 }  // namespace tq::test
 
