@@ -14,6 +14,7 @@
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/generic_objects.h"
+#include "repository/graphic_sections.h"
 #include "repository/id_maps.h"
 #include "repository/model_access.h"
 #include "repository/object_designation.h"
@@ -65,11 +66,9 @@ const SectionEntry* FindSection(const char* tag) {
 }
 
 // The graphic sections (fonts, pens, brushes, display properties, symbols, sub-model
-// groups) that follow the objects. GRAPHIC SECTIONS: their reader is not part of this
-// program yet; the step reads nothing and lets the run go on.
-int ConsolidateGraphicSectionsStep(HWND /*hwnd*/, RunContext* /*run*/, FileStream* /*file*/,
-                                   CdmModelRecord* /*model*/) {
-    return 1;
+// groups) that follow the objects.
+int ConsolidateGraphicSectionsStep(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {
+    return ConsolidateGraphicSections(hwnd, run, file, model);
 }
 
 void FreeHeaderTexts(ObjectHeader* model) {

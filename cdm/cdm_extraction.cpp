@@ -22,6 +22,7 @@
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
+#include "repository/graphic_sections.h"
 #include "repository/section_cells.h"
 #include "repository/section_layouts.h"
 #include "repository/submodel_sections.h"
@@ -225,11 +226,11 @@ void SetText(const char* name, const char* value) {
     SetVariable(name, VAR_TEXT, value ? value : "");
 }
 
-// The graphic resources and symbols of the model. GRAPHIC SECTIONS: their writer is not
-// part of this program yet; the step writes nothing.
-int ExtractGraphicSectionsStep(HWND /*hwnd*/, RunContext* /*run*/, FileStream* /*file*/,
-                               CdmModelRecord* /*model*/, int /*hasSubmodels*/) {
-    return 1;
+// The graphic resources and symbols of the model, with its sub-models' diagrams when it has
+// sub-models.
+int ExtractGraphicSectionsStep(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model,
+                               int hasSubmodels) {
+    return ExtractGraphicSections(hwnd, run, file, model, &hasSubmodels);
 }
 
 }  // namespace

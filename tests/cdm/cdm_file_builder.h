@@ -21,6 +21,7 @@
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
+#include "repository/graphic_sections.h"
 #include "repository/section_layouts.h"
 #include "repository/submodel_sections.h"
 
@@ -348,6 +349,16 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
                {"SUBM", N(submodel)},
                {"NUMR", N(i + 1)}});
     }
+    // The graphic side as a model without drawings has it: empty resources and diagram, and
+    // the sub-model's empty diagram.
+    b.Begin("QELFONT", BuildFontRecordLayout());
+    b.Begin("QELPENS", BuildPenRecordLayout());
+    b.Begin("QELBRSH", BuildBrushRecordLayout());
+    b.Begin("QELPROP", BuildPropertyRecordLayout());
+    b.Begin("QELSYMB", BuildSymbolRecordLayout());
+    b.Begin("QELSUBG", BuildSubGraphRecordLayout());
+    b.Row({{"@", "0"}, {"SUBG", N(submodel)}, {"SUBM", N(submodel)}, {"SGID", "0"}});
+    b.Begin("QELSUBS", BuildSymbolRecordLayout());
     return b.Close();
 }
 
@@ -355,9 +366,9 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
 // object numbers of number columns (and of a rule's object list) replaced by their order
 // of first appearance, and the columns named in `drop` left out. QELHEAD is left out.
 inline std::string CanonicalModelFile(const std::string& path, const std::set<std::string>& drop) {
-    static const std::set<std::string> kNumbers = {"OID",  "MODL", "DOMN", "INFO",  "ENTT",  "ASSC",
-                                                   "LINK", "RLSH", "PENT", "PASS",  "INHR",  "LINH",
-                                                   "RULE", "SUBM", "SUBO", "ENTT1", "ENTT2", "POID"};
+    static const std::set<std::string> kNumbers = {"OID",  "MODL",  "DOMN",  "INFO", "ENTT", "ASSC", "LINK",
+                                                   "RLSH", "PENT",  "PASS",  "INHR", "LINH", "RULE", "SUBM",
+                                                   "SUBO", "ENTT1", "ENTT2", "POID", "SUBG"};
     std::map<std::string, int> renumber;
     // Models, sub-models and objects are numbered apart: their numbers may meet.
     auto canon = [&](const std::string& v, const std::string& space = "") {
@@ -371,7 +382,7 @@ inline std::string CanonicalModelFile(const std::string& path, const std::set<st
         if (column == "MODL" || (table == "QELMODL" && column == "OID")) {
             return "M";
         }
-        if (column == "SUBM" || (table == "QELSUBM" && column == "OID")) {
+        if (column == "SUBM" || column == "SUBG" || (table == "QELSUBM" && column == "OID")) {
             return "S";
         }
         return "";
