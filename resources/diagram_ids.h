@@ -42,7 +42,6 @@
 #define IDC_RULES_DEFAULT 272
 #define IDC_RULES_HELP 20008
 
-
 // The graph editor: the cursor of area grouping and the context menu's commands.
 #define IDC_AREA_GROUP 20001
 #define IDM_GED_CUT 21062
