@@ -2,76 +2,14 @@
 
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_rows.h"
+#include "cdm/class_description_entries.h"
 #include "foundation/record_table.h"
 #include "resources/cdm_ids.h"
 
 namespace tq {
 namespace {
 
-// Section columns every class shares.
-constexpr SectionColumn kStatus{"@", CELL_INT, 5, kHeaderStatus};
-constexpr SectionColumn kOid{"OID", CELL_LONG, 8, kHeaderFileNumber};
-constexpr SectionColumn kModl{"MODL", CELL_LONG, 8, {}};
-constexpr SectionColumn kName{"NAME", CELL_TEXT, 30, kHeaderName};
-constexpr SectionColumn kCode{"CODE", CELL_TEXT, 30, kHeaderCode};
-constexpr SectionColumn kDesc{"DESC", CELL_LONGTEXT, 0, kHeaderDescription};
-constexpr SectionColumn kNote{"NOTE", CELL_LONGTEXT, 0, kHeaderAnnotation};
-constexpr SectionColumn kNumr{"NUMR", CELL_LONG, 8, kHeaderNumr};
-
-constexpr SectionColumn Key(const char* name) {
-    return {name, CELL_LONG, 8, kHeaderId};
-}
-constexpr SectionColumn ParentColumn(const char* name, int parent) {
-    return {name, CELL_LONG, 8, {}, parent};
-}
-constexpr SectionColumn TextColumn(const char* name, int width, RecordField field) {
-    return {name, CELL_TEXT, width, field};
-}
-constexpr SectionColumn FlagColumn(const char* name, RecordField field) {
-    return {name, CELL_INT, 1, field};
-}
-
-// Statement parameters.
-constexpr RowParam kKeyParam{ParamSource::Field, DbKindLong, kHeaderId};
-constexpr RowParam Long(RecordField f) {
-    return {ParamSource::Field, DbKindLong, f};
-}
-constexpr RowParam Short(RecordField f) {
-    return {ParamSource::Field, DbKindShort, f};
-}
-constexpr RowParam Text(RecordField f, int length) {
-    return {ParamSource::Field, DbKindText, f, 0, length};
-}
-constexpr RowParam Flag(RecordField f) {
-    return {ParamSource::Flag, DbKindLong, f};
-}
-constexpr RowParam Parent(int n) {
-    return {ParamSource::Parent, DbKindLong, {}, n};
-}
-constexpr RowParam TextId(int n) {
-    return {ParamSource::TextId, DbKindLong, {}, n};
-}
-constexpr RowParam Constant(int value) {
-    return {ParamSource::Constant, DbKindLong, {}, value};
-}
-
-// Cursor columns.
-constexpr CursorColumn kObjtColumn{CursorTarget::Field, kHeaderId};
-constexpr CursorColumn kClssColumn{CursorTarget::Field, kHeaderClass};
-constexpr CursorColumn kNameColumn{CursorTarget::Field, kHeaderName};
-constexpr CursorColumn kCodeColumn{CursorTarget::Field, kHeaderCode};
-constexpr CursorColumn kNumrColumn{CursorTarget::Field, kHeaderNumr};
-constexpr CursorColumn kDscrColumn{CursorTarget::TextId, kHeaderDescription};
-constexpr CursorColumn kAnntColumn{CursorTarget::TextId, kHeaderAnnotation};
-constexpr CursorColumn Into(RecordField f) {
-    return {CursorTarget::Field, f};
-}
-constexpr CursorColumn TextOf(RecordField f) {
-    return {CursorTarget::TextId, f};
-}
-constexpr CursorColumn ParentOut(int n) {
-    return {CursorTarget::Parent, {}, n};
-}
+using namespace describe;
 
 // ---- Domain and data item: the same fourteen fields, in two records.
 

@@ -2,10 +2,8 @@
 
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_matching.h"
-#include "cdm/class_rows.h"
-#include "foundation/string_utils.h"
+#include "cdm/class_consolidate.h"
 #include "repository/consolidate_object.h"
-#include "repository/object_designation.h"
 
 using namespace tq;
 
@@ -14,37 +12,10 @@ namespace {
 // Classes without a callback are matched by the generic layer by code (and name).
 int Consolidate(const ClassDescription& d, HWND hwnd, RunContext* run, CdmModelRecord* model,
                 ObjectHeader* object, const LONG* parents, int describeKind, MatchCallback match = nullptr) {
-    if (run == nullptr || model == nullptr || object == nullptr) {
+    if (model == nullptr) {
         return 0;
     }
-    LONG p[kMaxParents] = {};
-    for (int i = 0; i < d.parentCount; ++i) {
-        p[i] = parents[i];
-        if ((d.requiredParents & (1u << i)) && p[i] == 0) {
-            return 0;
-        }
-    }
-    if (d.nameIsCode && object->code[0] == '\0') {
-        CopyStringN(object->code, object->name, 30);
-    }
-    LONG modelId = model->id;
-    if (!ConsolidateObject(hwnd, run, modelId, object, match, p[0], p[1], p[2])) {
-        return 0;
-    }
-    if (run->mode == kRunModeCompare) {
-        return 1;
-    }
-    LogObjectOperation(hwnd, run, object, p[0], p[1], p[2], describeKind);
-    switch (object->status) {
-        case OBJECT_STATUS_CREATED:
-            return InsertClassRow(d, hwnd, modelId, object, p, nullptr);
-        case OBJECT_STATUS_MODIFIED:
-            return UpdateClassRow(d, hwnd, modelId, object, p);
-        case OBJECT_STATUS_DELETED:
-            return DeleteClassRow(d, hwnd, object->id);
-        default:
-            return 1;
-    }
+    return ConsolidateClassObject(d, hwnd, run, model->id, object, match, parents, describeKind);
 }
 
 template <typename Record>

@@ -58,5 +58,29 @@ constexpr RowParam Parent(int n) {
 constexpr RowParam TextId(int n) {
     return {ParamSource::TextId, DbKindLong, {}, n};
 }
+constexpr RowParam Flag(RecordField f) {
+    return {ParamSource::Flag, DbKindLong, f};
+}
+constexpr RowParam Constant(int value) {
+    return {ParamSource::Constant, DbKindLong, {}, value};
+}
+
+// Cursor columns.
+inline constexpr CursorColumn kObjtColumn{CursorTarget::Field, kHeaderId};
+inline constexpr CursorColumn kClssColumn{CursorTarget::Field, kHeaderClass};
+inline constexpr CursorColumn kNameColumn{CursorTarget::Field, kHeaderName};
+inline constexpr CursorColumn kCodeColumn{CursorTarget::Field, kHeaderCode};
+inline constexpr CursorColumn kNumrColumn{CursorTarget::Field, kHeaderNumr};
+inline constexpr CursorColumn kDscrColumn{CursorTarget::TextId, kHeaderDescription};
+inline constexpr CursorColumn kAnntColumn{CursorTarget::TextId, kHeaderAnnotation};
+constexpr CursorColumn Into(RecordField f) {
+    return {CursorTarget::Field, f};
+}
+constexpr CursorColumn TextOf(RecordField f) {
+    return {CursorTarget::TextId, f};
+}
+constexpr CursorColumn ParentOut(int n) {
+    return {CursorTarget::Parent, {}, n};
+}
 
 }  // namespace tq::describe

@@ -1,4 +1,5 @@
 #include "repository/extended_attribute_sections.h"
+#include "repository/section_layouts.h"
 
 #include <strings.h>
 #include <cerrno>
@@ -51,23 +52,7 @@ struct ExtAttributeSectionState {
 };
 ExtAttributeSectionState g_state;
 
-struct Column {
-    const char* name;
-    int type;
-    int width;
-};
-
-template <std::size_t N>
-RecordTable* BuildLayout(const Column (&columns)[N]) {
-    ColumnDef defs[N] = {};
-    for (std::size_t i = 0; i < N; ++i) {
-        if (!InitColumnDefEntry(defs, static_cast<int>(i), columns[i].name, columns[i].type,
-                                columns[i].width)) {
-            return nullptr;
-        }
-    }
-    return CreateRecordTable(defs, static_cast<int>(N));
-}
+using Column = tq::LayoutColumn;
 
 void SetText(const char* name, const std::string& text) {
     SetVariable(name, VAR_TEXT, text.c_str());
@@ -346,7 +331,7 @@ RecordTable* BuildConstantRecordLayout() {
         {"@", CELL_INT, 5},      {"CNST", CELL_LONG, 8},  {"MODL", CELL_LONG, 8}, {"NAME", CELL_TEXT, 30},
         {"TYPE", CELL_TEXT, 20}, {"VALE", CELL_TEXT, 80}, {"RSRV", CELL_INT, 1},
     };
-    return BuildLayout(kColumns);
+    return tq::BuildSectionLayout(kColumns);
 }
 
 RecordTable* BuildExtAttributeTypeLayout() {
@@ -355,7 +340,7 @@ RecordTable* BuildExtAttributeTypeLayout() {
         {"NAME", CELL_TEXT, 30}, {"TYPE", CELL_TEXT, 20}, {"LABL", CELL_TEXT, 80},
         {"VALE", CELL_TEXT, 80}, {"TOBJ", CELL_INT, 5},   {"RSRV", CELL_INT, 1},
     };
-    return BuildLayout(kColumns);
+    return tq::BuildSectionLayout(kColumns);
 }
 
 RecordTable* BuildExtAttributeValueLayout() {
@@ -363,7 +348,7 @@ RecordTable* BuildExtAttributeValueLayout() {
         {"@", CELL_INT, 5},     {"EXAV", CELL_LONG, 8},  {"MODL", CELL_LONG, 8},
         {"EXAT", CELL_LONG, 8}, {"VALE", CELL_TEXT, 80}, {"OBJT", CELL_LONG, 8},
     };
-    return BuildLayout(kColumns);
+    return tq::BuildSectionLayout(kColumns);
 }
 
 int InitExtAttributeRunMaps() {

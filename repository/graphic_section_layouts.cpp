@@ -1,53 +1,36 @@
 #include "repository/graphic_sections.h"
+#include "repository/section_layouts.h"
 
-namespace {
-
-struct Column {
-    const char* name;
-    int type;
-    int width;
-};
-
-template <int N>
-RecordTable* BuildLayout(const Column (&columns)[N]) {
-    ColumnDef defs[N] = {};
-    for (int i = 0; i < N; ++i) {
-        if (!InitColumnDefEntry(defs, i, columns[i].name, columns[i].type, columns[i].width)) {
-            return nullptr;
-        }
-    }
-    return CreateRecordTable(defs, N);
-}
-
-}  // namespace
+using tq::BuildSectionLayout;
+using Column = tq::LayoutColumn;
 
 RecordTable* BuildFontRecordLayout() {
     static const Column kColumns[] = {
         {"FONT", CELL_INT, 5}, {"FNAM", CELL_TEXT, 32}, {"FSIZ", CELL_INT, 5}, {"FSTY", CELL_INT, 5}};
-    return BuildLayout(kColumns);
+    return BuildSectionLayout(kColumns);
 }
 
 RecordTable* BuildPenRecordLayout() {
     static const Column kColumns[] = {
         {"PENS", CELL_INT, 5}, {"PSTY", CELL_INT, 5}, {"PCLR", CELL_LONG, 8}, {"PWID", CELL_INT, 5}};
-    return BuildLayout(kColumns);
+    return BuildSectionLayout(kColumns);
 }
 
 RecordTable* BuildBrushRecordLayout() {
     static const Column kColumns[] = {
         {"BRSH", CELL_INT, 5}, {"BSTY", CELL_INT, 5}, {"BCLR", CELL_LONG, 8}, {"BHAT", CELL_INT, 5}};
-    return BuildLayout(kColumns);
+    return BuildSectionLayout(kColumns);
 }
 
 RecordTable* BuildPropertyRecordLayout() {
     static const Column kColumns[] = {{"PROP", CELL_INT, 5}, {"NPRO", CELL_TEXT, 30}, {"VPRO", CELL_LONG, 8}};
-    return BuildLayout(kColumns);
+    return BuildSectionLayout(kColumns);
 }
 
 RecordTable* BuildSubGraphRecordLayout() {
     static const Column kColumns[] = {
         {"@", CELL_INT, 5}, {"SUBG", CELL_LONG, 8}, {"SUBM", CELL_LONG, 8}, {"SGID", CELL_LONG, 8}};
-    return BuildLayout(kColumns);
+    return BuildSectionLayout(kColumns);
 }
 
 RecordTable* BuildSymbolRecordLayout() {
@@ -65,5 +48,5 @@ RecordTable* BuildSymbolRecordLayout() {
         {"GRPH", CELL_LONG, 8},     {"OID", CELL_LONG, 8},
     };
     static_assert(sizeof kColumns / sizeof kColumns[0] == kSymbColumnCount);
-    return BuildLayout(kColumns);
+    return BuildSectionLayout(kColumns);
 }

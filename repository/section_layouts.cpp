@@ -1,25 +1,7 @@
 #include "repository/section_layouts.h"
 
-namespace {
-
-struct Column {
-    const char* name;
-    int type;
-    int width;
-};
-
-template <int N>
-RecordTable* BuildLayout(const Column (&columns)[N]) {
-    ColumnDef defs[N] = {};
-    for (int i = 0; i < N; ++i) {
-        if (!InitColumnDefEntry(defs, i, columns[i].name, columns[i].type, columns[i].width)) {
-            return nullptr;
-        }
-    }
-    return CreateRecordTable(defs, N);
-}
-
-}  // namespace
+using tq::BuildSectionLayout;
+using Column = tq::LayoutColumn;
 
 RecordTable* BuildModelSectionLayout() {
     static const Column kColumns[] = {
@@ -31,7 +13,7 @@ RecordTable* BuildModelSectionLayout() {
         {"EDAT", CELL_LONG, 12},    {"ACCS", CELL_INT, 5},      {"NUMR", CELL_LONG, 8},
     };
     static_assert(sizeof kColumns / sizeof kColumns[0] == kModlColumnCount);
-    return BuildLayout(kColumns);
+    return BuildSectionLayout(kColumns);
 }
 
 RecordTable* CreateObjectListTable() {
@@ -45,5 +27,5 @@ RecordTable* CreateObjectListTable() {
         {"NUMR", CELL_LONG, 8},
     };
     static_assert(sizeof kColumns / sizeof kColumns[0] == kSubmColumnCount);
-    return BuildLayout(kColumns);
+    return BuildSectionLayout(kColumns);
 }

@@ -5,6 +5,29 @@
 
 #include "foundation/record_table.h"
 
+namespace tq {
+
+// One column of a section layout, as the format names it.
+struct LayoutColumn {
+    const char* name;
+    int type;
+    int width;
+};
+
+// A table of the given columns; null when one could not be made.
+template <int N>
+RecordTable* BuildSectionLayout(const LayoutColumn (&columns)[N]) {
+    ColumnDef defs[N] = {};
+    for (int i = 0; i < N; ++i) {
+        if (!InitColumnDefEntry(defs, i, columns[i].name, columns[i].type, columns[i].width)) {
+            return nullptr;
+        }
+    }
+    return CreateRecordTable(defs, N);
+}
+
+}  // namespace tq
+
 // Column indexes of QELMODL.
 enum ModelSectionColumn {
     kModlStatus,
