@@ -149,18 +149,28 @@ SHORT MatchCdmLink(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader*
     return Answer(window, run, IDS_CDM_ASK_UPDATE_LINK, name, found.name);
 }
 
-SHORT MatchCdmEntityProperty(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
-                             LONG* foundId, char* code, char* name, const ParentIds* parents) {
+namespace {
+
+// A property is found by its owner (entity or association) and its data item.
+struct PropertyMatch {
+    LONG ownerClass;
+    UINT sql;
+    const char* ownerVariable;
+    UINT question;
+};
+
+SHORT MatchProperty(const PropertyMatch& kind, HWND window, RunContext* run, ObjectHeader* object, int ask,
+                    LONG* foundId, char* code, char* name, const ParentIds* parents) {
     if (Missing(run, object, foundId, code, name, parents)) {
         return kMatchStop;
     }
-    const IdMapEntry* entity = ResolvedParent(parents->p1, kCdmEntityClass);
+    const IdMapEntry* owner = ResolvedParent(parents->p1, kind.ownerClass);
     const IdMapEntry* item = ResolvedParent(parents->p2, kCdmDataItemClass);
-    if (entity == nullptr || item == nullptr) {
+    if (owner == nullptr || item == nullptr) {
         return kMatchSkip;
     }
     Found found;
-    if (!FindRow(window, IDS_SQL_CDM_MATCH_ENTITY_PROPERTY, {parents->p1, parents->p2}, false, &found,
+    if (!FindRow(window, kind.sql, {parents->p1, parents->p2}, false, &found,
                  [](LONG, const char*) { return true; })) {
         return kMatchStop;
     }
@@ -171,36 +181,25 @@ SHORT MatchCdmEntityProperty(HWND window, RunContext* run, LONG /*modelId*/, Obj
     if (!ask) {
         return kMatchUpdate;
     }
-    SetName("@ENTTNAME", entity->name);
+    SetName(kind.ownerVariable, owner->name);
     SetName("@INFONAME", item->name);
-    return Answer(window, run, IDS_CDM_ASK_UPDATE_ENTITY_PROPERTY, name, nullptr);
+    return Answer(window, run, kind.question, name, nullptr);
+}
+
+}  // namespace
+
+SHORT MatchCdmEntityProperty(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+                             LONG* foundId, char* code, char* name, const ParentIds* parents) {
+    static constexpr PropertyMatch kEntity{kCdmEntityClass, IDS_SQL_CDM_MATCH_ENTITY_PROPERTY, "@ENTTNAME",
+                                           IDS_CDM_ASK_UPDATE_ENTITY_PROPERTY};
+    return MatchProperty(kEntity, window, run, object, ask, foundId, code, name, parents);
 }
 
 SHORT MatchCdmAssociationProperty(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object,
                                   int ask, LONG* foundId, char* code, char* name, const ParentIds* parents) {
-    if (Missing(run, object, foundId, code, name, parents)) {
-        return kMatchStop;
-    }
-    const IdMapEntry* association = ResolvedParent(parents->p1, kCdmAssociationClass);
-    const IdMapEntry* item = ResolvedParent(parents->p2, kCdmDataItemClass);
-    if (association == nullptr || item == nullptr) {
-        return kMatchSkip;
-    }
-    Found found;
-    if (!FindRow(window, IDS_SQL_CDM_MATCH_ASSOCIATION_PROPERTY, {parents->p1, parents->p2}, false, &found,
-                 [](LONG, const char*) { return true; })) {
-        return kMatchStop;
-    }
-    if (!found.any) {
-        return kMatchCreate;
-    }
-    *foundId = found.id;
-    if (!ask) {
-        return kMatchUpdate;
-    }
-    SetName("@ASSCNAME", association->name);
-    SetName("@INFONAME", item->name);
-    return Answer(window, run, IDS_CDM_ASK_UPDATE_ASSOCIATION_PROPERTY, name, nullptr);
+    static constexpr PropertyMatch kAssociation{kCdmAssociationClass, IDS_SQL_CDM_MATCH_ASSOCIATION_PROPERTY,
+                                                "@ASSCNAME", IDS_CDM_ASK_UPDATE_ASSOCIATION_PROPERTY};
+    return MatchProperty(kAssociation, window, run, object, ask, foundId, code, name, parents);
 }
 
 SHORT MatchCdmInheritance(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
