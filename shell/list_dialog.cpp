@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/users_login.h"
@@ -27,6 +28,19 @@
 #include "shell/user_picker.h"
 
 namespace tq {
+
+RecordTable* CreateGridTable(std::span<const GridColumn> columns) {
+    std::vector<ColumnDef> defs(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!InitColumnDefEntry(defs.data(), static_cast<int>(i), columns[i].name, columns[i].type,
+                                columns[i].width)) {
+            return nullptr;
+        }
+        defs[i].listWidth = columns[i].listWidth;
+        defs[i].controlId = columns[i].field;
+    }
+    return CreateRecordTable(defs.data(), static_cast<int>(defs.size()));
+}
 namespace {
 
 constexpr int kNameChars = 30;

@@ -40,10 +40,7 @@ const char* StoredOwner(const TableRecord* record) {
 }
 
 RecordTable* CreateProjectsTable() {
-    const struct {
-        const char* name;
-        int type, width, listWidth, field;
-    } columns[] = {
+    static const tq::GridColumn columns[] = {
         {"N", CELL_ROWNUMBER, 0, 0, 0},
         {"NAME", CELL_TEXT, 30, 128, 0},
         {"CODE", CELL_TEXT, 30, 128, 0},
@@ -51,13 +48,7 @@ RecordTable* CreateProjectsTable() {
         {"USER", CELL_TEXT, 30, 0, IDC_PROJ_AUTHOR},
         {"ANNOTATED", CELL_BOOL, 0, 8, 0},
     };
-    ColumnDef defs[std::size(columns)];
-    for (size_t i = 0; i < std::size(columns); ++i) {
-        InitColumnDefEntry(defs, static_cast<int>(i), columns[i].name, columns[i].type, columns[i].width);
-        defs[i].listWidth = columns[i].listWidth;
-        defs[i].controlId = columns[i].field;
-    }
-    return CreateRecordTable(defs, static_cast<int>(std::size(defs)));
+    return tq::CreateGridTable(columns);
 }
 
 void FillProjectRow(RecordTable* table, ProjectRecord* project) {

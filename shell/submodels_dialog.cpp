@@ -33,10 +33,7 @@ const char* StoredAuthor(const TableRecord* record) {
 }
 
 RecordTable* CreateSubModelsTable() {
-    const struct {
-        const char* name;
-        int type, width, listWidth, field;
-    } columns[] = {
+    static const tq::GridColumn columns[] = {
         {"N", CELL_ROWNUMBER, 0, 0, 0},
         {"NAME", CELL_TEXT, 30, 90, 0},
         {"CODE", CELL_TEXT, 30, 100, 0},
@@ -46,13 +43,7 @@ RecordTable* CreateSubModelsTable() {
         {"PRIV", CELL_BOOL, 0, 10, IDC_SUBM_PRIVATE},
         {"ANNOTATED", CELL_BOOL, 0, 8, 0},
     };
-    ColumnDef defs[std::size(columns)];
-    for (size_t i = 0; i < std::size(columns); ++i) {
-        InitColumnDefEntry(defs, static_cast<int>(i), columns[i].name, columns[i].type, columns[i].width);
-        defs[i].listWidth = columns[i].listWidth;
-        defs[i].controlId = columns[i].field;
-    }
-    return CreateRecordTable(defs, static_cast<int>(std::size(defs)));
+    return tq::CreateGridTable(columns);
 }
 
 void FillSubModelRow(RecordTable* table, SubmodelRecord* submodel) {

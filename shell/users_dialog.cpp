@@ -27,6 +27,7 @@
 #include "shell/dictionary_connection.h"
 #include "shell/dictionary_users.h"
 #include "shell/help_commands.h"
+#include "shell/list_dialog.h"
 #include "shell/password_dialogs.h"
 
 namespace {
@@ -286,27 +287,15 @@ INT_PTR OnGridMessage(HWND dialog, UINT msg, LPARAM lParam) {
 namespace tq {
 
 RecordTable* CreateUsersRecordTable(bool nameFields) {
-    const struct {
-        const char* name;
-        int type;
-        int width;
-        int field;
-        int listWidth;
-    } columns[] = {
+    const GridColumn columns[] = {
         {"N", CELL_ROWNUMBER, 0, 0, 0},
-        {"User name", CELL_TEXT, 30, nameFields ? IDC_USERS_NAME_FIELD : 0, 75},
-        {"Full name", CELL_TEXT, 80, nameFields ? IDC_USERS_FULL_NAME_FIELD : 0, 120},
-        {"Comment", CELL_TEXT, 80, IDC_USERS_COMMENT, 0},
-        {"Profile", CELL_TEXT, 4, 0, 29},
-        {"L", CELL_BOOL, 0, IDC_USERS_LOCKED, 8},
+        {"User name", CELL_TEXT, 30, 75, nameFields ? IDC_USERS_NAME_FIELD : 0},
+        {"Full name", CELL_TEXT, 80, 120, nameFields ? IDC_USERS_FULL_NAME_FIELD : 0},
+        {"Comment", CELL_TEXT, 80, 0, IDC_USERS_COMMENT},
+        {"Profile", CELL_TEXT, 4, 29, 0},
+        {"L", CELL_BOOL, 0, 8, IDC_USERS_LOCKED},
     };
-    ColumnDef defs[std::size(columns)];
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
-        InitColumnDefEntry(defs, i, columns[i].name, columns[i].type, columns[i].width);
-        defs[i].controlId = columns[i].field;
-        defs[i].listWidth = columns[i].listWidth;
-    }
-    return CreateRecordTable(defs, static_cast<int>(std::size(defs)));
+    return CreateGridTable(columns);
 }
 
 void NormalizeUserName(char* name) {
