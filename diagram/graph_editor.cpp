@@ -1,5 +1,6 @@
 #include "diagram/graph_editor.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -123,7 +124,10 @@ void InitGraphEdtHandlerTable(HWND window) {
     table->toolSelected = GraphEdtOnToolSelected;
     table->toolDoubleClicked = GraphEdtOnToolDoubleClicked;
     table->other = ReturnZero;
-    reinterpret_cast<EditorHookTable*>(table->classState)->popupTrimming = TrimGraphPopupMenu;
+    // The hooks live in the class's state words; copied in so that no word is read as a hook.
+    const auto trimming = &TrimGraphPopupMenu;
+    std::memcpy(reinterpret_cast<char*>(table->classState) + offsetof(EditorHookTable, popupTrimming),
+                &trimming, sizeof trimming);
 }
 
 HWND CreateGraphWindow(HWND frame) {

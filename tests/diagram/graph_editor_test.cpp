@@ -79,7 +79,7 @@ TEST_F(GraphEditor, GesturesThatAreNotDragsMakeNothing) {
     Drag({100, 100}, {300, 200});
     EXPECT_TRUE(Children().empty()) << "a link from nothing";
     EXPECT_FALSE(IsViewTracking(view));
-    reinterpret_cast<EditorHookTable*>(GetClassHandlerTable(window)->classState)->customTool = nullptr;
+    GetEditorHooks(window)->customTool = nullptr;
     PickTool(32900, 0);
     Drag({100, 100}, {300, 200});
     EXPECT_TRUE(Children().empty()) << "an unknown tool without its hook";
