@@ -198,6 +198,11 @@ int RegisterWindowClass(LPCSTR className, LPCSTR menuName, UINT iconId, ClassIni
     }
     WNDCLASS existing{};
     if (GetClassInfo(GetAppInstance(), className, &existing)) {
+        // A class outlives a stop of the program in this process; its record, freed with
+        // the registry, comes back so that the class is set up again.
+        if (existing.lpfnWndProc == GenericWindowProc && FindWindowClassRecord(className) == nullptr) {
+            AddWindowClassRecord(className, callback);
+        }
         return 1;
     }
     WNDCLASS wc{};

@@ -155,6 +155,8 @@ int AppExitInstance(HWND window) {
     HCURSOR cursor = SetWaitCursor();
     FreeClassRegistry();
     TermDatabaseDrivers(window);
+    // The registry lives in the pools: windows still being destroyed must not find it.
+    FreeWindowClassRegistry();
     ShutdownObjectPools();
     RestoreCursor(cursor);
     return 1;

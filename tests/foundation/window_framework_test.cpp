@@ -361,6 +361,27 @@ TEST_F(WindowFrameworkTest, ASecondRegistrationAddsNoRecordAndTheClassInitRunsOn
     EXPECT_NE(GetWindowLong(second, GWL_STYLE) & WS_CLIPCHILDREN, 0);
 }
 
+// A program stopped and started again in one process frees the registry with its pools,
+// while the platform keeps the class: registering again brings the record back and the
+// class is set up anew; in between, the class's windows find no record instead of freed memory.
+TEST_F(WindowFrameworkTest, AClassRegisteredAgainAfterTheRegistryWasFreedIsSetUpAnew) {
+    HWND first = Make("FwRestart", RecordingClassInit);
+    EXPECT_EQ(g_classInits, 1);
+    DestroyWindow(first);
+    ASSERT_EQ(FreeWindowClassRegistry(), 1);
+    EXPECT_EQ(FindWindowClassRecord("FwRestart"), nullptr);
+    HWND between = CreateWindow("FwRestart", "Between", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
+                                GetAppInstance(), nullptr);
+    ASSERT_NE(between, nullptr);
+    DestroyWindow(between);
+    EXPECT_EQ(g_classInits, 1);
+    HWND again = Make("FwRestart", RecordingClassInit);
+    ASSERT_NE(FindWindowClassRecord("FwRestart"), nullptr);
+    EXPECT_EQ(FindWindowClassRecord("FwRestart")->initialised, 1u);
+    EXPECT_EQ(g_classInits, 2);
+    EXPECT_NE(GetClassHandlerTable(again), nullptr);
+}
+
 TEST_F(WindowFrameworkTest, ATableOrDataThatIsNotALiveBlockCountsAsAbsent) {
     HWND w = Make("FwLive", RecordingClassInit);
     WindowHandlerTable* table = GetClassHandlerTable(w);
