@@ -111,15 +111,6 @@ bool ReadProjectTexts(HWND hwnd, LONG projectId, ProjectTexts* texts) {
 }
 
 // The user's name, or false when the user cannot be read.
-bool UserName(HWND hwnd, LONG userId, char* name) {
-    UserRecord user{};
-    if (userId == 0 || !ReadDictionaryUserById(hwnd, userId, &user)) {
-        return false;
-    }
-    CopyStringN(name, user.NAME, 30);
-    return true;
-}
-
 void SetText(const char* variable, const char* value) {
     SetVariable(variable, VAR_TEXT, value);
 }
@@ -237,7 +228,7 @@ int ReadProject(HWND hwnd, LONG projectId, ProjectRecord* project, int withTexts
     if (withTexts) {
         ReadTexts(hwnd, row, project);
     }
-    UserName(hwnd, row.owner, project->owner);
+    tq::ReadUserName(hwnd, row.owner, project->owner);
     return 1;
 }
 
@@ -266,7 +257,7 @@ int FetchProject(HWND hwnd, DbCursor cursor, ProjectRecord* project, int withTex
     }
     CopyRow(&g_state.row, project);
     project->fileNumber = project->id;
-    if (!UserName(hwnd, g_state.row.owner, project->owner)) {
+    if (!tq::ReadUserName(hwnd, g_state.row.owner, project->owner)) {
         project->owner[0] = '\0';
     }
     if (withTexts) {
@@ -319,7 +310,7 @@ int UpdateProject(HWND hwnd, ProjectRecord* project) {
     if (!ReadProjectTexts(hwnd, project->id, &old)) {
         return 0;
     }
-    if (!UserName(hwnd, old.owner, project->owner)) {
+    if (!tq::ReadUserName(hwnd, old.owner, project->owner)) {
         project->owner[0] = '\0';
     }
     if (old.description != 0) {
@@ -437,7 +428,7 @@ int MatchProjectForConsolidation(HWND hwnd, RunContext* run, ProjectRecord* proj
         CopyStringN(project->owner, user->NAME, 30);
         return 1;
     }
-    if (!UserName(hwnd, ownerId, project->owner)) {
+    if (!tq::ReadUserName(hwnd, ownerId, project->owner)) {
         SetText("@PROJNAME", project->name);
         SetText("@PROJCODE", project->code);
         ShowErrorBox(hwnd, IDS_PROJECT_WITHOUT_OWNER);
