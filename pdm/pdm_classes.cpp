@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "pdm/pdm_model.h"
 #include "pdm/pdm_records.h"
 #include "pdm/pdm_section_layouts.h"
 #include "repository/class_registry.h"
@@ -83,6 +84,11 @@ int RegisterPdmClasses(HWND /*hwnd*/) {
         record.obeysSelection = e.submodelMember ? 1 : 0;
         record.parentCount = e.linkKind;
         record.free = e.free;
+        if (e.classId == kPdmModelClass) {
+            record.dbCreate = InsertPdmModel;
+            record.dbUpdate = UpdatePdmModel;
+            record.dbDelete = DeletePdmModel;
+        }
         RegisterClassRecord(&record);
     }
     return 1;

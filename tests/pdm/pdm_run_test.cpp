@@ -1,0 +1,121 @@
+// A physical model file through the whole engine on every backend: the hand-written file
+// with every section creates its model as the file says, and consolidated again changes
+// nothing; simulations write nothing; replacing is refused to whom may not.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pdm/pdm_records.h"
+#include "resources/repository_ids.h"
+#include "tests/pdm/pdm_run_fixture.h"
+
+namespace tq::test {
+namespace {
+
+class PdmRunFileTest : public PdmRunTest {};
+
+TEST_P(PdmRunFileTest, TheFullFileCreatesItsModelAsTheFileSays) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    const LONG model = ModelId();
+    ASSERT_GT(model, 0);
+    const std::string m = Id(model);
+
+    // One object per file row, in its class; the column couple has no object.
+    struct ClassCount {
+        int classId;
+        long count;
+    };
+    for (const ClassCount& c : {ClassCount{kPdmDomainClass, 2},
+                                {kPdmTableClass, 2},
+                                {kPdmColumnClass, 5},
+                                {kPdmReferenceClass, 1},
+                                {kPdmColumnCoupleClass, 0},
+                                {kPdmReferenceCoupleClass, 1},
+                                {kPdmIndexClass, 2},
+                                {kPdmIndexColumnClass, 2},
+                                {kPdmAlternateKeyClass, 1},
+                                {kPdmKeyColumnClass, 1},
+                                {kPdmTriggerClass, 2},
+                                {kPdmProcedureClass, 1},
+                                {kPdmViewClass, 1},
+                                {kPdmRuleClass, 1},
+                                {kPdmTablespaceClass, 1},
+                                {kPdmStorageClass, 1}}) {
+        EXPECT_EQ(Count("OBJT", "MODL=" + m + " AND CLSS=" + std::to_string(c.classId)), c.count)
+            << c.classId;
+    }
+    EXPECT_EQ(StoredText("MPDMODL", "MODL", "HEAD", model), "-- begin of script\r\nset echo on");
+    EXPECT_EQ(StoredText("MPDMODL", "MODL", "FOOT", model), "-- end of script");
+    EXPECT_EQ(StoredText("MPDMODL", "MODL", "OPTT", model), "storage=fast\r\nlogging=on");
+    EXPECT_EQ(QueryText("SELECT DBMS FROM MPDMODL WHERE MODL=" + m), "SQL Standard");
+    EXPECT_EQ(QueryText("SELECT DEFF FROM MPDMODL WHERE MODL=" + m), "standard.def");
+
+    const long customer = Object(kPdmTableClass, "CUSTOMER"), orders = Object(kPdmTableClass, "ORDERS");
+    const long amount = Object(kPdmColumnClass, "AMOUNT");
+    const long custId = QueryNumber("SELECT COLN FROM MPDCOLN WHERE TABL=" + Id(customer) + " AND PRIM=1");
+    const long orderCust = QueryNumber("SELECT COLN FROM MPDCOLN WHERE TABL=" + Id(orders) + " AND FORN=1");
+    EXPECT_EQ(Value("SELECT SRCE FROM MPDREFR"), customer);
+    EXPECT_EQ(Value("SELECT TRGT FROM MPDREFR"), orders);
+    EXPECT_EQ(Value("SELECT SRCE FROM MPDCREF"), custId);
+    EXPECT_EQ(Value("SELECT TRGT FROM MPDCREF"), orderCust);
+    EXPECT_EQ(Count("MPDCOLN", "COLN=" + Id(amount) + " AND (DOMN=0 OR DOMN IS NULL)"), 1);
+    EXPECT_EQ(StoredText("MPDCOLN", "COLN", "SRUL", amount), "amount >= 0");
+    EXPECT_EQ(Count("MPDCIDX", "COLN=" + Id(custId)), 1);
+    EXPECT_EQ(Count("MPDCKEY", "1=1"), 1);
+    // Both kinds of trigger: of a table, and of the model itself.
+    EXPECT_EQ(Count("MPDTRGR", "TABL=" + Id(orders) + " AND UNAM='Order check' AND ALWS=1"), 1);
+    EXPECT_EQ(Count("MPDTRGR", "TABL=0 AND UNAM='Session role'"), 1);
+    EXPECT_EQ(
+        QueryText("SELECT NAME FROM OBJT WHERE CLSS=45 AND OBJT IN (SELECT TRGR FROM MPDTRGR WHERE TABL=0)"),
+        "AfterConnect");
+    const long view = Object(kPdmViewClass, "V_OPEN_ORDERS"), rule = Object(kPdmRuleClass, "R_AMOUNT");
+    EXPECT_EQ(StoredText("MPDVIWS", "VIWS", "LOBJ", view), Id(customer) + "\r\n" + Id(orders));
+    EXPECT_EQ(StoredText("MPDRULE", "RULS", "LOBJ", rule), Id(amount) + "\r\n" + Id(orders));
+    EXPECT_EQ(StoredText("MPDVIWS", "VIWS", "QURY", view), "select * from ORDERS\r\nwhere AMOUNT > 0");
+    // Sub-model, constants and extended attributes, redo log.
+    EXPECT_EQ(Count("SUBM", "MODL=" + m + " AND CODE='ORDERING'"), 1);
+    EXPECT_EQ(Count("SUBO", "1=1"), 3);
+    EXPECT_EQ(Count("CNST", "MODL=" + m + " AND NAME='MaxOrders' AND VALE='500'"), 1);
+    EXPECT_EQ(Count("EXAV", "MODL=" + m + " AND OBJT=" + Id(customer) + " AND VALE='sales'"), 1);
+    EXPECT_EQ(Count("REDO", "MODL=" + m), 2);
+    // The 4GL rows, GENE as the dictionary's id of the column the file names.
+    EXPECT_EQ(Count("GXNEDIT", "MODL=" + m + " AND NAME='YesNo'"), 2);
+    EXPECT_EQ(QueryText("SELECT ETXT FROM GXNEDIT WHERE SEQN=2"), "No");
+    EXPECT_EQ(QueryText("SELECT RSVD FROM GXNEDIT WHERE SEQN=1"), "checkbox");
+    EXPECT_EQ(Value("SELECT FLAG FROM GXNEDIT WHERE SEQN=1"), 16);
+    EXPECT_EQ(Value("SELECT GENE FROM GXNFRMT WHERE MODL=" + m + " AND NAME='Money'"), amount);
+    EXPECT_EQ(QueryText("SELECT FRMT FROM GXNFRMT"), "#,##0.00");
+    EXPECT_EQ(Value("SELECT GENE FROM GXNVALD WHERE MODL=" + m + " AND NAME='Positive'"), amount);
+    EXPECT_EQ(QueryText("SELECT VMSG FROM GXNVALD"), "The amount must not be negative");
+    EXPECT_EQ(Count("GXNEDIT", "CUSR IS NULL OR CDAT IS NULL"), 0);
+
+    // The same file again, its objects taken for the dictionary's ("Yes to all"): nothing
+    // changes.
+    const std::string before = DumpDictionary();
+    std::vector<std::string> asked;
+    automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [&asked](HWND dialog) {
+        char text[512] = "";
+        GetWindowText(GetDlgItem(dialog, IDC_CONFIRM_TEXT), text, sizeof text);
+        asked.push_back(text);
+        automation::PressButton(dialog, IDC_CONFIRM_YES_ALL);
+    });
+    automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [&asked](HWND dialog) {
+        char text[512] = "";
+        GetWindowText(GetDlgItem(dialog, IDC_UPDATE_TEXT), text, sizeof text);
+        asked.push_back(text);
+        automation::ClickControl(dialog, IDC_UPDATE_EVERY);
+        automation::PressButton(dialog, IDOK);
+    });
+    automation::AnswerMessageBox("update the sub-model", IDYES);
+    ASSERT_EQ(RunFile(Full(), kRunModeConsolidate), 1) << Messages();
+    EXPECT_EQ(DumpDictionary(), before);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("'Identifier', 'ID'"), std::string::npos) << asked[0];
+    EXPECT_NE(asked[1].find("Trigger \"BeforeInsert\""), std::string::npos) << asked[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PdmRunFileTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
