@@ -23,6 +23,7 @@
 #include "repository/run_context.h"
 #include "repository/selection_set.h"
 #include "resources/messages_window_ids.h"
+#include "resources/repository_ids.h"
 #include "tests/pdm/pdm_db_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -174,27 +175,39 @@ protected:
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     std::string Full() const { return Path("full.pdm"); }
 
-    static RunContext Run(const std::string& path, int mode) {
+    static RunContext Run(const std::string& path, int mode, const char* model = "Warehouse",
+                          const char* code = "WHS") {
         RunContext run{};
         InitRunContext(&run);
         CopyStringN(run.modelType, "PDM", 3);
         CopyStringN(run.projectName, "Logistics", 30);
         CopyStringN(run.projectCode, "LOG", 30);
-        CopyStringN(run.modelName, "Warehouse", 30);
-        CopyStringN(run.modelCode, "WHS", 30);
+        CopyStringN(run.modelName, model, 30);
+        CopyStringN(run.modelCode, code, 30);
         CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
         run.mode = mode;
-        run.modelId = ModelId();
+        run.modelId = ModelId(code);
         return run;
     }
-    static int RunFile(const std::string& path, int mode) {
-        RunContext run = Run(path, mode);
+    static int RunFile(const std::string& path, int mode, const char* model = "Warehouse",
+                       const char* code = "WHS") {
+        RunContext run = Run(path, mode, model, code);
         return ConsolidatePdmModelFile(nullptr, &run);
     }
     // A first consolidation creates the project and the model.
-    static int ConsolidateNew(const std::string& path) {
+    static int ConsolidateNew(const std::string& path, int mode = kRunModeConsolidate) {
         automation::AnswerMessageBox("create the project", IDYES);
-        return RunFile(path, kRunModeConsolidate);
+        return RunFile(path, mode);
+    }
+    // Yes to every question of a second run over the same model.
+    static void AnswerYesToAll() {
+        automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL,
+                                 [](HWND dialog) { automation::PressButton(dialog, IDC_CONFIRM_YES_ALL); });
+        automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [](HWND dialog) {
+            automation::ClickControl(dialog, IDC_UPDATE_EVERY);
+            automation::PressButton(dialog, IDOK);
+        });
+        automation::AnswerMessageBox("update the sub-model", IDYES);
     }
     static LONG ModelId(const char* code = "WHS") {
         const long id = QueryNumber(std::string("SELECT MODL FROM MODL WHERE CODE='") + code + "'");

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "dictionary_db/password_encoding.h"
+#include "dictionary_db/users_login.h"
 #include "pdm/pdm_records.h"
 #include "resources/repository_ids.h"
 #include "tests/pdm/pdm_run_fixture.h"
@@ -113,6 +115,76 @@ TEST_P(PdmRunFileTest, TheFullFileCreatesItsModelAsTheFileSays) {
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[0].find("'Identifier', 'ID'"), std::string::npos) << asked[0];
     EXPECT_NE(asked[1].find("Trigger \"BeforeInsert\""), std::string::npos) << asked[1];
+}
+
+// Rows every writing run of the full file makes, whatever its mode.
+std::string ModelShape() {
+    std::string shape;
+    for (const char* table : {"OBJT", "MPDMODL", "MPDCOLN", "MPDCREF", "MPDTRGR", "GXNEDIT", "GXNFRMT",
+                              "GXNVALD", "CNST", "EXAV", "REDO", "SUBO"}) {
+        shape += std::string(table) + "=" +
+                 std::to_string(QueryNumber(std::string("SELECT COUNT(*) FROM ") + table)) + " ";
+    }
+    return shape;
+}
+
+TEST_P(PdmRunFileTest, CreateAndReplaceBuildWhatConsolidateBuilds) {
+    ASSERT_EQ(ConsolidateNew(Full(), kRunModeCreate), 1) << Messages();
+    const std::string shape = ModelShape();
+    EXPECT_EQ(shape,
+              "OBJT=24 MPDMODL=1 MPDCOLN=5 MPDCREF=1 MPDTRGR=2 GXNEDIT=2 GXNFRMT=1 GXNVALD=1 CNST=1 EXAV=1 "
+              "REDO=2 SUBO=3 ");
+    const long texts = Count("BLBJ", "1=1");
+    // Replaced by its owner: emptied and written again whole.
+    ASSERT_EQ(RunFile(Full(), kRunModeReplace), 1) << Messages();
+    EXPECT_EQ(ModelShape(), shape);
+    EXPECT_EQ(Count("MODL", "CODE='WHS'"), 1);
+    EXPECT_EQ(Count("OBJT", "MODL<>" + Id(ModelId())), 0);
+    EXPECT_EQ(Count("GXNFRMT", "MODL<>" + Id(ModelId())), 0);
+    EXPECT_EQ(Count("BLBJ", "1=1"), texts);
+}
+
+// A simulation reads the whole file, asks what a run would ask, and writes nothing: not
+// the objects, not the 4GL rows, not the constants and extended attributes, which it does
+// not even read.
+TEST_P(PdmRunFileTest, ASimulationWritesNothing) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    const std::string before = DumpDictionary();
+    Edit(Full(), "Customers\r\n", "Clients\r\n");
+    Edit(Full(), "MaxOrders\r\nInteger\r\n500\r\n", "MaxOrders\r\nInteger\r\n900\r\n");
+    Edit(Full(), "#,##0.00\r\n", "#,##0.000\r\n");
+    ClearMessagesWindow();
+    AnswerYesToAll();
+    ASSERT_EQ(RunFile(Full(), kRunModeSimulate), 1) << Messages();
+    EXPECT_EQ(DumpDictionary(), before);
+    const std::string log = Messages();
+    EXPECT_NE(log.find("the reference columns"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the extended attributes"), std::string::npos) << log;
+}
+
+TEST_P(PdmRunFileTest, ReplaceIsRefusedToAReaderAndToAnotherWriter) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    const std::string before = DumpDictionary();
+    struct Case {
+        const char* user;
+        std::int16_t level;
+        const char* box;
+    };
+    for (const Case& c : {Case{"reader", 0, "You are not allowed to do this operation."},
+                          Case{"writer", 1, "You are not the owner of the model 'Warehouse'."}}) {
+        SCOPED_TRACE(c.user);
+        UserRecord u{};
+        CopyStringN(u.NAME, c.user, 30);
+        CopyStringN(u.PSWD, "w", 30);
+        EncodeUserPassword(u.PSWD);
+        u.LEVL = c.level;
+        ASSERT_TRUE(InsertDictionaryUserRow(nullptr, &u));
+        ASSERT_TRUE(CommitTransaction(nullptr));
+        ASSERT_EQ(CheckDictionaryLogin(nullptr, c.user, "w", FALSE, FALSE), 0);
+        automation::AnswerMessageBox(c.box, IDOK);
+        EXPECT_EQ(RunFile(Full(), kRunModeReplace), 0);
+        EXPECT_EQ(DumpDictionary(), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmRunFileTest, TQ_DB_BACKENDS);
