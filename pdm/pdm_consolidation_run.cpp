@@ -131,6 +131,16 @@ HGLOBAL TakeText(TableRecord* row, int column) {
     return text;
 }
 
+// Every step stops at the first table it does not expect, so a table out of its place ends
+// the reading there; the user learns which.
+void WarnTablesLeftUnread(HWND hwnd, FileStream* file) {
+    char name[TABLE_NAME_CHARS + 1];
+    if (NextTableName(file, name)) {
+        SetText("@TABLENAME", name);
+        AppendMessageIdToMessagesWindow(hwnd, IDS_PDM_TABLES_LEFT_UNREAD);
+    }
+}
+
 // Everything the run holds, released on every way out.
 class RunResources {
 public:
@@ -176,9 +186,11 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model
         !ConsolidateFourGlSections(hwnd, run, file, model) || !ReadRedoSection(hwnd, run, file, model)) {
         return 0;
     }
-    if (run->mode != kRunModeSimulate && run->mode != kRunModeCompare &&
-        !ConsolidateGraphicSections(hwnd, run, file, model)) {
-        return 0;
+    if (run->mode != kRunModeSimulate && run->mode != kRunModeCompare) {
+        if (!ConsolidateGraphicSections(hwnd, run, file, model)) {
+            return 0;
+        }
+        WarnTablesLeftUnread(hwnd, file);
     }
     return IsOperationCancelled() ? 0 : 1;
 }
