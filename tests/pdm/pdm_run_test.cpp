@@ -191,3 +191,77 @@ INSTANTIATE_TEST_SUITE_P(Backends, PdmRunFileTest, TQ_DB_BACKENDS);
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+class PdmBadFileTest : public PdmRunTest {};
+
+// A file the run cannot take whole stops it, with the format box, before anything is kept.
+TEST_P(PdmBadFileTest, DamagedFilesStopTheRunWithNothingWritten) {
+    const std::string full = ReadFile(Full());
+    auto without = [](std::string text, const std::string& table) {
+        const std::size_t from = text.find("/BEGIN_TABLE " + table + "\r\n");
+        const std::size_t to = text.find("/END_TABLE " + table + "\r\n\r\n", from);
+        return text.erase(from, to + std::string("/END_TABLE \r\n\r\n").size() + table.size() - from);
+    };
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool projectAsked;    // the header was read: the run went as far as the project
+        const char* warning;  // the line that says why, instead of the format box
+    };
+    const Case cases[] = {
+        {"no header table", without(full, "QELHEAD"), false, nullptr},
+        {"another first table", replaced(full, "QELHEAD", "QELHEAX"), false, nullptr},
+        {"no model table", without(full, "QELMODL"), false, nullptr},
+        {"cut inside the columns", full.substr(0, full.find("CUST_NAME\r\n")), true, nullptr},
+        {"a column list cut short", replaced(full, "/BEGIN_DATA QELREFR\r\n", ""), true,
+         "Warning: the table QELREFR cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Full(), c.text);
+        if (c.projectAsked) {
+            automation::AnswerMessageBox("create the project", IDYES);
+        }
+        if (c.warning == nullptr) {
+            automation::AnswerMessageBox("Unknown file format", IDOK);
+        }
+        ClearMessagesWindow();
+        EXPECT_EQ(RunFile(Full(), kRunModeConsolidate), 0) << Messages();
+        if (c.warning != nullptr) {
+            EXPECT_NE(Messages().find(c.warning), std::string::npos) << Messages();
+        }
+        EXPECT_EQ(Count("OBJT", "1=1"), 0);
+        EXPECT_EQ(Count("MODL", "1=1"), 0);
+        EXPECT_EQ(Count("PROJ", "1=1"), 0);
+        for (const std::string& answer : automation::PendingAnswers()) {
+            ADD_FAILURE() << "unused answer: " << answer;
+        }
+        automation::ClearAnswers();
+    }
+}
+
+// Each reading step stops at the first table it does not know; the run keeps what it read
+// and says where it stopped.
+TEST_P(PdmBadFileTest, AnUnknownTableEndsTheReadingWithAWarning) {
+    const std::string unknown =
+        "/BEGIN_TABLE QELXXXX\r\nOID     N8\r\n/BEGIN_DATA QELXXXX\r\n1\r\n/END_TABLE QELXXXX\r\n\r\n";
+    Edit(Full(), "/BEGIN_TABLE QELCOLN", unknown + "/BEGIN_TABLE QELCOLN");
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    EXPECT_EQ(Count("MPDTABL", "1=1"), 2);
+    EXPECT_EQ(Count("MPDCOLN", "1=1"), 0);
+    EXPECT_EQ(Count("GXNFRMT", "1=1"), 0);
+    EXPECT_NE(Messages().find("Warning: the table QELXXXX and the tables after it are left unread"),
+              std::string::npos)
+        << Messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PdmBadFileTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
