@@ -88,15 +88,16 @@ inline const std::vector<DumpedTable>& PdmDumpTables() {
     return tables;
 }
 
-// Every row of one table as "TABLE col=value ...", sorted; long texts by their content.
-inline std::vector<std::string> DumpTable(const DumpedTable& t) {
+// Every row of one table (that meets `where`) as "TABLE col=value ...", sorted; long texts
+// by their content.
+inline std::vector<std::string> DumpTable(const DumpedTable& t, const std::string& where = "") {
     std::vector<std::string> all = t.columns;
     all.insert(all.end(), t.texts.begin(), t.texts.end());
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < all.size(); ++i) {
         sql += (i ? "," : "") + all[i];
     }
-    sql += std::string(" FROM ") + t.table;
+    sql += std::string(" FROM ") + t.table + (where.empty() ? "" : " WHERE " + where);
     DbCursor c = AllocateCursor(nullptr);
     std::vector<std::string> rows;
     std::vector<std::vector<char>> values(all.size(), std::vector<char>(512));
