@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "pdm/pdm_cursors.h"
+#include "pdm/pdm_model.h"
 #include "pdm/pdm_records.h"
 #include "pdm/pdm_section_layouts.h"
 #include "repository/class_registry.h"
@@ -126,6 +127,11 @@ int RegisterPdmClasses(HWND /*hwnd*/) {
         record.parentCount = e.linkKind;
         record.free = e.free;
         SetCursorOps(&record);
+        if (e.classId == kPdmModelClass) {
+            record.dbCreate = InsertPdmModel;
+            record.dbUpdate = UpdatePdmModel;
+            record.dbDelete = DeletePdmModel;
+        }
         RegisterClassRecord(&record);
     }
     return 1;
