@@ -22,61 +22,13 @@
 #include "printing/printer_state.h"
 #include "resources/dialogs_ids.h"
 #include "resources/graph_editor_commands_ids.h"
-#include "tests/diagram/graph_editor_host.h"
+#include "tests/diagram/graph_editor_commands_fixture.h"
 
 namespace {
 
 namespace automation = tq::automation;
 
-class GraphEditorCommands : public tq::test::GraphEditorHost {
-protected:
-    void SetUp() override {
-        GraphEditorHost::SetUp();
-        // A menu carrying every command whose check mark or grey state the editor keeps.
-        menu = CreateMenu();
-        HMENU popup = CreatePopupMenu();
-        for (UINT id = 21021; id <= 21343; ++id)
-            AppendMenu(popup, MF_STRING, id, ("item " + std::to_string(id)).c_str());
-        AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&All");
-        SetMenu(window, menu);
-        automation::SetStrict(true);
-    }
-
-    void TearDown() override {
-        WriteAppIniInt("LineStyle", 0);
-        GraphEditorHost::TearDown();
-    }
-
-    void Command(UINT id) {
-        SendMessage(window, WM_COMMAND, id, 0);
-        automation::PumpMessages();
-    }
-    SymbolInstance* Rect(LONG x, LONG y, LONG w = 2000, LONG h = 1500) {
-        const LogRect r{x, y, x + w, y + h};
-        return Add(CreateRectangleSymbol(&r));
-    }
-    SymbolInstance* Line(POINT a, POINT b) { return Add(CreateLineSymbol(&a, &b)); }
-    void Select(SymbolInstance* s) { SelectSymbol(nullptr, s); }
-    bool Checked(UINT id) { return IsMenuItemChecked(menu, id) != 0; }
-    bool Enabled(UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) == 0; }
-    void UpdateMenu() { ASSERT_EQ(UpdateGraphEditorMenu(window, menu, document), 1); }
-    // The graph's live children once the pending undo record is made final.
-    size_t LiveChildren() {
-        CommitUndoRecords(&document->undo);
-        size_t n = 0;
-        for (SymbolInstance* s : Children())
-            n += IsLiveSymbol(s) && (s->state & SYMBOL_STATE_DELETED) == 0 ? 1 : 0;
-        return n;
-    }
-    GraphicObject* ObjectFor(SymbolInstance* s) {
-        GraphicObject* object = CreateModelObject(model, 1);
-        EXPECT_NE(object, nullptr);
-        MoveSymbolToObject(object, s, document->graph);
-        return object;
-    }
-
-    HMENU menu = nullptr;
-};
+using GraphEditorCommands = tq::test::GraphEditorCommandsHost;
 
 TEST_F(GraphEditorCommands, DeleteAsksOnlyWhenObjectsAreInvolved) {
     SymbolInstance* plain = Rect(0, 0);
