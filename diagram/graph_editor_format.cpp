@@ -28,6 +28,7 @@ constexpr DWORD kFontStyles[] = {FONT_STYLE_REGULAR, FONT_STYLE_BOLD, FONT_STYLE
                                  FONT_STYLE_STRIKEOUT};       // 21178 to 21182
 constexpr DWORD kAlignments[] = {0x22, 1, 4, 2, 16, 64, 32};  // 21183 to 21189
 constexpr DWORD kDefaultPenColour = 255, kDefaultBrushColour = 0xFFFFFF;
+constexpr int kSolidBrush = 1;  // the program's brush style, not Windows'
 
 bool HasText(const SymbolInstance* s) {
     return (s->kind & SYMBOL_KIND_TEXT) != 0;
@@ -143,7 +144,7 @@ void Colour(const GraphCommand& c) {
     if (!ChooseColorDialog(c.window, &colour) || top == nullptr)
         return;
     CommitUndoRecords(&c.document->undo);
-    HBRUSH brush = c.id == 21176 ? AcquireBrush(BS_SOLID, colour, 0) : nullptr;
+    HBRUSH brush = c.id == 21176 ? AcquireBrush(kSolidBrush, colour, 0) : nullptr;
     tq::ViewDCHold dc(c.view);
     for (SymbolInstance* s : tq::SelectedChildren(c.graph)) {
         if (c.id == 21175)
@@ -153,6 +154,9 @@ void Colour(const GraphCommand& c) {
         else
             SetSymbolTextColor(c.port, s, colour, 1);
     }
+    // Each symbol took its own reference.
+    if (brush != nullptr)
+        ReleaseBrush(brush);
 }
 
 void Font(const GraphCommand& c) {
