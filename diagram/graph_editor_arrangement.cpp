@@ -95,7 +95,7 @@ void GroupSelection(const GraphCommand& c) {
     for (SymbolInstance* s : tq::SelectedChildren(c.graph)) {
         RemoveGroupChild(c.graph, s);
         UnselectSymbol(c.port, s);
-        AppendSymbolChild(group, s);
+        AddGroupChild(group, s);
     }
     if (CountSymbolChildren(group) == 0) {
         DeleteGroupSymbol(group);
