@@ -10,6 +10,9 @@
 #include "diagram/groups.h"
 #include "diagram/link_bindings.h"
 #include "diagram/merged_chains.h"
+#include "diagram/model_window_bindings.h"
+#include "diagram/object_choice_dialog.h"
+#include "diagram/object_classes.h"
 #include "diagram/object_list_dialogs.h"
 #include "diagram/object_symbols.h"
 #include "diagram/point_list_symbol.h"
@@ -158,6 +161,10 @@ void BindCopy(SymbolInstance* copy, DiagramModel* targetModel, SymbolInstance* t
     if (sub)
         AddObjectToSubModel(targetModel, object);
 }
+
+// The copies go beside what the target showed before, once the diagram reader's placement
+// is linked in; until then they keep the places they had in the source.
+void PlaceCopies(ViewPort*, GraphWindowDocument*, const LogRect*, SymbolInstance*) {}
 
 }  // namespace
 
@@ -416,7 +423,7 @@ int CopySelectionToWindow(HWND target, HWND source, int move) {
                 CopyLinkToModel(s, to, toPort, to->model, to->graph, collecting);
         FreeLoadIdMaps();
         ClearSelection(to, to->viewData, toPort, to->graph);
-        PlaceSymbolsBesideRect(toPort, to, to->graph, &before, collecting);
+        PlaceCopies(toPort, to, &before, collecting);
         if (to->viewData != nullptr)
             ZoomViewToGroup(to->viewData, to->graph);
         for (SymbolInstance* copy : ChildrenOf(collecting))
@@ -543,6 +550,55 @@ void CopyGroupLinksToModel(SymbolInstance* sourceGroup, GraphWindowDocument* tar
     }
 }
 
-int EditSubModelObjects(HWND, GraphWindowDocument*, const char*, DWORD, SubModelRefreshCallback) {
-    return 0;
+int EditSubModelObjects(HWND owner, GraphWindowDocument* document, const char* familyName, DWORD classId,
+                        SubModelRefreshCallback refresh) {
+    DiagramModel* sub = document != nullptr ? document->model : nullptr;
+    if (familyName == nullptr || sub == nullptr || !IsSubModelDiagram(sub))
+        return 0;
+    // The class flag read as "may be in a sub-model".
+    std::vector<DWORD> classes;
+    ObjectClassRecord* table = GetObjectClassTable();
+    for (int i = 0; table != nullptr && i < GetObjectClassCount(); ++i) {
+        const ObjectClassRecord& cls = table[i];
+        if (!cls.startsWithVowel || std::strncmp(cls.familyName, familyName, sizeof cls.familyName) != 0)
+            continue;
+        if (classId != 0 && cls.ownerClassId != 0 && cls.ownerClassId != classId)
+            continue;
+        classes.push_back(cls.classId);
+    }
+    if (classes.empty())
+        return 0;
+    DiagramModel* root = GetRootDiagramModel(GetOwningDocument(document)->model);
+    if (root == nullptr)
+        return 0;
+    PointerList* chosen = &sub->objects;
+    const INT_PTR result = OpenSelectObjectsDialog(owner, &chosen, 0, static_cast<int>(classes.size()),
+                                                   classes.data(), FALSE, FALSE, &root->objects, nullptr);
+    if (result == 0)
+        return 0;
+    // The objects to let go are listed first: each detachment changes the own list.
+    std::vector<GraphicObject*> leaving;
+    for (LONG i = 0; i < sub->objects.count; ++i) {
+        auto* object = static_cast<GraphicObject*>(GetPointerAt(&sub->objects, i));
+        if (chosen == nullptr || IndexOfPointer(chosen, object) < 0)
+            leaving.push_back(object);
+    }
+    for (GraphicObject* object : leaving)
+        DetachObjectFromSubModel(sub, 1, object, 1);
+    bool changed = !leaving.empty();
+    for (LONG i = 0; chosen != nullptr && i < chosen->count; ++i) {
+        auto* object = static_cast<GraphicObject*>(GetPointerAt(chosen, i));
+        if (!IsObjectInOwnList(sub, object)) {
+            AddObjectToSubModel(sub, object);
+            changed = true;
+        }
+    }
+    if (chosen != nullptr)
+        DestroyArray(chosen);
+    if (changed && refresh != nullptr && refresh(owner, document, sub, document->graph, 1) &&
+        document->viewData != nullptr) {
+        DCHold dc(document);
+        ZoomViewToGroup(document->viewData, document->graph);
+    }
+    return static_cast<int>(result);
 }
