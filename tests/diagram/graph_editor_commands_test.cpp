@@ -15,7 +15,9 @@
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_deletion.h"
 #include "diagram/symbol_sets.h"
+#include "diagram/text_symbol.h"
 #include "foundation/brush_pen_tables.h"
+#include "foundation/font_table.h"
 #include "foundation/ini_profile.h"
 #include "foundation/menu_items.h"
 #include "platform/user/dialog_automation.h"
@@ -242,6 +244,46 @@ TEST_F(GraphEditorCommands, MenuStatesFollowTheSelection) {
         for (UINT id : {21062u, 21063u, 21065u, 21066u, 21067u, 21071u})
             EXPECT_EQ(Enabled(id), !c.selected.empty()) << c.what << " " << id;
     }
+}
+
+TEST_F(GraphEditorCommands, FontStyleAndAlignmentItemsFollowTheTextsSelected) {
+    SymbolInstance* a = Rect(0, 0);
+    SymbolInstance* b = Rect(4000, 0);
+    TextBlock* ta = GetSymbolTextBlock(a);
+    TextBlock* tb = GetSymbolTextBlock(b);
+    ASSERT_NE(ta, nullptr);
+    ASSERT_NE(tb, nullptr);
+    FontDescriptor bold{};
+    GetDefaultTextFontDescriptor(&bold);
+    bold.style = FONT_STYLE_BOLD;
+    HFONT boldFont = AcquireFont(&bold);
+    HFONT kept[] = {ta->font, tb->font};
+    struct Case {
+        const char* what;
+        DWORD flagsA, flagsB;
+        bool boldA, boldB;
+        std::vector<UINT> checked, unchecked;
+    };
+    const Case cases[] = {
+        {"uniform", 0x22, 0x22, false, false, {21178, 21183}, {21179, 21186, 21189, 21184}},
+        {"mixed", 0x22, 0x21, true, false, {21189}, {21178, 21179, 21183, 21186, 21184}},
+        {"both bold and left", 0x11, 0x41, true, true, {21179, 21184}, {21178, 21183, 21187, 21188}},
+    };
+    Select(a);
+    Select(b);
+    for (const Case& c : cases) {
+        ta->textFlags = c.flagsA;
+        tb->textFlags = c.flagsB;
+        ta->font = c.boldA ? boldFont : kept[0];
+        tb->font = c.boldB ? boldFont : kept[1];
+        UpdateMenu();
+        for (UINT id : c.checked)
+            EXPECT_TRUE(Checked(id)) << c.what << " " << id;
+        for (UINT id : c.unchecked)
+            EXPECT_FALSE(Checked(id)) << c.what << " " << id;
+    }
+    ta->font = kept[0];
+    tb->font = kept[1];
 }
 
 TEST_F(GraphEditorCommands, PrintCommandsAreGreyWithoutAPrinter) {
