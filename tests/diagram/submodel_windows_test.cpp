@@ -262,4 +262,24 @@ TEST_F(SubModelWindows, SelectingSubModelSymbolsSkipsHiddenOnes) {
     EXPECT_EQ(HideSubModelSymbols(window, model), 0) << "cancelled";
 }
 
+TEST_F(SubModelWindows, AnObjectLeavesASubModelWithItsSymbolsThere) {
+    SymbolInstance* a = Entity(0, 0);
+    SymbolInstance* b = Entity(6000, 0);
+    SelectOnly({a, b});
+    ASSERT_EQ(CopySelectionToWindow(subs[0], window, 0), 1);
+    DiagramModel* sub = Sub(0)->model;
+    ASSERT_TRUE(IsObjectInOwnList(sub, a->object));
+
+    EXPECT_EQ(DetachObjectFromSubModel(sub, 1, a->object, 1), 1);
+    EXPECT_FALSE(IsObjectInOwnList(sub, a->object));
+    EXPECT_EQ(GetObjectSymbolInModel(a->object, sub), nullptr);
+    EXPECT_EQ(ChildrenOf(Sub(0)).size(), 1u);
+    EXPECT_EQ(a->object->mainSymbol, a) << "the root keeps the object and its symbol";
+    EXPECT_EQ(DetachObjectFromSubModel(sub, 1, a->object, 1), 0) << "no longer in the sub-model";
+    EXPECT_EQ(DetachObjectFromSubModel(nullptr, 1, b->object, 1), 0);
+
+    EXPECT_EQ(DetachObjectFromSubModel(model, 0, b->object, 0), 1);
+    EXPECT_EQ(ChildrenOf(document).size(), 1u) << "the root's symbol of b went";
+}
+
 }  // namespace
