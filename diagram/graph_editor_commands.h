@@ -4,6 +4,8 @@
 // do nothing, so an application may post its own ids to the window.
 #pragma once
 
+#include <vector>
+
 #include "diagram/graph_editor.h"
 
 // 0 only when the window has no document, or the document or its owning document no view.
@@ -18,3 +20,9 @@ void EnableSelectionCommands(HMENU menu, int anySelected);
 void RefreshGraphWindow(GraphWindowDocument* document, int fit);
 // related: also the owning document's window and those of the related graphs.
 int RefreshRelatedGraphWindows(GraphWindowDocument* document, int fit, int related);
+
+namespace tq {
+// The live graphs related to the graph's root (the root's sub-model graphs), taken before
+// any of them is worked on, so that work which walks the family itself cannot lose the walk.
+std::vector<SymbolInstance*> RelatedGraphs(SymbolInstance* graph);
+}  // namespace tq

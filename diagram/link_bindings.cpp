@@ -7,6 +7,8 @@
 #include "diagram/links.h"
 #include "diagram/merged_chains.h"
 #include "diagram/model_object_calls.h"
+#include "diagram/model_objects.h"
+#include "diagram/object_symbols.h"
 #include "diagram/point_lists.h"
 
 namespace {
@@ -91,4 +93,98 @@ int DeleteSymbolWithBindings(SymbolInstance* symbol) {
     }
     DeleteGroupChild(view, parent, symbol);
     return 1;
+}
+
+namespace {
+
+GraphicObject* EndObject(GraphicObject* linkObject, bool first) {
+    if (linkObject == nullptr || (linkObject->kind & MODEL_OBJECT_KIND_LINK) == 0)
+        return nullptr;
+    return GraphicObjectFromHandle(first ? linkObject->endA : linkObject->endB);
+}
+
+int LinkAnchor(GraphWindowDocument* document, SymbolInstance* link, POINT* point, bool start) {
+    PointListSymbol* l = AsLinkSymbol(link);
+    if (document == nullptr || l == nullptr || point == nullptr)
+        return 0;
+    const SymbolClassRecord* cls = GetSymbolClassOfSymbol(link);
+    auto slot = cls != nullptr ? (start ? cls->ops.LinkStartPoint : cls->ops.LinkEndPoint) : nullptr;
+    if (slot != nullptr)
+        return slot(document, link, point);
+    SymbolInstance* end = SymbolFromHandle(start ? l->startHandle : l->endHandle);
+    if (end == nullptr)
+        return 0;
+    LogRect bounds;
+    GetSymbolBounds(end, &bounds);
+    GetLogRectCentre(point, &bounds);
+    return 1;
+}
+
+}  // namespace
+
+int ReattachLinkEnd(GraphWindowDocument* document, SymbolInstance* link, SymbolInstance* newEnd,
+                    const POINT* point, int first) {
+    if (link == nullptr || newEnd == nullptr || point == nullptr)
+        return 0;
+    GraphicObject* linkObject = link->object;
+    GraphicObject* endA = EndObject(linkObject, true);
+    GraphicObject* endB = EndObject(linkObject, false);
+    GraphicObject* newEndObject = newEnd->object;
+    ReattachLinkEndSymbol(document, link, newEnd, point, first, 1);
+    ReattachLinkInRelatedWindows(document, 0, linkObject, endA, endB, newEndObject, first);
+    return 1;
+}
+
+void ReattachLinkInRelatedWindows(GraphWindowDocument* document, int includeSelf, GraphicObject* linkObject,
+                                  GraphicObject* endObjectA, GraphicObject* endObjectB,
+                                  GraphicObject* newEndObject, int first) {
+    if (document == nullptr)
+        return;
+    GraphWindowDocument* owning = GetOwningDocument(document);
+    if (owning != document || includeSelf)
+        ReattachLinkInWindow(owning, document, linkObject, endObjectA, endObjectB, newEndObject, first);
+    // The family is listed before any window changes, so that no change can lose the walk.
+    std::vector<GraphWindowDocument*> windows;
+    if (SymbolInstance* graph = owning->graph) {
+        ResetRelatedGraphCursor(graph);
+        while (SymbolInstance* other = NextRelatedGraph(graph)) {
+            GraphSymbol* g = AsGraphSymbol(other);
+            if (g != nullptr && g->windowDocument != nullptr && g->windowDocument != owning)
+                windows.push_back(g->windowDocument);
+        }
+    }
+    for (GraphWindowDocument* w : windows) {
+        if (w != document || includeSelf)
+            ReattachLinkInWindow(w, document, linkObject, endObjectA, endObjectB, newEndObject, first);
+    }
+}
+
+void ReattachLinkInWindow(GraphWindowDocument* document, GraphWindowDocument* sourceDocument,
+                          GraphicObject* linkObject, GraphicObject* endObjectA, GraphicObject* endObjectB,
+                          GraphicObject* newEndObject, int first) {
+    if (document == nullptr || sourceDocument == nullptr || linkObject == nullptr || endObjectA == nullptr ||
+        endObjectB == nullptr || newEndObject == nullptr || document->model == nullptr)
+        return;
+    SymbolInstance* link = GetObjectSymbolInModel(linkObject, document->model);
+    if (link == nullptr)
+        return;
+    SymbolInstance* end = GetObjectSymbolInModel(newEndObject, document->model);
+    if (end == nullptr) {
+        // This window does not show the new end, so it cannot show the link either.
+        DeleteSymbolWithBindings(link);
+        return;
+    }
+    LogRect bounds;
+    GetSymbolBounds(end, &bounds);
+    POINT centre;
+    GetLogRectCentre(&centre, &bounds);
+    ReattachLinkEndSymbol(document, link, end, &centre, first, 1);
+}
+
+int GetLinkStartAnchor(GraphWindowDocument* document, SymbolInstance* link, POINT* point) {
+    return LinkAnchor(document, link, point, true);
+}
+
+int GetLinkEndAnchor(GraphWindowDocument* document, SymbolInstance* link, POINT* point) {
+    return LinkAnchor(document, link, point, false);
 }

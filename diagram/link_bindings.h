@@ -12,3 +12,21 @@ int ReattachLinkEndSymbol(GraphWindowDocument* document, SymbolInstance* link, S
 // Needs the symbol's parent graph; its links lose their objects, it leaves its chain and is
 // deleted from the graph.
 int DeleteSymbolWithBindings(SymbolInstance* symbol);
+
+struct GraphicObject;
+
+// Moves the end here, then in every related window that shows the link: there the end goes
+// to the new end object's symbol, or the link goes when that window does not show it.
+int ReattachLinkEnd(GraphWindowDocument* document, SymbolInstance* link, SymbolInstance* newEnd,
+                    const POINT* point, int first);
+// includeSelf: the document's own window too.
+void ReattachLinkInRelatedWindows(GraphWindowDocument* document, int includeSelf, GraphicObject* linkObject,
+                                  GraphicObject* endObjectA, GraphicObject* endObjectB,
+                                  GraphicObject* newEndObject, int first);
+void ReattachLinkInWindow(GraphWindowDocument* document, GraphWindowDocument* sourceDocument,
+                          GraphicObject* linkObject, GraphicObject* endObjectA, GraphicObject* endObjectB,
+                          GraphicObject* newEndObject, int first);
+// Where a link meets its source (start) or target (end): the class's own anchor when it has
+// one, else the centre of the end symbol's bounds. 0 when the end cannot be resolved.
+int GetLinkStartAnchor(GraphWindowDocument* document, SymbolInstance* link, POINT* point);
+int GetLinkEndAnchor(GraphWindowDocument* document, SymbolInstance* link, POINT* point);

@@ -22,7 +22,7 @@ int DeleteSelectedSymbols(HWND window, GraphWindowDocument* document, int confir
 // otherwise deleteObjects says whether the model objects go too.
 int ConfirmSymbolDeletion(HWND window, GraphWindowDocument* document, int selectionFlag, int* deleteObjects);
 int AskDeletionChoice(HWND window, SymbolInstance* graph, int selectionFlag, int* deleteObjects);
-BOOL DeleteChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DeleteChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Whether deleting touches model objects: a symbol standing for one, or at least two
 // members of merged chains.
 int HasObjectSymbolsToDelete(SymbolInstance* symbol, int selectedOnly);
