@@ -5,6 +5,7 @@
 #include "diagram/qel_view.h"
 #include "diagram/symbol_class.h"
 #include "diagram/title_block.h"
+#include "diagram/tool_box.h"
 #include "diagram/view_drawing.h"
 #include "diagram/view_page_grid.h"
 #include "foundation/bitmaps.h"
@@ -39,7 +40,8 @@ int StartDiagramEditorComponents(HINSTANCE instance) {
         return 0;
     if (!InitViewPortModule())
         return 0;
-    if (!RegisterViewClass(instance) || !RegisterWmfButtonClass(instance) || !RegisterFrameClass(instance) ||
+    if (!RegisterViewClass(instance) || !RegisterToolBoxClass(instance) ||
+        !RegisterWmfButtonClass(instance) || !RegisterFrameClass(instance) ||
         !RegisterToolBarClass(instance) || !RegisterStatusBarClass(instance) || !CreateRecentFileLists())
         return 0;
     InitButtonFaceDrawing();

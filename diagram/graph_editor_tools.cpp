@@ -11,6 +11,7 @@
 #include "diagram/selection_layout.h"
 #include "diagram/symbol_class.h"
 #include "diagram/symbol_sets.h"
+#include "diagram/tool_box.h"
 #include "diagram/view_tracking.h"
 #include "foundation/application.h"
 
@@ -558,6 +559,7 @@ LRESULT GraphEdtOnRightButtonDown(HWND window, HandlerEvent* event) {
         ShowStatusTextAtPoint(document, &g.point);
     } else {
         document->gestureCode = GESTURE_RIGHT_OTHER_TOOL;
+        ReselectCurrentTool(document->toolBoxWindow);
     }
     return 1;
 }
@@ -575,7 +577,10 @@ LRESULT GraphEdtOnLeftDoubleClick(HWND window, HandlerEvent* event) {
     return 1;
 }
 
-LRESULT GraphEdtOnRightDoubleClick(HWND, HandlerEvent*) {
+LRESULT GraphEdtOnRightDoubleClick(HWND window, HandlerEvent* event) {
+    Gesture g = Begin(window, event);
+    if (g.document != nullptr && !IsViewTracking(g.view))
+        SwapCurrentAndPreviousTool(g.document->toolBoxWindow);
     return 1;
 }
 
