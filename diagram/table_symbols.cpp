@@ -51,7 +51,10 @@ SymbolInstance* CreateTableSymbol(ViewPort* view, const LogRect* rect, DWORD own
                                   HFONT font) {
     if (rect == nullptr)
         return nullptr;
-    SymbolInstance* symbol = CreateSymbol(SYMBOL_CLASS_TABLE, rect);
+    // The title band hangs from y2: a rect given top to bottom would leave no room for it.
+    LogRect ordered = *rect;
+    NormalizeLogRect(&ordered);
+    SymbolInstance* symbol = CreateSymbol(SYMBOL_CLASS_TABLE, &ordered);
     if (symbol == nullptr)
         return nullptr;
     symbol->kind |= SYMBOL_KIND_TABLE;
