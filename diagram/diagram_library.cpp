@@ -1,5 +1,6 @@
 #include "diagram/diagram_library.h"
 
+#include "diagram/arrow_symbols.h"
 #include "diagram/object_classes.h"
 #include "diagram/object_names.h"
 #include "diagram/qel_view.h"
@@ -50,6 +51,8 @@ int StartDiagramEditorComponents(HINSTANCE instance) {
 }
 
 int StopDiagramEditorComponents(HINSTANCE) {
+    // The shared arrow shapes hold pens and brushes of the tables freed next.
+    FreeArrowShapes();
     FreeFontTables();
     // The page borders' pen lives in the pen table freed next.
     tq::ResetViewPageGridState();
