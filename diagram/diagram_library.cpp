@@ -1,10 +1,12 @@
 #include "diagram/diagram_library.h"
 
+#include "diagram/arrow_symbols.h"
 #include "diagram/object_classes.h"
 #include "diagram/object_names.h"
 #include "diagram/qel_view.h"
 #include "diagram/symbol_class.h"
 #include "diagram/title_block.h"
+#include "diagram/tool_box.h"
 #include "diagram/view_drawing.h"
 #include "diagram/view_page_grid.h"
 #include "foundation/bitmaps.h"
@@ -39,7 +41,8 @@ int StartDiagramEditorComponents(HINSTANCE instance) {
         return 0;
     if (!InitViewPortModule())
         return 0;
-    if (!RegisterViewClass(instance) || !RegisterWmfButtonClass(instance) || !RegisterFrameClass(instance) ||
+    if (!RegisterViewClass(instance) || !RegisterToolBoxClass(instance) ||
+        !RegisterWmfButtonClass(instance) || !RegisterFrameClass(instance) ||
         !RegisterToolBarClass(instance) || !RegisterStatusBarClass(instance) || !CreateRecentFileLists())
         return 0;
     InitButtonFaceDrawing();
@@ -48,6 +51,8 @@ int StartDiagramEditorComponents(HINSTANCE instance) {
 }
 
 int StopDiagramEditorComponents(HINSTANCE) {
+    // The shared arrow shapes hold pens and brushes of the tables freed next.
+    FreeArrowShapes();
     FreeFontTables();
     // The page borders' pen lives in the pen table freed next.
     tq::ResetViewPageGridState();
