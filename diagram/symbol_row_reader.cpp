@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "diagram/arrow_symbols.h"
 #include "diagram/diagram_sections.h"
 #include "diagram/graph_calls.h"
 #include "diagram/groups.h"
@@ -16,6 +17,7 @@
 #include "diagram/symbol_row_checks.h"
 #include "diagram/text_symbol.h"
 #include "diagram/title_block.h"
+#include "foundation/bitmaps.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/font_table.h"
 #include "foundation/hash_table.h"
@@ -53,10 +55,33 @@ bool IsClosedPointSymbol(const SymbolInstance* symbol) {
     return (symbol->kind & SYMBOL_KIND_POINT_LIST) && symbol->classId == SYMBOL_CLASS_POLYGON;
 }
 
-// Line style of an open point symbol; arrows wait for the arrow symbols.
+// Line style of an open point symbol and, on a plain drawing, its arrows (stored shape + 1).
 void ApplyLineStyle(SymbolInstance* symbol, const SymbolRowRecord& r) {
-    if (PointListSymbol* line = AsPointListSymbol(symbol); line != nullptr && !IsClosedPointSymbol(symbol))
-        line->lineStyle = static_cast<DWORD>(r.lsty);
+    PointListSymbol* line = AsPointListSymbol(symbol);
+    if (line == nullptr || IsClosedPointSymbol(symbol))
+        return;
+    line->lineStyle = static_cast<DWORD>(r.lsty);
+    if (symbol->object != nullptr)
+        return;
+    if (r.sarr != 0)
+        SetLinkStartArrow(symbol, r.sarr - 1);
+    if (r.carr != 0)
+        SetLinkMiddleArrow(symbol, r.carr - 1);
+    if (r.tarr != 0)
+        SetLinkEndArrow(symbol, r.tarr - 1);
+}
+
+SymbolInstance* MakeBitmapSymbol(const LogRect& rect, HGLOBAL dib) {
+    HPALETTE palette = CreateDibPalette(dib);
+    HBITMAP bitmap = CreateBitmapFromDib(dib, palette);
+    SymbolInstance* symbol = bitmap != nullptr ? CreateBitmapSymbol(&rect, bitmap, palette) : nullptr;
+    if (symbol == nullptr) {
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
+        if (palette != nullptr)
+            DeleteObject(palette);
+    }
+    return symbol;
 }
 
 void ApplyColours(SymbolInstance* symbol, const SymbolRowRecord& r) {
@@ -94,7 +119,7 @@ void ApplyText(SymbolInstance* symbol, const SymbolRowRecord& r) {
     }
 }
 
-SymbolInstance* MakeBuiltIn(const SymbolRowRecord& r, const LogRect& rect, const std::vector<POINT>& points,
+SymbolInstance* MakeBuiltIn(SymbolRowRecord& r, const LogRect& rect, const std::vector<POINT>& points,
                             SymbolInstance* start, SymbolInstance* end, GraphWindowDocument* document,
                             RowBlocks& blocks) {
     const int count = static_cast<int>(points.size());
@@ -114,12 +139,27 @@ SymbolInstance* MakeBuiltIn(const SymbolRowRecord& r, const LogRect& rect, const
             return count > 0 ? CreatePolylineSymbol(points.data(), count) : nullptr;
         case SYMBOL_CLASS_POLYGON:
             return count > 0 ? CreatePolygonSymbol(points.data(), count) : nullptr;
+        case SYMBOL_CLASS_TEXT: {
+            if (r.text == nullptr)
+                return nullptr;
+            SymbolInstance* symbol = CreateTextSymbolFromBlock(&rect, r.text, FindFontByFileId(r.font),
+                                                               static_cast<DWORD>(r.just));
+            if (symbol != nullptr) {
+                blocks.Release(kSymbText);
+                r.text = nullptr;
+            }
+            return symbol;
+        }
+        case SYMBOL_CLASS_BITMAP:
+            return r.btmp != nullptr ? MakeBitmapSymbol(rect, r.btmp) : nullptr;
         case SYMBOL_CLASS_METAFILE: {
             if (r.pict == nullptr)
                 return nullptr;
             SymbolInstance* symbol = CreateMetafileSymbol(&rect, r.pict);
-            if (symbol != nullptr)
+            if (symbol != nullptr) {
                 blocks.Release(kSymbPict);
+                r.pict = nullptr;
+            }
             return symbol;
         }
         case SYMBOL_CLASS_GROUP: {
@@ -131,7 +171,10 @@ SymbolInstance* MakeBuiltIn(const SymbolRowRecord& r, const LogRect& rect, const
         case SYMBOL_CLASS_LINK: {
             if (start == nullptr || end == nullptr || count == 0)
                 return nullptr;
-            return CreateLinkSymbol(start, end, points.data(), count);
+            SymbolInstance* link = CreateLinkSymbol(start, end, points.data(), count);
+            if (link != nullptr)
+                SetLinkEndArrow(link, 0);
+            return link;
         }
         case SYMBOL_CLASS_TITLE_BLOCK:
             return CreateTitleBlockSymbol(document, &rect);
