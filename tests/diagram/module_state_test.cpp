@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_sections.h"
 #include "diagram/graph_calls.h"
 #include "diagram/object_list_state.h"
 #include "diagram/object_names.h"
@@ -11,6 +12,7 @@
 namespace {
 
 ViewPort gBoundView{};
+SymbolInstance gChainSymbol{};
 
 // Each module's reset brings back the state it had when the program started.
 TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
@@ -70,6 +72,13 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
              return s.classId == 0 && s.multiple == 0 && s.selected == nullptr && s.help == nullptr;
          },
          tq::ResetObjectListDialogState},
+        {"diagram section reading",
+         [] {
+             SetAcceptAllGraphRows(1);
+             StartChainList();
+         },
+         [] { return tq::AcceptsAllGraphRows() == 0 && AddChainEntry(1, 2, &gChainSymbol) == 0; },
+         tq::ResetDiagramSectionsState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }
