@@ -175,7 +175,7 @@ int CheckAttributeTypeField(HWND dialog, int fieldId, int showErrors) {
             SetDlgItemText(dialog, fieldId, type);
         return 1;
     }
-    if (!IsComboBox(dialog, fieldId) || ComboSelectExact(dialog, fieldId, type, 20) || IsCtrlKeyDown())
+    if (!IsComboBox(dialog, fieldId) || ComboSelectExact(dialog, fieldId, type, 20) >= 0 || IsCtrlKeyDown())
         return 1;
     if (showErrors)
         ShowFieldError(dialog, fieldId, IDS_EXA_TYPE_NOT_STANDARD);

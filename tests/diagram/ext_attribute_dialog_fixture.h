@@ -8,6 +8,7 @@
 #include "diagram/ext_attribute_dialog_support.h"
 #include "diagram/ext_attribute_options.h"
 #include "foundation/bitmap_button.h"
+#include "foundation/dialog_params.h"
 #include "listview/datatbl.h"
 #include "platform/user/automation.h"
 #include "platform/user/dialog_automation.h"
@@ -33,6 +34,7 @@ protected:
         tq::ResetExaOptionState();
         if (library_ != nullptr)
             FreeLibrary(library_);
+        FreeWindowParams();  // its registry lives in the pools the fixture shuts down
         ExtAttributeFixture::TearDown();
     }
 

@@ -9,7 +9,7 @@
 namespace tq::test {
 
 class ExtAttributeFixture : public ModelFixture {
-protected:
+public:
     void SetUp() override {
         ModelFixture::SetUp();
         tq::ResetExtendedAttributeState();
