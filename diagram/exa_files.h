@@ -4,6 +4,7 @@
 #pragma once
 
 #include "diagram/ext_attributes.h"
+#include "platform/windows.h"
 
 // Merges the file into the set; 1 also when the user cancelled a replacement question
 // (what was merged before stays). 0 after error 26759 when the file cannot be opened or
@@ -18,6 +19,11 @@ int SaveDefinitionFileByDialog(HWND window, ExtendedAttributeSet* set);
 // Merges the default file of the set's prefix, when the options say to use one; 1 when
 // there is none to merge.
 int LoadDefaultDefinitionFile(HWND window, ExtendedAttributeSet* set, int replace);
+
+// The default definition file dialog (214) for the set's key prefix: its path and whether
+// it is used. 0 after Cancel; after a change, offers to load the file now (26729).
+INT_PTR RunDefinitionFileDialog(HWND window, ExtendedAttributeSet* set);
+INT_PTR CALLBACK DefinitionFileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
 namespace tq {
 

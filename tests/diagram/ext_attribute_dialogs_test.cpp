@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "diagram/exa_files.h"
+#include "diagram/ext_constants_dialog.h"
 #include "diagram/ext_definitions_dialog.h"
 #include "diagram/ext_values_dialog.h"
 #include "foundation/dialog_controls.h"
@@ -310,6 +312,91 @@ TEST_F(ExtAttributeDialogsTest, ChoosersSetValuesAndTranslateToConstantNames) {
     EXPECT_EQ(choose(
                   "Doc", [path] { automation::AnswerNextFileDialog(path); }, false),
               path.substr(0, 80));
+}
+
+TEST_F(ExtAttributeDialogsTest, ThePickerPutsTheNameOfAConstantOfTheType) {
+    Stored(kEntityClass, "Fill", "Shade", "");
+    Constant("Red", "Shade", "255,0,0");
+    Constant("Blue", "Shade", "0,0,255");
+    Constant("Other", "Size", "255,0,0");
+    std::vector<std::string> listed;
+    auto pick = [&](HWND d) {
+        const RecordTable* table = tq::GetListControlTable(d, 102);
+        listed.clear();
+        for (int i = 0; table != nullptr && i < CountTableRows(table); ++i) {
+            char name[31];
+            FormatRecordCell(GetTableRow(table, i), 1, name, 30);
+            listed.push_back(name);
+        }
+        Press(d, IDOK);
+    };
+    Values(kEntityClass, customer_, [&](HWND d) {
+        ClickCell(d, kName, 0);
+        const int field = IsWindowEnabled(GetDlgItem(d, 111)) ? 111 : 112;
+        automation::OnDialogOpen(IDD_EXA_PICK_CONSTANT, pick);
+        EXPECT_EQ(PickConstantForField(d, 109, field, set_, 0), 1);
+        EXPECT_EQ(listed, (std::vector<std::string>{"Blue", "Red"})) << "sorted by name, of the type only";
+        char text[81];
+        GetDlgItemText(d, field, text, sizeof text);
+        EXPECT_STREQ(text, "Blue");
+        // Filtered by a value no constant has: nothing to pick, the field unchanged.
+        SetDlgItemText(d, field, "1,2,3");
+        automation::OnDialogOpen(IDD_EXA_PICK_CONSTANT, pick);
+        EXPECT_EQ(PickConstantForField(d, 109, field, set_, 1), 0);
+        EXPECT_TRUE(listed.empty());
+        GetDlgItemText(d, field, text, sizeof text);
+        EXPECT_STREQ(text, "1,2,3");
+        Press(d, IDCANCEL);
+    });
+    automation::ClearAnswers();
+}
+
+TEST_F(ExtAttributeDialogsTest, TheDefaultFileIsCheckedKeptPerPrefixAndLoadedOnRequest) {
+    const std::string dir = MakeScratchDir();
+    const std::string good = dir + "/default.exa";
+    ExtendedAttributeSet* source = CreateExtendedAttributeSet();
+    ExtConstant* red = CreateConstant(source);
+    std::strcpy(red->name, "Red");
+    std::strcpy(red->type, "Shade");
+    ASSERT_EQ(tq::WriteDefinitionFile(nullptr, source, good.c_str()), 1);
+    FreeExtendedAttributeSet(source);
+    const std::string bad = dir + "/other.txt";
+    WriteFile(bad, "no tables here\r\n");
+
+    auto run = [this](const std::string& path, bool use, std::function<void(HWND)> more = nullptr) {
+        automation::OnDialogOpen(IDD_EXA_DEFAULT_FILE, [=](HWND d) {
+            automation::SetField(d, 101, path);
+            CheckDlgButton(d, 103, use ? BST_CHECKED : BST_UNCHECKED);
+            if (more)
+                more(d);
+            Press(d, IDOK);
+        });
+        return RunDefinitionFileDialog(nullptr, set_);
+    };
+    Expect({{"holds no extended attribute definitions", IDOK}});
+    automation::OnDialogOpen(IDD_EXA_DEFAULT_FILE, [&](HWND d) {
+        automation::SetField(d, 101, bad);
+        Press(d, IDOK);
+        EXPECT_TRUE(IsWindow(d)) << "a file without constants is refused";
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(RunDefinitionFileDialog(nullptr, set_), 0);
+    ExpectAllAnswered();
+
+    Root()->status = 0;
+    Expect({{"load the default extended attributes file now", IDYES}, {"have been loaded", IDOK}});
+    EXPECT_EQ(run(good, true), 1);
+    ExpectAllAnswered();
+    EXPECT_NE(FindConstant(set_, "Red", "Shade"), nullptr);
+    EXPECT_TRUE(IsDiagramModified(Root()));
+    EXPECT_STREQ(GetExaDefFileOption("CDM"), good.c_str());
+    EXPECT_EQ(GetExaUseDefFileOption("CDM"), 1);
+    EXPECT_EQ(GetExaUseDefFileOption("PDM"), 0) << "kept per prefix";
+
+    // An empty path turns the use off whatever the box shows.
+    EXPECT_EQ(run("", true), 0);
+    EXPECT_EQ(GetExaUseDefFileOption("CDM"), 0);
+    EXPECT_STREQ(GetExaDefFileOption("CDM"), "");
 }
 
 }  // namespace
