@@ -33,7 +33,7 @@ constexpr DWORD kHelpContext = 20201;
 
 // The columns of the grid; the reserved flag shows only to the initiated.
 RecordTable* MakeConstantTable(bool showReserved) {
-    ColumnDef defs[5];
+    ColumnDef defs[5]{};
     InitColumnDefEntry(defs, kNumber, "N", CELL_ROWNUMBER, 0);
     InitColumnDefEntry(defs, kName, "Name", CELL_TEXT, 30);
     InitColumnDefEntry(defs, kType, "Type", CELL_TEXT, 20);
@@ -475,7 +475,7 @@ enum PickControl { kPickType = 101, kPickList = 102, kPickConstants = 103 };
 enum PickColumn { kPickNumber, kPickName, kPickValue };
 
 RecordTable* MakePickTable() {
-    ColumnDef defs[3];
+    ColumnDef defs[3]{};
     InitColumnDefEntry(defs, kPickNumber, "N", CELL_ROWNUMBER, 0);
     InitColumnDefEntry(defs, kPickName, "Name", CELL_TEXT, 30);
     InitColumnDefEntry(defs, kPickValue, "Value", CELL_TEXT, 80);

@@ -43,7 +43,7 @@ constexpr DWORD kColumnClass = 35;
 constexpr DWORD kDomainClass = 41;
 
 RecordTable* MakeDefinitionTable(bool showReserved) {
-    ColumnDef defs[7];
+    ColumnDef defs[7]{};
     InitColumnDefEntry(defs, kNumber, "N", CELL_ROWNUMBER, 0);
     InitColumnDefEntry(defs, kName, "Name", CELL_TEXT, 30);
     InitColumnDefEntry(defs, kType, "Type", CELL_TEXT, 20);

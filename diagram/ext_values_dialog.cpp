@@ -42,7 +42,7 @@ enum Control {
 constexpr DWORD kHelpContext = 20203;
 
 RecordTable* MakeValueTable() {
-    ColumnDef defs[7];
+    ColumnDef defs[7]{};
     InitColumnDefEntry(defs, kNumber, "N", CELL_ROWNUMBER, 0);
     InitColumnDefEntry(defs, kName, "Name", CELL_TEXT, 30);
     InitColumnDefEntry(defs, kType, "Type", CELL_TEXT, 20);
@@ -505,7 +505,7 @@ enum AttachedControl {
 enum AttachedColumn { kRowNumber, kObjectColumn, kValueColumn };
 
 RecordTable* MakeAttachedTable() {
-    ColumnDef defs[3];
+    ColumnDef defs[3]{};
     InitColumnDefEntry(defs, kRowNumber, "N", CELL_ROWNUMBER, 0);
     InitColumnDefEntry(defs, kObjectColumn, "Object", CELL_TEXT, 61);
     InitColumnDefEntry(defs, kValueColumn, "Value", CELL_TEXT, 80);

@@ -3,6 +3,8 @@
 // their first end. A few objects of each, fresh id counters and options around each test.
 #pragma once
 
+#include <cstring>
+
 #include "diagram/ext_attributes.h"
 #include "tests/diagram/model_fixture.h"
 
