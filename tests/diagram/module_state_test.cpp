@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "diagram/diagram_model.h"
+#include "diagram/ext_attribute_dialog_support.h"
+#include "diagram/ext_attribute_options.h"
 #include "diagram/graph_calls.h"
 #include "diagram/object_list_state.h"
 #include "diagram/object_names.h"
@@ -70,6 +72,27 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
              return s.classId == 0 && s.multiple == 0 && s.selected == nullptr && s.help == nullptr;
          },
          tq::ResetObjectListDialogState},
+        {"extended-attribute options",
+         [] {
+             LoadExaOptions();
+             SetExaSortNameOption(0);
+             SetExaDefFileOption("Z", "/kept.exa");
+         },
+         [] {
+             return GetExaSortNameOption() == 1 && GetExaDispNameOption() == 1 &&
+                    *GetExaDefFileOption("") == 0;
+         },
+         tq::ResetExaOptionState},
+        {"extended-attribute dialogs",
+         [] {
+             tq::ExtAttributeDialogState().classFilter = 4;
+             tq::ExtAttributeDialogState().objectChoices = CreatePointerList(1, 4);
+         },
+         [] {
+             const ExtendedAttributeDialogState& s = tq::ExtAttributeDialogState();
+             return s.classFilter == 0 && s.objectChoices == nullptr && s.currentObjectType == 0;
+         },
+         tq::ResetExtAttributeDialogState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }
