@@ -314,6 +314,65 @@ TEST_F(ExtAttributeDialogsTest, ChoosersSetValuesAndTranslateToConstantNames) {
               path.substr(0, 80));
 }
 
+// The font chooser starts from the value read for the type, and the type takes its part of
+// the font chosen.
+TEST_F(ExtAttributeDialogsTest, FontChoosersReadAndWriteTheirPartOfTheFont) {
+    static FontDescriptor offered;
+    tq::SetExaFontChooser([](HWND, const FontDescriptor* font) -> INT_PTR {
+        offered = *font;
+        FontDescriptor chosen{};
+        std::strcpy(chosen.face, "Courier New");
+        chosen.size = 10;
+        chosen.style = ParseFontStyleLetters(std::string("B").data());
+        SetLastChosenFont(chosen);
+        return 1;
+    });
+    struct Case {
+        const char* type;
+        const char* before;
+        const char* offeredFace;
+        LONG offeredSize;
+        const char* after;
+    };
+    char letters[16] = "";
+    FormatFontStyleLetters(letters, ParseFontStyleLetters(std::string("B").data()));
+    const std::string description = std::string("Courier New,10,") + letters;
+    const Case cases[] = {
+        {"(Font)", "Times,12", nullptr, 12, description.c_str()},
+        {"(Font name)", "Verdana", "Verdana", 8, "Courier New"},
+        {"(Font size)", "14pt", "Arial", 14, "10"},
+        {"(Font style)", "", "Arial", 8, letters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ClearExtendedAttributes(set_);
+        Stored(kEntityClass, "Face", c.type, c.before);
+        std::string got;
+        const int wysiwyg = GetWysiwygFlag();
+        Values(kEntityClass, customer_, [&got](HWND d) {
+            ClickCell(d, kName, 0);
+            Press(d, 114);
+            char text[81];
+            GetDlgItemText(d, 111, text, sizeof text);
+            got = text;
+            Press(d, IDOK);
+        });
+        if (c.offeredFace != nullptr) {
+            EXPECT_STREQ(offered.face, c.offeredFace);
+        } else {
+            // A face the system lacks is read as the font table's choice for it.
+            char face[36];
+            LONG size = 0;
+            DWORD style = 0;
+            ParseFontDescriptor(face, &size, &style, c.before, 0);
+            EXPECT_STREQ(offered.face, face);
+        }
+        EXPECT_EQ(offered.size, c.offeredSize);
+        EXPECT_EQ(got, c.after);
+        EXPECT_EQ(GetWysiwygFlag(), wysiwyg) << "restored after the chooser";
+    }
+}
+
 TEST_F(ExtAttributeDialogsTest, ThePickerPutsTheNameOfAConstantOfTheType) {
     Stored(kEntityClass, "Fill", "Shade", "");
     Constant("Red", "Shade", "255,0,0");
