@@ -314,6 +314,43 @@ TEST_F(ExtAttributeDialogsTest, ChoosersSetValuesAndTranslateToConstantNames) {
               path.substr(0, 80));
 }
 
+TEST_F(ExtAttributeDialogsTest, ObjectsAreShownByNameOrCodeAndLinksWithTheirFirstEnd) {
+    const AttributeObjectType* links = FindObjectType(set_, kRelationshipClass);
+    const AttributeObjectType* entities = FindObjectType(set_, kEntityClass);
+    GraphicObject* nameless = Named(CreateModelObject(Root(), kEntityClass), "", "AAA");
+    struct Case {
+        int byName;
+        const AttributeObjectType* type;
+        const GraphicObject* object;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, links, places_, "Customer.Places"}, {0, links, places_, "CUST.PLC"},
+        {1, entities, places_, "Places"},       {1, entities, nameless, "AAA"},
+        {0, entities, customer_, "CUST"},
+    };
+    for (const Case& c : cases) {
+        SetExaDispNameOption(c.byName);
+        char text[64];
+        FormatAttributeObjectName(text, c.type, c.object);
+        EXPECT_STREQ(text, c.shown);
+    }
+    // Sorted by what is shown: by code, "AAA" comes first; by name, the nameless one sorts by its code too.
+    PointerList* list = CreatePointerList(4, 4);
+    for (GraphicObject* o : {order_, customer_, nameless})
+        AppendPointer(list, o);
+    SetExaDispNameOption(0);
+    SortObjectsByDisplayName(list, entities);
+    EXPECT_EQ(GetPointerAt(list, 0), nameless);
+    EXPECT_EQ(GetPointerAt(list, 1), customer_);
+    SetExaDispNameOption(1);
+    SortObjectsByDisplayName(list, entities);
+    EXPECT_EQ(GetPointerAt(list, 0), nameless);
+    EXPECT_EQ(GetPointerAt(list, 1), customer_);
+    EXPECT_EQ(GetPointerAt(list, 2), order_);
+    DestroyArray(list);
+}
+
 // The font chooser starts from the value read for the type, and the type takes its part of
 // the font chosen.
 TEST_F(ExtAttributeDialogsTest, FontChoosersReadAndWriteTheirPartOfTheFont) {
