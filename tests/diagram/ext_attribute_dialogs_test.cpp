@@ -225,6 +225,25 @@ TEST_F(ExtAttributeDialogsTest, ValuesEqualToTheDefaultAreNeverStored) {
     EXPECT_EQ(ann->state, EXT_ATTRIBUTE_DELETED) << "a stored value stays as a deletion mark";
 }
 
+TEST_F(ExtAttributeDialogsTest, AClassOfTheModelOffersTheModelAlone) {
+    Stored(kModelClass, "Author", "(Text)", "");
+    std::strcpy(Root()->name, "Sales");
+    EXPECT_EQ(Values(kModelClass, nullptr,
+                     [](HWND d) {
+                         EXPECT_EQ(SendDlgItemMessage(d, 103, CB_GETCOUNT, 0, 0), 1);
+                         char text[64];
+                         ComboGetSelText(d, 103, text, 63);
+                         EXPECT_STREQ(text, "Sales");
+                         ClickCell(d, kName, 0);
+                         automation::SetField(d, 111, "Ann");
+                         Press(d, IDOK);
+                     }),
+              1);
+    char text[81];
+    GetAttributeValueText(set_, text, kModelClass, "Author", Root(), 0);
+    EXPECT_STREQ(text, "Ann");
+}
+
 TEST_F(ExtAttributeDialogsTest, ChangingTheObjectAppliesTheEditsOfThePreviousOne) {
     Stored(kEntityClass, "Owner", "(Text)", "nobody");
     EXPECT_EQ(Values(0, nullptr,
