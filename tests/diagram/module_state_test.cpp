@@ -2,6 +2,8 @@
 
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_sections.h"
+#include "diagram/ext_attribute_dialog_support.h"
+#include "diagram/ext_attribute_options.h"
 #include "diagram/graph_calls.h"
 #include "diagram/object_list_state.h"
 #include "diagram/object_names.h"
@@ -79,6 +81,27 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
          },
          [] { return tq::AcceptsAllGraphRows() == 0 && AddChainEntry(1, 2, &gChainSymbol) == 0; },
          tq::ResetDiagramSectionsState},
+        {"extended-attribute options",
+         [] {
+             LoadExaOptions();
+             SetExaSortNameOption(0);
+             SetExaDefFileOption("Z", "/kept.exa");
+         },
+         [] {
+             return GetExaSortNameOption() == 1 && GetExaDispNameOption() == 1 &&
+                    *GetExaDefFileOption("") == 0;
+         },
+         tq::ResetExaOptionState},
+        {"extended-attribute dialogs",
+         [] {
+             tq::ExtAttributeDialogState().classFilter = 4;
+             tq::ExtAttributeDialogState().objectChoices = CreatePointerList(1, 4);
+         },
+         [] {
+             const ExtendedAttributeDialogState& s = tq::ExtAttributeDialogState();
+             return s.classFilter == 0 && s.objectChoices == nullptr && s.currentObjectType == 0;
+         },
+         tq::ResetExtAttributeDialogState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }
