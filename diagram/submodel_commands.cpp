@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "diagram/graph_editor.h"
 #include "diagram/submodel_list_dialog.h"
+#include "diagram/submodel_windows.h"
+#include "foundation/mdi_frame.h"
 
 namespace {
 
@@ -13,11 +16,29 @@ void CommitPending(GraphWindowDocument* document) {
         CommitUndoRecords(&document->undo);
 }
 
+GraphWindowCreator WindowCreatorOf(GraphWindowDocument* document, GraphWindowCreator creator) {
+    return creator == nullptr && document != nullptr ? document->windowCreator : creator;
+}
+
+HWND WithCaption(HWND window) {
+    if (window != nullptr)
+        UpdateModelWindowCaption(window);
+    return window;
+}
+
 }  // namespace
 
-HWND OpenSubModelFromSelection(HWND, GraphWindowDocument* document, GraphWindowCreator) {
+HWND OpenSubModelFromSelection(HWND window, GraphWindowDocument* document, GraphWindowCreator creator) {
     CommitPending(document);
-    return nullptr;
+    creator = WindowCreatorOf(document, creator);
+    if (creator == nullptr)
+        return nullptr;
+    HWND created = WithCaption(CreateSubModelWindowFromSelection(GetMdiFrameWindow(), window, creator));
+    const GraphWindowDocument* made = created != nullptr ? GetGraphEdtData(created) : nullptr;
+    // An empty sub-model is the application's to fill: it is told so once the window is up.
+    if (made != nullptr && made->model != nullptr && made->model->objects.count == 0)
+        PostMessage(created, WM_COMMAND, IDM_NEW_EMPTY_SUBMODEL, 0);
+    return created;
 }
 
 DiagramModel* CreateSubModel(HWND, GraphWindowDocument* document, SubModelCreator creator) {
@@ -38,15 +59,22 @@ DiagramModel* CreateSubModel(HWND, GraphWindowDocument* document, SubModelCreato
     return subModel;
 }
 
-HWND OpenSubModelWindow(HWND, GraphWindowDocument* document, DiagramModel*, DiagramModel*,
-                        GraphWindowCreator) {
+HWND OpenSubModelWindow(HWND window, GraphWindowDocument* document, DiagramModel* model,
+                        DiagramModel* subModel, GraphWindowCreator creator) {
     CommitPending(document);
-    return nullptr;
+    creator = WindowCreatorOf(document, creator);
+    if (model == nullptr || subModel == nullptr || creator == nullptr)
+        return nullptr;
+    return WithCaption(ShowSubModelWindow(GetMdiFrameWindow(), window, model, subModel, creator));
 }
 
-HWND OpenSubModelByList(HWND, GraphWindowDocument* document, DiagramModel*, GraphWindowCreator) {
+HWND OpenSubModelByList(HWND window, GraphWindowDocument* document, DiagramModel* model,
+                        GraphWindowCreator creator) {
     CommitPending(document);
-    return nullptr;
+    creator = WindowCreatorOf(document, creator);
+    if (model == nullptr || creator == nullptr)
+        return nullptr;
+    return OpenSubModelByChoice(GetMdiFrameWindow(), window, model, creator);
 }
 
 BOOL ListSubModels(HWND window, GraphWindowDocument* document, DiagramModel* model) {
@@ -57,17 +85,30 @@ BOOL ListSubModels(HWND window, GraphWindowDocument* document, DiagramModel* mod
     return TRUE;
 }
 
-HWND CopySelectionToModel(HWND, GraphWindowDocument* document, DiagramModel*, GraphWindowCreator, BOOL) {
+HWND CopySelectionToModel(HWND window, GraphWindowDocument* document, DiagramModel* model,
+                          GraphWindowCreator creator, BOOL move) {
     CommitPending(document);
-    return nullptr;
+    creator = WindowCreatorOf(document, creator);
+    if (model == nullptr || creator == nullptr)
+        return nullptr;
+    return WithCaption(CopySelectionToModelWindow(GetMdiFrameWindow(), window, model, creator, move));
 }
 
-BOOL ShowOrHideSubModelSymbols(HWND, GraphWindowDocument* document, DiagramModel*, BOOL) {
+BOOL ShowOrHideSubModelSymbols(HWND window, GraphWindowDocument* document, DiagramModel* model, BOOL show) {
     CommitPending(document);
-    return FALSE;
+    if (model == nullptr)
+        return FALSE;
+    if (show)
+        ShowSubModelSymbols(window, model);
+    else
+        HideSubModelSymbols(window, model);
+    return TRUE;
 }
 
-BOOL SelectSubModelSymbolsCommand(HWND, GraphWindowDocument* document, DiagramModel*) {
+BOOL SelectSubModelSymbolsCommand(HWND window, GraphWindowDocument* document, DiagramModel* model) {
     CommitPending(document);
-    return FALSE;
+    if (model == nullptr)
+        return FALSE;
+    SelectSubModelSymbols(window, model);
+    return TRUE;
 }

@@ -10,9 +10,9 @@
 #include "foundation/dialog_options.h"
 #include "platform/user/dialog_automation.h"
 #include "platform/user/window_dc.h"
-#include "tests/support/test_env.h"
 #include "resources/diagram_dialogs_ids.h"
 #include "tests/diagram/submodel_test_host.h"
+#include "tests/support/test_env.h"
 
 namespace tq::test {
 namespace {
