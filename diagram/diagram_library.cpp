@@ -1,6 +1,7 @@
 #include "diagram/diagram_library.h"
 
 #include "diagram/arrow_symbols.h"
+#include "diagram/font_choice_dialog.h"
 #include "diagram/object_classes.h"
 #include "diagram/object_names.h"
 #include "diagram/qel_view.h"
@@ -15,6 +16,7 @@
 #include "foundation/font_table.h"
 #include "foundation/name_code_rules.h"
 #include "foundation/recent_files.h"
+#include "foundation/script_font.h"
 #include "foundation/small_block_heap.h"
 #include "foundation/status_bar.h"
 #include "foundation/three_d_frames.h"
@@ -81,6 +83,7 @@ int StartDiagramLibrary(HINSTANCE instance) {
     if (!StartObjectNaming())
         return 0;
     LoadNameCodeRules();
+    tq::SetFontChooser(OpenFontChoiceDialog);
     gLibrary.started = true;
     return 1;
 }
@@ -88,6 +91,7 @@ int StartDiagramLibrary(HINSTANCE instance) {
 int StopDiagramLibrary(HINSTANCE instance) {
     StopDiagramEditorComponents(instance);
     StopObjectClassRegistry();
+    tq::SetFontChooser(nullptr);
     gLibrary.started = false;
     return 1;
 }
