@@ -55,3 +55,25 @@ SymbolInstance* MetafileCopyConstruct(GraphWindowDocument*, SymbolInstance* symb
         CopySymbolAttributes(copy, symbol);
     return copy;
 }
+
+SymbolInstance* CreateBitmapSymbol(const LogRect*, HBITMAP, HPALETTE) {
+    return nullptr;
+}
+HBITMAP GetBitmapSymbolBitmap(SymbolInstance*) {
+    return nullptr;
+}
+HPALETTE GetBitmapSymbolPalette(SymbolInstance*) {
+    return nullptr;
+}
+void BitmapFreeData(SymbolInstance*) {}
+void BitmapDrawShape(ViewPort*, SymbolInstance*) {}
+int BitmapNaturalSize(ViewPort*, SymbolInstance*, LogRect*) {
+    return 0;
+}
+SymbolInstance* BitmapCopyConstruct(GraphWindowDocument*, SymbolInstance*, SymbolInstance*, SymbolInstance*,
+                                    int) {
+    return nullptr;
+}
+int MetafileNaturalSize(ViewPort*, SymbolInstance*, LogRect*) {
+    return 0;
+}

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "diagram/line_decorations.h"
+#include "diagram/arrow_symbols.h"
+#include "diagram/line_labels.h"
 #include "diagram/links.h"
 #include "diagram/point_lists.h"
 #include "diagram/symbol_attributes.h"

@@ -3,8 +3,9 @@
 
 #include <cstring>
 
+#include "diagram/arrow_symbols.h"
 #include "diagram/group_symbol.h"
-#include "diagram/line_decorations.h"
+#include "diagram/line_labels.h"
 #include "diagram/link_routing.h"
 #include "diagram/links.h"
 

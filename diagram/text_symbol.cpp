@@ -66,3 +66,42 @@ void DrawTextSymbol(ViewPort* view, SymbolInstance* symbol) {
     if (previous != nullptr)
         RestoreViewFont(view);
 }
+
+void SetNextTextStorageKind(int) {}
+SymbolInstance* CreateTextSymbol(const LogRect*, LPCSTR, HFONT, DWORD) {
+    return nullptr;
+}
+SymbolInstance* CreateTextSymbolFromBlock(const LogRect*, HGLOBAL, HFONT, DWORD) {
+    return nullptr;
+}
+LPCSTR GetTextSymbolText(const SymbolInstance* symbol) {
+    const TextBlock* block = GetSymbolTextBlock(symbol);
+    return block != nullptr ? block->text : nullptr;
+}
+int SetTextSymbolFont(SymbolInstance*, HFONT) {
+    return 0;
+}
+int SetTextSymbolFontStyle(ViewPort*, SymbolInstance*, DWORD, int) {
+    return 0;
+}
+int SetTextSymbolAlignment(ViewPort*, SymbolInstance*, DWORD, int) {
+    return 0;
+}
+int TextSizeToFit(ViewPort*, SymbolInstance*, LogRect*) {
+    return 0;
+}
+int TextNaturalSize(ViewPort*, SymbolInstance*, LogRect*) {
+    return 0;
+}
+int FitRectToTextLayout(ViewPort*, LPCSTR, HFONT, LogRect*) {
+    return 0;
+}
+int FitRectToTextExtent(ViewPort*, LPCSTR, HFONT, LogRect*) {
+    return 0;
+}
+int FitRectToTextBlockLayout(ViewPort*, HGLOBAL, HFONT, LogRect*) {
+    return 0;
+}
+int FitRectToTextBlockExtent(ViewPort*, HGLOBAL, HFONT, LogRect*) {
+    return 0;
+}

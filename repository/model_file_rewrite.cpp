@@ -21,8 +21,12 @@ namespace tq {
 namespace {
 
 test_hooks::RewriteStep g_failAt = test_hooks::RewriteStep::kNone;
+std::function<void(test_hooks::RewriteStep)> g_onStep;
 
 bool Failing(test_hooks::RewriteStep step) {
+    if (g_onStep) {
+        g_onStep(step);
+    }
     return g_failAt == step;
 }
 
@@ -125,6 +129,9 @@ std::string ModelFileBackupPath(const std::string& path) {
 namespace test_hooks {
 void FailModelFileRewriteAt(RewriteStep step) {
     g_failAt = step;
+}
+void OnModelFileRewriteStep(std::function<void(RewriteStep)> hook) {
+    g_onStep = std::move(hook);
 }
 }  // namespace test_hooks
 

@@ -6,6 +6,7 @@
 // old or new, the backup is absent or complete, and no temporary file stays behind.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/win_types.h"
@@ -24,6 +25,8 @@ namespace test_hooks {
 // The steps of a rewrite, in order; while set, the rewrite fails at that step.
 enum class RewriteStep { kNone, kTemporary, kExtraction, kBackup, kRename };
 void FailModelFileRewriteAt(RewriteStep step);
+// Called as each step is reached (the extraction step once the new file is written).
+void OnModelFileRewriteStep(std::function<void(RewriteStep)> hook);
 
 }  // namespace test_hooks
 }  // namespace tq

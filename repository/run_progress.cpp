@@ -1,5 +1,7 @@
 #include "repository/run_progress.h"
 
+#include <functional>
+
 #include "dictionary_db/db_connection.h"
 #include "foundation/application.h"
 #include "foundation/input_queries.h"
@@ -107,7 +109,14 @@ HWND GetProgressDialog() {
     return g_state.dialog;
 }
 
+namespace {
+std::function<void()> g_onPump;
+}  // namespace
+
 void PumpRunMessages() {
+    if (g_onPump) {
+        g_onPump();
+    }
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -131,6 +140,13 @@ namespace tq {
 
 void ResetRunProgressState() {
     g_state = ProgressState{};
+    g_onPump = nullptr;
 }
+
+namespace test_hooks {
+void OnRunPump(std::function<void()> hook) {
+    g_onPump = std::move(hook);
+}
+}  // namespace test_hooks
 
 }  // namespace tq

@@ -4,6 +4,8 @@
 // dropped rather than queued for after the run.
 #pragma once
 
+#include <functional>
+
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 
@@ -24,5 +26,10 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
 namespace tq {
 
 void ResetRunProgressState();
+
+namespace test_hooks {
+// Called each time a run pumps its queue, between objects.
+void OnRunPump(std::function<void()> hook);
+}  // namespace test_hooks
 
 }  // namespace tq

@@ -27,6 +27,7 @@ struct BoxAnswer {
     std::string textPart;
     std::string captionPart;
     int button;
+    std::function<int()> decide;  // when set, gives the button as the box opens
 };
 
 struct DialogCallback {
@@ -62,7 +63,11 @@ void ExitWithFailureStatus() {
 }  // namespace
 
 void AnswerMessageBox(const std::string& textPart, int button, const std::string& captionPart) {
-    S().boxAnswers.push_back(BoxAnswer{textPart, captionPart, button});
+    S().boxAnswers.push_back(BoxAnswer{textPart, captionPart, button, {}});
+}
+
+void OnMessageBox(const std::string& textPart, std::function<int()> decide) {
+    S().boxAnswers.push_back(BoxAnswer{textPart, {}, 0, std::move(decide)});
 }
 
 void AnswerNextMessageBox(int button) {
@@ -75,9 +80,9 @@ std::optional<int> TakeMessageBoxAnswer(const std::string& text, const std::stri
     for (auto it = answers.begin(); it != answers.end(); ++it) {
         if (text.find(it->textPart) != std::string::npos &&
             caption.find(it->captionPart) != std::string::npos) {
-            int button = it->button;
+            BoxAnswer answer = std::move(*it);
             answers.erase(it);
-            return button;
+            return answer.decide ? answer.decide() : answer.button;
         }
     }
     return std::nullopt;

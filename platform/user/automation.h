@@ -29,6 +29,9 @@ struct Prompt {
 // captionPart (empty matches anything) is answered with button (IDOK, IDYES ...).
 // Answers are used once, in the order given.
 void AnswerMessageBox(const std::string& textPart, int button, const std::string& captionPart = {});
+// As AnswerMessageBox, the button given by `decide` when the box opens (which may also
+// act at that moment, as a test that kills its process there does).
+void OnMessageBox(const std::string& textPart, std::function<int()> decide);
 // The next message box, whatever it says, is answered with button.
 void AnswerNextMessageBox(int button);
 

@@ -142,9 +142,10 @@ inline void WriteModelTable(CdmFileBuilder& b, long oid, const std::string& name
 
 // A model with every class: `entities` entities and about as many of each other kind,
 // all marked new ("@" 1), numbered from `first` in file order, parents first. The
-// sub-model "Overview" holds every entity.
+// sub-model "Overview" holds every entity; with `drawn`, the model's diagram holds a
+// box for each entity.
 inline bool GenerateCdmModelFile(const std::string& path, int entities, const std::string& name = "Orders",
-                                 const std::string& code = "ORD", long first = 1000) {
+                                 const std::string& code = "ORD", long first = 1000, bool drawn = false) {
     CdmFileBuilder b(path);
     b.Head();
     long next = first;
@@ -356,6 +357,17 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
     b.Begin("QELBRSH", BuildBrushRecordLayout());
     b.Begin("QELPROP", BuildPropertyRecordLayout());
     b.Begin("QELSYMB", BuildSymbolRecordLayout());
+    for (int i = 0; drawn && i < entities; ++i) {
+        b.Row({{"@", "1"},
+               {"SID", N(i + 1)},
+               {"TSYM", "1"},
+               {"NUMR", N(i + 1)},
+               {"RCX1", N(i * 3000L)},
+               {"RCY1", "0"},
+               {"RCX2", N(i * 3000L + 2000)},
+               {"RCY2", "1000"},
+               {"OID", N(entity[i])}});
+    }
     b.Begin("QELSUBG", BuildSubGraphRecordLayout());
     b.Row({{"@", "0"}, {"SUBG", N(submodel)}, {"SUBM", N(submodel)}, {"SGID", "0"}});
     b.Begin("QELSUBS", BuildSymbolRecordLayout());

@@ -1,0 +1,5 @@
+#include "diagram/page_chooser.h"
+
+int RegisterSelPageClass(HINSTANCE) {
+    return 0;
+}
