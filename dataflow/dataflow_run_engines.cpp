@@ -6,5 +6,5 @@
 
 int RegisterDataFlowRunEngines() {
     return tq::RegisterModelTypeEngines("OFM", nullptr, ConsolidateDataFlowModelFile,
-                                        ExtractDataFlowModelFile);
+                                        ExtractDataFlowModelFile, "DFDMODL");
 }

@@ -47,6 +47,7 @@ struct RegisteredType {
     std::string otherName;
     ConsolidationEngineFn consolidation;
     ExtractionEngineFn extraction;
+    std::string headerTable;
 };
 std::vector<RegisteredType> g_registeredTypes;
 
@@ -174,7 +175,7 @@ RunDriverSteps& RunDriverStepsOf() {
 }
 
 int RegisterModelTypeEngines(const char* name, const char* otherName, ConsolidationEngineFn consolidation,
-                             ExtractionEngineFn extraction) {
+                             ExtractionEngineFn extraction, const char* headerTable) {
     if (otherName == nullptr) {
         otherName = name;
     }
@@ -185,13 +186,20 @@ int RegisterModelTypeEngines(const char* name, const char* otherName, Consolidat
     if (known == nullptr) {
         known = FindRegisteredType(otherName);
     }
+    const std::string table = headerTable ? headerTable : "QELMODL";
     if (known == nullptr) {
-        g_registeredTypes.push_back(RegisteredType{name, otherName, consolidation, extraction});
+        g_registeredTypes.push_back(RegisteredType{name, otherName, consolidation, extraction, table});
     } else {
         known->consolidation = consolidation;
         known->extraction = extraction;
+        known->headerTable = table;
     }
     return 1;
+}
+
+const char* ModelHeaderTableOf(const char* type) {
+    const RegisteredType* t = type ? FindRegisteredType(type) : nullptr;
+    return t ? t->headerTable.c_str() : "QELMODL";
 }
 
 void ResetRunDriverState() {
