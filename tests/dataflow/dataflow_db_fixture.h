@@ -14,11 +14,14 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/schema_text.h"
+#include "foundation/messages_window.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
+#include "platform/windows.h"
 #include "repository/class_objects.h"
 #include "repository/class_registry.h"
 #include "repository/generic_objects.h"
+#include "resources/messages_window_ids.h"
 #include "tests/dictionary_db/dictionary_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -31,6 +34,17 @@ inline std::string TextOf(HGLOBAL h) {
     std::string s(static_cast<const char*>(GlobalLock(h)));
     GlobalUnlock(h);
     return s;
+}
+
+// The Messages window's text; empty when it is not open.
+inline std::string DfdMessages() {
+    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
+    if (edit == nullptr) {
+        return "";
+    }
+    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
+    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
+    return text;
 }
 
 // The fragment's tables, created with the installer's parser and builders.

@@ -30,16 +30,6 @@
 
 namespace tq::test {
 
-std::string DfdMessages() {
-    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
-    if (edit == nullptr) {
-        return "";
-    }
-    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
-    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
-    return text;
-}
-
 std::vector<std::string> DfdFilesIn(const std::string& dir) {
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
@@ -308,6 +298,52 @@ TEST_P(DfdRunTest, AReaderMaySimulateButNotConsolidate) {
     EXPECT_EQ(Consolidate(model_, kRunModeConsolidate), 0);
     automation::AnswerMessageBox("The simulation has been completed.", IDOK);
     EXPECT_EQ(Consolidate(model_, kRunModeSimulate), 1) << DfdMessages();
+}
+
+// A long text the dictionary refuses to store fails its row, and the run keeps nothing.
+TEST_P(DfdRunTest, ARefusedLongTextLeavesNoRow) {
+    ASSERT_TRUE(EditModelFile(model_, {{"DFDDOMN", "SRUL", "REFUSED rule"}}));
+    if (GetParam() == DbBackend::PostgreSQL) {
+        ASSERT_TRUE(
+            RunAndCommit("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.TDAT LIKE "
+                         "'%REFUSED%' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                         "LANGUAGE plpgsql"));
+        ASSERT_TRUE(
+            RunAndCommit("CREATE TRIGGER refuse BEFORE INSERT ON TXTS FOR EACH ROW EXECUTE FUNCTION "
+                         "refuse()"));
+    } else {
+        ASSERT_TRUE(
+            RunAndCommit("CREATE TRIGGER refuse BEFORE INSERT ON TXTS WHEN NEW.TDAT LIKE '%REFUSED%' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("", IDOK, "SQL Error");
+    automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeConsolidate), 0) << DfdMessages();
+    EXPECT_EQ(Objects(), 0);
+    EXPECT_EQ(ClassRows(), 0);
+    EXPECT_EQ(Count("PROJ"), 0);
+}
+
+// An extraction whose dictionary read fails halfway keeps the old file and no temporary.
+TEST_P(DfdRunTest, AFetchFailingMidSectionFailsTheExtraction) {
+    ConsolidateFirst();
+    if (GetParam() == DbBackend::PostgreSQL) {
+        ASSERT_TRUE(RunAndCommit("ALTER TABLE DFDFLOW ALTER COLUMN OBJ1 TYPE bigint"));
+    }
+    const std::string out = Path("kept.ofm");
+    WriteFile(out, "old content");
+    // A reference no 32-bit value can hold, in the last flow.
+    ASSERT_TRUE(
+        RunAndCommit("UPDATE DFDFLOW SET OBJ1=99999999999 WHERE FLOW=(SELECT MAX(FLOW) FROM DFDFLOW)"));
+    automation::AnswerMessageBox("already exists", IDYES);
+    automation::AnswerMessageBox("The extraction has not been completed.", IDOK);
+    g_dfdChoice.modelId = ModelId();
+    CopyStringN(g_dfdChoice.filePath, out.c_str(), kPathChars - 1);
+    ExtractionRequest request{0, nullptr, "", "", ""};
+    EXPECT_EQ(ExtractModel(nullptr, &request), 0) << DfdMessages();
+    EXPECT_EQ(ReadFile(out), "old content");
+    EXPECT_EQ(DfdFilesIn(dir_), (std::vector<std::string>{"flows.ofm", "kept.ofm"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DfdRunTest, TQ_DB_BACKENDS);
