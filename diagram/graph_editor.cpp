@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diagram/diagram_model.h"
+#include "diagram/graph_editor_commands.h"
 #include "diagram/graph_editor_popup.h"
 #include "diagram/graph_editor_tools.h"
 #include "diagram/group_symbol.h"
@@ -118,6 +119,8 @@ void InitGraphEdtHandlerTable(HWND window) {
     table->rButtonUp = GraphEdtOnRightButtonUp;
     table->mouseMove = GraphEdtOnMouseMove;
     table->mouseDrag = ReturnOne;
+    table->initMenuPopup = GraphEdtOnInitMenuPopup;
+    table->command = GraphEdtOnCommand;
     table->keyDown = GraphEdtOnKeyDown;
     table->keyUp = ReturnOne;
     table->character = ReturnOne;

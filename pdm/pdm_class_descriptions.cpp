@@ -130,6 +130,12 @@ constexpr RowParam kDomainParams[] = {
     Text(kDomnDval, 30), Long(kDomnUppr),     Long(kDomnLowr),     Long(kDomnNmdf),
     TextId(0),           TextId(1),           TextId(2),           Long(kDomnSoid),
 };
+constexpr CursorColumn kDomainCursor[] = {
+    kObjtColumn,       kClssColumn,     kNameColumn,       kCodeColumn,       Into(kDomnDttp),
+    Into(kDomnMlen),   Into(kDomnPrec), Into(kDomnUnit),   Into(kDomnFrmt),   Into(kDomnLval),
+    Into(kDomnHval),   Into(kDomnDval), Into(kDomnUppr),   Into(kDomnLowr),   Into(kDomnNmdf),
+    TextOf(kDomnVals), Into(kDomnSoid), TextOf(kDomnCrul), TextOf(kDomnSrul),
+};
 
 // ---- Table.
 
@@ -161,6 +167,11 @@ constexpr RecordField kTableTexts[] = {kTablOpts, kTablPkop};
 constexpr RowParam kTableParams[] = {
     kKeyParam,       Long(kTablNbrc), Long(kTablTobj), Text(kTablCobj, 30),
     Long(kTablSoid), TextId(0),       TextId(1),       Text(kTablLabl, 80),
+};
+constexpr CursorColumn kTableCursor[] = {
+    kObjtColumn,     kClssColumn,       kNameColumn,       kCodeColumn,     Into(kTablLabl),
+    kDscrColumn,     kAnntColumn,       Into(kTablNbrc),   Into(kTablSoid), Into(kTablTobj),
+    Into(kTablCobj), TextOf(kTablOpts), TextOf(kTablPkop),
 };
 // References both ways, indexes, alternate keys, columns, triggers: each dependant takes
 // its own dependants with it.
@@ -230,6 +241,15 @@ constexpr RowParam kColumnParams[] = {
     Long(kColnPrim),     Long(kColnForn),     Long(kColnMand),    Long(kColnDisp),     Long(kColnTobj),
     Text(kColnCobj, 30), Long(kColnSoid),     TextId(0),          TextId(1),           TextId(2),
 };
+constexpr CursorColumn kColumnCursor[] = {
+    kObjtColumn,       kClssColumn,     kNameColumn,     kCodeColumn,     Into(kColnLabl),
+    kDscrColumn,       kAnntColumn,     ParentOut(1),    ParentOut(2),    Into(kColnDttp),
+    Into(kColnMlen),   Into(kColnPrec), Into(kColnUnit), Into(kColnFrmt), Into(kColnLval),
+    Into(kColnHval),   Into(kColnDval), Into(kColnUppr), Into(kColnLowr), Into(kColnNmdf),
+    TextOf(kColnVals), Into(kColnPrim), Into(kColnForn), Into(kColnMand), Into(kColnDisp),
+    Into(kColnSoid),   Into(kColnTobj), Into(kColnCobj), kNumrColumn,     TextOf(kColnCrul),
+    TextOf(kColnSrul),
+};
 
 // ---- Reference: parents parent table (1, SRCE) and child table (2, TRGT). No label.
 
@@ -262,6 +282,11 @@ constexpr RowParam kReferenceParams[] = {
     kKeyParam,       Parent(1),       Parent(2),       Long(kRefrUrul),     Long(kRefrDrul),
     Long(kRefrMand), Long(kRefrCprt), Long(kRefrTobj), Text(kRefrCobj, 30), Long(kRefrSoid),
 };
+constexpr CursorColumn kReferenceCursor[] = {
+    kObjtColumn,     kClssColumn,     kNameColumn,     kCodeColumn,     kDscrColumn,
+    kAnntColumn,     ParentOut(1),    ParentOut(2),    Into(kRefrUrul), Into(kRefrDrul),
+    Into(kRefrMand), Into(kRefrCprt), Into(kRefrSoid), Into(kRefrTobj), Into(kRefrCobj),
+};
 constexpr CascadeStep kReferenceCascade[] = {
     {IDS_SQL_PDM_REFERENCE_COUPLES, DeletePdmReferenceCoupleRow},
 };
@@ -271,6 +296,8 @@ constexpr CascadeStep kReferenceCascade[] = {
 constexpr SectionColumn kColumnCoupleSection[] = {
     kStatus, kOid, Key("CCOL"), ParentColumn("COLN1", 1), ParentColumn("COLN2", 2),
 };
+// Read from the reference couple's row, under its id and class.
+constexpr CursorColumn kColumnCoupleCursor[] = {kObjtColumn, kClssColumn, ParentOut(1), ParentOut(2)};
 
 // ---- Reference couple: in the file a reference and a column couple; in the dictionary
 // the reference and the couple's two columns.
@@ -279,6 +306,8 @@ constexpr SectionColumn kReferenceCoupleSection[] = {
     kStatus, kOid, Key("CREF"), ParentColumn("REFR", 1), ParentColumn("CCOL", 2), kNumr,
 };
 constexpr RowParam kReferenceCoupleParams[] = {kKeyParam, Parent(1), Parent(2), Parent(3)};
+// Its second parent, its own column couple, is its own id: the fetch hands it back.
+constexpr CursorColumn kReferenceCoupleCursor[] = {kObjtColumn, kClssColumn, ParentOut(1), kNumrColumn};
 
 // ---- Index: a code and no name.
 
@@ -306,6 +335,10 @@ constexpr RowParam kIndexParams[] = {
     kKeyParam,       Parent(1),       Long(kIndxPrim),     Long(kIndxForn),
     Long(kIndxUniq), Long(kIndxClus), Text(kIndxCobj, 30), TextId(0),
 };
+constexpr CursorColumn kIndexCursor[] = {
+    kObjtColumn,     kClssColumn,     kCodeColumn,     ParentOut(1),      Into(kIndxPrim),
+    Into(kIndxForn), Into(kIndxUniq), Into(kIndxClus), TextOf(kIndxOpts), Into(kIndxCobj),
+};
 constexpr CascadeStep kIndexCascade[] = {
     {IDS_SQL_PDM_INDEX_COLUMNS, DeletePdmIndexColumnRow},
 };
@@ -323,6 +356,9 @@ constexpr SectionColumn kIndexColumnSection[] = {
     kNumr,
 };
 constexpr RowParam kIndexColumnParams[] = {kKeyParam, Parent(1), Parent(2), Long(kCidxAscd)};
+constexpr CursorColumn kIndexColumnCursor[] = {
+    kObjtColumn, kClssColumn, ParentOut(1), ParentOut(2), Into(kCidxAscd), kNumrColumn,
+};
 
 // ---- Alternate key and its columns.
 
@@ -333,6 +369,9 @@ constexpr SectionColumn kAlternateKeySection[] = {
 };
 constexpr RecordField kAlternateKeyTexts[] = {kAkeyOpts};
 constexpr RowParam kAlternateKeyParams[] = {kKeyParam, Parent(1), TextId(0)};
+constexpr CursorColumn kAlternateKeyCursor[] = {
+    kObjtColumn, kClssColumn, kNameColumn, kCodeColumn, ParentOut(1), TextOf(kAkeyOpts), kNumrColumn,
+};
 constexpr CascadeStep kAlternateKeyCascade[] = {
     {IDS_SQL_PDM_ALTERNATE_KEY_COLUMNS, DeletePdmKeyColumnRow},
 };
@@ -341,6 +380,9 @@ constexpr SectionColumn kKeyColumnSection[] = {
     kStatus, kOid, Key("CKEY"), ParentColumn("AKEY", 1), ParentColumn("COLN", 2), kNumr,
 };
 constexpr RowParam kKeyColumnParams[] = {kKeyParam, Parent(1), Parent(2)};
+constexpr CursorColumn kKeyColumnCursor[] = {
+    kObjtColumn, kClssColumn, ParentOut(1), ParentOut(2), kNumrColumn,
+};
 
 // ---- Trigger: no number of its own in the file; its type is the header's name and the
 // name the user gave it is UNAM.
@@ -359,6 +401,9 @@ constexpr SectionColumn kTriggerSection[] = {
 constexpr RecordField kTriggerTexts[] = {kTrgrText};
 constexpr RowParam kTriggerParams[] = {kKeyParam, TextId(0), Text(kTrgrUnam, 30), Parent(1),
                                        Short(kTrgrAlws)};
+constexpr CursorColumn kTriggerCursor[] = {
+    kObjtColumn, kClssColumn, kNameColumn, TextOf(kTrgrText), Into(kTrgrUnam), ParentOut(1), Into(kTrgrAlws),
+};
 
 // ---- Procedure.
 
@@ -380,6 +425,10 @@ constexpr SectionColumn kProcedureSection[] = {
 };
 constexpr RecordField kProcedureTexts[] = {kProcText};
 constexpr RowParam kProcedureParams[] = {kKeyParam, Text(kProcLabl, 80), TextId(0), Short(kProcFunc)};
+constexpr CursorColumn kProcedureCursor[] = {
+    kObjtColumn, kClssColumn, kNameColumn,       kCodeColumn,     Into(kProcLabl),
+    kDscrColumn, kAnntColumn, TextOf(kProcText), Into(kProcFunc),
+};
 
 // ---- View.
 
@@ -407,6 +456,10 @@ constexpr RecordField kViewTexts[] = {kViewLobj, kViewQury};
 constexpr RowParam kViewParams[] = {
     kKeyParam,        Text(kViewLabl, 80), TextId(0),        TextId(1),
     Short(kViewUpdt), Short(kViewGene),    Short(kViewChck),
+};
+constexpr CursorColumn kViewCursor[] = {
+    kObjtColumn, kClssColumn,       kNameColumn,       kCodeColumn,     Into(kViewLabl), kDscrColumn,
+    kAnntColumn, TextOf(kViewLobj), TextOf(kViewQury), Into(kViewUpdt), Into(kViewGene), Into(kViewChck),
 };
 
 // ---- Business rule.
@@ -439,6 +492,11 @@ constexpr RowParam kRuleParams[] = {
     kKeyParam, Text(kRuleLabl, 80), Short(kRuleTrul),    Short(kRuleFlag), TextId(0),
     TextId(1), TextId(2),           Text(kRuleCobj, 30), Long(kRuleSoid),
 };
+constexpr CursorColumn kRuleCursor[] = {
+    kObjtColumn,       kClssColumn,       kNameColumn,     kCodeColumn,     Into(kRuleLabl),
+    kDscrColumn,       kAnntColumn,       Into(kRuleTrul), Into(kRuleFlag), TextOf(kRuleCexp),
+    TextOf(kRuleSexp), TextOf(kRuleLobj), Into(kRuleCobj), Into(kRuleSoid),
+};
 
 // ---- Tablespace and storage: one record, two sections.
 
@@ -458,101 +516,144 @@ constexpr SectionColumn kStorageSection[] = {
 };
 constexpr RecordField kTablespaceTexts[] = {kTspcOpts};
 constexpr RowParam kTablespaceParams[] = {kKeyParam, Text(kTspcLabl, 80), TextId(0)};
+constexpr CursorColumn kTablespaceCursor[] = {
+    kObjtColumn,     kClssColumn, kNameColumn, kCodeColumn,
+    Into(kTspcLabl), kDscrColumn, kAnntColumn, TextOf(kTspcOpts),
+};
+
+// The class's cursor: statement, one-object filter, result columns, and the parent
+// pointers its fetch needs.
+struct CursorSpec {
+    UINT sql;
+    const char* filter;
+    std::span<const CursorColumn> columns;
+    unsigned requiredOuts = 0;
+};
+
+constexpr ClassDescription WithCursor(ClassDescription d, CursorSpec c) {
+    d.cursorSql = c.sql;
+    d.cursorFilter = c.filter;
+    d.cursorColumns = c.columns;
+    d.requiredParentOuts = c.requiredOuts;
+    return d;
+}
 
 }  // namespace
 
 constinit const ClassDescription kPdmModelDescription =
     Describe(kPdmModelClass, sizeof(PdmModelRecord), "QELMODL", kModelSection);
 
-constinit const ClassDescription kPdmDomainDescription = Describe(
-    kPdmDomainClass, sizeof(PdmDomainRecord), "QELDOMN", kDomainSection, 0, 0, kDomainTexts, kDomainParams,
-    {IDS_SQL_PDM_DOMAIN_INSERT, IDS_SQL_PDM_DOMAIN_UPDATE, IDS_SQL_PDM_DOMAIN_TEXTS_UPDATE,
-     IDS_SQL_PDM_DOMAIN_TEXTS_DELETE, IDS_SQL_PDM_DOMAIN_DELETE, IDS_SQL_PDM_DOMAIN_DETACH});
+constinit const ClassDescription kPdmDomainDescription = WithCursor(
+    Describe(kPdmDomainClass, sizeof(PdmDomainRecord), "QELDOMN", kDomainSection, 0, 0, kDomainTexts,
+             kDomainParams,
+             {IDS_SQL_PDM_DOMAIN_INSERT, IDS_SQL_PDM_DOMAIN_UPDATE, IDS_SQL_PDM_DOMAIN_TEXTS_UPDATE,
+              IDS_SQL_PDM_DOMAIN_TEXTS_DELETE, IDS_SQL_PDM_DOMAIN_DELETE, IDS_SQL_PDM_DOMAIN_DETACH}),
+    {IDS_SQL_PDM_CURSOR_DOMAINS, "DOMN=%ld", kDomainCursor});
 
-constinit const ClassDescription kPdmTableDescription = Describe(
-    kPdmTableClass, sizeof(PdmTableRecord), "QELTABL", kTableSection, 0, 0, kTableTexts, kTableParams,
-    {IDS_SQL_PDM_TABLE_INSERT, IDS_SQL_PDM_TABLE_UPDATE, IDS_SQL_PDM_TABLE_TEXTS_UPDATE,
-     IDS_SQL_PDM_TABLE_TEXTS_DELETE, IDS_SQL_PDM_TABLE_DELETE},
-    kTableCascade);
+constinit const ClassDescription kPdmTableDescription =
+    WithCursor(Describe(kPdmTableClass, sizeof(PdmTableRecord), "QELTABL", kTableSection, 0, 0, kTableTexts,
+                        kTableParams,
+                        {IDS_SQL_PDM_TABLE_INSERT, IDS_SQL_PDM_TABLE_UPDATE, IDS_SQL_PDM_TABLE_TEXTS_UPDATE,
+                         IDS_SQL_PDM_TABLE_TEXTS_DELETE, IDS_SQL_PDM_TABLE_DELETE},
+                        kTableCascade),
+               {IDS_SQL_PDM_CURSOR_TABLES, "TABL=%ld", kTableCursor});
 
-constinit const ClassDescription kPdmColumnDescription = Describe(
-    kPdmColumnClass, sizeof(PdmColumnRecord), "QELCOLN", kColumnSection, 2, 0, kColumnTexts, kColumnParams,
-    {IDS_SQL_PDM_COLUMN_INSERT, IDS_SQL_PDM_COLUMN_UPDATE, IDS_SQL_PDM_COLUMN_TEXTS_UPDATE,
-     IDS_SQL_PDM_COLUMN_TEXTS_DELETE, IDS_SQL_PDM_COLUMN_DELETE});
+constinit const ClassDescription kPdmColumnDescription = WithCursor(
+    Describe(kPdmColumnClass, sizeof(PdmColumnRecord), "QELCOLN", kColumnSection, 2, 0, kColumnTexts,
+             kColumnParams,
+             {IDS_SQL_PDM_COLUMN_INSERT, IDS_SQL_PDM_COLUMN_UPDATE, IDS_SQL_PDM_COLUMN_TEXTS_UPDATE,
+              IDS_SQL_PDM_COLUMN_TEXTS_DELETE, IDS_SQL_PDM_COLUMN_DELETE}),
+    {IDS_SQL_PDM_CURSOR_COLUMNS, "COLN=%ld", kColumnCursor});
 
-constinit const ClassDescription kPdmReferenceDescription =
+constinit const ClassDescription kPdmReferenceDescription = WithCursor(
     Describe(kPdmReferenceClass, sizeof(PdmReferenceRecord), "QELREFR", kReferenceSection, 2, kBoth, {},
              kReferenceParams,
              {IDS_SQL_PDM_REFERENCE_INSERT, IDS_SQL_PDM_REFERENCE_UPDATE, 0, 0, IDS_SQL_PDM_REFERENCE_DELETE},
-             kReferenceCascade);
+             kReferenceCascade),
+    {IDS_SQL_PDM_CURSOR_REFERENCES, "REFR=%ld", kReferenceCursor});
 
-constinit const ClassDescription kPdmColumnCoupleDescription =
-    Describe(kPdmColumnCoupleClass, sizeof(PdmColumnCoupleRecord), "QELCCOL", kColumnCoupleSection);
+constinit const ClassDescription kPdmColumnCoupleDescription = WithCursor(
+    Describe(kPdmColumnCoupleClass, sizeof(PdmColumnCoupleRecord), "QELCCOL", kColumnCoupleSection),
+    {IDS_SQL_PDM_CURSOR_COLUMN_COUPLES, "CREF=%ld", kColumnCoupleCursor});
 
 constinit const ClassDescription kPdmReferenceCoupleDescription =
-    Describe(kPdmReferenceCoupleClass, sizeof(PdmReferenceCoupleRecord), "QELCREF", kReferenceCoupleSection,
-             3, kAllThree, {}, kReferenceCoupleParams,
-             {IDS_SQL_PDM_REFERENCE_COUPLE_INSERT, IDS_SQL_PDM_REFERENCE_COUPLE_UPDATE, 0, 0,
-              IDS_SQL_PDM_REFERENCE_COUPLE_DELETE});
+    WithCursor(Describe(kPdmReferenceCoupleClass, sizeof(PdmReferenceCoupleRecord), "QELCREF",
+                        kReferenceCoupleSection, 3, kAllThree, {}, kReferenceCoupleParams,
+                        {IDS_SQL_PDM_REFERENCE_COUPLE_INSERT, IDS_SQL_PDM_REFERENCE_COUPLE_UPDATE, 0, 0,
+                         IDS_SQL_PDM_REFERENCE_COUPLE_DELETE}),
+               {IDS_SQL_PDM_CURSOR_REFERENCE_COUPLES, "CREF=%ld", kReferenceCoupleCursor, kBoth});
 
-constinit const ClassDescription kPdmIndexDescription = Describe(
-    kPdmIndexClass, sizeof(PdmIndexRecord), "QELINDX", kIndexSection, 1, 0, kIndexTexts, kIndexParams,
-    {IDS_SQL_PDM_INDEX_INSERT, IDS_SQL_PDM_INDEX_UPDATE, IDS_SQL_PDM_INDEX_TEXTS_UPDATE,
-     IDS_SQL_PDM_INDEX_TEXTS_DELETE, IDS_SQL_PDM_INDEX_DELETE},
-    kIndexCascade);
+constinit const ClassDescription kPdmIndexDescription =
+    WithCursor(Describe(kPdmIndexClass, sizeof(PdmIndexRecord), "QELINDX", kIndexSection, 1, 0, kIndexTexts,
+                        kIndexParams,
+                        {IDS_SQL_PDM_INDEX_INSERT, IDS_SQL_PDM_INDEX_UPDATE, IDS_SQL_PDM_INDEX_TEXTS_UPDATE,
+                         IDS_SQL_PDM_INDEX_TEXTS_DELETE, IDS_SQL_PDM_INDEX_DELETE},
+                        kIndexCascade),
+               {IDS_SQL_PDM_CURSOR_INDEXES, "INDX=%ld", kIndexCursor});
 
 constinit const ClassDescription kPdmIndexColumnDescription =
-    Describe(kPdmIndexColumnClass, sizeof(PdmIndexColumnRecord), "QELCIDX", kIndexColumnSection, 2, kBoth, {},
-             kIndexColumnParams,
-             {IDS_SQL_PDM_INDEX_COLUMN_INSERT, IDS_SQL_PDM_INDEX_COLUMN_UPDATE, 0, 0,
-              IDS_SQL_PDM_INDEX_COLUMN_DELETE});
+    WithCursor(Describe(kPdmIndexColumnClass, sizeof(PdmIndexColumnRecord), "QELCIDX", kIndexColumnSection, 2,
+                        kBoth, {}, kIndexColumnParams,
+                        {IDS_SQL_PDM_INDEX_COLUMN_INSERT, IDS_SQL_PDM_INDEX_COLUMN_UPDATE, 0, 0,
+                         IDS_SQL_PDM_INDEX_COLUMN_DELETE}),
+               {IDS_SQL_PDM_CURSOR_INDEX_COLUMNS, "CIDX=%ld", kIndexColumnCursor, kBoth});
 
 constinit const ClassDescription kPdmAlternateKeyDescription =
-    Describe(kPdmAlternateKeyClass, sizeof(PdmAlternateKeyRecord), "QELAKEY", kAlternateKeySection, 1, 0,
-             kAlternateKeyTexts, kAlternateKeyParams,
-             {IDS_SQL_PDM_ALTERNATE_KEY_INSERT, IDS_SQL_PDM_ALTERNATE_KEY_UPDATE,
-              IDS_SQL_PDM_ALTERNATE_KEY_TEXTS_UPDATE, IDS_SQL_PDM_ALTERNATE_KEY_TEXTS_DELETE,
-              IDS_SQL_PDM_ALTERNATE_KEY_DELETE},
-             kAlternateKeyCascade);
+    WithCursor(Describe(kPdmAlternateKeyClass, sizeof(PdmAlternateKeyRecord), "QELAKEY", kAlternateKeySection,
+                        1, 0, kAlternateKeyTexts, kAlternateKeyParams,
+                        {IDS_SQL_PDM_ALTERNATE_KEY_INSERT, IDS_SQL_PDM_ALTERNATE_KEY_UPDATE,
+                         IDS_SQL_PDM_ALTERNATE_KEY_TEXTS_UPDATE, IDS_SQL_PDM_ALTERNATE_KEY_TEXTS_DELETE,
+                         IDS_SQL_PDM_ALTERNATE_KEY_DELETE},
+                        kAlternateKeyCascade),
+               {IDS_SQL_PDM_CURSOR_ALTERNATE_KEYS, "AKEY=%ld", kAlternateKeyCursor});
 
-constinit const ClassDescription kPdmKeyColumnDescription = Describe(
-    kPdmKeyColumnClass, sizeof(PdmKeyColumnRecord), "QELCKEY", kKeyColumnSection, 2, kBoth, {},
-    kKeyColumnParams,
-    {IDS_SQL_PDM_KEY_COLUMN_INSERT, IDS_SQL_PDM_KEY_COLUMN_UPDATE, 0, 0, IDS_SQL_PDM_KEY_COLUMN_DELETE});
+constinit const ClassDescription kPdmKeyColumnDescription = WithCursor(
+    Describe(
+        kPdmKeyColumnClass, sizeof(PdmKeyColumnRecord), "QELCKEY", kKeyColumnSection, 2, kBoth, {},
+        kKeyColumnParams,
+        {IDS_SQL_PDM_KEY_COLUMN_INSERT, IDS_SQL_PDM_KEY_COLUMN_UPDATE, 0, 0, IDS_SQL_PDM_KEY_COLUMN_DELETE}),
+    {IDS_SQL_PDM_CURSOR_KEY_COLUMNS, "CKEY=%ld", kKeyColumnCursor, kBoth});
 
-constinit const ClassDescription kPdmTriggerDescription =
+constinit const ClassDescription kPdmTriggerDescription = WithCursor(
     Describe(kPdmTriggerClass, sizeof(PdmTriggerRecord), "QELTRGR", kTriggerSection, 1, 0, kTriggerTexts,
              kTriggerParams,
              {IDS_SQL_PDM_TRIGGER_INSERT, IDS_SQL_PDM_TRIGGER_UPDATE, IDS_SQL_PDM_TRIGGER_TEXTS_UPDATE,
-              IDS_SQL_PDM_TRIGGER_TEXTS_DELETE, IDS_SQL_PDM_TRIGGER_DELETE});
+              IDS_SQL_PDM_TRIGGER_TEXTS_DELETE, IDS_SQL_PDM_TRIGGER_DELETE}),
+    {IDS_SQL_PDM_CURSOR_TRIGGERS, "TRGR=%ld", kTriggerCursor, 1u});
 
-constinit const ClassDescription kPdmProcedureDescription =
+constinit const ClassDescription kPdmProcedureDescription = WithCursor(
     Describe(kPdmProcedureClass, sizeof(PdmProcedureRecord), "QELPROC", kProcedureSection, 0, 0,
              kProcedureTexts, kProcedureParams,
              {IDS_SQL_PDM_PROCEDURE_INSERT, IDS_SQL_PDM_PROCEDURE_UPDATE, IDS_SQL_PDM_PROCEDURE_TEXTS_UPDATE,
-              IDS_SQL_PDM_PROCEDURE_TEXTS_DELETE, IDS_SQL_PDM_PROCEDURE_DELETE});
+              IDS_SQL_PDM_PROCEDURE_TEXTS_DELETE, IDS_SQL_PDM_PROCEDURE_DELETE}),
+    {IDS_SQL_PDM_CURSOR_PROCEDURES, "PRCD=%ld", kProcedureCursor});
 
-constinit const ClassDescription kPdmViewDescription =
+constinit const ClassDescription kPdmViewDescription = WithCursor(
     Describe(kPdmViewClass, sizeof(PdmViewRecord), "QELVIEW", kViewSection, 0, 0, kViewTexts, kViewParams,
              {IDS_SQL_PDM_VIEW_INSERT, IDS_SQL_PDM_VIEW_UPDATE, IDS_SQL_PDM_VIEW_TEXTS_UPDATE,
-              IDS_SQL_PDM_VIEW_TEXTS_DELETE, IDS_SQL_PDM_VIEW_DELETE});
+              IDS_SQL_PDM_VIEW_TEXTS_DELETE, IDS_SQL_PDM_VIEW_DELETE}),
+    {IDS_SQL_PDM_CURSOR_VIEWS, "VIWS=%ld", kViewCursor});
 
-constinit const ClassDescription kPdmRuleDescription =
+constinit const ClassDescription kPdmRuleDescription = WithCursor(
     Describe(kPdmRuleClass, sizeof(PdmRuleRecord), "QELRULE", kRuleSection, 0, 0, kRuleTexts, kRuleParams,
              {IDS_SQL_PDM_RULE_INSERT, IDS_SQL_PDM_RULE_UPDATE, IDS_SQL_PDM_RULE_TEXTS_UPDATE,
-              IDS_SQL_PDM_RULE_TEXTS_DELETE, IDS_SQL_PDM_RULE_DELETE});
+              IDS_SQL_PDM_RULE_TEXTS_DELETE, IDS_SQL_PDM_RULE_DELETE}),
+    {IDS_SQL_PDM_CURSOR_RULES, "RULS=%ld", kRuleCursor});
 
-constinit const ClassDescription kPdmTablespaceDescription = Describe(
-    kPdmTablespaceClass, sizeof(PdmTablespaceRecord), "QELTSPC", kTablespaceSection, 0, 0, kTablespaceTexts,
-    kTablespaceParams,
-    {IDS_SQL_PDM_TABLESPACE_INSERT, IDS_SQL_PDM_TABLESPACE_UPDATE, IDS_SQL_PDM_TABLESPACE_TEXTS_UPDATE,
-     IDS_SQL_PDM_TABLESPACE_TEXTS_DELETE, IDS_SQL_PDM_TABLESPACE_DELETE});
+constinit const ClassDescription kPdmTablespaceDescription =
+    WithCursor(Describe(kPdmTablespaceClass, sizeof(PdmTablespaceRecord), "QELTSPC", kTablespaceSection, 0, 0,
+                        kTablespaceTexts, kTablespaceParams,
+                        {IDS_SQL_PDM_TABLESPACE_INSERT, IDS_SQL_PDM_TABLESPACE_UPDATE,
+                         IDS_SQL_PDM_TABLESPACE_TEXTS_UPDATE, IDS_SQL_PDM_TABLESPACE_TEXTS_DELETE,
+                         IDS_SQL_PDM_TABLESPACE_DELETE}),
+               {IDS_SQL_PDM_CURSOR_TABLESPACES, "TSPC=%ld", kTablespaceCursor});
 
-constinit const ClassDescription kPdmStorageDescription =
+constinit const ClassDescription kPdmStorageDescription = WithCursor(
     Describe(kPdmStorageClass, sizeof(PdmTablespaceRecord), "QELSTOR", kStorageSection, 0, 0,
              kTablespaceTexts, kTablespaceParams,
              {IDS_SQL_PDM_STORAGE_INSERT, IDS_SQL_PDM_STORAGE_UPDATE, IDS_SQL_PDM_STORAGE_TEXTS_UPDATE,
-              IDS_SQL_PDM_STORAGE_TEXTS_DELETE, IDS_SQL_PDM_STORAGE_DELETE});
+              IDS_SQL_PDM_STORAGE_TEXTS_DELETE, IDS_SQL_PDM_STORAGE_DELETE}),
+    {IDS_SQL_PDM_CURSOR_STORAGES, "STOR=%ld", kTablespaceCursor});
 
 const ClassDescription* FindPdmClassDescription(std::uint32_t classId) {
     static const ClassDescription* const kAll[] = {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "pdm/pdm_cursors.h"
 #include "pdm/pdm_records.h"
 #include "pdm/pdm_section_layouts.h"
 #include "repository/class_registry.h"
@@ -9,8 +10,8 @@
 
 namespace {
 
-// One class's options and free hook; the model's rows, the comparison rows and the
-// cursors join with the runs that use them.
+// One class's options and free hook; the cursors are set from their own table, and the
+// model's rows join with the run that uses them.
 struct PdmClassEntry {
     std::uint32_t classId;
     std::size_t objectSize;
@@ -67,6 +68,47 @@ const PdmClassEntry kClasses[] = {
      false, false, 0, FreeTexts<FreePdmStorageTexts>},
 };
 
+struct CursorOps {
+    std::uint32_t classId;
+    ClassDbOpenFn open;
+    ClassDbFetchFn fetch;
+    ClassDbCloseFn close;
+};
+
+#define CURSOR_OPS(id, stem) \
+    { id, OpenPdm##stem##Cursor, FetchPdm##stem, ClosePdm##stem##Cursor }
+
+// The column couple has none in its record: its cursor is called directly.
+const CursorOps kCursorOps[] = {
+    CURSOR_OPS(kPdmDomainClass, Domain),
+    CURSOR_OPS(kPdmTableClass, Table),
+    CURSOR_OPS(kPdmColumnClass, Column),
+    CURSOR_OPS(kPdmReferenceClass, Reference),
+    CURSOR_OPS(kPdmReferenceCoupleClass, ReferenceCouple),
+    CURSOR_OPS(kPdmIndexClass, Index),
+    CURSOR_OPS(kPdmIndexColumnClass, IndexColumn),
+    CURSOR_OPS(kPdmAlternateKeyClass, AlternateKey),
+    CURSOR_OPS(kPdmKeyColumnClass, KeyColumn),
+    CURSOR_OPS(kPdmTriggerClass, Trigger),
+    CURSOR_OPS(kPdmProcedureClass, Procedure),
+    CURSOR_OPS(kPdmViewClass, View),
+    CURSOR_OPS(kPdmRuleClass, Rule),
+    CURSOR_OPS(kPdmTablespaceClass, Tablespace),
+    CURSOR_OPS(kPdmStorageClass, Storage),
+};
+
+#undef CURSOR_OPS
+
+void SetCursorOps(ClassRecord* record) {
+    for (const CursorOps& ops : kCursorOps) {
+        if (ops.classId == record->classId) {
+            record->dbOpen = ops.open;
+            record->dbFetch = ops.fetch;
+            record->dbClose = ops.close;
+        }
+    }
+}
+
 }  // namespace
 
 int RegisterPdmClasses(HWND /*hwnd*/) {
@@ -83,6 +125,7 @@ int RegisterPdmClasses(HWND /*hwnd*/) {
         record.obeysSelection = e.submodelMember ? 1 : 0;
         record.parentCount = e.linkKind;
         record.free = e.free;
+        SetCursorOps(&record);
         RegisterClassRecord(&record);
     }
     return 1;
