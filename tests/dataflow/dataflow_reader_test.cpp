@@ -66,6 +66,7 @@ struct ReaderCase {
     const char* box;      // expected box, or null
     const char* warning;  // expected Messages line, or null
     Check check;
+    const char* noColumns = nullptr;  // a table whose column lines the file lacks
 };
 
 const ReaderCase kCases[] = {
@@ -182,6 +183,28 @@ const ReaderCase kCases[] = {
          EXPECT_EQ(Count("DFDPRCS"), 2);
          EXPECT_EQ(Count("DFDFLOW"), 1);
      }},
+    {"entities without column lines",
+     [](CdmFileBuilder& b) {
+         Basics(b);
+         b.Begin(kDfdEnttDescription);
+         b.Row({{"@", "1"}, {"OID", "71"}, {"NAME", "E1"}, {"CODE", "E1"}});
+         b.Begin(kDfdFlowDescription);
+         Flow(b, 41, "F1", 11, 31);
+     },
+     1, nullptr, "the table DFDENTT is left unread",
+     [] {
+         EXPECT_EQ(Count("DFDENTT"), 0);
+         EXPECT_EQ(Count("DFDFLOW"), 1);
+     },
+     "DFDENTT"},
+    {"processes without column lines",
+     [](CdmFileBuilder& b) {
+         b.Head("T-Quorvane/OFM");
+         WriteDfdModelTable(b, 1, "Flows", "FLW");
+         b.Begin(kDfdPrcsDescription);
+         Process(b, 11, "P1");
+     },
+     0, nullptr, "the table DFDPRCS is left unread", [] { EXPECT_EQ(Count("OBJT"), 0); }, "DFDPRCS"},
 };
 
 class DfdReaderTest : public DfdDbTest {
@@ -230,6 +253,13 @@ TEST_P(DfdReaderTest, FilesAsOthersWriteThem) {
             CdmFileBuilder b(path);
             c.write(b);
             ASSERT_TRUE(b.Close());
+        }
+        if (c.noColumns != nullptr) {
+            std::string text = ReadFile(path);
+            const std::size_t from = text.find("/BEGIN_TABLE " + std::string(c.noColumns));
+            const std::size_t columns = text.find('\n', from) + 1;
+            text.erase(columns, text.find("/BEGIN_DATA " + std::string(c.noColumns)) - columns);
+            WriteFile(path, text);
         }
         ClearMessagesWindow();
         if (c.box != nullptr) {
