@@ -2,8 +2,6 @@
 // dialogs' titles, the save question and the sub-model lists' titles.
 #pragma once
 
-#include "diagram_dialogs_ids.h"
-
 // The deletion question: the selection or one symbol, in a root model's graph or a sub-model's.
 #define IDD_DELETE_SELECTION_ROOT 105
 #define IDD_DELETE_SELECTION_SUBMODEL 106
@@ -20,8 +18,6 @@
 #define IDS_SAVE_MODEL_CHANGES 26010
 #define IDS_OPEN_SUBMODEL_TITLE 26015
 #define IDS_DELETE_SUBMODEL_TITLE 26016
-// The sub-model dialogs ask the same question.
-#define IDS_DELETE_SUBMODEL_QUESTION IDS_ASK_DELETE_SUBMODEL
 #define IDS_SHOW_SUBMODEL_SYMBOLS_TITLE 26018
 #define IDS_HIDE_SUBMODEL_SYMBOLS_TITLE 26019
 #define IDS_SELECT_SUBMODEL_SYMBOLS_TITLE 26020
