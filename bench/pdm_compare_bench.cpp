@@ -111,6 +111,9 @@ long PlainLookups(LONG modelId, double* seconds) {
             if (ok && objectClass == classId) {
                 key = objectId;
                 ok = ExecuteCursor(nullptr, c) && FetchCursor(nullptr, c);
+                // The one row read, the statement is closed for the next id.
+                DbCursorSlot* slot = GetCursorSlot(c);
+                ok = ok && slot->driver->CloseStmt(slot);
                 read += ok ? 1 : 0;
             }
         }
