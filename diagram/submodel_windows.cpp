@@ -479,8 +479,8 @@ SymbolInstance* CopySymbolToModel(SymbolInstance* source, GraphWindowDocument* t
     BindCopy(copy, targetModel, targetGraph);
     PutLoadIdObject3(source->symbolId, copy);
     if (collectingGroup != nullptr) {
-        AddGroupChild(targetGraph, copy);
-        AppendSymbolChild(collectingGroup, copy);
+        AddNewGroupChild(targetGraph, copy);
+        InsertSymbolChildAt(collectingGroup, CountSymbolChildren(collectingGroup), copy);
     } else {
         copy->parent = targetGraph;
     }
@@ -526,7 +526,7 @@ SymbolInstance* CopyLinkToModel(SymbolInstance* sourceLink, GraphWindowDocument*
     BindCopy(copy, targetModel, targetGraph);
     if (collectingGroup != nullptr) {
         InsertLinkIntoGroup(targetGraph, copy);
-        AppendSymbolChild(collectingGroup, copy);
+        InsertSymbolChildAt(collectingGroup, CountSymbolChildren(collectingGroup), copy);
     } else {
         copy->parent = targetGraph;
     }
