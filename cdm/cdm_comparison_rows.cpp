@@ -8,7 +8,7 @@
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_model.h"
 #include "cdm/cdm_records.h"
-#include "cdm/class_cursor.h"
+#include "cdm/class_compare_rows.h"
 #include "cdm/class_rows.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
@@ -20,34 +20,6 @@
 using namespace tq;
 
 namespace {
-
-// What a comparison cell shows.
-enum class Show : std::uint8_t { Text, Number, Flag, LongText, Parent, RuleType };
-
-struct CompareColumn {
-    UINT label;
-    Show show;
-    int width;
-    RecordField field = {};
-    int parent = 0;  // Parent: 1-3
-    std::uint32_t parentClass = 0;
-};
-
-constexpr CompareColumn TextCol(UINT label, int width, RecordField f) {
-    return {label, Show::Text, width, f};
-}
-constexpr CompareColumn NumberCol(UINT label, RecordField f) {
-    return {label, Show::Number, 0, f};
-}
-constexpr CompareColumn FlagCol(UINT label, RecordField f) {
-    return {label, Show::Flag, 0, f};
-}
-constexpr CompareColumn LongTextCol(UINT label, RecordField f) {
-    return {label, Show::LongText, 0, f};
-}
-constexpr CompareColumn ParentCol(UINT label, int parent, std::uint32_t parentClass) {
-    return {label, Show::Parent, 30, {}, parent, parentClass};
-}
 
 constexpr CompareColumn kName = TextCol(IDS_COLUMN_NAME, 30, kHeaderName);
 constexpr CompareColumn kCode = TextCol(IDS_COLUMN_CODE, 30, kHeaderCode);
@@ -144,189 +116,16 @@ const CompareColumn kRuleColumns[] = {
     TextCol(IDS_COLUMN_LABEL, 80, TQ_TEXT(CdmRuleRecord, LABL)),
     kDesc,
     kNote,
-    {IDS_CDM_LABEL_RULE_TYPE, Show::RuleType, 30, TQ_SHORT(CdmRuleRecord, TRUL)},
+    WordCol(IDS_CDM_LABEL_RULE_TYPE, TQ_SHORT(CdmRuleRecord, TRUL), SetCdmRuleTypeCell),
     LongTextCol(IDS_CDM_LABEL_CLIENT, TQ_HANDLE(CdmRuleRecord, CEXP)),
     LongTextCol(IDS_CDM_LABEL_SERVER, TQ_HANDLE(CdmRuleRecord, SEXP))};
-
-int CellType(Show show) {
-    switch (show) {
-        case Show::Number:
-            return CELL_LONG;
-        case Show::Flag:
-            return CELL_BOOL;
-        case Show::LongText:
-            return CELL_LONGTEXT;
-        default:
-            return CELL_TEXT;
-    }
-}
-
-RecordTable* Describe(std::span<const CompareColumn> columns) {
-    std::vector<ColumnDef> defs(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const CompareColumn& c = columns[i];
-        if (!AddClassTableColumn(defs.data(), static_cast<int>(i), c.label, CellType(c.show), c.width)) {
-            return nullptr;
-        }
-    }
-    return CreateRecordTable(defs.data(), static_cast<int>(defs.size()));
-}
-
-LONG NumberOf(const ObjectHeader* o, const RecordField& f) {
-    if (f.kind == FieldKind::Short) {
-        std::int16_t v = 0;
-        std::memcpy(&v, FieldAddress(o, f), sizeof v);
-        return v;
-    }
-    std::int32_t v = 0;
-    std::memcpy(&v, FieldAddress(o, f), sizeof v);
-    return v;
-}
-
-// parents[i]: the text that names parent i + 1 (empty when unknown).
-void Fill(std::span<const CompareColumn> columns, TableRecord* row, const ObjectHeader* o,
-          const std::string (&parents)[kMaxParents]) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const CompareColumn& c = columns[i];
-        const int column = static_cast<int>(i);
-        switch (c.show) {
-            case Show::Text:
-                SetRecordCellFromText(row, column, reinterpret_cast<const char*>(FieldAddress(o, c.field)));
-                break;
-            case Show::Number:
-                SetRecordCellLong(row, column, NumberOf(o, c.field));
-                break;
-            case Show::Flag:
-                SetRecordCellBool(row, column, NumberOf(o, c.field) != 0);
-                break;
-            case Show::LongText: {
-                HGLOBAL text = nullptr;
-                std::memcpy(&text, FieldAddress(o, c.field), sizeof text);
-                tq::SetRecordCellHandle(row, column, text);
-                break;
-            }
-            case Show::Parent:
-                SetRecordCellFromText(row, column, parents[c.parent - 1].c_str());
-                break;
-            case Show::RuleType:
-                SetCdmRuleTypeCell(row, column, static_cast<int>(NumberOf(o, c.field)));
-                break;
-        }
-    }
-}
 
 // An inheritance is named by its name, every other parent by its code.
 const char* ParentText(std::uint32_t classId, const char* name, const char* code) {
     return classId == kCdmInheritanceClass ? name : code;
 }
 
-void FreeTexts(const ClassDescription& d, ObjectHeader* o) {
-    FreeClassRecordTexts(d, o);
-    for (HGLOBAL* text : {&o->description, &o->annotation}) {
-        if (*text != nullptr) {
-            FreeGlobalHandle(*text);
-            *text = nullptr;
-        }
-    }
-}
-
-struct Record {
-    explicit Record(std::size_t size)
-        : words((size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {}
-    ObjectHeader* get() { return reinterpret_cast<ObjectHeader*>(words.data()); }
-    std::vector<std::max_align_t> words;
-};
-
-// One object of the class read back, or false.
-bool ReadOne(const ClassDescription& d, HWND hwnd, LONG modelId, LONG objectId, ObjectHeader* o,
-             LONG* parents) {
-    const DbCursor cursor = OpenClassCursor(d, hwnd, modelId, objectId);
-    if (cursor == 0) {
-        return false;
-    }
-    const bool found = FetchClassRow(d, hwnd, cursor, o, &parents[0], &parents[1], &parents[2]) != 0;
-    CloseClassCursor(hwnd, cursor);
-    return found;
-}
-
-std::string DictionaryParentText(HWND hwnd, LONG modelId, LONG parentId, std::uint32_t classId) {
-    const ClassDescription* d = FindCdmClassDescription(classId);
-    if (d == nullptr || parentId == 0) {
-        return {};
-    }
-    Record parent(d->recordSize);
-    LONG unused[kMaxParents] = {};
-    std::string text;
-    if (ReadOne(*d, hwnd, modelId, parentId, parent.get(), unused)) {
-        text = ParentText(classId, parent.get()->name, parent.get()->code);
-    }
-    FreeTexts(*d, parent.get());
-    return text;
-}
-
-// The row takes the long texts it shows; the others the record read are released.
-void ReleaseUnshown(const ClassDescription& d, std::span<const CompareColumn> columns, ObjectHeader* o) {
-    auto shown = [&](const RecordField& f) {
-        for (const CompareColumn& c : columns) {
-            if (c.show == Show::LongText && c.field.offset == f.offset) {
-                return true;
-            }
-        }
-        return false;
-    };
-    std::vector<RecordField> handles(d.longTexts.begin(), d.longTexts.end());
-    handles.push_back(kHeaderDescription);
-    handles.push_back(kHeaderAnnotation);
-    for (const RecordField& f : handles) {
-        HGLOBAL text = nullptr;
-        std::memcpy(&text, FieldAddress(o, f), sizeof text);
-        if (text != nullptr && !shown(f)) {
-            FreeGlobalHandle(text);
-        }
-    }
-}
-
-BOOL FromDictionary(const ClassDescription& d, std::span<const CompareColumn> columns, HWND hwnd,
-                    TableRecord* row, LONG modelId, LONG objectId) {
-    if (row == nullptr || modelId == 0 || objectId == 0) {
-        return FALSE;
-    }
-    Record record(d.recordSize);
-    LONG parents[kMaxParents] = {};
-    if (!ReadOne(d, hwnd, modelId, objectId, record.get(), parents)) {
-        FreeTexts(d, record.get());
-        return FALSE;
-    }
-    std::string names[kMaxParents];
-    for (const CompareColumn& c : columns) {
-        if (c.show == Show::Parent) {
-            names[c.parent - 1] = DictionaryParentText(hwnd, modelId, parents[c.parent - 1], c.parentClass);
-        }
-    }
-    Fill(columns, row, record.get(), names);
-    ReleaseUnshown(d, columns, record.get());
-    return TRUE;
-}
-
-BOOL FromObject(std::span<const CompareColumn> columns, TableRecord* row, ObjectHeader* object, LONG p1,
-                LONG p2, LONG p3) {
-    if (row == nullptr || object == nullptr) {
-        return FALSE;
-    }
-    const LONG ids[kMaxParents] = {p1, p2, p3};
-    std::string names[kMaxParents];
-    for (const CompareColumn& c : columns) {
-        if (c.show != Show::Parent || ids[c.parent - 1] == 0) {
-            continue;
-        }
-        if (const IdMapEntry* e =
-                FindIdMappingByDictId(ids[c.parent - 1], static_cast<std::int32_t>(c.parentClass))) {
-            names[c.parent - 1] = ParentText(c.parentClass, e->name, e->code);
-        }
-    }
-    Fill(columns, row, object, names);
-    return TRUE;
-}
+const CompareFamily kFamily{FindCdmClassDescription, ParentText};
 
 // The model: the file header against the model row and its project. Its record is not a
 // plain layout, so its cells are set by name.
@@ -369,7 +168,7 @@ int SetCdmRuleTypeCell(TableRecord* row, int column, int ruleType) {
 }
 
 RecordTable* DescribeCdmModelCompareColumns() {
-    return Describe(kModelColumns);
+    return DescribeCompareColumns(kModelColumns);
 }
 BOOL LoadCdmModelCompareRowFromDictionary(HWND hwnd, TableRecord* row, LONG modelId, LONG /*objectId*/) {
     if (row == nullptr || modelId == 0) {
@@ -392,14 +191,14 @@ BOOL LoadCdmModelCompareRowFromObject(HWND, TableRecord* row, ObjectHeader* obje
 
 #define TQ_CDM_COMPARISON(Word, description, columns)                                                     \
     RecordTable* Describe##Word##CompareColumns() {                                                       \
-        return Describe(columns);                                                                         \
+        return DescribeCompareColumns(columns);                                                           \
     }                                                                                                     \
     BOOL Load##Word##CompareRowFromDictionary(HWND hwnd, TableRecord* row, LONG modelId, LONG objectId) { \
-        return FromDictionary(description, columns, hwnd, row, modelId, objectId);                        \
+        return CompareRowFromDictionary(kFamily, description, columns, hwnd, row, modelId, objectId);     \
     }                                                                                                     \
     BOOL Load##Word##CompareRowFromObject(HWND, TableRecord* row, ObjectHeader* object, LONG p1, LONG p2, \
                                           LONG p3) {                                                      \
-        return FromObject(columns, row, object, p1, p2, p3);                                              \
+        return CompareRowFromObject(kFamily, columns, row, object, p1, p2, p3);                           \
     }
 
 TQ_CDM_COMPARISON(CdmDomain, kCdmDomainDescription, kDomainColumns)

@@ -28,6 +28,7 @@ struct ArrowSymbol {
     POINT axis;
     SHORT shapeIndex;
     WORD position;
+    POINT toward;  // the point the shape was last turned toward
 };
 
 // Null for a symbol without the arrow kind.
@@ -74,7 +75,10 @@ int ArrowSetPen(ViewPort* view, SymbolInstance* arrow, ULONG_PTR value, int what
 void MoveArrowSymbolBy(ViewPort* view, SymbolInstance* arrow, LONG dx, LONG dy, int redraw);
 void TransformArrowSymbol(ViewPort* view, SymbolInstance* arrow, const Matrix2x3* matrix, int redraw);
 
+// Deletes the shared shapes while their classes still exist; the next arrow builds them again.
+void FreeArrowShapes();
+
 namespace tq {
-// Frees the shared shapes; the next arrow builds them again.
+// Forgets the shared shapes without freeing them (their pools are gone).
 void ResetArrowShapeState();
 }  // namespace tq

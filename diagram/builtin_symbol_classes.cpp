@@ -2,6 +2,7 @@
 // the prefixes of the classes' INI keys, so they are kept byte for byte.
 #include <cstring>
 
+#include "diagram/arrow_symbols.h"
 #include "diagram/group_operations.h"
 #include "diagram/groups.h"
 #include "diagram/picture_symbols.h"
@@ -10,6 +11,8 @@
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_class.h"
 #include "diagram/symbol_defaults.h"
+#include "diagram/table_symbols.h"
+#include "diagram/text_symbol.h"
 
 namespace {
 
@@ -36,6 +39,8 @@ void LineOps(SymbolClassOps& ops) {
 void TextOps(SymbolClassOps& ops) {
     ops.FreeData = TextFreeData;
     ops.DrawShape = DrawTextSymbol;
+    ops.NaturalSize = TextNaturalSize;
+    ops.SizeToFit = TextSizeToFit;
     ops.CopyConstruct = ShapeCopyConstruct;
 }
 
@@ -125,13 +130,44 @@ void GraphOps(SymbolClassOps& ops) {
     ops.CopyConstruct = nullptr;
 }
 
+void BitmapOps(SymbolClassOps& ops) {
+    ops.FreeData = BitmapFreeData;
+    ops.DrawShape = BitmapDrawShape;
+    ops.NaturalSize = BitmapNaturalSize;
+    ops.CopyConstruct = BitmapCopyConstruct;
+}
+
 void MetafileOps(SymbolClassOps& ops) {
     ops.FreeData = MetafileFreeData;
     ops.DrawShape = MetafileDrawShape;
+    ops.NaturalSize = MetafileNaturalSize;
     ops.CopyConstruct = MetafileCopyConstruct;
 }
 
-void NoOps(SymbolClassOps&) {}
+void ArrowOps(SymbolClassOps& ops) {
+    ops.Delete = DeleteArrowSymbol;
+    ops.DrawShape = DrawArrowSymbol;
+    ops.GetBounds = GetArrowSymbolBounds;
+    ops.SetPen = ArrowSetPen;
+    ops.MoveBy = MoveArrowSymbolBy;
+    ops.Transform = TransformArrowSymbol;
+}
+
+// Deleting a table frees its columns and its font reference through FreeData, which the
+// default delete calls.
+void TableOps(SymbolClassOps& ops) {
+    ops.FreeData = TableFreeData;
+    ops.Delete = DeleteTableSymbol;
+    ops.DrawShape = TableDrawShape;
+    ops.DrawInArea = TableDrawInArea;
+    ops.SetFont = TableSetFont;
+    ops.GetBounds = TableGetBounds;
+    ops.HitTest = TableHitTest;
+    ops.MoveBy = TableMoveBy;
+    ops.Transform = TableTransform;
+    ops.SaveUndoState = TableSaveUndoState;
+    ops.UndoChange = TableUndoChange;
+}
 
 constexpr DWORD kWhite = 0xFFFFFF;
 constexpr DWORD kRed = 0x0000FF;
@@ -146,7 +182,7 @@ const BuiltIn kBuiltIns[] = {
     {SYMBOL_CLASS_OVAL, "Ovale", sizeof(OvalSymbol), 10, SYMBOL_CLASS_TEXT, false, true, OvalOps, kWhite},
     {SYMBOL_CLASS_POLYLINE, "Polyligne", sizeof(PointListSymbol), 10, 0, true, true, PolylineOps, kRed},
     {SYMBOL_CLASS_POLYGON, "Polygone", sizeof(PointListSymbol), 10, 0, true, true, PolygonOps, kWhite},
-    {SYMBOL_CLASS_BITMAP, "Bitmap", sizeof(SymbolInstance), 10, 0, false, true, NoOps, kWhite},
+    {SYMBOL_CLASS_BITMAP, "Bitmap", sizeof(BitmapSymbol), 10, 0, false, true, BitmapOps, kWhite},
     {SYMBOL_CLASS_METAFILE, "Metafile", sizeof(MetafileSymbol), 10, 0, false, true, MetafileOps, kWhite},
     {SYMBOL_CLASS_GROUP, "Symbole group\xE9", sizeof(GroupSymbol), 10, 0, true, true, GroupOps, kWhite},
     {SYMBOL_CLASS_GRAPH, "Graphique", sizeof(GraphSymbol), 10, 0, true, false, GraphOps, kWhite},
@@ -154,8 +190,8 @@ const BuiltIn kBuiltIns[] = {
     {SYMBOL_CLASS_ARROW,
      "Fl\xE8"
      "che",
-     sizeof(SymbolInstance), 200, 0, true, false, NoOps, kWhite},
-    {SYMBOL_CLASS_TABLE, "Tableau", sizeof(SymbolInstance), 10, 0, true, false, NoOps, kWhite},
+     sizeof(ArrowSymbol), 200, 0, true, false, ArrowOps, kWhite},
+    {SYMBOL_CLASS_TABLE, "Tableau", sizeof(TableSymbol), 10, 0, true, false, TableOps, kWhite},
 };
 
 }  // namespace

@@ -42,7 +42,8 @@ BOOL AnyClassSettingsModified(DynArray* list);
 // Sizes and colours of modified, registered classes into their records and the INI file.
 int SaveClassSettings(DynArray* list);
 void FreeClassSettingsList(DynArray* list);
-// Every changed font back to its initial one, sizes back to the saved ones, flags cleared.
+// Every changed font back to its initial one, sizes back to the saved ones, colours back to
+// the class record's, flags cleared.
 void CancelClassSettings(DynArray* list);
 // Changed fonts back, built-in sizes, every entry marked modified.
 void RestoreBuiltInClassSettings(DynArray* list);

@@ -1,10 +1,13 @@
 #include "diagram/diagram_library.h"
 
+#include "diagram/arrow_symbols.h"
+#include "diagram/font_choice_dialog.h"
 #include "diagram/object_classes.h"
 #include "diagram/object_names.h"
 #include "diagram/qel_view.h"
 #include "diagram/symbol_class.h"
 #include "diagram/title_block.h"
+#include "diagram/tool_box.h"
 #include "diagram/view_drawing.h"
 #include "diagram/view_page_grid.h"
 #include "foundation/bitmaps.h"
@@ -13,6 +16,7 @@
 #include "foundation/font_table.h"
 #include "foundation/name_code_rules.h"
 #include "foundation/recent_files.h"
+#include "foundation/script_font.h"
 #include "foundation/small_block_heap.h"
 #include "foundation/status_bar.h"
 #include "foundation/three_d_frames.h"
@@ -39,7 +43,8 @@ int StartDiagramEditorComponents(HINSTANCE instance) {
         return 0;
     if (!InitViewPortModule())
         return 0;
-    if (!RegisterViewClass(instance) || !RegisterWmfButtonClass(instance) || !RegisterFrameClass(instance) ||
+    if (!RegisterViewClass(instance) || !RegisterToolBoxClass(instance) ||
+        !RegisterWmfButtonClass(instance) || !RegisterFrameClass(instance) ||
         !RegisterToolBarClass(instance) || !RegisterStatusBarClass(instance) || !CreateRecentFileLists())
         return 0;
     InitButtonFaceDrawing();
@@ -48,6 +53,8 @@ int StartDiagramEditorComponents(HINSTANCE instance) {
 }
 
 int StopDiagramEditorComponents(HINSTANCE) {
+    // The shared arrow shapes hold pens and brushes of the tables freed next.
+    FreeArrowShapes();
     FreeFontTables();
     // The page borders' pen lives in the pen table freed next.
     tq::ResetViewPageGridState();
@@ -76,6 +83,7 @@ int StartDiagramLibrary(HINSTANCE instance) {
     if (!StartObjectNaming())
         return 0;
     LoadNameCodeRules();
+    tq::SetFontChooser(OpenFontChoiceDialog);
     gLibrary.started = true;
     return 1;
 }
@@ -83,6 +91,7 @@ int StartDiagramLibrary(HINSTANCE instance) {
 int StopDiagramLibrary(HINSTANCE instance) {
     StopDiagramEditorComponents(instance);
     StopObjectClassRegistry();
+    tq::SetFontChooser(nullptr);
     gLibrary.started = false;
     return 1;
 }

@@ -2,16 +2,13 @@
 // scale (103) and the scope of a colour change (104).
 #pragma once
 
+#include "diagram/class_display_settings.h"
 #include "diagram/class_settings.h"
 #include "platform/windows.h"
 
 struct GraphWindowDocument;
 struct SymbolInstance;
 struct ViewData;
-
-// Scopes of a colour change.
-#define COLOUR_SCOPE_ALL 100
-#define COLOUR_SCOPE_SELECTED 101
 
 // 0 without document or list; Cancel undoes the class settings edited from it.
 INT_PTR OpenDisplayOptions(HWND owner, GraphWindowDocument* document, DynArray* classSettings);

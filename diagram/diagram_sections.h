@@ -63,5 +63,8 @@ int JoinChainsOfGraph(SymbolInstance* graph);
 void SetAcceptAllGraphRows(int flag);
 
 namespace tq {
+int AcceptsAllGraphRows();
+// Frees the blocks a symbol row holds and clears their cells.
+void ReleaseSymbolRowBlocks(TableRecord* row);
 void ResetDiagramSectionsState();
 }  // namespace tq

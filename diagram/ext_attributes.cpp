@@ -692,6 +692,11 @@ int CopyAttributeValues(ExtendedAttributeSet* set, ModelObjectHead* target, Mode
 
 namespace tq {
 
+int IsAttributeDefinitionAddress(const void* address) {
+    return IsAddressInPoolBlock(FindOrCreateObjectPool(kDefinitionPool, sizeof(AttributeDefinition), 40),
+                                address);
+}
+
 void ResetExtendedAttributeState() {
     g_state = ExtAttributeState{};
 }

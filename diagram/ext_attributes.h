@@ -162,6 +162,10 @@ int CopyAttributeValues(ExtendedAttributeSet* set, ModelObjectHead* target, Mode
 
 namespace tq {
 
+// Whether the address is a definition's record: load id map 2 holds definitions beside
+// objects, and a file may name one where an object is expected.
+int IsAttributeDefinitionAddress(const void* address);
+
 // The id counters back to 0.
 void ResetExtendedAttributeState();
 

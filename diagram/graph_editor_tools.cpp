@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "diagram/arrow_symbols.h"
 #include "diagram/graph_editor_popup.h"
 #include "diagram/group_operations.h"
 #include "diagram/groups.h"
@@ -11,8 +12,13 @@
 #include "diagram/selection_layout.h"
 #include "diagram/symbol_class.h"
 #include "diagram/symbol_sets.h"
+#include "diagram/text_symbol.h"
+#include "diagram/tool_box.h"
+#include "diagram/view_text.h"
 #include "diagram/view_tracking.h"
 #include "foundation/application.h"
+#include "foundation/font_table.h"
+#include "foundation/text_edit_dialogs.h"
 
 namespace {
 
@@ -336,6 +342,8 @@ void FinishLink(const Gesture& g, bool application) {
         } else {
             CommitUndoRecords(&document->undo);
             link = CreateLinkSymbol(source, target, points, static_cast<int>(count));
+            if (link != nullptr)
+                SetLinkEndArrow(link, 0);
         }
     }
     if (link != nullptr) {
@@ -461,6 +469,38 @@ LRESULT GraphEdtOnLeftButtonDown(HWND window, HandlerEvent* event) {
     return 1;
 }
 
+namespace {
+
+// The text is asked for; a drag too small for it gives a rectangle sized to the text.
+void FinishTextTool(HWND window, const Gesture& g, LogRect rect, bool valid) {
+    GlobalTextHandle text = nullptr;
+    if (!EditShortText(window, &text) || text == nullptr) {
+        if (text != nullptr)
+            FreeGlobalHandle(text);
+        return;
+    }
+    if (!valid || GetLogRectWidth(&rect) < 720 || GetLogRectHeight(&rect) < 720) {
+        LONG width = 0, height = 0;
+        if (const char* chars = static_cast<const char*>(GlobalLock(text))) {
+            GetViewTextExtent(g.port, GetDefaultTextFont(), chars, &width, &height);
+            GlobalUnlock(text);
+        }
+        width = std::labs(width);
+        height = std::labs(height);
+        rect = LogRect{rect.x1, rect.y1, rect.x1 + width - 1, rect.y1 - height + 1};
+    }
+    CommitUndoRecords(&g.document->undo);
+    SymbolInstance* symbol =
+        CreateTextSymbolFromBlock(&rect, text, GetDefaultTextFont(), TEXT_FLAGS_FROM_BLOCK);
+    if (symbol == nullptr) {
+        FreeGlobalHandle(text);
+        return;
+    }
+    AddAndDraw(g, symbol);
+}
+
+}  // namespace
+
 LRESULT GraphEdtOnLeftButtonUp(HWND window, HandlerEvent* event) {
     Gesture g = Begin(window, event);
     if (g.document == nullptr)
@@ -497,6 +537,10 @@ LRESULT GraphEdtOnLeftButtonUp(HWND window, HandlerEvent* event) {
                     AddAndDraw(g, shape);
                 }
             }
+            break;
+        case TOOL_TEXT:
+            if (wasTracking && !g.escape)
+                FinishTextTool(window, g, rect, valid);
             break;
         case TOOL_LINK:
         case TOOL_APPLICATION_LINK:
@@ -558,6 +602,7 @@ LRESULT GraphEdtOnRightButtonDown(HWND window, HandlerEvent* event) {
         ShowStatusTextAtPoint(document, &g.point);
     } else {
         document->gestureCode = GESTURE_RIGHT_OTHER_TOOL;
+        ReselectCurrentTool(document->toolBoxWindow);
     }
     return 1;
 }
@@ -575,7 +620,10 @@ LRESULT GraphEdtOnLeftDoubleClick(HWND window, HandlerEvent* event) {
     return 1;
 }
 
-LRESULT GraphEdtOnRightDoubleClick(HWND, HandlerEvent*) {
+LRESULT GraphEdtOnRightDoubleClick(HWND window, HandlerEvent* event) {
+    Gesture g = Begin(window, event);
+    if (g.document != nullptr && !IsViewTracking(g.view))
+        SwapCurrentAndPreviousTool(g.document->toolBoxWindow);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "diagram/model_objects.h"
+#include "foundation/record_table.h"
 #include "platform/windows.h"
 
 struct SelectObjectsRequest {
@@ -23,3 +24,29 @@ INT_PTR OpenSelectObjectsDialog(HWND owner, PointerList** objects, UINT titleId,
                                 const DWORD* classIds, BOOL groupByClass, BOOL withLinkEnds,
                                 PointerList* source, PointerList* excluded);
 INT_PTR CALLBACK SelectClassObjectsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The steps of the dialog, on the request it runs for.
+void FillAvailableObjects(HWND dialog, SelectObjectsRequest* request);
+void FillSelectedObjects(HWND dialog, SelectObjectsRequest* request);
+// With link ends, a link brings its ends and an object the links joining it to the choice.
+void SelectAvailableObjectAt(HWND dialog, int index, SelectObjectsRequest* request);
+// The object goes back to the available list only when its class is the one shown there.
+void UnselectObjectAt(HWND dialog, int index, SelectObjectsRequest* request);
+void SelectChosenAvailable(HWND dialog, SelectObjectsRequest* request);
+void SelectAllAvailable(HWND dialog, SelectObjectsRequest* request);
+void UnselectChosen(HWND dialog, SelectObjectsRequest* request);
+void UnselectAll(HWND dialog, SelectObjectsRequest* request);
+// With link ends: links an end of which left the choice leave it too.
+void DropDanglingLinks(HWND dialog, SelectObjectsRequest* request);
+void ShowFocusedObjectName(HWND dialog, SelectObjectsRequest* request);
+BOOL CollectSelectedObjects(HWND dialog, SelectObjectsRequest* request);
+BOOL IsSelectableObject(HWND dialog, GraphicObject* object, SelectObjectsRequest* request);
+GraphicObject* GetAvailableObjectAt(HWND dialog, int index, SelectObjectsRequest* request);
+// The class of the combo's selection; 0 when none.
+DWORD GetChosenClassId(HWND dialog, SelectObjectsRequest* request);
+BOOL AddAvailableRow(HWND dialog, RecordTable* table, GraphicObject* object);
+BOOL AddSelectedRow(HWND dialog, RecordTable* table, GraphicObject* object);
+// The code (or name); a link with only a first end is prefixed with that end's and ".".
+void FormatObjectChoiceText(TableRecord* row, GraphicObject* object, int column);
+void SelectListItem(HWND dialog, int listId, int index);
+void UpdateSelectObjectsButtons(HWND dialog);

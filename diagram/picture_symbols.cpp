@@ -1,7 +1,12 @@
 #include "diagram/picture_symbols.h"
 
+#include "diagram/graph_window_document.h"
 #include "diagram/symbol_attributes.h"
+#include "diagram/view_drawing.h"
 #include "diagram/view_pictures.h"
+#include "foundation/bitmaps.h"
+#include "foundation/colors.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -12,7 +17,93 @@ MetafileSymbol* AsMetafileSymbol(SymbolInstance* symbol) {
     return reinterpret_cast<MetafileSymbol*>(symbol);
 }
 
+BitmapSymbol* AsBitmapSymbol(SymbolInstance* symbol) {
+    if (symbol == nullptr || symbol->classId != SYMBOL_CLASS_BITMAP || !(symbol->kind & SYMBOL_KIND_BITMAP))
+        return nullptr;
+    return reinterpret_cast<BitmapSymbol*>(symbol);
+}
+
+// A picture's shadow is a plain rectangle in the symbol's pen and brush.
+void DrawShadowRect(ViewPort* view, SymbolInstance* symbol) {
+    SelectViewPen(view, symbol->pen);
+    SelectViewBrush(view, symbol->brush);
+    DrawViewRectangle(view, &symbol->rect);
+}
+
 }  // namespace
+
+SymbolInstance* CreateBitmapSymbol(const LogRect* rect, HBITMAP bitmap, HPALETTE palette) {
+    if (rect == nullptr || bitmap == nullptr)
+        return nullptr;
+    SymbolInstance* symbol = CreateSymbol(SYMBOL_CLASS_BITMAP, rect);
+    if (symbol == nullptr)
+        return nullptr;
+    symbol->kind |= SYMBOL_KIND_BITMAP;
+    BitmapSymbol* picture = reinterpret_cast<BitmapSymbol*>(symbol);
+    picture->bitmap = bitmap;
+    picture->palette = palette;
+    return symbol;
+}
+
+HBITMAP GetBitmapSymbolBitmap(SymbolInstance* symbol) {
+    BitmapSymbol* picture = AsBitmapSymbol(symbol);
+    return picture != nullptr ? picture->bitmap : nullptr;
+}
+
+HPALETTE GetBitmapSymbolPalette(SymbolInstance* symbol) {
+    BitmapSymbol* picture = AsBitmapSymbol(symbol);
+    return picture != nullptr ? picture->palette : nullptr;
+}
+
+void BitmapFreeData(SymbolInstance* symbol) {
+    BitmapSymbol* picture = AsBitmapSymbol(symbol);
+    if (picture == nullptr)
+        return;
+    if (picture->bitmap != nullptr)
+        DeleteObject(picture->bitmap);
+    if (picture->palette != nullptr)
+        DeleteObject(picture->palette);
+    picture->bitmap = nullptr;
+    picture->palette = nullptr;
+}
+
+void BitmapDrawShape(ViewPort* view, SymbolInstance* symbol) {
+    BitmapSymbol* picture = AsBitmapSymbol(symbol);
+    if (view == nullptr || picture == nullptr)
+        return;
+    if (IsViewShadowPass(view)) {
+        DrawShadowRect(view, symbol);
+        return;
+    }
+    DrawViewBitmap(view, picture->bitmap, picture->palette, &symbol->rect, nullptr, 1);
+}
+
+int BitmapNaturalSize(ViewPort* view, SymbolInstance* symbol, LogRect* rect) {
+    BitmapSymbol* picture = AsBitmapSymbol(symbol);
+    if (view == nullptr || picture == nullptr || rect == nullptr)
+        return 0;
+    return GetBitmapDeviceSize(view, picture->bitmap, rect);
+}
+
+SymbolInstance* BitmapCopyConstruct(GraphWindowDocument* document, SymbolInstance* symbol, SymbolInstance*,
+                                    SymbolInstance*, int) {
+    BitmapSymbol* picture = AsBitmapSymbol(symbol);
+    if (picture == nullptr)
+        return nullptr;
+    HBITMAP bitmap = CopyBitmap(document != nullptr ? document->viewWindow : nullptr, picture->bitmap);
+    if (bitmap == nullptr)
+        return nullptr;
+    HPALETTE palette = picture->palette != nullptr ? CopyPalette(picture->palette) : nullptr;
+    SymbolInstance* copy = CreateBitmapSymbol(&symbol->rect, bitmap, palette);
+    if (copy == nullptr) {
+        DeleteObject(bitmap);
+        if (palette != nullptr)
+            DeleteObject(palette);
+        return nullptr;
+    }
+    CopySymbolAttributes(copy, symbol);
+    return copy;
+}
 
 SymbolInstance* CreateMetafileSymbol(const LogRect* rect, HGLOBAL picture) {
     if (rect == nullptr)
@@ -40,9 +131,21 @@ void MetafileFreeData(SymbolInstance* symbol) {
 
 void MetafileDrawShape(ViewPort* view, SymbolInstance* symbol) {
     MetafileSymbol* metafile = AsMetafileSymbol(symbol);
-    if (view == nullptr || metafile == nullptr || metafile->picture == nullptr || IsViewShadowPass(view))
+    if (view == nullptr || metafile == nullptr)
         return;
-    PlayPictureInView(view, metafile->picture, &symbol->rect);
+    if (IsViewShadowPass(view)) {
+        DrawShadowRect(view, symbol);
+        return;
+    }
+    if (metafile->picture != nullptr)
+        PlayPictureInView(view, metafile->picture, &symbol->rect);
+}
+
+int MetafileNaturalSize(ViewPort*, SymbolInstance* symbol, LogRect* rect) {
+    MetafileSymbol* metafile = AsMetafileSymbol(symbol);
+    if (metafile == nullptr || metafile->picture == nullptr || rect == nullptr)
+        return 0;
+    return GetPictureSizeRect(metafile->picture, rect);
 }
 
 SymbolInstance* MetafileCopyConstruct(GraphWindowDocument*, SymbolInstance* symbol, SymbolInstance*,
@@ -50,30 +153,18 @@ SymbolInstance* MetafileCopyConstruct(GraphWindowDocument*, SymbolInstance* symb
     MetafileSymbol* metafile = AsMetafileSymbol(symbol);
     if (metafile == nullptr)
         return nullptr;
-    SymbolInstance* copy = CreateMetafileSymbol(&symbol->rect, CopyPicture(metafile->picture));
-    if (copy != nullptr)
-        CopySymbolAttributes(copy, symbol);
+    HGLOBAL picture = nullptr;
+    if (metafile->picture != nullptr) {
+        picture = CopyPicture(metafile->picture);
+        if (picture == nullptr)
+            return nullptr;
+    }
+    SymbolInstance* copy = CreateMetafileSymbol(&symbol->rect, picture);
+    if (copy == nullptr) {
+        if (picture != nullptr)
+            DeletePicture(picture);
+        return nullptr;
+    }
+    CopySymbolAttributes(copy, symbol);
     return copy;
-}
-
-SymbolInstance* CreateBitmapSymbol(const LogRect*, HBITMAP, HPALETTE) {
-    return nullptr;
-}
-HBITMAP GetBitmapSymbolBitmap(SymbolInstance*) {
-    return nullptr;
-}
-HPALETTE GetBitmapSymbolPalette(SymbolInstance*) {
-    return nullptr;
-}
-void BitmapFreeData(SymbolInstance*) {}
-void BitmapDrawShape(ViewPort*, SymbolInstance*) {}
-int BitmapNaturalSize(ViewPort*, SymbolInstance*, LogRect*) {
-    return 0;
-}
-SymbolInstance* BitmapCopyConstruct(GraphWindowDocument*, SymbolInstance*, SymbolInstance*, SymbolInstance*,
-                                    int) {
-    return nullptr;
-}
-int MetafileNaturalSize(ViewPort*, SymbolInstance*, LogRect*) {
-    return 0;
 }

@@ -4,9 +4,9 @@
 
 #include "diagram/diagram_model.h"
 #include "diagram/graph_window_document.h"
+#include "diagram/submodel_windows.h"
 #include "platform/windows.h"
 
-using GraphWindowCreator = HWND (*)(HWND frame);
 using SubModelCreator = DiagramModel* (*)(int unused);
 
 // Command posted to a new sub-model window whose model holds no objects yet; the application

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "diagram/arrow_symbols.h"
 #include "diagram/symbol.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_defaults.h"
@@ -161,6 +162,8 @@ int SaveSymbolClassSettings(const SymbolClassRecord* record) {
 }
 
 void FreeSymbolClassTable() {
+    // The shared arrow shapes are symbols of these classes.
+    FreeArrowShapes();
     if (gClasses.table != nullptr)
         FreeBlock(gClasses.table);
     // The next start of the library registers the built-in classes again.

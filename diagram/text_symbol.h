@@ -68,3 +68,8 @@ int FitRectToTextLayout(ViewPort* view, LPCSTR text, HFONT font, LogRect* rect);
 int FitRectToTextExtent(ViewPort* view, LPCSTR text, HFONT font, LogRect* rect);
 int FitRectToTextBlockLayout(ViewPort* view, HGLOBAL block, HFONT font, LogRect* rect);
 int FitRectToTextBlockExtent(ViewPort* view, HGLOBAL block, HFONT font, LogRect* rect);
+
+namespace tq {
+// Forgets a storage kind set for a next text symbol that never came.
+void ResetTextSymbolState();
+}  // namespace tq

@@ -2,13 +2,14 @@
 
 #include "foundation/font_table.h"
 #include "foundation/ini_profile.h"
-#include "foundation/message_boxes.h"
 #include "resources/text_editing_ids.h"
 
 namespace {
 
 constexpr char kKey[] = "ScriptFont";
 constexpr char kDefault[] = "Courier New,20,N";
+
+tq::FontChooser gChooser = nullptr;
 
 HWND ItemOf(HWND dialog, int item) {
     return GetDlgItem(dialog, item != 0 ? item : IDC_TEXT_EDIT);
@@ -50,7 +51,32 @@ int ApplyScriptFont(HWND dialog, int item) {
     return 1;
 }
 
-int ChooseScriptFont(HWND dialog, int) {
-    ShowInfoBox(dialog, IDS_FONT_CHOICE_UNAVAILABLE);
-    return 0;
+int ChooseScriptFont(HWND dialog, int item) {
+    HWND control = ItemOf(dialog, item);
+    FontDescriptor start{};
+    if (control == nullptr || gChooser == nullptr)
+        return 0;
+    if (!DescribeFont(reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)), &start))
+        start = FontDescriptor{"Arial", 8, 0};
+    if (gChooser(dialog, &start) != 1)
+        return 0;
+    FontDescriptor chosen{};
+    GetLastChosenFont(&chosen);
+    HFONT font = AcquireFont(&chosen);
+    if (font == nullptr)
+        return 0;
+    SetItemFont(control, font);
+    return SaveFontSetting(kKey, font);
 }
+
+namespace tq {
+
+void SetFontChooser(FontChooser chooser) {
+    gChooser = chooser;
+}
+
+void ResetScriptFontState() {
+    gChooser = nullptr;
+}
+
+}  // namespace tq

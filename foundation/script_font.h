@@ -9,5 +9,17 @@
 void SetScriptFontFromIni(HWND dialog, int item);
 int ApplyScriptFont(HWND dialog, int item);
 // Offers the item's font in the font chooser and keeps the choice in "ScriptFont"; 0 when
-// cancelled. The font chooser is not part of this version: the user is told so (0).
+// cancelled or when no chooser is installed.
 int ChooseScriptFont(HWND dialog, int item);
+
+struct FontDescriptor;
+
+namespace tq {
+
+// The chooser lives with the diagram library, above this layer: it installs itself at start.
+// 1 when a font was chosen (read with GetLastChosenFont).
+using FontChooser = INT_PTR (*)(HWND owner, const FontDescriptor* start);
+void SetFontChooser(FontChooser chooser);
+void ResetScriptFontState();
+
+}  // namespace tq

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "pdm/pdm_comparison_rows.h"
 #include "pdm/pdm_cursors.h"
+#include "pdm/pdm_model.h"
 #include "pdm/pdm_records.h"
 #include "pdm/pdm_section_layouts.h"
 #include "repository/class_registry.h"
@@ -10,8 +12,8 @@
 
 namespace {
 
-// One class's options and free hook; the cursors are set from their own table, and the
-// model's rows join with the run that uses them.
+// One class's options and free hook; the cursors and the comparison rows are set from
+// their own tables, and the model's rows join with the run that uses them.
 struct PdmClassEntry {
     std::uint32_t classId;
     std::size_t objectSize;
@@ -109,6 +111,51 @@ void SetCursorOps(ClassRecord* record) {
     }
 }
 
+struct CompareOps {
+    std::uint32_t classId;
+    ClassDescribeColumnsFn describe;
+    ClassRowFromDictionaryFn fromDictionary;
+    ClassRowFromObjectFn fromObject;
+};
+
+#define COMPARE_OPS(id, Word)                                                     \
+    {                                                                             \
+        id, Describe##Word##CompareColumns, Load##Word##CompareRowFromDictionary, \
+            Load##Word##CompareRowFromObject                                      \
+    }
+
+// The column couple has no dictionary row to compare.
+const CompareOps kCompareOps[] = {
+    COMPARE_OPS(kPdmModelClass, PdmModel),
+    COMPARE_OPS(kPdmDomainClass, PdmDomain),
+    COMPARE_OPS(kPdmTableClass, PdmTable),
+    COMPARE_OPS(kPdmColumnClass, PdmColumn),
+    COMPARE_OPS(kPdmReferenceClass, PdmReference),
+    COMPARE_OPS(kPdmReferenceCoupleClass, PdmReferenceCouple),
+    COMPARE_OPS(kPdmIndexClass, PdmIndex),
+    COMPARE_OPS(kPdmIndexColumnClass, PdmIndexColumn),
+    COMPARE_OPS(kPdmAlternateKeyClass, PdmAlternateKey),
+    COMPARE_OPS(kPdmKeyColumnClass, PdmKeyColumn),
+    COMPARE_OPS(kPdmTriggerClass, PdmTrigger),
+    COMPARE_OPS(kPdmProcedureClass, PdmProcedure),
+    COMPARE_OPS(kPdmViewClass, PdmView),
+    COMPARE_OPS(kPdmRuleClass, PdmRule),
+    COMPARE_OPS(kPdmTablespaceClass, PdmTablespace),
+    COMPARE_OPS(kPdmStorageClass, PdmStorage),
+};
+
+#undef COMPARE_OPS
+
+void SetCompareOps(ClassRecord* record) {
+    for (const CompareOps& ops : kCompareOps) {
+        if (ops.classId == record->classId) {
+            record->describeColumns = ops.describe;
+            record->rowFromDictionary = ops.fromDictionary;
+            record->rowFromObject = ops.fromObject;
+        }
+    }
+}
+
 }  // namespace
 
 int RegisterPdmClasses(HWND /*hwnd*/) {
@@ -126,6 +173,12 @@ int RegisterPdmClasses(HWND /*hwnd*/) {
         record.parentCount = e.linkKind;
         record.free = e.free;
         SetCursorOps(&record);
+        SetCompareOps(&record);
+        if (e.classId == kPdmModelClass) {
+            record.dbCreate = InsertPdmModel;
+            record.dbUpdate = UpdatePdmModel;
+            record.dbDelete = DeletePdmModel;
+        }
         RegisterClassRecord(&record);
     }
     return 1;

@@ -12,6 +12,7 @@
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "platform/windows.h"
+#include "repository/run_drivers.h"
 #include "repository/section_layouts.h"
 #include "resources/repository_ids.h"
 
@@ -220,11 +221,13 @@ int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, 
         std::memcpy(type, slash + 1, 4);
     }
 
-    if (!SkipToTable(stream, "QELMODL")) {
+    // A type registered with its own header table has it read with the same layout.
+    const char* modelTable = tq::ModelHeaderTableOf(type);
+    if (!SkipToTable(stream, modelTable)) {
         return 0;
     }
     TablePtr layout(BuildModelSectionLayout());
-    TableRecord* row = ReadFirstRow(stream, "QELMODL", layout.get());
+    TableRecord* row = ReadFirstRow(stream, modelTable, layout.get());
     if (row == nullptr) {
         return 0;
     }

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <string>
+#include <vector>
+
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/memory_block.h"
@@ -27,24 +30,59 @@ bool SameType(const char* type, const char* a, const char* b) {
     return strcasecmp(type, a) == 0 || strcasecmp(type, b) == 0;
 }
 
-ConsolidationEngineFn ConsolidationEngineFor(const char* type) {
-    if (SameType(type, "MCD", "CDM")) {
-        return g_steps.conceptualConsolidation;
-    }
-    if (SameType(type, "MPD", "PDM")) {
-        return g_steps.physicalConsolidation;
+// The two types whose engines are the step fields.
+struct BuiltInType {
+    const char* name;
+    const char* otherName;
+    ConsolidationEngineFn RunDriverSteps::*consolidation;
+    ExtractionEngineFn RunDriverSteps::*extraction;
+};
+constexpr BuiltInType kBuiltInTypes[] = {
+    {"CDM", "MCD", &RunDriverSteps::conceptualConsolidation, &RunDriverSteps::conceptualExtraction},
+    {"PDM", "MPD", &RunDriverSteps::physicalConsolidation, &RunDriverSteps::physicalExtraction},
+};
+
+struct RegisteredType {
+    std::string name;
+    std::string otherName;
+    ConsolidationEngineFn consolidation;
+    ExtractionEngineFn extraction;
+    std::string headerTable;
+};
+std::vector<RegisteredType> g_registeredTypes;
+
+const BuiltInType* FindBuiltInType(const char* type) {
+    for (const BuiltInType& t : kBuiltInTypes) {
+        if (SameType(type, t.name, t.otherName)) {
+            return &t;
+        }
     }
     return nullptr;
 }
 
-ExtractionEngineFn ExtractionEngineFor(const char* type) {
-    if (SameType(type, "MCD", "CDM")) {
-        return g_steps.conceptualExtraction;
-    }
-    if (SameType(type, "MPD", "PDM")) {
-        return g_steps.physicalExtraction;
+RegisteredType* FindRegisteredType(const char* type) {
+    for (RegisteredType& t : g_registeredTypes) {
+        if (SameType(type, t.name.c_str(), t.otherName.c_str())) {
+            return &t;
+        }
     }
     return nullptr;
+}
+
+ConsolidationEngineFn ConsolidationEngineFor(const char* type) {
+    if (const BuiltInType* t = FindBuiltInType(type)) {
+        return g_steps.*(t->consolidation);
+    }
+    const RegisteredType* t = FindRegisteredType(type);
+    return t ? t->consolidation : nullptr;
+}
+
+ExtractionEngineFn ExtractionEngineFor(const char* type) {
+    if (const BuiltInType* t = FindBuiltInType(type)) {
+        return g_steps.*(t->extraction);
+    }
+    const RegisteredType* t = FindRegisteredType(type);
+    return t ? t->extraction : nullptr;
 }
 
 void SetWord(const char* variable, UINT stringId) {
@@ -136,8 +174,37 @@ RunDriverSteps& RunDriverStepsOf() {
     return g_steps;
 }
 
+int RegisterModelTypeEngines(const char* name, const char* otherName, ConsolidationEngineFn consolidation,
+                             ExtractionEngineFn extraction, const char* headerTable) {
+    if (otherName == nullptr) {
+        otherName = name;
+    }
+    if (name == nullptr || FindBuiltInType(name) || FindBuiltInType(otherName)) {
+        return 0;
+    }
+    RegisteredType* known = FindRegisteredType(name);
+    if (known == nullptr) {
+        known = FindRegisteredType(otherName);
+    }
+    const std::string table = headerTable ? headerTable : "QELMODL";
+    if (known == nullptr) {
+        g_registeredTypes.push_back(RegisteredType{name, otherName, consolidation, extraction, table});
+    } else {
+        known->consolidation = consolidation;
+        known->extraction = extraction;
+        known->headerTable = table;
+    }
+    return 1;
+}
+
+const char* ModelHeaderTableOf(const char* type) {
+    const RegisteredType* t = type ? FindRegisteredType(type) : nullptr;
+    return t ? t->headerTable.c_str() : "QELMODL";
+}
+
 void ResetRunDriverState() {
     g_steps = RunDriverSteps{};
+    g_registeredTypes.clear();
 }
 
 }  // namespace tq

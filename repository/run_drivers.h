@@ -51,4 +51,16 @@ struct RunDriverSteps {
 RunDriverSteps& RunDriverStepsOf();
 void ResetRunDriverState();
 
+// The drivers pick the engines by the run's model type, through a table of types known by
+// two names each (any case; a null second name repeats the first): "CDM"/"MCD" and
+// "PDM"/"MPD" run the step fields above; a type registered here runs its own engines, and
+// its files carry their model header in headerTable (null: "QELMODL"). Registering a known
+// name again replaces its entry; a conceptual or physical name is refused (0). Reset with
+// the drivers' state.
+int RegisterModelTypeEngines(const char* name, const char* otherName, ConsolidationEngineFn consolidation,
+                             ExtractionEngineFn extraction, const char* headerTable = nullptr);
+// The table that holds the model header in files of the type: "QELMODL" but for a type
+// registered with another.
+const char* ModelHeaderTableOf(const char* type);
+
 }  // namespace tq

@@ -2,6 +2,7 @@
 #include "cdm/cdm_classes.h"
 #include "cdm/cdm_run_engines.h"
 #include "pdm/pdm_classes.h"
+#include "pdm/pdm_run_engines.h"
 
 #include <cstdio>
 
@@ -97,6 +98,7 @@ void RegisterModelClasses(HWND window) {
     RegisterCdmClasses(window);
     RegisterPdmClasses(window);
     RegisterCdmRunEngines();
+    RegisterPdmRunEngines();
 }
 
 void ResetAppStartupState() {

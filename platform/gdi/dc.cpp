@@ -222,6 +222,7 @@ HDC MakeDc(LPCSTR driver, LPCSTR device, LPCSTR output, bool info) {
         dc->folder = setup.folder;
         dc->queue = setup.queue;
         dc->banding = setup.banding;
+        dc->driverCopies = setup.driverCopies;
         // A port name ("PDF:") is no file; the document's own output names one at StartDoc.
         if (output && *output && output[std::strlen(output) - 1] != ':')
             dc->output = output;

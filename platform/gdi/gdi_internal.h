@@ -145,6 +145,8 @@ struct Dc {
     std::string device;
     std::string folder, queue;  // of the printer's set-up, for port output
     bool banding = false;
+    int driverCopies = 1;  // most copies SETCOPYCOUNT grants
+    int copyCount = 1;     // copies of each page ended from now on
     ABORTPROC abortProc = nullptr;
     int physWidth = 0, physHeight = 0;
 

@@ -71,6 +71,8 @@ PrinterSetup LoadPrinterSetup(std::string_view device) {
         setup.folder = HomeFolder();
     setup.queue = ReadKey(section, "Queue");
     setup.banding = GetPrivateProfileInt(section.c_str(), "Banding", 0, kSetupFile) != 0;
+    const int copies = GetPrivateProfileInt(section.c_str(), "DriverCopies", 1, kSetupFile);
+    setup.driverCopies = copies < 1 ? 1 : copies > 99 ? 99 : copies;
     return setup;
 }
 
@@ -82,7 +84,9 @@ bool SavePrinterSetup(std::string_view device, const PrinterSetup& setup) {
            WritePrivateProfileString(section.c_str(), "Orientation", orientation.c_str(), kSetupFile) &&
            WritePrivateProfileString(section.c_str(), "Folder", setup.folder.c_str(), kSetupFile) &&
            WritePrivateProfileString(section.c_str(), "Queue", setup.queue.c_str(), kSetupFile) &&
-           WritePrivateProfileString(section.c_str(), "Banding", setup.banding ? "1" : "0", kSetupFile);
+           WritePrivateProfileString(section.c_str(), "Banding", setup.banding ? "1" : "0", kSetupFile) &&
+           WritePrivateProfileString(section.c_str(), "DriverCopies",
+                                     std::to_string(setup.driverCopies).c_str(), kSetupFile);
 }
 
 SIZE PageSizeDots(const PrinterSetup& setup) {

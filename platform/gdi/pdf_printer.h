@@ -29,6 +29,9 @@ struct PrinterSetup {
     std::string folder;  // where port output goes; the home folder when never chosen
     std::string queue;   // when set, finished documents go to `lp -d queue`
     bool banding = false;
+    // Copies of each page the driver makes by itself when asked (SETCOPYCOUNT), 1..99:
+    // plays a driver that repeats pages without the program drawing them again.
+    int driverCopies = 1;
 };
 
 // Kept per device in TQPDF.INI of the settings folder; unknown values read as defaults.

@@ -206,6 +206,11 @@ int EndPage(HDC hdc) {
     Dc* dc = PrinterDc(hdc);
     if (!dc || !dc->pdf || !dc->pdf->pageOpen)
         return SP_ERROR;
+    // The driver's own copies repeat the page as drawn.
+    for (int copy = 1; copy < dc->copyCount; ++copy) {
+        cairo_surface_copy_page(dc->pdf->surface);
+        ++dc->pdf->pages;
+    }
     cairo_surface_show_page(dc->pdf->surface);
     dc->pdf->pageOpen = false;
     ++dc->pdf->pages;
@@ -279,10 +284,13 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR in, LPVOID out) {
         case ABORTDOC:
             return printing ? AbortDoc(hdc) : SP_ERROR;
         case SETCOPYCOUNT:
-            if (in != nullptr)
-                Log().lastCopies = *reinterpret_cast<const int*>(in);
+            if (in != nullptr) {
+                const int asked = *reinterpret_cast<const int*>(in);
+                Log().lastCopies = asked;
+                dc->copyCount = asked < 1 ? 1 : asked > dc->driverCopies ? dc->driverCopies : asked;
+            }
             if (out != nullptr)
-                *static_cast<int*>(out) = 1;
+                *static_cast<int*>(out) = dc->copyCount;
             return 1;
         default:
             return 0;

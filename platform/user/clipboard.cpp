@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/objects.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/text.h"
 #include "platform/user/presenter.h"
@@ -25,11 +27,34 @@ Clipboard& Board() {
     return c;
 }
 
-void FreeAll(Clipboard& c) {
-    for (auto& [format, handle] : c.data) {
-        if (handle != nullptr)
+// As Windows does: the clipboard frees each format as the kind of object it holds.
+void FreeFormat(UINT format, HANDLE handle) {
+    if (handle == nullptr)
+        return;
+    switch (format) {
+        case CF_BITMAP:
+        case CF_PALETTE:
+            DeleteObject(static_cast<HGDIOBJ>(handle));
+            return;
+        case CF_METAFILEPICT:
+            if (GlobalSize(handle) >= sizeof(METAFILEPICT)) {
+                if (auto* picture = static_cast<METAFILEPICT*>(GlobalLock(handle))) {
+                    HMETAFILE metafile = picture->hMF;
+                    GlobalUnlock(handle);
+                    if (metafile != nullptr)
+                        DeleteMetaFile(metafile);
+                }
+            }
+            GlobalFree(handle);
+            return;
+        default:
             GlobalFree(handle);
     }
+}
+
+void FreeAll(Clipboard& c) {
+    for (auto& [format, handle] : c.data)
+        FreeFormat(format, handle);
     c.data.clear();
 }
 
@@ -103,7 +128,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
         return nullptr;
     HANDLE& slot = c.data[format];
     if (slot != nullptr && slot != data)
-        GlobalFree(slot);
+        FreeFormat(format, slot);
     slot = data;
     if (format == CF_TEXT && tq::presenter::Attached())
         tq::presenter::TakeClipboard(BlockText(data));

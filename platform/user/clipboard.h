@@ -1,5 +1,8 @@
-// The clipboard of the process: formats and their global memory blocks. Text crosses to
-// the X display's clipboard once a display presenter is attached.
+// The clipboard of the process: formats and the objects that hold them. Each format is
+// owned and freed as its kind of object: CF_BITMAP and CF_PALETTE are GDI objects,
+// CF_METAFILEPICT a METAFILEPICT block that owns its metafile, every other format a global
+// memory block. Pictures stay in the process; text crosses to the X display's clipboard
+// once a display presenter is attached.
 #pragma once
 
 #include <cstddef>
@@ -19,14 +22,23 @@
 #define CF_UNICODETEXT 13
 #define CF_ENHMETAFILE 14
 
+// The block of CF_METAFILEPICT.
+struct METAFILEPICT {
+    LONG mm;
+    LONG xExt;
+    LONG yExt;
+    HMETAFILE hMF;
+};
+
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 // Frees what the clipboard held and makes the opener its owner.
 BOOL EmptyClipboard();
-// The clipboard takes over the block (a GlobalAlloc'd one for CF_TEXT); a null handle
-// is refused, as nothing here renders late.
+// The clipboard takes over the handle, of the kind its format asks for; a null handle is
+// refused, as nothing here renders late. On null the caller still owns the handle.
 HANDLE SetClipboardData(UINT format, HANDLE data);
-// The block stays the clipboard's: read it between GlobalLock and GlobalUnlock.
+// The handle stays the clipboard's and is freed with the next EmptyClipboard or a new
+// handle of its format: copy what must outlive the open clipboard before CloseClipboard.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 int CountClipboardFormats();

@@ -3,13 +3,15 @@
 // their first end. A few objects of each, fresh id counters and options around each test.
 #pragma once
 
+#include <cstring>
+
 #include "diagram/ext_attributes.h"
 #include "tests/diagram/model_fixture.h"
 
 namespace tq::test {
 
 class ExtAttributeFixture : public ModelFixture {
-protected:
+public:
     void SetUp() override {
         ModelFixture::SetUp();
         tq::ResetExtendedAttributeState();

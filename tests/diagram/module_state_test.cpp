@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_sections.h"
+#include "diagram/ext_attribute_dialog_support.h"
+#include "diagram/ext_attribute_options.h"
 #include "diagram/graph_calls.h"
 #include "diagram/object_list_state.h"
 #include "diagram/object_names.h"
@@ -11,6 +14,7 @@
 namespace {
 
 ViewPort gBoundView{};
+SymbolInstance gChainSymbol{};
 
 // Each module's reset brings back the state it had when the program started.
 TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
@@ -70,6 +74,34 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
              return s.classId == 0 && s.multiple == 0 && s.selected == nullptr && s.help == nullptr;
          },
          tq::ResetObjectListDialogState},
+        {"diagram section reading",
+         [] {
+             SetAcceptAllGraphRows(1);
+             StartChainList();
+         },
+         [] { return tq::AcceptsAllGraphRows() == 0 && AddChainEntry(1, 2, &gChainSymbol) == 0; },
+         tq::ResetDiagramSectionsState},
+        {"extended-attribute options",
+         [] {
+             LoadExaOptions();
+             SetExaSortNameOption(0);
+             SetExaDefFileOption("Z", "/kept.exa");
+         },
+         [] {
+             return GetExaSortNameOption() == 1 && GetExaDispNameOption() == 1 &&
+                    *GetExaDefFileOption("") == 0;
+         },
+         tq::ResetExaOptionState},
+        {"extended-attribute dialogs",
+         [] {
+             tq::ExtAttributeDialogState().classFilter = 4;
+             tq::ExtAttributeDialogState().objectChoices = CreatePointerList(1, 4);
+         },
+         [] {
+             const ExtendedAttributeDialogState& s = tq::ExtAttributeDialogState();
+             return s.classFilter == 0 && s.objectChoices == nullptr && s.currentObjectType == 0;
+         },
+         tq::ResetExtAttributeDialogState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }

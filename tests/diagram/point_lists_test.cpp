@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "diagram/arrow_symbols.h"
+
 #include "foundation/brush_pen_tables.h"
 #include "tests/diagram/graph_fixture.h"
 
@@ -101,13 +103,13 @@ TEST_F(PointLists, CopiesKeepArrowsAndDropLabels) {
     SymbolInstance* polyline = CreatePolylineSymbol(path, 2);
     AddGroupChild(graph, polyline);
     PointListSymbol* list = AsPointListSymbol(polyline);
-    const LogRect arrowRect{2800, -200, 3200, 200}, labelRect{2000, 500, 3000, 900};
-    list->endArrow = CreateSymbol(SYMBOL_CLASS_ARROW, &arrowRect);
-    list->endArrow->kind |= SYMBOL_KIND_ARROW;
+    const LogRect arrowRect{2000, -225, 3000, 225}, labelRect{2000, 500, 3000, 900};
+    ASSERT_EQ(SetLinkEndArrow(polyline, 0), 1);
+    EXPECT_TRUE(list->endArrow->rect == arrowRect);
     list->endLabel = CreateSymbol(SYMBOL_CLASS_TEXT, &labelRect);
-    EXPECT_TRUE(Bounds(polyline) == (LogRect{0, -200, 3200, 900}));
+    EXPECT_TRUE(Bounds(polyline) == (LogRect{0, -225, 3000, 900}));
     HideSymbol(nullptr, list->endLabel);
-    EXPECT_TRUE(Bounds(polyline) == (LogRect{0, -200, 3200, 200})) << "a hidden label does not count";
+    EXPECT_TRUE(Bounds(polyline) == (LogRect{0, -225, 3000, 225})) << "a hidden label does not count";
 
     SymbolInstance* copy = CopySymbol(nullptr, polyline, nullptr, nullptr, 0);
     ASSERT_NE(copy, nullptr);

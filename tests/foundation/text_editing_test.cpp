@@ -216,8 +216,8 @@ TEST_F(TextEditing, ThePreviewShowsTheTextInTheScriptFontAndClosesWithOne) {
     EXPECT_EQ(shown, "CREATE TABLE CUSTOMER");
     EXPECT_STREQ(font.face, "Courier New");
     EXPECT_EQ(font.size, 10);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Choosing a font is not available in this version.");
+    // Without the diagram library's chooser installed the font button does nothing.
+    EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(failures.empty());
 }
 

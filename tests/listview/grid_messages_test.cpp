@@ -33,7 +33,7 @@ TEST_F(GridTest, ColumnsComeFromTheConfigurationNamedByTheText) {
         {"DICListProj", {"NAME", "CODE", "nn"}, 31 + 31 + 2},
         {"DICListModl", {"NAME", "CODE", "nn"}, 31 + 31 + 2},
         {"DICListSubm", {"NAME", "CODE", "nauthor", "np", "nn"}, kSubModelRowBytes},
-        {"DTSbmList", {"NAME", "CODE", "nauthor", "np", "nn"}, kSubModelRowBytes},
+        {"DTSbmList", {"NAME", "CODE", "nauthor", "np", "nn"}, 31 * 3 + 4 + 4},
         {"DICListUser", {"NAME", "nFullName", "nProfile", "nl"}, 31 + 81 + 5 + 4},
         {"NoSuchConfig", {}, 0},
     };

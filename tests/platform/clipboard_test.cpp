@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 
@@ -60,6 +61,48 @@ TEST(Clipboard, TextHelpersRoundTripAndRespectAnOpener) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_FALSE(tq::SetClipboardText(nullptr, "zz", 2));
     EXPECT_FALSE(tq::GetClipboardText(nullptr, &text));
+    CloseClipboard();
+}
+
+}  // namespace
+
+namespace {
+
+HGLOBAL MetafilePicture(HMETAFILE metafile) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    *static_cast<METAFILEPICT*>(GlobalLock(block)) = METAFILEPICT{8, 100, 100, metafile};
+    GlobalUnlock(block);
+    return block;
+}
+
+HMETAFILE SmallMetafile() {
+    HDC dc = CreateMetaFile(nullptr);
+    Rectangle(dc, 0, 0, 10, 10);
+    return CloseMetaFile(dc);
+}
+
+// Each format goes as the kind of object it is, whether emptied or replaced.
+TEST(Clipboard, FormatsAreFreedAsTheirKindOfObject) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+    LOGPALETTE lp{0x300, 1, {{1, 2, 3, 0}}};
+    HPALETTE palette = CreatePalette(&lp);
+    HMETAFILE metafile = SmallMetafile();
+    HGLOBAL picture = MetafilePicture(metafile);
+    ASSERT_EQ(SetClipboardData(CF_BITMAP, bitmap), bitmap);
+    ASSERT_EQ(SetClipboardData(CF_PALETTE, palette), palette);
+    ASSERT_EQ(SetClipboardData(CF_METAFILEPICT, picture), picture);
+    EXPECT_EQ(GetObjectType(bitmap), static_cast<DWORD>(OBJ_BITMAP)) << "the clipboard holds it";
+
+    HBITMAP second = CreateBitmap(2, 2, 1, 32, nullptr);
+    ASSERT_EQ(SetClipboardData(CF_BITMAP, second), second);
+    EXPECT_EQ(GetObjectType(bitmap), 0u) << "replaced: deleted as a bitmap";
+    EmptyClipboard();
+    EXPECT_EQ(GetObjectType(second), 0u);
+    EXPECT_EQ(GetObjectType(palette), 0u);
+    EXPECT_EQ(GetObjectType(metafile), 0u) << "the picture's metafile goes with it";
+    EXPECT_EQ(GlobalSize(picture), 0u);
     CloseClipboard();
 }
 

@@ -206,6 +206,29 @@ TEST_F(PdfPrinterTest, CopiesAreAlwaysOne) {
     DeleteDC(dc);
 }
 
+// A driver set up to make copies grants up to its number and repeats each page ended.
+TEST_F(PdfPrinterTest, DriverCopiesRepeatEachPageAsDrawn) {
+    setup.driverCopies = 2;
+    ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
+    HDC dc = CreateDC("PDF", "PDF", "PDF:", nullptr);
+    int got = 0;
+    for (auto [asked, granted] : {std::pair{5, 2}, {1, 1}, {0, 1}, {2, 2}}) {
+        EXPECT_GT(Escape(dc, SETCOPYCOUNT, sizeof asked, reinterpret_cast<LPCSTR>(&asked), &got), 0);
+        EXPECT_EQ(got, granted) << asked;
+    }
+    ASSERT_EQ(PrintByEscapes(dc, "copies", 2), 1);
+    EXPECT_EQ(PdfInfo(folder + "/copies.pdf", "Pages"), "4");
+    // One text per sheet, pages separated by form feeds.
+    const std::string text = Shell("pdftotext '" + folder + "/copies.pdf' -");
+    std::vector<std::string> sheets;
+    for (std::size_t at = 0, next; (next = text.find('\f', at)) != std::string::npos; at = next + 1) {
+        const std::string sheet = text.substr(at, next - at);
+        sheets.push_back(sheet.substr(0, sheet.find('\n')));
+    }
+    EXPECT_EQ(sheets, (std::vector<std::string>{"Page 1", "Page 1", "Page 2", "Page 2"}));
+    DeleteDC(dc);
+}
+
 TEST_F(PdfPrinterTest, DocumentNamesBecomeSafeFileNames) {
     const struct {
         const char* doc;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "resources/messages_window_ids.h"
 #include "resources/shell_ids.h"
 #include "shell/command_targets.h"
+#include "tests/shell/dde_peer_client.h"
 #include "tests/shell/shell_fixture.h"
 
 extern char** environ;
@@ -55,28 +57,17 @@ int RecordConsolidation(HWND, ConsolidationRequest* request) {
     return g_rec.result;
 }
 
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    char byte[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(byte, sizeof byte, "%02x", c);
-        out += byte;
-    }
-    return out;
-}
-
 class DdeServerTest : public ShellFixture {
 public:
     std::string Request(const std::string& item, const std::string& topic = "Dictionary") {
-        return PumpUntilExit(StartClient("dde-client", {item, "15000", topic}));
+        return client_->Request(item, topic);
     }
-    std::string Poke(const std::string& item, const std::string& bytes) {
-        return PumpUntilExit(StartClient("dde-poke", {item, Hex(bytes), "15000"}));
-    }
+    std::string Poke(const std::string& item, const std::string& bytes) { return client_->Poke(item, bytes); }
 
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        client_.emplace(root_);
         g_rec = Recorded{};
         savedDrivers_ = DdeCommandTargets();
         DdeCommandTargets() = DdeRunDrivers{RecordExtraction, RecordConsolidation};
@@ -91,42 +82,8 @@ protected:
         }
         SetApplicationRunning(0);
         DdeCommandTargets() = savedDrivers_;
-        for (pid_t pid : children_) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+        client_.reset();
         ShellFixture::TearDown();
-    }
-
-    // Starts the modeller's stand-in with a part and its arguments.
-    pid_t StartClient(const std::string& part, std::vector<std::string> args) {
-        log_ = root_ + "/client" + std::to_string(++clients_) + ".log";
-        std::vector<std::string> all{TQ_PEER_PROGRAM, part, log_};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, TQ_PEER_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
-        children_.push_back(pid);
-        return pid;
-    }
-
-    // Pumps this program's messages until the client has ended; its log.
-    std::string PumpUntilExit(pid_t pid) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            automation::PumpMessages();
-            if (::waitpid(pid, nullptr, WNOHANG) == pid) {
-                std::erase(children_, pid);
-                return ReadFile(log_);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "the client did not end";
-        return ReadFile(log_);
     }
 
     static std::string Messages() {
@@ -139,9 +96,7 @@ protected:
 
     HWND window_ = nullptr;
     DdeRunDrivers savedDrivers_;
-    std::vector<pid_t> children_;
-    std::string log_;
-    int clients_ = 0;
+    std::optional<dde_peer::Client> client_;
 };
 
 const std::string kNotProcessed = "error " + std::to_string(DMLERR_NOTPROCESSED);

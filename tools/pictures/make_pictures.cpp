@@ -549,6 +549,23 @@ std::vector<Picture> Pictures() {
                      p.Line(15, 9, 23, 9, kBlack);
                      p.Line(23, 9, 23, 12, kBlack);
                  }});
+
+    // A small tool set for the tool box of the graph editor's test host: 25 x 25.
+    auto toolBox = [&](const char* name, std::function<void(Painter&)> f) {
+        v.push_back({name, 25, 25, std::move(f)});
+    };
+    toolBox("TOOL_SELECT", [](Painter& p) {
+        p.Poly({{8, 4}, {8, 19}, {12, 15}, {15, 21}, {17, 20}, {14, 14}, {19, 14}}, kWhite, kBlack);
+    });
+    toolBox("TOOL_RECT", [](Painter& p) { p.Box(4, 6, 20, 18, kWhite, kBlack); });
+    toolBox("TOOL_ELLIPSE", [](Painter& p) { p.Oval(3, 6, 21, 18, kWhite, kBlack); });
+    toolBox("TOOL_TEXT", [](Painter& p) { LetterA(p, 6, 4, 18, 20, kNavy); });
+    toolBox("TOOL_LINK", [](Painter& p) {
+        p.Box(2, 2, 9, 8, kYellow, kBlack);
+        p.Box(15, 16, 22, 22, kYellow, kBlack);
+        p.Line(6, 9, 6, 19, kRed);
+        p.Line(6, 19, 14, 19, kRed);
+    });
     return v;
 }
 

@@ -1,0 +1,162 @@
+// Reads any bytes as a physical model file in a simulation over a small SQLite dictionary
+// that already holds the model: the header, the object sections, the constants and
+// extended attributes, the 4GL sections and the redo log, each with its id-map lookups and
+// dictionary queries. Model files come from other users, so nothing here may crash,
+// over-read or leak; and a simulation must leave the dictionary exactly as it was.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cdm/cdm_classes.h"
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/schema_install.h"
+#include "dictionary_db/users_login.h"
+#include "foundation/ini_profile.h"
+#include "foundation/string_utils.h"
+#include "fuzz/fuzz_support.h"
+#include "pdm/four_gl_rows.h"
+#include "pdm/pdm_classes.h"
+#include "pdm/pdm_consolidation_run.h"
+#include "platform/user/automation.h"
+#include "repository/consolidate_object.h"
+#include "repository/extended_attribute_sections.h"
+#include "repository/id_maps.h"
+#include "repository/redo_log.h"
+#include "repository/run_context.h"
+#include "repository/selection_set.h"
+
+namespace {
+
+constexpr const char* kPassword = "Fuzz Sesame 42";
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "pdm model file fuzz: %s\n", what);
+    std::abort();
+}
+
+std::string Driver() {
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc",
+                            "/usr/lib/odbc", "/usr/lib64", "/usr/local/lib"}) {
+        const std::string path = std::string(dir) + "/libsqlite3odbc.so";
+        if (std::filesystem::exists(path)) {
+            return path;
+        }
+    }
+    return "libsqlite3odbc.so";
+}
+
+long Count(const char* sql) {
+    DbCursor c = AllocateCursor(nullptr);
+    std::int32_t value = -1;
+    const bool ok = c && ExecuteSqlTextOnCursor(nullptr, c, sql) && BindColumnLong(c, 1, &value) &&
+                    FetchCursor(nullptr, c);
+    if (c) {
+        CloseCursor(c);
+    }
+    RollbackTransaction(nullptr);
+    return ok ? value : -1;
+}
+
+// What a simulation may never change.
+std::string Footprint() {
+    std::string out;
+    for (const char* sql :
+         {"SELECT COUNT(*) FROM OBJT", "SELECT COUNT(*) FROM MODL", "SELECT COUNT(*) FROM PROJ",
+          "SELECT COUNT(*) FROM BLBJ", "SELECT COUNT(*) FROM GXNEDIT", "SELECT COUNT(*) FROM GXNFRMT",
+          "SELECT COUNT(*) FROM GXNVALD", "SELECT COUNT(*) FROM MPDMODL", "SELECT COUNT(*) FROM REDO",
+          "SELECT COUNT(*) FROM CNST", "SELECT MAX(MDAT) FROM OBJT"}) {
+        out += std::to_string(Count(sql)) + " ";
+    }
+    return out;
+}
+
+RunContext Run(const std::string& path, int mode) {
+    RunContext run{};
+    InitRunContext(&run);
+    CopyStringN(run.modelType, "PDM", 3);
+    CopyStringN(run.projectName, "Logistics", 30);
+    CopyStringN(run.projectCode, "LOG", 30);
+    CopyStringN(run.modelName, "Warehouse", 30);
+    CopyStringN(run.modelCode, "WHS", 30);
+    CopyStringN(run.filePath, path.c_str(), tq::kPathChars - 1);
+    run.mode = mode;
+    run.modelId = static_cast<LONG>(Count("SELECT MODL FROM MODL WHERE CODE='WHS'"));
+    return run;
+}
+
+void ResetRunState() {
+    tq::ResetConsolidateObjectState();
+    tq::ResetSelectionState();
+    tq::ResetIdMapState();
+    tq::ResetFourGlRowState();
+    tq::ResetRedoLogState();
+    tq::ResetExtAttributeSectionState();
+}
+
+// The dictionary with the model, made once; its footprint.
+const std::string& Dictionary() {
+    static const std::string* footprint = new std::string([] {
+        const std::string dir = tq::fuzz::ScratchPath("odbc");
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/odbcinst.ini")
+            << "[FuzzSQLite3]\nDriver = " << Driver() << "\nDontDLClose = 1\n";
+        std::ofstream(dir + "/odbc.ini")
+            << "[fuzzdict]\nDriver = FuzzSQLite3\nDatabase = " << tq::fuzz::ScratchPath("dictionary.db")
+            << "\nTimeout = 10000\n";
+        setenv("ODBCSYSINI", dir.c_str(), 1);
+        setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
+        WriteAppIniInt("DictPasswordCost", 10);
+        if (!InitDatabaseDrivers(nullptr) || !OpenDictionaryConnection(nullptr, "fuzzdict", "", "") ||
+            !InstallDictionary(nullptr, FALSE, kPassword) ||
+            CheckDictionaryLogin(nullptr, "ADMIN", kPassword, FALSE, FALSE) != 0) {
+            Fail("no dictionary");
+        }
+        RegisterCdmClasses(nullptr);
+        RegisterPdmClasses(nullptr);
+        // The model the simulations run against, from the seed that holds every section.
+        const std::string seed = TQ_FUZZ_PDM_SEED;
+        std::ifstream in(seed, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string path = tq::fuzz::ScratchPath("seed.pdm");
+        const std::string text = bytes.str();
+        if (text.empty() ||
+            !tq::fuzz::WriteBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+            Fail("no seed model file");
+        }
+        tq::automation::AnswerMessageBox("create the project", IDYES);
+        RunContext run = Run(path, kRunModeConsolidate);
+        if (ConsolidatePdmModelFile(nullptr, &run) != 1) {
+            Fail("the seed model was not consolidated");
+        }
+        tq::automation::ClearAnswers();
+        ResetRunState();
+        return Footprint();
+    }());
+    return *footprint;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& before = Dictionary();
+    const std::string path = tq::fuzz::ScratchPath("input.pdm");
+    if (!tq::fuzz::WriteBytes(path, data, size)) {
+        return 0;
+    }
+    RunContext run = Run(path, kRunModeSimulate);
+    ConsolidatePdmModelFile(nullptr, &run);
+    ResetRunState();
+    tq::automation::ClearAnswers();
+    if (Footprint() != before) {
+        Fail("a simulation changed the dictionary");
+    }
+    return 0;
+}

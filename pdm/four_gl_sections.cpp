@@ -1,0 +1,354 @@
+#include "pdm/four_gl_sections.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "foundation/message_boxes.h"
+#include "foundation/messages_window.h"
+#include "foundation/string_utils.h"
+#include "foundation/tabular_file.h"
+#include "foundation/template_variables.h"
+#include "pdm/four_gl_rows.h"
+#include "repository/id_maps.h"
+#include "repository/run_questions.h"
+#include "repository/section_cells.h"
+#include "repository/section_layouts.h"
+#include "resources/four_gl_ids.h"
+#include "resources/pdm_run_ids.h"
+#include "resources/repository_ids.h"
+
+using namespace tq;
+
+namespace {
+
+constexpr std::int16_t kKept = 0, kCreated = 1, kUpdated = 2, kDeleted = 4, kSkipped = 8;
+
+// What one table does, over its own record.
+template <typename Record>
+struct Ops {
+    bool (*exists)(HWND, LONG, LONG);
+    bool (*insert)(HWND, LONG, Record*);
+    bool (*update)(HWND, LONG, Record*);
+    bool (*remove)(HWND, LONG, LONG);
+    // The row of the same name (and line) in the model: 1 found or not (*id 0), 0 an error.
+    int (*find)(HWND, LONG, const Record&, LONG* id);
+    UINT question;  // 0: a row found by name is updated without asking
+    const char* nameVariable;
+};
+
+int FindLine(HWND h, LONG model, const EditStyleLineRecord& r, LONG* id) {
+    char text[255];
+    return FindEditStyleLine(h, model, r.NAME, r.SEQN, id, text);
+}
+int FindFormat(HWND h, LONG model, const DisplayFormatRecord& r, LONG* id) {
+    char text[255];
+    return FindDisplayFormat(h, model, r.NAME, id, text);
+}
+int FindRule(HWND h, LONG model, const ValidationRuleRecord& r, LONG* id) {
+    char text[255];
+    return FindValidationRule(h, model, r.NAME, id, text);
+}
+
+const Ops<EditStyleLineRecord> kEditOps{
+    EditStyleLineExists, InsertEditStyleLine, UpdateEditStyleLine, DeleteEditStyleLine, FindLine, 0, nullptr};
+const Ops<DisplayFormatRecord> kFormatOps{
+    DisplayFormatExists, InsertDisplayFormat,          UpdateDisplayFormat, DeleteDisplayFormat,
+    FindFormat,          IDS_FOURGL_ASK_UPDATE_FORMAT, "@FRMTNAME"};
+const Ops<ValidationRuleRecord> kRuleOps{
+    ValidationRuleExists,       InsertValidationRule, UpdateValidationRule, DeleteValidationRule, FindRule,
+    IDS_FOURGL_ASK_UPDATE_RULE, "@VALDNAME"};
+
+// A row new to the model, or one whose id the model does not have: by name, else inserted.
+template <typename Record>
+int ConsolidateByName(HWND hwnd, RunContext* run, LONG modelId, Record* record, const Ops<Record>& ops) {
+    LONG found = 0;
+    if (!ops.find(hwnd, modelId, *record, &found)) {
+        return 0;
+    }
+    if (found == 0) {
+        record->state = kCreated;
+        return ops.insert(hwnd, modelId, record) ? 1 : 0;
+    }
+    if (ops.question != 0) {
+        SetVariable(ops.nameVariable, VAR_TEXT, record->NAME);
+        const int answer = AskConfirmWithAll(hwnd, run, ops.question);
+        if (answer == IDCANCEL) {
+            return 0;
+        }
+        if (answer != IDYES) {
+            record->id = found;
+            record->state = kKept;
+            return 1;
+        }
+    }
+    record->id = found;
+    record->state = kUpdated;
+    return ops.update(hwnd, modelId, record) ? 1 : 0;
+}
+
+template <typename Record>
+int ConsolidateRow(HWND hwnd, RunContext* run, LONG modelId, Record* record, const Ops<Record>& ops) {
+    if (run == nullptr || record == nullptr) {
+        return 0;
+    }
+    if (run->mode == kRunModeSimulate || run->mode == kRunModeCompare) {
+        return 1;
+    }
+    int s = record->state & 7;
+    if (run->subMode == kRunSubModeNewModel || run->subMode == kRunSubModeMatchedByKey) {
+        // The file's ids mean nothing to this model.
+        if (s & kDeleted) {
+            record->state = kSkipped;
+            return 1;
+        }
+        if (run->subMode == kRunSubModeNewModel) {
+            record->state = kCreated;
+            return ops.insert(hwnd, modelId, record) ? 1 : 0;
+        }
+        s |= kCreated;
+    }
+    if constexpr (std::is_same_v<Record, EditStyleLineRecord>) {
+        // A style whose first line comes is written again whole.
+        if (!(s & kDeleted) && record->SEQN == 1 && !DeleteEditStyle(hwnd, modelId, record->NAME)) {
+            return 0;
+        }
+    }
+    switch (s) {
+        case 0:
+        case 2:
+            if (ops.exists(hwnd, modelId, record->id)) {
+                if (s == 0) {
+                    return 1;
+                }
+                record->state = kUpdated;
+                return ops.update(hwnd, modelId, record) ? 1 : 0;
+            }
+            return ConsolidateByName(hwnd, run, modelId, record, ops);
+        case 1:
+        case 3:
+            return ConsolidateByName(hwnd, run, modelId, record, ops);
+        case 4:
+        case 6:
+            if (ops.exists(hwnd, modelId, record->id)) {
+                record->state = kDeleted;
+                return ops.remove(hwnd, modelId, record->id) ? 1 : 0;
+            }
+            record->state = kSkipped;
+            return 1;
+        default:
+            record->state = kSkipped;
+            return 1;
+    }
+}
+
+// The dictionary id of the file object GENE names; 0 when the run skipped it or has none.
+std::int32_t TranslateObject(LONG fileNumber) {
+    const IdMapEntry* e = FindIdMappingByFileNumber(fileNumber, 0);
+    return e != nullptr && e->status != OBJECT_STATUS_SKIPPED ? static_cast<std::int32_t>(e->dictId) : 0;
+}
+
+std::int16_t Short(const TableRecord* row, int column) {
+    return static_cast<std::int16_t>(SectionCellLong(row, column));
+}
+
+void LoadRow(const TableRecord* row, EditStyleLineRecord* r) {
+    r->state = Short(row, kEdtsStatus);
+    r->id = SectionCellLong(row, kEdtsId);
+    SectionCellText(row, kEdtsName, r->NAME);
+    SectionCellText(row, kEdtsText, r->ETXT);
+    r->ETYP = Short(row, kEdtsType);
+    r->CNTR = SectionCellLong(row, kEdtsCounter);
+    r->SEQN = Short(row, kEdtsSequence);
+    r->FLAG = SectionCellLong(row, kEdtsFlag);
+    SectionCellText(row, kEdtsReserved, r->RSVD);
+}
+void LoadRow(const TableRecord* row, DisplayFormatRecord* r) {
+    r->state = Short(row, kFrmtStatus);
+    r->id = SectionCellLong(row, kFrmtId);
+    SectionCellText(row, kFrmtName, r->NAME);
+    SectionCellText(row, kFrmtText, r->FRMT);
+    r->FTYP = Short(row, kFrmtType);
+    r->CNTR = SectionCellLong(row, kFrmtCounter);
+    r->GENE = TranslateObject(SectionCellLong(row, kFrmtObject));
+}
+void LoadRow(const TableRecord* row, ValidationRuleRecord* r) {
+    r->state = Short(row, kValdStatus);
+    r->id = SectionCellLong(row, kValdId);
+    SectionCellText(row, kValdName, r->NAME);
+    SectionCellText(row, kValdText, r->VALD);
+    r->VTYP = Short(row, kValdType);
+    r->CNTR = SectionCellLong(row, kValdCounter);
+    SectionCellText(row, kValdMessage, r->VMSG);
+    r->GENE = TranslateObject(SectionCellLong(row, kValdObject));
+}
+
+template <typename Record>
+int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model, const char* tag,
+                RecordTable* (*layout)(), const Ops<Record>& ops) {
+    if (run == nullptr || file == nullptr || model == nullptr) {
+        return 0;
+    }
+    tq::SectionReader section(file, tag, layout());
+    if (!section) {
+        SetVariable("@TABLENAME", VAR_TEXT, tag);
+        AppendMessageIdToMessagesWindow(hwnd, IDS_PDM_SECTION_NOT_READ);
+        return 0;
+    }
+    for (;;) {
+        const RowRead read = section.Next();
+        if (read == RowRead::kEndOfTable) {
+            return 1;
+        }
+        if (read != RowRead::kRow) {
+            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            return 0;
+        }
+        Record record{};
+        LoadRow(section.row.get(), &record);
+        FreeTableRowBlocks(section.row.get());
+        if (!ConsolidateRow(hwnd, run, model->id, &record, ops)) {
+            return 0;
+        }
+    }
+}
+
+void FillRow(TableRecord* row, const EditStyleLineRecord& r) {
+    SetRecordCellLong(row, kEdtsId, r.id);
+    SetRecordCellFromText(row, kEdtsName, r.NAME);
+    SetRecordCellFromText(row, kEdtsText, r.ETXT);
+    SetRecordCellInt(row, kEdtsType, r.ETYP);
+    SetRecordCellLong(row, kEdtsCounter, r.CNTR);
+    SetRecordCellInt(row, kEdtsSequence, r.SEQN);
+    SetRecordCellLong(row, kEdtsFlag, r.FLAG);
+    SetRecordCellFromText(row, kEdtsReserved, r.RSVD);
+}
+void FillRow(TableRecord* row, const DisplayFormatRecord& r) {
+    SetRecordCellLong(row, kFrmtId, r.id);
+    SetRecordCellFromText(row, kFrmtName, r.NAME);
+    SetRecordCellFromText(row, kFrmtText, r.FRMT);
+    SetRecordCellInt(row, kFrmtType, r.FTYP);
+    SetRecordCellLong(row, kFrmtCounter, r.CNTR);
+    SetRecordCellLong(row, kFrmtObject, r.GENE);
+}
+void FillRow(TableRecord* row, const ValidationRuleRecord& r) {
+    SetRecordCellLong(row, kValdId, r.id);
+    SetRecordCellFromText(row, kValdName, r.NAME);
+    SetRecordCellFromText(row, kValdText, r.VALD);
+    SetRecordCellInt(row, kValdType, r.VTYP);
+    SetRecordCellLong(row, kValdCounter, r.CNTR);
+    SetRecordCellFromText(row, kValdMessage, r.VMSG);
+    SetRecordCellLong(row, kValdObject, r.GENE);
+}
+
+template <typename Record>
+struct Lister {
+    DbCursor (*open)(HWND, LONG);
+    bool (*fetch)(HWND, DbCursor, Record*);
+    void (*close)(HWND, DbCursor);
+};
+
+template <typename Record>
+int WriteSection(HWND hwnd, FileStream* file, ModelFileHeader* model, const char* tag,
+                 RecordTable* (*layout)(), const Lister<Record>& list) {
+    if (file == nullptr || model == nullptr) {
+        return 0;
+    }
+    DbCursor cursor = list.open(hwnd, model->id);
+    if (cursor == 0) {
+        return 0;
+    }
+    RecordTablePtr table;
+    TableRecordPtr row;
+    Record record{};
+    bool ok = true;
+    while (ok && list.fetch(hwnd, cursor, &record)) {
+        if (!table) {
+            // The table begins with its first row: a model without rows gets none.
+            table.reset(layout());
+            row.reset(table ? NewTableRecord(table.get()) : nullptr);
+            ok = row && WriteBeginTable(file, tag) && WriteTableColumns(file, table.get()) &&
+                 WriteBeginData(file, tag);
+        }
+        if (ok) {
+            ResetRecordCells(row.get());
+            SetRecordCellInt(row.get(), 0, 0);
+            FillRow(row.get(), record);
+            ok = WriteTableRow(file, row.get()) != 0;
+        }
+    }
+    list.close(hwnd, cursor);
+    if (!ok || FourGlListEndedInError()) {
+        return 0;
+    }
+    return !table || WriteEndTable(file, tag) ? 1 : 0;
+}
+
+const Lister<EditStyleLineRecord> kEditList{OpenEditStyleCursor, FetchEditStyleLine, CloseEditStyleCursor};
+const Lister<DisplayFormatRecord> kFormatList{OpenDisplayFormatCursor, FetchDisplayFormat,
+                                              CloseDisplayFormatCursor};
+const Lister<ValidationRuleRecord> kRuleList{OpenValidationRuleCursor, FetchValidationRule,
+                                             CloseValidationRuleCursor};
+
+}  // namespace
+
+int ConsolidateEditStyleLine(HWND hwnd, RunContext* run, LONG modelId, EditStyleLineRecord* record) {
+    return ConsolidateRow(hwnd, run, modelId, record, kEditOps);
+}
+int ConsolidateDisplayFormat(HWND hwnd, RunContext* run, LONG modelId, DisplayFormatRecord* record) {
+    return ConsolidateRow(hwnd, run, modelId, record, kFormatOps);
+}
+int ConsolidateValidationRule(HWND hwnd, RunContext* run, LONG modelId, ValidationRuleRecord* record) {
+    return ConsolidateRow(hwnd, run, modelId, record, kRuleOps);
+}
+
+int ReadEditStyleSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+    return ReadSection(hwnd, run, file, model, "GXEDTS", BuildEditStyleSectionLayout, kEditOps);
+}
+int ReadDisplayFormatSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+    return ReadSection(hwnd, run, file, model, "GXFRMT", BuildDisplayFormatSectionLayout, kFormatOps);
+}
+int ReadValidationRuleSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+    return ReadSection(hwnd, run, file, model, "GXVALD", BuildValidationRuleSectionLayout, kRuleOps);
+}
+
+int ConsolidateFourGlSections(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+    if (run == nullptr || file == nullptr || model == nullptr) {
+        return 0;
+    }
+    char name[TABLE_NAME_CHARS + 1];
+    while (NextTableName(file, name)) {
+        int (*read)(HWND, RunContext*, FileStream*, ModelFileHeader*) = nullptr;
+        if (std::strcmp(name, "GXEDTS") == 0) {
+            read = ReadEditStyleSection;
+        } else if (std::strcmp(name, "GXFRMT") == 0) {
+            read = ReadDisplayFormatSection;
+        } else if (std::strcmp(name, "GXVALD") == 0) {
+            read = ReadValidationRuleSection;
+        } else {
+            RewindToTable(file);
+            return 1;
+        }
+        if (!read(hwnd, run, file, model)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int WriteEditStyleSection(HWND hwnd, RunContext*, FileStream* file, ModelFileHeader* model) {
+    return WriteSection(hwnd, file, model, "GXEDTS", BuildEditStyleSectionLayout, kEditList);
+}
+int WriteDisplayFormatSection(HWND hwnd, RunContext*, FileStream* file, ModelFileHeader* model) {
+    return WriteSection(hwnd, file, model, "GXFRMT", BuildDisplayFormatSectionLayout, kFormatList);
+}
+int WriteValidationRuleSection(HWND hwnd, RunContext*, FileStream* file, ModelFileHeader* model) {
+    return WriteSection(hwnd, file, model, "GXVALD", BuildValidationRuleSectionLayout, kRuleList);
+}
+
+int WriteFourGlSections(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+    return WriteEditStyleSection(hwnd, run, file, model) &&
+                   WriteDisplayFormatSection(hwnd, run, file, model) &&
+                   WriteValidationRuleSection(hwnd, run, file, model)
+               ? 1
+               : 0;
+}

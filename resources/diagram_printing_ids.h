@@ -1,0 +1,22 @@
+// Resource ids of diagram printing: the " Print Graphics " dialog and its texts.
+#pragma once
+
+#define IDD_PRINT_GRAPHICS 20008
+
+#define IDC_PRINT_COPIES 110
+#define IDC_PRINT_ALL_PAGES 111
+#define IDC_PRINT_SELECTED_PAGES 112
+#define IDC_PRINT_SORTED 113
+#define IDC_PRINT_REVERSED 114
+#define IDC_PRINT_PAGE_CHOOSER 115
+#define IDC_PRINT_FRAME 116
+#define IDC_PRINT_CORNERS 117
+#define IDC_PRINT_BLACK_WHITE 118
+#define IDC_PRINT_COLOUR 119
+#define IDC_PRINT_PRINTER_NAME 120
+#define IDC_PRINT_RESOLUTION 121
+#define IDC_PRINT_PAPER 122
+#define IDC_PRINT_PAGE_COUNT 123
+
+#define IDS_PRINT_DPI 22224
+#define IDS_PRINT_PAPER_FORMAT 22225

@@ -1,0 +1,351 @@
+// Data-flow model files through the run drivers on every backend, with the classes and
+// the "OFM" engines registered as whoever keeps data-flow models does: a generated model
+// consolidated and extracted back equal, re-consolidated unchanged, simulated, replaced
+// and compared; pairs matched by their ends; failures that leave the dictionary and the
+// files as they were. The program itself routes no "OFM" file.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dataflow/dataflow_run_engines.h"
+#include "dictionary_db/password_encoding.h"
+#include "dictionary_db/users_login.h"
+#include "foundation/messages_window.h"
+#include "platform/user/automation.h"
+#include "platform/windows.h"
+#include "repository/consolidate_object.h"
+#include "repository/id_maps.h"
+#include "repository/model_file_rewrite.h"
+#include "repository/run_drivers.h"
+#include "repository/selection_set.h"
+#include "repository/submodels.h"
+#include "resources/messages_window_ids.h"
+#include "tests/dataflow/dataflow_db_fixture.h"
+#include "tests/dataflow/dataflow_file_builder.h"
+
+namespace tq::test {
+
+std::vector<std::string> DfdFilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.') {
+                names.push_back(e->d_name);
+            }
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What the user picks in the run dialogs.
+RunContext g_dfdChoice;
+
+// As the dialog leaves it by default: the whole model chosen.
+int ChooseDfdRun(HWND, RunContext* run, ModelFileHeader* header) {
+    run->mode = g_dfdChoice.mode;
+    run->options = g_dfdChoice.options;
+    for (LONG i = 0; header->submodels != nullptr && i < GetArrayCount(header->submodels); ++i) {
+        SetSubmodelSelected(nullptr, static_cast<SubmodelRecord*>(GetPointerAt(header->submodels, i)), 1);
+    }
+    return IDOK;
+}
+
+int ChooseDfdExtraction(HWND, RunContext* run) {
+    run->modelId = g_dfdChoice.modelId;
+    CopyStringN(run->modelType, "OFM", 3);
+    CopyStringN(run->filePath, g_dfdChoice.filePath, kPathChars - 1);
+    return IDOK;
+}
+
+// What differs between a generated file and one extracted from it: the state marks, the
+// dates, author and project id the dictionary gives, the extraction date and the numbers
+// the extraction gives in its own order.
+const std::set<std::string> kStamps = {"@", "USER", "CDAT", "MDAT", "EDAT", "POID", "NUMR"};
+
+class DfdRunTest : public DfdDbTest {
+protected:
+    void SetUp() override {
+        DfdDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        dir_ = MakeScratchDir();
+        ASSERT_EQ(RegisterDataFlowRunEngines(), 1);
+        RunDriverSteps& steps = RunDriverStepsOf();
+        steps.consolidationDialog = ChooseDfdRun;
+        steps.comparisonDialog = ChooseDfdRun;
+        steps.extractionDialog = ChooseDfdExtraction;
+        InitRunContext(&g_dfdChoice);
+        g_dfdChoice.options = ConsolidationOptions{};
+        ClearMessagesWindow();
+        model_ = dir_ + "/flows.ofm";
+        ASSERT_TRUE(GenerateDfdModelFile(model_, 5, &made_));
+    }
+    void TearDown() override {
+        for (const std::string& answer : automation::PendingAnswers()) {
+            ADD_FAILURE() << "unused answer: " << answer;
+        }
+        automation::ClearAnswers();
+        test_hooks::FailModelFileRewriteAt(test_hooks::RewriteStep::kNone);
+        CloseMessagesWindow(false);
+        ClearMessagesWindow();
+        ResetRunDriverState();
+        ResetConsolidateObjectState();
+        ResetSelectionState();
+        ResetIdMapState();
+        DfdDbTest::TearDown();
+    }
+    int Consolidate(const std::string& path, int mode) {
+        g_dfdChoice.mode = mode;
+        ConsolidationRequest request{0, nullptr, ""};
+        CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
+        return ConsolidateModelFile(nullptr, &request);
+    }
+    int Compare(const std::string& path) {
+        g_dfdChoice.mode = kRunModeCompare;
+        ConsolidationRequest request{0, nullptr, ""};
+        CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
+        return CompareModelFile(nullptr, &request);
+    }
+    // The first consolidation of the generated file, which becomes the dictionary's.
+    void ConsolidateFirst() {
+        automation::AnswerMessageBox("create the project", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << DfdMessages();
+    }
+    int Extract(const std::string& path) {
+        g_dfdChoice.modelId = ModelId();
+        CopyStringN(g_dfdChoice.filePath, path.c_str(), kPathChars - 1);
+        ExtractionRequest request{1, nullptr, "", "", ""};
+        return ExtractModel(nullptr, &request);
+    }
+    static LONG ModelId() { return QueryNumber("SELECT MODL FROM MODL WHERE CODE='FLW'"); }
+    static long Objects() { return QueryNumber("SELECT COUNT(*) FROM OBJT"); }
+    static long ClassRows() {
+        long rows = 0;
+        for (const char* table : kDataFlowTables) {
+            rows += Count(table);
+        }
+        return rows;
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::string dir_;
+    std::string model_;
+    DfdFileObjects made_;
+};
+
+TEST_P(DfdRunTest, WithoutItsEnginesAnOfmFileRunsNothing) {
+    ResetRunDriverState();
+    RunDriverStepsOf().consolidationDialog = ChooseDfdRun;
+    // Its model header is not where the program looks for one: the command ends there.
+    EXPECT_EQ(Consolidate(model_, kRunModeConsolidate), 0);
+    // With the conceptual header table, the type runs no engine and the run fails.
+    const std::string other = Path("other.ofm");
+    {
+        CdmFileBuilder b(other);
+        b.Head("T-Quorvane/OFM");
+        WriteModelTable(b, 1, "Flows", "FLW", "Sales", "SAL");
+        ASSERT_TRUE(b.Close());
+    }
+    automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+    EXPECT_EQ(Consolidate(other, kRunModeConsolidate), 0);
+    EXPECT_EQ(DfdMessages().find("End of the consolidation"), std::string::npos) << DfdMessages();
+    EXPECT_EQ(Objects(), 0);
+    // Registering twice keeps one entry; the built-in types cannot be taken over.
+    EXPECT_EQ(RegisterDataFlowRunEngines(), 1);
+    EXPECT_EQ(RegisterDataFlowRunEngines(), 1);
+    EXPECT_EQ(RegisterModelTypeEngines("CDM", "OFM", nullptr, nullptr), 0);
+    EXPECT_EQ(RegisterModelTypeEngines("XYZ", "mpd", nullptr, nullptr), 0);
+}
+
+TEST_P(DfdRunTest, AGeneratedModelComesBackEqualAndAgainUnchanged) {
+    ConsolidateFirst();
+    const long objects = Objects();
+    EXPECT_EQ(Count("DFDFLOW"), static_cast<long>(made_.flows.size()));
+    EXPECT_EQ(Count("DFDDFDI"), static_cast<long>(made_.flowInfos.size()));
+    const std::string out = Path("out.ofm");
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    ASSERT_EQ(Extract(out), 1) << DfdMessages();
+    EXPECT_EQ(CanonicalDfdFile(out, kStamps), CanonicalDfdFile(model_, kStamps));
+    const std::string text = ReadFile(out);
+    EXPECT_NE(text.find("T-Quorvane/OFM"), std::string::npos);
+    EXPECT_NE(text.find("1.0.0"), std::string::npos);
+
+    // The extracted file consolidated unchanged changes nothing; extracted again it is the
+    // same file but for its extraction date.
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(out, kRunModeConsolidate), 1) << DfdMessages();
+    EXPECT_EQ(Objects(), objects);
+    const std::string again = Path("again.ofm");
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    ASSERT_EQ(Extract(again), 1) << DfdMessages();
+    EXPECT_EQ(CanonicalDfdFile(again, {"EDAT"}), CanonicalDfdFile(out, {"EDAT"}));
+}
+
+TEST_P(DfdRunTest, SimulateReplaceAndCreate) {
+    // Created in create mode from an empty dictionary.
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(model_, kRunModeCreate), 1) << DfdMessages();
+    const long objects = Objects();
+    const long rows = ClassRows();
+    ASSERT_GT(rows, 0);
+    automation::AnswerMessageBox("The simulation has been completed.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeSimulate), 1) << DfdMessages();
+    EXPECT_EQ(Objects(), objects);
+    // Replaced: every object made anew, nothing of the old model left.
+    const long firstFlow = QueryNumber("SELECT MIN(FLOW) FROM DFDFLOW");
+    automation::AnswerMessageBox("replace", IDOK);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeReplace), 1) << DfdMessages();
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(ClassRows(), rows);
+    EXPECT_GT(QueryNumber("SELECT MIN(FLOW) FROM DFDFLOW"), firstFlow);
+}
+
+TEST_P(DfdRunTest, AConsolidationRewritesTheFileAndKeepsABackup) {
+    const std::string before = ReadFile(model_);
+    g_dfdChoice.options.AutoExtract = 1;
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << DfdMessages();
+    EXPECT_EQ(ReadFile(Path("flows.cns")), before);
+    EXPECT_EQ(CanonicalDfdFile(model_, kStamps), CanonicalDfdFile(Path("flows.cns"), kStamps));
+    EXPECT_EQ(DfdFilesIn(dir_), (std::vector<std::string>{"flows.cns", "flows.ofm"}));
+}
+
+TEST_P(DfdRunTest, AComparisonReportsAChangeInEveryClassAndWritesNothing) {
+    ConsolidateFirst();
+    const std::string changed = Path("changed.ofm");
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    ASSERT_EQ(Extract(changed), 1);
+    // Pairs change by naming other objects: the changed pair is a new one.
+    const std::vector<CellEdit> edits = {
+        {"DFDMODL", "VERS", "9.9"},
+        {"DFDPRCS", "LABL", "Relabelled"},
+        {"DFDENTT", "NAME", "Renamed"},
+        {"DFDSTOR", "LABL", "Moved away"},
+        {"DFDSPMG", "NAME", ""},
+        {"DFDDOMN", "DTTP", "VA99"},
+        {"DFDINFO", "UNIT", "lbs"},
+        {"DFDFLOW", "TYPE", "7"},
+        {"DFDOFFP", "REVR", "1"},
+        {"DFDDFDI", "INFO", N(made_.infos.back())},
+        {"DFDDSDI", "INFO", N(made_.infos.back())},
+    };
+    ASSERT_TRUE(EditModelFile(changed, edits));
+    const long objects = Objects();
+    const long stamp = QueryNumber("SELECT MAX(MDAT) FROM OBJT");
+    automation::AnswerMessageBox("The comparison has been completed.", IDOK);
+    ASSERT_EQ(Compare(changed), 1) << DfdMessages();
+    const std::string report = DfdMessages();
+    for (const char* change :
+         {"9.9", "Relabelled", "Renamed", "Moved away", "VA99", "lbs", "Other flow", "Reversed"}) {
+        EXPECT_NE(report.find(change), std::string::npos) << change << "\n" << report;
+    }
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(QueryNumber("SELECT MAX(MDAT) FROM OBJT"), stamp);
+}
+
+TEST_P(DfdRunTest, PairsAreFoundByTheirEnds) {
+    ConsolidateFirst();
+    const long pairs = Count("DFDDFDI");
+    const long storePairs = Count("DFDDSDI");
+    const long objects = Objects();
+    const std::string out = Path("out.ofm");
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    ASSERT_EQ(Extract(out), 1);
+    // Marked new, as a modelling program marks what it adds, the pairs find their rows.
+    ASSERT_TRUE(EditModelFile(
+        out,
+        {{"DFDDFDI", "@", "1"}, {"DFDDFDI", "DFDI", "0"}, {"DFDDSDI", "@", "1"}, {"DFDDSDI", "DSDI", "0"}}));
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(out, kRunModeConsolidate), 1) << DfdMessages();
+    EXPECT_EQ(Count("DFDDFDI"), pairs);
+    EXPECT_EQ(Count("DFDDSDI"), storePairs);
+    EXPECT_EQ(Objects(), objects);
+    ClearMessagesWindow();
+    automation::AnswerMessageBox("The comparison has been completed.", IDOK);
+    ASSERT_EQ(Compare(out), 1) << DfdMessages();
+    EXPECT_EQ(DfdMessages().find("Changes on"), std::string::npos) << DfdMessages();
+    // A new pair that names another flow is another pair.
+    const LONG lastFlow = QueryNumber("SELECT MAX(FLOW) FROM DFDFLOW");
+    ASSERT_TRUE(EditModelFile(out, {{"DFDDFDI", "FLOW", N(lastFlow)}, {"DFDDFDI", "OID", "99999"}}));
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(out, kRunModeConsolidate), 1) << DfdMessages();
+    EXPECT_EQ(Count("DFDDFDI"), pairs + 1);
+}
+
+TEST_P(DfdRunTest, AReaderMaySimulateButNotConsolidate) {
+    ConsolidateFirst();
+    UserRecord u{};
+    std::snprintf(u.NAME, sizeof u.NAME, "%s", "reader");
+    std::snprintf(u.PSWD, sizeof u.PSWD, "%s", "w");
+    EncodeUserPassword(u.PSWD);
+    u.LEVL = 0;
+    ASSERT_TRUE(InsertDictionaryUserRow(nullptr, &u));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    ASSERT_EQ(CheckDictionaryLogin(nullptr, "reader", "w", FALSE, FALSE), 0);
+    automation::AnswerMessageBox("You are not allowed to do this operation.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeConsolidate), 0);
+    automation::AnswerMessageBox("The simulation has been completed.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeSimulate), 1) << DfdMessages();
+}
+
+// A long text the dictionary refuses to store fails its row, and the run keeps nothing.
+TEST_P(DfdRunTest, ARefusedLongTextLeavesNoRow) {
+    ASSERT_TRUE(EditModelFile(model_, {{"DFDDOMN", "SRUL", "REFUSED rule"}}));
+    if (GetParam() == DbBackend::PostgreSQL) {
+        ASSERT_TRUE(
+            RunAndCommit("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.TDAT LIKE "
+                         "'%REFUSED%' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                         "LANGUAGE plpgsql"));
+        ASSERT_TRUE(
+            RunAndCommit("CREATE TRIGGER refuse BEFORE INSERT ON TXTS FOR EACH ROW EXECUTE FUNCTION "
+                         "refuse()"));
+    } else {
+        ASSERT_TRUE(
+            RunAndCommit("CREATE TRIGGER refuse BEFORE INSERT ON TXTS WHEN NEW.TDAT LIKE '%REFUSED%' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("", IDOK, "SQL Error");
+    automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+    EXPECT_EQ(Consolidate(model_, kRunModeConsolidate), 0) << DfdMessages();
+    EXPECT_EQ(Objects(), 0);
+    EXPECT_EQ(ClassRows(), 0);
+    EXPECT_EQ(Count("PROJ"), 0);
+}
+
+// An extraction whose dictionary read fails halfway keeps the old file and no temporary.
+TEST_P(DfdRunTest, AFetchFailingMidSectionFailsTheExtraction) {
+    ConsolidateFirst();
+    if (GetParam() == DbBackend::PostgreSQL) {
+        ASSERT_TRUE(RunAndCommit("ALTER TABLE DFDFLOW ALTER COLUMN OBJ1 TYPE bigint"));
+    }
+    const std::string out = Path("kept.ofm");
+    WriteFile(out, "old content");
+    // A reference no 32-bit value can hold, in the last flow.
+    ASSERT_TRUE(
+        RunAndCommit("UPDATE DFDFLOW SET OBJ1=99999999999 WHERE FLOW=(SELECT MAX(FLOW) FROM DFDFLOW)"));
+    automation::AnswerMessageBox("already exists", IDYES);
+    automation::AnswerMessageBox("The extraction has not been completed.", IDOK);
+    g_dfdChoice.modelId = ModelId();
+    CopyStringN(g_dfdChoice.filePath, out.c_str(), kPathChars - 1);
+    ExtractionRequest request{0, nullptr, "", "", ""};
+    EXPECT_EQ(ExtractModel(nullptr, &request), 0) << DfdMessages();
+    EXPECT_EQ(ReadFile(out), "old content");
+    EXPECT_EQ(DfdFilesIn(dir_), (std::vector<std::string>{"flows.ofm", "kept.ofm"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DfdRunTest, TQ_DB_BACKENDS);
+
+}  // namespace tq::test

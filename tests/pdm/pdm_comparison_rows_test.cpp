@@ -1,0 +1,238 @@
+// The comparison rows of the physical classes on every backend: an object of the
+// dictionary against a changed copy of it shows each change under its own label and
+// nothing else; parents by their code on both sides; the words of rules, rule types and
+// class names, with an empty cell for a value without a word.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cdm/cdm_records.h"
+#include "foundation/tabular_file.h"
+#include "pdm/pdm_comparison_rows.h"
+#include "pdm/pdm_cursors.h"
+#include "repository/id_maps.h"
+#include "repository/section_cells.h"
+#include "tests/pdm/pdm_model_builder.h"
+
+namespace tq::test {
+namespace {
+
+// The cells of a loaded row as text, long texts whole.
+std::vector<std::string> CellsOf(RecordTable* table, TableRecord* row) {
+    std::vector<std::string> cells;
+    for (int i = 0; i < CountTableColumns(table); ++i) {
+        if (GetTableColumn(table, i)->type == CELL_LONGTEXT) {
+            HGLOBAL h = GetRecordCellHandle(row, i);
+            cells.push_back(h ? TextOf(h) : "");
+            continue;
+        }
+        char buf[512] = {};
+        FormatRecordCell(row, i, buf, sizeof buf - 1);
+        TrimRight(buf);
+        cells.push_back(buf);
+    }
+    return cells;
+}
+
+class PdmComparisonRowsTest : public PdmModelTest {
+protected:
+    // Both rows of the class for the dictionary object and the file's object; the object's
+    // texts stay the object's.
+    struct Rows {
+        std::vector<std::string> labels, dictionary, object;
+        BOOL loaded = FALSE;
+    };
+    Rows Compare(std::uint32_t classId, LONG objectId, ObjectHeader* object, LONG p1 = 0, LONG p2 = 0,
+                 LONG p3 = 0) {
+        const ClassRecord* cls = FindClassRecord(classId);
+        Rows out;
+        RecordTable* table = cls->describeColumns();
+        EXPECT_NE(table, nullptr);
+        for (int i = 0; i < CountTableColumns(table); ++i) {
+            out.labels.push_back(GetTableColumn(table, i)->name);
+        }
+        TableRecord* fromDb = NewTableRecord(table);
+        out.loaded = cls->rowFromDictionary(nullptr, fromDb, model_, objectId);
+        out.dictionary = CellsOf(table, fromDb);
+        FreeTableRowBlocks(fromDb);
+        FreeTableRecord(fromDb);
+        TableRecord* fromFile = NewTableRecord(table);
+        EXPECT_EQ(cls->rowFromObject(nullptr, fromFile, object, p1, p2, p3), TRUE);
+        out.object = CellsOf(table, fromFile);
+        for (int i = 0; i < CountTableColumns(table); ++i) {
+            if (GetTableColumn(table, i)->type == CELL_LONGTEXT) {
+                SetRecordCellHandle(fromFile, i, nullptr);
+            }
+        }
+        FreeTableRecord(fromFile);
+        DestroyRecordTable(table);
+        return out;
+    }
+    // Labels whose cells differ.
+    static std::vector<std::string> Changed(const Rows& r) {
+        std::vector<std::string> labels;
+        for (std::size_t i = 0; i < r.labels.size(); ++i) {
+            if (r.dictionary[i] != r.object[i]) {
+                labels.push_back(r.labels[i]);
+            }
+        }
+        return labels;
+    }
+    static std::string Cell(const Rows& r, const std::vector<std::string>& side, const std::string& label) {
+        for (std::size_t i = 0; i < r.labels.size(); ++i) {
+            if (r.labels[i] == label) {
+                return side[i];
+            }
+        }
+        return "<no column>";
+    }
+    // The object as a file would carry it, known to the run's id map under its id.
+    void Map(const ObjectHeader* o) {
+        ASSERT_TRUE(AddIdMapping(2, static_cast<std::int32_t>(o->classId), o->name, o->code, o->id + 100000,
+                                 o->id, o->id, 0, 0, 0));
+    }
+};
+
+TEST_P(PdmComparisonRowsTest, EachChangeOfADomainShowsUnderItsOwnLabel) {
+    auto* d = Domain("D1");
+    struct Case {
+        const char* what;
+        void (*edit)(PdmDomainRecord*);
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"nothing", [](PdmDomainRecord*) {}, {}},
+        {"type", [](PdmDomainRecord* r) { CopyStringN(r->DTTP, "N10", 30); }, {"Type"}},
+        {"maximum", [](PdmDomainRecord* r) { CopyStringN(r->HVAL, "99", 20); }, {"Maximum"}},
+        {"default", [](PdmDomainRecord* r) { CopyStringN(r->DVAL, "x", 30); }, {"Default value"}},
+        {"code", [](PdmDomainRecord* r) { CopyStringN(r->header.code, "D2", 30); }, {"Code"}},
+        {"length and upper", [](PdmDomainRecord* r) { r->MLEN = 12, r->UPPR = 1; }, {"Length", "Uppercase"}},
+    };
+    for (const Case& c : cases) {
+        PdmDomainRecord copy = *d;
+        c.edit(&copy);
+        const Rows r = Compare(kPdmDomainClass, IdOf(d), &copy.header);
+        EXPECT_TRUE(r.loaded) << c.what;
+        EXPECT_EQ(Changed(r), c.labels) << c.what;
+    }
+}
+
+TEST_P(PdmComparisonRowsTest, TheModelShowsItsScriptsAndOptions) {
+    const LONG model = AddModelRows("PDM1", "ORA7", "begin", "end");
+    PdmModelRecord m{};
+    ASSERT_EQ(ReadPdmModelRow(nullptr, model, &m), 1);
+    PdmModelRecord file = m;
+    file.HEAD = NewText("new begin");
+    file.FOOT = NewText("new end");
+    file.annotation = NewText("a note");
+    const Rows r = Compare(kPdmModelClass, model, &file);
+    EXPECT_TRUE(r.loaded);
+    EXPECT_EQ(Changed(r), (std::vector<std::string>{"Annotation", "Begin script", "End script"}));
+    EXPECT_EQ(Cell(r, r.dictionary, "DBMS"), "ORA7");
+    EXPECT_EQ(Cell(r, r.dictionary, "Definition file"), "def.xdb");
+    for (HGLOBAL h : {m.HEAD, m.FOOT, m.description, file.HEAD, file.FOOT, file.annotation}) {
+        FreeGlobalHandle(h);
+    }
+}
+
+TEST_P(PdmComparisonRowsTest, RulesOfReferencesShowTheirWordsAndZeroAnEmptyCell) {
+    auto* t1 = Table("PARENT");
+    auto* t2 = Table("CHILD");
+    auto* ref = Make<PdmReferenceRecord>(kPdmReferenceClass, "R1", "R1");
+    InsertHead(&ref->header, model_);
+    ref->URUL = 3;
+    ref->DRUL = 0;
+    ASSERT_EQ(InsertPdmReferenceRow(nullptr, ref, IdOf(t1), IdOf(t2)), 1);
+    Map(&t1->header);
+    Map(&t2->header);
+    PdmReferenceRecord file = *ref;
+    file.DRUL = 2;
+    const Rows r = Compare(kPdmReferenceClass, IdOf(ref), &file.header, IdOf(t1), IdOf(t2));
+    EXPECT_TRUE(r.loaded);
+    EXPECT_EQ(Cell(r, r.dictionary, "On Update"), "Set null");
+    EXPECT_EQ(Cell(r, r.dictionary, "On Delete"), "");
+    EXPECT_EQ(Cell(r, r.object, "On Delete"), "Cascade");
+    EXPECT_EQ(Cell(r, r.dictionary, "Parent table"), "PARENT");
+    EXPECT_EQ(Cell(r, r.object, "Child table"), "CHILD");
+    EXPECT_EQ(Changed(r), std::vector<std::string>{"On Delete"});
+
+    RecordTable* layout = DescribePdmReferenceCompareColumns();
+    TableRecord* row = NewTableRecord(layout);
+    const std::pair<int, const char*> rules[] = {
+        {0, ""}, {1, "Restrict"}, {2, "Cascade"}, {3, "Set null"}, {4, ""}};
+    for (const auto& [rule, word] : rules) {
+        EXPECT_EQ(SetReferenceRuleCell(row, 6, rule), rule >= 1 && rule <= 3 ? 1 : 0) << rule;
+        char buf[64] = {};
+        FormatRecordCell(row, 6, buf, sizeof buf - 1);
+        TrimRight(buf);
+        EXPECT_STREQ(buf, word) << rule;
+        EXPECT_EQ(SetPdmRuleTypeCell(row, 6, rule), 1);
+    }
+    EXPECT_EQ(SetReferenceRuleCell(nullptr, 6, 1), 0);
+    EXPECT_EQ(SetPdmRuleTypeCell(nullptr, 6, 1), 0);
+    FreeTableRecord(row);
+    DestroyRecordTable(layout);
+}
+
+TEST_P(PdmComparisonRowsTest, ParentsShowByCodeAndAModelTriggerByAnEmptyTable) {
+    auto* t = Table("ORDERS");
+    auto* c1 = Column(t, "ID", 1);
+    auto* c2 = Column(t, "REF_ID", 2);
+    auto* ref = Reference("FK", t, t);
+    auto* couple = Couple(ref, c1, c2, 1);
+    auto* own = Trigger("CONNECT", nullptr, "text");
+    auto* onTable = Trigger("INSERT", t);
+    for (ObjectHeader* o : {&t->header, &c1->header, &c2->header, &ref->header}) {
+        Map(o);
+    }
+    const Rows cp = Compare(kPdmReferenceCoupleClass, IdOf(couple), couple, IdOf(ref), IdOf(c1), IdOf(c2));
+    EXPECT_EQ(cp.dictionary, (std::vector<std::string>{"FK", "ID", "REF_ID", "1"}));
+    EXPECT_EQ(cp.object, cp.dictionary);
+
+    const Rows model = Compare(kPdmTriggerClass, IdOf(own), &own->header, 0);
+    EXPECT_EQ(Cell(model, model.dictionary, "Table"), "");
+    EXPECT_EQ(Cell(model, model.object, "Table"), "");
+    EXPECT_EQ(Cell(model, model.dictionary, "Text"), "text");
+    EXPECT_TRUE(Changed(model).empty());
+    PdmTriggerRecord file = *onTable;
+    file.TEXT = NewText("changed");
+    const Rows table = Compare(kPdmTriggerClass, IdOf(onTable), &file.header, IdOf(t));
+    EXPECT_EQ(Cell(table, table.dictionary, "Table"), "ORDERS");
+    EXPECT_EQ(Changed(table), std::vector<std::string>{"Text"});
+    FreeGlobalHandle(file.TEXT);
+}
+
+TEST_P(PdmComparisonRowsTest, TheConceptualTypeOfATableIsItsClassNameOrNothing) {
+    struct Case {
+        std::int16_t tobj;
+        const char* shown;
+    };
+    const Case cases[] = {{kCdmEntityClass, "Entity"}, {0, ""}, {999, ""}};
+    for (const Case& c : cases) {
+        auto* t = Make<PdmTableRecord>(kPdmTableClass, "T", "T");
+        InsertHead(&t->header, model_);
+        t->TOBJ = c.tobj;
+        ASSERT_EQ(InsertPdmTableRow(nullptr, model_, t, 0, 0), 1);
+        const Rows r = Compare(kPdmTableClass, IdOf(t), &t->header);
+        EXPECT_EQ(Cell(r, r.dictionary, "CDM Object Type"), c.shown) << c.tobj;
+        EXPECT_EQ(Cell(r, r.object, "CDM Object Type"), c.shown) << c.tobj;
+    }
+    RecordTable* layout = DescribePdmTableCompareColumns();
+    TableRecord* row = NewTableRecord(layout);
+    EXPECT_EQ(SetClassNameCell(row, 8, 999), 0);
+    EXPECT_EQ(SetClassNameCell(row, 8, kPdmTableClass), 1);
+    EXPECT_EQ(SetClassNameCell(nullptr, 8, kPdmTableClass), 0);
+    FreeTableRecord(row);
+    DestroyRecordTable(layout);
+    // No row for an id the model does not hold.
+    PdmTableRecord none{};
+    EXPECT_FALSE(Compare(kPdmTableClass, 987654, &none.header).loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PdmComparisonRowsTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test

@@ -1,0 +1,288 @@
+// Physical model files through the run drivers, as the menu and the modeller's DDE poke
+// start them: both give the same dictionary, and a run whose process is killed outright
+// (SIGKILL) before its commit leaves the dictionary exactly as before and the file intact.
+// Killed runs go on in a forked child with its own connection, which kills itself at the
+// chosen point; the parent then reads the dictionary through a new one.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dictionary_db/db_connection.h"
+#include "pdm/pdm_run_engines.h"
+#include "repository/run_drivers.h"
+#include "repository/run_progress.h"
+#include "tests/pdm/pdm_run_fixture.h"
+
+namespace tq::test {
+namespace {
+
+RunContext g_choice;
+
+int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
+    run->mode = g_choice.mode;
+    run->options = g_choice.options;
+    return IDOK;
+}
+
+[[noreturn]] void Die() {
+    std::fflush(nullptr);
+    raise(SIGKILL);
+    _exit(5);
+}
+
+// Every row of every table of the dictionary, sorted within each table.
+std::string DumpAllTables(DbBackend backend) {
+    const char* listing = backend == DbBackend::SQLite
+                              ? "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"
+                              : "SELECT table_name FROM information_schema.tables "
+                                "WHERE table_schema=current_schema() ORDER BY table_name";
+    std::vector<std::string> tables;
+    {
+        DbCursor c = AllocateCursor(nullptr);
+        char name[256] = "";
+        if (c && ExecuteSqlTextOnCursor(nullptr, c, listing) && BindColumnString(c, 1, name, sizeof name)) {
+            while (FetchCursor(nullptr, c)) {
+                tables.emplace_back(name);
+            }
+        }
+        if (c) {
+            CloseCursor(c);
+        }
+    }
+    std::string dump;
+    for (const std::string& table : tables) {
+        DbCursor c = AllocateCursor(nullptr);
+        const std::string sql = "SELECT * FROM " + table;
+        std::vector<std::string> rows;
+        if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str())) {
+            const int columns = std::max(GetResultColumnCount(c), 0);
+            std::vector<std::vector<char>> cells(static_cast<size_t>(columns), std::vector<char>(4096));
+            bool bound = true;
+            for (int i = 0; i < columns; ++i) {
+                bound = bound && BindColumnString(c, i + 1, cells[static_cast<size_t>(i)].data(), 4096);
+            }
+            while (bound) {
+                for (auto& cell : cells) {
+                    cell[0] = '\0';
+                }
+                if (!FetchCursor(nullptr, c)) {
+                    break;
+                }
+                std::string row;
+                for (const auto& cell : cells) {
+                    row += std::string(cell.data()) + "|";
+                }
+                rows.push_back(row);
+            }
+        } else {
+            rows.push_back("<unreadable>");
+        }
+        if (c) {
+            CloseCursor(c);
+        }
+        std::sort(rows.begin(), rows.end());
+        dump += "== " + table + "\n";
+        for (const std::string& row : rows) {
+            dump += row + "\n";
+        }
+    }
+    return dump;
+}
+
+// The ids that belong to a model: its own, its project's, its objects', sub-models', 4GL
+// rows', constants', extended attributes' and redo rows'.
+std::set<long> ModelIds(LONG model) {
+    std::set<long> ids = {model};
+    const std::string m = std::to_string(model);
+    for (const std::string& sql :
+         {"SELECT PROJ FROM MODL WHERE MODL=" + m, "SELECT OBJT FROM OBJT WHERE MODL=" + m,
+          "SELECT SUBM FROM SUBM WHERE MODL=" + m, "SELECT EDTN FROM GXNEDIT WHERE MODL=" + m,
+          "SELECT FMTN FROM GXNFRMT WHERE MODL=" + m, "SELECT VLDN FROM GXNVALD WHERE MODL=" + m,
+          "SELECT CNST FROM CNST WHERE MODL=" + m, "SELECT EXAT FROM EXAT WHERE MODL=" + m,
+          "SELECT EXAV FROM EXAV WHERE MODL=" + m, "SELECT REDO FROM REDO WHERE MODL=" + m}) {
+        DbCursor c = AllocateCursor(nullptr);
+        std::int32_t id = 0;
+        if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) && BindColumnLong(c, 1, &id)) {
+            while (FetchCursor(nullptr, c)) {
+                ids.insert(id);
+            }
+        }
+        if (c) {
+            CloseCursor(c);
+        }
+    }
+    return ids;
+}
+
+// The model's rows with its ids left out, so that two models built alike compare equal
+// whatever ids they were given.
+std::string ModelContents(LONG model) {
+    const std::set<long> ids = ModelIds(model);
+    const std::string m = std::to_string(model);
+    std::vector<std::string> rows;
+    for (const DumpedTable& t : PdmDumpTables()) {
+        const std::string table = t.table;
+        const std::string where = table == "SUBO" ? "SUBM IN (SELECT SUBM FROM SUBM WHERE MODL=" + m + ")"
+                                  : table.rfind("MPD", 0) == 0 && table != "MPDMODL"
+                                      ? t.columns[0] + " IN (SELECT OBJT FROM OBJT WHERE MODL=" + m + ")"
+                                      : "MODL=" + m;
+        for (const std::string& row : DumpTable(t, where)) {
+            std::string out, token;
+            auto flush = [&] {
+                const std::size_t sign = token.find('=');
+                const std::string value = sign == std::string::npos ? token : token.substr(sign + 1);
+                const bool id = !value.empty() &&
+                                value.find_first_not_of("0123456789") == std::string::npos &&
+                                ids.count(std::atol(value.c_str())) != 0;
+                out += id ? token.substr(0, token.size() - value.size()) + "#" : token;
+                token.clear();
+            };
+            for (char ch : row) {
+                if (ch == ' ' || ch == '\r' || ch == '\n') {
+                    flush();
+                    out += ch;
+                } else {
+                    token += ch;
+                }
+            }
+            flush();
+            rows.push_back(out);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    std::string text;
+    for (const std::string& r : rows) {
+        text += r + "\n";
+    }
+    return text;
+}
+
+class PdmDriversTest : public PdmRunTest {
+protected:
+    void SetUp() override {
+        PdmRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        RegisterPdmRunEngines();
+        RunDriverSteps& steps = RunDriverStepsOf();
+        steps.consolidationDialog = ChooseRun;
+        InitRunContext(&g_choice);
+        g_choice.options = ConsolidationOptions{};
+        g_choice.mode = kRunModeConsolidate;
+    }
+    void TearDown() override {
+        automation::ClearAnswers();
+        ResetRunProgressState();
+        ResetRunDriverState();
+        PdmRunTest::TearDown();
+    }
+    static int Consolidate(const std::string& path, int fromDde) {
+        ConsolidationRequest request{fromDde, nullptr, ""};
+        CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
+        return ConsolidateModelFile(nullptr, &request);
+    }
+    // The full file as the model `name`, `code`.
+    std::string FileOfModel(const std::string& name, const std::string& code) {
+        const std::string path = Path(code + ".pdm");
+        WriteFile(path, ReadFile(Full()));
+        Edit(path, "\r\nWarehouse\r\nWHS\r\n", "\r\n" + name + "\r\n" + code + "\r\n");
+        return path;
+    }
+
+    // The child's side: its own connection and login, the hook that kills it, the run.
+    [[noreturn]] void RunAndDie(bool atCommitQuestion, const std::string& path) {
+        automation::SetFailureHandler([](const std::string& message) {
+            std::fprintf(stderr, "child: %s\n", message.c_str());
+            std::fflush(nullptr);
+            _exit(4);
+        });
+        if (!OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                      source_.password.c_str()) ||
+            CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE) != 0) {
+            _exit(3);
+        }
+        g_choice.options.Confirmation = 1;
+        int pumps = 0;
+        if (atCommitQuestion) {
+            automation::OnMessageBox("commit the consolidation", []() -> int { Die(); });
+        } else {
+            test_hooks::OnRunPump([&pumps] {
+                if (++pumps == 5) {
+                    Die();
+                }
+            });
+            automation::AnswerMessageBox("commit the consolidation", IDYES);
+        }
+        automation::AnswerMessageBox("Do you want to create it", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        Consolidate(path, 0);
+        _exit(2);  // the run ended without reaching the point
+    }
+};
+
+TEST_P(PdmDriversTest, TheMenuAndADdePokeGiveTheSameDictionary) {
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(FileOfModel("From the menu", "MENU"), 0), 1) << Messages();
+    automation::AnswerMessageBox("Do you want to create it", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    // From DDE the answer is the file's rewrite, which was not asked for.
+    EXPECT_EQ(Consolidate(FileOfModel("From the modeller", "DDE"), 1), 0) << Messages();
+    const LONG menu = ModelId("MENU"), dde = ModelId("DDE");
+    ASSERT_GT(menu, 0);
+    ASSERT_GT(dde, 0);
+    const std::string fromMenu = ModelContents(menu);
+    EXPECT_NE(fromMenu.find("GXNVALD"), std::string::npos);
+    std::string fromDde = ModelContents(dde);
+    // The model's own names are the one difference.
+    const std::string named = "NAME=From the modeller CODE=DDE";
+    ASSERT_NE(fromDde.find(named), std::string::npos) << fromDde;
+    fromDde.replace(fromDde.find(named), named.size(), "NAME=From the menu CODE=MENU");
+    EXPECT_EQ(fromDde, fromMenu);
+}
+
+TEST_P(PdmDriversTest, AKilledRunLeavesTheDictionaryAsBeforeAndTheFileIntact) {
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(Full(), 0), 1) << Messages();
+    const std::string path = FileOfModel("Killed", "KIL");
+    const std::string file = ReadFile(path);
+    const std::string before = DumpAllTables(GetParam());
+    ASSERT_NE(before.find("Warehouse"), std::string::npos) << "the dump reads the rows";
+    for (bool atCommitQuestion : {false, true}) {
+        SCOPED_TRACE(atCommitQuestion ? "at the commit question" : "among the objects");
+        DiscardDictionaryConnection(nullptr);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            RunAndDie(atCommitQuestion, path);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                             source_.password.c_str()))
+            << GetLastDbMessage();
+        ASSERT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE), 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        EXPECT_EQ(DumpAllTables(GetParam()), before);
+        EXPECT_EQ(ReadFile(path), file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PdmDriversTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test

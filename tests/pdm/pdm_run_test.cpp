@@ -1,0 +1,267 @@
+// A physical model file through the whole engine on every backend: the hand-written file
+// with every section creates its model as the file says, and consolidated again changes
+// nothing; simulations write nothing; replacing is refused to whom may not.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dictionary_db/password_encoding.h"
+#include "dictionary_db/users_login.h"
+#include "pdm/pdm_records.h"
+#include "resources/repository_ids.h"
+#include "tests/pdm/pdm_run_fixture.h"
+
+namespace tq::test {
+namespace {
+
+class PdmRunFileTest : public PdmRunTest {};
+
+TEST_P(PdmRunFileTest, TheFullFileCreatesItsModelAsTheFileSays) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    const LONG model = ModelId();
+    ASSERT_GT(model, 0);
+    const std::string m = Id(model);
+
+    // One object per file row, in its class; the column couple has no object.
+    struct ClassCount {
+        int classId;
+        long count;
+    };
+    for (const ClassCount& c : {ClassCount{kPdmDomainClass, 2},
+                                {kPdmTableClass, 2},
+                                {kPdmColumnClass, 5},
+                                {kPdmReferenceClass, 1},
+                                {kPdmColumnCoupleClass, 0},
+                                {kPdmReferenceCoupleClass, 1},
+                                {kPdmIndexClass, 2},
+                                {kPdmIndexColumnClass, 2},
+                                {kPdmAlternateKeyClass, 1},
+                                {kPdmKeyColumnClass, 1},
+                                {kPdmTriggerClass, 2},
+                                {kPdmProcedureClass, 1},
+                                {kPdmViewClass, 1},
+                                {kPdmRuleClass, 1},
+                                {kPdmTablespaceClass, 1},
+                                {kPdmStorageClass, 1}}) {
+        EXPECT_EQ(Count("OBJT", "MODL=" + m + " AND CLSS=" + std::to_string(c.classId)), c.count)
+            << c.classId;
+    }
+    EXPECT_EQ(StoredText("MPDMODL", "MODL", "HEAD", model), "-- begin of script\r\nset echo on");
+    EXPECT_EQ(StoredText("MPDMODL", "MODL", "FOOT", model), "-- end of script");
+    EXPECT_EQ(StoredText("MPDMODL", "MODL", "OPTT", model), "storage=fast\r\nlogging=on");
+    EXPECT_EQ(QueryText("SELECT DBMS FROM MPDMODL WHERE MODL=" + m), "SQL Standard");
+    EXPECT_EQ(QueryText("SELECT DEFF FROM MPDMODL WHERE MODL=" + m), "standard.def");
+
+    const long customer = Object(kPdmTableClass, "CUSTOMER"), orders = Object(kPdmTableClass, "ORDERS");
+    const long amount = Object(kPdmColumnClass, "AMOUNT");
+    const long custId = QueryNumber("SELECT COLN FROM MPDCOLN WHERE TABL=" + Id(customer) + " AND PRIM=1");
+    const long orderCust = QueryNumber("SELECT COLN FROM MPDCOLN WHERE TABL=" + Id(orders) + " AND FORN=1");
+    EXPECT_EQ(Value("SELECT SRCE FROM MPDREFR"), customer);
+    EXPECT_EQ(Value("SELECT TRGT FROM MPDREFR"), orders);
+    EXPECT_EQ(Value("SELECT SRCE FROM MPDCREF"), custId);
+    EXPECT_EQ(Value("SELECT TRGT FROM MPDCREF"), orderCust);
+    EXPECT_EQ(Count("MPDCOLN", "COLN=" + Id(amount) + " AND (DOMN=0 OR DOMN IS NULL)"), 1);
+    EXPECT_EQ(StoredText("MPDCOLN", "COLN", "SRUL", amount), "amount >= 0");
+    EXPECT_EQ(Count("MPDCIDX", "COLN=" + Id(custId)), 1);
+    EXPECT_EQ(Count("MPDCKEY", "1=1"), 1);
+    // Both kinds of trigger: of a table, and of the model itself.
+    EXPECT_EQ(Count("MPDTRGR", "TABL=" + Id(orders) + " AND UNAM='Order check' AND ALWS=1"), 1);
+    EXPECT_EQ(Count("MPDTRGR", "TABL=0 AND UNAM='Session role'"), 1);
+    EXPECT_EQ(
+        QueryText("SELECT NAME FROM OBJT WHERE CLSS=45 AND OBJT IN (SELECT TRGR FROM MPDTRGR WHERE TABL=0)"),
+        "AfterConnect");
+    const long view = Object(kPdmViewClass, "V_OPEN_ORDERS"), rule = Object(kPdmRuleClass, "R_AMOUNT");
+    EXPECT_EQ(StoredText("MPDVIWS", "VIWS", "LOBJ", view), Id(customer) + "\r\n" + Id(orders));
+    EXPECT_EQ(StoredText("MPDRULE", "RULS", "LOBJ", rule), Id(amount) + "\r\n" + Id(orders));
+    EXPECT_EQ(StoredText("MPDVIWS", "VIWS", "QURY", view), "select * from ORDERS\r\nwhere AMOUNT > 0");
+    // Sub-model, constants and extended attributes, redo log.
+    EXPECT_EQ(Count("SUBM", "MODL=" + m + " AND CODE='ORDERING'"), 1);
+    EXPECT_EQ(Count("SUBO", "1=1"), 3);
+    EXPECT_EQ(Count("CNST", "MODL=" + m + " AND NAME='MaxOrders' AND VALE='500'"), 1);
+    EXPECT_EQ(Count("EXAV", "MODL=" + m + " AND OBJT=" + Id(customer) + " AND VALE='sales'"), 1);
+    EXPECT_EQ(Count("REDO", "MODL=" + m), 2);
+    // The 4GL rows, GENE as the dictionary's id of the column the file names.
+    EXPECT_EQ(Count("GXNEDIT", "MODL=" + m + " AND NAME='YesNo'"), 2);
+    EXPECT_EQ(QueryText("SELECT ETXT FROM GXNEDIT WHERE SEQN=2"), "No");
+    EXPECT_EQ(QueryText("SELECT RSVD FROM GXNEDIT WHERE SEQN=1"), "checkbox");
+    EXPECT_EQ(Value("SELECT FLAG FROM GXNEDIT WHERE SEQN=1"), 16);
+    EXPECT_EQ(Value("SELECT GENE FROM GXNFRMT WHERE MODL=" + m + " AND NAME='Money'"), amount);
+    EXPECT_EQ(QueryText("SELECT FRMT FROM GXNFRMT"), "#,##0.00");
+    EXPECT_EQ(Value("SELECT GENE FROM GXNVALD WHERE MODL=" + m + " AND NAME='Positive'"), amount);
+    EXPECT_EQ(QueryText("SELECT VMSG FROM GXNVALD"), "The amount must not be negative");
+    EXPECT_EQ(Count("GXNEDIT", "CUSR IS NULL OR CDAT IS NULL"), 0);
+
+    // The same file again, its objects taken for the dictionary's ("Yes to all"): nothing
+    // changes.
+    const std::string before = DumpDictionary();
+    std::vector<std::string> asked;
+    automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [&asked](HWND dialog) {
+        char text[512] = "";
+        GetWindowText(GetDlgItem(dialog, IDC_CONFIRM_TEXT), text, sizeof text);
+        asked.push_back(text);
+        automation::PressButton(dialog, IDC_CONFIRM_YES_ALL);
+    });
+    automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [&asked](HWND dialog) {
+        char text[512] = "";
+        GetWindowText(GetDlgItem(dialog, IDC_UPDATE_TEXT), text, sizeof text);
+        asked.push_back(text);
+        automation::ClickControl(dialog, IDC_UPDATE_EVERY);
+        automation::PressButton(dialog, IDOK);
+    });
+    automation::AnswerMessageBox("update the sub-model", IDYES);
+    ASSERT_EQ(RunFile(Full(), kRunModeConsolidate), 1) << Messages();
+    EXPECT_EQ(DumpDictionary(), before);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("'Identifier', 'ID'"), std::string::npos) << asked[0];
+    EXPECT_NE(asked[1].find("Trigger \"BeforeInsert\""), std::string::npos) << asked[1];
+}
+
+// Rows every writing run of the full file makes, whatever its mode.
+std::string ModelShape() {
+    std::string shape;
+    for (const char* table : {"OBJT", "MPDMODL", "MPDCOLN", "MPDCREF", "MPDTRGR", "GXNEDIT", "GXNFRMT",
+                              "GXNVALD", "CNST", "EXAV", "REDO", "SUBO"}) {
+        shape += std::string(table) + "=" +
+                 std::to_string(QueryNumber(std::string("SELECT COUNT(*) FROM ") + table)) + " ";
+    }
+    return shape;
+}
+
+TEST_P(PdmRunFileTest, CreateAndReplaceBuildWhatConsolidateBuilds) {
+    ASSERT_EQ(ConsolidateNew(Full(), kRunModeCreate), 1) << Messages();
+    const std::string shape = ModelShape();
+    EXPECT_EQ(shape,
+              "OBJT=24 MPDMODL=1 MPDCOLN=5 MPDCREF=1 MPDTRGR=2 GXNEDIT=2 GXNFRMT=1 GXNVALD=1 CNST=1 EXAV=1 "
+              "REDO=2 SUBO=3 ");
+    const long texts = Count("BLBJ", "1=1");
+    // Replaced by its owner: emptied and written again whole.
+    ASSERT_EQ(RunFile(Full(), kRunModeReplace), 1) << Messages();
+    EXPECT_EQ(ModelShape(), shape);
+    EXPECT_EQ(Count("MODL", "CODE='WHS'"), 1);
+    EXPECT_EQ(Count("OBJT", "MODL<>" + Id(ModelId())), 0);
+    EXPECT_EQ(Count("GXNFRMT", "MODL<>" + Id(ModelId())), 0);
+    EXPECT_EQ(Count("BLBJ", "1=1"), texts);
+}
+
+// A simulation reads the whole file, asks what a run would ask, and writes nothing: not
+// the objects, not the 4GL rows, not the constants and extended attributes, which it does
+// not even read.
+TEST_P(PdmRunFileTest, ASimulationWritesNothing) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    const std::string before = DumpDictionary();
+    Edit(Full(), "Customers\r\n", "Clients\r\n");
+    Edit(Full(), "MaxOrders\r\nInteger\r\n500\r\n", "MaxOrders\r\nInteger\r\n900\r\n");
+    Edit(Full(), "#,##0.00\r\n", "#,##0.000\r\n");
+    ClearMessagesWindow();
+    AnswerYesToAll();
+    ASSERT_EQ(RunFile(Full(), kRunModeSimulate), 1) << Messages();
+    EXPECT_EQ(DumpDictionary(), before);
+    const std::string log = Messages();
+    EXPECT_NE(log.find("the reference columns"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the extended attributes"), std::string::npos) << log;
+}
+
+TEST_P(PdmRunFileTest, ReplaceIsRefusedToAReaderAndToAnotherWriter) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    const std::string before = DumpDictionary();
+    struct Case {
+        const char* user;
+        std::int16_t level;
+        const char* box;
+    };
+    for (const Case& c : {Case{"reader", 0, "You are not allowed to do this operation."},
+                          Case{"writer", 1, "You are not the owner of the model 'Warehouse'."}}) {
+        SCOPED_TRACE(c.user);
+        UserRecord u{};
+        CopyStringN(u.NAME, c.user, 30);
+        CopyStringN(u.PSWD, "w", 30);
+        EncodeUserPassword(u.PSWD);
+        u.LEVL = c.level;
+        ASSERT_TRUE(InsertDictionaryUserRow(nullptr, &u));
+        ASSERT_TRUE(CommitTransaction(nullptr));
+        ASSERT_EQ(CheckDictionaryLogin(nullptr, c.user, "w", FALSE, FALSE), 0);
+        automation::AnswerMessageBox(c.box, IDOK);
+        EXPECT_EQ(RunFile(Full(), kRunModeReplace), 0);
+        EXPECT_EQ(DumpDictionary(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PdmRunFileTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+class PdmBadFileTest : public PdmRunTest {};
+
+// A file the run cannot take whole stops it, with the format box, before anything is kept.
+TEST_P(PdmBadFileTest, DamagedFilesStopTheRunWithNothingWritten) {
+    const std::string full = ReadFile(Full());
+    auto without = [](std::string text, const std::string& table) {
+        const std::size_t from = text.find("/BEGIN_TABLE " + table + "\r\n");
+        const std::size_t to = text.find("/END_TABLE " + table + "\r\n\r\n", from);
+        return text.erase(from, to + std::string("/END_TABLE \r\n\r\n").size() + table.size() - from);
+    };
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool projectAsked;    // the header was read: the run went as far as the project
+        const char* warning;  // the line that says why, instead of the format box
+    };
+    const Case cases[] = {
+        {"no header table", without(full, "QELHEAD"), false, nullptr},
+        {"another first table", replaced(full, "QELHEAD", "QELHEAX"), false, nullptr},
+        {"no model table", without(full, "QELMODL"), false, nullptr},
+        {"cut inside the columns", full.substr(0, full.find("CUST_NAME\r\n")), true, nullptr},
+        {"a column list cut short", replaced(full, "/BEGIN_DATA QELREFR\r\n", ""), true,
+         "Warning: the table QELREFR cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Full(), c.text);
+        if (c.projectAsked) {
+            automation::AnswerMessageBox("create the project", IDYES);
+        }
+        if (c.warning == nullptr) {
+            automation::AnswerMessageBox("Unknown file format", IDOK);
+        }
+        ClearMessagesWindow();
+        EXPECT_EQ(RunFile(Full(), kRunModeConsolidate), 0) << Messages();
+        if (c.warning != nullptr) {
+            EXPECT_NE(Messages().find(c.warning), std::string::npos) << Messages();
+        }
+        EXPECT_EQ(Count("OBJT", "1=1"), 0);
+        EXPECT_EQ(Count("MODL", "1=1"), 0);
+        EXPECT_EQ(Count("PROJ", "1=1"), 0);
+        for (const std::string& answer : automation::PendingAnswers()) {
+            ADD_FAILURE() << "unused answer: " << answer;
+        }
+        automation::ClearAnswers();
+    }
+}
+
+// Each reading step stops at the first table it does not know; the run keeps what it read
+// and says where it stopped.
+TEST_P(PdmBadFileTest, AnUnknownTableEndsTheReadingWithAWarning) {
+    const std::string unknown =
+        "/BEGIN_TABLE QELXXXX\r\nOID     N8\r\n/BEGIN_DATA QELXXXX\r\n1\r\n/END_TABLE QELXXXX\r\n\r\n";
+    Edit(Full(), "/BEGIN_TABLE QELCOLN", unknown + "/BEGIN_TABLE QELCOLN");
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    EXPECT_EQ(Count("MPDTABL", "1=1"), 2);
+    EXPECT_EQ(Count("MPDCOLN", "1=1"), 0);
+    EXPECT_EQ(Count("GXNFRMT", "1=1"), 0);
+    EXPECT_NE(Messages().find("Warning: the table QELXXXX and the tables after it are left unread"),
+              std::string::npos)
+        << Messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PdmBadFileTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test

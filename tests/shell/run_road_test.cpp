@@ -1,0 +1,171 @@
+// The whole road of a conceptual model through the running program, on both databases:
+// consolidated from the menu and poked over DDE, compared, and extracted from the menu and
+// by a DDE request, every dialog and box answered as a user or the modeller would.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/install_dialog.h"
+#include "foundation/messages_window.h"
+#include "resources/messages_window_ids.h"
+#include "resources/run_dialogs_ids.h"
+#include "resources/shell_ids.h"
+#include "shell/connection_settings.h"
+#include "shell/dictionary_connection.h"
+#include "tests/cdm/cdm_file_builder.h"
+#include "tests/dictionary_db/dictionary_fixture.h"
+#include "tests/shell/dde_peer_client.h"
+#include "tests/shell/list_dialogs_fixture.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace tq::test {
+namespace {
+
+class RunRoadTest : public ShellFixture, public ::testing::WithParamInterface<DbBackend> {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        if (GetParam() == DbBackend::PostgreSQL) {
+            TQ_REQUIRE_POSTGRES();
+        }
+        source_ = MakeTestDataSource(GetParam());
+        ASSERT_FALSE(source_.name.empty());
+        client_.emplace(root_);
+        models_ = MakeScratchDir();
+        WriteAppIniString("DefaultDtbs", "nowhere");  // starts without asking anything
+        window_ = Start();
+        ASSERT_NE(window_, nullptr);
+        SetApplicationRunning(1);
+        // The user connects to an installed dictionary.
+        ConnectionSettings& s = CurrentConnection();
+        s.loaded = TRUE;
+        s.defaultDatabase = s.database = source_.name;
+        s.defaultUser = s.user = source_.user.empty() ? "tq" : source_.user;
+        s.defaultDictUser = s.dictUser = "ADMIN";
+        s.password = source_.password;
+        s.dictPassword = "Admin Pw";
+        AnswerInstall("Admin Pw");
+        ASSERT_EQ(ConnectDictionary(window_, FALSE, FALSE, FALSE), 1);
+        ClearMessagesWindow();
+    }
+    // A command chosen from the menu, run to its end.
+    void Choose(UINT command) {
+        ASSERT_TRUE(automation::ChooseMenuItem(window_, command));
+        automation::PumpMessages();
+    }
+    void TearDown() override {
+        if (IsWindow(window_)) {
+            EXPECT_EQ(Exit(window_), 0);
+        }
+        SetApplicationRunning(0);
+        client_.reset();
+        for (const std::string& answer : automation::PendingAnswers()) {
+            ADD_FAILURE() << "unused answer: " << answer;
+        }
+        ShellFixture::TearDown();
+    }
+
+    static std::string Messages() {
+        HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
+        if (edit == nullptr) {
+            return "";
+        }
+        std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
+        GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
+        return text;
+    }
+    void ExpectLines(std::initializer_list<const char*> lines) {
+        const std::string text = Messages();
+        for (const char* line : lines) {
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        }
+        ClearMessagesWindow();
+    }
+    // A consolidation as its dialog offers it, from the menu or poked, creating a model (in
+    // a new project, the model is created without a question of its own).
+    static void AnswerNewModelConsolidation(bool newProject) {
+        automation::OnDialogOpen(IDD_CONSOLIDATION,
+                                 [](HWND dialog) { automation::PressButton(dialog, IDOK); });
+        automation::AnswerMessageBox(newProject ? "create the project" : "Do you want to create it", IDYES);
+        automation::AnswerMessageBox("commit the consolidation", IDYES);
+        automation::AnswerMessageBox("update the consolidated file", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    }
+    static void AnswerExtraction(const std::string& model, const std::string& folder,
+                                 const std::string& name) {
+        automation::OnDialogOpen(IDD_EXTRACTION, [=](HWND dialog) {
+            lists::Choose(dialog, IDC_EXTR_PROJECT, "Sales");
+            lists::Choose(dialog, IDC_EXTR_TYPE, "CDM");
+            lists::Choose(dialog, IDC_EXTR_MODEL, model);
+            SetDlgItemText(dialog, IDC_EXTR_FOLDER, folder.c_str());
+            SetDlgItemText(dialog, IDC_EXTR_FILE_NAME, name.c_str());
+            automation::PressButton(dialog, IDOK);
+        });
+    }
+
+    DataSource source_;
+    HWND window_ = nullptr;
+    std::optional<dde_peer::Client> client_;
+    std::string models_;
+};
+
+// What differs between a consolidated file and its extraction.
+const std::set<std::string> kStamps = {"@", "USER", "CDAT", "MDAT", "EDAT", "POID"};
+
+TEST_P(RunRoadTest, AModelGoesInAndComesOutByTheMenuAndByDde) {
+    // From the menu: the file dialog, the run's dialog and its questions.
+    const std::string orders = models_ + "/orders.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(orders, 4));
+    const std::string ordersAsWritten = ReadFile(orders);
+    automation::AnswerNextFileDialog(orders);
+    AnswerNewModelConsolidation(true);
+    Choose(IDM_CONSOLIDATION);
+    ExpectLines({"Consolidating the model CDM 'Orders' of the project 'Sales'", "End of the consolidation",
+                 "Updating the file"});
+    EXPECT_EQ(ReadFile(models_ + "/orders.cns"), ordersAsWritten);
+
+    // Over DDE: the same without the file dialog; the poke is acknowledged.
+    const std::string billing = models_ + "/billing.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(billing, 4, "Billing", "BIL"));
+    AnswerNewModelConsolidation(false);
+    EXPECT_EQ(client_->Poke("CONSOLIDATE", billing), "connected\nacknowledged\n");
+    ExpectLines({"Consolidating the model CDM 'Billing' of the project 'Sales'", "End of the consolidation"});
+    // Both roads stored the same model under its own name.
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MODL"), 2);
+
+    // The rewritten file compared with the dictionary: no difference, nothing written.
+    const long stamp = QueryNumber("SELECT MAX(MDAT) FROM OBJT");
+    automation::AnswerNextFileDialog(orders);
+    automation::OnDialogOpen(IDD_COMPARISON, [](HWND dialog) { automation::PressButton(dialog, IDOK); });
+    automation::AnswerMessageBox("The comparison has been completed.", IDOK);
+    Choose(IDM_COMPARISON);
+    ExpectLines({"End of the comparison"});
+    EXPECT_EQ(QueryNumber("SELECT MAX(MDAT) FROM OBJT"), stamp);
+
+    // Extracted from the menu over an existing file, after the question.
+    const std::string out = models_ + "/out.cdm";
+    WriteFile(out, "old");
+    AnswerExtraction("Orders", models_, "out.cdm");
+    automation::AnswerMessageBox("already exists", IDYES);
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    Choose(IDM_EXTRACTION);
+    ExpectLines({"End of the extraction"});
+    EXPECT_EQ(CanonicalModelFile(out, kStamps), CanonicalModelFile(orders, kStamps));
+
+    // Requested over DDE: the dialog shows, and the answer is the final file name.
+    const std::string requested = models_ + "/requested.cdm";
+    AnswerExtraction("Billing", models_, "requested.cdm");
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    EXPECT_EQ(client_->Request("EXTRACT -f=" + requested + " -t:cdm -p='Sales'"),
+              "connected\nanswered " + requested + "\\x00\n");
+    EXPECT_EQ(CanonicalModelFile(requested, kStamps), CanonicalModelFile(billing, kStamps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RunRoadTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
