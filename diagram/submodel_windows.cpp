@@ -26,6 +26,7 @@
 #include "foundation/input_queries.h"
 #include "foundation/message_boxes.h"
 #include "foundation/template_variables.h"
+#include "resources/diagram_dialogs_ids.h"
 #include "resources/graph_editor_commands_ids.h"
 
 namespace {
@@ -317,7 +318,7 @@ int DeleteSubModelByChoice(HWND owner, DiagramModel* model) {
     if (chosen == nullptr)
         return 0;
     SetVariable("@MODLNAME", VAR_TEXT, chosen->name);
-    if (ShowConfirmBox(owner, IDS_DELETE_SUBMODEL_QUESTION, MB_YESNO) == IDYES) {
+    if (ShowConfirmBox(owner, IDS_ASK_DELETE_SUBMODEL, MB_YESNO) == IDYES) {
         tq::WaitCursor wait;
         DeleteDiagramSubModel(chosen);
     }
