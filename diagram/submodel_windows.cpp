@@ -163,10 +163,6 @@ void BindCopy(SymbolInstance* copy, DiagramModel* targetModel, SymbolInstance* t
         AddObjectToSubModel(targetModel, object);
 }
 
-// The copies go beside what the target showed before, once the diagram reader's placement
-// is linked in; until then they keep the places they had in the source.
-void PlaceCopies(ViewPort*, GraphWindowDocument*, const LogRect*, SymbolInstance*) {}
-
 }  // namespace
 
 // ---- one object's symbol in a model's window ------------------------------------------------
@@ -424,7 +420,7 @@ int CopySelectionToWindow(HWND target, HWND source, int move) {
                 CopyLinkToModel(s, to, toPort, to->model, to->graph, collecting);
         FreeLoadIdMaps();
         ClearSelection(to, to->viewData, toPort, to->graph);
-        PlaceCopies(toPort, to, &before, collecting);
+        PlaceSymbolsBesideRect(toPort, to, to->graph, &before, collecting);
         if (to->viewData != nullptr)
             ZoomViewToGroup(to->viewData, to->graph);
         for (SymbolInstance* copy : ChildrenOf(collecting))
