@@ -79,10 +79,8 @@ int ConsolidatePdmTrigger(HWND hwnd, RunContext* run, PdmModelRecord* model, Pdm
     if (run == nullptr || model == nullptr || trigger == nullptr) {
         return 0;
     }
+    // A comparison looks triggers up like a consolidation, so that their changes are shown.
     ObjectHeader* object = &trigger->header;
-    if (run->mode == kRunModeCompare) {
-        return SkipTrigger(object);
-    }
     const bool deleted = (object->status & OBJECT_STATUS_DELETED) != 0;
     if ((object->status & OBJECT_STATUS_CREATED) == 0) {
         if (deleted && (run->subMode == kRunSubModeNewModel || run->subMode == kRunSubModeMatchedByKey)) {

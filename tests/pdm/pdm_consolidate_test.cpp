@@ -196,7 +196,7 @@ TEST_P(PdmConsolidateTest, ATriggerIsFoundByItsTypeWithinItsTableOrAmongTheModel
     EXPECT_EQ(lines[3].rfind("Creating", 0), 0u) << lines[3];
 }
 
-TEST_P(PdmConsolidateTest, ATriggerIsSkippedWhenDeletedAndUnknownInSubModesTwoAndThreeAndInAComparison) {
+TEST_P(PdmConsolidateTest, ATriggerIsSkippedWhenDeletedAndUnknownInSubModesTwoAndThree) {
     const LONG client = KnownTable("CLIENT");
     const LONG skippedTable = KnownTable("GONE", OBJECT_STATUS_SKIPPED);
     const LONG stored = StoredTrigger("BeforeUpdate", client);
@@ -215,9 +215,6 @@ TEST_P(PdmConsolidateTest, ATriggerIsSkippedWhenDeletedAndUnknownInSubModesTwoAn
          client},
         {"table skipped", kRunModeConsolidate, kRunSubModeNormal, 0, skippedTable},
         {"table unknown", kRunModeConsolidate, kRunSubModeNormal, 0, 987654},
-        {"compared, new", kRunModeCompare, kRunSubModeNormal, OBJECT_STATUS_CREATED, client},
-        {"compared, changed", kRunModeCompare, kRunSubModeNormal, OBJECT_STATUS_MODIFIED, client},
-        {"compared, deleted", kRunModeCompare, kRunSubModeNormal, OBJECT_STATUS_DELETED, client},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

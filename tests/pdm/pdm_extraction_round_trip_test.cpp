@@ -156,16 +156,17 @@ TEST_P(PdmExtractionRoundTripTest, AComparisonShowsEachEditUnderItsLabelAndChang
     const std::string edited = Path("edited.pdm");
     WriteFile(edited, ReadFile(b));
     Edit(edited, "\r\nINTEGER\r\n10\r\n",
-         "\r\nBIGINT\r\n10\r\n");                        // a domain's type
-    Edit(edited, "\r\n999999\r\n", "\r\n5000\r\n");      // its maximum
-    Edit(edited, "\r\nunnamed\r\n", "\r\nnobody\r\n");   // a default value
-    Edit(edited, "-- begin of script", "-- new begin");  // begin script
-    Edit(edited, "-- end of script", "-- new end");      // end script
+         "\r\nBIGINT\r\n10\r\n");                            // a domain's type
+    Edit(edited, "\r\n999999\r\n", "\r\n5000\r\n");          // its maximum
+    Edit(edited, "\r\nunnamed\r\n", "\r\nnobody\r\n");       // a default value
+    Edit(edited, "-- begin of script", "-- new begin");      // begin script
+    Edit(edited, "-- end of script", "-- new end");          // end script
+    Edit(edited, "set role warehouse", "set role auditor");  // the model's own trigger
     ClearMessagesWindow();
     ASSERT_EQ(RunFile(edited, kRunModeCompare), 1) << Messages();
     const std::string report = Messages();
     for (const char* shown : {"Type", "BIGINT", "Maximum", "5000", "Default value", "nobody", "Begin script",
-                              "-- new begin", "End script", "-- new end"}) {
+                              "-- new begin", "End script", "-- new end", "set role auditor"}) {
         EXPECT_NE(report.find(shown), std::string::npos) << shown << "\n" << report;
     }
     EXPECT_EQ(DumpDictionary(), before);
