@@ -1,0 +1,276 @@
+// The text view engine on a headless child window whose class is the smallest host: data in
+// window long 0, geometry from its size, painting through the engine, a caret on focus.
+#include "diagram/text_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/user/automation.h"
+#include "platform/user/window_dc.h"
+#include "platform/windows.h"
+
+namespace tq {
+namespace {
+
+LRESULT CALLBACK TestViewProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_CREATE:
+            CreateTextViewData(window);
+            return 0;
+        case WM_SIZE:
+            LayOutTextView(window, LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_SETFOCUS:
+            if (TextViewData* d = GetTextViewData(window))
+                CreateCaret(window, nullptr, 1, d->lineHeight);
+            return 0;
+        case WM_KILLFOCUS:
+            DestroyCaret();
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(window, &ps);
+            PaintTextView(window, ps.hdc);
+            EndPaint(window, &ps);
+            return 0;
+        }
+        case WM_DESTROY:
+            DestroyTextViewData(window);
+            return 0;
+        default:
+            return DefWindowProc(window, msg, wParam, lParam);
+    }
+}
+
+class TextViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            gdi::InstallPaintHooks();
+            WNDCLASS wc{};
+            wc.lpfnWndProc = TestViewProc;
+            wc.cbWndExtra = sizeof(LONG_PTR);
+            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+            wc.lpszClassName = "TqTextViewTest";
+            return RegisterClass(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        parent = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 240, 140, nullptr, nullptr, nullptr,
+                              nullptr);
+        view = CreateWindow("TqTextViewTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 240, 140, parent, nullptr,
+                            nullptr, nullptr);
+        ASSERT_NE(view, nullptr);
+        SetFocus(view);
+        data = GetTextViewData(view);
+        ASSERT_NE(data, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(parent);
+        automation::ClearAnswers();
+        automation::ClearPrompts();
+    }
+
+    std::string Text() const {
+        if (data->lineCount == 0)
+            return {};
+        const char* p = static_cast<const char*>(GlobalLock(data->textBuffer));
+        std::string s(p, static_cast<size_t>(TextViewLength(*data)));
+        EXPECT_EQ(p[s.size()], '\0');
+        GlobalUnlock(data->textBuffer);
+        return s;
+    }
+    int32_t Width(const std::string& s) const {
+        HDC dc = GetDC(view);
+        SIZE size{};
+        GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), &size);
+        ReleaseDC(view, dc);
+        return size.cx;
+    }
+    COLORREF Pixel(int x, int y) const {
+        HDC dc = GetDC(view);
+        const COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(view, dc);
+        return c;
+    }
+    std::string Pixels() const {
+        std::string bits;
+        HDC dc = GetDC(view);
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const COLORREF c = GetPixel(dc, x, y);
+                bits.append(reinterpret_cast<const char*>(&c), sizeof c);
+            }
+        ReleaseDC(view, dc);
+        return bits;
+    }
+    void Repaint() {
+        InvalidateRect(view, nullptr, TRUE);
+        UpdateWindow(view);
+    }
+
+    HWND parent = nullptr;
+    HWND view = nullptr;
+    TextViewData* data = nullptr;
+};
+
+TEST_F(TextViewTest, AppendsSplitLinesAtCrLfOnly) {
+    struct Case {
+        std::vector<std::string> appends;
+        std::vector<int32_t> starts;
+        int32_t lastLineLength;
+        std::vector<std::string> lines;  // measured text of each line
+    };
+    const Case cases[] = {
+        {{"ab\r\ncd"}, {0, 4}, 2, {"ab", "cd"}},
+        {{"\n"}, {0}, 1, {"\n"}},
+        {{"x\ny"}, {0}, 3, {"x\ny"}},
+        {{"a\r", "\nb"}, {0, 3}, 1, {"a", "b"}},
+        {{"a\r", "b"}, {0}, 3, {"a\rb"}},
+        {{"ab\r\n"}, {0, 4}, 0, {"ab", ""}},
+        {{"\r\n\r\n"}, {0, 2, 4}, 0, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appends[0]);
+        TearDown();
+        SetUp();
+        std::string all;
+        for (const std::string& a : c.appends) {
+            EXPECT_EQ(AppendTextLines(view, a.c_str()), 1);
+            all += a;
+        }
+        ASSERT_EQ(data->lineCount, static_cast<int32_t>(c.starts.size()));
+        EXPECT_EQ(data->lastLineLength, c.lastLineLength);
+        EXPECT_EQ(Text(), all);
+        int32_t widest = 0;
+        for (size_t i = 0; i < c.starts.size(); ++i) {
+            EXPECT_EQ(TextViewLineStart(*data, static_cast<int32_t>(i)), c.starts[i]);
+            EXPECT_EQ(TextViewLineWidth(*data, static_cast<int32_t>(i)), Width(c.lines[i])) << i;
+            widest = std::max(widest, Width(c.lines[i]));
+        }
+        // Only raised while appending: a last line measured with its CR before the LF came
+        // keeps that width as the widest.
+        EXPECT_GE(data->widestLine, widest);
+        EXPECT_LE(data->widestLine, widest + Width("\r"));
+    }
+}
+
+TEST_F(TextViewTest, SelectionRangesAndPositions) {
+    struct Case {
+        bool withText;  // "ab\r\ncd", T = 6
+        int32_t start, end;
+        int32_t result;
+        int32_t selStart, selEnd, startLine, endLine;
+        const char* startXText;  // what the start's x measures
+    };
+    const Case cases[] = {
+        {true, 2, 1, 1, 2, 1, 0, 0, "ab"},    // a caret on the CR takes the line's width
+        {true, 3, 2, 1, 3, 2, 0, 0, "ab"},    // and so does one on the LF
+        {true, 0, -1, 1, 0, 5, 0, 1, ""},     // everything
+        {true, 1, 4, 1, 1, 4, 0, 1, "a"},     // across the break
+        {true, 6, 5, 1, 6, 5, 1, 1, "cd"},    // the caret at the very end
+        {true, 5, 99, 1, 5, 5, 1, 1, "c"},    // an end past the text selects to the end
+        {true, 7, 6, 0, -1, 0, 0, 0, ""},     // past T: no position
+        {true, 4, 2, 0, -1, 0, 0, 0, ""},     // end before start - 1
+        {true, -1, 0, 0, -1, 0, 0, 0, ""},    // negative start
+        {false, 0, -1, 1, 0, -1, 0, 0, ""},   // an empty view has position 0
+        {false, 0, 5, 1, 0, -1, 0, 0, ""},    // whatever the end
+        {false, 1, -1, 0, -1, -1, 0, 0, ""},  // and no other
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.withText << " " << c.start << ".." << c.end);
+        TearDown();
+        SetUp();
+        if (c.withText) {
+            ASSERT_EQ(AppendTextLines(view, "ab\r\ncd"), 1);
+        }
+        EXPECT_EQ(SetTextSelection(view, c.start, c.end), c.result);
+        EXPECT_EQ(data->selStart, c.selStart);
+        EXPECT_EQ(data->anchor, c.selStart);
+        if (c.result != 1)
+            continue;
+        EXPECT_EQ(data->selEnd, c.selEnd);
+        EXPECT_EQ(data->selStartLine, c.startLine);
+        EXPECT_EQ(data->selEndLine, c.endLine);
+        EXPECT_EQ(data->selStartX, Width(c.startXText));
+        const bool caret = c.selEnd == c.selStart - 1;
+        EXPECT_EQ(data->caretShown, caret ? 1 : 0);
+        if (caret) {
+            POINT at{};
+            GetCaretPos(&at);
+            EXPECT_EQ(at.x, data->selStartX + 3);
+            EXPECT_EQ(at.y, c.startLine * data->lineHeight + 3);
+        }
+    }
+}
+
+TEST_F(TextViewTest, DragReinvertsOnlyTheChangeAndMatchesARepaint) {
+    ASSERT_EQ(AppendTextLines(view, "0123456789"), 1);
+    Repaint();
+    ASSERT_EQ(SetTextSelection(view, 5, 4), 1);
+    const int y = data->rowRects[0].bottom - 1;
+    auto x = [&](int32_t p) { return TextViewXOf(view, p, 0) + 3; };  // window x of a position
+    auto inverted = [&](int32_t p) {                                  // the middle of character p
+        return Pixel((x(p) + x(p + 1)) / 2, y) == RGB(0, 0, 0);
+    };
+    struct Step {
+        int32_t to;
+        int32_t selStart, selEnd;
+    };
+    for (const Step s : {Step{8, 5, 7}, Step{3, 3, 4}, Step{5, 5, 4}, Step{9, 5, 8}}) {
+        SCOPED_TRACE(s.to);
+        EXPECT_TRUE(ExtendTextSelection(view, s.to, 0, TextViewXOf(view, s.to, 0)));
+        EXPECT_EQ(data->anchor, 5);
+        EXPECT_EQ(data->selStart, s.selStart);
+        EXPECT_EQ(data->selEnd, s.selEnd);
+        for (int32_t p = 0; p < 10; ++p) {
+            EXPECT_EQ(inverted(p), p >= s.selStart && p <= s.selEnd) << p;
+        }
+        const std::string screen = Pixels();
+        Repaint();
+        EXPECT_EQ(Pixels(), screen);
+    }
+}
+
+TEST_F(TextViewTest, OutOfMemoryKeepsWhatWasAppended) {
+    automation::AnswerMessageBox("Out of Memory!", IDOK);
+    test_hooks::FailNextAllocations(1);
+    EXPECT_EQ(AppendTextLines(view, "abc"), kTextViewOutOfMemory);
+    test_hooks::FailNextAllocations(0);
+    EXPECT_EQ(data->lineCount, 0);
+
+    ASSERT_EQ(AppendTextLines(view, "first\r\n"), 1);
+    const std::string longLine(5000, 'x');
+    automation::AnswerMessageBox("Out of Memory!", IDOK);
+    test_hooks::FailNextAllocations(1);
+    EXPECT_EQ(AppendTextLines(view, longLine.c_str()), kTextViewOutOfMemory);
+    test_hooks::FailNextAllocations(0);
+    EXPECT_EQ(Text().substr(0, 7), "first\r\n");
+    EXPECT_EQ(data->lineCount, 2);
+
+    const auto& prompts = automation::Prompts();
+    ASSERT_EQ(prompts.size(), 2u);
+    for (const automation::Prompt& p : prompts) {
+        EXPECT_EQ(p.text, "Out of Memory!");
+        EXPECT_EQ(p.type, MB_SYSTEMMODAL | MB_ICONHAND);
+    }
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+}
+
+TEST_F(TextViewTest, WidthsWiderThanSixteenBitsStayWhole) {
+    const std::string half(8000, 'W');
+    ASSERT_GT(Width(half), 0x10000 / 4);
+    for (const std::string& line : {half + half + half + half, half + "\t" + half + half + half}) {
+        TearDown();
+        SetUp();
+        ASSERT_EQ(AppendTextLines(view, (line + "\r\n").c_str()), 1);
+        const int32_t width = TextViewLineWidth(*data, 0);
+        EXPECT_GE(width, 4 * Width(half));
+        EXPECT_LT(width, 4 * Width(half) + 200);
+        EXPECT_EQ(data->widestLine, width);
+    }
+}
+
+}  // namespace
+}  // namespace tq
