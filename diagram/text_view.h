@@ -78,3 +78,20 @@ int32_t TextViewLineWidth(const TextViewData& data, int32_t line);
 int32_t TextViewXOf(HWND window, int32_t p, int32_t line);
 
 }  // namespace tq
+
+namespace tq {
+
+// Appends and then adjusts the scroll bars; with `follow` a view showing the end of the
+// text scrolls to keep showing it (a log window). The append's result.
+int32_t AppendTextAndScroll(HWND window, const char* text, bool follow);
+// Moves the scroll ranges in whole text-area widths and whole pages of lines (a range of
+// 1000 or more counts in thousandths); with `follow` brings the `n` last lines into view.
+int32_t UpdateTextScrollRanges(HWND window, int32_t n, bool follow);
+// WM_HSCROLL or WM_VSCROLL with a scroll-bar code and the 16-bit thumb position; 1, or 0
+// without data.
+int32_t ScrollTextView(HWND window, UINT message, int32_t code, int32_t thumbPosition);
+// Flips displayFlag and repaints the window; while it is set, horizontal steps and thumb
+// drags repaint instead of shifting the contents.
+int32_t ToggleTextDisplayFlag(HWND window);
+
+}  // namespace tq

@@ -29,6 +29,9 @@ LRESULT CALLBACK TestViewProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_KILLFOCUS:
             DestroyCaret();
             return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            return ScrollTextView(window, msg, LOWORD(wParam), HIWORD(wParam));
         case WM_PAINT: {
             PAINTSTRUCT ps;
             BeginPaint(window, &ps);
@@ -229,7 +232,7 @@ TEST_F(TextViewTest, DragReinvertsOnlyTheChangeAndMatchesARepaint) {
         }
         const std::string screen = Pixels();
         Repaint();
-        EXPECT_EQ(Pixels(), screen);
+        EXPECT_TRUE(Pixels() == screen);
     }
 }
 
@@ -270,6 +273,117 @@ TEST_F(TextViewTest, WidthsWiderThanSixteenBitsStayWhole) {
         EXPECT_LT(width, 4 * Width(half) + 200);
         EXPECT_EQ(data->widestLine, width);
     }
+}
+
+// Ten rows whose band ends `spare` pixels above the bottom edge (0: the edge cuts the last).
+void ShapeTenRows(HWND view, TextViewData* data, int32_t spare) {
+    SetWindowPos(view, nullptr, 0, 0, 240, 6 + 10 * data->lineHeight, SWP_NOZORDER | SWP_NOMOVE);
+    ASSERT_EQ(data->visibleLines, 10);
+    data->textBottom = 3 + 10 * data->lineHeight + spare;
+}
+
+TEST_F(TextViewTest, FollowingAppendScrollsALogViewAtItsEnd) {
+    struct Case {
+        int32_t topLine;
+        int32_t spare;
+        int32_t topAfter;
+    };
+    for (const Case c : {Case{5, 1, 9}, Case{5, 0, 10}, Case{0, 1, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.topLine << " " << c.spare);
+        TearDown();
+        SetUp();
+        ShapeTenRows(view, data, c.spare);
+        for (int i = 0; i < 14; ++i)
+            ASSERT_EQ(AppendTextAndScroll(view, ("line " + std::to_string(i) + "\r\n").c_str(), false), 1);
+        ASSERT_EQ(data->lineCount, 15);
+        ASSERT_EQ(data->maxTopLine, 10);
+        data->topLine = c.topLine;
+        data->textBottom = 3 + 10 * data->lineHeight + c.spare;
+        Repaint();
+        EXPECT_EQ(AppendTextAndScroll(view, "x\r\ny\r\nz\r\n", true), 1);
+        EXPECT_EQ(data->lineCount, 18);
+        EXPECT_EQ(data->topLine, c.topAfter);
+        EXPECT_EQ(GetScrollPos(view, SB_VERT), c.topAfter);
+        UpdateWindow(view);
+        const std::string screen = Pixels();
+        Repaint();
+        EXPECT_TRUE(Pixels() == screen);
+    }
+}
+
+TEST_F(TextViewTest, ScrollMessagesMoveByTheTable) {
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(AppendTextAndScroll(view, "\tsome text of a line\r\n", true), 1);
+    const int32_t m = data->maxTopLine;
+    const int32_t page = std::min(m, 3 + data->visibleLines);
+    struct Step {
+        UINT message;
+        int32_t code, thumb;
+        int32_t maxTopLine, hExtent, topLine, xOffset;  // set before; -9 keeps
+        int32_t topAfter, xAfter, posAfter;
+    };
+    const Step steps[] = {
+        {WM_VSCROLL, SB_THUMBTRACK, 500, 5000, -9, 0, -9, 2500, -9, 500},
+        {WM_VSCROLL, SB_THUMBPOSITION, 0, m, -9, 3, -9, 3, -9, -9},
+        {WM_VSCROLL, SB_LINEDOWN, 0, -9, -9, -9, -9, 4, -9, 4},
+        {WM_VSCROLL, SB_LINEUP, 0, -9, -9, -9, -9, 3, -9, 3},
+        {WM_VSCROLL, SB_PAGEDOWN, 0, -9, -9, -9, -9, page, -9, page},
+        {WM_VSCROLL, SB_BOTTOM, 0, -9, -9, -9, -9, m, -9, m},
+        {WM_VSCROLL, SB_TOP, 0, -9, -9, -9, -9, 0, -9, 0},
+        {WM_HSCROLL, SB_LINELEFT, 0, -9, 500, -9, -1, -9, -3, 0},
+        {WM_HSCROLL, SB_LINERIGHT, 0, -9, -9, -9, -9, -9, -3 + data->hLineStep, data->hLineStep},
+        {WM_HSCROLL, SB_RIGHT, 0, -9, -9, -9, -9, -9, 497, -9},
+        {WM_HSCROLL, SB_LINERIGHT, 0, -9, -9, -9, -9, -9, 497, -9},
+        {WM_HSCROLL, SB_THUMBTRACK, 10, -9, -9, -9, -9, -9, 7, 10},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << s.message << " " << s.code);
+        if (s.maxTopLine != -9) {
+            data->maxTopLine = s.maxTopLine;
+            SetScrollRange(view, SB_VERT, 0, std::min(s.maxTopLine, 1000), FALSE);
+        }
+        if (s.hExtent != -9) {
+            data->hExtent = s.hExtent;
+            SetScrollRange(view, SB_HORZ, 0, s.hExtent, FALSE);
+            data->hScrollMax = s.hExtent;
+        }
+        if (s.topLine != -9)
+            data->topLine = s.topLine;
+        if (s.xOffset != -9)
+            data->xOffset = s.xOffset;
+        Repaint();
+        EXPECT_EQ(ScrollTextView(view, s.message, s.code, s.thumb), 1);
+        if (s.topAfter != -9) {
+            EXPECT_EQ(data->topLine, s.topAfter);
+        }
+        if (s.xAfter != -9) {
+            EXPECT_EQ(data->xOffset, s.xAfter);
+        }
+        if (s.posAfter != -9) {
+            EXPECT_EQ(GetScrollPos(view, s.message == WM_VSCROLL ? SB_VERT : SB_HORZ), s.posAfter);
+        }
+        UpdateWindow(view);
+        const std::string screen = Pixels();
+        Repaint();
+        EXPECT_TRUE(Pixels() == screen);
+    }
+}
+
+TEST_F(TextViewTest, RangesMoveInWholeWidthsAndPages) {
+    const std::string wide(3 * data->textRight / Width("m"), 'm');
+    ASSERT_EQ(AppendTextAndScroll(view, (wide + "\r\n").c_str(), false), 1);
+    const int32_t w = data->widestLine + 3;
+    EXPECT_EQ(data->hExtent, w / data->textRight * data->textRight);
+    EXPECT_EQ(data->hExtent % data->textRight, 0);
+    std::string lines;
+    for (int i = 0; i < 1500; ++i)
+        lines += "l\r\n";
+    ASSERT_EQ(AppendTextAndScroll(view, lines.c_str(), false), 1);
+    EXPECT_EQ(data->maxTopLine, data->lineCount / data->visibleLines * data->visibleLines);
+    EXPECT_EQ(data->vScrollMax, 1000);
+    int minPos = -1, maxPos = -1;
+    GetScrollRange(view, SB_VERT, &minPos, &maxPos);
+    EXPECT_EQ(maxPos, 1000);
 }
 
 }  // namespace
