@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace tq {
 namespace {
@@ -492,6 +494,222 @@ bool ExtendTextSelection(HWND window, int32_t position, int32_t line, int32_t x)
         d->selStartX = x;
     }
     return true;
+}
+
+namespace {
+
+// The selected characters onto the clipboard; false when it could not be opened (the block
+// is then freed) or the block could not be had (*outOfMemory).
+bool CopySelection(HWND window, const TextViewData& d, bool* outOfMemory) {
+    const int32_t count = std::max(0, d.selEnd - d.selStart + 1);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(count) + 1);
+    if (!block) {
+        *outOfMemory = true;
+        return false;
+    }
+    {
+        Locked to(block);
+        Locked from(d.textBuffer);
+        if (count > 0)
+            std::copy_n(from.bytes() + d.selStart, count, to.bytes());
+    }
+    if (!OpenClipboard(window)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+    return true;
+}
+
+// The clipboard's text; a block without a NUL ends at the block's end.
+bool PastedText(HWND window, std::string* text) {
+    if (!OpenClipboard(window))
+        return false;
+    HGLOBAL block = GetClipboardData(CF_TEXT);
+    const char* p = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+    if (p) {
+        const size_t size = GlobalSize(block);
+        text->assign(p, std::find(p, p + size, '\0'));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return p != nullptr;
+}
+
+void InvalidateRowSpan(HWND window, const TextViewData& d, int32_t row, int32_t left, int32_t right) {
+    RECT rc = d.rowRects[row];
+    rc.left = left;
+    rc.right = right;
+    InvalidateRect(window, &rc, TRUE);
+}
+
+struct SavedLine {
+    int32_t length;
+    int32_t width;
+};
+
+// Replaces the selection inside the text: the text is cut at the selection start, the
+// replacement and the rest of the end line are parsed again, and the lines after it are
+// moved back with their widths.
+int32_t ReplaceInside(HWND window, TextViewData* d, const std::string& replacement) {
+    const int32_t total = TextViewLength(*d);
+    if (GetFocus() == window) {
+        if (SelectionEmpty(*d))
+            HideShownCaret(window, d);
+        else if (SelectionVisible(*d))
+            ShowSelection(window, *d);
+    }
+    std::string tail;
+    std::string savedText;
+    std::vector<SavedLine> saved;
+    {
+        Locked text(d->textBuffer);
+        Locked index(d->lineIndex);
+        const char* t = text.bytes();
+        const LineEntry* e = index.entries();
+        const int32_t lastLine = d->lineCount - 1;
+        if (d->selEnd >= 0 && d->selEndLine < lastLine) {
+            const char c = t[d->selEnd];
+            // A selection ending inside a line break joins the next line to the start line.
+            if ((c == '\r' && t[d->selEnd + 1] == '\n') ||
+                (c == '\n' && d->selEnd >= 1 && d->selEnd >= d->selStart && t[d->selEnd - 1] == '\r'))
+                d->selEndLine += 1;
+        }
+        const int32_t tailEnd = d->selEndLine >= lastLine ? total : e[d->selEndLine + 1].start;
+        tail.assign(t + d->selEnd + 1, t + tailEnd);
+        bool widestGone = false;
+        for (int32_t i = d->selStartLine; i <= d->selEndLine && i <= lastLine; ++i)
+            widestGone = widestGone || e[i].width == d->widestLine;
+        for (int32_t i = d->selEndLine + 1; i <= lastLine; ++i)
+            saved.push_back({i == lastLine ? d->lastLineLength : e[i + 1].start - e[i].start, e[i].width});
+        if (!saved.empty())
+            savedText.assign(t + e[d->selEndLine + 1].start, t + total);
+        if (widestGone) {
+            d->widestLine = 0;
+            for (int32_t i = 0; i < d->selStartLine; ++i)
+                d->widestLine = std::max(d->widestLine, e[i].width);
+            for (const SavedLine& line : saved)
+                d->widestLine = std::max(d->widestLine, line.width);
+        }
+        d->lastLineLength = d->selStart - e[d->selStartLine].start;
+    }
+    d->lineCount = d->selStartLine + 1;
+    if (d->lastLineLength == 0 && d->lineCount == 1) {
+        d->textBuffer = GlobalFree(d->textBuffer);
+        d->lineIndex = GlobalFree(d->lineIndex);
+        d->lineCount = 0;
+    } else {
+        const int32_t cut = TextViewLength(*d);
+        if (HGLOBAL index = GlobalReAlloc(d->lineIndex, static_cast<SIZE_T>(d->lineCount) * 8, GMEM_MOVEABLE))
+            d->lineIndex = index;
+        if (HGLOBAL text = GlobalReAlloc(d->textBuffer, static_cast<SIZE_T>(cut) + 1, GMEM_MOVEABLE))
+            d->textBuffer = text;
+        Locked text(d->textBuffer);
+        text.bytes()[cut] = '\0';
+    }
+    int32_t result = AppendTextLines(window, replacement.c_str());
+    if (result != 1)
+        return result;
+
+    const int32_t lines = d->lineCount;
+    const bool endsText = d->selEndLine == lines - 1 && TextViewLineWidth(*d, d->selEndLine) == d->selEndX;
+    if (d->rowRects && d->selStartLine - d->topLine < d->visibleLines) {
+        for (int32_t r = 0; r < d->visibleLines; ++r) {
+            const int32_t line = d->topLine + r;
+            if (line < d->selStartLine)
+                continue;
+            if (line == d->selStartLine) {
+                const bool alsoEnd = line == d->selEndLine && endsText;
+                InvalidateRowSpan(window, *d, r, d->selStartX - d->xOffset,
+                                  alsoEnd ? d->selEndX - d->xOffset : d->textRight);
+            } else if (line == d->selEndLine) {
+                InvalidateRowSpan(window, *d, r, 0, endsText ? d->selEndX - d->xOffset : d->textRight);
+            } else if (!(d->selEndLine == lines - 1 && line > d->selEndLine)) {
+                InvalidateRowSpan(window, *d, r, 0, d->textRight);
+            }
+        }
+    }
+    result = AppendTextLines(window, tail.c_str());
+    if (result != 1)
+        return result;
+
+    if (!saved.empty()) {
+        const int32_t count = static_cast<int32_t>(saved.size());
+        const int64_t indexBytes = (int64_t{d->lineCount} + count) * 8 + 8;
+        const int32_t start = TextViewLength(*d);
+        const int64_t textEnd = int64_t{start} + static_cast<int64_t>(savedText.size());
+        Locked index(d->lineIndex);
+        Locked text(d->textBuffer);
+        if (!Grow(&d->lineIndex, &index, indexBytes, indexBytes + kIndexStep) || !GrowText(d, &text, textEnd))
+            return OutOfMemory(window);
+        LineEntry* e = index.entries();
+        for (int32_t k = 0; k < count; ++k) {
+            e[d->lineCount - 1 + k].width = saved[static_cast<size_t>(k)].width;
+            e[d->lineCount + k].start = e[d->lineCount - 1 + k].start + saved[static_cast<size_t>(k)].length;
+        }
+        d->lastLineLength = saved.back().length;
+        d->lineCount += count - 1;
+        std::copy(savedText.begin(), savedText.end(), text.bytes() + start);
+        text.bytes()[textEnd] = '\0';
+    }
+    UpdateTextScrollRanges(window, 0, false);
+    return result;
+}
+
+}  // namespace
+
+int32_t EditTextSelection(HWND window, UINT operation, WPARAM, const char* text) {
+    TextViewData* d = GetTextViewData(window);
+    if (!d || d->selStart < 0)
+        return 0;
+    std::string replacement;
+    if (operation == WM_CUT || operation == WM_COPY) {
+        bool outOfMemory = false;
+        const bool copied = CopySelection(window, *d, &outOfMemory);
+        if (outOfMemory)
+            return OutOfMemory(window);
+        if (operation == WM_COPY)
+            return 1;
+        // The cut text must be safe on the clipboard before it leaves the view.
+        if (!copied)
+            return 0;
+        if (SelectionEmpty(*d))
+            return 1;
+    } else if (operation == WM_PASTE) {
+        if (!PastedText(window, &replacement))
+            return 0;
+    } else if (operation != WM_CLEAR) {
+        if (!text)
+            return 0;
+        replacement = text;
+    }
+    int32_t result;
+    const int32_t total = TextViewLength(*d);
+    if (d->lineCount == 0 || d->selStart == total) {
+        const int32_t row = d->selStartLine - d->topLine;
+        if (d->rowRects && row >= 0 && row < d->visibleLines)
+            InvalidateRowSpan(window, *d, row, d->selStartX - d->xOffset, d->textRight);
+        result = AppendTextAndScroll(window, replacement.c_str(), true);
+    } else {
+        result = ReplaceInside(window, d, replacement);
+    }
+    if (result == kTextViewOutOfMemory)
+        return result;
+    d->selStart += static_cast<int32_t>(replacement.size());
+    d->selStartLine = TextViewLineOf(*d, d->selStart);
+    d->selStartX = d->selEndX = TextViewXOf(window, d->selStart, d->selStartLine);
+    d->anchor = d->selStart;
+    d->selEnd = d->selStart - 1;
+    d->selEndLine = d->selStartLine;
+    if (GetFocus() == window) {
+        d->caretShown = CaretVisible(*d) ? 1 : 0;
+        if (d->caretShown)
+            PlaceCaret(window, *d);
+    }
+    UpdateWindow(window);
+    return result;
 }
 
 }  // namespace tq

@@ -81,6 +81,11 @@ int32_t TextViewXOf(HWND window, int32_t p, int32_t line);
 
 namespace tq {
 
+// WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR through the clipboard, or any other operation:
+// replace the selection with `text`. The caret ends behind the inserted text. 1 for a copy,
+// else the last append's result; 0 without a valid position, when the clipboard cannot be
+// opened (a cut then keeps its text) or holds no text, or for a null `text`.
+int32_t EditTextSelection(HWND window, UINT operation, WPARAM extra, const char* text);
 // Appends and then adjusts the scroll bars; with `follow` a view showing the end of the
 // text scrolls to keep showing it (a log window). The append's result.
 int32_t AppendTextAndScroll(HWND window, const char* text, bool follow);

@@ -252,8 +252,15 @@ TEST_F(TextViewTest, OutOfMemoryKeepsWhatWasAppended) {
     EXPECT_EQ(Text().substr(0, 7), "first\r\n");
     EXPECT_EQ(data->lineCount, 2);
 
+    ASSERT_EQ(SetTextSelection(view, 0, 3), 1);
+    automation::AnswerMessageBox("Out of Memory!", IDOK);
+    test_hooks::FailNextAllocations(1);
+    EXPECT_EQ(EditTextSelection(view, WM_CUT, 0, nullptr), kTextViewOutOfMemory);
+    test_hooks::FailNextAllocations(0);
+    EXPECT_EQ(Text().substr(0, 7), "first\r\n");
+
     const auto& prompts = automation::Prompts();
-    ASSERT_EQ(prompts.size(), 2u);
+    ASSERT_EQ(prompts.size(), 3u);
     for (const automation::Prompt& p : prompts) {
         EXPECT_EQ(p.text, "Out of Memory!");
         EXPECT_EQ(p.type, MB_SYSTEMMODAL | MB_ICONHAND);
@@ -384,6 +391,141 @@ TEST_F(TextViewTest, RangesMoveInWholeWidthsAndPages) {
     int minPos = -1, maxPos = -1;
     GetScrollRange(view, SB_VERT, &minPos, &maxPos);
     EXPECT_EQ(maxPos, 1000);
+}
+
+std::string ClipboardText(HWND owner) {
+    std::string text = "<none>";
+    if (!OpenClipboard(owner))
+        return "<closed>";
+    if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void PutClipboardText(HWND owner, const std::string& text) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+    std::copy(text.begin(), text.end(), static_cast<char*>(GlobalLock(block)));
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
+TEST_F(TextViewTest, EditingThroughTheClipboard) {
+    struct Case {
+        const char* name;
+        std::string before;
+        int32_t start, end;
+        UINT operation;
+        const char* replacement;  // or what the clipboard holds before a paste
+        int32_t result;
+        std::string after;
+        std::string clipboard;  // afterwards
+        int32_t caret;
+    };
+    const Case cases[] = {
+        {"copy empty", "abc", 1, 0, WM_COPY, nullptr, 1, "abc", "", 1},
+        {"cut middle", "abc", 1, 1, WM_CUT, nullptr, 1, "ac", "b", 1},
+        {"clear b and CR", "ab\r\ncd", 1, 2, WM_CLEAR, nullptr, 1, "a\ncd", "<none>", 1},
+        {"clear the break", "ab\r\ncd", 2, 3, WM_CLEAR, nullptr, 1, "abcd", "<none>", 2},
+        {"paste at end", "abc", 3, 2, WM_PASTE, "xy\r\nz", 1, "abcxy\r\nz", "xy\r\nz", 8},
+        {"paste inside", "ab\r\ncd\r\nef", 4, 3, WM_PASTE, "1\r\n2", 1, "ab\r\n1\r\n2cd\r\nef", "1\r\n2", 8},
+        {"replace keeps later lines", "ab\r\ncd\r\nef", 0, 0, 0x0401, "XYZ", 1, "XYZb\r\ncd\r\nef", "<none>",
+         3},
+        {"replace all", "ab\r\ncd", 0, -1, 0x0401, "q", 1, "q", "<none>", 1},
+        {"null replacement", "abc", 0, 0, 0x0401, nullptr, 0, "abc", "<none>", 0},
+        {"cut everything", "ab\r\ncd", 0, -1, WM_CUT, nullptr, 1, "", "ab\r\ncd", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(OpenClipboard(parent));
+        EmptyClipboard();
+        CloseClipboard();
+        if (c.operation == WM_PASTE) {
+            PutClipboardText(parent, c.replacement);
+        }
+        ASSERT_EQ(AppendTextLines(view, c.before.c_str()), 1);
+        ASSERT_EQ(SetTextSelection(view, c.start, c.end), 1);
+        Repaint();
+        EXPECT_EQ(EditTextSelection(view, c.operation, 0, c.operation == WM_PASTE ? nullptr : c.replacement),
+                  c.result);
+        EXPECT_EQ(Text(), c.after);
+        EXPECT_EQ(ClipboardText(parent), c.clipboard);
+        if (c.result == 1 && c.operation != WM_COPY) {
+            EXPECT_EQ(data->selStart, c.caret);
+            EXPECT_EQ(data->selEnd, c.caret - 1);
+        }
+        // The index must be what a fresh parse of the text gives.
+        std::vector<int32_t> starts{0};
+        for (size_t i = 0; i + 1 < c.after.size(); ++i) {
+            if (c.after[i] == '\r' && c.after[i + 1] == '\n')
+                starts.push_back(static_cast<int32_t>(i + 2));
+        }
+        if (c.after.empty()) {
+            EXPECT_EQ(TextViewLength(*data), 0);
+            continue;
+        }
+        ASSERT_EQ(data->lineCount, static_cast<int32_t>(starts.size()));
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const int32_t start = starts[i];
+            const int32_t end =
+                i + 1 < starts.size() ? starts[i + 1] - 2 : static_cast<int32_t>(c.after.size());
+            EXPECT_EQ(TextViewLineStart(*data, static_cast<int32_t>(i)), start);
+            EXPECT_EQ(TextViewLineWidth(*data, static_cast<int32_t>(i)),
+                      Width(c.after.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))))
+                << i;
+        }
+        const std::string screen = Pixels();
+        Repaint();
+        EXPECT_TRUE(Pixels() == screen);
+    }
+}
+
+TEST_F(TextViewTest, CutKeepsTheTextWhileTheClipboardIsHeldElsewhere) {
+    ASSERT_EQ(AppendTextLines(view, "abc"), 1);
+    ASSERT_EQ(SetTextSelection(view, 0, 1), 1);
+    ASSERT_TRUE(OpenClipboard(parent));
+    EXPECT_EQ(EditTextSelection(view, WM_CUT, 0, nullptr), 0);
+    EXPECT_EQ(EditTextSelection(view, WM_PASTE, 0, nullptr), 0);
+    CloseClipboard();
+    EXPECT_EQ(Text(), "abc");
+    EXPECT_EQ(data->selStart, 0);
+    EXPECT_EQ(data->selEnd, 1);
+}
+
+TEST_F(TextViewTest, DeletingTheWidestLineShrinksTheRangeByWholeWidths) {
+    const std::string wide(3 * data->textRight / Width("m"), 'm');
+    ASSERT_EQ(AppendTextAndScroll(view, ("ab\r\n" + wide + "\r\ncd").c_str(), false), 1);
+    const int32_t before = data->hExtent;
+    ASSERT_GE(before, 2 * data->textRight);
+    const int32_t start = TextViewLineStart(*data, 1);
+    ASSERT_EQ(SetTextSelection(view, start, TextViewLineStart(*data, 2) - 1), 1);
+    EXPECT_EQ(EditTextSelection(view, WM_CLEAR, 0, nullptr), 1);
+    EXPECT_EQ(Text(), "ab\r\ncd");
+    EXPECT_EQ(data->widestLine, std::max(Width("ab"), Width("cd")));
+    EXPECT_EQ(data->hExtent, (data->widestLine + 3) / data->textRight * data->textRight);
+    EXPECT_LT(data->hExtent, before);
+}
+
+TEST_F(TextViewTest, PasteAtTheEndFollowsAViewShowingTheEnd) {
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(AppendTextAndScroll(view, "row\r\n", true), 1);
+    ASSERT_GT(data->topLine, 0);
+    const int32_t total = TextViewLength(*data);
+    ASSERT_EQ(SetTextSelection(view, total, total - 1), 1);
+    PutClipboardText(parent, "p\r\np\r\np\r\np\r\np\r\np\r\np\r\np\r\np\r\np\r\np\r\np\r\n");
+    const int32_t top = data->topLine;
+    EXPECT_EQ(EditTextSelection(view, WM_PASTE, 0, nullptr), 1);
+    EXPECT_EQ(data->lineCount, 53);
+    EXPECT_GT(data->topLine, top);
+    EXPECT_LE(data->lineCount - data->topLine, data->visibleLines);
+    EXPECT_EQ(data->selStart, TextViewLength(*data));
 }
 
 }  // namespace
