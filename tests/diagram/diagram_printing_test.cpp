@@ -12,6 +12,7 @@
 #include "diagram/page_chooser.h"
 #include "diagram/text_symbol.h"
 #include "diagram/view_port.h"
+#include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
 #include "platform/gdi/pdf_printer.h"
 #include "platform/gdi/printer.h"
@@ -109,7 +110,18 @@ protected:
 
 TEST_F(DiagramPrinting, ReversedGridPrintsFromTheLastPage) {
     LabelPages(2, 3);
-    AnswerDialog([](HWND dialog) { Check(dialog, IDC_PRINT_REVERSED); });
+    const std::string png = folder_ + "/dialog.png";
+    AnswerDialog([png](HWND dialog) {
+        char count[16] = {};
+        GetDlgItemText(dialog, IDC_PRINT_PAGE_COUNT, count, sizeof count);
+        EXPECT_STREQ(count, "6");
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PRINT_FRAME), BST_UNCHECKED)
+            << "several pages: corner marks";
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PRINT_CORNERS), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PRINT_ALL_PAGES), BST_CHECKED);
+        EXPECT_TRUE(gdi::SaveWindowPng(dialog, png));
+        Check(dialog, IDC_PRINT_REVERSED);
+    });
     ASSERT_EQ(PrintDiagram(window, "reversed", document->graph, 1.0f, 0), 1);
     EXPECT_EQ(Sheets("reversed"), (std::vector<std::string>{"P6", "P5", "P4", "P3", "P2", "P1"}));
 }
@@ -145,7 +157,11 @@ TEST_F(DiagramPrinting, CopiesOfChosenPagesSortedOrNot) {
 TEST_F(DiagramPrinting, DriverCopiesAreUsedInBatches) {
     Printer(2);
     LabelPages(1, 1);
-    AnswerDialog([](HWND dialog) { SetDlgItemText(dialog, IDC_PRINT_COPIES, "5"); });
+    AnswerDialog([](HWND dialog) {
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PRINT_FRAME), BST_CHECKED) << "one page: a frame";
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PRINT_CORNERS), BST_UNCHECKED);
+        SetDlgItemText(dialog, IDC_PRINT_COPIES, "5");
+    });
     test_hooks::ResetPrinterEscapeCounts();
     ASSERT_EQ(PrintDiagram(window, "batches", document->graph, 1.0f, 0), 1);
     EXPECT_EQ(Sheets("batches"), (std::vector<std::string>(5, "P1")));
@@ -168,6 +184,19 @@ TEST_F(DiagramPrinting, NoPageChosenPrintsNothing) {
     });
     EXPECT_EQ(PrintDiagram(window, "nothing", document->graph, 1.0f, 0), 0);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/nothing.pdf"));
+}
+
+TEST_F(DiagramPrinting, WithoutAPrinterItSaysSoAndPrintsNothing) {
+    LabelPages(1, 1);
+    WriteProfileString("windows", "device", "");
+    WriteAppIniString("Printer", "");
+    ResetPrinterState();
+    ASSERT_EQ(InitPrinterSettings(), 1);
+    if (!IsPrinterMissing())
+        GTEST_SKIP() << "the machine's settings name a printer";
+    automation::AnswerMessageBox("no printer", IDOK);
+    EXPECT_EQ(PrintDiagram(window, "none", document->graph, 1.0f, 0), 0);
+    EXPECT_TRUE(automation::PendingAnswers().empty()) << "the no-printer message, not the memory one";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "diagram/picture_symbols.h"
 #include "diagram/symbol_row_checks.h"
 #include "diagram/text_symbol.h"
+#include "diagram/title_block.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/font_table.h"
 #include "foundation/pictures.h"
@@ -302,6 +303,76 @@ TEST_F(DiagramSections, BlocksThatDoNotHoldTogetherDropTheirRow) {
               nullptr)
         << "a picture without its metafile";
     EXPECT_TRUE(Children().empty());
+}
+
+// Every built-in kind the reader makes, read from one file and drawn by the host: each
+// leaves ink where its outline lies. Kinds the file cannot make yet are left out.
+TEST_F(DiagramSections, EveryBuiltInClassIsReadAndDrawn) {
+    struct Kind {
+        LONG tsym;
+        LogRect rect;
+        POINT probe;  // a point of its outline
+    };
+    const Kind kinds[] = {
+        {SYMBOL_CLASS_LINE, {-20000, 8000, -14000, 8000}, {-17000, 8000}},
+        {SYMBOL_CLASS_RECTANGLE, {-12000, 6000, -6000, 10000}, {-12000, 8000}},
+        {SYMBOL_CLASS_ELLIPSE, {-4000, 6000, 2000, 10000}, {-4000, 8000}},
+        {SYMBOL_CLASS_OVAL, {4000, 6000, 10000, 10000}, {7000, 10000}},
+        {SYMBOL_CLASS_TITLE_BLOCK, {12000, 4000, 20000, 10000}, {12000, 7000}},
+    };
+    // The title block reads its model through the window's binding.
+    ASSERT_EQ(tq::BindGraphView({document, &view->viewPort, model, document->graph, 0, 0}), 1);
+    std::vector<SymRow> rows;
+    LONG sid = 1;
+    for (const Kind& k : kinds) {
+        SymRow r = Rect(sid++, k.rect);
+        r.tsym = k.tsym;
+        rows.push_back(r);
+    }
+    SymRow polyline = Rect(sid++);
+    polyline.tsym = SYMBOL_CLASS_POLYLINE;
+    polyline.points = {{-20000, -2000}, {-14000, -2000}, {-14000, -6000}};
+    SymRow polygon = Rect(sid++);
+    polygon.tsym = SYMBOL_CLASS_POLYGON;
+    polygon.points = {{-10000, -2000}, {-4000, -2000}, {-7000, -7000}};
+    SymRow group = Rect(sid++, {0, -8000, 8000, 0});
+    group.tsym = SYMBOL_CLASS_GROUP;
+    SymRow member = Rect(sid++, {1000, -6000, 5000, -2000});
+    member.csid = group.sid;
+    SymRow a = Rect(sid++, {11000, -6000, 13000, -4000});
+    SymRow b = Rect(sid++, {18000, -6000, 20000, -4000});
+    SymRow link = Link(sid++, a.sid, b.sid);
+    link.points = {{13000, -5000}, {18000, -5000}};
+    for (const SymRow& r : {polyline, polygon, group, member, a, b, link})
+        rows.push_back(r);
+    Begin();
+    Symbols(rows);
+    ASSERT_EQ(Read(), 1);
+    EXPECT_EQ(ChildIds(), (std::vector<LONG>{1, 2, 3, 4, 5, 6, 7, 12, 8, 10, 11}))
+        << "the link goes below the symbols of objects, the group's child inside it";
+    const LogRect all{-21000, -9000, 21000, 11000};
+    ZoomViewToRect(view, &all, 0, 0);
+    InvalidateRect(viewWindow, nullptr, TRUE);
+    UpdateWindow(viewWindow);
+    const std::string png = MakeScratchDir() + "/classes.png";
+    EXPECT_TRUE(SavePng(png));
+    auto inked = [this](POINT p) {
+        const POINT d = Device(p.x, p.y);
+        HDC dc = GetDC(viewWindow);
+        bool found = false;
+        for (int dx = -2; dx <= 2 && !found; ++dx) {
+            for (int dy = -2; dy <= 2 && !found; ++dy)
+                found = (GetPixel(dc, d.x + dx, d.y + dy) & 0xFFFFFF) != view->viewPort.backColor;
+        }
+        ReleaseDC(viewWindow, dc);
+        return found;
+    };
+    for (const Kind& k : kinds)
+        EXPECT_TRUE(inked(k.probe)) << "class " << k.tsym;
+    for (POINT p : {POINT{-17000, -2000}, POINT{-7000, -2000}, POINT{1000, -4000}, POINT{15500, -5000}})
+        EXPECT_TRUE(inked(p)) << p.x << "," << p.y;
+    EXPECT_FALSE(inked({-17000, 3000})) << "empty paper stays empty";
+    tq::UnbindGraphView(&view->viewPort);
 }
 
 }  // namespace

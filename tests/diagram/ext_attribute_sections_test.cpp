@@ -354,6 +354,12 @@ TEST_F(DefinitionFileTest, ASaveThatFailsAtAnyWriteLeavesTheOldFile) {
     }
     ASSERT_EQ(tq::WriteDefinitionFile(nullptr, set_, path.c_str()), 1);
     EXPECT_EQ(ReadFile(path), whole);
+
+    // A value the format cannot hold stops the write before the disk does: the file is
+    // not replaced by the part written before it.
+    Constant("Marker", "Shade", "/END_TABLE QELCNST");
+    EXPECT_EQ(tq::WriteDefinitionFile(nullptr, set_, path.c_str()), 0);
+    EXPECT_EQ(ReadFile(path), whole);
 }
 
 }  // namespace
