@@ -283,6 +283,9 @@ void PaintTextView(HWND window, HDC dc) {
         if (length > 0)
             TabbedTextOut(dc, -d->xOffset, d->rowRects[r].top, text.bytes() + index.entries()[line].start,
                           length, d->tabStopCount, d->tabStops, -d->xOffset);
+        // The display flag marks the line ends, after the stored width.
+        if (d->displayFlag && line < d->lineCount - 1)
+            TextOut(dc, index.entries()[line].width - d->xOffset, d->rowRects[r].top, "\xB6", 1);
     }
     RestoreDC(dc, -1);
     if (GetFocus() == window && d->selStart >= 0 && !SelectionEmpty(*d) && SelectionVisible(*d))
