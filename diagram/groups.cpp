@@ -360,6 +360,10 @@ int AddGroupChild(SymbolInstance* group, SymbolInstance* child) {
     return Adopt(group, child, AppendSymbolChild(group, child));
 }
 
+int AddNewGroupChild(SymbolInstance* group, SymbolInstance* child) {
+    return Adopt(group, child, InsertSymbolChildAt(group, CountSymbolChildren(group), child));
+}
+
 int InsertGroupChildAt(SymbolInstance* group, LONG index, SymbolInstance* child) {
     return Adopt(group, child, InsertSymbolChildAt(group, index, child));
 }

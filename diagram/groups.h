@@ -55,6 +55,9 @@ int RemoveCurrentSymbolChild(SymbolInstance* group);
 // Tree insertion: the child's parent is set and the child marked modified. A removed child
 // keeps its parent reference: callers restoring it for an undo rely on that.
 int AddGroupChild(SymbolInstance* group, SymbolInstance* child);
+// AddGroupChild for a symbol made just now, which no group can list yet: it is appended
+// without a search, so that adding many new symbols stays linear.
+int AddNewGroupChild(SymbolInstance* group, SymbolInstance* child);
 int InsertGroupChildAt(SymbolInstance* group, LONG index, SymbolInstance* child);
 int InsertGroupChildBefore(SymbolInstance* group, SymbolInstance* reference, SymbolInstance* child);
 int InsertGroupChildAfter(SymbolInstance* group, SymbolInstance* reference, SymbolInstance* child);

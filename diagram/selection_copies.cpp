@@ -87,7 +87,7 @@ int DuplicateSelection(HWND, GraphWindowDocument* document) {
             continue;
         copy->rect = m->rect;
         MoveSymbolBy(port, copy, DUPLICATE_OFFSET_X, DUPLICATE_OFFSET_Y, 0);
-        AddGroupChild(document->graph, copy);
+        AddNewGroupChild(document->graph, copy);
         DrawSymbolIfVisible(port, copy);
         SelectSymbol(port, copy);
         PutLoadIdObject3(m->symbolId, copy);
@@ -121,7 +121,7 @@ int AddSymbolsForSelectedObjects(HWND, GraphWindowDocument* document) {
             continue;
         extra->rect = m->rect;
         MoveSymbolBy(port, extra, EXTRA_SYMBOL_OFFSET_X, EXTRA_SYMBOL_OFFSET_Y, 0);
-        AddGroupChild(document->graph, extra);
+        AddNewGroupChild(document->graph, extra);
         MoveSymbolToObject(m->object, extra, document->graph);
         DrawSymbolIfVisible(port, m);
         DrawSymbolIfVisible(port, extra);

@@ -163,10 +163,6 @@ void BindCopy(SymbolInstance* copy, DiagramModel* targetModel, SymbolInstance* t
         AddObjectToSubModel(targetModel, object);
 }
 
-// The copies go beside what the target showed before, once the diagram reader's placement
-// is linked in; until then they keep the places they had in the source.
-void PlaceCopies(ViewPort*, GraphWindowDocument*, const LogRect*, SymbolInstance*) {}
-
 }  // namespace
 
 // ---- one object's symbol in a model's window ------------------------------------------------
@@ -424,7 +420,7 @@ int CopySelectionToWindow(HWND target, HWND source, int move) {
                 CopyLinkToModel(s, to, toPort, to->model, to->graph, collecting);
         FreeLoadIdMaps();
         ClearSelection(to, to->viewData, toPort, to->graph);
-        PlaceCopies(toPort, to, &before, collecting);
+        PlaceSymbolsBesideRect(toPort, to, to->graph, &before, collecting);
         if (to->viewData != nullptr)
             ZoomViewToGroup(to->viewData, to->graph);
         for (SymbolInstance* copy : ChildrenOf(collecting))
@@ -480,8 +476,8 @@ SymbolInstance* CopySymbolToModel(SymbolInstance* source, GraphWindowDocument* t
     BindCopy(copy, targetModel, targetGraph);
     PutLoadIdObject3(source->symbolId, copy);
     if (collectingGroup != nullptr) {
-        AddGroupChild(targetGraph, copy);
-        AppendSymbolChild(collectingGroup, copy);
+        AddNewGroupChild(targetGraph, copy);
+        InsertSymbolChildAt(collectingGroup, CountSymbolChildren(collectingGroup), copy);
     } else {
         copy->parent = targetGraph;
     }
@@ -527,7 +523,7 @@ SymbolInstance* CopyLinkToModel(SymbolInstance* sourceLink, GraphWindowDocument*
     BindCopy(copy, targetModel, targetGraph);
     if (collectingGroup != nullptr) {
         InsertLinkIntoGroup(targetGraph, copy);
-        AppendSymbolChild(collectingGroup, copy);
+        InsertSymbolChildAt(collectingGroup, CountSymbolChildren(collectingGroup), copy);
     } else {
         copy->parent = targetGraph;
     }

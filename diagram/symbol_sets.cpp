@@ -203,8 +203,9 @@ SymbolInstance* MakeSelectionGroup(SymbolInstance* group) {
         return nullptr;
     for (LONG i = 0; i < g->children.count; ++i) {
         auto* child = static_cast<SymbolInstance*>(GetPointerAt(&g->children, i));
+        // Each child is met once: no search for it among those gathered.
         if (Has(child, SYMBOL_SELECTED))
-            AppendSymbolChild(selection, child);
+            InsertSymbolChildAt(selection, CountSymbolChildren(selection), child);
     }
     if (CountSymbolChildren(selection) == 0) {
         DeleteSymbol(selection);

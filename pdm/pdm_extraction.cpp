@@ -14,6 +14,7 @@
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
+#include "pdm/four_gl_sections.h"
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_cursors.h"
 #include "pdm/pdm_section_layouts.h"
@@ -23,6 +24,7 @@
 #include "repository/section_cells.h"
 #include "repository/submodel_sections.h"
 #include "resources/pdm_ids.h"
+#include "resources/pdm_run_ids.h"
 #include "resources/repository_ids.h"
 
 using namespace tq;
@@ -77,16 +79,26 @@ const ClassSectionWriter kStorages{kPdmStorageDescription, true, Numbering::Runn
 
 using WriterFn = int (*)(HWND, RunContext*, FileStream*, PdmModelRecord*);
 struct SectionStep {
-    UINT line;  // the Messages line before the section; 0: none
+    UINT line;  // the Messages line before the section
     WriterFn write;
 };
 const SectionStep kSteps[] = {
-    {0, WritePdmDomainSection},    {0, WritePdmTableSection},        {0, WritePdmColumnSection},
-    {0, WritePdmReferenceSection}, {0, WritePdmColumnCoupleSection}, {0, WritePdmReferenceCoupleSection},
-    {0, WritePdmIndexSection},     {0, WritePdmIndexColumnSection},  {0, WritePdmAlternateKeySection},
-    {0, WritePdmKeyColumnSection}, {0, WritePdmTriggerSection},      {0, WritePdmProcedureSection},
-    {0, WritePdmViewSection},      {0, WritePdmRuleSection},         {0, WritePdmTablespaceSection},
-    {0, WritePdmStorageSection},
+    {IDS_PDM_SECTION_DOMAINS, WritePdmDomainSection},
+    {IDS_PDM_SECTION_TABLES, WritePdmTableSection},
+    {IDS_PDM_SECTION_COLUMNS, WritePdmColumnSection},
+    {IDS_PDM_SECTION_REFERENCES, WritePdmReferenceSection},
+    {IDS_PDM_SECTION_COLUMN_COUPLES, WritePdmColumnCoupleSection},
+    {IDS_PDM_SECTION_REFERENCE_COUPLES, WritePdmReferenceCoupleSection},
+    {IDS_PDM_SECTION_INDEXES, WritePdmIndexSection},
+    {IDS_PDM_SECTION_INDEX_COLUMNS, WritePdmIndexColumnSection},
+    {IDS_PDM_SECTION_ALTERNATE_KEYS, WritePdmAlternateKeySection},
+    {IDS_PDM_SECTION_KEY_COLUMNS, WritePdmKeyColumnSection},
+    {IDS_PDM_SECTION_TRIGGERS, WritePdmTriggerSection},
+    {IDS_PDM_SECTION_PROCEDURES, WritePdmProcedureSection},
+    {IDS_PDM_SECTION_VIEWS, WritePdmViewSection},
+    {IDS_PDM_SECTION_RULES, WritePdmRuleSection},
+    {IDS_PDM_SECTION_TABLESPACES, WritePdmTablespaceSection},
+    {IDS_PDM_SECTION_STORAGES, WritePdmStorageSection},
 };
 
 bool IsPdmType(const char* type) {
@@ -194,9 +206,7 @@ int WritePdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, PdmM
     SetText("@PROJCODE", model->projectCode);
     AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_MODEL_LINE);
     for (const SectionStep& step : kSteps) {
-        if (step.line != 0) {
-            AppendMessageIdToMessagesWindow(hwnd, step.line);
-        }
+        AppendMessageIdToMessagesWindow(hwnd, step.line);
         if (!step.write(hwnd, run, file, model)) {
             return 0;
         }
@@ -236,6 +246,7 @@ int ExtractPdmModelFile(HWND hwnd, RunContext* run, int noQuestion) {
     int hasSubmodels = 0;
     const int done = WritePdmModelFileSections(hwnd, run, file, &model, &hasSubmodels) &&
                      WriteExtendedAttributes(hwnd, run, file, &model) &&
+                     WriteFourGlSections(hwnd, run, file, &model) &&
                      WriteRedoSection(hwnd, run, file, &model) &&
                      ExtractGraphicSections(hwnd, run, file, &model, &hasSubmodels);
     RollbackTransaction(hwnd);

@@ -1,6 +1,7 @@
 #include "pdm/pdm_run_engines.h"
 
 #include "pdm/pdm_consolidation_run.h"
+#include "pdm/pdm_extraction.h"
 #include "repository/run_drivers.h"
 
 int RunPdmConsolidation(HWND window, RunContext* run) {
@@ -10,4 +11,5 @@ int RunPdmConsolidation(HWND window, RunContext* run) {
 void RegisterPdmRunEngines() {
     tq::RunDriverSteps& steps = tq::RunDriverStepsOf();
     steps.physicalConsolidation = RunPdmConsolidation;
+    steps.physicalExtraction = ExtractPdmModelFile;
 }

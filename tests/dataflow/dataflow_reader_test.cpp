@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dataflow/dataflow_consolidation_run.h"
+#include "dataflow/dataflow_extraction.h"
 #include "foundation/messages_window.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
@@ -315,6 +316,36 @@ TEST_P(DfdReaderTest, AFileCutShortKeepsNothing) {
     EXPECT_EQ(ConsolidateDataFlowModelFile(nullptr, &run), 0);
     EXPECT_EQ(Count("OBJT"), 0);
     EXPECT_EQ(Count("PROJ"), 0);
+}
+
+TEST_P(DfdReaderTest, AModelWithoutObjectsIsExtractedWithEveryTableAndNoSubObjects) {
+    const std::string path = dir_ + "/empty.ofm";
+    {
+        CdmFileBuilder b(path);
+        b.Head("T-Quorvane/OFM");
+        WriteDfdModelTable(b, 1, "Flows", "FLW");
+        ASSERT_TRUE(b.Close());
+    }
+    automation::AnswerMessageBox("create the project", IDYES);
+    RunContext run = Run(path, kRunModeConsolidate);
+    ASSERT_EQ(ConsolidateDataFlowModelFile(nullptr, &run), 1) << DfdMessages();
+    RunContext extraction{};
+    InitExtractionContext(&extraction);
+    CopyStringN(extraction.modelType, "ofm", 3);
+    extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='FLW'");
+    const std::string out = dir_ + "/out.ofm";
+    CopyStringN(extraction.filePath, out.c_str(), kPathChars - 1);
+    ASSERT_EQ(ExtractDataFlowModelFile(nullptr, &extraction, 1), 1);
+    const std::string text = ReadFile(out);
+    for (const char* table : {"DFDMODL", "DFDPRCS", "DFDENTT", "DFDSTOR", "DFDSPMG", "DFDDOMN", "DFDINFO",
+                              "DFDFLOW", "DFDOFFP", "DFDDFDI", "DFDDSDI", "QELSUBM"}) {
+        EXPECT_NE(text.find(std::string("/END_TABLE ") + table), std::string::npos) << table;
+    }
+    EXPECT_EQ(text.find("QELSUBO"), std::string::npos);
+    // Only a data-flow run is taken; the file stays as it was.
+    CopyStringN(extraction.modelType, "CDM", 3);
+    EXPECT_EQ(ExtractDataFlowModelFile(nullptr, &extraction, 1), 0);
+    EXPECT_EQ(ReadFile(out), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DfdReaderTest, TQ_DB_BACKENDS);

@@ -9,6 +9,7 @@
 #include "diagram/class_settings.h"
 #include "diagram/groups.h"
 #include "foundation/brush_pen_tables.h"
+#include "resources/diagram_dialogs_ids.h"
 #include "tests/diagram/graph_editor_commands_fixture.h"
 
 namespace {
@@ -40,8 +41,6 @@ protected:
         r.ops.ApplyClassSettings = RecordApplied;
         ASSERT_EQ(RegisterSymbolClass(&r), 1);
         entries = CreateArray(sizeof(ClassSettingsEntry), 2, 2);
-        // The colour question, when the dialog exists, is always cancelled here.
-        automation::OnDialogOpen(104, [](HWND dialog) { automation::PressButton(dialog, IDCANCEL); });
     }
     void TearDown() override {
         DestroyArray(entries);
@@ -93,9 +92,26 @@ TEST_F(ClassDisplaySettings, ACancelledColourQuestionKeepsTheClassDefaults) {
     SymbolInstance* s = Shape(document->graph, 0);
     const DWORD pen = GetPenColor(s->pen);
     AddEntry(kShapeClass, true, 0x00FF00);
+    automation::OnDialogOpen(IDD_COLOUR_SCOPE,
+                             [](HWND dialog) { automation::PressButton(dialog, IDCANCEL); });
     EXPECT_EQ(ApplyClassDisplaySettings(document, entries), 1);
     EXPECT_EQ(Applied().size(), 1u) << "the defaults were applied before the question";
     EXPECT_EQ(GetPenColor(s->pen), pen);
+}
+
+TEST_F(ClassDisplaySettings, TheSelectedScopeAnsweredInTheQuestionReachesOnlyTheSelection) {
+    SymbolInstance* selected = Rect(0, 0);
+    SymbolInstance* other = Rect(3000, 0);
+    Select(selected);
+    const DWORD original = GetPenColor(other->pen);
+    AddEntry(SYMBOL_CLASS_RECTANGLE, true, 0x00FF00);
+    automation::OnDialogOpen(IDD_COLOUR_SCOPE, [](HWND dialog) {
+        CheckRadioButton(dialog, IDC_SCOPE_ALL, IDC_SCOPE_NONE, IDC_SCOPE_SELECTED);
+        automation::PressButton(dialog, IDOK);
+    });
+    EXPECT_EQ(ApplyClassDisplaySettings(document, entries), 1);
+    EXPECT_EQ(GetPenColor(selected->pen), 0x00FF00u);
+    EXPECT_EQ(GetPenColor(other->pen), original);
 }
 
 TEST_F(ClassDisplaySettings, TheScopeDecidesWhichDirectChildrenTakeTheColours) {

@@ -12,6 +12,7 @@
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_class.h"
 #include "diagram/symbol_sets.h"
+#include "foundation/dialog_params.h"
 #include "foundation/ini_profile.h"
 #include "foundation/menu_items.h"
 #include "tests/diagram/graph_editor_host.h"
@@ -34,6 +35,8 @@ protected:
 
     void TearDown() override {
         WriteAppIniInt("LineStyle", 0);
+        // The dialogs' parameter registry lives in the object pools, which the host frees.
+        FreeWindowParams();
         GraphEditorHost::TearDown();
     }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,25 @@ TEST_F(GraphEditorCommands, FontStyleAndAlignmentItemsFollowTheTextsSelected) {
     }
     ta->font = kept[0];
     tb->font = kept[1];
+}
+
+TEST_F(GraphEditorCommands, PasteIsEnabledOnlyForPictureOrTextOnTheClipboard) {
+    OpenClipboard(window);
+    EmptyClipboard();
+    CloseClipboard();
+    UpdateMenu();
+    EXPECT_FALSE(Enabled(21064));
+    OpenClipboard(window);
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 6);
+    std::memcpy(GlobalLock(text), "hello", 6);
+    GlobalUnlock(text);
+    SetClipboardData(CF_TEXT, text);
+    CloseClipboard();
+    UpdateMenu();
+    EXPECT_TRUE(Enabled(21064));
+    OpenClipboard(window);
+    EmptyClipboard();
+    CloseClipboard();
 }
 
 TEST_F(GraphEditorCommands, PrintCommandsAreGreyWithoutAPrinter) {

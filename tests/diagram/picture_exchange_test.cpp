@@ -11,6 +11,7 @@
 #include "diagram/picture_exchange.h"
 #include "diagram/picture_symbols.h"
 #include "diagram/view_port.h"
+#include "foundation/bitmaps.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/pictures.h"
 #include "platform/gdi/metafile.h"
@@ -147,6 +148,27 @@ TEST_F(PictureExchange, DamagedOrForeignFilesMakeNoSymbol) {
         Import(Path(f.name));
         EXPECT_EQ(Children().size(), 1u) << f.name;
     }
+}
+
+TEST_F(PictureExchange, OneBitmapGoesOutByteForByte) {
+    HBITMAP bitmap = CreateBitmap(9, 5, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            SetPixel(dc, x, y, RGB(x * 20, y * 40, 7));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ASSERT_EQ(WriteBmpFile(nullptr, Path("in.bmp").c_str(), bitmap, nullptr), 1);
+    DeleteObject(bitmap);
+
+    Import(Path("in.bmp"));
+    ASSERT_EQ(Children().size(), 1u);
+    SymbolInstance* picture = Children().back();
+    ASSERT_NE(picture->kind & SYMBOL_KIND_BITMAP, 0u);
+    EXPECT_NE(picture->display & SYMBOL_SELECTED, 0u);
+    Export(Path("out.dib"));
+    EXPECT_EQ(tq::test::ReadFile(Path("out.dib")), tq::test::ReadFile(Path("in.bmp")));
 }
 
 TEST_F(PictureExchange, AFailedExportKeepsTheOldFile) {

@@ -21,6 +21,7 @@ struct FileSection {
     std::string name;
     std::vector<std::string> columns;
     std::vector<std::map<std::string, std::string>> rows;
+    bool operator==(const FileSection&) const = default;
 };
 
 inline std::vector<FileSection> ReadModelFileSections(const std::string& path) {
