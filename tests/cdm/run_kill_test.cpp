@@ -169,8 +169,9 @@ protected:
         return ConsolidateModelFile(nullptr, &request);
     }
 
-    // The child's side: its own connection and login, the hook that kills it, the run.
-    [[noreturn]] void RunAndDieAt(Point point, const std::string& path) {
+    // A child's own connection and login; a prompt nobody answers ends it, as a failure
+    // there cannot reach the parent's test.
+    void ConnectChild() {
         automation::SetFailureHandler([](const std::string& message) {
             std::fprintf(stderr, "child: %s\n", message.c_str());
             std::fflush(nullptr);
@@ -181,6 +182,18 @@ protected:
             CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE) != 0) {
             _exit(3);
         }
+    }
+    // The parent's connection again, once its children are done.
+    void Reconnect() {
+        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                             source_.password.c_str()))
+            << GetLastDbMessage();
+        ASSERT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE), 0);
+    }
+
+    // The child's side: its own connection and login, the hook that kills it, the run.
+    [[noreturn]] void RunAndDieAt(Point point, const std::string& path) {
+        ConnectChild();
         g_choice.options.Confirmation = 1;
         g_choice.options.AutoExtract = 1;
         int pumps = 0;
@@ -238,10 +251,7 @@ protected:
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
-                                             source_.password.c_str()))
-            << GetLastDbMessage();
-        ASSERT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE), 0);
+        Reconnect();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
@@ -313,16 +323,7 @@ TEST_P(RunConcurrencyTest, TwoConsolidationsAtOnceNeverShareAnId) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            automation::SetFailureHandler([](const std::string& message) {
-                std::fprintf(stderr, "child: %s\n", message.c_str());
-                std::fflush(nullptr);
-                _exit(4);
-            });
-            if (!OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
-                                          source_.password.c_str()) ||
-                CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE) != 0) {
-                _exit(3);
-            }
+            ConnectChild();
             automation::AnswerMessageBox("Do you want to create it", IDYES);
             automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
             const int result = Consolidate(path);
@@ -336,10 +337,7 @@ TEST_P(RunConcurrencyTest, TwoConsolidationsAtOnceNeverShareAnId) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
-    ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
-                                         source_.password.c_str()))
-        << GetLastDbMessage();
-    ASSERT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE), 0);
+    Reconnect();
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT"), QueryNumber("SELECT COUNT(DISTINCT OBJT) FROM OBJT"));
     const std::set<std::string> stamps = {"@", "USER", "CDAT", "MDAT", "EDAT", "POID"};
     for (size_t i = 0; i < models.size(); ++i) {
