@@ -3,6 +3,7 @@
 // or not, a driver that makes copies, and the page chooser's picks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,8 +11,10 @@
 
 #include "diagram/diagram_printing.h"
 #include "diagram/page_chooser.h"
+#include "diagram/symbol_attributes.h"
 #include "diagram/text_symbol.h"
 #include "diagram/view_port.h"
+#include "foundation/brush_pen_tables.h"
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
 #include "platform/gdi/pdf_printer.h"
@@ -105,8 +108,65 @@ protected:
         return sheets;
     }
 
+    // A sheet of the document as pdftoppm renders it at the printer's 300 dpi, in grey.
+    struct Sheet {
+        int width = 0;
+        int height = 0;
+        std::string pixels;
+        bool Dark(int x, int y) const {
+            return x >= 0 && y >= 0 && x < width && y < height &&
+                   static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]) < 128;
+        }
+        // The dark run through (x, y) along a row or column: its first and last pixel.
+        std::pair<int, int> Run(int x, int y, bool across) const {
+            int low = across ? x : y;
+            int high = low;
+            auto at = [&](int v) { return across ? Dark(v, y) : Dark(x, v); };
+            while (at(low - 1))
+                --low;
+            while (at(high + 1))
+                ++high;
+            return {low, high};
+        }
+        // The box holding every dark pixel: left, top, right, bottom.
+        RECT Ink() const {
+            RECT r{width, height, -1, -1};
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    if (Dark(x, y)) {
+                        r.left = std::min<LONG>(r.left, x);
+                        r.top = std::min<LONG>(r.top, y);
+                        r.right = std::max<LONG>(r.right, x);
+                        r.bottom = std::max<LONG>(r.bottom, y);
+                    }
+                }
+            }
+            return r;
+        }
+    };
+    Sheet Render(const std::string& title, int page) {
+        const std::string stem = folder_ + "/" + title + "-" + std::to_string(page);
+        const std::string pdf = folder_ + "/" + title + ".pdf";
+        const std::string n = std::to_string(page);
+        Shell("pdftoppm -r 300 -gray -singlefile -f " + n + " -l " + n + " '" + pdf + "' '" + stem + "'");
+        Shell("pdftoppm -r 100 -png -singlefile -f " + n + " -l " + n + " '" + pdf + "' '" +
+              PngPath("diagram_print_" + title + "_" + n) + "'");
+        const std::string pgm = ReadFile(stem + ".pgm");
+        Sheet sheet;
+        int depth = 0, offset = 0;
+        if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &sheet.width, &sheet.height, &depth, &offset) != 3)
+            return Sheet{};
+        sheet.pixels = pgm.substr(static_cast<std::size_t>(offset) + 1);
+        if (sheet.pixels.size() < static_cast<std::size_t>(sheet.width) * sheet.height)
+            return Sheet{};
+        return sheet;
+    }
+
     std::string folder_;
 };
+
+// 5 mm at 300 dpi, give or take the dot a line ends on.
+constexpr int kFiveMmDots = 59;
 
 TEST_F(DiagramPrinting, ReversedGridPrintsFromTheLastPage) {
     LabelPages(2, 3);
@@ -166,6 +226,94 @@ TEST_F(DiagramPrinting, DriverCopiesAreUsedInBatches) {
     ASSERT_EQ(PrintDiagram(window, "batches", document->graph, 1.0f, 0), 1);
     EXPECT_EQ(Sheets("batches"), (std::vector<std::string>(5, "P1")));
     EXPECT_EQ(test_hooks::PrinterEscapeCount(NEWFRAME), 3) << "drawn for batches of 2, 2 and 1";
+}
+
+// The sheets of a symbol lying across the border of two pages, with and without bands: each
+// shows its half, cut at the printable area where the corner marks stand, so that the
+// trimmed sheets join into the whole symbol.
+TEST_F(DiagramPrinting, ASymbolAcrossABorderShowsItsHalvesOnTwoSheets) {
+    for (bool banding : {false, true}) {
+        SCOPED_TRACE(banding ? "banding" : "whole sheets");
+        pdf::PrinterSetup setup;
+        setup.folder = folder_;
+        setup.banding = banding;
+        ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
+        ResetPrinterState();
+        ResetPrintJobState();
+        ASSERT_EQ(InitPrinterSettings(), 1);
+        const LogRect page = PageRect();
+        const LogRect across{page.x2 - 7200, -1000, page.x2 + 7200, 1000};  // an inch either side
+        SymbolInstance* block = Add(CreateRectangleSymbol(&across));
+        SetSymbolBrush(nullptr, block, AcquireBrush(1, 0x000000, 0), 0);
+        AnswerDialog([](HWND dialog) {
+            EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PRINT_CORNERS), BST_CHECKED);
+            SendMessage(dialog, WM_COMMAND, IDC_PRINT_COLOUR, 0);
+        });
+        const std::string title = banding ? "across-bands" : "across";
+        ASSERT_EQ(PrintDiagram(window, title.c_str(), document->graph, 1.0f, 0), 1);
+        const Sheet left = Render(title, 1);
+        const Sheet right = Render(title, 2);
+        ASSERT_GT(left.width, 0);
+        ASSERT_GT(right.width, 0);
+        // The corner marks are the outermost ink: they give the printable area.
+        const RECT a = left.Ink();
+        const RECT b = right.Ink();
+        EXPECT_NEAR(left.Run(a.left, a.top, true).second - a.left + 1, kFiveMmDots, 1) << "a corner mark";
+        const int middle = (a.top + a.bottom) / 2;
+        ASSERT_TRUE(left.Dark(a.right - 5, middle)) << "the left half reaches the printable edge";
+        ASSERT_TRUE(right.Dark(b.left + 5, middle)) << "the right half starts at it";
+        const auto leftHalf = left.Run(a.right - 5, middle, true);
+        const auto rightHalf = right.Run(b.left + 5, middle, true);
+        EXPECT_EQ(leftHalf.second, a.right) << "cut at the printable area, not beyond";
+        EXPECT_EQ(rightHalf.first, b.left);
+        // Two inches in all, an inch on each sheet.
+        const int whole = (leftHalf.second - leftHalf.first + 1) + (rightHalf.second - rightHalf.first + 1);
+        EXPECT_NEAR(whole, 600, 4);
+        EXPECT_NEAR(leftHalf.second - leftHalf.first + 1, 300, 3);
+        const auto height = left.Run(a.right - 5, middle, false);
+        EXPECT_NEAR(height.second - height.first + 1, 2000 * 300 / 7200, 3);
+        RemoveGroupChild(document->graph, block);
+        DeleteSymbol(block);
+        automation::ClearAnswers();
+    }
+}
+
+// At page scale 2 a sheet shows half the width and height of the drawing at twice its size,
+// and its corner marks (708 units of the drawing) are still 5 mm on paper.
+TEST_F(DiagramPrinting, CornerMarksStayFiveMillimetresAtAnyScale) {
+    const LogRect inch{-3600, -1000, 3600, 1000};
+    SymbolInstance* block = Add(CreateRectangleSymbol(&inch));
+    SetSymbolBrush(nullptr, block, AcquireBrush(1, 0x000000, 0), 0);
+    struct Case {
+        float scale;
+        int blockDots;  // the symbol's width on paper
+    } cases[] = {{1.0f, 300}, {2.0f, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        AnswerDialog([](HWND dialog) {
+            CheckDlgButton(dialog, IDC_PRINT_FRAME, BST_UNCHECKED);
+            Check(dialog, IDC_PRINT_CORNERS);
+            SendMessage(dialog, WM_COMMAND, IDC_PRINT_COLOUR, 0);
+        });
+        const std::string title = "scale" + std::to_string(static_cast<int>(c.scale));
+        ASSERT_EQ(PrintDiagram(window, title.c_str(), document->graph, c.scale, 0), 1);
+        const Sheet sheet = Render(title, 1);
+        ASSERT_GT(sheet.width, 0);
+        const RECT a = sheet.Ink();
+        for (POINT corner : {POINT{a.left, a.top}, POINT{a.right, a.top}, POINT{a.left, a.bottom},
+                             POINT{a.right, a.bottom}}) {
+            const auto across = sheet.Run(corner.x, corner.y, true);
+            const auto down = sheet.Run(corner.x, corner.y, false);
+            EXPECT_NEAR(across.second - across.first + 1, kFiveMmDots, 1) << corner.x << "," << corner.y;
+            EXPECT_NEAR(down.second - down.first + 1, kFiveMmDots, 1) << corner.x << "," << corner.y;
+        }
+        const int cx = (a.left + a.right) / 2;
+        const int cy = (a.top + a.bottom) / 2;
+        const auto width = sheet.Run(cx, cy, true);
+        EXPECT_NEAR(width.second - width.first + 1, c.blockDots, 4);
+        EXPECT_NEAR(width.first + width.second, 2 * cx, 4) << "centred on the sheet";
+        automation::ClearAnswers();
+    }
 }
 
 TEST_F(DiagramPrinting, NoPageChosenPrintsNothing) {
