@@ -170,7 +170,7 @@ constexpr int kFiveMmDots = 59;
 
 TEST_F(DiagramPrinting, ReversedGridPrintsFromTheLastPage) {
     LabelPages(2, 3);
-    const std::string png = folder_ + "/dialog.png";
+    const std::string png = PngPath("print_graphics_dialog.png");
     AnswerDialog([png](HWND dialog) {
         char count[16] = {};
         GetDlgItemText(dialog, IDC_PRINT_PAGE_COUNT, count, sizeof count);
