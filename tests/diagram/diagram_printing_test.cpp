@@ -334,17 +334,48 @@ TEST_F(DiagramPrinting, NoPageChosenPrintsNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/nothing.pdf"));
 }
 
-TEST_F(DiagramPrinting, WithoutAPrinterItSaysSoAndPrintsNothing) {
-    LabelPages(1, 1);
-    WriteProfileString("windows", "device", "");
-    WriteAppIniString("Printer", "");
+// A printer whose output folder is missing refuses the document: its message, not the
+// memory one, and the window is usable again.
+TEST_F(DiagramPrinting, ARefusedDocumentSaysSoAndPrintsNothing) {
+    pdf::PrinterSetup setup;
+    setup.folder = folder_ + "/missing";
+    ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
     ResetPrinterState();
+    ResetPrintJobState();
     ASSERT_EQ(InitPrinterSettings(), 1);
-    if (!IsPrinterMissing())
-        GTEST_SKIP() << "the machine's settings name a printer";
-    automation::AnswerMessageBox("no printer", IDOK);
-    EXPECT_EQ(PrintDiagram(window, "none", document->graph, 1.0f, 0), 0);
-    EXPECT_TRUE(automation::PendingAnswers().empty()) << "the no-printer message, not the memory one";
+    LabelPages(1, 1);
+    AnswerDialog([](HWND) {});
+    automation::AnswerMessageBox("could not start", IDOK);
+    EXPECT_EQ(PrintDiagram(window, "refused", document->graph, 1.0f, 0), 0);
+    EXPECT_TRUE(automation::PendingAnswers().empty()) << "the could-not-start message was shown";
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_EQ(GetPrintJobState().progressDialog, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/missing"));
+}
+
+// No printer, or one that is named but whose driver makes no device: each says which, not
+// that memory ran out, and nothing prints.
+TEST_F(DiagramPrinting, WithoutAPrinterOrWithOneThatWillNotOpenItSaysWhich) {
+    LabelPages(1, 1);
+    struct Case {
+        const char* device;
+        bool missing;
+        const char* message;
+    } cases[] = {{"", true, "no printer"}, {"Nonesuch,NODRIVER,LPT9:", false, "could not start"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        WriteProfileString("windows", "device", c.device);
+        WriteAppIniString("Printer", c.device);
+        ResetPrinterState();
+        ASSERT_EQ(InitPrinterSettings(), 1);
+        if (IsPrinterMissing() != (c.missing ? 1 : 0))
+            continue;  // the machine's own settings name a printer
+        automation::AnswerMessageBox(c.message, IDOK);
+        EXPECT_EQ(PrintDiagram(window, "none", document->graph, 1.0f, 0), 0);
+        EXPECT_TRUE(automation::PendingAnswers().empty()) << "its message, not the memory one";
+        automation::ClearAnswers();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/none.pdf"));
 }
 
 }  // namespace
