@@ -334,6 +334,41 @@ TEST_F(DiagramPrinting, NoPageChosenPrintsNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/nothing.pdf"));
 }
 
+// Presses the progress dialog's Cancel, as a user would, once the job has one.
+LRESULT CALLBACK CancelPrinting(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_USER)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (HWND progress = GetPrintJobState().progressDialog)
+        automation::PressButton(progress, IDCANCEL);
+    else
+        PostMessage(hwnd, WM_USER, 0, 0);
+    return 0;
+}
+
+// Cancel in the progress dialog, confirmed, stops the pages and drops the document; the
+// windows are usable again.
+TEST_F(DiagramPrinting, CancelledPrintingLeavesNoDocument) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CancelPrinting;
+    wc.lpszClassName = "DiagramPrintCancel";
+    RegisterClass(&wc);
+    HWND canceller =
+        CreateWindow("DiagramPrintCancel", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    LabelPages(2, 3);
+    AnswerDialog([canceller](HWND) { PostMessage(canceller, WM_USER, 0, 0); });
+    automation::AnswerMessageBox("cancel printing", IDYES);
+    test_hooks::ResetPrinterEscapeCounts();
+    EXPECT_EQ(PrintDiagram(window, "cancelled", document->graph, 1.0f, 0), 0);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+    EXPECT_LT(test_hooks::PrinterEscapeCount(NEWFRAME), 6) << "the pages stop";
+    EXPECT_EQ(test_hooks::PrinterEscapeCount(ABORTDOC), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/cancelled.pdf"));
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_EQ(GetPrintJobState().progressDialog, nullptr);
+    DestroyWindow(canceller);
+    UnregisterClass("DiagramPrintCancel", nullptr);
+}
+
 // A printer whose output folder is missing refuses the document: its message, not the
 // memory one, and the window is usable again.
 TEST_F(DiagramPrinting, ARefusedDocumentSaysSoAndPrintsNothing) {
