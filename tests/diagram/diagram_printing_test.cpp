@@ -316,6 +316,27 @@ TEST_F(DiagramPrinting, CornerMarksStayFiveMillimetresAtAnyScale) {
     }
 }
 
+// Copies outside 1-9999 or not a number keep the dialog open with the field check's message;
+// an empty field prints one copy.
+TEST_F(DiagramPrinting, CopiesAreCheckedAndAnEmptyFieldPrintsOne) {
+    LabelPages(1, 1);
+    AnswerDialog([](HWND dialog) {
+        const std::pair<const char*, const char*> refused[] = {
+            {"0", "between 1 and 9999"}, {"10000", "between 1 and 9999"}, {"ab", "must be a number"}};
+        for (auto [copies, message] : refused) {
+            SetDlgItemText(dialog, IDC_PRINT_COPIES, copies);
+            automation::AnswerMessageBox(message, IDOK);
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(automation::PendingAnswers().empty()) << copies;
+            EXPECT_TRUE(IsWindowVisible(dialog)) << copies << ": the dialog stays open";
+            automation::ClearAnswers();
+        }
+        SetDlgItemText(dialog, IDC_PRINT_COPIES, "");
+    });
+    ASSERT_EQ(PrintDiagram(window, "one", document->graph, 1.0f, 0), 1);
+    EXPECT_EQ(Sheets("one"), (std::vector<std::string>{"P1"}));
+}
+
 TEST_F(DiagramPrinting, NoPageChosenPrintsNothing) {
     LabelPages(1, 1);
     AnswerDialog([](HWND dialog) {
