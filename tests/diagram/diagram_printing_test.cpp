@@ -337,6 +337,26 @@ TEST_F(DiagramPrinting, CopiesAreCheckedAndAnEmptyFieldPrintsOne) {
     EXPECT_EQ(Sheets("one"), (std::vector<std::string>{"P1"}));
 }
 
+// Printing the selection: the grid covers only the selected symbols, and only they print.
+TEST_F(DiagramPrinting, TheSelectionAlonePrintsOnItsOwnPages) {
+    LabelPages(1, 3);
+    const auto children = Children();
+    ASSERT_EQ(children.size(), 3u);
+    SelectSymbol(&view->viewPort, children[1]);
+    // An unselected neighbour on the same sheet.
+    LogRect beside = children[1]->rect;
+    OffsetLogRect(&beside, 0, -3000);
+    SetTextSymbolText(Add(CreateRectangleSymbol(&beside)), "Unselected");
+    AnswerDialog([](HWND dialog) {
+        char count[16] = {};
+        GetDlgItemText(dialog, IDC_PRINT_PAGE_COUNT, count, sizeof count);
+        EXPECT_STREQ(count, "1");
+    });
+    ASSERT_EQ(PrintDiagram(window, "selection", document->graph, 1.0f, 1), 1);
+    EXPECT_EQ(Sheets("selection"), (std::vector<std::string>{"P2"}));
+    EXPECT_EQ(Shell("pdftotext '" + folder_ + "/selection.pdf' -").find("Unselected"), std::string::npos);
+}
+
 TEST_F(DiagramPrinting, NoPageChosenPrintsNothing) {
     LabelPages(1, 1);
     AnswerDialog([](HWND dialog) {
