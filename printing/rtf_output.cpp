@@ -166,6 +166,23 @@ bool ExpandWithFields(const std::string& text, std::string* out) {
     return ExpandEscaped(pending, out);
 }
 
+// A group for the run's bold, italic, underline and colour; false when it needs none.
+bool OpenRunGroup(std::string* piece, DWORD flags) {
+    if (!(flags & (RUN_BOLD | RUN_ITALIC | RUN_UNDERLINE | RUN_LITERAL | 0xFF)))
+        return false;
+    *piece += '{';
+    if (flags & RUN_BOLD)
+        *piece += "\\b";
+    if (flags & RUN_ITALIC)
+        *piece += "\\i";
+    if (flags & RUN_UNDERLINE)
+        *piece += "\\ul";
+    if (flags & 0xFF)
+        *piece += Format("\\cf%ld", static_cast<long>(flags & 0xFF));
+    *piece += ' ';
+    return true;
+}
+
 bool InBand() {
     return W().inHeader || W().inFooter;
 }
@@ -376,20 +393,7 @@ LONG WriteRtfParagraph(const ReportParagraph* p, LONG y) {
         const ReportRun& run = p->runs[n];
         std::string piece;
         const DWORD flags = run.flags;
-        const bool group = !(kind == 6 && InBand()) &&
-                           (flags & (RUN_BOLD | RUN_ITALIC | RUN_UNDERLINE | RUN_LITERAL | 0xFF));
-        if (group) {
-            piece += '{';
-            if (flags & RUN_BOLD)
-                piece += "\\b";
-            if (flags & RUN_ITALIC)
-                piece += "\\i";
-            if (flags & RUN_UNDERLINE)
-                piece += "\\ul";
-            if (flags & 0xFF)
-                piece += Format("\\cf%ld", static_cast<long>(flags & 0xFF));
-            piece += ' ';
-        }
+        const bool group = !(kind == 6 && InBand()) && OpenRunGroup(&piece, flags);
         if (flags & RUN_TAB)
             piece += "\\tab ";
         const std::string& text = run.text;
