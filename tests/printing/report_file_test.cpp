@@ -22,6 +22,29 @@ protected:
     }
 };
 
+TEST_F(ReportFileTest, PageAreasMakeRoomForTheFileKinds) {
+    const struct {
+        int kind;
+        LONG bodyTop, bodyHeight, footerTop;
+    } cases[] = {
+        {1, 960, 13786, 14986}, {2, 1200, 13546, 14986},  // a text row more below the header: a gap of 480
+        {3, 0, 15226, 15466},  // header and footer go into the section's own groups
+        {6, 0, 15226, 15466},   {4, 960, 13786, 14986},
+    };
+    ApplyReportDefaults();
+    for (const auto& c : cases) {
+        SetReportOutputKind(c.kind);
+        ComputePageAreas();
+        const PageSetup& p = ReportPage();
+        EXPECT_EQ(p.bodyTop, c.bodyTop) << c.kind;
+        EXPECT_EQ(p.bodyHeight, c.bodyHeight) << c.kind;
+        EXPECT_EQ(p.bodyBottom, c.bodyTop + c.bodyHeight) << c.kind;
+        EXPECT_EQ(p.footerTop, c.footerTop) << c.kind;
+        EXPECT_EQ(p.footerBottom, c.footerTop + 720) << c.kind;
+        EXPECT_EQ(p.headerBottom, 720) << c.kind;
+    }
+}
+
 TEST_F(ReportFileReplaceTest, AFailedReportLeavesTheOldFileInPlace) {
     for (const int kind : {2, 3, 6}) {
         for (const auto step : {ReplaceStep::kWrite, ReplaceStep::kSync, ReplaceStep::kRename}) {

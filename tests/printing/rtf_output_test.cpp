@@ -188,6 +188,39 @@ TEST_F(RtfOutputTest, LongTextsGoOutInSlicesAndShortLines) {
     EXPECT_NE(text.find(accentsUtf8 + "}"), std::string::npos) << text;
 }
 
+TEST_F(RtfOutputTest, ParagraphWordsFollowTheKind) {
+    const struct {
+        int kind;
+        bool box;
+        const char* rightTab;
+    } cases[] = {{3, true, "\\tqr\\tx5000 "},
+                 {4, false, "\\tqr\\tx5000 "},
+                 {5, true, "\\tqr\\tx5000 "},
+                 {6, false, "\\tqr\\tx4700 "}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Open(c.kind, "words.rtf"));
+        StartReportSection(1);
+        ReportParagraph p{};
+        InitParagraph(&p);
+        p.alignment = 2;
+        SetParagraphTabs(&p, {2000, 1, 5000, 2, -1});
+        SetBlockBorders(&p, 31);
+        BeginParagraph(&p);
+        AddReportText("Red", RUN_BOLD | RUN_ITALIC | 6, -1);
+        AddReportText("\tplain", 0, -1);
+        EndParagraph();
+        ASSERT_TRUE(Close());
+        const std::string rtf = Output();
+        EXPECT_EQ(rtf.find("\\box\\brsp20\\brdrs ") != std::string::npos, c.box) << c.kind;
+        EXPECT_NE(rtf.find(std::string("\\qc\\tqc\\tx2000") + c.rightTab), std::string::npos)
+            << c.kind << rtf;
+        EXPECT_NE(rtf.find("{\\b\\i\\cf6 Red}\\tab plain"), std::string::npos) << c.kind << rtf;
+        EXPECT_TRUE(Scan(rtf).balanced);
+        ResetReportState();
+        ResetRtfWriterState();
+    }
+}
+
 TEST_F(RtfOutputTest, ALastRunWithABreakClosesTheParagraph) {
     ASSERT_TRUE(Open(5, "breaks.rtf"));
     StartReportSection(1);
