@@ -30,10 +30,16 @@ char& Cell(TextPageGrid& g, int column, int row) {
                    static_cast<std::size_t>(column)];
 }
 
+// Control characters become blanks: a form feed or a line end inside a cell would break the
+// file's pages and lines.
 std::string ToOem(const std::string& ansi) {
     std::string oem = ansi;
     if (!oem.empty())
         CharToOemBuff(oem.data(), oem.data(), static_cast<DWORD>(oem.size()));
+    for (char& c : oem) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    }
     return oem;
 }
 

@@ -89,6 +89,7 @@ TEST(TextPageGrid, TextIsPlacedByItsAnchorAndCutAtTheEdge) {
         {8, "abcdef", 0, "        ab"},
         {1, "abcdef", 2, "abcdef    "},
         {0, "\xE9t\xE9", 0, "\x82t\x82       "},  // OEM 850
+        {0, "a\fb\x01\tc", 0, "a b  c    "},      // no control character reaches the file
     };
     for (const auto& c : cases) {
         TextPageGrid g = Grid(10, 1);
