@@ -8,7 +8,10 @@
 
 #include "foundation/application.h"
 #include "foundation/date_time.h"
+#include "foundation/directories.h"
+#include "foundation/file_dialogs.h"
 #include "foundation/message_boxes.h"
+#include "foundation/pictures.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "printing/print_jobs.h"
@@ -16,6 +19,7 @@
 #include "printing/printer_state.h"
 #include "printing/report_layout.h"
 #include "resources/printing_ids.h"
+#include "resources/reports_ids.h"
 
 namespace {
 
@@ -113,10 +117,13 @@ PageSetup& ReportPage() {
     return E().page;
 }
 void ResetReportState() {
-    E().state.items.clear();
-    E().state.header.runs.clear();
-    E().state.footer.runs.clear();
     E() = Engine{};
+}
+
+SharedPicture TakePicture(HGLOBAL picture) {
+    if (picture == nullptr)
+        return {};
+    return SharedPicture(picture, [](HGLOBAL p) { DeletePicture(p); });
 }
 
 }  // namespace tq
@@ -231,7 +238,36 @@ bool CloseReport(HWND) {
     FreePageFooter();
     FreePageItems(0);
     s.currentBlock = nullptr;
+    // A file says whether it is complete; a printed report shows it on paper.
+    if (E().options.outputKind != 1)
+        ShowInfoBox(s.owner, s.failed ? IDS_REPORT_FAILED : IDS_REPORT_WRITTEN);
     s.open = 0;
+    return true;
+}
+
+bool ChooseReportFile(HWND window, LPCSTR proposed) {
+    ApplyReportDefaults();
+    ReportOptions& o = E().options;
+    UINT title = 0;
+    const char* filter = nullptr;
+    if (o.outputKind == 2) {
+        title = IDS_REPORT_TEXT_FILE_TITLE;
+        filter = "*.txt|*.txt|";
+    } else if (o.outputKind >= 3 && o.outputKind <= 6) {
+        title = IDS_REPORT_RTF_FILE_TITLE;
+        filter = "*.rtf|*.rtf|";
+    } else {
+        return false;
+    }
+    char path[sizeof o.outputFile] = "";
+    CopyText(path, proposed != nullptr && proposed[0] != 0 ? proposed : o.outputFile);
+    RestoreLastDirectory("RptPath");
+    if (!RunFileDialog(window, title, filter, path) || path[0] == 0 || !ConfirmOverwrite(window, path))
+        return false;
+    CopyText(o.outputFile, path);
+    SaveLastDirectory(path, "RptPath");
+    if (window != nullptr)
+        UpdateWindow(window);
     return true;
 }
 
@@ -419,7 +455,7 @@ bool AddPageItem(const ReportParagraph* block) {
 }
 
 bool FreePageItems(int) {
-    // Items are copies owning their runs, so the open block's own runs stay whatever the flag.
+    // Items are copies: the open block keeps its own parts whatever the flag.
     E().state.items.clear();
     return true;
 }
