@@ -36,6 +36,7 @@ bool MoveToNewPage(ReportPicture* b) {
         return false;
     b->top = s.currentY;
     s.currentY += b->borderWidths[kTop];
+    s.pageStart = 0;  // the picture is this page's first content
     return true;
 }
 
