@@ -428,6 +428,38 @@ void SetWithFooterFlag(int flag) {
 int IsReportFailed() {
     return E().state.failed;
 }
+void SetReportHeaderText(LPCSTR text) {
+    if (text != nullptr)
+        CopyText(E().options.reportHeader, text);
+}
+LPCSTR GetReportHeaderText() {
+    return E().options.reportHeader;
+}
+void SetReportFooterText(LPCSTR text) {
+    if (text != nullptr)
+        CopyText(E().options.reportFooter, text);
+}
+LPCSTR GetReportFooterText() {
+    return E().options.reportFooter;
+}
+void SetOnePicturePerGraph(int flag) {
+    E().options.onePicturePerGraph = flag;
+}
+int GetOnePicturePerGraph() {
+    return E().options.onePicturePerGraph;
+}
+int GetListMode() {
+    return E().options.listMode;
+}
+void SetListMode(int mode) {
+    E().options.listMode = mode;
+}
+int GetSortByName() {
+    return E().options.sortByName;
+}
+void SetSortByName(int flag) {
+    E().options.sortByName = flag;
+}
 
 LONG MeasureReportText(LPCSTR text, int length) {
     if (text == nullptr)
@@ -445,6 +477,19 @@ LONG TwipsToMm(LONG twips) {
 
 LONG MmToTwips(LONG mm) {
     return RoundTwips(mm * 56.693);
+}
+
+LONG RoundDivide2_54(LONG value) {
+    return RoundTwips(value / 2.54);
+}
+LONG RoundMultiply2_54(LONG value) {
+    return RoundTwips(value * 2.54);
+}
+LONG RoundDivide4_233(LONG value) {
+    return RoundTwips(value / 4.233);
+}
+LONG RoundMultiply4_233(LONG value) {
+    return RoundTwips(value * 4.233);
 }
 
 bool AddPageItem(const ReportParagraph* block) {

@@ -209,10 +209,26 @@ void SetWithHeaderFlag(int flag);
 int GetWithFooterFlag();
 void SetWithFooterFlag(int flag);
 int IsReportFailed();
+// The page header and footer of the table of contents, at most 131 characters each.
+void SetReportHeaderText(LPCSTR text);
+LPCSTR GetReportHeaderText();
+void SetReportFooterText(LPCSTR text);
+LPCSTR GetReportFooterText();
+void SetOnePicturePerGraph(int flag);
+int GetOnePicturePerGraph();
+int GetListMode();
+void SetListMode(int mode);
+int GetSortByName();
+void SetSortByName(int flag);
 
 LONG MeasureReportText(LPCSTR text, int length);
 LONG TwipsToMm(LONG twips);
 LONG MmToTwips(LONG mm);
+// Each adds 0.5 before it truncates.
+LONG RoundDivide2_54(LONG value);
+LONG RoundMultiply2_54(LONG value);
+LONG RoundDivide4_233(LONG value);
+LONG RoundMultiply4_233(LONG value);
 
 bool AddPageItem(const ReportParagraph* block);
 bool FreePageItems(int keepLast);

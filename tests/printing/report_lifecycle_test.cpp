@@ -47,6 +47,19 @@ TEST_F(ReportLifecycleTest, TheAreasFollowTheOutputKindAndTheFlags) {
     EXPECT_EQ(GetPageSetup().bodyTop, 0);
 }
 
+TEST_F(ReportLifecycleTest, ConversionsRoundHalfUp) {
+    const struct {
+        LONG (*convert)(LONG);
+        LONG value, expected;
+    } cases[] = {
+        {MmToTwips, 210, 11906},     {MmToTwips, 297, 16838},      {TwipsToMm, 1440, 25},
+        {TwipsToMm, 1446, 26},       {RoundDivide2_54, 10, 4},     {RoundMultiply2_54, 10, 25},
+        {RoundDivide4_233, 100, 24}, {RoundMultiply4_233, 10, 42}, {RoundMultiply4_233, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.convert(c.value), c.expected) << c.value;
+}
+
 TEST_F(ReportLifecycleTest, ASecondOpenLeavesTheFirstReportAsItWas) {
     HWND window = MakeTop("First");
     ASSERT_TRUE(OpenReport(window, "First"));
