@@ -21,7 +21,7 @@ ReportState& S() {
 LONG FitBox(LONG asked) {
     const LONG reserve = static_cast<LONG>(GetBodyFontSize()) * 40;
     const LONG bottom = tq::ReportPage().bodyBottom;
-    if (asked == 0 || reserve + asked + S().currentY > bottom)
+    if (asked <= 0 || reserve + asked + S().currentY > bottom)
         return bottom - S().currentY - reserve;
     return asked;
 }

@@ -104,6 +104,7 @@ TEST_F(ReportBlocksTest, APictureIsScaledIntoItsBox) {
         {1000, 500, 2000, 2000, 1000, 500},  // fits: kept
         {1000, 6000, 2000, 2000, scaled(1000, 6000.0f / 1940), scaled(6000, 6000.0f / 1940)},
         {1000, 500, 90000, topBox, 1000, 500},  // a box past the page ends above two lines
+        {1000, 500, -300, topBox, 1000, 500},   // as does one of no height
     };
     for (const auto& c : cases) {
         Report().currentY = page.bodyTop;

@@ -104,6 +104,19 @@ TEST_F(ReportLifecycleTest, AReportClosedAfterAFailedPageFreesEverything) {
     EXPECT_TRUE(FilesIn(folder).empty());  // no half document
 }
 
+TEST_F(ReportLifecycleTest, PagesAreNumberedFromTheFirstPageNumber) {
+    ASSERT_EQ(ApplyReportDefaults(), 1);
+    ReportOpts().firstPageNumber = 5;
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "Line " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(PrintTextDocument(MakeTop("Numbered"), text.c_str(), nullptr, 0));
+    const std::string pdf = folder + "/Numbered.pdf";
+    ASSERT_EQ(PdfPages(pdf), 2);
+    EXPECT_NE(Shell("pdftotext -f 1 -l 1 '" + pdf + "' -").find("Page 5"), std::string::npos);
+    EXPECT_NE(Shell("pdftotext -f 2 -l 2 '" + pdf + "' -").find("Page 6"), std::string::npos);
+}
+
 TEST_F(ReportLifecycleTest, ControlCharactersPrintWithoutHarm) {
     std::string text;
     for (int c = 1; c < 32; ++c)
