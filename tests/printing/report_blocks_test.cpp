@@ -177,6 +177,54 @@ TEST_F(PrintedBlocksTest, ATableRepeatsItsTitleRowOnEveryPage) {
     EXPECT_EQ(all.find("ignored"), std::string::npos);
 }
 
+TEST_F(PrintedBlocksTest, ATableDrawsABoxPerTitleCellAndPerColumn) {
+    ReportTable t{};
+    InitReportTable(&t);
+    for (const char* title : {"", "", ""})
+        AddReportTableColumn(&t, title, 10, 3000, 1, 1);
+    StretchTableColumns(&t, 0, 3);  // the free width goes to the columns: four edges across
+    ASSERT_TRUE(BeginReportTable(&t));
+    ASSERT_TRUE(AddReportTableRow({"", "", ""}));
+    ASSERT_TRUE(AddReportTableRow({"", "", ""}));
+    const LONG row = t.lineHeight;
+    const LONG firstWidth = t.columns[0].width;
+    ASSERT_TRUE(EndReportTable());
+    ASSERT_TRUE(CloseReport(window));
+    const std::string stem = PictureDir() + "/report_table";
+    Shell("pdftoppm -r 300 -gray -singlefile '" + OnlyPdf() + "' '" + stem + "'");
+    const std::string pgm = ReadFile(stem + ".pgm");
+    int width = 0, height = 0, depth = 0, offset = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &depth, &offset), 3);
+    const auto dark = [&](int x, int y) {
+        return static_cast<unsigned char>(pgm[static_cast<size_t>(offset + 1 + y * width + x)]) < 128;
+    };
+    // Twips of the page to dots of the picture (300 to the inch), from the paper's corner.
+    const PageSetup& p = GetPageSetup();
+    const auto dotX = [&](LONG x) { return static_cast<int>((p.marginLeft + x) / 4.8); };
+    const auto dotY = [&](LONG y) { return static_cast<int>((p.marginTop + y) / 4.8); };
+    const auto runsDown = [&](int x, int y1, int y2) {
+        int runs = 0;
+        for (int y = y1; y <= y2; ++y)
+            runs += dark(x, y) && !dark(x, y - 1) ? 1 : 0;
+        return runs;
+    };
+    const auto runsAcross = [&](int y, int x1, int x2) {
+        int runs = 0;
+        for (int x = x1; x <= x2; ++x)
+            runs += dark(x, y) && !dark(x - 1, y) ? 1 : 0;
+        return runs;
+    };
+    const LONG top = p.bodyTop;
+    const LONG rowsTop = top + 40 + 20 + row;
+    const LONG bottom = rowsTop + 40 + 2 * row + 20;
+    // Down the first column, right of its title: the title box's top, its bottom where the
+    // column box starts, and the column box's bottom under both rows.
+    EXPECT_EQ(runsDown(dotX(firstWidth), dotY(top - 100), dotY(bottom + 100)), 3);
+    // Across the title row and across the rows: the edges of three boxes side by side.
+    EXPECT_EQ(runsAcross(dotY(top + 40 + row / 2), dotX(-100), dotX(p.areaWidth + 100)), 4);
+    EXPECT_EQ(runsAcross(dotY((rowsTop + bottom) / 2), dotX(-100), dotX(p.areaWidth + 100)), 4);
+}
+
 TEST_F(PrintedBlocksTest, APictureWithoutRoomMovesToTheNextPage) {
     ReportParagraph p{};
     InitParagraph(&p);
