@@ -24,7 +24,7 @@ struct GraphPageOperations {
     ViewPort* (*getViewPort)(GraphWindowDocument* document);
     LONG (*countGraphChildren)(SymbolInstance* graph);
     // A picture the caller owns, or none when nothing is drawn.
-    HGLOBAL (*makeSelectionPicture)
+    HGLOBAL(*makeSelectionPicture)
     (ViewPort* view, SymbolInstance* graph, int selectedOnly, const LogRect* clip);
     int (*snapRectToPages)(LogRect* out, ViewData* view, const POINT* point);
     int (*getPagesBounds)(LogRect* out, LONG* rows, LONG* columns, const LogRect* page, SymbolInstance* graph,
