@@ -8,8 +8,11 @@
 
 #include "foundation/application.h"
 #include "foundation/date_time.h"
+#include "foundation/directories.h"
+#include "foundation/file_dialogs.h"
 #include "foundation/file_io.h"
 #include "foundation/message_boxes.h"
+#include "foundation/pictures.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "printing/print_jobs.h"
@@ -21,6 +24,7 @@
 #include "printing/rtf_output.h"
 #include "printing/text_pages.h"
 #include "resources/printing_ids.h"
+#include "resources/reports_ids.h"
 
 namespace {
 
@@ -142,10 +146,13 @@ PageSetup& ReportPage() {
     return E().page;
 }
 void ResetReportState() {
-    E().state.items.clear();
-    E().state.header.runs.clear();
-    E().state.footer.runs.clear();
     E() = Engine{};
+}
+
+SharedPicture TakePicture(HGLOBAL picture) {
+    if (picture == nullptr)
+        return {};
+    return SharedPicture(picture, [](HGLOBAL p) { DeletePicture(p); });
 }
 
 }  // namespace tq
@@ -264,7 +271,36 @@ bool CloseReport(HWND) {
     FreePageItems(0);
     FreeContentsList();
     s.currentBlock = nullptr;
+    // A file says whether it is complete; a printed report shows it on paper.
+    if (E().options.outputKind != 1)
+        ShowInfoBox(s.owner, s.failed ? IDS_REPORT_FAILED : IDS_REPORT_WRITTEN);
     s.open = 0;
+    return true;
+}
+
+bool ChooseReportFile(HWND window, LPCSTR proposed) {
+    ApplyReportDefaults();
+    ReportOptions& o = E().options;
+    UINT title = 0;
+    const char* filter = nullptr;
+    if (o.outputKind == 2) {
+        title = IDS_REPORT_TEXT_FILE_TITLE;
+        filter = "*.txt|*.txt|";
+    } else if (o.outputKind >= 3 && o.outputKind <= 6) {
+        title = IDS_REPORT_RTF_FILE_TITLE;
+        filter = "*.rtf|*.rtf|";
+    } else {
+        return false;
+    }
+    char path[sizeof o.outputFile] = "";
+    CopyText(path, proposed != nullptr && proposed[0] != 0 ? proposed : o.outputFile);
+    RestoreLastDirectory("RptPath");
+    if (!RunFileDialog(window, title, filter, path) || path[0] == 0 || !ConfirmOverwrite(window, path))
+        return false;
+    CopyText(o.outputFile, path);
+    SaveLastDirectory(path, "RptPath");
+    if (window != nullptr)
+        UpdateWindow(window);
     return true;
 }
 
@@ -425,6 +461,38 @@ void SetWithFooterFlag(int flag) {
 int IsReportFailed() {
     return E().state.failed;
 }
+void SetReportHeaderText(LPCSTR text) {
+    if (text != nullptr)
+        CopyText(E().options.reportHeader, text);
+}
+LPCSTR GetReportHeaderText() {
+    return E().options.reportHeader;
+}
+void SetReportFooterText(LPCSTR text) {
+    if (text != nullptr)
+        CopyText(E().options.reportFooter, text);
+}
+LPCSTR GetReportFooterText() {
+    return E().options.reportFooter;
+}
+void SetOnePicturePerGraph(int flag) {
+    E().options.onePicturePerGraph = flag;
+}
+int GetOnePicturePerGraph() {
+    return E().options.onePicturePerGraph;
+}
+int GetListMode() {
+    return E().options.listMode;
+}
+void SetListMode(int mode) {
+    E().options.listMode = mode;
+}
+int GetSortByName() {
+    return E().options.sortByName;
+}
+void SetSortByName(int flag) {
+    E().options.sortByName = flag;
+}
 
 LONG MeasureReportText(LPCSTR text, int length) {
     if (text == nullptr)
@@ -444,6 +512,19 @@ LONG MmToTwips(LONG mm) {
     return RoundTwips(mm * 56.693);
 }
 
+LONG RoundDivide2_54(LONG value) {
+    return RoundTwips(value / 2.54);
+}
+LONG RoundMultiply2_54(LONG value) {
+    return RoundTwips(value * 2.54);
+}
+LONG RoundDivide4_233(LONG value) {
+    return RoundTwips(value / 4.233);
+}
+LONG RoundMultiply4_233(LONG value) {
+    return RoundTwips(value * 4.233);
+}
+
 bool AddPageItem(const ReportParagraph* block) {
     if (block == nullptr)
         return false;
@@ -452,7 +533,7 @@ bool AddPageItem(const ReportParagraph* block) {
 }
 
 bool FreePageItems(int) {
-    // Items are copies owning their runs, so the open block's own runs stay whatever the flag.
+    // Items are copies: the open block keeps its own parts whatever the flag.
     E().state.items.clear();
     return true;
 }
