@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -59,7 +60,7 @@ bool NewDictionary(Backend backend) {
 long GeneratedObjects(long entities) {
     const long associations = entities / 2;
     return entities / 5 + 1 + 2 * entities + entities + associations + 2 * associations + entities / 2 +
-           2 * entities + associations + 2 * ((entities + 0) / 3) + (entities + 0) / 3 + entities / 4 + 1;
+           2 * entities + associations + 3 * (entities / 3) + entities / 4 + 1;
 }
 
 // The entities that make a model of about `objects` objects.
@@ -178,6 +179,11 @@ std::vector<Column> DescribeColumns(DbCursor c) {
     return columns;
 }
 
+// A name as the catalogue gave it: a column may carry a name the server keeps for itself.
+std::string Quoted(const std::string& name) {
+    return '"' + name + '"';
+}
+
 // Every row of every table, as row strings: what an empty dictionary holds.
 using Snapshot = std::unordered_map<std::string, std::vector<std::string>>;
 
@@ -239,12 +245,13 @@ bool InsertRows(const std::vector<TableRows>& tables) {
     for (const TableRows& t : tables) {
         std::string names, markers;
         for (std::size_t i = 0; i < t.columns.size(); ++i) {
-            names += (i ? "," : "") + t.columns[i].name;
+            names += (i ? "," : "") + Quoted(t.columns[i].name);
             markers += (i ? ",:" : ":") + std::to_string(i + 1);
         }
         DbCursor c = AllocateCursor(nullptr);
-        ok = ok && PrepareCursorText(
-                       c, ("INSERT INTO " + t.name + "(" + names + ") VALUES (" + markers + ")").c_str());
+        ok = ok &&
+             PrepareCursorText(
+                 c, ("INSERT INTO " + Quoted(t.name) + "(" + names + ") VALUES (" + markers + ")").c_str());
         RowBuffer row(t.columns);
         for (std::size_t i = 0; ok && i < t.columns.size(); ++i) {
             const int n = static_cast<int>(i) + 1;
@@ -291,11 +298,11 @@ long ReadRows(const std::vector<TableRows>& tables) {
     for (const TableRows& t : tables) {
         std::string names;
         for (std::size_t i = 0; i < t.columns.size(); ++i) {
-            names += (i ? "," : "") + t.columns[i].name;
+            names += (i ? "," : "") + Quoted(t.columns[i].name);
         }
         DbCursor c = AllocateCursor(nullptr);
         RowBuffer row(t.columns);
-        bool ok = PrepareCursorText(c, ("SELECT " + names + " FROM " + t.name).c_str()) &&
+        bool ok = PrepareCursorText(c, ("SELECT " + names + " FROM " + Quoted(t.name)).c_str()) &&
                   ExecuteCursor(nullptr, c) && row.Bind(c, t.columns);
         while (ok && FetchCursor(nullptr, c)) {
             ++seen;
@@ -389,14 +396,16 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         ok = ok && !bytes.empty() && WriteBytes(bytes, floorFile);
         const auto floorEnd = Clock::now();
         tq::DiscardDictionaryConnection(nullptr);
-        if (!ok || read < rows || objects == 0) {
-            state.SkipWithError("the run or its floor failed");
-            break;
-        }
+        // TQ_BENCH_TABLES shows what the floor holds.
         if (std::getenv("TQ_BENCH_TABLES") != nullptr) {
+            std::fprintf(stderr, "floor %s: read %ld of %ld rows\n", ok ? "done" : "failed", read, rows);
             for (const TableRows& t : added) {
                 std::fprintf(stderr, "%-10s %8ld rows\n", t.name.c_str(), t.rows);
             }
+        }
+        if (!ok || read < rows || objects == 0) {
+            state.SkipWithError("the run or its floor failed");
+            break;
         }
         const double plainWrite = Seconds(floorStart, inserted);
         const double plainRead = Seconds(inserted, readDone) + Seconds(writeStart, floorEnd);
