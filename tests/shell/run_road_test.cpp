@@ -184,7 +184,8 @@ TEST_P(RunRoadTest, AModelGoesInAndComesOutByTheMenuAndByDde) {
 
 // An object changed in the file and, since the file's extraction, in the dictionary: the
 // menu's run asks about it, Display shows both versions, and the dictionary follows the
-// answer; each run rewrites the file, so each round edits it afresh.
+// answer, Cancel leaving it and the file as they were; each run that goes through rewrites
+// the file, so each round edits it afresh.
 TEST_P(RunRoadTest, AnObjectChangedOnBothSidesIsShownAndTheAnswerDecides) {
     const std::string orders = models_ + "/orders.cdm";
     ASSERT_TRUE(GenerateCdmModelFile(orders, 4));
@@ -192,17 +193,18 @@ TEST_P(RunRoadTest, AnObjectChangedOnBothSidesIsShownAndTheAnswerDecides) {
     AnswerNewModelConsolidation(true);
     Choose(IDM_CONSOLIDATION);
     ClearMessagesWindow();
-    const std::string inDictionary = "Entity 0";
+    std::string inDictionary = "Entity 0";
     ASSERT_EQ(NameOf("ENT0"), inDictionary);
 
     struct Round {
         const char* fileName;
-        int answer;
+        int answer;  // IDCANCEL: Cancel
         const char* nameAfter;
     };
     const Round rounds[] = {
         {"Entity kept in the dictionary", IDC_UPDATE_NOT_THIS, "Entity 0"},
         {"Entity taken from the file", IDC_UPDATE_THIS, "Entity taken from the file"},
+        {"Entity of a cancelled run", IDCANCEL, "Entity taken from the file"},
     };
     for (const Round& r : rounds) {
         // The file says the entity changed, and that it was extracted an hour before the
@@ -233,19 +235,34 @@ TEST_P(RunRoadTest, AnObjectChangedOnBothSidesIsShownAndTheAnswerDecides) {
                 automation::PressButton(differences, IDOK);
             });
             automation::PressButton(question, IDC_UPDATE_DISPLAY);
+            if (answer == IDCANCEL) {
+                automation::PressButton(question, IDCANCEL);
+                return;
+            }
             automation::ClickControl(question, answer);
             automation::PressButton(question, IDOK);
         });
-        automation::AnswerMessageBox("commit the consolidation", IDYES);
-        automation::AnswerMessageBox("update the consolidated file", IDYES);
-        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        const std::string fileBefore = ReadFile(orders);
+        if (r.answer != IDCANCEL) {
+            automation::AnswerMessageBox("commit the consolidation", IDYES);
+            automation::AnswerMessageBox("update the consolidated file", IDYES);
+            automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        } else {
+            automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+        }
         Choose(IDM_CONSOLIDATION);
         EXPECT_NE(asked.find("The object 'Entity \"ENT0\"' has been modified by ADMIN"), std::string::npos)
             << r.fileName << ": " << asked;
         EXPECT_EQ(shown, "Entity \"ENT0\"") << r.fileName;
         EXPECT_EQ(nameRow, std::string(r.fileName) + "|" + inDictionary) << r.fileName;
+        inDictionary = r.nameAfter;
         EXPECT_EQ(NameOf("ENT0"), r.nameAfter) << r.fileName;
-        ExpectLines({"End of the consolidation"});
+        if (r.answer == IDCANCEL) {
+            EXPECT_EQ(ReadFile(orders), fileBefore);  // nothing to rewrite
+            ClearMessagesWindow();
+        } else {
+            ExpectLines({"End of the consolidation"});
+        }
     }
 }
 
