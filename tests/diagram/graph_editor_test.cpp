@@ -99,6 +99,22 @@ TEST_F(GraphEditor, HooksMakeWhatTheApplicationToolsAsk) {
     PickTool(32900, 0);
     Click({200, 150});
     EXPECT_EQ(HookCalls().back(), "custom tool 32900 on a symbol");
+
+    // The application's link tool: its hooks agree to the start and the ends, then make it.
+    HookCalls().clear();
+    document->lineStyle = 1;
+    const LogRect a{-9000, -2000, -5000, 2000}, b{5000, -2000, 9000, 2000};
+    Add(CreateRectangleSymbol(&a));
+    Add(CreateRectangleSymbol(&b));
+    PickTool(TOOL_APPLICATION_LINK, static_cast<LONG>(tq::test::kHostLinkClass));
+    Drag(Device(-7000, 0), Device(7000, 0));
+    EXPECT_EQ(HookCalls(),
+              (std::vector<std::string>{"link start 48", "link check", "link made of 2 points"}));
+    SymbolInstance* link = nullptr;
+    for (SymbolInstance* s : Children())
+        link = s->classId == tq::test::kHostLinkClass ? s : link;
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(reinterpret_cast<PointListSymbol*>(link)->lineStyle, 1u) << "the window's line style";
 }
 
 TEST_F(GraphEditor, ALinkFromASymbolToItselfGetsStyleTwo) {
