@@ -8,13 +8,18 @@
 
 #include "foundation/application.h"
 #include "foundation/date_time.h"
+#include "foundation/file_io.h"
 #include "foundation/message_boxes.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "printing/print_jobs.h"
 #include "printing/printer_rendering.h"
 #include "printing/printer_state.h"
+#include "printing/report_contents.h"
 #include "printing/report_layout.h"
+#include "printing/report_settings.h"
+#include "printing/rtf_output.h"
+#include "printing/text_pages.h"
 #include "resources/printing_ids.h"
 
 namespace {
@@ -62,6 +67,7 @@ void SetTimeVariables() {
 
 void ClearReportState(ReportState& s) {
     s.output = nullptr;
+    s.stream = nullptr;
     s.pageCounter = 0;
     s.failed = 0;
     s.sectionCounter = 0;
@@ -73,6 +79,29 @@ void ClearReportState(ReportState& s) {
     s.lineContent = 0;
     s.currentBlock = nullptr;
     s.items.clear();
+}
+
+// Kinds 2 to 6 write a file; it replaces an old one only once the report is complete.
+bool OpenReportFile(ReportState& s, const ReportOptions& o) {
+    if (o.outputKind < 2 || o.outputKind > 6 || o.outputFile[0] == 0)
+        return false;
+    char path[tq::kPathChars];
+    CopyText(path, o.outputFile);
+    s.stream = OpenFileStream(s.owner, path, o.outputKind == 2 ? kFileCreate : kFileCreate | kFileBinary);
+    if (s.stream == nullptr)
+        return false;
+    SetVariable("FILENAME", VAR_TEXT, path);
+    return true;
+}
+
+void CloseReportFile(ReportState& s) {
+    if (s.stream == nullptr)
+        return;
+    if (s.failed)
+        tq::AbandonFileStream(s.stream);
+    else if (!CloseFileStream(s.stream))
+        s.failed = 1;
+    s.stream = nullptr;
 }
 
 void ApplyOptionDefaults(ReportOptions& o) {
@@ -130,6 +159,7 @@ int ApplyReportDefaults() {
     ClearReportState(e.state);
     e.state.defaultsApplied = 1;
     ResetPageSetup();
+    SetDefaultReportSettings();
     e.state.currentY = e.page.bodyTop;
     return 1;
 }
@@ -209,12 +239,13 @@ bool OpenReport(HWND owner, LPCSTR name) {
     s.currentY = e.page.bodyTop;
     if (e.options.destination == 1) {
         e.options.outputKind = 1;
-    } else {
-        // The text and RTF file writers are not part of this program's printing.
+    } else if (!OpenReportFile(s, e.options)) {
         return false;
     }
+    CreateContentsList();
     s.open = 1;
     if (!BeginReportOutput()) {
+        s.failed = 1;  // so that no empty file takes the place of an old one
         CloseReport(owner);
         return false;
     }
@@ -227,9 +258,11 @@ bool CloseReport(HWND) {
         return false;
     FlushReportPage();
     EndReportOutput();
+    CloseReportFile(s);
     FreePageHeader();
     FreePageFooter();
     FreePageItems(0);
+    FreeContentsList();
     s.currentBlock = nullptr;
     s.open = 0;
     return true;
@@ -425,17 +458,34 @@ bool FreePageItems(int) {
 }
 
 bool BeginReportOutput() {
-    return E().options.outputKind == 1 ? BeginPrinterOutput() : false;
+    const int kind = E().options.outputKind;
+    if (kind == 1)
+        return BeginPrinterOutput();
+    if (kind == 2)
+        return true;
+    return kind >= 3 && kind <= 6 && StartRtfDocument();
 }
 
 bool OutputReportPage() {
     ReportState& s = E().state;
-    const bool ok = E().options.outputKind == 1 && PrintReportPage();
-    if (!ok || IsPrintJobFailed() || IsPrintJobCancelled())
+    const int kind = E().options.outputKind;
+    bool ok = false;
+    if (kind == 1)
+        ok = PrintReportPage() && !IsPrintJobFailed() && !IsPrintJobCancelled();
+    else if (kind == 2)
+        ok = WriteTextPage();
+    else if (kind >= 3 && kind <= 6)
+        ok = WriteRtfPage();
+    if (!ok)
         s.failed = 1;
     return ok && !s.failed;
 }
 
 bool EndReportOutput() {
-    return E().options.outputKind == 1 ? EndPrinterOutput() : true;
+    const int kind = E().options.outputKind;
+    if (kind == 1)
+        return EndPrinterOutput();
+    if (kind >= 3 && kind <= 6)
+        return EndRtfDocument();
+    return true;
 }

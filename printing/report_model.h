@@ -10,6 +10,8 @@
 #include "foundation/drawing_context.h"
 #include "platform/win_types.h"
 
+struct FileStream;
+
 // Run flags: low byte a colour index.
 #define RUN_BOLD 0x100
 #define RUN_ITALIC 0x200
@@ -106,6 +108,7 @@ struct ReportState {
     HWND owner;
     char name[61];
     DrawingContext* output;
+    FileStream* stream;  // the report file of kinds 2 to 6
     int pageCounter;
     int sectionCounter;
     int newSection;
