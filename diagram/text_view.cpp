@@ -375,9 +375,12 @@ int32_t AppendTextLines(HWND window, const char* text) {
             d->lastLineLength = len + 1;
         }
     }
-    if (d->lastLineLength == 0)
-        return 1;
     const int32_t last = d->lineCount - 1;
+    // A last line emptied by an edit must not keep the width of the text it lost.
+    if (d->lastLineLength == 0) {
+        index.entries()[last].width = 0;
+        return 1;
+    }
     const int32_t s = index.entries()[last].start;
     const int64_t end = int64_t{s} + d->lastLineLength;
     if (!GrowText(d, &buf, end))
