@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "diagram/diagram_model.h"
+#include "diagram/graph_calls.h"
 #include "diagram/graph_window_document.h"
 #include "diagram/groups.h"
 #include "diagram/links.h"
@@ -15,6 +17,26 @@ namespace {
 
 bool IsVisible(const SymbolInstance* symbol) {
     return !(symbol->display & SYMBOL_HIDDEN);
+}
+
+// The link object follows its symbol: the old end object forgets it unless it is still the
+// other end (a link from an object to itself), and the new end's object takes its place.
+void MoveLinkObjectEnd(GraphicObject* linkObject, GraphicObject* newEndObject, bool first) {
+    if (linkObject == nullptr || !(linkObject->kind & MODEL_OBJECT_KIND_LINK))
+        return;
+    DWORD& end = first ? linkObject->endA : linkObject->endB;
+    const DWORD other = first ? linkObject->endB : linkObject->endA;
+    if (GraphicObject* oldEndObject = GraphicObjectFromHandle(end)) {
+        if (end != other)
+            RemoveLinkFromObject(oldEndObject, linkObject);
+        MarkObjectModified(oldEndObject);
+    }
+    if (newEndObject != nullptr) {
+        AddLinkToObject(newEndObject, linkObject);
+        end = newEndObject->handle;
+        MarkObjectModified(newEndObject);
+    }
+    MarkObjectModified(linkObject);
 }
 
 }  // namespace
@@ -62,6 +84,7 @@ int ReattachLinkEndSymbol(GraphWindowDocument* document, SymbolInstance* link, S
     (first ? l->startHandle : l->endHandle) = newEnd->handle;
     MarkSymbolModified(oldEnd);
     UpdateLinePath(link);
+    MoveLinkObjectEnd(link->object, newEnd->object, first != 0);
     if (SymbolInstance* parent = link->parent) {
         RemoveGroupChild(parent, link);
         InsertLinkIntoGroup(parent, link);
@@ -78,18 +101,33 @@ int DeleteSymbolWithBindings(SymbolInstance* symbol) {
     if (AsGroupSymbol(parent) == nullptr)
         return 0;
     ViewPort* view = GetSymbolGraphViewPort(symbol);
+    std::vector<GraphicObject*> unbound;
+    auto unbind = [&unbound](SymbolInstance* s) {
+        if (IsModelObjectHandleValid(s->object))
+            unbound.push_back(s->object);
+        DetachSymbolFromObject(s);
+    };
     if (symbol->links != nullptr) {
         for (LONG i = 0; i < symbol->links->count; ++i) {
             auto* link = static_cast<SymbolInstance*>(GetPointerAt(symbol->links, i));
             if (link->object != nullptr)
-                DetachSymbolFromObject(link);
+                unbind(link);
         }
     }
     if (symbol->object != nullptr)
-        DetachSymbolFromObject(symbol);
+        unbind(symbol);
     if (symbol->display & (SYMBOL_CHAIN_HEAD | SYMBOL_CHAIN_MEMBER)) {
         DetachChainLinks(view, symbol);
         UnjoinMergedSymbol(symbol);
+    }
+    // In a sub-model the objects leave its own list with their symbols there, unless a merged
+    // copy still shows one.
+    DiagramModel* model = tq::GraphModelOf(parent);
+    if (model != nullptr && IsSubModelDiagram(model)) {
+        for (GraphicObject* object : unbound) {
+            if (GetObjectSymbolInGraph(object, parent) == nullptr)
+                RemoveObjectFromDiagram(model, object, 1);
+        }
     }
     DeleteGroupChild(view, parent, symbol);
     return 1;

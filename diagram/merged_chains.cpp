@@ -7,6 +7,8 @@
 #include "diagram/link_bindings.h"
 #include "diagram/links.h"
 #include "diagram/model_object_calls.h"
+#include "diagram/model_objects.h"
+#include "diagram/object_symbols.h"
 #include "diagram/selection_layout.h"
 #include "diagram/symbol_attributes.h"
 
@@ -47,6 +49,16 @@ void ForEachMember(SymbolInstance* head, Visit visit) {
         visit(member);
         member = next;
     }
+}
+
+// The graph a symbol lies in, through the groups between; its parent when no graph is found.
+SymbolInstance* GraphOf(SymbolInstance* symbol) {
+    SymbolInstance* at = symbol->parent;
+    for (int depth = 0; at != nullptr && depth < 256; ++depth, at = at->parent) {
+        if (AsGraphSymbol(at) != nullptr)
+            return at;
+    }
+    return symbol->parent;
 }
 
 SymbolInstance* HeadWithFlag(SymbolInstance* head) {
@@ -188,10 +200,21 @@ void UnjoinMergedSymbol(SymbolInstance* symbol) {
     if ((symbol->display & SYMBOL_CHAIN_HEAD) && leaving->next != nullptr) {
         SymbolInstance* heir = leaving->next;
         MergedSymbol* next = AsMerged(heir);
-        // The next member shows the object from now on.
-        if (symbol->object != nullptr && symbol->parent != nullptr) {
-            heir->object = symbol->object;
-            heir->objectId = symbol->objectId;
+        // The next member shows the object from now on, bound as its graph binds symbols. A
+        // head already unbound by its caller still leaves the object to the chain, which
+        // carries it in every member.
+        GraphicObject* object = symbol->object;
+        if (object == nullptr && IsModelObjectHandleValid(heir->object))
+            object = heir->object;
+        if (object != nullptr && symbol->parent != nullptr) {
+            const DWORD objectId = symbol->objectId;
+            DetachSymbolFromObject(symbol);
+            if (IsModelObjectHandleValid(object)) {
+                MoveSymbolToObject(object, heir, GraphOf(symbol));
+            } else {
+                heir->object = object;
+                heir->objectId = objectId;
+            }
         }
         next->chainHead = nullptr;
         heir->display &= ~static_cast<DWORD>(SYMBOL_CHAIN_MEMBER);

@@ -111,7 +111,9 @@ int ExportSelectionPicture(HWND window, GraphWindowDocument* document) {
         return 0;
     switch (KindOfPath(path)) {
         case PictureKind::kMetafile: {
-            HGLOBAL picture = MakeSelectionPicture(port, document->graph, 1, nullptr);
+            // A lone bitmap is no part of a selection picture: it gets a picture of its own.
+            HGLOBAL picture = bitmapOnly ? tq::MakeSymbolPicture(port, only)
+                                         : MakeSelectionPicture(port, document->graph, 1, nullptr);
             if (picture == nullptr)
                 return 0;
             const int written = WritePlaceableMetafile(window, picture, path);

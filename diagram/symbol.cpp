@@ -306,6 +306,11 @@ int RestoreDeletedSymbol(SymbolInstance* symbol, int flag) {
     if (!(symbol->state & SYMBOL_STATE_UNDOABLE))
         return 1;
     symbol->state &= ~static_cast<DWORD>(SYMBOL_STATE_DELETED | SYMBOL_STATE_UNDOABLE);
+    // A group was deleted with its children, and their objects with them.
+    if (GroupSymbol* group = AsGroupSymbol(symbol)) {
+        for (LONG i = 0; i < group->children.count; ++i)
+            RestoreDeletedSymbol(static_cast<SymbolInstance*>(GetPointerAt(&group->children, i)), flag);
+    }
     RestoreRemovedObject(symbol);
     if (symbol->links != nullptr) {
         for (LONG i = 0; i < symbol->links->count; ++i)

@@ -58,3 +58,11 @@ SymbolInstance* MakeSelectionGroup(SymbolInstance* group);
 // picture is framed on it and clipped to it: each printed page gets its part of every
 // symbol that crosses its border, all at one scale.
 HGLOBAL MakeSelectionPicture(ViewPort* view, SymbolInstance* group, int selectedOnly, const LogRect* clip);
+
+namespace tq {
+
+// A metafile picture of one symbol of any kind, a bitmap included, framed on its bounds; none
+// when it cannot be recorded.
+HGLOBAL MakeSymbolPicture(ViewPort* view, SymbolInstance* symbol);
+
+}  // namespace tq

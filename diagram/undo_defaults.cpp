@@ -1,4 +1,6 @@
 // What every class saves, restores and makes final for an undo, unless it has its own forms.
+#include <vector>
+
 #include "diagram/graph_window_document.h"
 #include "diagram/groups.h"
 #include "diagram/link_bindings.h"
@@ -40,6 +42,13 @@ void RestorePoints(ViewPort* view, SymbolInstance* symbol, PointListSymbol* list
     if (redraw)
         DrawSymbolIfVisible(view, symbol);
     MarkSymbolModified(symbol);
+}
+
+std::vector<SymbolInstance*> Children(GroupSymbol* group) {
+    std::vector<SymbolInstance*> children;
+    for (LONG i = 0; i < group->children.count; ++i)
+        children.push_back(static_cast<SymbolInstance*>(GetPointerAt(&group->children, i)));
+    return children;
 }
 
 }  // namespace
@@ -145,6 +154,13 @@ void SymbolDefaultDropUndoState(SymbolInstance* parent, SymbolInstance* symbol, 
             if (!InChain(symbol) && symbol->object != nullptr) {
                 FreeModelObject(symbol->object);
                 return;
+            }
+            // The children's objects were removed with the group: they go for good too.
+            if (GroupSymbol* group = AsGroupSymbol(symbol)) {
+                for (SymbolInstance* child : Children(group)) {
+                    if (IsLiveSymbol(child) && (child->state & SYMBOL_STATE_UNDOABLE))
+                        DropSymbolUndoState(symbol, child, code);
+                }
             }
             UnjoinMergedSymbol(symbol);
             DeleteGroupChild(nullptr, parent, symbol);

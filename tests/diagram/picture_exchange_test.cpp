@@ -171,6 +171,38 @@ TEST_F(PictureExchange, OneBitmapGoesOutByteForByte) {
     EXPECT_EQ(tq::test::ReadFile(Path("out.dib")), tq::test::ReadFile(Path("in.bmp")));
 }
 
+// Offered the bitmap filter, a user may still type a metafile name: the file holds the bitmap.
+TEST_F(PictureExchange, OneBitmapGoesIntoAMetafileToo) {
+    HBITMAP bitmap = CreateBitmap(9, 5, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            SetPixel(dc, x, y, RGB(x * 20, y * 40, 7));
+    SelectObject(dc, old);
+    ASSERT_EQ(WriteBmpFile(nullptr, Path("in.bmp").c_str(), bitmap, nullptr), 1);
+    DeleteObject(bitmap);
+    Import(Path("in.bmp"));
+    ASSERT_EQ(Children().size(), 1u);
+
+    Export(Path("out.wmf"));
+    HGLOBAL picture = ReadPlaceableMetafile(nullptr, Path("out.wmf").c_str());
+    ASSERT_NE(picture, nullptr) << "a metafile our own reader takes";
+    // Played at ten pixels a bitmap pixel, each block shows its pixel's colour.
+    HBITMAP played = CreateBitmap(90, 50, 1, 32, nullptr);
+    old = SelectObject(dc, played);
+    RECT where{0, 0, 90, 50};
+    PlayPictureInRect(dc, picture, &where);
+    DeletePicture(picture);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(GetPixel(dc, x * 10 + 5, y * 10 + 5) & 0xFFFFFF, RGB(x * 20, y * 40, 7))
+                << x << "," << y;
+    SelectObject(dc, old);
+    DeleteObject(played);
+    DeleteDC(dc);
+}
+
 TEST_F(PictureExchange, AFailedExportKeepsTheOldFile) {
     SymbolInstance* red = RedRectangle();
     Select(red);

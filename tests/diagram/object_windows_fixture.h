@@ -1,0 +1,101 @@
+// The graph editor test host with a root model shown in its window and two sub-model
+// windows: a and b are linked entities shown in the first sub-model with their link, a also in
+// the second; c stands alone in the root. Deletion is asked nothing ("ConfirmDelete" off).
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "diagram/diagram_model.h"
+#include "diagram/links.h"
+#include "diagram/point_lists.h"
+#include "diagram/submodel_windows.h"
+#include "diagram/symbol_deletion.h"
+#include "foundation/object_pool.h"
+#include "tests/diagram/graph_editor_commands_fixture.h"
+
+namespace tq::test {
+
+inline HWND CreateObjectWindow(HWND frame) {
+    HWND window = CreateGraphWindow(frame);
+    GraphWindowDocument* document = GetGraphEdtData(window);
+    if (document == nullptr)
+        return nullptr;
+    MoveWindow(window, 0, 0, 480, 360, TRUE);
+    ShowWindow(window, SW_SHOW);
+    AttachModelToWindow(document, CreateDiagramModel(0, 0, 1));
+    AttachGraphToWindow(document, CreateGraph(0));
+    return window;
+}
+
+class ObjectWindows : public GraphEditorCommandsHost {
+protected:
+    void SetUp() override {
+        GraphEditorCommandsHost::SetUp();
+        RegisterEntityClass();
+        SetConfirmDelete(0);
+        for (int i = 0; i < 2; ++i) {
+            DiagramModel* sub = CreateDiagramModel(0, 0, 1);
+            std::strcpy(sub->name, i == 0 ? "First" : "Second");
+            subs[i] = ShowSubModelWindow(nullptr, window, model, sub, CreateObjectWindow);
+            ASSERT_NE(subs[i], nullptr);
+        }
+        a = Entity(0, 0);
+        b = Entity(6000, 0);
+        c = Entity(0, 6000);
+        ab = ObjectLink(a, b);
+        SelectOnly({a, b, ab});
+        ASSERT_EQ(CopySelectionToWindow(subs[0], window, 0), 1);
+        SelectOnly({a});
+        ASSERT_EQ(CopySelectionToWindow(subs[1], window, 0), 1);
+        SelectOnly({});
+    }
+    void TearDown() override {
+        automation::SetKeyDown(VK_SHIFT, false);
+        SetConfirmDelete(1);
+        for (HWND sub : subs)
+            if (IsWindow(sub))
+                DestroyWindow(sub);
+        GraphEditorCommandsHost::TearDown();
+    }
+    GraphWindowDocument* Sub(int i) { return GetGraphEdtData(subs[i]); }
+    SymbolInstance* ObjectLink(SymbolInstance* from, SymbolInstance* to) {
+        POINT pa, pb;
+        GetLogRectCentre(&pa, &from->rect);
+        GetLogRectCentre(&pb, &to->rect);
+        const POINT path[] = {pa, pb};
+        SymbolInstance* link = CreateLinkSymbol(from, to, path, 2);
+        InsertLinkIntoGroup(document->graph, link);
+        MoveSymbolToObject(CreateLinkObject(model, 1, from->object, to->object), link, document->graph);
+        return link;
+    }
+    void SelectOnly(std::vector<SymbolInstance*> symbols) {
+        ApplyOperationToObjects(document->graph, nullptr, FILTER_ALL, OPERATION_UNSELECT, 0, nullptr);
+        for (SymbolInstance* s : symbols)
+            Select(s);
+    }
+    // Every symbol of the object, in the root and both sub-models.
+    static std::vector<SymbolInstance*> SymbolsOf(GraphicObject* object) {
+        std::vector<SymbolInstance*> out;
+        if (object->mainSymbol != nullptr)
+            out.push_back(object->mainSymbol);
+        for (LONG i = 0; object->extraSymbols != nullptr && i < object->extraSymbols->count; ++i)
+            out.push_back(static_cast<SymbolInstance*>(GetPointerAt(object->extraSymbols, i)));
+        return out;
+    }
+    static bool Shown(const SymbolInstance* s) {
+        return (s->state & SYMBOL_STATE_DELETED) == 0 && (s->display & SYMBOL_HIDDEN) == 0;
+    }
+    static bool Gone(const SymbolInstance* s) {
+        return (s->state & SYMBOL_STATE_DELETED) != 0 && (s->display & SYMBOL_HIDDEN) != 0;
+    }
+    void SendCommand(HWND to, UINT id) {
+        SendMessage(to, WM_COMMAND, id, 0);
+        automation::PumpMessages();
+    }
+
+    HWND subs[2] = {};
+    SymbolInstance *a = nullptr, *b = nullptr, *c = nullptr, *ab = nullptr;
+};
+
+}  // namespace tq::test
