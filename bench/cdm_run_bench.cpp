@@ -1,13 +1,24 @@
 // A generated conceptual model of every class consolidated into an empty dictionary and
-// extracted back, beside the same number of OBJT rows inserted with one plain prepared
-// statement in one transaction and read back, in the same run. The ratios are the run's
-// cost over that floor of one row per object; they should hold from 10,000 objects to
+// extracted back, beside its floor in the same run: the very rows the consolidation left in
+// the dictionary (every table it wrote, the same values) inserted into a second empty
+// dictionary with one plain prepared statement per table in one transaction, then read back
+// with one plain statement per table, and the extracted file's bytes written durably. The
+// ratios are the run's cost over that floor; they should hold from 10,000 objects to
 // 100,000. On SQLite and, when the test services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bench/bench_data_sources.h"
 #include "cdm/cdm_classes.h"
@@ -44,42 +55,285 @@ bool NewDictionary(Backend backend) {
            CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE) == 0;
 }
 
-// The floor: `rows` OBJT rows in one transaction with one prepared statement, then read.
-bool PlainRows(int rows, double* write, double* read) {
-    const auto start = Clock::now();
+// The objects of a generated model of `entities` entities, as GenerateCdmModelFile makes
+// them (the model and its sub-model not counted).
+long GeneratedObjects(long entities) {
+    const long associations = entities / 2;
+    return entities / 5 + 1 + 2 * entities + entities + associations + 2 * associations + entities / 2 +
+           2 * entities + associations + 3 * (entities / 3) + entities / 4 + 1;
+}
+
+// The entities that make a model of about `objects` objects.
+int EntitiesFor(long objects) {
+    int entities = 1;
+    while (GeneratedObjects(entities) < objects) {
+        ++entities;
+    }
+    return entities;
+}
+
+// One column of a table, read and written with the binding its kind takes.
+struct Column {
+    std::string name;
+    int kind = DbKindText;
+    long size = 0;  // text buffer bytes
+};
+
+// The rows of one table, one vector of values per column.
+struct TableRows {
+    std::string name;
+    std::vector<Column> columns;
+    std::vector<std::vector<std::int32_t>> longs;
+    std::vector<std::vector<std::int16_t>> shorts;
+    std::vector<std::vector<DbTimestamp>> stamps;
+    std::vector<std::vector<std::string>> texts;
+    long rows = 0;
+};
+
+// Bound fetch buffers of one result, by column.
+struct RowBuffer {
+    std::vector<std::int32_t> longs;
+    std::vector<std::int16_t> shorts;
+    std::vector<DbTimestamp> stamps;
+    std::vector<std::vector<char>> texts;
+
+    explicit RowBuffer(const std::vector<Column>& columns)
+        : longs(columns.size()), shorts(columns.size()), stamps(columns.size()), texts(columns.size()) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].kind == DbKindText) {
+                texts[i].assign(static_cast<std::size_t>(columns[i].size), '\0');
+            }
+        }
+    }
+    bool Bind(DbCursor c, const std::vector<Column>& columns) {
+        bool ok = true;
+        for (std::size_t i = 0; ok && i < columns.size(); ++i) {
+            const int n = static_cast<int>(i) + 1;
+            switch (columns[i].kind) {
+                case DbKindLong:
+                    ok = BindColumnLong(c, n, &longs[i]);
+                    break;
+                case DbKindShort:
+                    ok = BindColumnShort(c, n, &shorts[i]);
+                    break;
+                case DbKindTimestamp:
+                    ok = BindColumnTimestamp(c, n, &stamps[i]);
+                    break;
+                default:
+                    ok = BindColumnString(c, n, texts[i].data(), columns[i].size);
+            }
+        }
+        return ok;
+    }
+    // The row as one string, to tell the rows a run added from those it found.
+    std::string Key(const std::vector<Column>& columns) const {
+        std::string key;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            switch (columns[i].kind) {
+                case DbKindLong:
+                    key += std::to_string(longs[i]);
+                    break;
+                case DbKindShort:
+                    key += std::to_string(shorts[i]);
+                    break;
+                case DbKindTimestamp:
+                    key.append(reinterpret_cast<const char*>(&stamps[i]), sizeof(DbTimestamp));
+                    break;
+                default:
+                    key += texts[i].data();
+            }
+            key += '\x1f';
+        }
+        return key;
+    }
+};
+
+std::vector<std::string> TableNames(Backend backend) {
+    const char* sql =
+        backend == Backend::SQLite
+            ? "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"
+            : "SELECT table_name FROM information_schema.tables WHERE table_schema=current_schema() "
+              "AND table_type='BASE TABLE' ORDER BY table_name";
+    std::vector<std::string> names;
     DbCursor c = AllocateCursor(nullptr);
-    std::int32_t id = 0, model = 1, clss = 4;
-    char code[31] = "";
-    bool ok = PrepareCursorText(c, "INSERT INTO OBJT(OBJT,CLSS,NAME,CODE,MODL) VALUES (:1,:2,:3,:4,:5)") &&
-              BindParamLong(c, 1, &id) && BindParamLong(c, 2, &clss) && BindParamString(c, 3, code, 30) &&
-              BindParamString(c, 4, code, 30) && BindParamLong(c, 5, &model);
-    for (int i = 0; ok && i < rows; ++i) {
-        id = 500000000 + i;
-        std::snprintf(code, sizeof code, "PLAIN_%d", i);
-        ok = ExecuteCursor(nullptr, c);
-    }
-    FreeCursor(c);
-    ok = ok && CommitTransaction(nullptr);
-    const auto written = Clock::now();
-    c = AllocateCursor(nullptr);
-    int seen = 0;
-    ok = ok &&
-         ExecuteSqlTextOnCursor(nullptr, c, "SELECT OBJT,NAME,CODE FROM OBJT WHERE MODL=1 ORDER BY OBJT") &&
-         BindColumnLong(c, 1, &id) && BindColumnString(c, 2, code, sizeof code);
+    char name[129] = "";
+    bool ok = ExecuteSqlTextOnCursor(nullptr, c, sql) && BindColumnString(c, 1, name, sizeof name);
     while (ok && FetchCursor(nullptr, c)) {
-        ++seen;
+        names.emplace_back(name);
     }
     FreeCursor(c);
+    return names;
+}
+
+std::vector<Column> DescribeColumns(DbCursor c) {
+    std::vector<Column> columns(static_cast<std::size_t>(GetResultColumnCount(c)));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        char name[129] = "";
+        long length = 0;
+        DescribeResultColumn(c, static_cast<int>(i) + 1, &columns[i].kind, &length, nullptr, nullptr, name,
+                             sizeof name);
+        columns[i].name = name;
+        // Text arrives as UTF-8 and is handed over in the ANSI code page: room for either.
+        columns[i].size = (length > 0 && length < 32768 ? length : 32768) * 2 + 1;
+    }
+    return columns;
+}
+
+// A name as the catalogue gave it: a column may carry a name the server keeps for itself.
+std::string Quoted(const std::string& name) {
+    return '"' + name + '"';
+}
+
+// Every row of every table, as row strings: what an empty dictionary holds.
+using Snapshot = std::unordered_map<std::string, std::vector<std::string>>;
+
+// The rows of `table` that are not among `before` (each row of `before` matches once).
+bool ReadAddedRows(const std::string& table, std::vector<std::string> before, TableRows* out,
+                   std::vector<std::string>* all) {
+    DbCursor c = AllocateCursor(nullptr);
+    bool ok = ExecuteSqlTextOnCursor(nullptr, c, ("SELECT * FROM " + table).c_str());
+    out->name = table;
+    out->columns = ok ? DescribeColumns(c) : std::vector<Column>{};
+    const std::size_t n = out->columns.size();
+    out->longs.assign(n, {});
+    out->shorts.assign(n, {});
+    out->stamps.assign(n, {});
+    out->texts.assign(n, {});
+    RowBuffer row(out->columns);
+    ok = ok && row.Bind(c, out->columns);
+    std::sort(before.begin(), before.end());
+    std::vector<bool> matched(before.size());
+    while (ok && FetchCursor(nullptr, c)) {
+        std::string key = row.Key(out->columns);
+        if (all != nullptr) {
+            all->push_back(key);
+            continue;
+        }
+        auto [first, last] = std::equal_range(before.begin(), before.end(), key);
+        auto it = std::find_if(first, last, [&](const std::string& k) {
+            return !matched[static_cast<std::size_t>(&k - before.data())];
+        });
+        if (it != last) {
+            matched[static_cast<std::size_t>(it - before.begin())] = true;
+            continue;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            out->longs[i].push_back(row.longs[i]);
+            out->shorts[i].push_back(row.shorts[i]);
+            out->stamps[i].push_back(row.stamps[i]);
+            out->texts[i].emplace_back(row.texts[i].empty() ? "" : row.texts[i].data());
+        }
+        ++out->rows;
+    }
+    FreeCursor(c);
+    return ok;
+}
+
+Snapshot TakeSnapshot(const std::vector<std::string>& tables) {
+    Snapshot snapshot;
+    for (const std::string& t : tables) {
+        TableRows ignored;
+        ReadAddedRows(t, {}, &ignored, &snapshot[t]);
+    }
+    return snapshot;
+}
+
+// The floor of consolidation: the rows inserted with one prepared statement per table, in
+// one transaction.
+bool InsertRows(const std::vector<TableRows>& tables) {
+    bool ok = true;
+    for (const TableRows& t : tables) {
+        std::string names, markers;
+        for (std::size_t i = 0; i < t.columns.size(); ++i) {
+            names += (i ? "," : "") + Quoted(t.columns[i].name);
+            markers += (i ? ",:" : ":") + std::to_string(i + 1);
+        }
+        DbCursor c = AllocateCursor(nullptr);
+        ok = ok &&
+             PrepareCursorText(
+                 c, ("INSERT INTO " + Quoted(t.name) + "(" + names + ") VALUES (" + markers + ")").c_str());
+        RowBuffer row(t.columns);
+        for (std::size_t i = 0; ok && i < t.columns.size(); ++i) {
+            const int n = static_cast<int>(i) + 1;
+            switch (t.columns[i].kind) {
+                case DbKindLong:
+                    ok = BindParamLong(c, n, &row.longs[i]);
+                    break;
+                case DbKindShort:
+                    ok = BindParamShort(c, n, &row.shorts[i]);
+                    break;
+                case DbKindTimestamp:
+                    ok = BindParamTimestamp(c, n, &row.stamps[i]);
+                    break;
+                default:
+                    ok = BindParamString(c, n, row.texts[i].data(), t.columns[i].size);
+            }
+        }
+        for (long r = 0; ok && r < t.rows; ++r) {
+            for (std::size_t i = 0; i < t.columns.size(); ++i) {
+                switch (t.columns[i].kind) {
+                    case DbKindLong:
+                        row.longs[i] = t.longs[i][r];
+                        break;
+                    case DbKindShort:
+                        row.shorts[i] = t.shorts[i][r];
+                        break;
+                    case DbKindTimestamp:
+                        row.stamps[i] = t.stamps[i][r];
+                        break;
+                    default:
+                        std::memcpy(row.texts[i].data(), t.texts[i][r].c_str(), t.texts[i][r].size() + 1);
+                }
+            }
+            ok = ExecuteCursor(nullptr, c);
+        }
+        FreeCursor(c);
+    }
+    return ok && CommitTransaction(nullptr);
+}
+
+// The floor of extraction's reads: each table's columns fetched with one statement.
+long ReadRows(const std::vector<TableRows>& tables) {
+    long seen = 0;
+    for (const TableRows& t : tables) {
+        std::string names;
+        for (std::size_t i = 0; i < t.columns.size(); ++i) {
+            names += (i ? "," : "") + Quoted(t.columns[i].name);
+        }
+        DbCursor c = AllocateCursor(nullptr);
+        RowBuffer row(t.columns);
+        bool ok = PrepareCursorText(c, ("SELECT " + names + " FROM " + Quoted(t.name)).c_str()) &&
+                  ExecuteCursor(nullptr, c) && row.Bind(c, t.columns);
+        while (ok && FetchCursor(nullptr, c)) {
+            ++seen;
+        }
+        FreeCursor(c);
+    }
     RollbackTransaction(nullptr);
-    *write = Seconds(start, written);
-    *read = Seconds(written, Clock::now());
-    return ok && seen == rows;
+    return seen;
+}
+
+// The floor of extraction's file: the same bytes written to a new file beside the target,
+// flushed to the disk and renamed over it, as any file the program replaces is.
+bool WriteBytes(const std::string& bytes, const std::string& path) {
+    const std::string temp = path + ".floor";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+              ::fsync(fd) == 0;
+    ok = fd >= 0 && ::close(fd) == 0 && ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    return ok;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
-    const int entities = static_cast<int>(state.range(0));
+    const int entities = EntitiesFor(state.range(0));
     const tq::bench::ScratchDir dir;
-    const std::string source = dir.File("model.cdm"), extracted = dir.File("extracted.cdm");
+    const std::string source = dir.File("model.cdm"), extracted = dir.File("extracted.cdm"),
+                      floorFile = dir.File("floor.cdm");
     InitDatabaseDrivers(nullptr);
     RegisterCdmClasses(nullptr);
     for (auto _ : state) {
@@ -87,6 +341,9 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
             state.SkipWithError("no file or no dictionary");
             break;
         }
+        const std::vector<std::string> tables = TableNames(backend);
+        const Snapshot empty = TakeSnapshot(tables);
+        RollbackTransaction(nullptr);
         tq::automation::AnswerMessageBox("create the project", IDYES);
         RunContext run{};
         InitRunContext(&run);
@@ -106,26 +363,55 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         CopyStringN(out.filePath, extracted.c_str(), tq::kPathChars - 1);
         ok = ok && ExtractCdmModelFile(nullptr, &out, 1) == 1;
         const auto end = Clock::now();
-        const long objects = ok ? [] {
-            DbCursor c = AllocateCursor(nullptr);
-            std::int32_t n = 0;
-            ExecuteSqlTextOnCursor(nullptr, c, "SELECT COUNT(*) FROM OBJT");
-            BindColumnLong(c, 1, &n);
-            FetchCursor(nullptr, c);
-            FreeCursor(c);
-            return static_cast<long>(n);
-        }()
-                                : 0;
-        double plainWrite = 0, plainRead = 0;
-        ok = ok && PlainRows(static_cast<int>(objects), &plainWrite, &plainRead);
+
+        // What the run left, table by table.
+        std::vector<TableRows> added;
+        long rows = 0, objects = 0;
+        for (const std::string& t : tables) {
+            TableRows rowsOf;
+            const auto found = empty.find(t);
+            ok = ok && ReadAddedRows(t, found != empty.end() ? found->second : std::vector<std::string>{},
+                                     &rowsOf, nullptr);
+            if (rowsOf.rows > 0) {
+                rows += rowsOf.rows;
+                if (t == "OBJT" || t == "objt") {
+                    objects = rowsOf.rows;
+                }
+                added.push_back(std::move(rowsOf));
+            }
+        }
+        RollbackTransaction(nullptr);
         tq::DiscardDictionaryConnection(nullptr);
         FreeConsolidationSelection();
-        if (!ok) {
-            state.SkipWithError("the run failed");
+
+        // The floor, in a second empty dictionary.
+        ok = ok && NewDictionary(backend);
+        const auto floorStart = Clock::now();
+        ok = ok && InsertRows(added);
+        const auto inserted = Clock::now();
+        const long read = ok ? ReadRows(added) : 0;
+        const auto readDone = Clock::now();
+        const std::string bytes = FileBytes(extracted);
+        const auto writeStart = Clock::now();
+        ok = ok && !bytes.empty() && WriteBytes(bytes, floorFile);
+        const auto floorEnd = Clock::now();
+        tq::DiscardDictionaryConnection(nullptr);
+        // TQ_BENCH_TABLES shows what the floor holds.
+        if (std::getenv("TQ_BENCH_TABLES") != nullptr) {
+            std::fprintf(stderr, "floor %s: read %ld of %ld rows\n", ok ? "done" : "failed", read, rows);
+            for (const TableRows& t : added) {
+                std::fprintf(stderr, "%-10s %8ld rows\n", t.name.c_str(), t.rows);
+            }
+        }
+        if (!ok || read < rows || objects == 0) {
+            state.SkipWithError("the run or its floor failed");
             break;
         }
+        const double plainWrite = Seconds(floorStart, inserted);
+        const double plainRead = Seconds(inserted, readDone) + Seconds(writeStart, floorEnd);
         state.SetIterationTime(Seconds(start, end));
         state.counters["objects"] = static_cast<double>(objects);
+        state.counters["rows"] = static_cast<double>(rows);
         state.counters["consolidation_us_per_object"] = Seconds(start, consolidated) * 1e6 / objects;
         state.counters["extraction_us_per_object"] = Seconds(consolidated, end) * 1e6 / objects;
         state.counters["consolidation_over_plain_inserts"] = Seconds(start, consolidated) / plainWrite;
@@ -134,10 +420,11 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
     TermDatabaseDrivers(nullptr);
 }
 
+// Sizes are objects of the model.
 #define TQ_CDM_RUN_BENCH(backend)                                       \
     BENCHMARK_CAPTURE(ConsolidateAndExtract, backend, Backend::backend) \
-        ->Arg(1000)                                                     \
         ->Arg(10000)                                                    \
+        ->Arg(100000)                                                   \
         ->Iterations(1)                                                 \
         ->UseManualTime()                                               \
         ->Unit(benchmark::kMillisecond)

@@ -1,8 +1,15 @@
 // Reading and writing whole model files against the disk's own pace: generated model files
 // of about 1, 10 and 100 MB (or the sizes given as arguments, in MB) are read as a model
 // reader reads them, every row kept in memory, and written out again from those rows. Each
-// is measured against a plain loop that reads the same file's lines, and a plain copy of
-// its bytes, in the same run; the peak memory of the reading is set against the file's size.
+// reading is measured against a plain loop that reads the same file's lines, run just before
+// it from the same page cache, and a writing against a plain copy of the file's bytes; the
+// peak memory of the reading is set against the file's size. The figures are medians of
+// several such pairs.
+//
+// Beside the first reading of a fresh process, the benchmark gives the reading again in a
+// process whose memory is already there (the reader's own work), and the floor of touching as
+// much fresh memory as the reading keeps: where fresh pages are dear (virtual machines), that
+// floor is most of a first reading.
 //
 //   bench_model_file_bench [MB ...]
 //   bench_model_file_bench --profile MB    only the reading, in this process, for a profiler
@@ -11,6 +18,7 @@
 //
 // Every measurement runs in a child process of its own, so that the peak memory of one does
 // not hide the next.
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,13 +67,6 @@ void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-struct Result {
-    double seconds = 0;
-    double cpuSeconds = 0;  // user and system: what the work cost, whatever else the machine ran
-    long peakKb = 0;        // above what the process held before
-    int ok = 0;
-};
-
 double CpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -73,24 +74,34 @@ double CpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Runs `work` in a child process; the child reports its time and peak through a pipe.
-template <typename Work>
-Result InChild(Work work) {
+struct Result {
+    double seconds = 0;
+    double cpuSeconds = 0;  // user and system: what the work cost, whatever else the machine ran
+    long peakKb = 0;        // above what the process held before
+    int ok = 0;
+};
+
+// Runs `prepare` untimed, then `work` timed, in a child process; the child reports its time
+// and peak through a pipe.
+template <typename Prepare, typename Work>
+Result InChild(Prepare prepare, Work work) {
     int fds[2];
     if (::pipe(fds) != 0)
         return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        ResetPeak();
-        const long before = StatusKb("VmRSS:");
-        auto start = Clock::now();
-        const double cpuStart = CpuSeconds();
         Result r;
-        r.ok = work();
-        r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        r.cpuSeconds = CpuSeconds() - cpuStart;
-        r.peakKb = StatusKb("VmHWM:") - before;
+        if (prepare()) {
+            ResetPeak();
+            const long before = StatusKb("VmRSS:");
+            const auto start = Clock::now();
+            const double cpuStart = CpuSeconds();
+            r.ok = work();
+            r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            r.cpuSeconds = CpuSeconds() - cpuStart;
+            r.peakKb = StatusKb("VmHWM:") - before;
+        }
         ssize_t written = ::write(fds[1], &r, sizeof r);
         ::_exit(written == sizeof r ? 0 : 1);
     }
@@ -104,23 +115,17 @@ Result InChild(Work work) {
     return r;
 }
 
-// The best of a few runs: the disk cache and the machine's other work only slow runs down.
 template <typename Work>
-Result Best(Work work, int runs) {
-    Result best;
-    for (int i = 0; i < runs; ++i) {
-        Result r = InChild(work);
-        if (!r.ok)
-            return r;
-        if (i == 0 || r.seconds < best.seconds)
-            best.seconds = r.seconds;
-        if (i == 0 || r.cpuSeconds < best.cpuSeconds)
-            best.cpuSeconds = r.cpuSeconds;
-        if (r.peakKb > best.peakKb)
-            best.peakKb = r.peakKb;
-        best.ok = 1;
-    }
-    return best;
+Result InChild(Work work) {
+    return InChild([] { return 1; }, work);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The plain loop: every line of the file read into a buffer, nothing else.
@@ -161,39 +166,46 @@ int ReadModelInto(const std::string& path, tq::samples::ReadModel& model) {
     return ok;
 }
 
-int ReadModel(const std::string& path) {
+// A read model and the memory it let go.
+int ReadAndFreeModel(const std::string& path) {
     tq::samples::ReadModel model;
     return ReadModelInto(path, model);
 }
 
-int ReadAndWriteModel(const std::string& path, const std::string& copy, double* writeSeconds) {
-    tq::samples::ReadModel model;
-    if (!ReadModelInto(path, model))
-        return 0;
-    auto start = Clock::now();
-    FileStream* out = Open(copy, kFileCreate);
-    int ok = out && tq::samples::WriteReadModel(out, model);
-    ok = out && CloseFileStream(out) && ok;
-    *writeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return ok;
+// The reading alone: the model is kept, as a reader keeps it, until the child process ends.
+int ReadModel(const std::string& path) {
+    auto* model = new tq::samples::ReadModel;
+    return ReadModelInto(path, *model);
 }
 
-// What the memory of a read model costs before anything is read into it: the same amount,
-// in pieces of a row's or a text's size, asked for and touched once. Where fresh pages are
-// dear (virtual machines), this floor is most of the reading.
+// The model, read beforehand by the child, written out; the reading is not timed.
+tq::samples::ReadModel* gReadModel = nullptr;
+
+int WriteModel(const std::string& copy) {
+    FileStream* out = Open(copy, kFileCreate);
+    int ok = out && tq::samples::WriteReadModel(out, *gReadModel);
+    return out && CloseFileStream(out) && ok;
+}
+
+// What the memory of a read model costs before anything is read into it: as many fresh bytes
+// as the reading's peak, in the cheapest form the system gives (large pages, each page touched
+// once).
 int TouchMemory(long kilobytes) {
-    std::vector<void*> pieces;
-    const long bytes = kilobytes * 1000;
-    for (long done = 0; done < bytes; done += 384) {
-        void* p = std::calloc(384, 1);
-        if (!p)
-            return 0;
-        static_cast<char*>(p)[0] = 1;
-        pieces.push_back(p);
-    }
-    for (void* p : pieces)
-        std::free(p);
+    const std::size_t bytes = static_cast<std::size_t>(std::max(kilobytes, 1L)) * 1000;
+    void* area = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return 0;
+    ::madvise(area, bytes, MADV_HUGEPAGE);
+    for (std::size_t i = 0; i < bytes; i += 4096)
+        static_cast<volatile char*>(area)[i] = 1;
+    ::munmap(area, bytes);
     return 1;
+}
+
+// Long enough for freed memory to be handed back (a virtual machine reports free pages to its
+// host after about two seconds).
+void Settle() {
+    ::usleep(3000000);
 }
 
 bool SameBytes(const std::string& a, const std::string& b) {
@@ -213,45 +225,54 @@ void Measure(int megabytes) {
         return;
     }
     const long size = FileSize(path);
-    const int runs = megabytes >= 100 ? 1 : 3;
-    Result lines = Best([&] { return ReadLines(path); }, runs);
-    Result read = Best([&] { return ReadModel(path); }, runs);
-    Result copied = Best([&] { return CopyBytes(path, copy); }, runs);
-    Result touched = Best([&] { return TouchMemory(read.peakKb); }, runs);
-    // Writing is timed inside the child, after the reading that gives it its rows.
-    double best_write = 0;
-    for (int i = 0; i < runs; ++i) {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            double seconds = -1;
-            if (!ReadAndWriteModel(path, copy, &seconds))
-                seconds = -1;
-            ssize_t n = ::write(fds[1], &seconds, sizeof seconds);
-            ::_exit(n == sizeof seconds ? 0 : 1);
-        }
-        ::close(fds[1]);
-        double seconds = -1;
-        if (::read(fds[0], &seconds, sizeof seconds) != sizeof seconds)
-            seconds = -1;
-        ::close(fds[0]);
-        ::waitpid(pid, nullptr, 0);
-        if (seconds > 0 && (best_write == 0 || seconds < best_write))
-            best_write = seconds;
+    const int runs = megabytes >= 100 ? 3 : 5;
+    // Both loops then find the file in the page cache, as a user's file just saved would be.
+    ReadLines(path);
+    std::vector<double> lines, lineCpu, read, readCpu, readRatio, cpuRatio, warm, warmRatio, touched, copied,
+        written, writeRatio;
+    long peakKb = 0;
+    bool ok = true;
+    for (int i = 0; ok && i < runs; ++i) {
+        // The reading and the floor each start once the memory that earlier children let go is
+        // back with the system, as it is when a user opens a model: where a virtual machine
+        // hands freed pages back to its host, memory just freed is far cheaper than fresh.
+        const Result l = InChild([&] { return ReadLines(path); });
+        Settle();
+        const Result r = InChild([&] { return ReadModel(path); });
+        const Result l2 = InChild([&] { return ReadLines(path); });
+        Settle();
+        const Result t = InChild([&] { return TouchMemory(r.peakKb); });
+        const Result w = InChild([&] { return ReadAndFreeModel(path); }, [&] { return ReadModel(path); });
+        const Result c = InChild([&] { return CopyBytes(path, copy); });
+        tq::samples::ReadModel model;
+        gReadModel = &model;
+        const Result x =
+            InChild([&] { return ReadModelInto(path, model); }, [&] { return WriteModel(copy); });
+        ok = l.ok && r.ok && l2.ok && w.ok && t.ok && c.ok && x.ok && SameBytes(path, copy);
+        // Each reading against the line loop run next to it.
+        const double floor = std::min(l.seconds, l2.seconds);
+        lines.push_back(floor);
+        read.push_back(r.seconds);
+        readRatio.push_back(r.seconds / floor);
+        cpuRatio.push_back(r.cpuSeconds / std::max(std::min(l.cpuSeconds, l2.cpuSeconds), 1e-3));
+        warm.push_back(w.seconds);
+        warmRatio.push_back(w.seconds / floor);
+        touched.push_back(t.seconds);
+        copied.push_back(c.seconds);
+        written.push_back(x.seconds);
+        writeRatio.push_back(x.seconds / c.seconds);
+        peakKb = std::max(peakKb, r.peakKb);
     }
-    const bool same = SameBytes(path, copy);
     std::printf(
-        "%6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines (cpu %5.2fx), %5.2fx above the "
-        "floor of touching its memory (%.3f s) | peak %7.1f MB = %4.2fx file | copy %7.3f s | write %7.3f s "
-        "= "
-        "%5.2fx copy | %s\n",
-        size / 1e6, objects, lines.seconds, read.seconds, read.seconds / lines.seconds,
-        read.cpuSeconds / std::max(lines.cpuSeconds, 1e-3), (read.seconds - touched.seconds) / lines.seconds,
-        touched.seconds, read.peakKb / 1e3, read.peakKb * 1e3 / static_cast<double>(size), copied.seconds,
-        best_write, best_write / copied.seconds, read.ok && same ? "written byte for byte" : "FAILED");
+        "%6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines (cpu %5.2fx) | again in a warm "
+        "process %7.3f s = %5.2fx | as much fresh memory alone %7.3f s = %5.2fx | peak %7.1f MB = %4.2fx "
+        "file | copy "
+        "%7.3f s | write %7.3f s = %5.2fx copy | %s\n",
+        size / 1e6, objects, Median(lines), Median(read), Median(readRatio), Median(cpuRatio), Median(warm),
+        Median(warmRatio), Median(touched), Median(touched) / Median(lines), peakKb / 1e3,
+        peakKb * 1e3 / static_cast<double>(size), Median(copied), Median(written), Median(writeRatio),
+        ok ? "written byte for byte" : "FAILED");
+    std::fflush(stdout);
     std::remove(path.c_str());
     std::remove(copy.c_str());
 }
@@ -277,7 +298,7 @@ int main(int argc, char** argv) {
         int ok = 1;
         for (int i = 0; ok && i < (argc == 4 ? std::atoi(argv[3]) : 1); ++i) {
             auto start = Clock::now();
-            ok = ReadModel(argv[2]);
+            ok = ReadAndFreeModel(argv[2]);
             std::printf("read in %.3f s\n", std::chrono::duration<double>(Clock::now() - start).count());
         }
         return ok ? 0 : 1;

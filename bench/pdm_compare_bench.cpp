@@ -105,13 +105,14 @@ long PlainLookups(LONG modelId, double* seconds) {
     for (const auto& [classId, sql] : kTables) {
         DbCursor c = AllocateCursor(nullptr);
         std::int32_t key = 0;
-        ok = ok && PrepareCursorText(c, sql) && BindParamLong(c, 1, &key) &&
-             BindColumnString(c, 1, text, sizeof text);
+        ok = ok && PrepareCursorText(c, sql);
         for (const auto& [objectClass, objectId] : objects) {
             if (ok && objectClass == classId) {
                 key = objectId;
-                ok = ExecuteCursor(nullptr, c) && FetchCursor(nullptr, c);
-                // The one row read, the statement is closed for the next id.
+                // Closing the statement for the next id also unbinds it, so each lookup
+                // binds again, as any reader of one row at a time would.
+                ok = BindParamLong(c, 1, &key) && BindColumnString(c, 1, text, sizeof text) &&
+                     ExecuteCursor(nullptr, c) && FetchCursor(nullptr, c);
                 DbCursorSlot* slot = GetCursorSlot(c);
                 ok = ok && slot->driver->CloseStmt(slot);
                 read += ok ? 1 : 0;

@@ -14,6 +14,7 @@
 #include "cdm/class_sections.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
+#include "dictionary_db/long_texts.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/application.h"
 #include "foundation/directories.h"
@@ -188,8 +189,12 @@ int ExtractCdmModelFile(HWND hwnd, RunContext* run, int noQuestion) {
     CdmModelRecord model{};
     model.id = run->modelId;
     int hasSubmodels = 0;
-    const int done = WriteCdmModelFileSections(hwnd, run, file, &model, &hasSubmodels) &&
-                     ExtractGraphicSectionsStep(hwnd, run, file, &model, hasSubmodels);
+    int done = 0;
+    {
+        const ModelTextsPrefetch texts(hwnd, run->modelId);
+        done = texts.ok() && WriteCdmModelFileSections(hwnd, run, file, &model, &hasSubmodels) &&
+               ExtractGraphicSectionsStep(hwnd, run, file, &model, hasSubmodels);
+    }
     RollbackTransaction(hwnd);
     for (HGLOBAL* text : {&model.description, &model.annotation}) {
         if (*text != nullptr) {

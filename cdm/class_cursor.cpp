@@ -1,10 +1,10 @@
 #include "cdm/class_cursor.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
@@ -21,6 +21,7 @@ struct OpenCursor {
     std::vector<BYTE> row;  // the record as the last fetch left it
     std::array<std::int32_t, kMaxCursorColumns> ids{};
     std::int32_t modelId = 0;
+    std::int32_t objectId = 0;
     const ClassDescription* description = nullptr;
 };
 
@@ -45,6 +46,19 @@ bool BindColumn(DbCursor c, int column, const CursorColumn& col, OpenCursor& ope
         default:
             return false;
     }
+}
+
+// The class's statement for one object, its id a second parameter: one text per class, so
+// that a comparison reading object after object prepares it once.
+DbCursor OpenOneObjectStatement(const ClassDescription& d, HWND hwnd) {
+    std::string filter = d.cursorFilter ? d.cursorFilter : "";
+    const std::size_t at = filter.find("%ld");
+    if (at == std::string::npos) {
+        return 0;
+    }
+    filter.replace(at, 3, ":2");
+    const auto sql = LoadStatementWithClause(d.cursorSql, filter.c_str());
+    return sql ? OpenTextStatementCursor(hwnd, sql->c_str()) : 0;
 }
 
 // Closes the database cursor and forgets it, keeping the status that ended it so that the
@@ -79,19 +93,19 @@ DbCursor OpenClassCursor(const ClassDescription& d, HWND hwnd, LONG modelId, LON
     open->row.assign(d.recordSize, 0);
     open->modelId = modelId;
     open->description = &d;
-    DbCursor c = AllocateCursor(hwnd);
+    open->objectId = objectId;
+    DbCursor c = 0;
+    if (objectId != 0) {
+        c = OpenOneObjectStatement(d, hwnd);
+    } else if ((c = AllocateCursor(hwnd)) != 0 && !PrepareCursorById(c, d.cursorSql)) {
+        CloseCursor(c);
+        c = 0;
+    }
     if (c == 0) {
         return 0;
     }
-    bool ok;
-    if (objectId != 0) {
-        char filter[64];
-        std::snprintf(filter, sizeof filter, d.cursorFilter, static_cast<long>(objectId));
-        ok = PrepareCursorWithClause(c, d.cursorSql, filter);
-    } else {
-        ok = PrepareCursorById(c, d.cursorSql);
-    }
-    ok = ok && BindParamLong(c, 1, &open->modelId) && ExecuteCursor(hwnd, c);
+    bool ok = BindParamLong(c, 1, &open->modelId) &&
+              (objectId == 0 || BindParamLong(c, 2, &open->objectId)) && ExecuteCursor(hwnd, c);
     for (std::size_t i = 0; ok && i < d.cursorColumns.size(); ++i) {
         ok = BindColumn(c, static_cast<int>(i + 1), d.cursorColumns[i], *open);
     }

@@ -2,10 +2,14 @@
 
 #include "diagram/arrow_symbols.h"
 #include "diagram/font_choice_dialog.h"
+#include "diagram/graph_editor.h"
+#include "diagram/groups.h"
 #include "diagram/object_classes.h"
 #include "diagram/object_names.h"
+#include "diagram/page_grid.h"
 #include "diagram/qel_view.h"
 #include "diagram/symbol_class.h"
+#include "diagram/symbol_sets.h"
 #include "diagram/title_block.h"
 #include "diagram/tool_box.h"
 #include "diagram/view_drawing.h"
@@ -23,6 +27,7 @@
 #include "foundation/tool_bar.h"
 #include "foundation/window_framework.h"
 #include "foundation/wmf_button.h"
+#include "printing/graphics_pages.h"
 
 namespace {
 
@@ -71,6 +76,22 @@ int StopDiagramEditorComponents(HINSTANCE) {
     return 1;
 }
 
+namespace {
+
+// What a report needs to print a graph window's diagram as graphics pages.
+const tq::GraphPageOperations kGraphPageOperations = {
+    GetGraphEdtData,
+    [](GraphWindowDocument* document) { return document != nullptr ? document->viewData : nullptr; },
+    GetDocumentViewPort,
+    CountGraphChildren,
+    MakeSelectionPicture,
+    SnapRectToPages,
+    GetPagesBounds,
+    GetPageRect,
+};
+
+}  // namespace
+
 int StartDiagramLibrary(HINSTANCE instance) {
     if (gLibrary.started)
         return 1;
@@ -84,6 +105,7 @@ int StartDiagramLibrary(HINSTANCE instance) {
         return 0;
     LoadNameCodeRules();
     tq::SetFontChooser(OpenFontChoiceDialog);
+    tq::SetGraphPageOperations(&kGraphPageOperations);
     gLibrary.started = true;
     return 1;
 }
@@ -92,6 +114,7 @@ int StopDiagramLibrary(HINSTANCE instance) {
     StopDiagramEditorComponents(instance);
     StopObjectClassRegistry();
     tq::SetFontChooser(nullptr);
+    tq::SetGraphPageOperations(nullptr);
     gLibrary.started = false;
     return 1;
 }

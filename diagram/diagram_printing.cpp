@@ -213,7 +213,8 @@ int PrintDiagram(HWND window, const char* title, SymbolInstance* graph, float pa
         return 0;
     std::unique_ptr<DrawingContext, PrinterContextDeleter> printer(CreatePrinterContext(1));
     if (!printer) {
-        ShowErrorBox(window, IDS_PRINT_NO_PRINTER);
+        // No printer, or one that would not open: said as it is.
+        ShowErrorBox(window, IsPrinterMissing() ? IDS_PRINT_NO_PRINTER : IDS_PRINT_NOT_STARTED);
         return 0;
     }
     std::unique_ptr<ViewPort, ViewPortBlockDeleter> view(CreateViewPort(window, printer.get()));
@@ -243,10 +244,11 @@ int PrintDiagram(HWND window, const char* title, SymbolInstance* graph, float pa
     std::unique_ptr<INT[]> flags(new INT[static_cast<std::size_t>(pageCount)]());
     DiagramPrintOptions options{1, 1, 0, 0, pageCount == 1, pageCount > 1, 0, pageCount, flags.get()};
     int result = 0;
-    if (RunPrintGraphicsDialog(window, &options, graph, &pagesRect, &pageRect, rows, columns, selectedOnly) &&
-        StartPrintJob(window, printer.get(), title)) {
-        result = PrintDiagramPages(window, view.get(), &options, graph, &pagesRect, &pageRect, rows, columns,
-                                   pageScale, selectedOnly);
+    if (RunPrintGraphicsDialog(window, &options, graph, &pagesRect, &pageRect, rows, columns, selectedOnly)) {
+        if (StartPrintJob(window, printer.get(), title))
+            result = PrintDiagramPages(window, view.get(), &options, graph, &pagesRect, &pageRect, rows,
+                                       columns, pageScale, selectedOnly);
+        // A refused document is ended too: the windows come back and the progress dialog goes.
         EndPrintJob(window, printer.get());
     }
     // The copy of the printer's context made zoomed fonts of its own while it drew.

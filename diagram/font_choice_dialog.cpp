@@ -268,14 +268,8 @@ void SetUpFontSample(HWND dialog, int viewId) {
     LogRect area{};
     SetLogRect(&area, std::min(shown.x1, shown.x2) - width, std::min(shown.y1, shown.y2) - height,
                std::max(shown.x1, shown.x2) + width, std::max(shown.y1, shown.y2) + height);
-    SymbolInstance* text = CreateSymbol(SYMBOL_CLASS_TEXT, &area);
-    if (text == nullptr)
-        return;
-    text->kind |= SYMBOL_KIND_TEXT;
-    *GetSymbolTextBlock(text) = TextBlock{};
-    GetSymbolTextBlock(text)->textFlags = TEXT_FLAGS_CENTERED;
-    SetTextSymbolText(text, kSampleText);
-    AddGroupChild(view->graph, text);
+    if (SymbolInstance* text = CreateTextSymbol(&area, kSampleText, nullptr, TEXT_FLAGS_CENTERED))
+        AddGroupChild(view->graph, text);
 }
 
 void UpdateFontSample(HWND dialog, int viewId) {

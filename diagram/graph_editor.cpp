@@ -19,6 +19,7 @@
 #include "foundation/mdi_frame.h"
 #include "foundation/memory_block.h"
 #include "foundation/menu_cache.h"
+#include "foundation/object_lists.h"
 #include "foundation/string_resources.h"
 #include "foundation/template_variables.h"
 
@@ -247,6 +248,39 @@ void AppendSubModelCaption(HWND window, DiagramModel* subModel) {
 }
 
 // ---- options ------------------------------------------------------------------------------
+
+int ClearModelWindowContents(GraphWindowDocument* document, int eraseFlag) {
+    if (document == nullptr || document->viewData == nullptr || document->graph == nullptr ||
+        document->model == nullptr)
+        return 0;
+    tq::WaitCursor wait;
+    ViewData* view = document->viewData;
+    SymbolInstance* graph = document->graph;
+    DiagramModel* model = document->model;
+    CommitUndoRecords(&document->undo);
+    if (eraseFlag)
+        ClearTemporarySelection(document, view, &view->viewPort, graph);
+    if (!IsRootDiagramModel(model))
+        return 1;
+    // A temporary group lists symbols about to be freed: it goes first, without drawing.
+    if (document->temporaryGroupFlag && document->currentSymbol != nullptr)
+        DeleteGroupSymbol(document->currentSymbol);
+    document->currentSymbol = nullptr;
+    document->temporaryGroupFlag = 0;
+    view->trackedSymbol = nullptr;
+    model->status |= DIAGRAM_MODEL_EMPTYING;
+    SetIncludeDeletedObjects(1);
+    ApplyOperationToObjects(graph, eraseFlag ? &view->viewPort : nullptr, FILTER_ALL, OPERATION_HIDE, 0,
+                            nullptr);
+    DeleteAllSubModels(model);
+    FreeGraphTree(graph);
+    UnloadDiagramModel(model);
+    SetDiagramModified(model, 0);
+    SetGraphModified(graph, 0);
+    model->status &= ~DIAGRAM_MODEL_EMPTYING;
+    SetIncludeDeletedObjects(0);
+    return 1;
+}
 
 void CopyEditorOptions(GraphWindowDocument* target, GraphWindowDocument* source) {
     if (target == nullptr || source == nullptr || target == source)

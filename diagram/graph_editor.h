@@ -58,6 +58,10 @@ void SetModelWindowCaption(DiagramModel* model);
 void UpdateModelWindowCaption(HWND window);
 void AppendSubModelCaption(HWND window, DiagramModel* subModel);
 
+// Empties the window's root model and graph, its sub-models and their windows included; a
+// sub-model window only ends its pending undo. 0 without view, graph or model.
+int ClearModelWindowContents(GraphWindowDocument* document, int eraseFlag);
+
 void CopyEditorOptions(GraphWindowDocument* target, GraphWindowDocument* source);
 void ShareEditorOptions(GraphWindowDocument* document);
 int GetConfirmDelete();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "diagram/arrow_symbols.h"
+#include "diagram/graph_editor_gesture.h"
 #include "diagram/graph_editor_popup.h"
 #include "diagram/group_operations.h"
 #include "diagram/groups.h"
@@ -11,6 +12,7 @@
 #include "diagram/qel_view.h"
 #include "diagram/selection_layout.h"
 #include "diagram/symbol_class.h"
+#include "diagram/symbol_deletion.h"
 #include "diagram/symbol_sets.h"
 #include "diagram/text_symbol.h"
 #include "diagram/tool_box.h"
@@ -28,284 +30,14 @@ struct ToolState {
 };
 ToolState gTools;
 
-// What every mouse handler works on; none for events the view did not hand on.
-struct Gesture {
-    GraphWindowDocument* document = nullptr;
-    ViewData* view = nullptr;
-    ViewPort* port = nullptr;
-    SymbolInstance* graph = nullptr;
-    EditorHookTable* hooks = nullptr;
-    LONG tool = 0;
-    POINT point{};
-    bool shift = false, ctrl = false, escape = false;
-    // The shape tracking's arguments.
-    int centred = 0, proportional = 0;
-    LONG ratio = 0;
-};
-
-Gesture Begin(HWND window, HandlerEvent* event) {
-    Gesture g;
-    GraphWindowDocument* document = GetGraphEdtData(window);
-    if (document == nullptr || event == nullptr || !event->forwarded || document->viewData == nullptr)
-        return g;
-    g.document = document;
-    g.view = document->viewData;
-    g.port = &g.view->viewPort;
-    g.graph = document->graph;
-    g.hooks = GetEditorHooks(window);
-    g.point = g.view->currentPoint;
-    g.shift = event->button.shiftDown != 0;
-    g.ctrl = event->button.controlDown != 0;
-    g.escape = event->button.escapeDown != 0;
-    g.tool = document->currentTool == TOOL_POLYLINE && g.ctrl ? TOOL_LINK : document->currentTool;
-    g.centred = document->centredOption;
-    g.proportional = g.ctrl || document->constrainOption ? 1 : 0;
-    g.ratio = g.proportional && g.shift ? 1 : 0;
-    return g;
-}
-
-SymbolInstance* HitAt(const Gesture& g, const POINT& point, int handles, SHORT* handle = nullptr,
-                      SHORT* part = nullptr) {
-    SHORT h = -1, p = -1;
-    return g.graph != nullptr
-               ? HitTestGroup(g.port, g.graph, &point, handle ? handle : &h, part ? part : &p, handles)
-               : nullptr;
-}
+using tq::editor::BeginGesture;
+using tq::editor::Gesture;
+using tq::editor::HitAt;
+using tq::editor::StyleWord;
 
 void AddAndDraw(const Gesture& g, SymbolInstance* symbol) {
     AddGroupChild(g.graph, symbol);
     DrawSymbolZoomed(g.port, symbol);
-}
-
-void UnselectAll(const Gesture& g) {
-    ApplyOperationToObjects(g.graph, g.port, FILTER_SELECTED, OPERATION_UNSELECT, 0, nullptr);
-}
-
-DWORD* StyleWord(SymbolInstance* symbol) {
-    if (symbol == nullptr || (symbol->kind & SYMBOL_KIND_POINT_LIST) == 0)
-        return nullptr;
-    return &reinterpret_cast<PointListSymbol*>(symbol)->lineStyle;
-}
-
-DynArray* PointsOf(SymbolInstance* symbol) {
-    return symbol != nullptr && (symbol->kind & SYMBOL_KIND_POINT_LIST) != 0
-               ? &reinterpret_cast<PointListSymbol*>(symbol)->points
-               : nullptr;
-}
-
-// ---- selection tool -----------------------------------------------------------------------
-
-// Ctrl on a point list: a vertex is deleted, or one is inserted on the segment hit.
-bool EditVertex(const Gesture& g, SymbolInstance* symbol, SHORT& handle, SHORT& part) {
-    DynArray* points = PointsOf(symbol);
-    const LONG n = points != nullptr ? GetArrayCount(points) : 0;
-    if (handle >= 0) {
-        const bool closedOrSelf = (symbol->kind & SYMBOL_KIND_CLOSED) != 0;
-        const LONG minimum = closedOrSelf ? 5 : 3;
-        if (n >= minimum && handle > 0 && handle < n - 1) {
-            BeginUndoRecord(&g.document->undo, g.graph, UNDO_POINTS);
-            AddSymbolToUndoRecord(&g.document->undo, symbol);
-            RedrawSymbol(g.port, symbol);
-            RemoveSymbolPoint(symbol, handle);
-            MarkSymbolModified(symbol);
-            RedrawSymbol(g.port, symbol);
-        }
-        return true;
-    }
-    if (part <= 0)
-        return false;
-    POINT at = g.point;
-    GetLastSegmentIntersection(&at);
-    BeginUndoRecord(&g.document->undo, g.graph, UNDO_POINTS);
-    AddSymbolToUndoRecord(&g.document->undo, symbol);
-    RedrawSymbol(g.port, symbol);
-    if (!InsertArrayElement(points, part, &at))
-        return true;
-    MarkSymbolModified(symbol);
-    UpdateLinePath(symbol);
-    RedrawSymbol(g.port, symbol);
-    handle = part;
-    part = -1;
-    return false;
-}
-
-void TrackPointList(const Gesture& g, SymbolInstance* symbol, SHORT handle, SHORT part) {
-    g.document->currentSymbol = symbol;
-    const int link = (symbol->kind & SYMBOL_KIND_LINK) != 0;
-    if (link)
-        g.view->trackedSymbol = symbol;
-    if (g.shift && (symbol->kind & SYMBOL_KIND_CLOSED) == 0)
-        SetTrackingConstraint(g.view, *StyleWord(symbol));
-    BeginPointListTracking(g.view, PointsOf(symbol), handle, part, (symbol->kind & SYMBOL_KIND_CLOSED) != 0,
-                           link);
-}
-
-}  // namespace
-
-void SelectToolButtonDown(HWND, HandlerEvent* event, GraphWindowDocument* document, ViewData* view,
-                          ViewPort* port, SymbolInstance* graph) {
-    Gesture g;
-    g.document = document;
-    g.view = view;
-    g.port = port;
-    g.graph = graph;
-    g.point = view->currentPoint;
-    g.shift = event->button.shiftDown != 0;
-    g.ctrl = event->button.controlDown != 0;
-    g.centred = document->centredOption;
-    g.proportional = g.ctrl || document->constrainOption ? 1 : 0;
-    g.ratio = g.proportional && g.shift ? 1 : 0;
-    SHORT handle = -1, part = -1;
-    SymbolInstance* symbol = HitAt(g, g.point, 1, &handle, &part);
-    if (symbol == nullptr) {
-        ShowSymbolStatusText(document, nullptr);
-        UnselectAll(g);
-        document->gestureCode = GESTURE_RUBBER_SELECT;
-        BeginNewRectTracking(view, 0, 0, 0, 0);
-        return;
-    }
-    if (symbol->classId == SYMBOL_CLASS_LINE && handle < 0 && g.ctrl) {
-        SymbolInstance* polyline = ConvertLineToPolyline(symbol, graph);
-        if (polyline != nullptr && polyline->classId == SYMBOL_CLASS_POLYLINE) {
-            symbol = polyline;
-            part = 1;
-        }
-    }
-    ShowSymbolStatusText(document, symbol);
-    if ((symbol->kind & SYMBOL_KIND_POINT_LIST) != 0 && g.ctrl && EditVertex(g, symbol, handle, part))
-        return;
-    if (g.shift) {
-        if ((symbol->display & SYMBOL_SELECTED) == 0)
-            SelectSymbol(port, symbol);
-        else if (part >= 0)
-            UnselectSymbol(port, symbol);
-    } else if ((symbol->display & SYMBOL_SELECTED) == 0) {
-        UnselectAll(g);
-        SelectSymbol(port, symbol);
-    }
-    LogRect bounds;
-    GetSymbolBounds(symbol, &bounds);
-    POINT first{bounds.x1, bounds.y1}, second{bounds.x2, bounds.y2};
-    const bool pointList = (symbol->kind & SYMBOL_KIND_POINT_LIST) != 0;
-    if (handle < 0) {
-        document->gestureCode = GESTURE_MOVE_SELECTION;
-        if (pointList && part >= 1) {
-            document->gestureCode = GESTURE_MOVE_SEGMENT;
-            TrackPointList(g, symbol, -1, part);
-            return;
-        }
-        LogRect selection;
-        if (!GetSelectionBounds(graph, &selection))
-            selection = bounds;
-        const POINT a{selection.x1, selection.y1}, b{selection.x2, selection.y2};
-        BeginRectTracking(view, &a, &b, handle, part < 0 ? 0 : part, g.centred, 0, 0, 0);
-        return;
-    }
-    document->gestureCode = GESTURE_RESIZE;
-    document->currentSymbol = symbol;
-    if (pointList) {
-        document->gestureCode = GESTURE_MOVE_VERTEX;
-        TrackPointList(g, symbol, handle, -1);
-        return;
-    }
-    int proportional = g.proportional;
-    if ((symbol->display & SYMBOL_KEEP_PROPORTIONS) != 0)
-        proportional = 1;
-    if (symbol->classId == SYMBOL_CLASS_LINE) {
-        first = {symbol->rect.x1, symbol->rect.y1};
-        second = {symbol->rect.x2, symbol->rect.y2};
-        BeginRectTracking(view, &first, &second, handle, part, g.centred, proportional, g.ratio, g.ratio);
-    } else if (symbol->classId == SYMBOL_CLASS_ELLIPSE) {
-        BeginEllipseTracking(view, &first, &second, handle, part, g.centred, proportional, g.ratio, g.ratio);
-    } else if (symbol->classId == SYMBOL_CLASS_OVAL) {
-        BeginRoundRectTracking(view, &first, &second, handle, part, g.centred, proportional, g.ratio,
-                               g.ratio);
-    } else {
-        BeginRectTracking(view, &first, &second, handle, part, g.centred, proportional, g.ratio, g.ratio);
-    }
-}
-
-namespace {
-
-// A symbol resized by a handle: from the tracked start rectangle onto the final one. A flat
-// start has no scale to give: it is widened by 100 towards the drag first.
-void ResizeSymbol(const Gesture& g, SymbolInstance* symbol) {
-    const TrackingState& t = g.view->tracking;
-    LogRect a{t.firstStart.x, t.firstStart.y, t.secondStart.x, t.secondStart.y};
-    const LogRect b{t.first.x, t.first.y, t.second.x, t.second.y};
-    LONG dx = 0, dy = 0;
-    if (a.x1 == a.x2 && b.x1 != b.x2)
-        dx = b.x2 > b.x1 ? 100 : -100;
-    if (a.y1 == a.y2 && b.y1 != b.y2)
-        dy = b.y1 < b.y2 ? 100 : -100;
-    if (dx < 0)
-        symbol->rect.x1 += dx, a.x1 += dx;
-    else
-        symbol->rect.x2 += dx, a.x2 += dx;
-    if (dy < 0)
-        symbol->rect.y1 += dy, a.y1 += dy;
-    else
-        symbol->rect.y2 += dy, a.y2 += dy;
-    BeginUndoRecord(&g.document->undo, g.graph, UNDO_SCALE);
-    AddSymbolToUndoRecord(&g.document->undo, symbol);
-    if (symbol->classId == SYMBOL_CLASS_LINE) {
-        RedrawSymbol(g.port, symbol);
-        symbol->rect = b;
-        MarkSymbolModified(symbol);
-        RedrawSymbol(g.port, symbol);
-        return;
-    }
-    Matrix2x3 matrix;
-    SetRectToRectMatrix(&matrix, &a, &b);
-    TransformSymbol(g.port, symbol, &matrix, 1);
-    if (g.hooks != nullptr && g.hooks->afterResize != nullptr)
-        g.hooks->afterResize(g.document, g.port, g.graph, symbol, &matrix);
-}
-
-void FinishSelectGesture(const Gesture& g, bool valid) {
-    GraphWindowDocument* document = g.document;
-    const TrackingState& t = g.view->tracking;
-    switch (document->gestureCode) {
-        case GESTURE_RUBBER_SELECT:
-            if (valid) {
-                LogRect r;
-                MakeLogRectFromPoints(&r, &t.first, &t.second);
-                ApplyOperationToObjects(g.graph, g.port, FILTER_VISIBLE_INSIDE, OPERATION_SELECT,
-                                        reinterpret_cast<ULONG_PTR>(&r), nullptr);
-            }
-            break;
-        case GESTURE_MOVE_SELECTION:
-            if (valid) {
-                const LONG dx = g.view->currentPoint.x - g.view->startPoint.x;
-                const LONG dy = g.view->currentPoint.y - g.view->startPoint.y;
-                SymbolInstance* group = MakeSelectionGroup(g.graph);
-                if (group != nullptr) {
-                    RecordGroupChildren(&document->undo, g.graph, group, UNDO_MOVE);
-                    MoveSymbolBy(g.port, group, dx, dy, 1);
-                    if (g.hooks != nullptr && g.hooks->afterMove != nullptr)
-                        g.hooks->afterMove(document, g.port, g.graph, group, dx, dy);
-                    DeleteGroupSymbol(group);
-                }
-            }
-            break;
-        case GESTURE_RESIZE:
-            if (valid && document->currentSymbol != nullptr)
-                ResizeSymbol(g, document->currentSymbol);
-            break;
-        case GESTURE_MOVE_SEGMENT:
-        case GESTURE_MOVE_VERTEX:
-            if (valid && document->currentSymbol != nullptr) {
-                BeginUndoRecord(&document->undo, g.graph, UNDO_POINTS);
-                AddSymbolToUndoRecord(&document->undo, document->currentSymbol);
-                ReplaceSymbolPoints(g.port, document->currentSymbol, PointArrayPoints(t.points), 1);
-                MarkSymbolModified(document->currentSymbol);
-            }
-            break;
-        default:
-            return;
-    }
-    document->currentSymbol = nullptr;
-    g.view->trackedSymbol = nullptr;
 }
 
 // The link from the press's source to the symbol under the release; none over nothing.
@@ -316,6 +48,7 @@ void FinishLink(const Gesture& g, bool application) {
     if (g.escape || !IsViewTracking(view)) {
         EndTracking(view);
         document->gestureCode = 0;
+        DestroyArray(list);
         return;
     }
     gTools.linkTarget = HitAt(g, view->tracking.first, 0);
@@ -397,7 +130,7 @@ bool IsListTool(LONG tool) {
 }  // namespace
 
 LRESULT GraphEdtOnLeftButtonDown(HWND window, HandlerEvent* event) {
-    Gesture g = Begin(window, event);
+    Gesture g = BeginGesture(window, event);
     if (g.document == nullptr)
         return 1;
     GraphWindowDocument* document = g.document;
@@ -418,6 +151,10 @@ LRESULT GraphEdtOnLeftButtonDown(HWND window, HandlerEvent* event) {
             break;
         case TOOL_ZOOM_OUT:
             ZoomViewOut(view, &g.point);
+            break;
+        case TOOL_GROUP_SELECT:
+        case TOOL_WHOLE_GRAPH:
+            tq::editor::GrabButtonDown(g);
             break;
         case TOOL_ERASER:
             break;
@@ -499,10 +236,27 @@ void FinishTextTool(HWND window, const Gesture& g, LogRect rect, bool valid) {
     AddAndDraw(g, symbol);
 }
 
+// The eraser deletes the symbol under the pointer through the undo record, asking first
+// whether its model objects go too.
+void EraseSymbolAt(HWND window, const Gesture& g) {
+    GraphWindowDocument* document = g.document;
+    CommitUndoRecords(&document->undo);
+    SymbolInstance* symbol = HitAt(g, g.point, 1);
+    if (symbol == nullptr)
+        return;
+    int deleteObjects = 1;
+    if (HasObjectSymbolsToDelete(symbol, 0) && !ConfirmSymbolDeletion(window, document, 0, &deleteObjects))
+        return;
+    if (symbol == document->currentSymbol)
+        ClearTemporarySelection(document, g.view, g.port, g.graph);
+    BeginUndoRecord(&document->undo, g.graph, deleteObjects ? UNDO_DELETE_WITH_OBJECTS : UNDO_DELETE);
+    AddSymbolToUndoRecord(&document->undo, symbol);
+}
+
 }  // namespace
 
 LRESULT GraphEdtOnLeftButtonUp(HWND window, HandlerEvent* event) {
-    Gesture g = Begin(window, event);
+    Gesture g = BeginGesture(window, event);
     if (g.document == nullptr)
         return 1;
     GraphWindowDocument* document = g.document;
@@ -566,9 +320,17 @@ LRESULT GraphEdtOnLeftButtonUp(HWND window, HandlerEvent* event) {
                 ZoomViewToRect(view, &rect, 0, 1);
             break;
         case TOOL_SELECT:
-            FinishSelectGesture(g, valid);
+            tq::editor::FinishSelectGesture(g, valid);
             if (document->gestureCode == GESTURE_RESIZE)
                 document->gestureCode = 0;
+            break;
+        case TOOL_GROUP_SELECT:
+        case TOOL_WHOLE_GRAPH:
+            tq::editor::FinishGrabGesture(g, valid);
+            break;
+        case TOOL_ERASER:
+            if (!g.escape)
+                EraseSymbolAt(window, g);
             break;
         default:
             break;
@@ -579,7 +341,7 @@ LRESULT GraphEdtOnLeftButtonUp(HWND window, HandlerEvent* event) {
 }
 
 LRESULT GraphEdtOnRightButtonDown(HWND window, HandlerEvent* event) {
-    Gesture g = Begin(window, event);
+    Gesture g = BeginGesture(window, event);
     if (g.document == nullptr)
         return 1;
     GraphWindowDocument* document = g.document;
@@ -608,20 +370,20 @@ LRESULT GraphEdtOnRightButtonDown(HWND window, HandlerEvent* event) {
 }
 
 LRESULT GraphEdtOnLeftDoubleClick(HWND window, HandlerEvent* event) {
-    Gesture g = Begin(window, event);
+    Gesture g = BeginGesture(window, event);
     if (g.document == nullptr)
         return 1;
     if ((g.tool == TOOL_POLYLINE || g.tool == TOOL_POLYGON) && IsViewTracking(g.view)) {
         FinishPointList(g);
         return 1;
     }
-    if (g.tool == TOOL_SELECT && g.hooks != nullptr && g.hooks->doubleClick != nullptr)
-        g.hooks->doubleClick(g.document, g.port, g.graph, HitAt(g, g.point, 1));
+    if (g.tool == TOOL_SELECT)
+        tq::editor::EditSymbolTextAt(window, g);
     return 1;
 }
 
 LRESULT GraphEdtOnRightDoubleClick(HWND window, HandlerEvent* event) {
-    Gesture g = Begin(window, event);
+    Gesture g = BeginGesture(window, event);
     if (g.document != nullptr && !IsViewTracking(g.view))
         SwapCurrentAndPreviousTool(g.document->toolBoxWindow);
     return 1;
@@ -660,13 +422,21 @@ LRESULT GraphEdtOnToolSelected(HWND window, HandlerEvent* event) {
         document->gestureCode = 0;
         DestroyArray(list);
     }
-    if (document->classTool == 0) {
-        if (document->currentTool == TOOL_SELECT || document->currentTool == TOOL_ERASER)
-            ClearTemporarySelection(document, view, &view->viewPort, document->graph);
-        else if (document->currentTool == TOOL_WHOLE_GRAPH)
-            ClearSelection(document, view, &view->viewPort, document->graph);
-    } else {
-        ClearSelection(document, view, &view->viewPort, document->graph);
+    // A drag of a symbol's points cut short by the new tool.
+    tq::editor::DropTrackedCopy(view);
+    const Gesture g = tq::editor::GestureOf(window, event, document, view, &view->viewPort, document->graph);
+    const bool click = tool.flag == 0;
+    if (document->classTool != 0) {
+        ClearSelection(document, view, g.port, g.graph);
+    } else if (document->currentTool == TOOL_SELECT) {
+        tq::editor::OnSelectionToolChosen(g, click);
+    } else if (document->currentTool == TOOL_GROUP_SELECT) {
+        tq::editor::OnGroupToolChosen(g, click);
+    } else if (document->currentTool == TOOL_WHOLE_GRAPH) {
+        if (click)
+            ClearSelection(document, view, g.port, g.graph);
+    } else if (document->currentTool == TOOL_ERASER) {
+        ClearTemporarySelection(document, view, g.port, g.graph);
     }
     ReleaseViewDC(view);
     return 1;
@@ -691,10 +461,23 @@ LRESULT GraphEdtOnToolDoubleClicked(HWND window, HandlerEvent*) {
         case TOOL_ZOOM_OUT:
             ZoomViewOut(view, &centre);
             break;
+        case TOOL_ZOOM_RECT: {
+            LogRect bounds;
+            if (GetSelectionBounds(document->graph, &bounds))
+                ZoomViewToRect(view, &bounds, 1, 1);
+            break;
+        }
         case TOOL_WHOLE_GRAPH:
             ZoomViewToGroup(view, document->graph);
             break;
+        case TOOL_ERASER:
+            CommitUndoRecords(&document->undo);
+            DeleteSelectedSymbols(window, document, 1, 1, 1);
+            break;
         default:
+            if (document->classTool != 0)
+                ApplyOperationToObjects(document->graph, &view->viewPort, FILTER_CLASS, OPERATION_SELECT,
+                                        static_cast<ULONG_PTR>(document->toolParameter), nullptr);
             break;
     }
     ReleaseViewDC(view);
@@ -703,4 +486,5 @@ LRESULT GraphEdtOnToolDoubleClicked(HWND window, HandlerEvent*) {
 
 void tq::ResetGraphEditorToolState() {
     gTools = ToolState{};
+    tq::editor::ResetGestureState();
 }

@@ -33,9 +33,16 @@
 #define GESTURE_AREA_GROUP 2
 #define GESTURE_MOVE_SELECTION 3
 #define GESTURE_RESIZE 4
+#define GESTURE_MOVE_TARGET 5    // the temporary group or the graph
+#define GESTURE_RESIZE_TARGET 6  // the temporary group or the graph, by a handle
 #define GESTURE_POINT_LIST 8
 #define GESTURE_MOVE_SEGMENT 9
 #define GESTURE_MOVE_VERTEX 10
+#define GESTURE_FRAME_VISIBLE 11
+#define GESTURE_PAN 12
+#define GESTURE_MOVE_SEPARATOR 13
+#define GESTURE_MOVE_FIRST_END 14
+#define GESTURE_MOVE_LAST_END 15
 #define GESTURE_RIGHT_OTHER_TOOL 16
 #define GESTURE_RIGHT_SELECT 17
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "diagram/graph_calls.h"
+#include "diagram/graph_editor.h"
 #include "diagram/group_symbol.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_class.h"
@@ -27,9 +28,15 @@ constexpr LONG kEmptyAuthor = 1500;
 constexpr LONG kEmptyVersion = 400;
 constexpr LONG kEmptyDate = 800;
 
+// A graph editor's view knows its window, whose document names the model; other views are
+// tied to their model in the bindings.
 DiagramModel* ModelOfView(const ViewPort* view) {
-    const tq::GraphViewBinding* binding = tq::FindGraphViewOfView(view);
-    return binding != nullptr ? binding->model : nullptr;
+    if (const tq::GraphViewBinding* binding = tq::FindGraphViewOfView(view))
+        return binding->model;
+    const GraphWindowDocument* document = view != nullptr ? GetGraphEdtData(view->ownerWindow) : nullptr;
+    return document != nullptr && GetDocumentViewPort(const_cast<GraphWindowDocument*>(document)) == view
+               ? document->model
+               : nullptr;
 }
 
 HFONT FontOf(SymbolInstance* symbol) {
@@ -98,8 +105,18 @@ int RegisterTitleBlockClass() {
 }
 
 SymbolInstance* CreateTitleBlockSymbol(GraphWindowDocument* document, const LogRect* rect) {
+    tq::GraphViewBinding own{};
     const tq::GraphViewBinding* binding = tq::FindGraphViewOfDocument(document);
-    if (binding == nullptr || binding->model == nullptr)
+    if (binding == nullptr && document != nullptr) {
+        own = {document,
+               GetDocumentViewPort(document),
+               document->model,
+               document->graph,
+               static_cast<int>(document->shadowNewShapes),
+               static_cast<int>(document->autoAdjust)};
+        binding = &own;
+    }
+    if (binding == nullptr || binding->model == nullptr || binding->view == nullptr)
         return nullptr;
     ViewPort* view = binding->view;
     LogRect area{};

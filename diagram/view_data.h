@@ -20,6 +20,8 @@ struct SymbolInstance;
 
 // Lines and segments stay horizontal or vertical.
 #define TRACK_CONSTRAINT_ORTHOGONAL 3
+// A line moved as a whole only sideways: a table's column separator.
+#define TRACK_CONSTRAINT_HORIZONTAL 1
 
 struct TrackingState {
     LONG active;  // the mouse is captured by the view meanwhile

@@ -52,7 +52,8 @@ void UpdateLine(ViewData* view) {
     t.first = t.firstStart;
     t.second = t.secondStart;
     const LONG dx = view->currentPoint.x - view->startPoint.x;
-    const LONG dy = view->currentPoint.y - view->startPoint.y;
+    const LONG dy =
+        t.constraint == TRACK_CONSTRAINT_HORIZONTAL ? 0 : view->currentPoint.y - view->startPoint.y;
     if (t.part >= 0) {
         t.first.x += dx, t.first.y += dy;
         t.second.x += dx, t.second.y += dy;

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <deque>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "dictionary_db/db_connection.h"
@@ -335,43 +337,90 @@ BOOL PrepareCursorById(DbCursor cursor, UINT stringId) {
     return PrepareLoaded(cursor, stringId);
 }
 
+namespace tq {
+
 // The clause goes into the text after expansion, in place of two marks the variables hold:
 // a template variable keeps at most 160 characters, and a list of ids is often longer.
-BOOL PrepareCursorWithClause(DbCursor cursor, UINT stringId, const char* clause) {
+std::optional<std::string> LoadStatementWithClause(UINT stringId, const char* clause) {
     constexpr char kClauseMark = '\x01', kAndClauseMark = '\x02';
     if (clause) {
-        if (!tq::DbSetTextVariable("@CLAUSE", std::string(1, kClauseMark)) ||
-            !tq::DbSetTextVariable("@ANDCLAUSE", std::string(1, kAndClauseMark))) {
-            SetStatus(ConnectionOf(cursor), -1);
-            return FALSE;
+        if (!DbSetTextVariable("@CLAUSE", std::string(1, kClauseMark)) ||
+            !DbSetTextVariable("@ANDCLAUSE", std::string(1, kAndClauseMark))) {
+            return std::nullopt;
         }
     } else {
-        tq::DbSetTextVariable("@CLAUSE", "");
-        tq::DbSetTextVariable("@ANDCLAUSE", "");
+        DbSetTextVariable("@CLAUSE", "");
+        DbSetTextVariable("@ANDCLAUSE", "");
     }
-    auto text = tq::DbLoadExpandedString(stringId);
-    tq::DbSetTextVariable("@CLAUSE", "");
-    tq::DbSetTextVariable("@ANDCLAUSE", "");
-    if (!text) {
+    auto text = DbLoadExpandedString(stringId);
+    DbSetTextVariable("@CLAUSE", "");
+    DbSetTextVariable("@ANDCLAUSE", "");
+    if (!text || clause == nullptr) {
+        return text;
+    }
+    std::string sql;
+    sql.reserve(text->size() + std::strlen(clause) + 4);
+    for (char ch : *text) {
+        if (ch == kClauseMark) {
+            sql += clause;
+        } else if (ch == kAndClauseMark) {
+            sql += "AND ";
+            sql += clause;
+        } else {
+            sql += ch;
+        }
+    }
+    return sql;
+}
+
+}  // namespace tq
+
+BOOL PrepareCursorWithClause(DbCursor cursor, UINT stringId, const char* clause) {
+    auto sql = tq::LoadStatementWithClause(stringId, clause);
+    if (!sql) {
         SetStatus(ConnectionOf(cursor), -1);
         return FALSE;
     }
-    if (clause) {
-        std::string sql;
-        sql.reserve(text->size() + std::strlen(clause) + 4);
-        for (char ch : *text) {
-            if (ch == kClauseMark) {
-                sql += clause;
-            } else if (ch == kAndClauseMark) {
-                sql += "AND ";
-                sql += clause;
-            } else {
-                sql += ch;
-            }
-        }
-        return PrepareCursorText(cursor, sql.c_str());
+    return PrepareCursorText(cursor, sql->c_str());
+}
+
+DbCursor OpenTextStatementCursor(HWND hwnd, const char* sql) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr || sql == nullptr) {
+        return 0;
     }
-    return PrepareCursorText(cursor, text->c_str());
+    if (!c->singleStatement) {
+        StatementCacheEntry* cached = FindCachedStatementByText(c, sql);
+        if (cached && (cached->flags & kCacheEntryInUse) == 0) {
+            cached->flags |= kCacheEntryInUse;
+            return cached->cursor;
+        }
+    }
+    DbCursor cursor = AllocateCursor(hwnd);
+    if (cursor == 0) {
+        return 0;
+    }
+    if (!PrepareCursorText(cursor, sql)) {
+        CloseAfterFailure(cursor);
+        return 0;
+    }
+    if (c->singleStatement) {
+        return cursor;
+    }
+    const std::size_t size = std::strlen(sql) + 1;
+    char* text = new (std::nothrow) char[size];
+    StatementCacheEntry* entry = text ? NewStatementCacheEntry() : nullptr;
+    if (entry == nullptr) {
+        delete[] text;
+        return cursor;  // not kept: the close frees it
+    }
+    std::memcpy(text, sql, size);
+    entry->flags = kCacheEntryValid | kCacheEntryInUse;
+    entry->cursor = cursor;
+    entry->stringId = 0;
+    entry->connection = c;
+    entry->text = text;
+    return cursor;
 }
 
 BOOL PrepareCursorText(DbCursor cursor, const char* sql) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "dictionary_db/db_types.h"
 
@@ -21,6 +23,9 @@ DbCursor OpenStatementCursor(HWND hwnd, UINT stringId);
 DbCursor OpenNamedStatementCursor(HWND hwnd, UINT stringId, const char* name);
 BOOL PrepareCursorById(DbCursor cursor, UINT stringId);
 BOOL PrepareCursorWithClause(DbCursor cursor, UINT stringId, const char* clause);
+// A statement given by its text, kept prepared in the statement cache like those of the
+// string resources: for a statement run again and again with other parameters.
+DbCursor OpenTextStatementCursor(HWND hwnd, const char* sql);
 BOOL PrepareCursorText(DbCursor cursor, const char* sql);
 BOOL ExecuteCursor(HWND hwnd, DbCursor cursor);
 BOOL ExecuteSqlTextOnCursor(HWND hwnd, DbCursor cursor, const char* sql);
@@ -57,6 +62,10 @@ BOOL CommitNamedCursors(HWND hwnd, DbConnection* connection);
 BOOL RollbackNamedCursors(HWND hwnd, DbConnection* connection);
 
 namespace tq {
+
+// The statement of a string resource with "%@CLAUSE%" or "%@ANDCLAUSE%" replaced by the
+// clause (null: by nothing); none when the string cannot be loaded.
+std::optional<std::string> LoadStatementWithClause(UINT stringId, const char* clause);
 
 // The cursor slots and the callback table, made and destroyed with the drivers.
 bool CreateCursorSlots();

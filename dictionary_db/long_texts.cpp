@@ -1,6 +1,9 @@
 #include "dictionary_db/long_texts.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
@@ -53,10 +56,194 @@ bool ExecuteById(HWND hwnd, UINT statement, const char* name, std::int32_t id) {
     return ok;
 }
 
+// A value's BLBJ row.
+struct BlobHead {
+    std::int16_t type = 0;
+    std::int32_t total = 0, segmentSize = 0, count = 0;
+};
+
+// The row comes from a shared database: sizes it could not have been written with mean a
+// damaged value, never an allocation of whatever it says.
+bool Plausible(const BlobHead& head, std::int16_t expectedType) {
+    return head.type == expectedType && head.total >= 0 && head.segmentSize > 0 &&
+           head.segmentSize <= kMaxSegmentChars && head.count >= 0 &&
+           static_cast<std::int64_t>(head.count) * head.segmentSize >= head.total;
+}
+
+// The value put together from its segments in order; `next(buffer)` fills the buffer of
+// segmentSize + 1 characters with the next segment and is false when there is none.
+// Segments missing from a value would leave part of it unwritten: that is no value.
+template <typename Next>
+HGLOBAL Assemble(const BlobHead& head, bool ready, Next&& next, std::int32_t* length) {
+    if (!ready) {
+        return nullptr;
+    }
+    HGLOBAL result = AllocGlobalHandle(static_cast<SIZE_T>(head.total) + 1);
+    if (result == nullptr) {
+        return nullptr;
+    }
+    std::int64_t filled = 0;
+    {
+        LockedGlobal out(result);
+        std::vector<char> buffer(static_cast<std::size_t>(head.segmentSize) + 1, '\0');
+        for (std::int32_t i = 0; i < head.count; ++i) {
+            buffer[0] = '\0';
+            if (!next(buffer.data())) {
+                break;
+            }
+            buffer[static_cast<std::size_t>(head.segmentSize)] = '\0';
+            std::int64_t offset = static_cast<std::int64_t>(head.segmentSize) * i;
+            if (offset >= head.total) {
+                break;
+            }
+            std::int32_t expected =
+                i + 1 < head.count ? head.segmentSize : static_cast<std::int32_t>(head.total - offset);
+            expected = std::min<std::int32_t>(expected, static_cast<std::int32_t>(head.total - offset));
+            std::size_t got = std::strlen(buffer.data());
+            // The DBMS may drop trailing blanks of a segment: they are put back.
+            for (std::size_t k = got; k < static_cast<std::size_t>(expected); ++k) {
+                buffer[k] = ' ';
+            }
+            std::memcpy(out.get() + offset, buffer.data(), static_cast<std::size_t>(expected));
+            filled = offset + expected;
+        }
+    }
+    if (filled != head.total) {
+        FreeGlobalHandle(result);
+        return nullptr;
+    }
+    if (length) {
+        *length = head.total;
+    }
+    return result;
+}
+
+HGLOBAL AssembleStored(HWND hwnd, std::int32_t blobId, std::int16_t expectedType, std::int32_t* length) {
+    BlobHead head;
+    std::int32_t id = blobId;
+    DbCursor row = OpenById(hwnd, IDS_SQL_BLBJ_READ, "BLBJ", &id);
+    if (row == 0) {
+        return nullptr;
+    }
+    bool found = ExecuteCursor(hwnd, row) && BindColumnShort(row, 1, &head.type) &&
+                 BindColumnLong(row, 2, &head.total) && BindColumnLong(row, 3, &head.segmentSize) &&
+                 BindColumnLong(row, 4, &head.count) && FetchCursor(hwnd, row);
+    CloseCursor(row);
+    if (!found || !Plausible(head, expectedType)) {
+        return nullptr;
+    }
+    std::vector<char> segment(static_cast<std::size_t>(head.segmentSize) + 1, '\0');
+    std::int32_t number = 0;
+    DbCursor parts = OpenById(hwnd, IDS_SQL_TXTS_READ, "TXTS", &id);
+    const bool ready = parts && ExecuteCursor(hwnd, parts) && BindColumnLong(parts, 1, &number) &&
+                       BindColumnString(parts, 2, segment.data(), head.segmentSize + 1);
+    HGLOBAL result = Assemble(
+        head, ready,
+        [&](char* buffer) {
+            // A NULL segment would leave the previous bytes in the buffer: cleared first.
+            segment[0] = '\0';
+            if (!FetchCursor(hwnd, parts)) {
+                return false;
+            }
+            std::memcpy(buffer, segment.data(), segment.size());
+            return true;
+        },
+        length);
+    if (parts) {
+        CloseCursor(parts);
+    }
+    return result;
+}
+
+// Every long text of one model, read ahead with one statement for the rows and one for
+// the segments, so that an extraction does not pay two round trips for each text.
+struct PrefetchedBlob {
+    BlobHead head;
+    std::vector<std::string> segments;  // in TXNO order
+};
+
+struct LongTextsState {
+    DbConnection* connection = nullptr;
+    std::unordered_map<std::int32_t, PrefetchedBlob> prefetched;
+};
+
+LongTextsState g_state;
+
+// What a read can take from the prefetch: only a value read ahead on this connection.
+const PrefetchedBlob* FindPrefetched(std::int32_t blobId) {
+    if (g_state.connection == nullptr || g_state.connection != GetCurrentDbConnection()) {
+        return nullptr;
+    }
+    auto it = g_state.prefetched.find(blobId);
+    return it != g_state.prefetched.end() ? &it->second : nullptr;
+}
+
+HGLOBAL AssemblePrefetched(const PrefetchedBlob& blob, std::int16_t expectedType, std::int32_t* length) {
+    if (!Plausible(blob.head, expectedType)) {
+        return nullptr;
+    }
+    std::size_t next = 0;
+    return Assemble(
+        blob.head, true,
+        [&](char* buffer) {
+            if (next == blob.segments.size()) {
+                return false;
+            }
+            // As the column binding would cut it: at the value's segment size.
+            const std::string& segment = blob.segments[next++];
+            const std::size_t n = std::min(segment.size(), static_cast<std::size_t>(blob.head.segmentSize));
+            std::memcpy(buffer, segment.data(), n);
+            buffer[n] = '\0';
+            return true;
+        },
+        length);
+}
+
+bool ReadModelHeads(HWND hwnd, std::int32_t modelId) {
+    std::int32_t model = modelId, id = 0;
+    BlobHead head;
+    DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_BLBJ_READ_MODEL);
+    bool ok = c && BindParamLong(c, 1, &model) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &id) &&
+              BindColumnShort(c, 2, &head.type) && BindColumnLong(c, 3, &head.total) &&
+              BindColumnLong(c, 4, &head.segmentSize) && BindColumnLong(c, 5, &head.count);
+    while (ok && FetchCursor(hwnd, c)) {
+        g_state.prefetched[id].head = head;
+    }
+    ok = ok && GetLastDbStatus() != -1;
+    if (c) {
+        CloseCursor(c);
+    }
+    return ok;
+}
+
+bool ReadModelSegments(HWND hwnd, std::int32_t modelId) {
+    std::int32_t model = modelId, id = 0, number = 0;
+    char segment[kMaxSegmentChars + 1] = "";
+    DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_TXTS_READ_MODEL);
+    bool ok = c && BindParamLong(c, 1, &model) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &id) &&
+              BindColumnLong(c, 2, &number) && BindColumnString(c, 3, segment, sizeof segment);
+    for (;;) {
+        segment[0] = '\0';
+        if (!ok || !FetchCursor(hwnd, c)) {
+            break;
+        }
+        auto it = g_state.prefetched.find(id);
+        if (it != g_state.prefetched.end()) {
+            it->second.segments.emplace_back(segment);
+        }
+    }
+    ok = ok && GetLastDbStatus() != -1;
+    if (c) {
+        CloseCursor(c);
+    }
+    return ok;
+}
+
 }  // namespace
 
 std::int32_t WriteBlob(HWND hwnd, std::int32_t modelId, std::int16_t type, HGLOBAL data,
                        std::int32_t length) {
+    tq::EndModelTextsPrefetch();
     LockedGlobal locked(data);
     const char* bytes = locked.get();
     if (bytes == nullptr) {
@@ -99,70 +286,9 @@ std::int32_t WriteBlob(HWND hwnd, std::int32_t modelId, std::int16_t type, HGLOB
 }
 
 HGLOBAL ReadBlob(HWND hwnd, std::int16_t expectedType, std::int32_t blobId, std::int32_t* length) {
-    std::int32_t id = blobId, total = 0, segmentSize = 0, count = 0;
-    std::int16_t type = 0;
-    DbCursor head = OpenById(hwnd, IDS_SQL_BLBJ_READ, "BLBJ", &id);
-    if (head == 0) {
-        return nullptr;
-    }
-    bool found = ExecuteCursor(hwnd, head) && BindColumnShort(head, 1, &type) &&
-                 BindColumnLong(head, 2, &total) && BindColumnLong(head, 3, &segmentSize) &&
-                 BindColumnLong(head, 4, &count) && FetchCursor(hwnd, head);
-    CloseCursor(head);
-    // The row comes from a shared database: sizes it could not have been written with mean a
-    // damaged value, never an allocation of whatever it says.
-    if (!found || type != expectedType || total < 0 || segmentSize <= 0 || segmentSize > kMaxSegmentChars ||
-        count < 0 || static_cast<std::int64_t>(count) * segmentSize < total) {
-        return nullptr;
-    }
-    HGLOBAL result = AllocGlobalHandle(static_cast<SIZE_T>(total) + 1);
-    if (result == nullptr) {
-        return nullptr;
-    }
-    bool complete = false;
-    {
-        LockedGlobal out(result);
-        std::vector<char> buffer(static_cast<std::size_t>(segmentSize) + 1, '\0');
-        std::int32_t number = 0;
-        DbCursor parts = OpenById(hwnd, IDS_SQL_TXTS_READ, "TXTS", &id);
-        bool ok = parts && ExecuteCursor(hwnd, parts) && BindColumnLong(parts, 1, &number) &&
-                  BindColumnString(parts, 2, buffer.data(), segmentSize + 1);
-        std::int64_t filled = 0;
-        for (std::int32_t i = 0; ok && i < count; ++i) {
-            // A NULL segment would leave the previous bytes in the buffer: cleared first.
-            buffer[0] = '\0';
-            if (!FetchCursor(hwnd, parts)) {
-                break;
-            }
-            buffer[static_cast<std::size_t>(segmentSize)] = '\0';
-            std::int64_t offset = static_cast<std::int64_t>(segmentSize) * i;
-            if (offset >= total) {
-                break;
-            }
-            std::int32_t expected = i + 1 < count ? segmentSize : static_cast<std::int32_t>(total - offset);
-            expected = std::min<std::int32_t>(expected, static_cast<std::int32_t>(total - offset));
-            std::size_t got = std::strlen(buffer.data());
-            // The DBMS may drop trailing blanks of a segment: they are put back.
-            for (std::size_t k = got; k < static_cast<std::size_t>(expected); ++k) {
-                buffer[k] = ' ';
-            }
-            std::memcpy(out.get() + offset, buffer.data(), static_cast<std::size_t>(expected));
-            filled = offset + expected;
-        }
-        if (parts) {
-            CloseCursor(parts);
-        }
-        complete = ok && filled == total;
-    }
-    // Segments missing from a value would leave part of it unwritten.
-    if (!complete) {
-        FreeGlobalHandle(result);
-        return nullptr;
-    }
-    if (length) {
-        *length = total;
-    }
-    return result;
+    const PrefetchedBlob* blob = FindPrefetched(blobId);
+    return blob ? AssemblePrefetched(*blob, expectedType, length)
+                : AssembleStored(hwnd, blobId, expectedType, length);
 }
 
 HGLOBAL ReadBlobText(HWND hwnd, std::int16_t expectedType, std::int32_t blobId) {
@@ -170,6 +296,7 @@ HGLOBAL ReadBlobText(HWND hwnd, std::int16_t expectedType, std::int32_t blobId) 
 }
 
 BOOL DeleteBlob(HWND hwnd, std::int32_t blobId) {
+    tq::EndModelTextsPrefetch();
     std::int32_t id = blobId;
     std::int16_t type = 0;
     DbCursor head = OpenById(hwnd, IDS_SQL_BLBJ_TYPE, "BLBJ", &id);
@@ -189,6 +316,7 @@ BOOL DeleteBlob(HWND hwnd, std::int32_t blobId) {
 }
 
 BOOL DeleteModelBlobs(HWND hwnd, std::int32_t modelId) {
+    tq::EndModelTextsPrefetch();
     std::int32_t model = modelId;
     DbCursor cursor = AllocateCursor(hwnd);
     if (cursor == 0) {
@@ -200,3 +328,29 @@ BOOL DeleteModelBlobs(HWND hwnd, std::int32_t modelId) {
     CloseCursor(cursor);
     return ok;
 }
+
+namespace tq {
+
+bool PrefetchModelTexts(HWND hwnd, std::int32_t modelId) {
+    EndModelTextsPrefetch();
+    if (!ReadModelHeads(hwnd, modelId) || !ReadModelSegments(hwnd, modelId)) {
+        EndModelTextsPrefetch();
+        return false;
+    }
+    g_state.connection = GetCurrentDbConnection();
+    return true;
+}
+
+void EndModelTextsPrefetch() {
+    g_state = LongTextsState{};
+}
+
+int PrefetchedTextCount() {
+    return g_state.connection != nullptr ? static_cast<int>(g_state.prefetched.size()) : 0;
+}
+
+void ResetLongTextsState() {
+    EndModelTextsPrefetch();
+}
+
+}  // namespace tq

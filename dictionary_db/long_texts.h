@@ -13,3 +13,32 @@ HGLOBAL ReadBlob(HWND hwnd, std::int16_t expectedType, std::int32_t blobId, std:
 HGLOBAL ReadBlobText(HWND hwnd, std::int16_t expectedType, std::int32_t blobId);
 BOOL DeleteBlob(HWND hwnd, std::int32_t blobId);
 BOOL DeleteModelBlobs(HWND hwnd, std::int32_t modelId);
+
+namespace tq {
+
+// Reads every long text of a model ahead, with one statement for the rows and one for the
+// segments, so that the reads of an extraction that follows take no round trip each. The
+// reads see exactly what they would have read; any write or deletion of a long text, a
+// new prefetch or EndModelTextsPrefetch ends it, and another connection never sees it.
+// False when a statement failed; nothing is read ahead then.
+bool PrefetchModelTexts(HWND hwnd, std::int32_t modelId);
+void EndModelTextsPrefetch();
+// The values read ahead, for tests.
+int PrefetchedTextCount();
+
+// A prefetch for the life of a scope.
+class ModelTextsPrefetch {
+public:
+    ModelTextsPrefetch(HWND hwnd, std::int32_t modelId) : ok_(PrefetchModelTexts(hwnd, modelId)) {}
+    ~ModelTextsPrefetch() { EndModelTextsPrefetch(); }
+    ModelTextsPrefetch(const ModelTextsPrefetch&) = delete;
+    ModelTextsPrefetch& operator=(const ModelTextsPrefetch&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+void ResetLongTextsState();
+
+}  // namespace tq

@@ -24,7 +24,7 @@ StatementCacheEntry* FindCachedStatement(DbConnection* connection, std::uint32_t
     }
     for (int i = 0; i < kStatementCacheSize; ++i) {
         StatementCacheEntry& e = g_cache[i];
-        if (e.flags && e.connection == connection && e.stringId == stringId) {
+        if (e.flags && e.connection == connection && e.text == nullptr && e.stringId == stringId) {
             return &e;
         }
     }

@@ -16,7 +16,7 @@ struct StatementCacheEntry {
     DbConnection* connection;
     DbCursor cursor;
     std::uint32_t stringId;
-    char* text;  // optional statement text, owned by the entry
+    char* text;  // the statement of an entry kept by its text (stringId 0), owned by the entry
 };
 
 BOOL InitStatementCache();

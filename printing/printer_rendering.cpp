@@ -11,6 +11,7 @@
 #include "foundation/context_text.h"
 #include "foundation/font_table.h"
 #include "foundation/memory_block.h"
+#include "foundation/pictures.h"
 #include "foundation/template_expansion.h"
 #include "platform/gdi/gdi.h"
 #include "printing/print_jobs.h"
@@ -272,8 +273,14 @@ bool DrawReportPage(HWND, DrawingContext* ctx, const RECT* band) {
         g_out.headerRole = false;
     }
     LONG y = p.bodyTop;
-    for (const ReportItem& item : s.items)
-        y = DrawParagraphItem(ctx, band, item, y);
+    for (const ReportItem& item : s.items) {
+        if (item.kind == BLOCK_TABLE)
+            y = DrawTableItem(ctx, band, item, y);
+        else if (item.kind == BLOCK_PICTURE)
+            y = DrawPictureItem(ctx, band, item, y);
+        else
+            y = DrawParagraphItem(ctx, band, item, y);
+    }
     if (s.footerDefined) {
         g_out.footerRole = true;
         DrawParagraphItem(ctx, band, s.footer, p.footerTop);
@@ -351,6 +358,85 @@ LONG DrawParagraphItem(DrawingContext* ctx, const RECT* band, const ReportParagr
         DrawBlockBox(ctx, band, p.borderFlags, p.left, boxTop, p.width, y - boxTop);
     }
     return y;
+}
+
+LONG DrawTableItem(DrawingContext* ctx, const RECT* band, const ReportTable& t, LONG y) {
+    const LONG lbw = t.borderWidths[0], rbw = t.borderWidths[1];
+    const LONG tbw = t.borderWidths[2], bbw = t.borderWidths[3];
+    const LONG y0 = y + (t.spaceBefore > 0 ? t.spaceBefore : 0);
+    const LONG titleY = y0 + tbw;
+    const int columns = static_cast<int>(t.columns.size());
+    LONG x = t.left + lbw, boxX = t.left;
+    for (int c = 0; c < columns; ++c) {
+        DrawTableCell(ctx, band, t, nullptr, c, x, titleY);
+        const LONG share = rbw + t.columns[static_cast<std::size_t>(c)].width + lbw;
+        DrawBlockBox(ctx, band, t.borderFlags, boxX, y0, share, tbw + bbw + t.lineHeight);
+        x += share;
+        boxX += share;
+    }
+    const LONG y1 = titleY + bbw + t.lineHeight;
+    LONG rowY = y1 + tbw;
+    for (const std::vector<std::string>& row : t.rows) {
+        x = t.left + lbw;
+        for (int c = 0; c < columns; ++c) {
+            DrawTableCell(ctx, band, t, &row, c, x, rowY);
+            x += rbw + t.columns[static_cast<std::size_t>(c)].width + lbw;
+        }
+        rowY += t.lineHeight;
+    }
+    const LONG bottom = rowY + bbw;
+    boxX = t.left;
+    for (const ReportColumn& column : t.columns) {
+        const LONG share = rbw + column.width + lbw;
+        DrawBlockBox(ctx, band, t.borderFlags, boxX, y1, share, bottom - y1);
+        boxX += share;
+    }
+    return bottom;
+}
+
+bool DrawTableCell(DrawingContext* ctx, const RECT* band, const ReportTable& t,
+                   const std::vector<std::string>* row, int column, LONG x, LONG y) {
+    if (column < 0 || static_cast<std::size_t>(column) >= t.columns.size())
+        return false;
+    const ReportColumn& def = t.columns[static_cast<std::size_t>(column)];
+    const DWORD flags = row == nullptr ? t.titleFlags : t.bodyFlags;
+    std::string cell;
+    if (row == nullptr)
+        cell = def.title;
+    else if (static_cast<std::size_t>(column) < row->size())
+        cell = (*row)[static_cast<std::size_t>(column)].substr(0, 255);
+    std::string text;
+    if (!RunText(cell, flags, &text))
+        return false;
+    HFONT font = GetRunFont(flags);
+    int widthDots = 0, heightDots = 0;
+    GetContextTextExtent(ctx, font, text.c_str(), &widthDots, &heightDots);
+    if (text.empty())
+        heightDots = LineHeightDots(ctx, font);
+    DrawRunText(ctx, band, x, y, def.width - t.borderWidths[1], DotsToTwipsY(heightDots), font, text.c_str(),
+                static_cast<int>(text.size()), 0, 0);
+    return true;
+}
+
+LONG DrawPictureItem(DrawingContext* ctx, const RECT* band, const ReportPicture& b, LONG y) {
+    if (b.spaceBefore > 0)
+        y += b.spaceBefore;
+    const LONG box = b.lineHeight;
+    DrawBlockBox(ctx, band, b.borderFlags, b.left, y, b.width, box);
+    DrawReportPicture(ctx, band, b.picture.get(), b.left + (b.width - b.pictureWidth) / 2,
+                      y + (box - b.pictureHeight) / 2, b.pictureWidth, b.pictureHeight);
+    return y + box;
+}
+
+void DrawReportPicture(DrawingContext* ctx, const RECT* band, HGLOBAL picture, LONG x, LONG y, LONG width,
+                       LONG height) {
+    if (ctx == nullptr || picture == nullptr)
+        return;
+    const Transform t;
+    RECT r{t.X(x), t.Y(y), t.X(x + width), t.Y(y + height)};
+    if (!IsInBand(band, r.left, r.top, r.right - r.left, r.bottom - r.top))
+        return;
+    PlayPictureInRect(ctx->dc, picture, &r);
 }
 
 void DrawRunText(DrawingContext* ctx, const RECT* band, LONG x, LONG y, LONG width, LONG height, HFONT font,

@@ -4,6 +4,9 @@
 // less the printer's unprintable offsets.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "printing/report_model.h"
 
 bool BeginPrinterOutput();
@@ -12,6 +15,13 @@ bool PrintReportPage();
 bool PrintPageBands(HWND window, DrawingContext* ctx, const RECT* page);
 bool DrawReportPage(HWND window, DrawingContext* ctx, const RECT* band);
 LONG DrawParagraphItem(DrawingContext* ctx, const RECT* band, const ReportParagraph& paragraph, LONG y);
+LONG DrawTableItem(DrawingContext* ctx, const RECT* band, const ReportTable& table, LONG y);
+// row: none for the title row.
+bool DrawTableCell(DrawingContext* ctx, const RECT* band, const ReportTable& table,
+                   const std::vector<std::string>* row, int column, LONG x, LONG y);
+LONG DrawPictureItem(DrawingContext* ctx, const RECT* band, const ReportPicture& block, LONG y);
+void DrawReportPicture(DrawingContext* ctx, const RECT* band, HGLOBAL picture, LONG x, LONG y, LONG width,
+                       LONG height);
 void DrawRunText(DrawingContext* ctx, const RECT* band, LONG x, LONG y, LONG width, LONG height, HFONT font,
                  LPCSTR text, int length, int alignment, int wrapped);
 void DrawBlockBox(DrawingContext* ctx, const RECT* band, LONG flags, LONG x, LONG y, LONG width, LONG height);

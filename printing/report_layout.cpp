@@ -504,8 +504,12 @@ bool FlushReportPage() {
         return false;
     }
     FreePageItems(open != nullptr ? 1 : 0);
-    if (open != nullptr)
+    if (open != nullptr) {
+        // What went out with this page is the item's now; a table keeps its columns.
         open->runs.clear();
+        open->rows.clear();
+        open->picture.reset();
+    }
     s.pageStart = 1;
     s.pageNumbered = 0;
     return true;

@@ -8,14 +8,23 @@
 
 #include "foundation/application.h"
 #include "foundation/date_time.h"
+#include "foundation/directories.h"
+#include "foundation/file_dialogs.h"
+#include "foundation/file_io.h"
 #include "foundation/message_boxes.h"
+#include "foundation/pictures.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "printing/print_jobs.h"
 #include "printing/printer_rendering.h"
 #include "printing/printer_state.h"
+#include "printing/report_contents.h"
 #include "printing/report_layout.h"
+#include "printing/report_settings.h"
+#include "printing/rtf_output.h"
+#include "printing/text_pages.h"
 #include "resources/printing_ids.h"
+#include "resources/reports_ids.h"
 
 namespace {
 
@@ -62,6 +71,7 @@ void SetTimeVariables() {
 
 void ClearReportState(ReportState& s) {
     s.output = nullptr;
+    s.stream = nullptr;
     s.pageCounter = 0;
     s.failed = 0;
     s.sectionCounter = 0;
@@ -73,6 +83,29 @@ void ClearReportState(ReportState& s) {
     s.lineContent = 0;
     s.currentBlock = nullptr;
     s.items.clear();
+}
+
+// Kinds 2 to 6 write a file; it replaces an old one only once the report is complete.
+bool OpenReportFile(ReportState& s, const ReportOptions& o) {
+    if (o.outputKind < 2 || o.outputKind > 6 || o.outputFile[0] == 0)
+        return false;
+    char path[tq::kPathChars];
+    CopyText(path, o.outputFile);
+    s.stream = OpenFileStream(s.owner, path, o.outputKind == 2 ? kFileCreate : kFileCreate | kFileBinary);
+    if (s.stream == nullptr)
+        return false;
+    SetVariable("FILENAME", VAR_TEXT, path);
+    return true;
+}
+
+void CloseReportFile(ReportState& s) {
+    if (s.stream == nullptr)
+        return;
+    if (s.failed)
+        tq::AbandonFileStream(s.stream);
+    else if (!CloseFileStream(s.stream))
+        s.failed = 1;
+    s.stream = nullptr;
 }
 
 void ApplyOptionDefaults(ReportOptions& o) {
@@ -113,10 +146,13 @@ PageSetup& ReportPage() {
     return E().page;
 }
 void ResetReportState() {
-    E().state.items.clear();
-    E().state.header.runs.clear();
-    E().state.footer.runs.clear();
     E() = Engine{};
+}
+
+SharedPicture TakePicture(HGLOBAL picture) {
+    if (picture == nullptr)
+        return {};
+    return SharedPicture(picture, [](HGLOBAL p) { DeletePicture(p); });
 }
 
 }  // namespace tq
@@ -130,6 +166,7 @@ int ApplyReportDefaults() {
     ClearReportState(e.state);
     e.state.defaultsApplied = 1;
     ResetPageSetup();
+    SetDefaultReportSettings();
     e.state.currentY = e.page.bodyTop;
     return 1;
 }
@@ -209,12 +246,13 @@ bool OpenReport(HWND owner, LPCSTR name) {
     s.currentY = e.page.bodyTop;
     if (e.options.destination == 1) {
         e.options.outputKind = 1;
-    } else {
-        // The text and RTF file writers are not part of this program's printing.
+    } else if (!OpenReportFile(s, e.options)) {
         return false;
     }
+    CreateContentsList();
     s.open = 1;
     if (!BeginReportOutput()) {
+        s.failed = 1;  // so that no empty file takes the place of an old one
         CloseReport(owner);
         return false;
     }
@@ -227,11 +265,42 @@ bool CloseReport(HWND) {
         return false;
     FlushReportPage();
     EndReportOutput();
+    CloseReportFile(s);
     FreePageHeader();
     FreePageFooter();
     FreePageItems(0);
+    FreeContentsList();
     s.currentBlock = nullptr;
+    // A file says whether it is complete; a printed report shows it on paper.
+    if (E().options.outputKind != 1)
+        ShowInfoBox(s.owner, s.failed ? IDS_REPORT_FAILED : IDS_REPORT_WRITTEN);
     s.open = 0;
+    return true;
+}
+
+bool ChooseReportFile(HWND window, LPCSTR proposed) {
+    ApplyReportDefaults();
+    ReportOptions& o = E().options;
+    UINT title = 0;
+    const char* filter = nullptr;
+    if (o.outputKind == 2) {
+        title = IDS_REPORT_TEXT_FILE_TITLE;
+        filter = "*.txt|*.txt|";
+    } else if (o.outputKind >= 3 && o.outputKind <= 6) {
+        title = IDS_REPORT_RTF_FILE_TITLE;
+        filter = "*.rtf|*.rtf|";
+    } else {
+        return false;
+    }
+    char path[sizeof o.outputFile] = "";
+    CopyText(path, proposed != nullptr && proposed[0] != 0 ? proposed : o.outputFile);
+    RestoreLastDirectory("RptPath");
+    if (!RunFileDialog(window, title, filter, path) || path[0] == 0 || !ConfirmOverwrite(window, path))
+        return false;
+    CopyText(o.outputFile, path);
+    SaveLastDirectory(path, "RptPath");
+    if (window != nullptr)
+        UpdateWindow(window);
     return true;
 }
 
@@ -392,6 +461,38 @@ void SetWithFooterFlag(int flag) {
 int IsReportFailed() {
     return E().state.failed;
 }
+void SetReportHeaderText(LPCSTR text) {
+    if (text != nullptr)
+        CopyText(E().options.reportHeader, text);
+}
+LPCSTR GetReportHeaderText() {
+    return E().options.reportHeader;
+}
+void SetReportFooterText(LPCSTR text) {
+    if (text != nullptr)
+        CopyText(E().options.reportFooter, text);
+}
+LPCSTR GetReportFooterText() {
+    return E().options.reportFooter;
+}
+void SetOnePicturePerGraph(int flag) {
+    E().options.onePicturePerGraph = flag;
+}
+int GetOnePicturePerGraph() {
+    return E().options.onePicturePerGraph;
+}
+int GetListMode() {
+    return E().options.listMode;
+}
+void SetListMode(int mode) {
+    E().options.listMode = mode;
+}
+int GetSortByName() {
+    return E().options.sortByName;
+}
+void SetSortByName(int flag) {
+    E().options.sortByName = flag;
+}
 
 LONG MeasureReportText(LPCSTR text, int length) {
     if (text == nullptr)
@@ -411,6 +512,19 @@ LONG MmToTwips(LONG mm) {
     return RoundTwips(mm * 56.693);
 }
 
+LONG RoundDivide2_54(LONG value) {
+    return RoundTwips(value / 2.54);
+}
+LONG RoundMultiply2_54(LONG value) {
+    return RoundTwips(value * 2.54);
+}
+LONG RoundDivide4_233(LONG value) {
+    return RoundTwips(value / 4.233);
+}
+LONG RoundMultiply4_233(LONG value) {
+    return RoundTwips(value * 4.233);
+}
+
 bool AddPageItem(const ReportParagraph* block) {
     if (block == nullptr)
         return false;
@@ -419,23 +533,40 @@ bool AddPageItem(const ReportParagraph* block) {
 }
 
 bool FreePageItems(int) {
-    // Items are copies owning their runs, so the open block's own runs stay whatever the flag.
+    // Items are copies: the open block keeps its own parts whatever the flag.
     E().state.items.clear();
     return true;
 }
 
 bool BeginReportOutput() {
-    return E().options.outputKind == 1 ? BeginPrinterOutput() : false;
+    const int kind = E().options.outputKind;
+    if (kind == 1)
+        return BeginPrinterOutput();
+    if (kind == 2)
+        return true;
+    return kind >= 3 && kind <= 6 && StartRtfDocument();
 }
 
 bool OutputReportPage() {
     ReportState& s = E().state;
-    const bool ok = E().options.outputKind == 1 && PrintReportPage();
-    if (!ok || IsPrintJobFailed() || IsPrintJobCancelled())
+    const int kind = E().options.outputKind;
+    bool ok = false;
+    if (kind == 1)
+        ok = PrintReportPage() && !IsPrintJobFailed() && !IsPrintJobCancelled();
+    else if (kind == 2)
+        ok = WriteTextPage();
+    else if (kind >= 3 && kind <= 6)
+        ok = WriteRtfPage();
+    if (!ok)
         s.failed = 1;
     return ok && !s.failed;
 }
 
 bool EndReportOutput() {
-    return E().options.outputKind == 1 ? EndPrinterOutput() : true;
+    const int kind = E().options.outputKind;
+    if (kind == 1)
+        return EndPrinterOutput();
+    if (kind >= 3 && kind <= 6)
+        return EndRtfDocument();
+    return true;
 }

@@ -4,11 +4,15 @@
 // open at a time; its output goes to an output kind (1 the printer).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/drawing_context.h"
 #include "platform/win_types.h"
+
+struct FileStream;
 
 // Run flags: low byte a colour index.
 #define RUN_BOLD 0x100
@@ -35,8 +39,31 @@ struct ReportRun {
     DWORD flags;
 };
 
-struct ReportParagraph {
-    SHORT kind;
+// A table column: its title, the most characters shown on text pages, its width and its x
+// inside the table in twips, and one character cell kept free on its left or right on text
+// pages.
+struct ReportColumn {
+    std::string title;  // at most 30 characters
+    LONG displayWidth;
+    LONG width;
+    LONG offset;
+    int leftSpacing;
+    int rightSpacing;
+};
+
+namespace tq {
+// A picture handle owned by the block and by every page item copied from it: the picture
+// goes when the last of them lets it go.
+using SharedPicture = std::shared_ptr<std::remove_pointer_t<HGLOBAL>>;
+SharedPicture TakePicture(HGLOBAL picture);
+}  // namespace tq
+
+// Every block is one record: the common head, then the part of its kind (the runs of a
+// paragraph, the columns and rows of a table, the picture of a picture block). Page items
+// are copies of finished blocks; the layout moves a table's rows and a picture into the item
+// that prints them.
+struct ReportBlock {
+    SHORT kind;      // BLOCK_...
     LONG alignment;  // 0 left, 1 right, 2 centre, 3 justified
     LONG left;
     LONG rightIndent;
@@ -48,14 +75,31 @@ struct ReportParagraph {
     LONG tabKinds[8];  // 0 left, 1 centre, 2 right, 3 decimal
     LONG top;
     LONG height;
-    LONG lineCount;
-    LONG lineHeight;
+    LONG lineCount;        // lines; rows of a table
+    LONG lineHeight;       // one line; a table's row; the box a picture is centred in
     LONG borderWidths[4];  // left, right, top, bottom
+
+    // Paragraph.
     std::vector<ReportRun> runs;
+
+    // Table.
+    LONG rowRules;     // RTF: top and bottom borders on every cell
+    LONG columnRules;  // RTF: left and right borders on every cell
+    DWORD titleFlags;  // run flags of the title row
+    DWORD bodyFlags;   // run flags of the other rows
+    std::vector<ReportColumn> columns;
+    std::vector<std::vector<std::string>> rows;  // a cell per column, at most 255 characters
+
+    // Picture.
+    tq::SharedPicture picture;
+    LONG pictureWidth;  // twips
+    LONG pictureHeight;
 };
 
-// A finished block copied into the page's item list.
-using ReportItem = ReportParagraph;
+using ReportParagraph = ReportBlock;
+using ReportTable = ReportBlock;
+using ReportPicture = ReportBlock;
+using ReportItem = ReportBlock;
 
 struct PageSetup {
     LONG first;
@@ -91,7 +135,7 @@ struct ReportOptions {
     int sortByName;
     char reportHeader[132];
     char reportFooter[132];
-    char outputFile[124];
+    char outputFile[1024];  // a path is never cut: as long as any the file layer takes
     int copies;
     int allPages;
     int fromPage, toPage;
@@ -106,6 +150,7 @@ struct ReportState {
     HWND owner;
     char name[61];
     DrawingContext* output;
+    FileStream* stream;  // the report file of kinds 2 to 6
     int pageCounter;
     int sectionCounter;
     int newSection;
@@ -114,7 +159,7 @@ struct ReportState {
     int lineContent;
     int pageStart;
     int pageNumbered;
-    ReportParagraph* currentBlock;
+    ReportBlock* currentBlock;
     std::vector<ReportItem> items;
     ReportParagraph header;
     int headerDefined;
@@ -128,6 +173,9 @@ bool PrintTextDocument(HWND window, LPCSTR text, LPCSTR title, int wrap);
 int ApplyReportDefaults();
 bool OpenReport(HWND owner, LPCSTR name);
 bool CloseReport(HWND owner);
+// Asks for the file of a text (kind 2) or RTF (kinds 3 to 6) report, starting in the folder
+// of the last one; false for the printer, a cancel or a refused overwrite.
+bool ChooseReportFile(HWND window, LPCSTR proposed);
 void ComputePageAreas();
 void ResetPageSetup();
 DrawingContext* OpenPrinterJob(HWND window, LPCSTR name);
@@ -164,10 +212,26 @@ void SetWithHeaderFlag(int flag);
 int GetWithFooterFlag();
 void SetWithFooterFlag(int flag);
 int IsReportFailed();
+// The page header and footer of the table of contents, at most 131 characters each.
+void SetReportHeaderText(LPCSTR text);
+LPCSTR GetReportHeaderText();
+void SetReportFooterText(LPCSTR text);
+LPCSTR GetReportFooterText();
+void SetOnePicturePerGraph(int flag);
+int GetOnePicturePerGraph();
+int GetListMode();
+void SetListMode(int mode);
+int GetSortByName();
+void SetSortByName(int flag);
 
 LONG MeasureReportText(LPCSTR text, int length);
 LONG TwipsToMm(LONG twips);
 LONG MmToTwips(LONG mm);
+// Each adds 0.5 before it truncates.
+LONG RoundDivide2_54(LONG value);
+LONG RoundMultiply2_54(LONG value);
+LONG RoundDivide4_233(LONG value);
+LONG RoundMultiply4_233(LONG value);
 
 bool AddPageItem(const ReportParagraph* block);
 bool FreePageItems(int keepLast);

@@ -7,6 +7,7 @@
 
 #include "diagram/diagram_clipboard.h"
 #include "diagram/picture_symbols.h"
+#include "diagram/text_symbol.h"
 #include "foundation/bitmaps.h"
 #include "foundation/pictures.h"
 #include "platform/kernel/memory.h"
@@ -38,6 +39,14 @@ protected:
         SymbolInstance* s = Add(CreateRectangleSymbol(&r));
         SelectSymbol(&view->viewPort, s);
         return s;
+    }
+    // The graph's children that a cut has not deleted (deleted ones wait for the undo commit).
+    std::vector<SymbolInstance*> Live() const {
+        std::vector<SymbolInstance*> live;
+        for (SymbolInstance* s : Children())
+            if (!(s->state & SYMBOL_STATE_DELETED))
+                live.push_back(s);
+        return live;
     }
     static std::vector<UINT> Formats() {
         std::vector<UINT> formats;
@@ -72,6 +81,71 @@ std::vector<BYTE> Dib(bool truncated = false) {
     std::vector<BYTE> bytes(sizeof h + (truncated ? 2 : 16), 0x80);
     std::memcpy(bytes.data(), &h, sizeof h);
     return bytes;
+}
+
+// A 2 x 2 DIB of 8 bits whose two colours are red and blue.
+std::vector<BYTE> PaletteDib() {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = 2;
+    h.biHeight = 2;
+    h.biPlanes = 1;
+    h.biBitCount = 8;
+    h.biClrUsed = 2;
+    const RGBQUAD colours[2] = {{0, 0, 0xFF, 0}, {0xFF, 0, 0, 0}};
+    const BYTE rows[8] = {0, 1, 0, 0, 1, 0, 0, 0};  // each row padded to 4 bytes
+    std::vector<BYTE> bytes(sizeof h + sizeof colours + sizeof rows);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    std::memcpy(bytes.data() + sizeof h, colours, sizeof colours);
+    std::memcpy(bytes.data() + sizeof h + sizeof colours, rows, sizeof rows);
+    return bytes;
+}
+
+// One bitmap symbol goes as itself, with its palette when it has one, and comes back from
+// the clipboard as a bitmap symbol with the same colours.
+TEST_F(DiagramClipboard, OneBitmapIsCopiedAsBitmapWithItsPalette) {
+    struct Case {
+        const char* what;
+        bool palette;
+        std::vector<UINT> formats;
+    } cases[] = {{"with a palette", true, {CF_BITMAP, CF_PALETTE}}, {"without", false, {CF_BITMAP}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<BYTE> bytes = PaletteDib();
+        HGLOBAL dib = Block(bytes.data(), bytes.size());
+        HPALETTE palette = c.palette ? CreateDibPalette(dib) : nullptr;
+        HBITMAP bitmap = CreateBitmapFromDib(dib, palette);
+        GlobalFree(dib);
+        ASSERT_NE(bitmap, nullptr);
+        const LogRect r{0, 0, 2000, 2000};
+        SymbolInstance* source = Add(CreateBitmapSymbol(&r, bitmap, palette));
+        ASSERT_NE(source, nullptr);
+        SelectSymbol(&view->viewPort, source);
+        ASSERT_EQ(CopySelectionToClipboard(window, document, 1), 1);
+        EXPECT_EQ(Formats(), c.formats);
+        EXPECT_TRUE(Live().empty()) << "cut";
+
+        ASSERT_EQ(PasteClipboardAsSymbol(window, document), 1);
+        const auto children = Live();
+        ASSERT_EQ(children.size(), 1u);
+        SymbolInstance* pasted = children[0];
+        EXPECT_TRUE(pasted->kind & SYMBOL_KIND_BITMAP);
+        HPALETTE got = GetBitmapSymbolPalette(pasted);
+        EXPECT_EQ(got != nullptr, c.palette);
+        if (got != nullptr) {
+            PALETTEENTRY entries[2] = {};
+            ASSERT_EQ(GetPaletteEntries(got, 0, 2, entries), 2u);
+            EXPECT_EQ(entries[0].peRed, 0xFF);
+            EXPECT_EQ(entries[1].peBlue, 0xFF);
+            EXPECT_NE(got, palette) << "a copy, not the cut symbol's palette";
+        }
+        BITMAP info{};
+        ASSERT_NE(GetObject(GetBitmapSymbolBitmap(pasted), sizeof info, &info), 0);
+        EXPECT_EQ(info.bmWidth, 2);
+        RemoveGroupChild(document->graph, pasted);
+        DeleteSymbol(pasted);
+        Clear();
+    }
 }
 
 TEST_F(DiagramClipboard, TwoSymbolsAreCopiedAsOnePicture) {
@@ -127,6 +201,62 @@ TEST_F(DiagramClipboard, ShiftAndCtrlTakeTheTextUnderThePicture) {
     EXPECT_STREQ(static_cast<const char*>(GlobalLock(got)), "under");
     GlobalUnlock(got);
     GlobalFree(got);
+}
+
+// Shift and Ctrl held over a paste make a text symbol of the text under the picture.
+TEST_F(DiagramClipboard, ShiftAndCtrlPasteTheTextAsATextSymbol) {
+    struct Case {
+        const char* what;
+        bool keys;
+        DWORD kind;
+    } cases[] = {{"plain paste: the picture", false, SYMBOL_KIND_METAFILE},
+                 {"Shift and Ctrl: the text", true, SYMBOL_KIND_TEXT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(tq::SetClipboardText(nullptr, "pasted words", 12));
+        ASSERT_EQ(PutClipboardData(window, CLIP_MASK_PICTURE, NewPictureRecord(100, 100, SmallMetafile()), 0),
+                  1);
+        automation::SetKeyDown(VK_SHIFT, c.keys);
+        automation::SetKeyDown(VK_CONTROL, c.keys);
+        ASSERT_EQ(PasteClipboardAsSymbol(window, document), 1);
+        automation::ResetKeyboard();
+        SymbolInstance* pasted = Children().back();
+        EXPECT_TRUE(pasted->kind & c.kind) << pasted->kind;
+        EXPECT_EQ((pasted->kind & SYMBOL_KIND_METAFILE) != 0, !c.keys);
+        if (c.keys) {
+            EXPECT_STREQ(GetTextSymbolText(pasted), "pasted words");
+        }
+        Clear();
+    }
+}
+
+// A mixed selection goes as one picture, which leaves pictures and bitmaps out: a cut takes
+// only what the picture holds, and they stay in the diagram.
+TEST_F(DiagramClipboard, CutOfAMixedSelectionKeepsThePicturesItLeavesOut) {
+    SymbolInstance* box = SelectedRect(0);
+    const LogRect r{3000, 0, 5000, 2000};
+    SymbolInstance* picture = Add(CreateMetafileSymbol(&r, NewPictureRecord(100, 100, SmallMetafile())));
+    SelectSymbol(&view->viewPort, picture);
+    const std::vector<BYTE> bytes = Dib();
+    HGLOBAL dib = Block(bytes.data(), bytes.size());
+    const LogRect q{6000, 0, 8000, 2000};
+    SymbolInstance* bitmap = Add(CreateBitmapSymbol(&q, CreateBitmapFromDib(dib, nullptr), nullptr));
+    GlobalFree(dib);
+    SelectSymbol(&view->viewPort, bitmap);
+    ASSERT_EQ(CountSelectedChildren(document->graph), 3);
+
+    ASSERT_EQ(CopySelectionToClipboard(window, document, 1), 1);
+    EXPECT_EQ(Formats(), (std::vector<UINT>{CF_METAFILEPICT}));
+    EXPECT_EQ(Live(), (std::vector<SymbolInstance*>{picture, bitmap})) << "the box is cut";
+    EXPECT_TRUE(box->state & SYMBOL_STATE_DELETED);
+
+    // Pictures alone make no picture of the selection: nothing reaches the clipboard, nothing goes.
+    Clear();
+    SelectSymbol(&view->viewPort, picture);
+    SelectSymbol(&view->viewPort, bitmap);
+    EXPECT_EQ(CopySelectionToClipboard(window, document, 1), 0);
+    EXPECT_TRUE(Formats().empty());
+    EXPECT_EQ(Live().size(), 2u);
 }
 
 TEST_F(DiagramClipboard, PastedDibIsACopyThatOutlivesTheClipboardsBlock) {

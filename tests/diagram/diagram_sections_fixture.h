@@ -14,6 +14,7 @@
 #include "diagram/model_objects.h"
 #include "diagram/object_symbols.h"
 #include "foundation/hash_table.h"
+#include "foundation/pictures.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
 #include "repository/graphic_sections.h"
@@ -42,11 +43,15 @@ struct SymRow {
     LONG font = 0;
     LONG just = 0;
     LONG grph = 0;
+    LONG sarr = 0;  // arrow shape + 1 at the start, middle and end of an open line
+    LONG carr = 0;
+    LONG tarr = 0;
     std::vector<POINT> points;
     std::optional<LONG> nbpt;      // the number of points unless given
     std::vector<BYTE> pointBytes;  // replaces the points' bytes when not empty
     std::string text;
     std::vector<BYTE> dib;
+    bool picture = false;  // a picture filled black in PICT
 };
 
 inline constexpr DWORD kMergeableClass = 40;
@@ -209,27 +214,18 @@ private:
 
     static void Fill(TableRecord* record, const SymRow& s) {
         const std::pair<int, LONG> cells[] = {
-            {kSymbStatus, s.status},
-            {kSymbSid, s.sid},
-            {kSymbTsym, s.tsym},
-            {kSymbSsym, s.ssym},
-            {kSymbCsid, s.csid},
-            {kSymbSid1, s.sid1},
-            {kSymbSid2, s.sid2},
-            {kSymbClnd, s.clnd},
-            {kSymbClnn, s.clnn},
-            {kSymbRcx1, s.rect.x1},
-            {kSymbRcy1, s.rect.y1},
-            {kSymbRcx2, s.rect.x2},
-            {kSymbRcy2, s.rect.y2},
-            {kSymbPens, s.pens},
-            {kSymbBrsh, s.brsh},
-            {kSymbCtxt, s.ctxt},
-            {kSymbFont, s.font},
-            {kSymbJust, s.just},
-            {kSymbGrph, s.grph},
-            {kSymbOid, s.oid},
-            {kSymbNbpt, s.nbpt.value_or(static_cast<LONG>(s.points.size()))},
+            {kSymbStatus, s.status}, {kSymbSid, s.sid},
+            {kSymbTsym, s.tsym},     {kSymbSsym, s.ssym},
+            {kSymbCsid, s.csid},     {kSymbSid1, s.sid1},
+            {kSymbSid2, s.sid2},     {kSymbClnd, s.clnd},
+            {kSymbClnn, s.clnn},     {kSymbRcx1, s.rect.x1},
+            {kSymbRcy1, s.rect.y1},  {kSymbRcx2, s.rect.x2},
+            {kSymbRcy2, s.rect.y2},  {kSymbPens, s.pens},
+            {kSymbBrsh, s.brsh},     {kSymbCtxt, s.ctxt},
+            {kSymbFont, s.font},     {kSymbJust, s.just},
+            {kSymbGrph, s.grph},     {kSymbOid, s.oid},
+            {kSymbSarr, s.sarr},     {kSymbCarr, s.carr},
+            {kSymbTarr, s.tarr},     {kSymbNbpt, s.nbpt.value_or(static_cast<LONG>(s.points.size()))},
         };
         for (auto [column, value] : cells)
             SetRecordCellLong(record, column, value);
@@ -247,6 +243,17 @@ private:
             tq::SetRecordCellHandle(record, kSymbText, Block(s.text.c_str(), s.text.size() + 1));
         if (!s.dib.empty())
             tq::SetRecordCellHandle(record, kSymbBtmp, Block(s.dib.data(), s.dib.size()));
+        if (s.picture)
+            tq::SetRecordCellHandle(record, kSymbPict, BlackPicture());
+    }
+
+    static HGLOBAL BlackPicture() {
+        HDC dc = CreateMetaFile(nullptr);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetWindowExtEx(dc, 100, 100, nullptr);
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        Rectangle(dc, 0, 0, 100, 100);
+        return NewPictureRecord(2540, 2540, CloseMetaFile(dc));
     }
 
     std::string path_;

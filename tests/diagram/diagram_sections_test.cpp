@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 
+#include "diagram/line_labels.h"
 #include "diagram/links.h"
 #include "diagram/picture_symbols.h"
+#include "diagram/point_list_symbol.h"
+#include "diagram/point_lists.h"
 #include "diagram/symbol_row_checks.h"
+#include "diagram/table_symbols.h"
 #include "diagram/text_symbol.h"
 #include "diagram/title_block.h"
 #include "foundation/brush_pen_tables.h"
@@ -305,9 +310,55 @@ TEST_F(DiagramSections, BlocksThatDoNotHoldTogetherDropTheirRow) {
     EXPECT_TRUE(Children().empty());
 }
 
-// Every built-in kind the reader makes, read from one file and drawn by the host: each
-// leaves ink where its outline lies. Kinds the file cannot make yet are left out.
+// A 2 x 2 DIB of 24 bits, every pixel red.
+std::vector<BYTE> RedDib() {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = 2;
+    h.biHeight = 2;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    const BYTE row[8] = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0};  // blue, green, red; padded to 4 bytes
+    std::vector<BYTE> bytes(sizeof h);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    for (int i = 0; i < 2; ++i)
+        bytes.insert(bytes.end(), row, row + sizeof row);
+    return bytes;
+}
+
+// Objects of this class are relationships: the host draws them as links with labels.
+constexpr LONG kRelationshipClass = 41;
+
+// The host's creator for the kinds an application makes for its objects: a table for a
+// table row, a labelled link for a relationship, a plain symbol for anything else.
+SymbolInstance* KindsCreator(HWND, GraphWindowDocument*, TableRecord*, int tsym, const LogRect* rect,
+                             GraphicObject*, SymbolInstance* start, SymbolInstance* end, POINT* points,
+                             int count) {
+    if (tsym == SYMBOL_CLASS_TABLE) {
+        SymbolInstance* table = CreateTableSymbol(nullptr, rect, 0, 0, nullptr);
+        AppendTableColumn(table, "ID", 3000);
+        AppendTableColumn(table, "NAME", 4000);
+        return table;
+    }
+    if (tsym == kRelationshipClass) {
+        if (start == nullptr || end == nullptr || count < 2)
+            return nullptr;
+        SymbolInstance* link = CreateLinkSymbol(start, end, points, count);
+        SetLineStartLabel(nullptr, link, "0,n", nullptr);
+        SetLineEndLabel(nullptr, link, "1,1", nullptr);
+        SetLineMiddleLabel(nullptr, link, "owns", nullptr);
+        return link;
+    }
+    return CreateSymbol(kMergeableClass, rect);
+}
+
+// Every kind of symbol a diagram shows, read from one file and drawn by the host: the kinds
+// the reader makes itself, arrows on a line, and the table and labelled link the
+// application's creator makes for its objects. Each leaves ink where it lies.
 TEST_F(DiagramSections, EveryBuiltInClassIsReadAndDrawn) {
+    MoveWindow(window, 0, 0, 960, 720, TRUE);
+    UpdateWindow(window);
+    automation::PumpMessages();
     struct Kind {
         LONG tsym;
         LogRect rect;
@@ -345,33 +396,98 @@ TEST_F(DiagramSections, EveryBuiltInClassIsReadAndDrawn) {
     link.points = {{13000, -5000}, {18000, -5000}};
     for (const SymRow& r : {polyline, polygon, group, member, a, b, link})
         rows.push_back(r);
+
+    // The kinds built since: text, pictures, arrows, tables and labels.
+    SymRow text = Rect(sid++, {-20000, -18000, -13000, -13000});
+    text.tsym = SYMBOL_CLASS_TEXT;
+    text.text = "Text\r\nread back";
+    text.just = TEXT_FLAGS_FROM_BLOCK;
+    SymRow bitmap = Rect(sid++, {-11000, -18000, -6000, -13000});
+    bitmap.tsym = SYMBOL_CLASS_BITMAP;
+    bitmap.dib = RedDib();
+    SymRow picture = Rect(sid++, {-4000, -18000, 1000, -13000});
+    picture.tsym = SYMBOL_CLASS_METAFILE;
+    picture.picture = true;
+    SymRow arrows = Rect(sid++);
+    arrows.tsym = SYMBOL_CLASS_POLYLINE;
+    arrows.points = {{3000, -15500}, {9000, -15500}};
+    arrows.sarr = 1;
+    arrows.tarr = 1;
+    Object(1);
+    Object(2);
+    SymRow table = ObjectRow(sid++, 1, {11000, -18000, 18000, -13000});
+    table.tsym = SYMBOL_CLASS_TABLE;
+    SymRow from = Rect(sid++, {-20000, -26000, -16000, -22000});
+    SymRow to = Rect(sid++, {4000, -26000, 8000, -22000});
+    SymRow relationship = ObjectRow(sid++, 2, {-16000, -24000, 4000, -24000});
+    relationship.tsym = kRelationshipClass;
+    relationship.sid1 = from.sid;
+    relationship.sid2 = to.sid;
+    relationship.points = {{-16000, -24000}, {4000, -24000}};
+    for (const SymRow& r : {text, bitmap, picture, arrows, table, from, to, relationship})
+        rows.push_back(r);
+
     Begin();
     Symbols(rows);
-    ASSERT_EQ(Read(), 1);
-    EXPECT_EQ(ChildIds(), (std::vector<LONG>{1, 2, 3, 4, 5, 6, 7, 12, 8, 10, 11}))
-        << "the link goes below the symbols of objects, the group's child inside it";
-    const LogRect all{-21000, -9000, 21000, 11000};
+    ASSERT_EQ(ReadDiagramSections(window, End(), document, document->graph, 0, 0, KindsCreator), 1);
+    EXPECT_EQ(ChildIds(),
+              (std::vector<LONG>{1, 2, 3, 4, 5, 6, 7, 12, 20, 8, 10, 11, 13, 14, 15, 16, 17, 18, 19}))
+        << "links go below the symbols of objects, the group's child inside it";
+    const LogRect all{-21000, -27000, 21000, 11000};
     ZoomViewToRect(view, &all, 0, 0);
     InvalidateRect(viewWindow, nullptr, TRUE);
     UpdateWindow(viewWindow);
-    const std::string png = MakeScratchDir() + "/classes.png";
-    EXPECT_TRUE(SavePng(png));
-    auto inked = [this](POINT p) {
+    EXPECT_TRUE(SavePng(PngPath("diagram_every_kind.png")));
+    HDC dc = GetDC(viewWindow);
+    auto pixel = [&](POINT p) {
         const POINT d = Device(p.x, p.y);
-        HDC dc = GetDC(viewWindow);
-        bool found = false;
-        for (int dx = -2; dx <= 2 && !found; ++dx) {
-            for (int dy = -2; dy <= 2 && !found; ++dy)
-                found = (GetPixel(dc, d.x + dx, d.y + dy) & 0xFFFFFF) != view->viewPort.backColor;
-        }
-        ReleaseDC(viewWindow, dc);
-        return found;
+        return GetPixel(dc, d.x, d.y) & 0xFFFFFF;
     };
+    // Ink in the device pixels of a logical rectangle, leaving out the rows within `skip`
+    // pixels of a logical y (a line passing through).
+    auto inkedIn = [&](const LogRect& r, std::optional<LONG> skipY = std::nullopt) {
+        POINT p1 = Device(r.x1, r.y1);
+        POINT p2 = Device(r.x2, r.y2);
+        const int skip = skipY ? Device(0, *skipY).y : -1000;
+        for (int y = std::min(p1.y, p2.y); y <= std::max(p1.y, p2.y); ++y) {
+            if (std::abs(y - skip) <= 2)
+                continue;
+            for (int x = std::min(p1.x, p2.x); x <= std::max(p1.x, p2.x); ++x) {
+                if ((GetPixel(dc, x, y) & 0xFFFFFF) != view->viewPort.backColor)
+                    return true;
+            }
+        }
+        return false;
+    };
+    auto inked = [&](POINT p) { return inkedIn({p.x - 200, p.y - 200, p.x + 200, p.y + 200}); };
     for (const Kind& k : kinds)
         EXPECT_TRUE(inked(k.probe)) << "class " << k.tsym;
     for (POINT p : {POINT{-17000, -2000}, POINT{-7000, -2000}, POINT{1000, -4000}, POINT{15500, -5000}})
         EXPECT_TRUE(inked(p)) << p.x << "," << p.y;
     EXPECT_FALSE(inked({-17000, 3000})) << "empty paper stays empty";
+
+    const auto children = Children();
+    EXPECT_TRUE(inkedIn(text.rect)) << "text";
+    EXPECT_EQ(pixel({-8500, -15500}), 0x0000FFu) << "the bitmap's red";
+    EXPECT_EQ(pixel({-1500, -15500}), 0x000000u) << "the picture's black";
+    SymbolInstance* line = ById(children, arrows.sid);
+    ASSERT_NE(line, nullptr);
+    for (SymbolInstance* arrow : {AsPointListSymbol(line)->startArrow, AsPointListSymbol(line)->endArrow}) {
+        ASSERT_NE(arrow, nullptr);
+        LogRect bounds;
+        GetSymbolBounds(arrow, &bounds);
+        EXPECT_TRUE(inkedIn(bounds, -15500)) << "an arrow head beside its line";
+    }
+    EXPECT_TRUE(inked({11000, -15500})) << "the table's left side";
+    EXPECT_TRUE(inked({14000, -15500})) << "the separator of its columns";
+    SymbolInstance* labelled = ById(children, relationship.sid);
+    ASSERT_NE(labelled, nullptr);
+    const PointListSymbol* path = AsPointListSymbol(labelled);
+    for (SymbolInstance* label : {path->startLabel, path->endLabel, path->middleLabel}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(inkedIn(label->rect, -24000)) << GetTextSymbolText(label);
+    }
+    ReleaseDC(viewWindow, dc);
     tq::UnbindGraphView(&view->viewPort);
 }
 

@@ -68,20 +68,9 @@ protected:
         return object;
     }
 
-    // A symbol class whose symbols stand for objects and merge into chains, as a host
-    // registers its object symbols.
-    static constexpr DWORD kEntityClass = 40;
-    void RegisterEntityClass() {
-        SymbolClassRecord r;
-        InitSymbolClassDefaults(&r);
-        r.classId = kEntityClass;
-        std::strncpy(r.name, "Entity", sizeof r.name - 1);
-        r.instanceSize = sizeof(MergedSymbol);
-        r.canMerge = 1;
-        r.canCopy = 1;
-        r.ops.CopyConstruct = ShapeCopyConstruct;
-        ASSERT_EQ(RegisterSymbolClass(&r), 1);
-    }
+    // The host's mergeable class: its symbols stand for objects and merge into chains.
+    static constexpr DWORD kEntityClass = kHostMergeableClass;
+    void RegisterEntityClass() { RegisterHostSymbolClasses(); }
     // An entity symbol with its own object, in the window's graph.
     SymbolInstance* Entity(LONG x, LONG y) {
         const LogRect r{x, y, x + 2000, y + 1500};

@@ -1,23 +1,33 @@
 // The graph editor test host: what a program embedding the editor does, headless. It starts
 // the library, registers QelGraphEdt with its own menu, accelerators and caption templates,
-// sets hooks that record their calls, and opens CreateGraphWindow(0) with a model and a
-// graph. Tests drive it as a user would: tools chosen through slot 28, device-pixel mouse
-// input to the view with Shift, Ctrl or Escape held, keys, and popups answered.
+// registers a mergeable object-symbol class and a link class, sets hooks that record their calls, and opens
+// CreateGraphWindow(0) with a model and a graph. Tests drive it as a user would: tools chosen through slot
+// 28, device-pixel mouse input to the view with Shift, Ctrl or Escape held, keys, and popups answered.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "diagram/arrow_symbols.h"
 #include "diagram/diagram_library.h"
 #include "diagram/diagram_model.h"
 #include "diagram/graph_calls.h"
 #include "diagram/graph_editor.h"
 #include "diagram/graph_editor_tools.h"
 #include "diagram/groups.h"
+#include "diagram/merged_chains.h"
 #include "diagram/object_classes.h"
+#include "diagram/picture_symbols.h"
+#include "diagram/point_lists.h"
 #include "diagram/qel_view.h"
+#include "diagram/symbol_attributes.h"
+#include "diagram/symbol_class.h"
+#include "diagram/table_symbols.h"
+#include "diagram/text_symbol.h"
+#include "diagram/title_block.h"
 #include "foundation/menu_cache.h"
 #include "foundation/template_variables.h"
 #include "platform/gdi/png.h"
@@ -50,6 +60,74 @@ inline void HostCustomTool(GraphWindowDocument* document, ViewPort*, SymbolInsta
 inline void HostAfterMove(GraphWindowDocument*, ViewPort*, SymbolInstance*, SymbolInstance*, LONG dx,
                           LONG dy) {
     HookCalls().push_back("moved " + std::to_string(dx) + "," + std::to_string(dy));
+}
+
+inline int& RelinkAnswer() {
+    static int answer = 1;
+    return answer;
+}
+
+// The host's own symbol classes: object symbols that merge into chains, and the links
+// between them that application link tool 32844 makes.
+constexpr DWORD kHostMergeableClass = 40;
+constexpr DWORD kHostLinkClass = 48;
+
+inline int HostLinkStart(GraphWindowDocument*, ViewPort*, SymbolInstance*, SymbolInstance*, LONG parameter) {
+    HookCalls().push_back("link start " + std::to_string(parameter));
+    return 1;
+}
+
+inline int HostLinkCheck(GraphWindowDocument*, ViewPort*, SymbolInstance*, SymbolInstance* source,
+                         SymbolInstance* target, LONG) {
+    HookCalls().push_back(source == target ? "link check to itself" : "link check");
+    return 1;
+}
+
+inline SymbolInstance* HostLinkCreator(GraphWindowDocument*, ViewPort*, SymbolInstance*,
+                                       SymbolInstance* source, SymbolInstance* target, const POINT* points,
+                                       int count, LONG) {
+    HookCalls().push_back("link made of " + std::to_string(count) + " points");
+    return CreateLinkOfClass(kHostLinkClass, source, target, points, count);
+}
+
+inline int HostRelinkCheck(GraphWindowDocument*, ViewPort*, SymbolInstance*, SymbolInstance*, SymbolInstance*,
+                           const POINT*, int first) {
+    HookCalls().push_back(first ? "relink first end" : "relink last end");
+    return RelinkAnswer();
+}
+
+inline void HostDoubleClick(GraphWindowDocument*, ViewPort*, SymbolInstance*, SymbolInstance* symbol) {
+    HookCalls().push_back(symbol != nullptr ? "double click on class " + std::to_string(symbol->classId)
+                                            : "double click on nothing");
+}
+
+inline void HostAfterResize(GraphWindowDocument*, ViewPort*, SymbolInstance*, SymbolInstance* symbol,
+                            const Matrix2x3*) {
+    HookCalls().push_back("resized class " + std::to_string(symbol->classId));
+}
+
+inline void HostAfterColumnResize(GraphWindowDocument*, ViewPort*, SymbolInstance*, SymbolInstance*,
+                                  LONG column, LONG applied, int rightEdge) {
+    HookCalls().push_back("column " + std::to_string(column) + (rightEdge ? " right " : " left ") +
+                          std::to_string(applied));
+}
+
+inline void RegisterHostSymbolClasses() {
+    SymbolClassRecord mergeable;
+    InitSymbolClassDefaults(&mergeable);
+    mergeable.classId = kHostMergeableClass;
+    std::strncpy(mergeable.name, "Entity", sizeof mergeable.name - 1);
+    mergeable.instanceSize = sizeof(MergedSymbol);
+    mergeable.canMerge = 1;
+    mergeable.canCopy = 1;
+    mergeable.ops.CopyConstruct = ShapeCopyConstruct;
+    ASSERT_EQ(RegisterSymbolClass(&mergeable), 1);
+    const SymbolClassRecord* link = FindSymbolClassRecord(SYMBOL_CLASS_LINK);
+    ASSERT_NE(link, nullptr);
+    SymbolClassRecord relationship = *link;
+    relationship.classId = kHostLinkClass;
+    std::strncpy(relationship.name, "Relationship", sizeof relationship.name - 1);
+    ASSERT_EQ(RegisterSymbolClass(&relationship), 1);
 }
 
 // The shape of each popup shown: its item count, then the counts of its sub-menus 7 and 16.
@@ -117,6 +195,13 @@ protected:
         hooks->pointToolCreator = HostPointTool;
         hooks->customTool = HostCustomTool;
         hooks->afterMove = HostAfterMove;
+        hooks->linkStartCheck = HostLinkStart;
+        hooks->linkCheck = HostLinkCheck;
+        hooks->linkCreator = HostLinkCreator;
+        hooks->relinkCheck = HostRelinkCheck;
+        hooks->doubleClick = HostDoubleClick;
+        hooks->afterResize = HostAfterResize;
+        hooks->afterColumnResize = HostAfterColumnResize;
     }
 
     void OpenHost() {
@@ -125,6 +210,7 @@ protected:
         InitObjectClassRecord(&r);
         r.classId = 1;
         ASSERT_EQ(RegisterObjectClass(&r), 1);
+        RegisterHostSymbolClasses();
         ASSERT_EQ(RegisterWindowClass(GRAPH_EDITOR_CLASS, nullptr, 0, HostClassInit), 1);
         window = CreateGraphWindow(nullptr);
         ASSERT_NE(window, nullptr);
@@ -152,6 +238,7 @@ protected:
         tq::ResetGraphEditorToolState();
         FreeVariables();
         HookCalls().clear();
+        RelinkAnswer() = 1;
     }
 
     // The tool box's report of a tool chosen.
@@ -203,6 +290,63 @@ protected:
         AddGroupChild(document->graph, symbol);
         return symbol;
     }
+    // One symbol of every built-in kind, in a grid of cells 6000 wide and 5000 high, with
+    // the cells' logical rectangles: rectangle, ellipse, rounded rectangle, text; line,
+    // polyline, polygon, bitmap; link with its arrow, table, group, title block.
+    std::vector<LogRect> AddEveryBuiltInShape() {
+        std::vector<LogRect> cells;
+        for (LONG top : {9000, 2500, -4000})
+            for (LONG left : {-15500, -7000, 1500, 10000})
+                cells.push_back(LogRect{left, top - 5000, left + 6000, top});
+        Add(CreateRectangleSymbol(&cells[0]));
+        Add(CreateEllipseSymbol(&cells[1]));
+        Add(CreateOvalSymbol(&cells[2], 1500, 1500));
+        Add(CreateTextSymbol(&cells[3], "Customer order", nullptr, TEXT_FLAGS_CENTERED));
+        const LogRect& l = cells[4];
+        const POINT a{l.x1, l.y1}, b{l.x2, l.y2};
+        Add(CreateLineSymbol(&a, &b));
+        const LogRect& p = cells[5];
+        const POINT poly[] = {{p.x1, p.y1}, {(p.x1 + p.x2) / 2, p.y2}, {p.x2, p.y1}};
+        Add(CreatePolylineSymbol(poly, 3));
+        const LogRect& g = cells[6];
+        const POINT gon[] = {{g.x1, g.y2}, {g.x2, g.y2}, {(g.x1 + g.x2) / 2, g.y1}};
+        Add(CreatePolygonSymbol(gon, 3));
+        Add(CreateBitmapSymbol(&cells[7], SolidBitmap(8, 8, RGB(255, 0, 0)), nullptr));
+        const LogRect& k = cells[8];
+        const LogRect from{k.x1, k.y1 + 1500, k.x1 + 2000, k.y2 - 1500};
+        const LogRect to{k.x2 - 2000, k.y1 + 1500, k.x2, k.y2 - 1500};
+        SymbolInstance* source = Add(CreateRectangleSymbol(&from));
+        SymbolInstance* target = Add(CreateRectangleSymbol(&to));
+        const POINT ends[] = {{from.x2, (from.y1 + from.y2) / 2}, {to.x1, (to.y1 + to.y2) / 2}};
+        SymbolInstance* link = CreateLinkSymbol(source, target, ends, 2);
+        SetLinkEndArrow(link, 0);
+        InsertLinkIntoGroup(document->graph, link);
+        SymbolInstance* table = CreateTableSymbol(&view->viewPort, &cells[9], 0, 0, nullptr);
+        AppendTableColumn(table, "Code", 3000);
+        AppendTableColumn(table, "Name", 3000);
+        Add(table);
+        const LogRect& q = cells[10];
+        SymbolInstance* group = CreateGroupSymbol();
+        const LogRect left{q.x1, q.y1, q.x1 + 2500, q.y2}, right{q.x2 - 2500, q.y1, q.x2, q.y2};
+        AddGroupChild(group, CreateEllipseSymbol(&left));
+        AddGroupChild(group, CreateEllipseSymbol(&right));
+        Add(group);
+        Add(CreateTitleBlockSymbol(document, &cells[11]));
+        return cells;
+    }
+    static HBITMAP SolidBitmap(int w, int h, COLORREF color) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateBitmap(w, h, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all{0, 0, w, h};
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        return bitmap;
+    }
+
     DWORD PixelAt(LONG x, LONG y) const {
         const POINT p = Device(x, y);
         HDC dc = GetDC(viewWindow);

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "diagram/graph_editor_popup.h"
+#include "diagram/links.h"
 #include "diagram/point_lists.h"
 #include "diagram/symbol_class.h"
 #include "diagram/symbol_sets.h"
 #include "diagram/title_block.h"
 #include "diagram/view_tracking.h"
+#include "foundation/application.h"
+#include "foundation/frame_bars.h"
 #include "foundation/ini_profile.h"
+#include "foundation/mdi_frame.h"
+#include "foundation/status_bar.h"
 #include "tests/diagram/graph_editor_host.h"
 #include "tests/support/test_env.h"
 
@@ -93,6 +99,22 @@ TEST_F(GraphEditor, HooksMakeWhatTheApplicationToolsAsk) {
     PickTool(32900, 0);
     Click({200, 150});
     EXPECT_EQ(HookCalls().back(), "custom tool 32900 on a symbol");
+
+    // The application's link tool: its hooks agree to the start and the ends, then make it.
+    HookCalls().clear();
+    document->lineStyle = 1;
+    const LogRect a{-9000, -2000, -5000, 2000}, b{5000, -2000, 9000, 2000};
+    Add(CreateRectangleSymbol(&a));
+    Add(CreateRectangleSymbol(&b));
+    PickTool(TOOL_APPLICATION_LINK, static_cast<LONG>(tq::test::kHostLinkClass));
+    Drag(Device(-7000, 0), Device(7000, 0));
+    EXPECT_EQ(HookCalls(),
+              (std::vector<std::string>{"link start 48", "link check", "link made of 2 points"}));
+    SymbolInstance* link = nullptr;
+    for (SymbolInstance* s : Children())
+        link = s->classId == tq::test::kHostLinkClass ? s : link;
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(reinterpret_cast<PointListSymbol*>(link)->lineStyle, 1u) << "the window's line style";
 }
 
 TEST_F(GraphEditor, ALinkFromASymbolToItselfGetsStyleTwo) {
@@ -159,11 +181,14 @@ TEST_F(GraphEditor, SelectionDragsMoveTheSelection) {
     EXPECT_EQ(box->display & SYMBOL_SELECTED, 0u) << "a rubber band on empty space unselects";
 }
 
+const LogRect kLeft{-9000, -1000, -6000, 1000};
+const LogRect kRight{-3000, -1000, 0, 1000};
+
 TEST_F(GraphEditor, TheContextMenuIsTrimmedForTheSymbol) {
     // Item count, then the items of the two sub-menus; as loaded: 17, 15, 7.
     struct Case {
         const char* name;
-        SymbolInstance* (*make)();
+        std::function<SymbolInstance*()> make;
         std::vector<int> shape;
     };
     const Case cases[] = {
@@ -193,6 +218,21 @@ TEST_F(GraphEditor, TheContextMenuIsTrimmedForTheSymbol) {
              return CreatePolylineSymbol(p, 3);
          },
          {10, 15, 3}},
+        {"link",
+         [this] {
+             const POINT p[] = {{-6000, 0}, {-3000, 0}};
+             SymbolInstance* link = CreateLinkSymbol(Add(CreateRectangleSymbol(&kLeft)),
+                                                     Add(CreateRectangleSymbol(&kRight)), p, 2);
+             InsertLinkIntoGroup(document->graph, link);
+             return link;
+         },
+         {10, 15, 6}},
+        {"title block",
+         [this] {
+             const LogRect r{0, 0, 4000, 3000};
+             return CreateTitleBlockSymbol(document, &r);
+         },
+         {16, 6, 2}},
     };
     for (const Case& c : cases) {
         SymbolInstance* symbol = c.make();
@@ -209,7 +249,9 @@ TEST_F(GraphEditor, TheContextMenuIsTrimmedForTheSymbol) {
         }
         EXPECT_EQ(shape, c.shape) << c.name;
         ReleaseCachedMenu(menu);
-        DeleteSymbol(symbol);
+        // What lies in the graph goes with it.
+        if (symbol->parent == nullptr)
+            DeleteSymbol(symbol);
     }
     EXPECT_EQ(TrimGraphPopupMenu(document, GetSubMenu(LoadCachedMenu("GedPopup"), 0), nullptr), 0)
         << "no symbol: no popup";
@@ -237,6 +279,63 @@ TEST_F(GraphEditor, ARightClickShowsThePopupOnlyOverASymbol) {
     Mouse(WM_RBUTTONUP, edge);
     EXPECT_EQ(document->gestureCode, GESTURE_RIGHT_OTHER_TOOL);
     EXPECT_EQ(PopupShapes().size(), 1u) << "only the selection tool has a popup";
+}
+
+// While the right button is held the status bar names the symbol under the pointer: only
+// with the selection tool, and only while the frame shows its status bar.
+TEST_F(GraphEditor, StatusTextOnlyWithTheSelectionToolAndTheBarShown) {
+    // A frame with its MDI client and status bar, as the program's main window has.
+    const auto frameInit = [](HWND frame) {
+        CreateClassHandlerTable(frame)->create = [](HWND w, HandlerEvent*) -> LRESULT {
+            return AllocWindowData(w, sizeof(FrameBarData)) != nullptr ? 1 : 0;
+        };
+    };
+    ASSERT_EQ(RegisterWindowClass("HostFrame", nullptr, 0, frameInit), 1);
+    HWND desk = CreateWindow("HostFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+                             nullptr, GetAppInstance(), nullptr);
+    ASSERT_NE(desk, nullptr);
+    ASSERT_NE(CreateMdiClient(desk), nullptr);
+    FrameBarData* frameData = GetFrameBarData(desk);
+    ASSERT_NE(frameData, nullptr);
+    HWND bar = CreateFrameStatusBar(desk, frameData);
+    ASSERT_NE(bar, nullptr);
+    frameData->showStatBar = TRUE;
+    tq::automation::PumpMessages();
+    const LogRect r{-3000, -2000, 3000, 2000};
+    SymbolInstance* box = Add(CreateRectangleSymbol(&r));
+    std::string label;
+    ASSERT_TRUE(GetSymbolLabel(box, &label));
+    struct Case {
+        const char* name;
+        LONG tool;
+        bool shown;
+        bool named;
+    };
+    const Case cases[] = {
+        {"selection tool, bar shown", TOOL_SELECT, true, true},
+        {"another tool", TOOL_RECTANGLE, true, false},
+        {"bar hidden", TOOL_SELECT, false, false},
+    };
+    const POINT empty = Device(9000, 5000), over = Device(0, 0);
+    for (const Case& c : cases) {
+        if (c.shown)
+            ShowFrameStatusBar();
+        else
+            HideFrameStatusBar();
+        PickTool(c.tool, c.tool == TOOL_SELECT ? 0 : SYMBOL_CLASS_RECTANGLE);
+        Mouse(WM_RBUTTONDOWN, empty);
+        // The press cleared the selection and its text.
+        SetStatusBarText(bar, "before", 0);
+        ASSERT_TRUE(tq::automation::MouseMove(viewWindow, over.x, over.y));
+        tq::automation::PumpMessages();
+        EXPECT_EQ(std::string(GetStatusBarData(GetStatusBarWindow())->text), c.named ? label : "before")
+            << c.name;
+        ASSERT_TRUE(tq::automation::MouseMove(viewWindow, empty.x, empty.y));
+        Mouse(WM_RBUTTONUP, empty);
+    }
+    ShowFrameStatusBar();
+    DestroyWindow(desk);
+    tq::automation::PumpMessages();
 }
 
 TEST_F(GraphEditor, PagingKeysScrollTheView) {
@@ -346,6 +445,32 @@ TEST_F(GraphEditor, APictureOfEveryBuiltInShape) {
                 ink = ink || PixelAt(p.x + dx, p.y + dy) != 0xFFFFFF;
         EXPECT_EQ(ink, p.ink) << p.x << "," << p.y;
     }
+}
+
+// Every built-in symbol kind drawn in its own cell of the editor, kept as a PNG.
+TEST_F(GraphEditor, APictureOfEveryBuiltInSymbolKind) {
+    const std::vector<LogRect> cells = AddEveryBuiltInShape();
+    view->showGrid = 0;
+    InvalidateRect(viewWindow, nullptr, TRUE);
+    UpdateWindow(viewWindow);
+    ASSERT_TRUE(SavePng(tq::test::PngPath("graph_editor_every_kind.png")));
+    // Ink in every cell, none in the gaps between them.
+    const auto inkIn = [&](const LogRect& r) {
+        const POINT a = Device(r.x1, r.y2), b = Device(r.x2, r.y1);
+        HDC dc = GetDC(viewWindow);
+        int ink = 0;
+        for (LONG y = a.y; y <= b.y; ++y)
+            for (LONG x = a.x; x <= b.x; ++x)
+                ink += (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+        ReleaseDC(viewWindow, dc);
+        return ink;
+    };
+    for (size_t i = 0; i < cells.size(); ++i)
+        EXPECT_GT(inkIn(cells[i]), 20) << "cell " << i;
+    EXPECT_EQ(inkIn({-9200, -8500, -7300, 8500}), 0) << "the gap after the first column";
+    EXPECT_EQ(inkIn({-15000, 3300, 15000, 3700}), 0) << "the gap after the first row";
+    EXPECT_EQ(PixelAt(-12500, 6500), 0xFFFFFFu) << "inside the rectangle";
+    EXPECT_EQ(PixelAt(13000, 0), static_cast<DWORD>(RGB(255, 0, 0))) << "the bitmap";
 }
 
 TEST_F(GraphEditor, AFlatSymbolResizedByACornerWidens) {

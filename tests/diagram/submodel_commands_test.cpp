@@ -4,14 +4,57 @@
 
 #include <gtest/gtest.h>
 
+#include "diagram/link_bindings.h"
+#include "diagram/object_symbols.h"
 #include "diagram/undo.h"
+#include "foundation/mdi_frame.h"
 #include "resources/diagram_dialogs_ids.h"
 #include "tests/diagram/submodel_test_host.h"
 
 namespace tq::test {
 namespace {
 
-using SubModelCommands = SubModelHost;
+// What the application's window creator does: a new editor window with an empty model and
+// graph. The host has no MDI client, so the frame it is handed is only its main window (the
+// editor that last took the accelerators): its windows stay top-level, as the host's own is.
+HWND CreateHostWindow(HWND frame) {
+    HWND made = CreateGraphWindow(GetMdiClient() != nullptr ? frame : nullptr);
+    GraphWindowDocument* document = GetGraphEdtData(made);
+    if (document == nullptr)
+        return nullptr;
+    MoveWindow(made, 0, 0, 480, 360, TRUE);
+    ShowWindow(made, SW_SHOW);
+    AttachModelToWindow(document, CreateDiagramModel(0, 0, 1));
+    AttachGraphToWindow(document, CreateGraph(0));
+    return made;
+}
+
+class SubModelCommands : public SubModelHost {
+protected:
+    void TearDown() override {
+        for (HWND made : windows)
+            if (IsWindow(made))
+                DestroyWindow(made);
+        SubModelHost::TearDown();
+    }
+    // A rectangle standing for a new object of the model, selected.
+    void SelectedObjectSymbol() {
+        const LogRect r{0, 0, 2000, 1000};
+        SymbolInstance* symbol = CreateRectangleSymbol(&r);
+        AddGroupChild(document->graph, symbol);
+        MoveSymbolToObject(CreateModelObject(model, 1), symbol, document->graph);
+        SelectSymbol(&view->viewPort, symbol);
+    }
+    // Whether the empty-sub-model command waits in the window's queue (taken out).
+    static bool EmptySubModelPosted(HWND target) {
+        MSG msg{};
+        bool posted = false;
+        while (PeekMessage(&msg, target, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            posted = posted || LOWORD(msg.wParam) == IDM_NEW_EMPTY_SUBMODEL;
+        return posted;
+    }
+    std::vector<HWND> windows;
+};
 
 TEST_F(SubModelCommands, CreateSubModelNeedsACreatorAndTakesTheRootsProjectAndAuthor) {
     document->subModelCreator = nullptr;
@@ -76,6 +119,42 @@ TEST_F(SubModelCommands, ListSubModelsRunsTheListDialogOnTheModel) {
     });
     EXPECT_EQ(ListSubModels(window, nullptr, stock), TRUE);
     EXPECT_EQ(caption, " List of Sub-Models ");
+}
+
+TEST_F(SubModelCommands, ANewSubModelWindowIsToldOnlyWhenItsModelHasNoObjects) {
+    struct Case {
+        const char* what;
+        bool selection;
+        bool posted;
+    } cases[] = {{"nothing selected: an empty sub-model", false, true},
+                 {"an object symbol selected: its object comes along", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.selection)
+            SelectedObjectSymbol();
+        HWND made = OpenSubModelFromSelection(window, document, CreateHostWindow);
+        ASSERT_NE(made, nullptr);
+        windows.push_back(made);
+        EXPECT_EQ(GetGraphEdtData(made)->model->objects.count > 0, c.selection);
+        EXPECT_EQ(EmptySubModelPosted(made), c.posted);
+    }
+    // Neither the argument nor the document gives a creator: nothing is made.
+    document->windowCreator = nullptr;
+    EXPECT_EQ(OpenSubModelFromSelection(window, document, nullptr), nullptr);
+}
+
+TEST_F(SubModelCommands, AnOpenSubModelsWindowIsOnlyBroughtForward) {
+    HWND first = OpenSubModelWindow(window, document, model, stock, CreateHostWindow);
+    ASSERT_NE(first, nullptr);
+    windows.push_back(first);
+    char caption[128] = "";
+    GetWindowText(first, caption, sizeof caption);
+    EXPECT_NE(std::string(caption), "");
+    SetWindowText(first, "stale");
+    EXPECT_EQ(OpenSubModelWindow(window, document, model, stock, CreateHostWindow), first);
+    GetWindowText(first, caption, sizeof caption);
+    EXPECT_NE(std::string(caption), "stale");  // the caption is refreshed
+    EXPECT_EQ(OpenSubModelWindow(window, document, model, nullptr, CreateHostWindow), nullptr);
 }
 
 }  // namespace

@@ -228,6 +228,11 @@ TEST_F(ToolBoxInEditor, TheEditorFollowsTheToolBox) {
     tq::automation::PumpMessages();
     EXPECT_EQ(GetCurrentToolCommand(box), TOOL_SELECT);
     EXPECT_EQ(document->currentTool, TOOL_SELECT);
+    // A right double click swaps back to the tool before.
+    ASSERT_TRUE(tq::automation::MouseButton(viewWindow, p.x, p.y, WM_RBUTTONDBLCLK));
+    tq::automation::PumpMessages();
+    EXPECT_EQ(GetCurrentToolCommand(box), TOOL_ELLIPSE);
+    EXPECT_EQ(document->currentTool, TOOL_ELLIPSE);
 }
 
 }  // namespace

@@ -99,6 +99,16 @@ TEST_F(ViewTracking, ShapesFollowThePointer) {
          {0, 0},
          {1000, 0},
          2},
+        {"separator moved sideways only",
+         [origin](ViewData* v) {
+             const POINT top{0, 3000};
+             BeginLineTracking(v, &origin, &top, -1, 2, 0);
+             v->tracking.constraint = TRACK_CONSTRAINT_HORIZONTAL;
+         },
+         {{1000, -500}},
+         {1000, 0},
+         {1000, 3000},
+         2},
         {"cross-hair",
          [](ViewData* v) { BeginCrossTracking(v); },
          {{400, 400}, {500, 100}},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dictionary_db/long_texts.h"
 #include "foundation/memory_block.h"
@@ -94,6 +97,82 @@ TEST_P(LongTextsTest, DeletingRemovesSegmentsAndRowsAndMissingValuesAreFine) {
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM BLBJ"), 0);
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM TXTS"), 0);
     ASSERT_TRUE(CommitTransaction(nullptr));
+}
+
+// Read ahead or one by one, every value of the model reads the same, as does every value
+// the prefetch does not hold; a damaged value is missing either way.
+TEST_P(LongTextsTest, PrefetchedValuesReadAsStoredOnes) {
+    struct Case {
+        std::string text;
+        std::int16_t type;
+        std::int32_t model;
+    };
+    const Case cases[] = {
+        {Sample(1), 1, 7},
+        {Sample(240), 1, 7},
+        {Sample(241), 1, 7},
+        {Sample(100000), 1, 7},
+        {"file\r\n", 2, 7},
+        {Sample(30), 1, 8},
+        {std::string(480, ' ') + "x  ", 1, 7},
+    };
+    std::vector<std::int32_t> ids;
+    for (const Case& c : cases) {
+        ids.push_back(Write(c.text, c.type, c.model));
+        ASSERT_NE(ids.back(), 0);
+    }
+    // The fourth value loses its last segment.
+    ASSERT_TRUE(ExecuteSqlText(nullptr, ("DELETE FROM TXTS WHERE BLBJ=" + std::to_string(ids[3]) +
+                                         " AND TXNO=" + std::to_string((100000 + 239) / 240))
+                                            .c_str()));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    std::vector<std::string> stored;
+    std::vector<std::int32_t> lengths;
+    for (std::int32_t id : ids) {
+        for (std::int16_t type : {1, 2}) {
+            std::int32_t length = -1;
+            stored.push_back(Read(id, type, &length));
+            lengths.push_back(length);
+        }
+    }
+    EXPECT_EQ(stored[6], "<none>");  // the damaged value
+    EXPECT_EQ(stored[0], cases[0].text);
+
+    ModelTextsPrefetch prefetch(nullptr, 7);
+    ASSERT_TRUE(prefetch.ok());
+    EXPECT_EQ(PrefetchedTextCount(), 6);
+    std::size_t k = 0;
+    for (std::int32_t id : ids) {
+        for (std::int16_t type : {1, 2}) {
+            std::int32_t length = -1;
+            EXPECT_EQ(Read(id, type, &length), stored[k]) << "value " << id << " type " << type;
+            EXPECT_EQ(length, lengths[k]) << "value " << id << " type " << type;
+            ++k;
+        }
+    }
+}
+
+// A value written or deleted after the prefetch is read from the store, never stale.
+TEST_P(LongTextsTest, WritingOrDeletingEndsThePrefetch) {
+    const std::int32_t a = Write("first"), b = Write("second");
+    ASSERT_TRUE(a && b);
+    using Change = std::function<void()>;
+    const std::pair<const char*, Change> changes[] = {
+        {"write", [&] { Write("third"); }},
+        {"delete", [&] { DeleteBlob(nullptr, a); }},
+        {"delete the model's", [&] { DeleteModelBlobs(nullptr, 7); }},
+    };
+    for (const auto& [name, change] : changes) {
+        ASSERT_TRUE(PrefetchModelTexts(nullptr, 7)) << name;
+        EXPECT_GE(PrefetchedTextCount(), 1) << name;
+        change();
+        EXPECT_EQ(PrefetchedTextCount(), 0) << name;
+    }
+    EXPECT_EQ(Read(a), "<none>");
+    EXPECT_EQ(Read(b), "<none>");
+    ASSERT_TRUE(PrefetchModelTexts(nullptr, 7));
+    ResetLongTextsState();
+    EXPECT_EQ(PrefetchedTextCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LongTextsTest, TQ_DB_BACKENDS);

@@ -41,4 +41,13 @@ TEST_F(GraphEditorOnDisplay, TheServerShowsTheEditorsPicture) {
         << Differences(Screenshot(window), Rendering(window)) << " pixels differ";
 }
 
+// Every built-in kind: the server shows exactly the client picture the editor renders.
+TEST_F(GraphEditorOnDisplay, TheServerShowsEveryBuiltInKind) {
+    AddEveryBuiltInShape();
+    view->showGrid = 0;
+    ShowAndWait(window);
+    EXPECT_TRUE(PumpUntil([&] { return Differences(Screenshot(window), Rendering(window)) == 0; }))
+        << Differences(Screenshot(window), Rendering(window)) << " pixels differ";
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 #include "printing/print_jobs.h"
 #include "printing/printer_rendering.h"
 #include "printing/printer_state.h"
+#include "printing/report_contents.h"
 #include "printing/report_model.h"
+#include "printing/report_settings.h"
+#include "printing/rtf_output.h"
 #include "tests/support/module_state_cases.h"
 
 namespace {
@@ -26,6 +29,28 @@ TEST(PrintingModuleState, EachResetBringsBackTheStartState) {
              SetPageCounter(GetPageCounter() + 3);
          },
          [] { return GetPageCounter() == 0 && tq::Report().defaultsApplied == 0; }, tq::ResetReportState},
+        {"contents list", [] { CreateContentsList(); }, [] { return tq::ContentsEntries() == nullptr; },
+         tq::ResetContentsState},
+        {"RTF writer",
+         [] {
+             SetReportOutputKind(3);
+             tq::Report().newSection = 1;
+             StartRtfPage();  // no file: nothing is written, but the section is counted
+             tq::ResetReportState();
+         },
+         [] { return tq::GetRtfWriterState().sectionsWritten == 0; }, tq::ResetRtfWriterState},
+        {"report types",
+         [] {
+             ReportHooks hooks;
+             hooks.folder = "/nowhere/";
+             SetReportHooks(&hooks);
+         },
+         [] {
+             std::string path;
+             GetReportIniPath(&path);
+             return path.rfind("/nowhere/", 0) != 0 && tq::CurrentReportType().empty();
+         },
+         tq::ResetReportSettingsState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }

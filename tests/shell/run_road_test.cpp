@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/install_dialog.h"
 #include "foundation/messages_window.h"
+#include "foundation/record_lists.h"
+#include "foundation/record_table.h"
 #include "resources/messages_window_ids.h"
+#include "resources/repository_ids.h"
 #include "resources/run_dialogs_ids.h"
 #include "resources/shell_ids.h"
 #include "shell/connection_settings.h"
@@ -95,6 +100,18 @@ protected:
         automation::AnswerMessageBox("update the consolidated file", IDYES);
         automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     }
+    // The dictionary's name of the object of that code.
+    static std::string NameOf(const std::string& code) {
+        DbCursor c = AllocateCursor(nullptr);
+        char name[31] = "";
+        const std::string sql = "SELECT NAME FROM OBJT WHERE CODE='" + code + "'";
+        const bool found = c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) &&
+                           BindColumnString(c, 1, name, sizeof name) && FetchCursor(nullptr, c);
+        if (c) {
+            CloseCursor(c);
+        }
+        return found ? name : "<none>";
+    }
     static void AnswerExtraction(const std::string& model, const std::string& folder,
                                  const std::string& name) {
         automation::OnDialogOpen(IDD_EXTRACTION, [=](HWND dialog) {
@@ -163,6 +180,90 @@ TEST_P(RunRoadTest, AModelGoesInAndComesOutByTheMenuAndByDde) {
     EXPECT_EQ(client_->Request("EXTRACT -f=" + requested + " -t:cdm -p='Sales'"),
               "connected\nanswered " + requested + "\\x00\n");
     EXPECT_EQ(CanonicalModelFile(requested, kStamps), CanonicalModelFile(billing, kStamps));
+}
+
+// An object changed in the file and, since the file's extraction, in the dictionary: the
+// menu's run asks about it, Display shows both versions, and the dictionary follows the
+// answer, Cancel leaving it and the file as they were; each run that goes through rewrites
+// the file, so each round edits it afresh.
+TEST_P(RunRoadTest, AnObjectChangedOnBothSidesIsShownAndTheAnswerDecides) {
+    const std::string orders = models_ + "/orders.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(orders, 4));
+    automation::AnswerNextFileDialog(orders);
+    AnswerNewModelConsolidation(true);
+    Choose(IDM_CONSOLIDATION);
+    ClearMessagesWindow();
+    std::string inDictionary = "Entity 0";
+    ASSERT_EQ(NameOf("ENT0"), inDictionary);
+
+    struct Round {
+        const char* fileName;
+        int answer;  // IDCANCEL: Cancel
+        const char* nameAfter;
+    };
+    const Round rounds[] = {
+        {"Entity kept in the dictionary", IDC_UPDATE_NOT_THIS, "Entity 0"},
+        {"Entity taken from the file", IDC_UPDATE_THIS, "Entity taken from the file"},
+        {"Entity of a cancelled run", IDCANCEL, "Entity taken from the file"},
+    };
+    for (const Round& r : rounds) {
+        // The file says the entity changed, and that it was extracted an hour before the
+        // dictionary's last change.
+        const long extracted = static_cast<long>(time(nullptr)) - 3600;
+        ASSERT_TRUE(EditModelFile(orders, {{"QELMODL", "EDAT", std::to_string(extracted)},
+                                           {"QELENTT", "@", "2"},
+                                           {"QELENTT", "NAME", r.fileName}}));
+        std::string asked, shown, nameRow;
+        automation::AnswerNextFileDialog(orders);
+        automation::OnDialogOpen(IDD_CONSOLIDATION,
+                                 [](HWND dialog) { automation::PressButton(dialog, IDOK); });
+        automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [&, answer = r.answer](HWND question) {
+            char text[512] = "";
+            GetDlgItemText(question, IDC_UPDATE_TEXT, text, sizeof text);
+            asked = text;
+            automation::OnDialogOpen(IDD_OBJECT_DIFFERENCES, [&](HWND differences) {
+                char caption[128] = "";
+                GetWindowText(differences, caption, sizeof caption);
+                shown = caption;
+                RecordTable* table = GetListControlTable(differences, IDC_DIFF_LIST);
+                char file[64] = "", dictionary[64] = "";
+                if (table != nullptr && CountTableRows(table) > 0) {
+                    FormatTableCell(table, 0, 1, file, 60);
+                    FormatTableCell(table, 0, 2, dictionary, 60);
+                }
+                nameRow = std::string(file) + "|" + dictionary;
+                automation::PressButton(differences, IDOK);
+            });
+            automation::PressButton(question, IDC_UPDATE_DISPLAY);
+            if (answer == IDCANCEL) {
+                automation::PressButton(question, IDCANCEL);
+                return;
+            }
+            automation::ClickControl(question, answer);
+            automation::PressButton(question, IDOK);
+        });
+        const std::string fileBefore = ReadFile(orders);
+        if (r.answer != IDCANCEL) {
+            automation::AnswerMessageBox("commit the consolidation", IDYES);
+            automation::AnswerMessageBox("update the consolidated file", IDYES);
+            automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        } else {
+            automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+        }
+        Choose(IDM_CONSOLIDATION);
+        EXPECT_NE(asked.find("The object 'Entity \"ENT0\"' has been modified by ADMIN"), std::string::npos)
+            << r.fileName << ": " << asked;
+        EXPECT_EQ(shown, "Entity \"ENT0\"") << r.fileName;
+        EXPECT_EQ(nameRow, std::string(r.fileName) + "|" + inDictionary) << r.fileName;
+        inDictionary = r.nameAfter;
+        EXPECT_EQ(NameOf("ENT0"), r.nameAfter) << r.fileName;
+        if (r.answer == IDCANCEL) {
+            EXPECT_EQ(ReadFile(orders), fileBefore);  // nothing to rewrite
+            ClearMessagesWindow();
+        } else {
+            ExpectLines({"End of the consolidation"});
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunRoadTest, TQ_DB_BACKENDS);
