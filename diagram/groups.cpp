@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "diagram/links.h"
 #include "diagram/symbol_defaults.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/memory_block.h"
@@ -378,6 +379,80 @@ int InsertGroupChildAfter(SymbolInstance* group, SymbolInstance* reference, Symb
 
 int InsertLinkIntoGroup(SymbolInstance* group, SymbolInstance* link) {
     return Adopt(group, link, InsertLinkChild(group, link));
+}
+
+tq::LinkInsertion::LinkInsertion(SymbolInstance* group) : group_(group) {
+    PointerList* children = ChildrenOf(group);
+    single_ = children == nullptr;
+    for (; !single_ && run_ < children->count && IsPlainDrawing(ChildAt(children, run_)); ++run_) {
+        if (!(ChildAt(children, run_)->kind & SYMBOL_KIND_LINK))
+            runShapes_.emplace(ChildAt(children, run_), run_);
+    }
+}
+
+tq::LinkInsertion::~LinkInsertion() {
+    Flush();
+}
+
+void tq::LinkInsertion::Add(SymbolInstance* link) {
+    if (link == nullptr || !(link->kind & SYMBOL_KIND_LINK))
+        return;
+    for (DWORD handle : {GetLinkStartHandle(link), GetLinkEndHandle(link)}) {
+        SymbolInstance* end = single_ ? nullptr : SymbolFromHandle(handle);
+        if (end == nullptr)
+            continue;
+        // A link ending on a link the batch holds may have made that one no longer plain.
+        if (end->kind & SYMBOL_KIND_LINK) {
+            Flush();
+            single_ = true;
+            break;
+        }
+        // A plain drawing of the run that the link has just joined ends the run there: what
+        // came before goes where the run ended, later links before that drawing.
+        const auto at = runShapes_.find(end);
+        if (at != runShapes_.end() && at->second < run_) {
+            Flush();
+            run_ = at->second;
+        }
+    }
+    if (single_) {
+        InsertLinkIntoGroup(group_, link);
+        return;
+    }
+    link->parent = group_;
+    pending_.push_back({link, IsPlainDrawing(link)});
+}
+
+void tq::LinkInsertion::Flush() {
+    PointerList* children = ChildrenOf(group_);
+    if (pending_.empty() || children == nullptr)
+        return;
+    // As each was plain when it came: a later link may end on an earlier one.
+    std::vector<SymbolInstance*> block;
+    LONG plain = 0;
+    for (const Pending& p : pending_)
+        if (p.plain) {
+            block.push_back(p.link);
+            ++plain;
+        }
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+        if (!it->plain)
+            block.push_back(it->link);
+    pending_.clear();
+    const LONG count = children->count, added = static_cast<LONG>(block.size());
+    if (!ReserveArray(children, count + added))
+        return;
+    for (LONG i = 0; i < added; ++i)
+        AppendPointer(children, nullptr);
+    for (LONG i = count - 1; i >= run_; --i)
+        SetPointerAt(children, i + added, GetPointerAt(children, i));
+    for (LONG i = 0; i < added; ++i) {
+        SetPointerAt(children, run_ + i, block[i]);
+        Adopt(group_, block[i], 1);
+    }
+    MarkGroupModified(group_);
+    // Later plain links go after these, the others before them.
+    run_ += plain;
 }
 
 // The child keeps its parent reference, so that an undo can put it back where it was.

@@ -7,6 +7,9 @@
 // (or a graph) leaves its children alive; the caller deletes them first or moves them out.
 #pragma once
 
+#include <unordered_map>
+#include <vector>
+
 #include "diagram/group_symbol.h"
 
 // Creation and destruction.
@@ -90,3 +93,37 @@ void ResetRelatedGraphCursor(SymbolInstance* graph);
 SymbolInstance* NextRelatedGraph(SymbolInstance* graph);
 int HasRelatedGraphs(SymbolInstance* graph);
 void FreeRelatedGraphs(SymbolInstance* graph);
+
+namespace tq {
+
+// Many new links placed among a group's children where InsertLinkIntoGroup would place them
+// one after another, with one walk and one shift of the list instead of one of each per link:
+// each link goes before the first child that is not a plain drawing, so the plain ones keep
+// their order and the others come in reverse, and a plain drawing that a new link ends on is
+// no longer plain. Meanwhile nothing else may change the list or its symbols' kinds; a link
+// ending on another link makes the rest go in one by one.
+class LinkInsertion {
+public:
+    explicit LinkInsertion(SymbolInstance* group);
+    ~LinkInsertion();
+    LinkInsertion(const LinkInsertion&) = delete;
+    LinkInsertion& operator=(const LinkInsertion&) = delete;
+
+    // The link's parent is the group from now on; it is listed now or at Flush.
+    void Add(SymbolInstance* link);
+    void Flush();
+
+private:
+    struct Pending {
+        SymbolInstance* link;
+        bool plain;  // when it came: the others go before it
+    };
+
+    SymbolInstance* group_;
+    LONG run_ = 0;  // where the leading plain children end
+    bool single_ = false;
+    std::unordered_map<SymbolInstance*, LONG> runShapes_;  // the run's drawings, by index
+    std::vector<Pending> pending_;
+};
+
+}  // namespace tq

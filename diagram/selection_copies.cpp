@@ -41,7 +41,8 @@ SymbolInstance* TakeSelection(GraphWindowDocument* document, std::vector<SymbolI
     return group;
 }
 
-void DuplicateLink(GraphWindowDocument* document, ViewPort* port, SymbolInstance* link) {
+void DuplicateLink(GraphWindowDocument* document, ViewPort* port, tq::LinkInsertion* insertion,
+                   SymbolInstance* link) {
     SymbolInstance* source = SymbolFromHandle(GetLinkStartHandle(link));
     SymbolInstance* target = SymbolFromHandle(GetLinkEndHandle(link));
     if (source == nullptr || target == nullptr)
@@ -60,7 +61,7 @@ void DuplicateLink(GraphWindowDocument* document, ViewPort* port, SymbolInstance
     if (copy == nullptr)
         return;
     OffsetLinkPoints(copy, DUPLICATE_OFFSET_X, DUPLICATE_OFFSET_Y, moveFirst, moveLast);
-    InsertLinkIntoGroup(document->graph, copy);
+    insertion->Add(copy);
     DrawSymbolIfVisible(port, copy);
     SelectSymbol(port, copy);
 }
@@ -92,9 +93,12 @@ int DuplicateSelection(HWND, GraphWindowDocument* document) {
         SelectSymbol(port, copy);
         PutLoadIdObject3(m->symbolId, copy);
     }
-    for (SymbolInstance* m : members) {
-        if (IsLink(m) && IsSymbolCopyable(m))
-            DuplicateLink(document, port, m);
+    {
+        tq::LinkInsertion insertion(document->graph);
+        for (SymbolInstance* m : members) {
+            if (IsLink(m) && IsSymbolCopyable(m))
+                DuplicateLink(document, port, &insertion, m);
+        }
     }
     ReleaseViewDC(document->viewData);
     FreeLoadIdMaps();

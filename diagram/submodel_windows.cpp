@@ -401,6 +401,7 @@ int CopySelectionToWindow(HWND target, HWND source, int move) {
         return 0;
     }
     const std::vector<SymbolInstance*> members = ChildrenOf(selection);
+    ReserveArray(&AsGroupSymbol(collecting)->children, static_cast<LONG>(members.size()));
     CreateLoadIdMaps();
     LogRect before{};
     GetGroupBounds(to->graph, &before);
@@ -415,9 +416,12 @@ int CopySelectionToWindow(HWND target, HWND source, int move) {
         for (SymbolInstance* s : members)
             if (IsGroup(s))
                 CopyGroupLinksToModel(s, to, toPort, to->model, to->graph, collecting);
-        for (SymbolInstance* s : members)
-            if (IsLink(s))
-                CopyLinkToModel(s, to, toPort, to->model, to->graph, collecting);
+        {
+            tq::LinkInsertion insertion(to->graph);
+            for (SymbolInstance* s : members)
+                if (IsLink(s))
+                    CopyLinkToModel(s, to, toPort, to->model, to->graph, collecting, &insertion);
+        }
         FreeLoadIdMaps();
         ClearSelection(to, to->viewData, toPort, to->graph);
         PlaceSymbolsBesideRect(toPort, to, to->graph, &before, collecting);
@@ -503,7 +507,7 @@ SymbolInstance* FindCopiedSymbol(DiagramModel* targetModel, SymbolInstance* sour
 
 SymbolInstance* CopyLinkToModel(SymbolInstance* sourceLink, GraphWindowDocument* targetDocument,
                                 ViewPort* port, DiagramModel* targetModel, SymbolInstance* targetGraph,
-                                SymbolInstance* collectingGroup) {
+                                SymbolInstance* collectingGroup, tq::LinkInsertion* insertion) {
     if (sourceLink == nullptr || targetGraph == nullptr)
         return nullptr;
     if (sourceLink->object != nullptr && GetObjectSymbolInModel(sourceLink->object, targetModel) != nullptr)
@@ -522,7 +526,10 @@ SymbolInstance* CopyLinkToModel(SymbolInstance* sourceLink, GraphWindowDocument*
     copy->display &= ~static_cast<DWORD>(SYMBOL_SELECTED);
     BindCopy(copy, targetModel, targetGraph);
     if (collectingGroup != nullptr) {
-        InsertLinkIntoGroup(targetGraph, copy);
+        if (insertion != nullptr)
+            insertion->Add(copy);
+        else
+            InsertLinkIntoGroup(targetGraph, copy);
         InsertSymbolChildAt(collectingGroup, CountSymbolChildren(collectingGroup), copy);
     } else {
         copy->parent = targetGraph;

@@ -8,6 +8,10 @@
 
 #include "diagram/graph_editor.h"
 
+namespace tq {
+class LinkInsertion;
+}
+
 struct GraphicObject;
 
 // The application's window creator: (frame) -> new graph editor window, or 0.
@@ -43,9 +47,10 @@ int CopySelectionToWindow(HWND target, HWND source, int move);
 SymbolInstance* CopySymbolToModel(SymbolInstance* source, GraphWindowDocument* targetDocument,
                                   DiagramModel* targetModel, SymbolInstance* targetGraph,
                                   SymbolInstance* collectingGroup);
+// insertion: for many links copied into one graph, where the copy joins the target graph.
 SymbolInstance* CopyLinkToModel(SymbolInstance* sourceLink, GraphWindowDocument* targetDocument,
                                 ViewPort* port, DiagramModel* targetModel, SymbolInstance* targetGraph,
-                                SymbolInstance* collectingGroup);
+                                SymbolInstance* collectingGroup, tq::LinkInsertion* insertion = nullptr);
 void CopyGroupLinksToModel(SymbolInstance* sourceGroup, GraphWindowDocument* targetDocument, ViewPort* port,
                            DiagramModel* targetModel, SymbolInstance* targetGraph,
                            SymbolInstance* collectingGroup);

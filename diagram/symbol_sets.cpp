@@ -201,6 +201,8 @@ SymbolInstance* MakeSelectionGroup(SymbolInstance* group) {
     SymbolInstance* selection = CreateTemporaryGroup();
     if (selection == nullptr)
         return nullptr;
+    // A group grows by two at a time: room for all at once keeps a large selection linear.
+    ReserveArray(&AsGroupSymbol(selection)->children, CountSelectedChildren(group));
     for (LONG i = 0; i < g->children.count; ++i) {
         auto* child = static_cast<SymbolInstance*>(GetPointerAt(&g->children, i));
         // Each child is met once: no search for it among those gathered.

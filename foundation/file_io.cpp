@@ -27,6 +27,7 @@
 #include "foundation/template_variables.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/file_replace.h"
+#include "platform/kernel/global_copy.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/text.h"
 #include "resources/files_ids.h"
@@ -225,17 +226,12 @@ int FailWrite(FileStream* stream) {
 }
 
 HGLOBAL GlobalCopy(const void* bytes, std::size_t count, std::size_t extraZeros) {
-    HGLOBAL handle = AllocGlobalHandle(count + extraZeros);
-    if (!handle)
+    if (count + extraZeros == 0)
         return nullptr;
-    if (void* p = GlobalLock(handle)) {
-        if (count)
-            std::memcpy(p, bytes, count);
-        GlobalUnlock(handle);
-        return handle;
-    }
-    FreeGlobalHandle(handle);
-    return nullptr;
+    HGLOBAL handle = tq::GlobalAllocCopy(bytes, count, extraZeros);
+    if (!handle)
+        ShowOutOfMemoryBox();
+    return handle;
 }
 
 bool IsWrapBreak(char c) {
@@ -593,14 +589,14 @@ int IsStreamAtEnd(FileStream* stream) {
     if (!stream || stream->ended)
         return 1;
     Switch(stream, FileStream::Last::Read);
-    int c = GetByte(stream);
-    if (c == EOF)
+    // Asked before nearly every line: the next byte is looked at where it lies.
+    if (!FillAhead(stream))
         return 1;
-    if (c == kCtrlZ && !stream->binary) {
+    if (stream->ahead[stream->aheadNext] == kCtrlZ && !stream->binary) {
+        TakeAhead(stream, 1);
         stream->ended = true;
         return 1;
     }
-    UngetByte(stream, c);
     return 0;
 }
 

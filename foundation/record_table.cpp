@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -165,15 +166,20 @@ bool MakeRoomForRow(PointerList* list) {
 void SetEmptyCellMarks(TableRecord* record) {
     RecordTable* table = record->table;
     BYTE* cells = CellArea(record);
+    // Every row made or cleared asks this of every column: only the two fields it needs are read.
     for (int i = 0; i < CountTableColumns(table); ++i) {
-        ColumnDef def;
-        if (!LoadColumn(table, i, def) || def.cellOffset < 0 ||
-            static_cast<DWORD>(def.cellOffset) >= record->cellBytes)
+        const auto* element = static_cast<const BYTE*>(GetArrayElement(&table->columns, i));
+        if (!element)
             continue;
-        if (def.type == CELL_CHAR)
-            cells[def.cellOffset] = ' ';
-        if (def.type == CELL_BOOL)
-            cells[def.cellOffset] = static_cast<BYTE>(table->falseChar);
+        SHORT type = 0;
+        LONG offset = 0;
+        std::memcpy(&type, element + offsetof(ColumnDef, type), sizeof type);
+        if (type != CELL_CHAR && type != CELL_BOOL)
+            continue;
+        std::memcpy(&offset, element + offsetof(ColumnDef, cellOffset), sizeof offset);
+        if (offset < 0 || static_cast<DWORD>(offset) >= record->cellBytes)
+            continue;
+        cells[offset] = type == CELL_CHAR ? ' ' : static_cast<BYTE>(table->falseChar);
     }
 }
 

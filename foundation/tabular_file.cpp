@@ -15,8 +15,10 @@
 
 #include "foundation/bitmaps.h"
 #include "foundation/memory_block.h"
+#include "foundation/message_boxes.h"
 #include "foundation/pictures.h"
 #include "foundation/string_utils.h"
+#include "platform/kernel/global_copy.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -184,16 +186,10 @@ private:
 };
 
 HGLOBAL CopyToGlobal(const std::string& text) {
-    HGLOBAL handle = AllocGlobalHandle(text.size() + 1);
+    HGLOBAL handle = tq::GlobalAllocCopy(text.data(), text.size(), 1);
     if (!handle)
-        return nullptr;
-    if (void* p = GlobalLock(handle)) {
-        std::memcpy(p, text.c_str(), text.size() + 1);
-        GlobalUnlock(handle);
-        return handle;
-    }
-    FreeGlobalHandle(handle);
-    return nullptr;
+        ShowOutOfMemoryBox();
+    return handle;
 }
 
 // Lines longer than the reader takes are cut there and their rest passed over; their marks
@@ -403,7 +399,8 @@ int ReadLine(FileStream* stream, char* line, int fromOem) {
 
 // Markers count only as the format writes them: upper case, at the start of the line.
 bool IsMarker(const char* line, const char* marker) {
-    return StartsWith(line, marker);
+    // Asked of nearly every line read: most lines are values and fail at the first character.
+    return line && line[0] == marker[0] && StartsWith(line, marker);
 }
 
 // The name a marker line carries, trimmed and in upper case.
@@ -799,13 +796,18 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     const int count = static_cast<int>(table->fileColumnCount);
     // Reused from row to row: a model file has many rows and few tables.
     thread_local std::vector<int> column;
+    thread_local std::vector<int> types;
     thread_local std::vector<int> blocks;
     column.assign(static_cast<std::size_t>(count) + 1, -1);
+    types.assign(static_cast<std::size_t>(count) + 1, CELL_TEXT);
     blocks.clear();
     for (int i = 0; i < CountTableColumns(table); ++i) {
-        LONG p = GetTableColumn(table, i)->controlId;
-        if (p >= 1 && p <= count && column[static_cast<std::size_t>(p)] < 0)
+        const ColumnDef* def = GetTableColumn(table, i);
+        const LONG p = def->controlId;
+        if (p >= 1 && p <= count && column[static_cast<std::size_t>(p)] < 0) {
             column[static_cast<std::size_t>(p)] = i;
+            types[static_cast<std::size_t>(p)] = def->type;
+        }
     }
     // The file ended before this row's last value: the row is given up, and the stream
     // keeps the mark for the caller that reports a damaged file.
@@ -831,7 +833,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             return RowRead::kEndOfFile;
         }
         const int i = column[static_cast<std::size_t>(p)];
-        const int type = i >= 0 ? GetTableColumn(table, i)->type : CELL_TEXT;
+        const int type = types[static_cast<std::size_t>(p)];
         if (IsLongTextType(type) || IsBinaryType(type)) {
             // Where a row begins, the table may end, whatever the first column holds.
             if (p == 1) {

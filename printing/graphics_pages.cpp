@@ -3,6 +3,7 @@
 #include "printing/graphics_pages.h"
 
 #include "foundation/template_variables.h"
+#include "printing/report_contents.h"
 #include "printing/report_layout.h"
 #include "printing/report_pictures.h"
 
@@ -57,6 +58,7 @@ bool AddGraphicsPages(HWND graphWindow, SymbolInstance* graph, LPCSTR headerTemp
     SetVariable("RPTITEM", VAR_TEXT, "");
     SetPageHeader(headerTemplate);
     SetPageFooter(footerTemplate);
+    AddContentsEntry("%RPTTYPE% %RPTITEM%", 1);
     if (tq::ReportOpts().onePicturePerGraph)
         return AddPicture(ops->makeSelectionPicture(ops->getViewPort(document), graph, 0, nullptr));
     return AddPagePictures(*ops, document, graph);

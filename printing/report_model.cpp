@@ -45,8 +45,10 @@ constexpr int kTextColumnWidth = 144;
 
 template <std::size_t N>
 void CopyText(char (&to)[N], LPCSTR from) {
-    std::strncpy(to, from != nullptr ? from : "", N - 1);
-    to[N - 1] = 0;
+    const char* text = from != nullptr ? from : "";
+    const std::size_t length = strnlen(text, N - 1);
+    std::memcpy(to, text, length);
+    to[length] = 0;
 }
 
 LONG RoundTwips(double v) {

@@ -13,6 +13,7 @@
 #include "foundation/file_io.h"
 #include "foundation/font_table.h"
 #include "foundation/memory_block.h"
+#include "foundation/pictures.h"
 #include "foundation/template_expansion.h"
 #include "printing/printer_rendering.h"
 
@@ -431,6 +432,135 @@ LONG WriteRtfParagraph(const ReportParagraph* p, LONG y) {
     return y;
 }
 
+LONG WriteRtfRowDefinition(const ReportTable* t, LONG y, int titleRow, int rowIndex) {
+    const int kind = Kind();
+    const LONG lbw = t->borderWidths[0], rbw = t->borderWidths[1];
+    char text[160];
+    std::snprintf(text, sizeof text, "\\trowd \\trgaph%ld\\trleft%ld ", static_cast<long>(lbw),
+                  static_cast<long>(t->left - lbw));
+    WriteRtf(text, 0);
+    const bool borders = kind != 5 && (tq::ReportOpts().borderOptions & 15) != 0 && t->borderFlags != 0;
+    const std::string style = BorderStyleWord(t->borderFlags);
+    const bool last = !titleRow && static_cast<std::size_t>(rowIndex) + 1 == t->rows.size();
+    LONG edge = t->left - lbw;
+    for (const ReportColumn& c : t->columns) {
+        std::string line;
+        if (borders) {
+            if (titleRow || rowIndex == 0 || t->rowRules)
+                line += "\\clbrdrt" + style;
+            if (t->columnRules)
+                line += "\\clbrdrl" + style;
+            if (titleRow || last || t->rowRules)
+                line += "\\clbrdrb" + style;
+            if (t->columnRules)
+                line += "\\clbrdrr" + style;
+        }
+        // A column narrower than a row is as wide as one.
+        const LONG width = c.width < t->lineHeight ? t->lineHeight : c.width;
+        edge += width + rbw + lbw;
+        line += Format("\\cellx%ld", edge);
+        WriteRtf(line.c_str(), 1);
+    }
+    y += t->lineHeight;
+    if (kind != 5 && (titleRow || t->rowRules))
+        y += t->borderWidths[2] + t->borderWidths[3];
+    return y;
+}
+
+int WriteRtfCell(const ReportTable* t, const std::vector<std::string>* row, int column, int titleRow) {
+    const int kind = Kind();
+    std::string piece = column == 0 ? "\\pard\\plain " : "\\cell \\pard ";
+    if (kind == 6)
+        piece += "\\s0\\ql";
+    piece += Format("\\intbl \\fs%ld ", tq::ReportOpts().bodySize * 2L);
+    DWORD flags = titleRow ? t->titleFlags : t->bodyFlags;
+    if (titleRow && kind == 5)
+        flags |= RUN_UNDERLINE;
+    const bool group = OpenRunGroup(&piece, flags);
+    const ReportColumn& c = t->columns[static_cast<std::size_t>(column)];
+    std::string text;
+    if (titleRow)
+        text = c.title;
+    else if (row != nullptr && static_cast<std::size_t>(column) < row->size())
+        text = (*row)[static_cast<std::size_t>(column)];
+    if (!titleRow && c.displayWidth > 0 && text.size() > static_cast<std::size_t>(c.displayWidth))
+        text.resize(static_cast<std::size_t>(c.displayWidth));
+    std::string value;
+    if (text.size() >= kExpandBelow)
+        value = Escaped(text);
+    else if (!ExpandEscaped(text, &value))
+        value.clear();  // a template that names nothing leaves the cell empty, never the row short
+    if (kind == 6 && value.empty())
+        value = " ";
+    piece += value;
+    if (group)
+        piece += '}';
+    WriteRtf(piece.c_str(), 0);
+    return 1;
+}
+
+int EndRtfRow(const ReportTable*) {
+    WriteRtf(Format("\\cell \\intbl \\pard \\plain \\fs%ld\\row ", tq::ReportOpts().bodySize * 2L).c_str(),
+             1);
+    return 1;
+}
+
+LONG WriteRtfEmptyRow(const ReportTable* t, int columns, LONG y) {
+    for (int c = 0; c < columns; ++c) {
+        std::string piece = c == 0 ? "\\pard\\plain " : "\\cell ";
+        piece += Format("\\fs%ld", tq::ReportOpts().bodySize * 2L) + "\\intbl ";
+        WriteRtf(piece.c_str(), 0);
+    }
+    EndRtfRow(t);
+    return y + t->lineHeight;
+}
+
+LONG WriteRtfTable(const ReportTable* t, LONG y) {
+    if (t == nullptr || t->kind != BLOCK_TABLE || t->columns.empty())
+        return y;
+    const int columns = static_cast<int>(t->columns.size());
+    WriteRtf("\\pard\\plain ", 0);
+    y = WriteRtfRowDefinition(t, y, 1, 0);
+    for (int c = 0; c < columns; ++c)
+        WriteRtfCell(t, nullptr, c, 1);
+    EndRtfRow(t);
+    if (Kind() == 5)
+        y = WriteRtfEmptyRow(t, columns, y);
+    int index = 0;
+    for (const std::vector<std::string>& row : t->rows) {
+        y = WriteRtfRowDefinition(t, y, 0, index++);
+        for (int c = 0; c < columns; ++c)
+            WriteRtfCell(t, &row, c, 0);
+        EndRtfRow(t);
+    }
+    return y;
+}
+
+LONG WriteRtfPicture(const ReportPicture* b, LONG y) {
+    if (b == nullptr || b->kind != BLOCK_PICTURE)
+        return y;
+    if (b->spaceBefore > 0)
+        y += b->spaceBefore;
+    const LONG top = y;
+    const LONG dx = (b->width - b->pictureWidth) / 2, dy = (b->lineHeight - b->pictureHeight) / 2;
+    char text[200];
+    WriteRtf("{\\par\\pard\\plain ", 0);
+    std::snprintf(text, sizeof text, "{\\pict\\wmetafile8\\picw%ld\\pich%ld\\picwgoal%ld\\pichgoal%ld",
+                  static_cast<long>(b->pictureWidth), static_cast<long>(b->pictureHeight),
+                  static_cast<long>(b->pictureWidth), static_cast<long>(b->pictureHeight));
+    WriteRtf(text, 0);
+    if (Kind() == 3)
+        std::snprintf(text, sizeof text, "\\brdrs\\piccropl%ld\\piccropt%ld\\piccropr%ld\\piccropb%ld",
+                      static_cast<long>(-dx), static_cast<long>(-dy), static_cast<long>(-dx),
+                      static_cast<long>(-dy));
+    else
+        std::snprintf(text, sizeof text, "\\li%ld\\sb%ld", static_cast<long>(dx), static_cast<long>(dy));
+    WriteRtf(text, 1);
+    WritePictureBitsAsHex(tq::Report().stream, b->picture.get(), 0);
+    WriteRtf("}\\par\\pard }", 0);
+    return top + b->lineHeight;
+}
+
 bool WriteRtfPage() {
     const ReportState& s = tq::Report();
     const PageSetup& page = tq::ReportPage();
@@ -447,6 +577,10 @@ bool WriteRtfPage() {
     for (const ReportItem& item : s.items) {
         if (item.kind == BLOCK_PARAGRAPH)
             y = WriteRtfParagraph(&item, y);
+        else if (item.kind == BLOCK_TABLE)
+            y = WriteRtfTable(&item, y);
+        else if (item.kind == BLOCK_PICTURE)
+            y = WriteRtfPicture(&item, y);
     }
     if (plainBands && s.footerDefined) {
         // Empty body-sized paragraphs push the footer to the foot of the page.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "printing/report_model.h"
 
@@ -19,6 +20,15 @@ bool WriteRtfPage();
 int StartRtfPage();
 // Each answers the y below what it wrote.
 LONG WriteRtfParagraph(const ReportParagraph* paragraph, LONG y);
+LONG WriteRtfTable(const ReportTable* table, LONG y);
+// titleRow: the row of column titles; rowIndex counts the other rows from 0.
+LONG WriteRtfRowDefinition(const ReportTable* table, LONG y, int titleRow, int rowIndex);
+// row: the cells of a row, or none for the title row.
+int WriteRtfCell(const ReportTable* table, const std::vector<std::string>* row, int column, int titleRow);
+int EndRtfRow(const ReportTable* table);
+LONG WriteRtfEmptyRow(const ReportTable* table, int columns, LONG y);
+// The picture centred in its box: by crops in kind 3, by indent and space before otherwise.
+LONG WriteRtfPicture(const ReportPicture* picture, LONG y);
 
 // A piece of RTF, with CR LF after it when lineEnd is set. Long pieces go out in lines of at
 // most 252 characters, broken only between control words, symbols, braces and text.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "foundation/file_io.h"
 #include "foundation/memory_block.h"
@@ -271,6 +272,68 @@ LONG PutParagraphOnTextPage(const ReportParagraph* p, TextPageGrid& g, LONG y) {
     return y;
 }
 
+LONG PutTableOnTextPage(const ReportTable* t, TextPageGrid& g, LONG y) {
+    if (t == nullptr || t->kind != BLOCK_TABLE)
+        return y;
+    if (t->spaceBefore > 0)
+        y += t->spaceBefore;
+    const LONG top = y;
+    const bool bordered = (t->borderFlags & 15) != 0;
+    if (bordered)
+        y += t->lineHeight;
+    // Each column's box is one column wider on each side than its text, and neighbouring boxes
+    // share their border column.
+    const auto boxWidth = [](const ReportColumn& c) {
+        return 2 * kColumn + c.width + (c.leftSpacing ? kColumn : 0) + (c.rightSpacing ? kColumn : 0);
+    };
+    const auto textWidth = [](const ReportColumn& c) {
+        const LONG room =
+            (2 * kColumn + c.width - (c.leftSpacing ? kColumn : 0) - (c.rightSpacing ? kColumn : 0)) /
+            kColumn;
+        return static_cast<int>(c.displayWidth < room ? c.displayWidth : room);
+    };
+    const auto boxes = [&](LONG boxTop, LONG height) {
+        LONG x = t->left + kColumn, boxLeft = t->left;
+        for (const ReportColumn& c : t->columns) {
+            if (c.leftSpacing)
+                x += kColumn;
+            DrawTextPageBorders(g, t->borderFlags, static_cast<int>(boxLeft / kColumn),
+                                static_cast<int>(boxTop / kRow), static_cast<int>(boxWidth(c) / kColumn),
+                                static_cast<int>(height / kRow));
+            x += c.width + (c.rightSpacing ? kColumn : 0);
+            boxLeft = x;
+            x += kColumn;
+        }
+    };
+    const auto cells = [&](const std::vector<std::string>* row) {
+        LONG x = t->left + kColumn;
+        for (std::size_t i = 0; i < t->columns.size(); ++i) {
+            const ReportColumn& c = t->columns[i];
+            if (c.leftSpacing)
+                x += kColumn;
+            const std::string& text =
+                row != nullptr ? (i < row->size() ? (*row)[i] : std::string()) : c.title;
+            PutTextOnTextPage(g, static_cast<int>(x / kColumn), static_cast<int>(y / kRow), text.c_str(),
+                              textWidth(c), 0, 0);
+            x += kColumn + c.width + (c.rightSpacing ? kColumn : 0);
+        }
+    };
+    cells(nullptr);
+    boxes(top, t->borderWidths[kTop] + t->borderWidths[kBottom] + t->lineHeight);
+    y += t->lineHeight;
+    const LONG rowsTop = y;
+    if (bordered)
+        y += t->lineHeight;
+    for (const std::vector<std::string>& row : t->rows) {
+        cells(&row);
+        y += t->lineHeight;
+    }
+    boxes(rowsTop, y - rowsTop + t->borderWidths[kBottom]);
+    if (bordered)
+        y += t->lineHeight;
+    return y;
+}
+
 bool WriteTextPageLines(const TextPageGrid& g, FileStream* stream) {
     if (stream == nullptr || g.columns <= 0)
         return false;
@@ -304,6 +367,8 @@ bool WriteTextPage() {
     for (const ReportItem& item : s.items) {
         if (item.kind == BLOCK_PARAGRAPH)
             y = PutParagraphOnTextPage(&item, grid, y);
+        else if (item.kind == BLOCK_TABLE)
+            y = PutTableOnTextPage(&item, grid, y);
     }
     if (s.footerDefined)
         PutParagraphOnTextPage(&s.footer, grid, page.footerTop);

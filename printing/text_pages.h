@@ -24,6 +24,8 @@ bool WriteTextPage();
 
 // Each answers the y below what it placed.
 LONG PutParagraphOnTextPage(const ReportParagraph* paragraph, TextPageGrid& grid, LONG y);
+// A box per column over the title row and one over the rows below it.
+LONG PutTableOnTextPage(const ReportTable* table, TextPageGrid& grid, LONG y);
 
 // alignment: 0 from the column, 1 centred on it, 2 ending two columns left of it.
 // length -1: the whole text. Texts under 132 characters are %NAME%-expanded unless literal.

@@ -1,5 +1,6 @@
 // Reading a model file's header (the product and type in QELHEAD, the model row of
-// QELMODL and, when asked, the sub-models of QELSUBM), and the file choice before a run.
+// QELMODL or its type's own model table and, when asked, the sub-models of QELSUBM), and the file choice
+// before a run.
 #pragma once
 
 #include "foundation/file_io.h"
@@ -13,11 +14,11 @@ inline constexpr int kModelFileToCompare = 3;
 
 // type (4 bytes) gets the three letters after the "/" of the file's product and type
 // ("T-Quorvane/CDM" gives "CDM"). A file that does not start with QELHEAD, or whose type
-// is not three letters, shows "Unknown file format !" and gives 0; a file without QELMODL
-// gives 0 silently. Once the model row is read the header is cleared and refilled, so a
-// caller frees any sub-model list it held before (tq::FreeSubmodelList). With
-// withSubmodels the list is made when the file has sub-models; a sub-model section cut
-// short by the end of the file gives 0.
+// is not three letters, shows "Unknown file format !" and gives 0; a file without its
+// type's model table (QELMODL, DFDMODL for "OFM": tq::ModelHeaderTableOf) gives 0 silently. Once the model
+// row is read the header is cleared and refilled, so a caller frees any sub-model list it held before
+// (tq::FreeSubmodelList). With withSubmodels the list is made when the file has sub-models; a sub-model
+// section cut short by the end of the file gives 0.
 int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, char* type,
                         int withSubmodels);
 // path (tq::kPathChars) empty: the user chooses a file, starting in the folder kept under

@@ -198,8 +198,25 @@ int RegisterModelTypeEngines(const char* name, const char* otherName, Consolidat
 }
 
 const char* ModelHeaderTableOf(const char* type) {
-    const RegisteredType* t = type ? FindRegisteredType(type) : nullptr;
-    return t ? t->headerTable.c_str() : "QELMODL";
+    // Data-flow files keep their header in a table of their own, whether or not anything
+    // runs them: a file no engine takes is still read, so its run ends with its failure box.
+    struct FormatHeader {
+        const char* type;
+        const char* table;
+    };
+    static constexpr FormatHeader kFormatHeaders[] = {{"OFM", "DFDMODL"}};
+    if (type == nullptr) {
+        return "QELMODL";
+    }
+    if (const RegisteredType* t = FindRegisteredType(type)) {
+        return t->headerTable.c_str();
+    }
+    for (const FormatHeader& f : kFormatHeaders) {
+        if (strcasecmp(type, f.type) == 0) {
+            return f.table;
+        }
+    }
+    return "QELMODL";
 }
 
 void ResetRunDriverState() {

@@ -59,8 +59,9 @@ void ResetRunDriverState();
 // the drivers' state.
 int RegisterModelTypeEngines(const char* name, const char* otherName, ConsolidationEngineFn consolidation,
                              ExtractionEngineFn extraction, const char* headerTable = nullptr);
-// The table that holds the model header in files of the type: "QELMODL" but for a type
-// registered with another.
+// The table that holds the model header in files of the type: the one a type was
+// registered with; else DFDMODL for data-flow files ("OFM", any case), which are read
+// though nothing runs them; else "QELMODL".
 const char* ModelHeaderTableOf(const char* type);
 
 }  // namespace tq

@@ -1,7 +1,9 @@
 #include "platform/kernel/handles.h"
 
 #include <array>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace tq::kernel {
@@ -62,11 +64,37 @@ struct Slot {
     std::uint64_t gen = 1;  // the generation of the present or next occupant
 };
 
+// Slots by index, in chunks that never move: a kind holding hundreds of thousands of handles
+// (the memory blocks of a large model) grows without copying its slots or holding two copies
+// of them at once.
+class SlotChunks {
+public:
+    std::size_t size() const { return size_; }
+    Slot& operator[](std::size_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
+    // One more slot at the end; false when memory ran out.
+    bool Grow() {
+        if (size_ == chunks_.size() * kChunkSlots) {
+            try {
+                chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        ++size_;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kChunkSlots = 1024;
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::size_t size_ = 0;
+};
+
 // The slots of one kind. Kinds do not share slots, so a busy kind (memory blocks) never
 // uses up the generations of a scarce one (windows).
 struct KindSlots {
     std::mutex mutex;
-    std::vector<Slot> slots;
+    SlotChunks slots;
     std::vector<std::uint32_t> free;
     std::uint64_t genLimit = 0;  // tests only: 0 keeps the layout's own
 };
@@ -87,11 +115,17 @@ std::uintptr_t Encode(unsigned kind, std::uint32_t index, std::uint64_t gen) {
            static_cast<std::uintptr_t>(index) << kKindBits | kind;
 }
 
+// The index of the slot a value names.
+std::uint32_t IndexOf(unsigned kind, std::uintptr_t value) {
+    const Layout& layout = LayoutOf(kind);
+    return static_cast<std::uint32_t>((value >> kKindBits) & ((std::uintptr_t{1} << layout.indexBits) - 1));
+}
+
 // The live slot a value names, checked against the kind the caller expects; the caller
 // holds the kind's lock.
 Slot* Locate(KindSlots& k, unsigned kind, std::uintptr_t value) {
     const Layout& layout = LayoutOf(kind);
-    const std::uintptr_t index = (value >> kKindBits) & ((std::uintptr_t{1} << layout.indexBits) - 1);
+    const std::uintptr_t index = IndexOf(kind, value);
     const std::uint64_t gen = value >> layout.genShift;
     if (index >= k.slots.size())
         return nullptr;
@@ -126,7 +160,8 @@ std::uintptr_t AddHandle(HandleKind kind, std::shared_ptr<void> object) {
         if (slots.slots.size() >= (std::size_t{1} << layout.indexBits))
             return 0;
         index = static_cast<std::uint32_t>(slots.slots.size());
-        slots.slots.emplace_back();
+        if (!slots.slots.Grow())
+            return 0;
     }
     Slot& s = slots.slots[index];
     s.object = std::move(object);
@@ -165,7 +200,7 @@ std::shared_ptr<void> RemoveHandle(std::uintptr_t value, HandleKind kind) {
     // can ever equal one given out before.
     if (s->gen < MaxGen(*slots, LayoutOf(static_cast<unsigned>(kind)))) {
         ++s->gen;
-        slots->free.push_back(static_cast<std::uint32_t>(s - slots->slots.data()));
+        slots->free.push_back(IndexOf(static_cast<unsigned>(kind), value));
     } else {
         s->gen = 0;
     }

@@ -10,6 +10,8 @@
 // fixed and large blocks have their addresses registered in a flat table.
 #include "platform/kernel/memory.h"
 
+#include "platform/kernel/global_copy.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -114,8 +116,9 @@ constexpr SIZE_T kSlabBytes = 2 * 1024 * 1024;
 
 class SmallChunks {
 public:
-    // A chunk of at least `bytes` bytes, the first `bytes` of them zero; null when memory ran out.
-    void* Take(SIZE_T bytes, SIZE_T* room) {
+    // A chunk of at least `bytes` bytes, the first `bytes` of them zero but where the `count`
+    // bytes at `source` are copied, from `at` on; null when memory ran out.
+    void* Take(SIZE_T bytes, SIZE_T* room, const void* source = nullptr, SIZE_T count = 0, SIZE_T at = 0) {
         const SIZE_T cls = (std::max<SIZE_T>(bytes, 1) + kGrain - 1) / kGrain;
         *room = cls * kGrain;
         char* chunk;
@@ -130,7 +133,7 @@ public:
             left_ -= *room;
         }
         Expose(chunk, bytes, *room);
-        std::memset(chunk, 0, bytes);
+        Fill(chunk, bytes, source, count, at);
         return chunk;
     }
 
@@ -141,6 +144,18 @@ public:
         } catch (const std::bad_alloc&) {
             // Lost to this run rather than freed twice.
         }
+    }
+
+    // The first `bytes` bytes at `to`: a copy of what `source` holds, then zeros. Each byte is
+    // written once, so that a text read into a new block costs one pass over fresh memory.
+    static void Fill(void* to, SIZE_T bytes, const void* source, SIZE_T count, SIZE_T at = 0) {
+        auto* p = static_cast<char*>(to);
+        at = std::min(at, bytes);
+        count = source ? std::min(count, bytes - at) : 0;
+        std::memset(p, 0, at);
+        if (count)
+            std::memcpy(p + at, source, count);
+        std::memset(p + at + count, 0, bytes - at - count);
     }
 
     // Only the first `bytes` of a chunk may be touched, as with any allocation of that size.
@@ -195,14 +210,21 @@ SmallChunks& Chunks() {
 constexpr SIZE_T kOwnerBytes = kGrain;
 static_assert(sizeof(HGLOBAL) <= kOwnerBytes);
 
-// A block's bytes, zero-filled: a small chunk or the C allocator's.
-void* DataAlloc(SIZE_T bytes, SIZE_T* room) {
+// A block's bytes, zero-filled or starting with a copy of `count` bytes at `source`: a small
+// chunk or the C allocator's.
+void* DataAlloc(SIZE_T bytes, SIZE_T* room, const void* source = nullptr, SIZE_T count = 0) {
     if (bytes <= kSmallMax - kOwnerBytes) {
-        char* chunk = static_cast<char*>(Chunks().Take(bytes + kOwnerBytes, room));
+        char* chunk =
+            static_cast<char*>(Chunks().Take(bytes + kOwnerBytes, room, source, count, kOwnerBytes));
         return chunk ? chunk + kOwnerBytes : nullptr;
     }
     *room = 0;
-    return RawAlloc(bytes);
+    if (!source)
+        return RawAlloc(bytes);
+    void* p = std::malloc(bytes);
+    if (p)
+        SmallChunks::Fill(p, bytes, source, count);
+    return p;
 }
 
 void DataFree(void* data, SIZE_T room) {
@@ -333,8 +355,9 @@ void FailNextAllocations(int n) {
 }
 }  // namespace tq::test_hooks
 
-HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-    std::lock_guard lock(RegistryMutex());
+namespace {
+
+HGLOBAL AllocLocked(UINT flags, SIZE_T bytes, const void* source, SIZE_T count) {
     if (ShouldFail())
         return nullptr;
     std::shared_ptr<GlobalBlock> owned;
@@ -346,7 +369,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     GlobalBlock* block = owned.get();
     const bool moveable = (flags & GMEM_MOVEABLE) != 0;
     if (moveable && bytes != 0) {  // a moveable block of 0 bytes starts discarded
-        block->data = DataAlloc(bytes, &block->room);
+        block->data = DataAlloc(bytes, &block->room, source, count);
         if (!block->data)
             return nullptr;
     } else if (!moveable) {
@@ -374,6 +397,22 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
         RegisterData(block->data, block->room, handle);
     return handle;
 }
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+    std::lock_guard lock(RegistryMutex());
+    return AllocLocked(flags, bytes, nullptr, 0);
+}
+
+namespace tq {
+
+HGLOBAL GlobalAllocCopy(const void* bytes, SIZE_T count, SIZE_T zeros) {
+    std::lock_guard lock(RegistryMutex());
+    return AllocLocked(GHND, count + zeros, bytes, count);
+}
+
+}  // namespace tq
 
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     std::lock_guard lock(RegistryMutex());

@@ -210,10 +210,10 @@ TEST_P(RunDriversTest, AReaderMaySimulateButNotConsolidate) {
 }
 
 TEST_P(RunDriversTest, AFileOfAnotherTypeRunsNoEngineAndEndsUncompleted) {
-    const std::string path = dir_ + "/other.ofm";
+    const std::string path = dir_ + "/other.xyz";
     {
         CdmFileBuilder b(path);
-        b.Head("T-Quorvane/OFM");
+        b.Head("T-Quorvane/XYZ");
         WriteModelTable(b, 1, "Flows", "FLW", "Sales", "SAL");
         ASSERT_TRUE(b.Close());
     }

@@ -145,20 +145,22 @@ protected:
 TEST_P(DfdRunTest, WithoutItsEnginesAnOfmFileRunsNothing) {
     ResetRunDriverState();
     RunDriverStepsOf().consolidationDialog = ChooseDfdRun;
-    // Its model header is not where the program looks for one: the command ends there.
+    // The file as the format has it, DFDMODL second: its header is read and the run's
+    // dialog shown, but no engine takes the type, so the run fails without a closing line.
+    automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
     EXPECT_EQ(Consolidate(model_, kRunModeConsolidate), 0);
-    // With the conceptual header table, the type runs no engine and the run fails.
+    EXPECT_EQ(DfdMessages().find("End of the consolidation"), std::string::npos) << DfdMessages();
+    EXPECT_EQ(Objects(), 0);
+    // A data-flow type with the conceptual header table has no model header where its
+    // format keeps one: the command ends there, without a box.
     const std::string other = Path("other.ofm");
     {
         CdmFileBuilder b(other);
-        b.Head("T-Quorvane/OFM");
+        b.Head("T-Quorvane/ofm");
         WriteModelTable(b, 1, "Flows", "FLW", "Sales", "SAL");
         ASSERT_TRUE(b.Close());
     }
-    automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
     EXPECT_EQ(Consolidate(other, kRunModeConsolidate), 0);
-    EXPECT_EQ(DfdMessages().find("End of the consolidation"), std::string::npos) << DfdMessages();
-    EXPECT_EQ(Objects(), 0);
     // Registering twice keeps one entry; the built-in types cannot be taken over.
     EXPECT_EQ(RegisterDataFlowRunEngines(), 1);
     EXPECT_EQ(RegisterDataFlowRunEngines(), 1);

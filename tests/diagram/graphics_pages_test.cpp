@@ -11,6 +11,7 @@
 #include "printing/print_jobs.h"
 #include "printing/printer_rendering.h"
 #include "printing/printer_state.h"
+#include "printing/report_contents.h"
 #include "printing/report_model.h"
 #include "tests/diagram/graph_editor_host.h"
 #include "tests/support/test_env.h"
@@ -91,6 +92,11 @@ TEST_F(GraphicsPages, AGraphTwoPagesWidePrintsOnTwoPagesWithTheRectangleOnBoth) 
     ASSERT_TRUE(OpenReport(window, "Graphics"));
     ReportOpts().onePicturePerGraph = 0;
     ASSERT_TRUE(AddGraphicsPages(window, document->graph, "%RPTTYPE%", "Page %PAGE%"));
+    // The graphics are a heading of the table of contents.
+    ASSERT_NE(ContentsEntries(), nullptr);
+    ASSERT_EQ(ContentsEntries()->size(), 1u);
+    EXPECT_STREQ(ContentsEntries()->front().title, "Graphics ");
+    EXPECT_EQ(ContentsEntries()->front().levels[0], 1);
     ASSERT_TRUE(CloseReport(window));
     const std::string pdf = folder + "/Graphics.pdf";
     ASSERT_EQ(Shell("pdfinfo '" + pdf + "' | grep Pages: | tr -s ' '"), "Pages: 2\n");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "tests/diagram/graph_fixture.h"
 
@@ -156,6 +160,66 @@ TEST_F(Groups, GraphFamiliesShareOneRootAndItsModifiedState) {
     FreeRelatedGraphs(graph);
     EXPECT_EQ(HasRelatedGraphs(graph), 0);
     EXPECT_TRUE(IsLiveSymbol(kept)) << "freeing a graph frees no child";
+}
+
+// Links placed as a batch land exactly where inserting them one by one puts them.
+TEST_F(Groups, LinksInsertedTogetherLandWhereOneByOneWould) {
+    struct Case {
+        const char* what;
+        const char* shapes;  // p: a plain drawing, o: one that shows an object
+        // Each link: its two ends (indices into the shapes) and whether it shows an object.
+        std::vector<std::tuple<int, int, bool>> links;
+    };
+    const Case cases[] = {
+        {"after the leading plain drawings, in order", "ppoo", {{2, 3, false}, {3, 2, false}, {2, 2, false}}},
+        {"links with objects go before the earlier ones",
+         "ppoo",
+         {{2, 3, true}, {2, 3, false}, {3, 2, true}}},
+        {"a plain drawing joined ends the run there",
+         "pppo",
+         {{3, 3, false}, {1, 3, false}, {3, 0, true}, {2, 3, false}}},
+        {"a list of plain drawings only", "ppp", {{0, 1, false}, {1, 2, false}, {2, 0, false}}},
+    };
+    // The same graph built twice: the order of its children, as the indices of their making.
+    auto build = [&](const Case& c, bool together) {
+        SymbolInstance* g = CreateGraph(0);
+        std::vector<SymbolInstance*> made;
+        for (const char* k = c.shapes; *k != '\0'; ++k) {
+            made.push_back(Rect(0, 0, 100, 100, g));
+            ShowsObject(made.back(), *k == 'o');
+        }
+        {
+            tq::LinkInsertion insertion(g);
+            for (const auto& [from, to, object] : c.links) {
+                const POINT path[] = {{50, 50}, {60, 60}};
+                SymbolInstance* link = CreateLinkSymbol(made[from], made[to], path, 2);
+                ShowsObject(link, object);
+                made.push_back(link);
+                if (together)
+                    insertion.Add(link);
+                else
+                    InsertLinkIntoGroup(g, link);
+            }
+        }
+        std::vector<int> order;
+        for (LONG i = 0; i < CountSymbolChildren(g); ++i) {
+            SymbolInstance* child =
+                static_cast<SymbolInstance*>(GetPointerAt(&AsGroupSymbol(g)->children, i));
+            order.push_back(static_cast<int>(std::find(made.begin(), made.end(), child) - made.begin()));
+            EXPECT_EQ(child->parent, g);
+        }
+        for (SymbolInstance* s : made)
+            ShowsObject(s, false);
+        DeleteGroupChildren(g);
+        FreeGraph(g);
+        return order;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<int> oneByOne = build(c, false);
+        EXPECT_EQ(build(c, true), oneByOne);
+        EXPECT_EQ(oneByOne.size(), std::strlen(c.shapes) + c.links.size());
+    }
 }
 
 }  // namespace

@@ -319,6 +319,37 @@ TEST_P(CursorTest, ClosedStatementsAreReusedFromTheCacheUntilTheTransactionEnds)
     CloseCursor(again);
 }
 
+TEST_P(CursorTest, StatementsGivenByTheirTextAreKeptByTheirTextApartFromStringIds) {
+    const char* count = "SELECT COUNT(*) FROM TQT";  // the text of IDS_T_COUNT
+    DbCursor first = OpenTextStatementCursor(nullptr, count);
+    DbCursor second = OpenTextStatementCursor(nullptr, count);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_NE(first, second) << "a statement in use is not shared";
+    EXPECT_TRUE(CloseCursor(first));
+    EXPECT_TRUE(CloseCursor(second));
+    DbCursor again = OpenTextStatementCursor(nullptr, count);
+    EXPECT_EQ(again, second);
+    std::int32_t n = -1;
+    ASSERT_TRUE(ExecuteCursor(nullptr, again) && BindColumnLong(again, 1, &n) && FetchCursor(nullptr, again));
+    EXPECT_EQ(n, 0);
+    // Another text, or the same text asked for by its string id, is prepared on its own.
+    DbCursor other = OpenTextStatementCursor(nullptr, "SELECT COUNT(*) FROM TQT WHERE 1=1");
+    DbCursor byId = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    for (DbCursor c : {other, byId}) {
+        EXPECT_NE(c, 0);
+        EXPECT_NE(c, first);
+        EXPECT_NE(c, second);
+    }
+    EXPECT_EQ(CacheOccupied(), 4);
+    for (DbCursor c : {again, other, byId}) {
+        CloseCursor(c);
+    }
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(CacheOccupied(), 0);
+    EXPECT_EQ(OpenTextStatementCursor(nullptr, nullptr), 0);
+}
+
 TEST_P(CursorTest, ClauseIsExpandedIntoTheStatementAndClearedAfterwards) {
     for (std::int32_t id = 1; id <= 5; ++id) {
         ASSERT_TRUE(Insert(id, "x"));

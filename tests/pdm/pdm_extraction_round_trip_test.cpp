@@ -15,6 +15,7 @@
 
 #include "pdm/pdm_extraction.h"
 #include "repository/run_drivers.h"
+#include "tests/cdm/cdm_file_builder.h"
 #include "tests/pdm/model_file_sections.h"
 #include "tests/pdm/pdm_run_fixture.h"
 
@@ -156,18 +157,28 @@ TEST_P(PdmExtractionRoundTripTest, AComparisonShowsEachEditUnderItsLabelAndChang
     const std::string edited = Path("edited.pdm");
     WriteFile(edited, ReadFile(b));
     Edit(edited, "\r\nINTEGER\r\n10\r\n",
-         "\r\nBIGINT\r\n10\r\n");                            // a domain's type
-    Edit(edited, "\r\n999999\r\n", "\r\n5000\r\n");          // its maximum
-    Edit(edited, "\r\nunnamed\r\n", "\r\nnobody\r\n");       // a default value
-    Edit(edited, "-- begin of script", "-- new begin");      // begin script
-    Edit(edited, "-- end of script", "-- new end");          // end script
-    Edit(edited, "set role warehouse", "set role auditor");  // the model's own trigger
+         "\r\nBIGINT\r\n10\r\n");                                    // a domain's type
+    Edit(edited, "\r\n999999\r\n", "\r\n5000\r\n");                  // its maximum
+    Edit(edited, "\r\nunnamed\r\n", "\r\nnobody\r\n");               // a default value
+    Edit(edited, "-- begin of script", "-- new begin");              // begin script
+    Edit(edited, "-- end of script", "-- new end");                  // end script
+    Edit(edited, "set role warehouse", "set role auditor");          // the model's own trigger
+    Edit(edited, "pctfree 10", "pctfree 30");                        // a table's options
+    ASSERT_TRUE(EditModelFile(edited, {{"QELREFR", "DRUL", "0"}}));  // a rule without its word
     ClearMessagesWindow();
     ASSERT_EQ(RunFile(edited, kRunModeCompare), 1) << Messages();
     const std::string report = Messages();
     for (const char* shown : {"Type", "BIGINT", "Maximum", "5000", "Default value", "nobody", "Begin script",
                               "-- new begin", "End script", "-- new end", "set role auditor"}) {
         EXPECT_NE(report.find(shown), std::string::npos) << shown << "\n" << report;
+    }
+    // A table's options, and a rule set to 0 shown as an empty cell beside the word it
+    // replaced.
+    for (const char* block :
+         {"Changes on the Table \"CUSTOMER\"\r\n    Options\r\n        File: pctfree 30\r\n"
+          "        Dictionary: pctfree 10\r\n",
+          "    On Delete\r\n        File: \r\n        Dictionary: Cascade\r\n"}) {
+        EXPECT_NE(report.find(block), std::string::npos) << block << "\n" << report;
     }
     EXPECT_EQ(DumpDictionary(), before);
 }

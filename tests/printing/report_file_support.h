@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/automation.h"
 #include "printing/report_contents.h"
 #include "printing/report_layout.h"
 #include "printing/report_settings.h"
@@ -18,10 +19,12 @@ class ReportFileTest : public PrintTest {
 protected:
     void TearDown() override {
         if (Report().open)
-            CloseReport(window);
+            Close();
         ResetContentsState();
         ResetRtfWriterState();
         ResetReportSettingsState();
+        for (const std::string& failure : failures)
+            ADD_FAILURE() << failure;
         PrintTest::TearDown();
     }
     // Opens a report of the kind on a new file of the scratch folder.
@@ -44,7 +47,11 @@ protected:
         AddReportText(text, flags, -1);
         EndParagraph();
     }
-    bool Close() { return CloseReport(window); }
+    // A file report ends by saying whether the file was written.
+    bool Close() {
+        automation::AnswerMessageBox("The report", IDOK);
+        return CloseReport(window);
+    }
     std::string Output() const { return ReadFile(path); }
     static std::vector<std::string> Lines(const std::string& text) {
         std::vector<std::string> lines;

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "foundation/date_time.h"
+#include "foundation/pictures.h"
 #include "foundation/template_variables.h"
+#include "platform/gdi/gdi.h"
+#include "printing/report_tables.h"
 #include "tests/printing/report_file_support.h"
 
 namespace tq::test {
@@ -216,6 +219,85 @@ TEST_F(RtfOutputTest, ParagraphWordsFollowTheKind) {
             << c.kind << rtf;
         EXPECT_NE(rtf.find("{\\b\\i\\cf6 Red}\\tab plain"), std::string::npos) << c.kind << rtf;
         EXPECT_TRUE(Scan(rtf).balanced);
+        ResetReportState();
+        ResetRtfWriterState();
+    }
+}
+
+TEST_F(RtfOutputTest, TablesAreRowsOfCellsWithTheirKindsBorders) {
+    const struct {
+        int kind;
+        int rows;  // title, the empty row of kind 5, data
+        bool borders;
+        const char* title;
+        const char* emptyCell;
+    } cases[] = {
+        {3, 2, true, "{\\b Entity}", "\\cell \\pard \\intbl \\fs20 \\cell"},
+        {4, 2, true, "{\\b Entity}", "\\cell \\pard \\intbl \\fs20 \\cell"},
+        {5, 3, false, "{\\b\\ul Entity}", "\\cell \\pard \\intbl \\fs20 \\cell"},
+        {6, 2, true, "{\\b Entity}", "\\cell \\pard \\s0\\ql\\intbl \\fs20  \\cell"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Open(c.kind, "table.rtf"));
+        StartReportSection(1);
+        ReportTable t{};
+        InitReportTable(&t);
+        AddReportTableColumn(&t, "Entity", 20, 2880, 1, 1);
+        AddReportTableColumn(&t, "Code {x}", 8, 1440, 1, 1);
+        AddReportTableColumn(&t, "Note", 8, 1440, 1, 1);
+        BeginReportTable(&t);
+        AddReportTableRow({"Customer", "CU\xC9", ""});
+        EndReportTable();
+        ASSERT_TRUE(Close());
+        const std::string rtf = Output();
+        EXPECT_TRUE(Scan(rtf).balanced) << c.kind;
+        EXPECT_EQ(Count(rtf, "\\row "), c.rows) << c.kind;
+        EXPECT_EQ(Count(rtf, "\\trowd "), c.rows - (c.kind == 5 ? 1 : 0)) << c.kind;
+        EXPECT_EQ(Count(rtf, "\\clbrdrt\\brdrs "), c.borders ? 3 * 2 : 0) << c.kind;
+        EXPECT_NE(rtf.find(c.title), std::string::npos) << c.kind << rtf;
+        EXPECT_NE(rtf.find("Code \\{x\\}"), std::string::npos) << c.kind;
+        EXPECT_NE(rtf.find("CU\\'c9"), std::string::npos) << c.kind;
+        EXPECT_NE(rtf.find(c.emptyCell), std::string::npos) << c.kind << rtf;
+        const std::string text = UnRtf(path);
+        for (const char* part : {"Entity", "Code {x}", "Customer", "CU\xC3\x89"})
+            EXPECT_NE(text.find(part), std::string::npos) << c.kind << ": " << part << "\n" << text;
+        ResetReportState();
+        ResetRtfWriterState();
+    }
+}
+
+TEST_F(RtfOutputTest, APictureIsCentredInItsBox) {
+    const struct {
+        int kind;
+        const char* centring;
+    } cases[] = {{3, "\\brdrs\\piccropl-3500\\piccropt-250\\piccropr-3500\\piccropb-250\r\n"},
+                 {4, "\\li3500\\sb250\r\n"},
+                 {5, "\\li3500\\sb250\r\n"},
+                 {6, "\\li3500\\sb250\r\n"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Open(c.kind, "picture.rtf"));
+        StartReportSection(1);
+        ReportPicture b{};
+        b.kind = BLOCK_PICTURE;
+        b.width = 9000;
+        b.lineHeight = 1500;
+        b.pictureWidth = 2000;
+        b.pictureHeight = 1000;
+        HDC dc = CreateMetaFile(nullptr);
+        Rectangle(dc, 0, 0, 100, 100);
+        b.picture = TakePicture(NewPictureRecord(3528, 1764, CloseMetaFile(dc)));
+        EXPECT_EQ(WriteRtfPicture(&b, 100), 1600);
+        ASSERT_TRUE(Close());
+        const std::string rtf = Output();
+        const std::string head =
+            "{\\par\\pard\\plain {\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal2000\\pichgoal1000";
+        const size_t at = rtf.find(head + c.centring);
+        ASSERT_NE(at, std::string::npos) << c.kind << rtf;
+        // The metafile's bytes follow as lowercase hexadecimal, starting with its header.
+        const size_t bits = at + head.size() + std::strlen(c.centring);
+        EXPECT_EQ(rtf.substr(bits, 8), "01000900") << c.kind;
+        EXPECT_NE(rtf.find("}\\par\\pard }", bits), std::string::npos) << c.kind;
+        EXPECT_TRUE(Scan(rtf).balanced) << c.kind;
         ResetReportState();
         ResetRtfWriterState();
     }

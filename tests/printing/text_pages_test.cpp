@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "printing/report_tables.h"
 #include "printing/text_pages.h"
 #include "tests/printing/report_file_support.h"
 
@@ -108,6 +109,31 @@ TEST(TextPageGrid, WrappedTextLeavesTheLastColumnFree) {
         EXPECT_EQ(row.back(), ' ');
 }
 
+TEST(TextPageGrid, ATablesBoxesShareTheirEdges) {
+    ReportTable t{};
+    t.kind = BLOCK_TABLE;
+    t.borderFlags = 31;
+    t.lineHeight = 240;
+    t.borderWidths[2] = t.borderWidths[3] = 240;
+    t.columns = {{"Name", 10, 1440, 0, 1, 1}, {"Code", 6, 864, 0, 1, 1}};
+    t.rows = {{"Customer", "CUST"}, {"Order line", "ORDLINE"}};
+    TextPageGrid g = Grid(24, 8);
+    EXPECT_EQ(PutTableOnTextPage(&t, g, 0), 6 * 240);  // the row below the boxes
+    const std::string h1(12, '\xC4'), h2(8, '\xC4');
+    EXPECT_EQ(Rows(g), (std::vector<std::string>{
+                           "\xDA" + h1 + "\xC2" + h2 + "\xBF ",
+                           "\xB3 Name       \xB3 Code   \xB3 ",
+                           "\xC3" + h1 + "\xC5" + h2 + "\xB4 ",
+                           "\xB3 Customer   \xB3 CUST   \xB3 ",
+                           "\xB3 Order line \xB3 ORDLIN \xB3 ",  // cut to the display width
+                           "\xC0" + h1 + "\xC1" + h2 + "\xD9 ",
+                           std::string(24, ' '),
+                           std::string(24, ' '),
+                       }));
+    ReportParagraph notATable{};
+    EXPECT_EQ(PutTableOnTextPage(&notATable, g, 480), 480);
+}
+
 class TextPageReportTest : public ReportFileTest {};
 
 TEST_F(TextPageReportTest, AnA4PageIs65LinesOf74ColumnsAndAFormFeed) {
@@ -181,6 +207,14 @@ TEST_F(TextPageReportTest, ASmallReportMatchesItsGoldenFile) {
     BeginParagraph(&tabs);
     AddReportText("Name\tCode\tSize\r\nCustomer\tCUST\t12", 0, -1);
     EndParagraph();
+    ReportTable table{};
+    InitReportTable(&table);
+    AddReportTableColumn(&table, "Entity", 20, 2880, 1, 1);
+    AddReportTableColumn(&table, "Code", 8, 1440, 1, 1);
+    BeginReportTable(&table);
+    AddReportTableRow({"Customer", "CUST"});
+    AddReportTableRow({"Order", "ORD"});
+    EndReportTable();
     ASSERT_TRUE(Close());
     const std::string expected = ReadFile(std::string(TQ_PRINTING_TEST_DATA) + "/text_report.txt");
     EXPECT_EQ(Output(), expected);

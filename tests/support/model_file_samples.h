@@ -299,12 +299,14 @@ inline Section LayoutFor(const std::string& name) {
     return {"", {}};
 }
 
-// 1 when every table was read to its end.
-inline int ReadModelFile(FileStream* stream, ReadModel& model) {
+// 1 when every table was read to its end. `layoutFor` gives the layout a table is read with,
+// from its name; a null layout fails the reading.
+template <typename LayoutFor>
+int ReadModelFileWith(FileStream* stream, ReadModel& model, LayoutFor layoutFor) {
     char name[TABLE_NAME_CHARS + 1];
     while (NextTableName(stream, name)) {
-        TablePtr table = MakeLayout(LayoutFor(name));
-        if (!ReadTableColumns(stream, name, table.get()))
+        TablePtr table = layoutFor(std::string(name));
+        if (!table || !ReadTableColumns(stream, name, table.get()))
             return 0;
         for (;;) {
             TableRecord* record = NewTableRecord(table.get());
@@ -322,6 +324,12 @@ inline int ReadModelFile(FileStream* stream, ReadModel& model) {
         model.tables.push_back({name, std::move(table)});
     }
     return 1;
+}
+
+// Read with the layouts of the generated files.
+inline int ReadModelFile(FileStream* stream, ReadModel& model) {
+    return ReadModelFileWith(stream, model,
+                             [](const std::string& name) { return MakeLayout(LayoutFor(name)); });
 }
 
 inline int WriteReadModel(FileStream* stream, const ReadModel& model) {
