@@ -25,6 +25,7 @@
 #include "resources/messages_window_ids.h"
 #include "tests/cdm/cdm_db_fixture.h"
 #include "tests/cdm/cdm_file_builder.h"
+#include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -57,20 +58,6 @@ int ChooseExtraction(HWND, RunContext* run) {
     CopyStringN(run->modelType, "CDM", 3);
     CopyStringN(run->filePath, g_choice.filePath, kPathChars - 1);
     return IDOK;
-}
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') {
-                names.push_back(e->d_name);
-            }
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class RunDriversTest : public CdmDbTest {

@@ -27,22 +27,9 @@
 #include "resources/messages_window_ids.h"
 #include "tests/dataflow/dataflow_db_fixture.h"
 #include "tests/dataflow/dataflow_file_builder.h"
+#include "tests/support/folder_listing.h"
 
 namespace tq::test {
-
-std::vector<std::string> DfdFilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') {
-                names.push_back(e->d_name);
-            }
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // What the user picks in the run dialogs.
 RunContext g_dfdChoice;
@@ -221,7 +208,7 @@ TEST_P(DfdRunTest, AConsolidationRewritesTheFileAndKeepsABackup) {
     ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << DfdMessages();
     EXPECT_EQ(ReadFile(Path("flows.cns")), before);
     EXPECT_EQ(CanonicalDfdFile(model_, kStamps), CanonicalDfdFile(Path("flows.cns"), kStamps));
-    EXPECT_EQ(DfdFilesIn(dir_), (std::vector<std::string>{"flows.cns", "flows.ofm"}));
+    EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"flows.cns", "flows.ofm"}));
 }
 
 TEST_P(DfdRunTest, AComparisonReportsAChangeInEveryClassAndWritesNothing) {
@@ -345,7 +332,7 @@ TEST_P(DfdRunTest, AFetchFailingMidSectionFailsTheExtraction) {
     ExtractionRequest request{0, nullptr, "", "", ""};
     EXPECT_EQ(ExtractModel(nullptr, &request), 0) << DfdMessages();
     EXPECT_EQ(ReadFile(out), "old content");
-    EXPECT_EQ(DfdFilesIn(dir_), (std::vector<std::string>{"flows.ofm", "kept.ofm"}));
+    EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"flows.ofm", "kept.ofm"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DfdRunTest, TQ_DB_BACKENDS);

@@ -19,6 +19,7 @@
 #include "repository/run_drivers.h"
 #include "repository/run_progress.h"
 #include "tests/pdm/pdm_run_fixture.h"
+#include "tests/support/folder_listing.h"
 
 namespace tq::test {
 namespace {
@@ -36,20 +37,6 @@ int ChooseExtraction(HWND, RunContext* run) {
     CopyStringN(run->modelType, "PDM", 3);
     CopyStringN(run->filePath, g_choice.filePath, kPathChars - 1);
     return IDOK;
-}
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') {
-                names.push_back(e->d_name);
-            }
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The server ends the session that runs it, as an administrator or a failing network would.

@@ -18,6 +18,7 @@
 #include "repository/run_context.h"
 #include "tests/pdm/model_file_sections.h"
 #include "tests/pdm/pdm_model_builder.h"
+#include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -27,19 +28,6 @@ const std::vector<std::string> kClassSections = {
     "QELDOMN", "QELTABL", "QELCOLN", "QELREFR", "QELCCOL", "QELCREF", "QELINDX", "QELCIDX",
     "QELAKEY", "QELCKEY", "QELTRGR", "QELPROC", "QELVIEW", "QELRULE", "QELTSPC", "QELSTOR",
 };
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') {
-                names.push_back(e->d_name);
-            }
-        }
-        closedir(d);
-    }
-    return names;
-}
 
 class PdmExtractionTest : public PdmModelTest {
 protected:

@@ -21,6 +21,7 @@
 #include "platform/user/window_dc.h"
 #include "resources/dialogs_ids.h"
 #include "tests/platform/user_test_support.h"
+#include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -46,14 +47,6 @@ std::string PdfInfo(const std::string& path, const std::string& field) {
         return {};
     const size_t start = info.find_first_not_of(' ', at + field.size() + 1);
     return info.substr(start, info.find('\n', start) - start);
-}
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class PdfPrinterTest : public UserTest {

@@ -17,6 +17,7 @@
 #include "printing/printer_state.h"
 #include "printing/report_model.h"
 #include "tests/platform/user_test_support.h"
+#include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -31,14 +32,6 @@ inline std::string Shell(const std::string& command) {
         pclose(p);
     }
     return out;
-}
-
-inline std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 inline int PdfPages(const std::string& path) {
