@@ -1,31 +1,18 @@
 #include "cdm/cdm_consolidation_run.h"
 
 #include <cstring>
-#include <memory>
-#include <optional>
 
 #include "cdm/cdm_model.h"
 #include "cdm/cdm_section_readers.h"
 #include "cdm/class_compare_rows.h"
-#include "dictionary_db/cursor.h"
-#include "foundation/application.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
-#include "foundation/messages_window.h"
-#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
-#include "foundation/template_variables.h"
-#include "repository/generic_objects.h"
-#include "repository/graphic_sections.h"
-#include "repository/id_maps.h"
 #include "repository/model_access.h"
-#include "repository/object_designation.h"
-#include "repository/projects.h"
-#include "repository/run_progress.h"
-#include "repository/run_questions.h"
+#include "repository/model_file_run.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 #include "repository/section_layouts.h"
-#include "repository/selection_set.h"
 #include "repository/submodel_sections.h"
 #include "resources/cdm_ids.h"
 #include "resources/repository_ids.h"
@@ -34,15 +21,7 @@ using namespace tq;
 
 namespace {
 
-using SectionFn = int (*)(HWND, RunContext*, FileStream*, CdmModelRecord*);
-
-struct SectionEntry {
-    const char* tag;
-    UINT line;
-    SectionFn read;
-};
-
-const SectionEntry kSections[] = {
+const ModelFileSection kSections[] = {
     {"QELDOMN", IDS_CDM_SECTION_DOMAINS, ReadCdmDomainSection},
     {"QELINFO", IDS_CDM_SECTION_DATA_ITEMS, ReadCdmDataItemSection},
     {"QELENTT", IDS_CDM_SECTION_ENTITIES, ReadCdmEntitySection},
@@ -58,22 +37,17 @@ const SectionEntry kSections[] = {
     {"QELSUBO", IDS_RUN_SECTION_SUBOBJECTS, ReadSubObjectSection},
 };
 
-const SectionEntry* FindSection(const char* tag) {
-    for (const SectionEntry& e : kSections) {
-        if (std::strcmp(e.tag, tag) == 0) {
-            return &e;
-        }
-    }
-    return nullptr;
-}
+const ModelFileLayout kLayout = {
+    "QELMODL",
+    [](HWND hwnd, FileStream* file) { return CheckCdmFileHeader(hwnd, file, 1); },
+    [](HWND hwnd, RunContext*, FileStream* file, ModelFileHeader* model, TimeValue* extracted) {
+        return ReadCdmModelSection(hwnd, file, model, extracted);
+    },
+    ConsolidateCdmModelSection,
+    kSections,
+};
 
-// The graphic sections (fonts, pens, brushes, display properties, symbols, sub-model
-// groups) that follow the objects.
-int ConsolidateGraphicSectionsStep(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {
-    return ConsolidateGraphicSections(hwnd, run, file, model);
-}
-
-void FreeHeaderTexts(ObjectHeader* model) {
+void FreeHeaderTexts(ModelFileHeader* model) {
     for (HGLOBAL* text : {&model->description, &model->annotation}) {
         if (*text != nullptr) {
             FreeGlobalHandle(*text);
@@ -82,101 +56,16 @@ void FreeHeaderTexts(ObjectHeader* model) {
     }
 }
 
-void SetText(const char* name, const char* value) {
-    SetVariable(name, VAR_TEXT, value ? value : "");
-}
-
-// Everything the run holds, released on every way out.
-class RunResources {
-public:
-    RunResources(FileStream* file, HCURSOR cursor) : file_(file), cursor_(cursor) {}
-    ~RunResources() {
-        FreeConsolidationSelection();
-        if (maps_) {
-            DestroyConsolidationIdMap();
-        }
-        CloseFileStream(file_);
-        RestoreCursor(cursor_);
-    }
-    RunResources(const RunResources&) = delete;
-    RunResources& operator=(const RunResources&) = delete;
-    void MapsCreated() { maps_ = true; }
-
-private:
-    FileStream* file_;
-    HCURSOR cursor_;
-    bool maps_ = false;
+const ModelFileRun kRun = {
+    kCdmModelClass, DeleteCdmModel, ReadCdmModelFileSections, HoldComparisonReadAhead,
+    nullptr,        nullptr,        FreeHeaderTexts,
 };
-
-int RunSteps(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model, RunResources* resources) {
-    if (run->mode == kRunModeReplace && !CheckModelAccess(hwnd, run, kCdmModelClass, DeleteCdmModel)) {
-        return 0;
-    }
-    if (!CreateConsolidationIdMap()) {
-        return 0;
-    }
-    resources->MapsCreated();
-    StartConsolidationRun(hwnd, 0);
-    // A comparison changes nothing, so what it shows of the dictionary is read ahead.
-    std::optional<ComparisonReadAhead> readAhead;
-    if (run->mode == kRunModeCompare) {
-        readAhead.emplace();
-    }
-    if (!ReadCdmModelFileSections(hwnd, run, file, model)) {
-        return 0;
-    }
-    if (run->mode == kRunModeCompare && run->listMissing && !ReportObjectsMissingFromFile(hwnd, run, model)) {
-        return 0;
-    }
-    if (IsOperationCancelled()) {
-        return 0;
-    }
-    if (run->mode != kRunModeSimulate && run->mode != kRunModeCompare &&
-        !ConsolidateGraphicSectionsStep(hwnd, run, file, model)) {
-        return 0;
-    }
-    return IsOperationCancelled() ? 0 : 1;
-}
 
 }  // namespace
 
 int ConsolidateCdmModelFile(HWND hwnd, RunContext* run) {
-    if (run == nullptr) {
-        return 0;
-    }
-    char path[kPathChars];
-    CopyStringN(path, run->filePath, kPathChars - 1);
-    FileStream* file = OpenFileStream(hwnd, path, kFileRead);
-    if (file == nullptr) {
-        return 0;
-    }
     CdmModelRecord model{};
-    int result = 0;
-    {
-        RunResources resources(file, SetWaitCursor());
-        const bool wentThrough = RunSteps(hwnd, run, file, &model, &resources) != 0;
-        if (!wentThrough) {
-            RollbackTransaction(hwnd);
-        } else if (run->mode == kRunModeSimulate || run->mode == kRunModeCompare) {
-            RollbackTransaction(hwnd);
-            result = 1;
-        } else if (run->options.Confirmation && !AskCommitConsolidation(hwnd)) {
-            RollbackTransaction(hwnd);
-        } else {
-            result = CommitTransaction(hwnd) ? 1 : 0;
-            if (!result) {
-                RollbackTransaction(hwnd);
-            }
-        }
-    }
-    FreeHeaderTexts(&model);
-    if (result) {
-        CopyStringN(run->projectName, model.projectName, 30);
-        CopyStringN(run->projectCode, model.projectCode, 30);
-        CopyStringN(run->modelName, model.name, 30);
-        CopyStringN(run->modelCode, model.code, 30);
-    }
-    return result;
+    return ConsolidateModelFile(hwnd, run, kRun, &model);
 }
 
 int CheckCdmFileHeader(HWND hwnd, FileStream* file, int showError) {
@@ -191,55 +80,7 @@ int CheckCdmFileHeader(HWND hwnd, FileStream* file, int showError) {
 }
 
 int ReadCdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {
-    if (run == nullptr || file == nullptr || model == nullptr) {
-        return 0;
-    }
-    if (!CheckCdmFileHeader(hwnd, file, 1)) {
-        return 0;
-    }
-    char name[TABLE_NAME_CHARS + 1];
-    if (!NextTableName(file, name)) {
-        return 0;
-    }
-    // No object may be consolidated before the model header.
-    if (std::strcmp(name, "QELMODL") != 0) {
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
-        return 0;
-    }
-    TimeValue extracted = 0;
-    if (!ReadCdmModelSection(hwnd, file, model, &extracted)) {
-        return 0;
-    }
-    run->referenceDate = extracted != 0 ? extracted : GetCurrentTimeValue();
-    if (!ConsolidateCdmModelSection(hwnd, run, model)) {
-        return 0;
-    }
-    SetText("@MODLTYPE", run->modelType);
-    SetText("@MODLNAME", model->name);
-    SetText("@MODLCODE", model->code);
-    SetText("@PROJNAME", model->projectName);
-    SetText("@PROJCODE", model->projectCode);
-    AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_MODEL_LINE);
-    if (!BuildSubmodelObjectSelection(hwnd, run, file)) {
-        return 0;
-    }
-    while (NextTableName(file, name)) {
-        const SectionEntry* section = FindSection(name);
-        if (section == nullptr) {
-            RewindToTable(file);
-            return 1;
-        }
-        AppendMessageIdToMessagesWindow(hwnd, section->line);
-        if (!section->read(hwnd, run, file, model)) {
-            return 0;
-        }
-    }
-    // The end of the file; one cut inside a table is a damaged file.
-    if (IsTableFileCut(file)) {
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
-        return 0;
-    }
-    return 1;
+    return ReadModelFileSections(hwnd, run, file, model, kLayout);
 }
 
 int ReadCdmModelSection(HWND /*hwnd*/, FileStream* file, CdmModelRecord* model, TimeValue* extracted) {
@@ -297,50 +138,5 @@ int ConsolidateCdmModelSection(HWND hwnd, RunContext* run, CdmModelRecord* model
 }
 
 int ConsolidateCdmModelHeader(HWND hwnd, RunContext* run, CdmModelRecord* model) {
-    if (run == nullptr || model == nullptr) {
-        return 0;
-    }
-    ProjectRecord project{};
-    CopyStringN(project.name, run->projectName, 30);
-    CopyStringN(project.code, run->projectCode, 30);
-    project.id = run->projectId;
-    if (!MatchProjectForConsolidation(hwnd, run, &project)) {
-        FreeHeaderTexts(&project);
-        return 0;
-    }
-    CopyStringN(run->projectName, project.name, 30);
-    CopyStringN(run->projectCode, project.code, 30);
-    CopyStringN(model->projectName, project.name, 30);
-    CopyStringN(model->projectCode, project.code, 30);
-    run->projectId = project.id;
-    model->projectId = project.id;
-    char owner[31];
-    CopyStringN(owner, project.owner, 30);
-    FreeHeaderTexts(&project);
-
-    CopyStringN(model->name, run->modelName, 30);
-    CopyStringN(model->code, run->modelCode, 30);
-    model->id = run->modelId;
-    model->fileNumber = run->modelId;
-    if (!MatchModelForConsolidation(hwnd, run, model, 0)) {
-        return 0;
-    }
-    run->modelId = model->id;
-    if (!CheckSubModelRights(hwnd, run, model, owner)) {
-        return 0;
-    }
-    if (run->mode == kRunModeSimulate || run->mode == kRunModeCompare) {
-        return 1;
-    }
-    switch (model->status) {
-        case kModelCreated: {
-            const int done = InsertCdmModel(hwnd, model);
-            run->modelId = model->id;
-            return done;
-        }
-        case kModelUpdated:
-            return UpdateCdmModel(hwnd, model);
-        default:
-            return 1;
-    }
+    return ConsolidateModelFileHeader(hwnd, run, model, InsertCdmModel, UpdateCdmModel);
 }

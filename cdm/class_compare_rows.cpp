@@ -268,6 +268,10 @@ ComparisonReadAhead::~ComparisonReadAhead() {
     g_ahead = ReadAheadState{};
 }
 
+std::shared_ptr<void> HoldComparisonReadAhead() {
+    return std::make_shared<ComparisonReadAhead>();
+}
+
 int ComparisonRowsHeld() {
     std::size_t held = 0;
     for (const auto& c : g_ahead.classes) {

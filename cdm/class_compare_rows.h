@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -90,6 +91,9 @@ public:
     ComparisonReadAhead(const ComparisonReadAhead&) = delete;
     ComparisonReadAhead& operator=(const ComparisonReadAhead&) = delete;
 };
+
+// A read-ahead for a run skeleton to hold for the life of a comparison's steps.
+std::shared_ptr<void> HoldComparisonReadAhead();
 
 // Rows read ahead and not yet handed out, for tests.
 int ComparisonRowsHeld();

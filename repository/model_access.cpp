@@ -304,3 +304,71 @@ int CheckSubModelRights(HWND hwnd, RunContext* run, ModelFileHeader* model, cons
     }
     return ShowConfirmBox(hwnd, IDS_ASK_CONTINUE_WITHOUT_SUBMODELS, MB_OKCANCEL) == IDOK ? 1 : 0;
 }
+
+namespace tq {
+
+namespace {
+
+void FreeProjectTexts(ProjectRecord* project) {
+    for (HGLOBAL* text : {&project->description, &project->annotation}) {
+        if (*text != nullptr) {
+            FreeGlobalHandle(*text);
+            *text = nullptr;
+        }
+    }
+}
+
+}  // namespace
+
+int ConsolidateModelFileHeader(HWND hwnd, RunContext* run, ModelFileHeader* model,
+                               BOOL (*insertModel)(HWND hwnd, ObjectHeader* model),
+                               BOOL (*updateModel)(HWND hwnd, ObjectHeader* model)) {
+    if (run == nullptr || model == nullptr) {
+        return 0;
+    }
+    ProjectRecord project{};
+    CopyStringN(project.name, run->projectName, 30);
+    CopyStringN(project.code, run->projectCode, 30);
+    project.id = run->projectId;
+    if (!MatchProjectForConsolidation(hwnd, run, &project)) {
+        FreeProjectTexts(&project);
+        return 0;
+    }
+    CopyStringN(run->projectName, project.name, 30);
+    CopyStringN(run->projectCode, project.code, 30);
+    CopyStringN(model->projectName, project.name, 30);
+    CopyStringN(model->projectCode, project.code, 30);
+    run->projectId = project.id;
+    model->projectId = project.id;
+    char owner[31];
+    CopyStringN(owner, project.owner, 30);
+    FreeProjectTexts(&project);
+
+    CopyStringN(model->name, run->modelName, 30);
+    CopyStringN(model->code, run->modelCode, 30);
+    model->id = run->modelId;
+    model->fileNumber = run->modelId;
+    if (!MatchModelForConsolidation(hwnd, run, model, 0)) {
+        return 0;
+    }
+    run->modelId = model->id;
+    if (!CheckSubModelRights(hwnd, run, model, owner)) {
+        return 0;
+    }
+    if (run->mode == kRunModeSimulate || run->mode == kRunModeCompare) {
+        return 1;
+    }
+    switch (model->status) {
+        case kModelCreated: {
+            const int done = insertModel(hwnd, model);
+            run->modelId = model->id;
+            return done;
+        }
+        case kModelUpdated:
+            return updateModel(hwnd, model);
+        default:
+            return 1;
+    }
+}
+
+}  // namespace tq

@@ -26,3 +26,15 @@ int MatchModelForConsolidation(HWND hwnd, RunContext* run, ModelFileHeader* head
 // sub-models: another user's private sub-models are taken out of the run, as the user
 // agrees. projectOwner may be null. 1 to go on, 0 to refuse the run.
 int CheckSubModelRights(HWND hwnd, RunContext* run, ModelFileHeader* model, const char* projectOwner);
+
+namespace tq {
+
+// The file's model header placed in the dictionary: its project matched (the run's names
+// first), the model matched and its sub-model rights checked; unless the run changes
+// nothing, the model row is then inserted or updated as the match decided. The matched
+// names and ids go into both the run and the header. 1 to go on, 0 to stop the run.
+int ConsolidateModelFileHeader(HWND hwnd, RunContext* run, ModelFileHeader* model,
+                               BOOL (*insertModel)(HWND hwnd, ObjectHeader* model),
+                               BOOL (*updateModel)(HWND hwnd, ObjectHeader* model));
+
+}  // namespace tq

@@ -1,0 +1,131 @@
+#include "repository/model_file_run.h"
+
+#include "dictionary_db/cursor.h"
+#include "foundation/application.h"
+#include "foundation/string_utils.h"
+#include "repository/generic_objects.h"
+#include "repository/graphic_sections.h"
+#include "repository/id_maps.h"
+#include "repository/object_designation.h"
+#include "repository/run_progress.h"
+#include "repository/run_questions.h"
+#include "repository/selection_set.h"
+
+namespace tq {
+
+namespace {
+
+// Everything the run holds, released on every way out.
+class RunResources {
+public:
+    RunResources(FileStream* file, HCURSOR cursor) : file_(file), cursor_(cursor) {}
+    ~RunResources() {
+        FreeConsolidationSelection();
+        if (maps_) {
+            DestroyConsolidationIdMap();
+        }
+        CloseFileStream(file_);
+        RestoreCursor(cursor_);
+    }
+    RunResources(const RunResources&) = delete;
+    RunResources& operator=(const RunResources&) = delete;
+    void MapsCreated() { maps_ = true; }
+
+private:
+    FileStream* file_;
+    HCURSOR cursor_;
+    bool maps_ = false;
+};
+
+bool ChangesNothing(const RunContext* run) {
+    return run->mode == kRunModeSimulate || run->mode == kRunModeCompare;
+}
+
+int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model, const ModelFileRun& engine,
+             RunResources* resources) {
+    if (run->mode == kRunModeReplace && !CheckModelAccess(hwnd, run, engine.modelClass, engine.deleteModel)) {
+        return 0;
+    }
+    if (!CreateConsolidationIdMap()) {
+        return 0;
+    }
+    resources->MapsCreated();
+    StartConsolidationRun(hwnd, 0);
+    // A comparison changes nothing, so what it shows of the dictionary is read ahead.
+    std::shared_ptr<void> readAhead;
+    if (run->mode == kRunModeCompare && engine.holdForComparison != nullptr) {
+        readAhead = engine.holdForComparison();
+    }
+    if (!engine.readSections(hwnd, run, file, model)) {
+        return 0;
+    }
+    if (run->mode == kRunModeCompare && run->listMissing && !ReportObjectsMissingFromFile(hwnd, run, model)) {
+        return 0;
+    }
+    if (IsOperationCancelled()) {
+        return 0;
+    }
+    if (engine.afterObjects != nullptr && !engine.afterObjects(hwnd, run, file, model)) {
+        return 0;
+    }
+    if (!ChangesNothing(run)) {
+        if (!ConsolidateGraphicSections(hwnd, run, file, model)) {
+            return 0;
+        }
+        if (engine.afterGraphics != nullptr) {
+            engine.afterGraphics(hwnd, file);
+        }
+    }
+    return IsOperationCancelled() ? 0 : 1;
+}
+
+// Rolls back whatever did not go all the way; 1 when committed or, for a run that changes
+// nothing, ran to its end.
+int EndTransaction(HWND hwnd, const RunContext* run, bool wentThrough) {
+    if (!wentThrough) {
+        RollbackTransaction(hwnd);
+        return 0;
+    }
+    if (ChangesNothing(run)) {
+        RollbackTransaction(hwnd);
+        return 1;
+    }
+    if (run->options.Confirmation && !AskCommitConsolidation(hwnd)) {
+        RollbackTransaction(hwnd);
+        return 0;
+    }
+    if (!CommitTransaction(hwnd)) {
+        RollbackTransaction(hwnd);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int ConsolidateModelFile(HWND hwnd, RunContext* run, const ModelFileRun& engine, ModelFileHeader* model) {
+    if (run == nullptr || model == nullptr) {
+        return 0;
+    }
+    char path[kPathChars];
+    CopyStringN(path, run->filePath, kPathChars - 1);
+    FileStream* file = OpenFileStream(hwnd, path, kFileRead);
+    if (file == nullptr) {
+        return 0;
+    }
+    int result = 0;
+    {
+        RunResources resources(file, SetWaitCursor());
+        result = EndTransaction(hwnd, run, RunSteps(hwnd, run, file, model, engine, &resources) != 0);
+    }
+    engine.freeTexts(model);
+    if (result) {
+        CopyStringN(run->projectName, model->projectName, 30);
+        CopyStringN(run->projectCode, model->projectCode, 30);
+        CopyStringN(run->modelName, model->name, 30);
+        CopyStringN(run->modelCode, model->code, 30);
+    }
+    return result;
+}
+
+}  // namespace tq

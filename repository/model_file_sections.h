@@ -1,0 +1,43 @@
+// The walk every model-file engine makes over its file: QELHEAD, then the engine's model
+// table, consolidated before any object (a file whose second table is anything else is an
+// unknown format), then the sub-model selection and the object tables in any order, up to
+// the first table that is not one of them (put back for the steps that follow) or the end
+// of the file. Only the tables and the model record differ from one engine to another.
+#pragma once
+
+#include <span>
+
+#include "foundation/date_time.h"
+#include "foundation/file_io.h"
+#include "platform/win_types.h"
+#include "repository/run_context.h"
+
+namespace tq {
+
+// One object table of the engine and the line the messages window shows before it is read.
+struct ModelFileSection {
+    const char* tag;
+    UINT line;
+    int (*read)(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model);
+};
+
+// The engine's own pieces of the walk.
+struct ModelFileLayout {
+    // The model table that must follow QELHEAD ("QELMODL", "DFDMODL").
+    const char* modelTable;
+    // 1 when the next table is QELHEAD; else 0 after "Unknown file format !".
+    int (*checkFileHeader)(HWND hwnd, FileStream* file);
+    // The model row into the record, which then owns its texts; *extracted gets EDAT.
+    int (*readModel)(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model,
+                     TimeValue* extracted);
+    // The header matched and written; the record's texts are freed whatever the result.
+    int (*consolidateModel)(HWND hwnd, RunContext* run, ModelFileHeader* model);
+    std::span<const ModelFileSection> sections;
+};
+
+// 1 when the walk reached a table not the engine's or the end of the file; 0 when a step
+// failed, the file's format is unknown or it is cut inside a table.
+int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model,
+                          const ModelFileLayout& layout);
+
+}  // namespace tq
