@@ -17,19 +17,6 @@
 
 namespace tq::test {
 
-// What the application's window creator does: a new editor window with an empty model and graph.
-inline HWND CreateObjectWindow(HWND frame) {
-    HWND window = CreateGraphWindow(frame);
-    GraphWindowDocument* document = GetGraphEdtData(window);
-    if (document == nullptr)
-        return nullptr;
-    MoveWindow(window, 0, 0, 480, 360, TRUE);
-    ShowWindow(window, SW_SHOW);
-    AttachModelToWindow(document, CreateDiagramModel(0, 0, 1));
-    AttachGraphToWindow(document, CreateGraph(0));
-    return window;
-}
-
 class SubModelWindowsHost : public GraphEditorCommandsHost {
 protected:
     void SetUp() override {
@@ -39,7 +26,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             DiagramModel* sub = CreateDiagramModel(0, 0, 1);
             std::strcpy(sub->name, i == 0 ? "First" : "Second");
-            subs[i] = ShowSubModelWindow(nullptr, window, model, sub, CreateObjectWindow);
+            subs[i] = ShowSubModelWindow(nullptr, window, model, sub, CreateEmptyEditorWindow);
             ASSERT_NE(subs[i], nullptr);
         }
     }

@@ -69,7 +69,7 @@ TEST_F(SubModelWindows, SubModelWindowsJoinTheRootsFamily) {
         EXPECT_EQ(Sub(i)->owningDocument, document);
         EXPECT_EQ(GetRootGraph(Sub(i)->graph), document->graph);
     }
-    EXPECT_EQ(ShowSubModelWindow(nullptr, window, model, Sub(0)->model, tq::test::CreateObjectWindow),
+    EXPECT_EQ(ShowSubModelWindow(nullptr, window, model, Sub(0)->model, tq::test::CreateEmptyEditorWindow),
               subs[0])
         << "an open sub-model is brought forward, not opened twice";
     EXPECT_EQ(FindSubModelByName(model, "Second"), Sub(1)->model);
@@ -155,8 +155,9 @@ TEST_F(SubModelWindows, AMoveDeletesTheSourceAfterTheCopy) {
 TEST_F(SubModelWindows, TheTargetListNeverOffersTheSourceModel) {
     std::string rows;
     Rect(0, 0);
-    EXPECT_EQ(CopySelectionToModelWindow(nullptr, subs[0], Sub(0)->model, tq::test::CreateObjectWindow, 0),
-              nullptr)
+    EXPECT_EQ(
+        CopySelectionToModelWindow(nullptr, subs[0], Sub(0)->model, tq::test::CreateEmptyEditorWindow, 0),
+        nullptr)
         << "nothing selected in the first sub-model: no list";
 
     const LogRect r{0, 0, 1000, 1000};
@@ -164,14 +165,16 @@ TEST_F(SubModelWindows, TheTargetListNeverOffersTheSourceModel) {
     AddGroupChild(Sub(0)->graph, inFirst);
     SelectSymbol(nullptr, inFirst);
     AnswerList(IDD_OBJECT_LIST, &rows, {});
-    EXPECT_EQ(CopySelectionToModelWindow(nullptr, subs[0], Sub(0)->model, tq::test::CreateObjectWindow, 0),
-              nullptr);
+    EXPECT_EQ(
+        CopySelectionToModelWindow(nullptr, subs[0], Sub(0)->model, tq::test::CreateEmptyEditorWindow, 0),
+        nullptr);
     EXPECT_EQ(rows, "Root Second");
 
     rows.clear();
     Command(21068);
     AnswerList(IDD_OBJECT_LIST, &rows, {1});
-    EXPECT_EQ(CopySelectionToModelWindow(nullptr, window, model, tq::test::CreateObjectWindow, 0), subs[1]);
+    EXPECT_EQ(CopySelectionToModelWindow(nullptr, window, model, tq::test::CreateEmptyEditorWindow, 0),
+              subs[1]);
     EXPECT_EQ(rows, "First Second");
     EXPECT_EQ(ChildrenOf(Sub(1)).size(), 1u);
 }
