@@ -38,27 +38,22 @@ const ModelFileSection kSections[] = {
 };
 
 const ModelFileLayout kLayout = {
-    "QELMODL",
-    [](HWND hwnd, FileStream* file) { return CheckCdmFileHeader(hwnd, file, 1); },
-    [](HWND hwnd, RunContext*, FileStream* file, ModelFileHeader* model, TimeValue* extracted) {
-        return ReadCdmModelSection(hwnd, file, model, extracted);
-    },
-    ConsolidateCdmModelSection,
-    kSections,
+    .modelTable = "QELMODL",
+    .checkFileHeader = [](HWND hwnd, FileStream* file) { return CheckCdmFileHeader(hwnd, file, 1); },
+    .readModel = [](HWND hwnd, RunContext*, FileStream* file, ModelFileHeader* model,
+                    TimeValue* extracted) { return ReadCdmModelSection(hwnd, file, model, extracted); },
+    .consolidateModel = ConsolidateCdmModelSection,
+    .sections = kSections,
 };
 
-void FreeHeaderTexts(ModelFileHeader* model) {
-    for (HGLOBAL* text : {&model->description, &model->annotation}) {
-        if (*text != nullptr) {
-            FreeGlobalHandle(*text);
-            *text = nullptr;
-        }
-    }
-}
-
 const ModelFileRun kRun = {
-    kCdmModelClass, DeleteCdmModel, ReadCdmModelFileSections, HoldComparisonReadAhead,
-    nullptr,        nullptr,        FreeHeaderTexts,
+    .modelClass = kCdmModelClass,
+    .deleteModel = DeleteCdmModel,
+    .readSections = ReadCdmModelFileSections,
+    .holdForComparison = HoldComparisonReadAhead,
+    .afterObjects = nullptr,
+    .afterGraphics = nullptr,
+    .freeTexts = FreeModelFileTexts,
 };
 
 }  // namespace
@@ -95,7 +90,7 @@ int ReadCdmModelSection(HWND /*hwnd*/, FileStream* file, CdmModelRecord* model, 
     if (!row || !ReadTableRow(file, "QELMODL", row.get())) {
         return 0;
     }
-    FreeHeaderTexts(model);
+    FreeModelFileTexts(model);
     PointerList* submodels = model->submodels;
     *model = CdmModelRecord{};
     model->submodels = submodels;
@@ -132,7 +127,7 @@ int ReadCdmModelSection(HWND /*hwnd*/, FileStream* file, CdmModelRecord* model, 
 int ConsolidateCdmModelSection(HWND hwnd, RunContext* run, CdmModelRecord* model) {
     const int result = ConsolidateCdmModelHeader(hwnd, run, model);
     if (model != nullptr) {
-        FreeHeaderTexts(model);
+        FreeModelFileTexts(model);
     }
     return result;
 }

@@ -12,22 +12,14 @@
 #include "cdm/class_rows.h"
 #include "cdm/class_section_writer.h"
 #include "cdm/class_sections.h"
-#include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
-#include "dictionary_db/long_texts.h"
-#include "dictionary_db/users_login.h"
-#include "foundation/application.h"
-#include "foundation/directories.h"
 #include "foundation/memory_block.h"
-#include "foundation/messages_window.h"
 #include "foundation/string_resources.h"
-#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
-#include "foundation/template_variables.h"
-#include "repository/graphic_sections.h"
+#include "repository/model_file_extraction.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 #include "repository/section_layouts.h"
-#include "repository/submodel_sections.h"
 #include "resources/cdm_ids.h"
 #include "resources/repository_ids.h"
 
@@ -47,12 +39,7 @@ const ClassSectionWriter kInheritances{kCdmInheritanceDescription, true, Numberi
 const ClassSectionWriter kInheritanceLinks{kCdmInheritanceLinkDescription, true, Numbering::None};
 const ClassSectionWriter kRules{kCdmRuleDescription, true, Numbering::Running};
 
-using WriterFn = int (*)(HWND, RunContext*, FileStream*, CdmModelRecord*);
-struct SectionStep {
-    UINT line;
-    WriterFn write;
-};
-const SectionStep kSteps[] = {
+const ModelFileWriteStep kSteps[] = {
     {IDS_CDM_SECTION_DOMAINS, WriteCdmDomainSection},
     {IDS_CDM_SECTION_DATA_ITEMS, WriteCdmDataItemSection},
     {IDS_CDM_SECTION_ENTITIES, WriteCdmEntitySection},
@@ -66,20 +53,23 @@ const SectionStep kSteps[] = {
     {IDS_CDM_SECTION_RULES, WriteCdmRuleSection},
 };
 
+const ModelFileWriting kWriting = {
+    .writeFileHeader = WriteCdmFileHeader,
+    .writeModel = WriteCdmModelSection,
+    .steps = kSteps,
+};
+
 bool IsCdmType(const char* type) {
     return type != nullptr && (strcasecmp(type, "CDM") == 0 || strcasecmp(type, "MCD") == 0);
 }
 
-void SetText(const char* name, const char* value) {
-    SetVariable(name, VAR_TEXT, value ? value : "");
-}
-
-// The graphic resources and symbols of the model, with its sub-models' diagrams when it has
-// sub-models.
-int ExtractGraphicSectionsStep(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model,
-                               int hasSubmodels) {
-    return ExtractGraphicSections(hwnd, run, file, model, &hasSubmodels);
-}
+const ModelFileExtraction kExtraction = {
+    .isOwnType = IsCdmType,
+    .writeSections = WriteCdmModelFileSections,
+    .afterObjects = nullptr,
+    .prefetchTexts = true,
+    .freeTexts = FreeModelFileTexts,
+};
 
 }  // namespace
 
@@ -134,78 +124,12 @@ int WriteCdmModelSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelR
 
 int WriteCdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model,
                               int* hasSubmodels) {
-    if (hasSubmodels != nullptr) {
-        *hasSubmodels = 0;
-    }
-    if (run == nullptr || file == nullptr || model == nullptr) {
-        return 0;
-    }
-    const UserRecord* user = GetActingDictionaryUser();
-    if (!WriteCdmFileHeader(hwnd, file, user ? user->NAME : "") ||
-        !WriteCdmModelSection(hwnd, run, file, model)) {
-        return 0;
-    }
-    SetText("@MODLTYPE", run->modelType);
-    SetText("@MODLNAME", model->name);
-    SetText("@MODLCODE", model->code);
-    SetText("@PROJNAME", model->projectName);
-    SetText("@PROJCODE", model->projectCode);
-    AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_MODEL_LINE);
-    for (const SectionStep& step : kSteps) {
-        AppendMessageIdToMessagesWindow(hwnd, step.line);
-        if (!step.write(hwnd, run, file, model)) {
-            return 0;
-        }
-    }
-    AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_SECTION_SUBMODELS);
-    int withSubmodels = 0;
-    if (!WriteSubModelSection(hwnd, run, file, model, &withSubmodels)) {
-        return 0;
-    }
-    if (hasSubmodels != nullptr) {
-        *hasSubmodels = withSubmodels;
-    }
-    if (withSubmodels) {
-        AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_SECTION_SUBOBJECTS);
-        return WriteSubObjectSection(hwnd, run, file, model);
-    }
-    return 1;
+    return WriteModelFileSections(hwnd, run, file, model, kWriting, hasSubmodels);
 }
 
 int ExtractCdmModelFile(HWND hwnd, RunContext* run, int noQuestion) {
-    if (run == nullptr || !IsCdmType(run->modelType)) {
-        return 0;
-    }
-    char path[kPathChars];
-    CopyStringN(path, run->filePath, kPathChars - 1);
-    if (!noQuestion && !ConfirmOverwrite(hwnd, path)) {
-        return 0;
-    }
-    FileStream* file = OpenFileStream(hwnd, path, kFileCreate);
-    if (file == nullptr) {
-        return 0;
-    }
-    WaitCursor wait;
     CdmModelRecord model{};
-    model.id = run->modelId;
-    int hasSubmodels = 0;
-    int done = 0;
-    {
-        const ModelTextsPrefetch texts(hwnd, run->modelId);
-        done = texts.ok() && WriteCdmModelFileSections(hwnd, run, file, &model, &hasSubmodels) &&
-               ExtractGraphicSectionsStep(hwnd, run, file, &model, hasSubmodels);
-    }
-    RollbackTransaction(hwnd);
-    for (HGLOBAL* text : {&model.description, &model.annotation}) {
-        if (*text != nullptr) {
-            FreeGlobalHandle(*text);
-        }
-    }
-    if (!done) {
-        AbandonFileStream(file);
-        return 0;
-    }
-    return CloseFileStream(file) ? 1 : 0;
+    return ExtractModelFile(hwnd, run, noQuestion, kExtraction, &model);
 }
 
 int WriteCdmDomainSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {

@@ -46,23 +46,21 @@ int ReadModelTable(HWND hwnd, RunContext* run, FileStream* stream, DfdModelRecor
 }
 
 const ModelFileLayout kLayout = {
-    "DFDMODL",      [](HWND hwnd, FileStream* stream) { return CheckDfdFileHeader(hwnd, stream, 1); },
-    ReadModelTable, ConsolidateDfdModelHeader,
-    kSections,
+    .modelTable = "DFDMODL",
+    .checkFileHeader = [](HWND hwnd, FileStream* stream) { return CheckDfdFileHeader(hwnd, stream, 1); },
+    .readModel = ReadModelTable,
+    .consolidateModel = ConsolidateDfdModelHeader,
+    .sections = kSections,
 };
 
-void FreeHeaderTexts(ModelFileHeader* header) {
-    for (HGLOBAL* text : {&header->description, &header->annotation}) {
-        if (*text != nullptr) {
-            FreeGlobalHandle(*text);
-            *text = nullptr;
-        }
-    }
-}
-
 const ModelFileRun kRun = {
-    kDfdModelClass, PurgeDfdModel, ReadDataFlowModelFile, HoldComparisonReadAhead,
-    nullptr,        nullptr,       FreeHeaderTexts,
+    .modelClass = kDfdModelClass,
+    .deleteModel = PurgeDfdModel,
+    .readSections = ReadDataFlowModelFile,
+    .holdForComparison = HoldComparisonReadAhead,
+    .afterObjects = nullptr,
+    .afterGraphics = nullptr,
+    .freeTexts = FreeModelFileTexts,
 };
 
 }  // namespace
@@ -88,7 +86,7 @@ int ReadDfdModelHeader(HWND /*hwnd*/, FileStream* stream, DfdModelRecord* header
     if (!row || !ReadTableRow(stream, "DFDMODL", row.get())) {
         return 0;
     }
-    FreeHeaderTexts(header);
+    FreeModelFileTexts(header);
     PointerList* submodels = header->submodels;
     *header = DfdModelRecord{};
     header->submodels = submodels;
@@ -124,7 +122,7 @@ int ReadDfdModelHeader(HWND /*hwnd*/, FileStream* stream, DfdModelRecord* header
 int ConsolidateDfdModelHeader(HWND hwnd, RunContext* run, DfdModelRecord* header) {
     const int result = MatchDfdModelHeader(hwnd, run, header);
     if (header != nullptr) {
-        FreeHeaderTexts(header);
+        FreeModelFileTexts(header);
     }
     return result;
 }

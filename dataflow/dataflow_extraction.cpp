@@ -14,19 +14,13 @@
 #include "dataflow/dataflow_section_layouts.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
-#include "dictionary_db/users_login.h"
-#include "foundation/application.h"
-#include "foundation/directories.h"
 #include "foundation/memory_block.h"
-#include "foundation/messages_window.h"
 #include "foundation/string_resources.h"
-#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
-#include "foundation/template_variables.h"
-#include "repository/graphic_sections.h"
+#include "repository/model_file_extraction.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 #include "repository/section_layouts.h"
-#include "repository/submodel_sections.h"
 #include "resources/dataflow_ids.h"
 #include "resources/repository_ids.h"
 
@@ -147,12 +141,7 @@ int WriteSection(const ClassDescription& d, HWND hwnd, RunContext* run, FileStre
     }
 }
 
-using WriterFn = int (*)(HWND, RunContext*, FileStream*, DfdModelRecord*);
-struct SectionStep {
-    UINT line;
-    WriterFn write;
-};
-const SectionStep kSteps[] = {
+const ModelFileWriteStep kSteps[] = {
     {IDS_DFD_SECTION_PROCESSES, WriteDfdPrcsSection},  {IDS_DFD_SECTION_ENTITIES, WriteDfdEnttSection},
     {IDS_DFD_SECTION_STORES, WriteDfdStorSection},     {IDS_DFD_SECTION_SPMGS, WriteDfdSpmgSection},
     {IDS_DFD_SECTION_DOMAINS, WriteDfdDomnSection},    {IDS_DFD_SECTION_INFOS, WriteDfdInfoSection},
@@ -160,9 +149,23 @@ const SectionStep kSteps[] = {
     {IDS_DFD_SECTION_FLOW_INFOS, WriteDfdDfdiSection}, {IDS_DFD_SECTION_STORE_INFOS, WriteDfdDsdiSection},
 };
 
-void SetText(const char* name, const char* value) {
-    SetVariable(name, VAR_TEXT, value ? value : "");
+const ModelFileWriting kWriting = {
+    .writeFileHeader = WriteDfdFileHeader,
+    .writeModel = WriteDfdModlSection,
+    .steps = kSteps,
+};
+
+bool IsDataFlowType(const char* type) {
+    return strcasecmp(type, "OFM") == 0;
 }
+
+const ModelFileExtraction kExtraction = {
+    .isOwnType = IsDataFlowType,
+    .writeSections = WriteDataFlowModelFile,
+    .afterObjects = nullptr,
+    .prefetchTexts = false,
+    .freeTexts = FreeModelFileTexts,
+};
 
 }  // namespace
 
@@ -217,75 +220,12 @@ int WriteDfdModlSection(HWND hwnd, RunContext* run, FileStream* stream, DfdModel
 
 int WriteDataFlowModelFile(HWND hwnd, RunContext* run, FileStream* stream, DfdModelRecord* header,
                            int* hasSubmodels) {
-    if (hasSubmodels != nullptr) {
-        *hasSubmodels = 0;
-    }
-    if (run == nullptr || stream == nullptr || header == nullptr) {
-        return 0;
-    }
-    const UserRecord* user = GetActingDictionaryUser();
-    if (!WriteDfdFileHeader(hwnd, stream, user ? user->NAME : "") ||
-        !WriteDfdModlSection(hwnd, run, stream, header)) {
-        return 0;
-    }
-    SetText("@MODLTYPE", run->modelType);
-    SetText("@MODLNAME", header->name);
-    SetText("@MODLCODE", header->code);
-    SetText("@PROJNAME", header->projectName);
-    SetText("@PROJCODE", header->projectCode);
-    AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_MODEL_LINE);
-    for (const SectionStep& step : kSteps) {
-        AppendMessageIdToMessagesWindow(hwnd, step.line);
-        if (!step.write(hwnd, run, stream, header)) {
-            return 0;
-        }
-    }
-    AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_SECTION_SUBMODELS);
-    int withSubmodels = 0;
-    if (!WriteSubModelSection(hwnd, run, stream, header, &withSubmodels)) {
-        return 0;
-    }
-    if (hasSubmodels != nullptr) {
-        *hasSubmodels = withSubmodels;
-    }
-    if (withSubmodels) {
-        AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_SECTION_SUBOBJECTS);
-        return WriteSubObjectSection(hwnd, run, stream, header);
-    }
-    return 1;
+    return WriteModelFileSections(hwnd, run, stream, header, kWriting, hasSubmodels);
 }
 
 int ExtractDataFlowModelFile(HWND hwnd, RunContext* run, int noQuestion) {
-    if (run == nullptr || strcasecmp(run->modelType, "OFM") != 0) {
-        return 0;
-    }
-    char path[kPathChars];
-    CopyStringN(path, run->filePath, kPathChars - 1);
-    if (!noQuestion && !ConfirmOverwrite(hwnd, path)) {
-        return 0;
-    }
-    FileStream* stream = OpenFileStream(hwnd, path, kFileCreate);
-    if (stream == nullptr) {
-        return 0;
-    }
-    WaitCursor wait;
     DfdModelRecord header{};
-    header.id = run->modelId;
-    int hasSubmodels = 0;
-    const int done = WriteDataFlowModelFile(hwnd, run, stream, &header, &hasSubmodels) &&
-                     ExtractGraphicSections(hwnd, run, stream, &header, &hasSubmodels);
-    RollbackTransaction(hwnd);
-    for (HGLOBAL* text : {&header.description, &header.annotation}) {
-        if (*text != nullptr) {
-            FreeGlobalHandle(*text);
-        }
-    }
-    // Written beside the old file: a failed extraction leaves that one as it was.
-    if (!done) {
-        AbandonFileStream(stream);
-        return 0;
-    }
-    return CloseFileStream(stream) ? 1 : 0;
+    return ExtractModelFile(hwnd, run, noQuestion, kExtraction, &header);
 }
 
 int WriteDfdPrcsSection(HWND hwnd, RunContext* run, FileStream* stream, DfdModelRecord* header) {

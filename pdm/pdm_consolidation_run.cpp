@@ -85,30 +85,18 @@ const ModelFileSection kSections[] = {
 };
 
 const ModelFileLayout kLayout = {
-    "QELMODL",
-    CheckPdmFileHeader,
-    [](HWND hwnd, RunContext*, FileStream* file, ModelFileHeader* model, TimeValue* extracted) {
-        return ReadPdmModelSection(hwnd, file, static_cast<PdmModelRecord*>(model), extracted);
-    },
-    [](HWND hwnd, RunContext* run, ModelFileHeader* model) {
-        return ConsolidatePdmModelSection(hwnd, run, static_cast<PdmModelRecord*>(model));
-    },
-    kSections,
+    .modelTable = "QELMODL",
+    .checkFileHeader = CheckPdmFileHeader,
+    .readModel =
+        [](HWND hwnd, RunContext*, FileStream* file, ModelFileHeader* model, TimeValue* extracted) {
+            return ReadPdmModelSection(hwnd, file, static_cast<PdmModelRecord*>(model), extracted);
+        },
+    .consolidateModel =
+        [](HWND hwnd, RunContext* run, ModelFileHeader* model) {
+            return ConsolidatePdmModelSection(hwnd, run, static_cast<PdmModelRecord*>(model));
+        },
+    .sections = kSections,
 };
-
-void FreeText(HGLOBAL* text) {
-    if (*text != nullptr) {
-        FreeGlobalHandle(*text);
-        *text = nullptr;
-    }
-}
-
-void FreeHeaderTexts(PdmModelRecord* model) {
-    for (HGLOBAL* text :
-         {&model->description, &model->annotation, &model->OPTS, &model->HEAD, &model->FOOT}) {
-        FreeText(text);
-    }
-}
 
 void SetText(const char* name, const char* value) {
     SetVariable(name, VAR_TEXT, value ? value : "");
@@ -137,15 +125,16 @@ int ReadPhysicalSections(HWND hwnd, RunContext* run, FileStream* file, ModelFile
 }
 
 const ModelFileRun kRun = {
-    kPdmModelClass,
-    DeletePdmModel,
-    [](HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
-        return ReadPdmModelFileSections(hwnd, run, file, static_cast<PdmModelRecord*>(model));
-    },
-    HoldComparisonReadAhead,
-    ReadPhysicalSections,
-    WarnTablesLeftUnread,
-    [](ModelFileHeader* model) { FreeHeaderTexts(static_cast<PdmModelRecord*>(model)); },
+    .modelClass = kPdmModelClass,
+    .deleteModel = DeletePdmModel,
+    .readSections =
+        [](HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+            return ReadPdmModelFileSections(hwnd, run, file, static_cast<PdmModelRecord*>(model));
+        },
+    .holdForComparison = HoldComparisonReadAhead,
+    .afterObjects = ReadPhysicalSections,
+    .afterGraphics = WarnTablesLeftUnread,
+    .freeTexts = FreePdmModelTexts,
 };
 
 }  // namespace
@@ -180,7 +169,7 @@ int ReadPdmModelSection(HWND /*hwnd*/, FileStream* file, PdmModelRecord* model, 
     if (!row || !ReadTableRow(file, "QELMODL", row.get())) {
         return 0;
     }
-    FreeHeaderTexts(model);
+    FreePdmModelTexts(model);
     PointerList* submodels = model->submodels;
     *model = PdmModelRecord{};
     model->submodels = submodels;
@@ -221,7 +210,7 @@ int ReadPdmModelSection(HWND /*hwnd*/, FileStream* file, PdmModelRecord* model, 
 int ConsolidatePdmModelSection(HWND hwnd, RunContext* run, PdmModelRecord* model) {
     const int result = ConsolidatePdmModelHeader(hwnd, run, model);
     if (model != nullptr) {
-        FreeHeaderTexts(model);
+        FreePdmModelTexts(model);
     }
     return result;
 }

@@ -3,26 +3,19 @@
 #include <strings.h>
 
 #include "cdm/class_section_writer.h"
-#include "dictionary_db/cursor.h"
-#include "dictionary_db/users_login.h"
-#include "foundation/application.h"
 #include "foundation/build_switches.h"
-#include "foundation/directories.h"
 #include "foundation/memory_block.h"
-#include "foundation/messages_window.h"
 #include "foundation/string_resources.h"
-#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
-#include "foundation/template_variables.h"
 #include "pdm/four_gl_sections.h"
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_cursors.h"
+#include "pdm/pdm_model.h"
 #include "pdm/pdm_section_layouts.h"
 #include "repository/extended_attribute_sections.h"
-#include "repository/graphic_sections.h"
+#include "repository/model_file_extraction.h"
 #include "repository/redo_log.h"
 #include "repository/section_cells.h"
-#include "repository/submodel_sections.h"
 #include "resources/pdm_ids.h"
 #include "resources/pdm_run_ids.h"
 #include "resources/repository_ids.h"
@@ -77,52 +70,59 @@ const ClassSectionWriter kRules{kPdmRuleDescription, true, Numbering::Running};
 const ClassSectionWriter kTablespaces{kPdmTablespaceDescription, true, Numbering::Running};
 const ClassSectionWriter kStorages{kPdmStorageDescription, true, Numbering::Running};
 
-using WriterFn = int (*)(HWND, RunContext*, FileStream*, PdmModelRecord*);
-struct SectionStep {
-    UINT line;  // the Messages line before the section
-    WriterFn write;
+// The physical writers take the physical record the extraction always passes.
+template <int (*Write)(HWND, RunContext*, FileStream*, PdmModelRecord*)>
+int ForPdm(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+    return Write(hwnd, run, file, static_cast<PdmModelRecord*>(model));
+}
+
+const ModelFileWriteStep kSteps[] = {
+    {IDS_PDM_SECTION_DOMAINS, ForPdm<WritePdmDomainSection>},
+    {IDS_PDM_SECTION_TABLES, ForPdm<WritePdmTableSection>},
+    {IDS_PDM_SECTION_COLUMNS, ForPdm<WritePdmColumnSection>},
+    {IDS_PDM_SECTION_REFERENCES, ForPdm<WritePdmReferenceSection>},
+    {IDS_PDM_SECTION_COLUMN_COUPLES, ForPdm<WritePdmColumnCoupleSection>},
+    {IDS_PDM_SECTION_REFERENCE_COUPLES, ForPdm<WritePdmReferenceCoupleSection>},
+    {IDS_PDM_SECTION_INDEXES, ForPdm<WritePdmIndexSection>},
+    {IDS_PDM_SECTION_INDEX_COLUMNS, ForPdm<WritePdmIndexColumnSection>},
+    {IDS_PDM_SECTION_ALTERNATE_KEYS, ForPdm<WritePdmAlternateKeySection>},
+    {IDS_PDM_SECTION_KEY_COLUMNS, ForPdm<WritePdmKeyColumnSection>},
+    {IDS_PDM_SECTION_TRIGGERS, ForPdm<WritePdmTriggerSection>},
+    {IDS_PDM_SECTION_PROCEDURES, ForPdm<WritePdmProcedureSection>},
+    {IDS_PDM_SECTION_VIEWS, ForPdm<WritePdmViewSection>},
+    {IDS_PDM_SECTION_RULES, ForPdm<WritePdmRuleSection>},
+    {IDS_PDM_SECTION_TABLESPACES, ForPdm<WritePdmTablespaceSection>},
+    {IDS_PDM_SECTION_STORAGES, ForPdm<WritePdmStorageSection>},
 };
-const SectionStep kSteps[] = {
-    {IDS_PDM_SECTION_DOMAINS, WritePdmDomainSection},
-    {IDS_PDM_SECTION_TABLES, WritePdmTableSection},
-    {IDS_PDM_SECTION_COLUMNS, WritePdmColumnSection},
-    {IDS_PDM_SECTION_REFERENCES, WritePdmReferenceSection},
-    {IDS_PDM_SECTION_COLUMN_COUPLES, WritePdmColumnCoupleSection},
-    {IDS_PDM_SECTION_REFERENCE_COUPLES, WritePdmReferenceCoupleSection},
-    {IDS_PDM_SECTION_INDEXES, WritePdmIndexSection},
-    {IDS_PDM_SECTION_INDEX_COLUMNS, WritePdmIndexColumnSection},
-    {IDS_PDM_SECTION_ALTERNATE_KEYS, WritePdmAlternateKeySection},
-    {IDS_PDM_SECTION_KEY_COLUMNS, WritePdmKeyColumnSection},
-    {IDS_PDM_SECTION_TRIGGERS, WritePdmTriggerSection},
-    {IDS_PDM_SECTION_PROCEDURES, WritePdmProcedureSection},
-    {IDS_PDM_SECTION_VIEWS, WritePdmViewSection},
-    {IDS_PDM_SECTION_RULES, WritePdmRuleSection},
-    {IDS_PDM_SECTION_TABLESPACES, WritePdmTablespaceSection},
-    {IDS_PDM_SECTION_STORAGES, WritePdmStorageSection},
+
+const ModelFileWriting kWriting = {
+    .writeFileHeader = WritePdmFileHeader,
+    .writeModel = ForPdm<WritePdmModelSection>,
+    .steps = kSteps,
 };
 
 bool IsPdmType(const char* type) {
     return type != nullptr && (strcasecmp(type, "PDM") == 0 || strcasecmp(type, "MPD") == 0);
 }
 
-void SetText(const char* name, const char* value) {
-    SetVariable(name, VAR_TEXT, value ? value : "");
+// The tables only a physical file carries.
+int WritePhysicalSections(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+    return (!IsBuildSwitchExtAttrSectionsOn() ||
+            ExtractExtendedAttributeSections(hwnd, run->modelId, file, model)) &&
+           WriteFourGlSections(hwnd, run, file, model) && WriteRedoSection(hwnd, run, file, model);
 }
 
-void FreeModelTexts(PdmModelRecord* model) {
-    for (HGLOBAL* text :
-         {&model->description, &model->annotation, &model->OPTS, &model->HEAD, &model->FOOT}) {
-        if (*text != nullptr) {
-            FreeGlobalHandle(*text);
-            *text = nullptr;
-        }
-    }
-}
-
-int WriteExtendedAttributes(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model) {
-    return !IsBuildSwitchExtAttrSectionsOn() ||
-           ExtractExtendedAttributeSections(hwnd, run->modelId, file, model);
-}
+const ModelFileExtraction kExtraction = {
+    .isOwnType = IsPdmType,
+    .writeSections =
+        [](HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model, int* hasSubmodels) {
+            return WritePdmModelFileSections(hwnd, run, file, static_cast<PdmModelRecord*>(model),
+                                             hasSubmodels);
+        },
+    .afterObjects = WritePhysicalSections,
+    .prefetchTexts = false,
+    .freeTexts = FreePdmModelTexts,
+};
 
 }  // namespace
 
@@ -188,74 +188,12 @@ int WritePdmModelSection(HWND hwnd, RunContext* run, FileStream* file, PdmModelR
 
 int WritePdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model,
                               int* hasSubmodels) {
-    if (hasSubmodels != nullptr) {
-        *hasSubmodels = 0;
-    }
-    if (run == nullptr || file == nullptr || model == nullptr) {
-        return 0;
-    }
-    const UserRecord* user = GetActingDictionaryUser();
-    if (!WritePdmFileHeader(hwnd, file, user ? user->NAME : "") ||
-        !WritePdmModelSection(hwnd, run, file, model)) {
-        return 0;
-    }
-    SetText("@MODLTYPE", run->modelType);
-    SetText("@MODLNAME", model->name);
-    SetText("@MODLCODE", model->code);
-    SetText("@PROJNAME", model->projectName);
-    SetText("@PROJCODE", model->projectCode);
-    AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_MODEL_LINE);
-    for (const SectionStep& step : kSteps) {
-        AppendMessageIdToMessagesWindow(hwnd, step.line);
-        if (!step.write(hwnd, run, file, model)) {
-            return 0;
-        }
-    }
-    AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_SECTION_SUBMODELS);
-    int withSubmodels = 0;
-    if (!WriteSubModelSection(hwnd, run, file, model, &withSubmodels)) {
-        return 0;
-    }
-    if (hasSubmodels != nullptr) {
-        *hasSubmodels = withSubmodels;
-    }
-    if (withSubmodels) {
-        AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_SECTION_SUBOBJECTS);
-        return WriteSubObjectSection(hwnd, run, file, model);
-    }
-    return 1;
+    return WriteModelFileSections(hwnd, run, file, model, kWriting, hasSubmodels);
 }
 
 int ExtractPdmModelFile(HWND hwnd, RunContext* run, int noQuestion) {
-    if (run == nullptr || !IsPdmType(run->modelType)) {
-        return 0;
-    }
-    char path[kPathChars];
-    CopyStringN(path, run->filePath, kPathChars - 1);
-    if (!noQuestion && !ConfirmOverwrite(hwnd, path)) {
-        return 0;
-    }
-    // Written beside the old file, which it replaces only when closed complete.
-    FileStream* file = OpenFileStream(hwnd, path, kFileCreate);
-    if (file == nullptr) {
-        return 0;
-    }
-    WaitCursor wait;
     PdmModelRecord model{};
-    model.id = run->modelId;
-    int hasSubmodels = 0;
-    const int done = WritePdmModelFileSections(hwnd, run, file, &model, &hasSubmodels) &&
-                     WriteExtendedAttributes(hwnd, run, file, &model) &&
-                     WriteFourGlSections(hwnd, run, file, &model) &&
-                     WriteRedoSection(hwnd, run, file, &model) &&
-                     ExtractGraphicSections(hwnd, run, file, &model, &hasSubmodels);
-    RollbackTransaction(hwnd);
-    FreeModelTexts(&model);
-    if (!done) {
-        AbandonFileStream(file);
-        return 0;
-    }
-    return CloseFileStream(file) ? 1 : 0;
+    return ExtractModelFile(hwnd, run, noQuestion, kExtraction, &model);
 }
 
 #define TQ_PDM_SECTION_WRITER(Word, writer)                                                            \

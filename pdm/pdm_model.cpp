@@ -5,6 +5,7 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
+#include "foundation/memory_block.h"
 #include "foundation/status_bar.h"
 #include "pdm/four_gl_rows.h"
 #include "platform/kernel/memory.h"
@@ -193,3 +194,17 @@ int DeletePdmModelObjects(HWND hwnd, LONG modelId) {
     CloseCursor(cursor);
     return DeleteModelFourGlRows(hwnd, modelId) ? 1 : 0;
 }
+
+namespace tq {
+
+void FreePdmModelTexts(ModelFileHeader* model) {
+    auto* pdm = static_cast<PdmModelRecord*>(model);
+    for (HGLOBAL* text : {&pdm->description, &pdm->annotation, &pdm->OPTS, &pdm->HEAD, &pdm->FOOT}) {
+        if (*text != nullptr) {
+            FreeGlobalHandle(*text);
+            *text = nullptr;
+        }
+    }
+}
+
+}  // namespace tq

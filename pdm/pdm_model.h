@@ -28,3 +28,11 @@ int InsertPdmModelRow(HWND hwnd, PdmModelRecord* model, LONG headerId, LONG foot
 // The rows of every class table of the model, then its 4GL rows; the status bar shows
 // each step. 0 at the first failure.
 int DeletePdmModelObjects(HWND hwnd, LONG modelId);
+
+namespace tq {
+
+// Frees the five texts a model record owns (description, annotation, options, header,
+// footer) and clears them.
+void FreePdmModelTexts(ModelFileHeader* model);
+
+}  // namespace tq

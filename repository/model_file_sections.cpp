@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/messages_window.h"
 #include "foundation/tabular_file.h"
@@ -50,16 +51,29 @@ int ReadModelFileHead(HWND hwnd, RunContext* run, FileStream* file, ModelFileHea
     if (!layout.consolidateModel(hwnd, run, model)) {
         return 0;
     }
+    AnnounceRunModel(hwnd, run, model);
+    return BuildSubmodelObjectSelection(hwnd, run, file);
+}
+
+}  // namespace
+
+void FreeModelFileTexts(ModelFileHeader* model) {
+    for (HGLOBAL* text : {&model->description, &model->annotation}) {
+        if (*text != nullptr) {
+            FreeGlobalHandle(*text);
+            *text = nullptr;
+        }
+    }
+}
+
+void AnnounceRunModel(HWND hwnd, const RunContext* run, const ModelFileHeader* model) {
     SetText("@MODLTYPE", run->modelType);
     SetText("@MODLNAME", model->name);
     SetText("@MODLCODE", model->code);
     SetText("@PROJNAME", model->projectName);
     SetText("@PROJCODE", model->projectCode);
     AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_MODEL_LINE);
-    return BuildSubmodelObjectSelection(hwnd, run, file);
 }
-
-}  // namespace
 
 int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model,
                           const ModelFileLayout& layout) {

@@ -35,6 +35,12 @@ struct ModelFileLayout {
     std::span<const ModelFileSection> sections;
 };
 
+// Frees the description and annotation a model record holds, and clears them.
+void FreeModelFileTexts(ModelFileHeader* model);
+
+// The run's model line in the messages window, its names set for the lines that follow.
+void AnnounceRunModel(HWND hwnd, const RunContext* run, const ModelFileHeader* model);
+
 // 1 when the walk reached a table not the engine's or the end of the file; 0 when a step
 // failed, the file's format is unknown or it is cut inside a table.
 int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model,
