@@ -60,7 +60,7 @@ const ModelFileRun kRun = {
 
 int ConsolidateCdmModelFile(HWND hwnd, RunContext* run) {
     CdmModelRecord model{};
-    return ConsolidateModelFile(hwnd, run, kRun, &model);
+    return RunModelFileConsolidation(hwnd, run, kRun, &model);
 }
 
 int CheckCdmFileHeader(HWND hwnd, FileStream* file, int showError) {

@@ -67,7 +67,7 @@ const ModelFileRun kRun = {
 
 int ConsolidateDataFlowModelFile(HWND hwnd, RunContext* run) {
     DfdModelRecord header{};
-    return ConsolidateModelFile(hwnd, run, kRun, &header);
+    return RunModelFileConsolidation(hwnd, run, kRun, &header);
 }
 
 int ReadDataFlowModelFile(HWND hwnd, RunContext* run, FileStream* stream, DfdModelRecord* header) {

@@ -141,7 +141,7 @@ const ModelFileRun kRun = {
 
 int ConsolidatePdmModelFile(HWND hwnd, RunContext* run) {
     PdmModelRecord model{};
-    return ConsolidateModelFile(hwnd, run, kRun, &model);
+    return RunModelFileConsolidation(hwnd, run, kRun, &model);
 }
 
 int CheckPdmFileHeader(HWND hwnd, FileStream* file) {

@@ -103,7 +103,8 @@ int EndTransaction(HWND hwnd, const RunContext* run, bool wentThrough) {
 
 }  // namespace
 
-int ConsolidateModelFile(HWND hwnd, RunContext* run, const ModelFileRun& engine, ModelFileHeader* model) {
+int RunModelFileConsolidation(HWND hwnd, RunContext* run, const ModelFileRun& engine,
+                              ModelFileHeader* model) {
     if (run == nullptr || model == nullptr) {
         return 0;
     }

@@ -36,6 +36,6 @@ struct ModelFileRun {
 // 1 when the run was committed (a simulation or comparison: ran to its end), else 0. model
 // is the engine's empty record; once committed, its project and model names are copied
 // back into the run.
-int ConsolidateModelFile(HWND hwnd, RunContext* run, const ModelFileRun& engine, ModelFileHeader* model);
+int RunModelFileConsolidation(HWND hwnd, RunContext* run, const ModelFileRun& engine, ModelFileHeader* model);
 
 }  // namespace tq
