@@ -328,10 +328,20 @@ TEST_F(TextViewTest, FollowingAppendScrollsALogViewAtItsEnd) {
     struct Case {
         int32_t topLine;
         int32_t spare;
+        int32_t added;  // lines appended to the 15
         int32_t topAfter;
     };
-    for (const Case c : {Case{5, 1, 9}, Case{5, 0, 10}, Case{0, 1, 0}}) {
-        SCOPED_TRACE(::testing::Message() << c.topLine << " " << c.spare);
+    const Case cases[] = {
+        {5, 1, 3, 9},
+        {5, 0, 3, 10},
+        {0, 1, 3, 0},
+        // The extra row for a cut bottom edge would pass the last page's first line, from
+        // where a line step down would run on past the text.
+        {5, 0, 4, 10},
+        {5, 1, 4, 10},
+    };
+    for (const Case c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.topLine << " " << c.spare << " " << c.added);
         TearDown();
         SetUp();
         ShapeTenRows(view, data, c.spare);
@@ -342,9 +352,13 @@ TEST_F(TextViewTest, FollowingAppendScrollsALogViewAtItsEnd) {
         data->topLine = c.topLine;
         data->textBottom = 3 + 10 * data->lineHeight + c.spare;
         Repaint();
-        EXPECT_EQ(AppendTextAndScroll(view, "x\r\ny\r\nz\r\n", true), 1);
-        EXPECT_EQ(data->lineCount, 18);
+        std::string added;
+        for (int i = 0; i < c.added; ++i)
+            added += "new\r\n";
+        EXPECT_EQ(AppendTextAndScroll(view, added.c_str(), true), 1);
+        EXPECT_EQ(data->lineCount, 15 + c.added);
         EXPECT_EQ(data->topLine, c.topAfter);
+        EXPECT_LE(data->topLine, data->maxTopLine);
         EXPECT_EQ(GetScrollPos(view, SB_VERT), c.topAfter);
         UpdateWindow(view);
         const std::string screen = Pixels();
@@ -377,6 +391,10 @@ TEST_F(TextViewTest, ScrollMessagesMoveByTheTable) {
         {WM_HSCROLL, SB_RIGHT, 0, -9, -9, -9, -9, -9, 497, -9},
         {WM_HSCROLL, SB_LINERIGHT, 0, -9, -9, -9, -9, -9, 497, -9},
         {WM_HSCROLL, SB_THUMBTRACK, 10, -9, -9, -9, -9, -9, 7, 10},
+        // A thumb position past the bar's range stops at its end.
+        {WM_HSCROLL, SB_THUMBTRACK, 5000, -9, -9, -9, -9, -9, 497, -9},
+        {WM_VSCROLL, SB_THUMBTRACK, 5000, m, -9, 0, -9, m, -9, -9},
+        {WM_VSCROLL, SB_THUMBTRACK, 60000, 5000, -9, 0, -9, 5000, -9, -9},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(::testing::Message() << s.message << " " << s.code);
