@@ -304,6 +304,10 @@ void PaintTextView(HWND window, HDC dc) {
     Locked index(d->lineIndex);
     Locked text(d->textBuffer);
     for (int32_t r = 0; r < d->visibleLines && d->topLine + r < d->lineCount; ++r) {
+        // Following a log repaints a row or two at a time: rows outside the update region
+        // are not laid out at all.
+        if (!RectVisible(dc, &d->rowRects[r]))
+            continue;
         const int32_t line = d->topLine + r;
         const int32_t length = LineLength(*d, index.entries(), line);
         if (length > 0)
