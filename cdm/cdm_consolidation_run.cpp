@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "cdm/cdm_model.h"
 #include "cdm/cdm_section_readers.h"
+#include "cdm/class_compare_rows.h"
 #include "dictionary_db/cursor.h"
 #include "foundation/application.h"
 #include "foundation/memory_block.h"
@@ -115,6 +117,11 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model
     }
     resources->MapsCreated();
     StartConsolidationRun(hwnd, 0);
+    // A comparison changes nothing, so what it shows of the dictionary is read ahead.
+    std::optional<ComparisonReadAhead> readAhead;
+    if (run->mode == kRunModeCompare) {
+        readAhead.emplace();
+    }
     if (!ReadCdmModelFileSections(hwnd, run, file, model)) {
         return 0;
     }

@@ -2,13 +2,22 @@
 
 #include <cstddef>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cdm/class_cursor.h"
 #include "cdm/class_rows.h"
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/long_texts.h"
 #include "foundation/memory_block.h"
 #include "repository/class_table_cells.h"
+#include "repository/db_statement.h"
 #include "repository/id_maps.h"
+#include "resources/repository_ids.h"
 
 namespace tq {
 namespace {
@@ -27,17 +36,6 @@ int CellType(Show show) {
 }
 
 }  // namespace
-
-RecordTable* DescribeCompareColumns(std::span<const CompareColumn> columns) {
-    std::vector<ColumnDef> defs(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const CompareColumn& c = columns[i];
-        if (!AddClassTableColumn(defs.data(), static_cast<int>(i), c.label, CellType(c.show), c.width)) {
-            return nullptr;
-        }
-    }
-    return CreateRecordTable(defs.data(), static_cast<int>(defs.size()));
-}
 
 namespace {
 
@@ -104,8 +102,185 @@ struct Record {
 
 }  // namespace
 
+namespace {
+
+// A row read ahead, with its texts and parent ids, until it is handed out.
+struct HeldRow {
+    explicit HeldRow(std::size_t size) : record(size) {}
+    Record record;
+    LONG parents[kMaxParents] = {};
+};
+
+struct ClassRows {
+    const ClassDescription* description = nullptr;
+    LONG modelId = 0;
+    bool complete = false;  // false: the class read failed, every ask reads alone
+    std::unordered_map<LONG, HeldRow> rows;
+};
+
+struct ParentName {
+    std::string name;
+    std::string code;
+};
+
+struct ReadAheadState {
+    int scopes = 0;
+    LONG textsModel = 0;
+    // The classes of the sections being compared; a section's rows are asked for together,
+    // so two classes (an object and the row it reads beside it) are enough to keep.
+    std::vector<std::unique_ptr<ClassRows>> classes;
+    // Classes let go: read again they would cost a whole class per row asked.
+    std::set<std::pair<const ClassDescription*, LONG>> letGo;
+    std::map<std::pair<LONG, std::uint32_t>, std::unordered_map<LONG, ParentName>> names;
+    // Each class's columns with their labels loaded, by the class's table of columns.
+    std::unordered_map<const CompareColumn*, std::vector<ColumnDef>> described;
+};
+
+ReadAheadState g_ahead;
+
+constexpr std::size_t kClassesKept = 2;
+
+void DropClassRows(ClassRows& c) {
+    for (auto& [id, held] : c.rows) {
+        FreeTexts(*c.description, held.record.get());
+    }
+    c.rows.clear();
+}
+
+std::unique_ptr<ClassRows> ReadClassRows(const ClassDescription& d, HWND hwnd, LONG modelId) {
+    auto c = std::make_unique<ClassRows>();
+    c->description = &d;
+    c->modelId = modelId;
+    if (g_ahead.textsModel != modelId) {
+        // Without it each text is read alone, as it would be anyway.
+        tq::PrefetchModelTexts(hwnd, modelId);
+        g_ahead.textsModel = modelId;
+    }
+    const DbCursor cursor = OpenClassCursor(d, hwnd, modelId, 0);
+    if (cursor == 0) {
+        return c;
+    }
+    for (;;) {
+        HeldRow held(d.recordSize);
+        if (!FetchClassRow(d, hwnd, cursor, held.record.get(), &held.parents[0], &held.parents[1],
+                           &held.parents[2])) {
+            break;
+        }
+        const LONG id = held.record.get()->id;
+        if (id == 0 || c->rows.count(id) != 0) {
+            FreeTexts(d, held.record.get());
+            CloseClassCursor(hwnd, cursor);
+            DropClassRows(*c);
+            return c;
+        }
+        c->rows.emplace(id, std::move(held));
+    }
+    const DbConnection* connection = GetCurrentDbConnection();
+    if (connection == nullptr || connection->lastStatus != 1) {
+        DropClassRows(*c);
+        return c;
+    }
+    c->complete = true;
+    return c;
+}
+
+// The rows of the class, read now if need be; null when its rows are read alone.
+ClassRows* ClassRowsFor(const ClassDescription& d, HWND hwnd, LONG modelId) {
+    for (auto& c : g_ahead.classes) {
+        if (c->description == &d && c->modelId == modelId) {
+            return c.get();
+        }
+    }
+    if (g_ahead.letGo.count({&d, modelId}) != 0) {
+        return nullptr;
+    }
+    if (g_ahead.classes.size() >= kClassesKept) {
+        ClassRows& oldest = *g_ahead.classes.front();
+        g_ahead.letGo.insert({oldest.description, oldest.modelId});
+        DropClassRows(oldest);
+        g_ahead.classes.erase(g_ahead.classes.begin());
+    }
+    g_ahead.classes.push_back(ReadClassRows(d, hwnd, modelId));
+    return g_ahead.classes.back().get();
+}
+
+// The row read ahead, handed over with its texts; false when it must be read alone.
+bool TakeRowReadAhead(const ClassDescription& d, HWND hwnd, LONG modelId, LONG objectId, ObjectHeader* o,
+                      LONG* parents) {
+    if (g_ahead.scopes == 0 || objectId == 0) {
+        return false;
+    }
+    ClassRows* c = ClassRowsFor(d, hwnd, modelId);
+    if (c == nullptr || !c->complete) {
+        return false;
+    }
+    const auto it = c->rows.find(objectId);
+    if (it == c->rows.end()) {
+        return false;
+    }
+    std::memcpy(o, it->second.record.get(), d.recordSize);
+    std::memcpy(parents, it->second.parents, sizeof it->second.parents);
+    c->rows.erase(it);
+    return true;
+}
+
+// The names of the model's objects of a class, read once; null when the read failed.
+const std::unordered_map<LONG, ParentName>* NamesReadAhead(HWND hwnd, LONG modelId, std::uint32_t classId) {
+    const auto key = std::make_pair(modelId, classId);
+    if (const auto it = g_ahead.names.find(key); it != g_ahead.names.end()) {
+        return &it->second;
+    }
+    Statement list(hwnd, IDS_SQL_OBJT_LIST_CLASS_NAMES);
+    std::int32_t model = modelId, id = 0;
+    std::int16_t clss = static_cast<std::int16_t>(classId);
+    char name[31] = {}, code[31] = {};
+    bool ok = list && BindParamLong(list.get(), 1, &model) && BindParamShort(list.get(), 2, &clss) &&
+              ExecuteCursor(hwnd, list.get()) && BindColumnLong(list.get(), 1, &id) &&
+              BindColumnString(list.get(), 2, name, sizeof name) &&
+              BindColumnString(list.get(), 3, code, sizeof code);
+    std::unordered_map<LONG, ParentName> names;
+    while (ok && FetchCursor(hwnd, list.get())) {
+        names[id] = ParentName{name, code};
+    }
+    const DbConnection* connection = GetCurrentDbConnection();
+    if (!ok || connection == nullptr || connection->lastStatus != 1) {
+        return nullptr;
+    }
+    return &g_ahead.names.emplace(key, std::move(names)).first->second;
+}
+
+}  // namespace
+
+ComparisonReadAhead::ComparisonReadAhead() {
+    ++g_ahead.scopes;
+}
+
+ComparisonReadAhead::~ComparisonReadAhead() {
+    if (--g_ahead.scopes > 0) {
+        return;
+    }
+    for (auto& c : g_ahead.classes) {
+        DropClassRows(*c);
+    }
+    if (g_ahead.textsModel != 0) {
+        tq::EndModelTextsPrefetch();
+    }
+    g_ahead = ReadAheadState{};
+}
+
+int ComparisonRowsHeld() {
+    std::size_t held = 0;
+    for (const auto& c : g_ahead.classes) {
+        held += c->rows.size();
+    }
+    return static_cast<int>(held);
+}
+
 bool ReadOneObject(const ClassDescription& d, HWND hwnd, LONG modelId, LONG objectId, ObjectHeader* o,
                    LONG* parents) {
+    if (TakeRowReadAhead(d, hwnd, modelId, objectId, o, parents)) {
+        return true;
+    }
     const DbCursor cursor = OpenClassCursor(d, hwnd, modelId, objectId);
     if (cursor == 0) {
         return false;
@@ -122,6 +297,14 @@ std::string DictionaryParentText(const CompareFamily& family, HWND hwnd, LONG mo
     const ClassDescription* d = family.find(classId);
     if (d == nullptr || parentId == 0) {
         return {};
+    }
+    if (g_ahead.scopes > 0) {
+        if (const auto* names = NamesReadAhead(hwnd, modelId, classId)) {
+            const auto it = names->find(parentId);
+            return it == names->end()
+                       ? std::string{}
+                       : family.parentText(classId, it->second.name.c_str(), it->second.code.c_str());
+        }
     }
     Record parent(d->recordSize);
     LONG unused[kMaxParents] = {};
@@ -202,6 +385,25 @@ BOOL CompareRowFromObject(const CompareFamily& family, std::span<const CompareCo
     }
     Fill(columns, row, object, names);
     return TRUE;
+}
+
+RecordTable* DescribeCompareColumns(std::span<const CompareColumn> columns) {
+    if (g_ahead.scopes > 0) {
+        if (const auto it = g_ahead.described.find(columns.data()); it != g_ahead.described.end()) {
+            return CreateRecordTable(it->second.data(), static_cast<int>(it->second.size()));
+        }
+    }
+    std::vector<ColumnDef> defs(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const CompareColumn& c = columns[i];
+        if (!AddClassTableColumn(defs.data(), static_cast<int>(i), c.label, CellType(c.show), c.width)) {
+            return nullptr;
+        }
+    }
+    if (g_ahead.scopes > 0) {
+        g_ahead.described.emplace(columns.data(), defs);
+    }
+    return CreateRecordTable(defs.data(), static_cast<int>(defs.size()));
 }
 
 }  // namespace tq

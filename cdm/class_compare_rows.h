@@ -77,4 +77,21 @@ BOOL CompareRowFromObject(const CompareFamily& family, std::span<const CompareCo
 bool ReadOneObject(const ClassDescription& d, HWND hwnd, LONG modelId, LONG objectId, ObjectHeader* o,
                    LONG* parents);
 
+// For the life of a comparison run, which changes nothing in the dictionary: the rows it
+// shows are read a class at a time (each class's rows of the model in one statement, the
+// model's long texts in two), the texts naming parents once per class and the labels of a
+// class's columns once, instead of a round trip or more per object. Each row is handed out once, its texts
+// with it; a second ask, or a row the class read did not find, is read alone as without it. A row written
+// while it lives would not be seen, so nothing that writes may run under it.
+class ComparisonReadAhead {
+public:
+    ComparisonReadAhead();
+    ~ComparisonReadAhead();
+    ComparisonReadAhead(const ComparisonReadAhead&) = delete;
+    ComparisonReadAhead& operator=(const ComparisonReadAhead&) = delete;
+};
+
+// Rows read ahead and not yet handed out, for tests.
+int ComparisonRowsHeld();
+
 }  // namespace tq

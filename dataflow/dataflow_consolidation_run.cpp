@@ -1,8 +1,10 @@
 #include "dataflow/dataflow_consolidation_run.h"
 
 #include <cstring>
+#include <optional>
 
 #include "cdm/cdm_consolidation_run.h"
+#include "cdm/class_compare_rows.h"
 #include "dataflow/dataflow_rows.h"
 #include "dataflow/dataflow_section_layouts.h"
 #include "dataflow/dataflow_section_readers.h"
@@ -109,6 +111,11 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* stream, DfdModelRecord* hea
     }
     resources->MapsCreated();
     StartConsolidationRun(hwnd, 0);
+    // A comparison changes nothing, so what it shows of the dictionary is read ahead.
+    std::optional<ComparisonReadAhead> readAhead;
+    if (run->mode == kRunModeCompare) {
+        readAhead.emplace();
+    }
     if (!ReadDataFlowModelFile(hwnd, run, stream, header)) {
         return 0;
     }

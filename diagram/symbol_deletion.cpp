@@ -130,15 +130,23 @@ int DeleteSelectedSymbols(HWND window, GraphWindowDocument* document, int confir
     } else {
         deleteObjects = DeleteObjectsByShift(graph);
     }
-    if (record) {
-        ViewData* view = withDC ? document->viewData : nullptr;
-        if (view != nullptr)
-            AcquireViewDC(view);
+    ViewData* view = withDC ? document->viewData : nullptr;
+    if (view != nullptr)
+        AcquireViewDC(view);
+    // A temporary group only lists the selection: it would outlive the symbols it lists and
+    // nothing would free it once forgotten.
+    SymbolInstance* current = document->currentSymbol;
+    if (document->temporaryGroupFlag && current != nullptr && current != graph) {
+        if ((current->display & SYMBOL_SELECTED) != 0)
+            UnselectSymbol(view != nullptr ? &view->viewPort : nullptr, current);
+        DeleteGroupSymbol(current);
+    }
+    document->temporaryGroupFlag = 0;
+    if (record)
         RecordSelectedChildren(&document->undo, graph, graph,
                                deleteObjects ? UNDO_DELETE_WITH_OBJECTS : UNDO_DELETE);
-        if (view != nullptr)
-            ReleaseViewDC(view);
-    }
+    if (view != nullptr)
+        ReleaseViewDC(view);
     document->currentSymbol = nullptr;
     if (document->viewData != nullptr)
         document->viewData->trackedSymbol = nullptr;

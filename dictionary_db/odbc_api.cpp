@@ -43,6 +43,7 @@ struct ParamBinding {
 // Used on the one UI thread only; tests start over with tq::odbc::ResetOdbcApiState().
 struct OdbcApiState {
     long parameterBinds = 0;
+    long executions = 0;
 };
 
 OdbcApiState g_state;
@@ -332,6 +333,7 @@ short ExecDirect(Statement* stmt, std::string_view sql) {
         return rc;
     }
     DbTextToUtf8(sql, stmt->sql);
+    ++g_state.executions;
     return SQLExecDirect(stmt->handle, const_cast<SQLCHAR*>(Sql(stmt->sql)), SQL_NTS);
 }
 
@@ -340,6 +342,7 @@ short Execute(Statement* stmt) {
     if (!Succeeded(rc)) {
         return rc;
     }
+    ++g_state.executions;
     return SQLExecute(stmt->handle);
 }
 
@@ -492,6 +495,10 @@ short BindParamShort(Statement* stmt, int number, std::int16_t* value, int numer
 
 long ParameterBindCount() {
     return g_state.parameterBinds;
+}
+
+long ExecutionCount() {
+    return g_state.executions;
 }
 
 void ResetOdbcApiState() {

@@ -85,8 +85,10 @@ short BindParamTimestamp(Statement* stmt, int number, void* timestamp);
 // Parameters handed to the driver so far in this process, for tests: a statement executed
 // again with values of the same sizes costs no new binding.
 long ParameterBindCount();
+// Statements sent to the driver to run so far in this process (round trips), for tests.
+long ExecutionCount();
 
-// Sets the count of parameters handed to the driver back to zero.
+// Sets the counts above back to zero.
 void ResetOdbcApiState();
 
 }  // namespace tq::odbc

@@ -4,24 +4,32 @@
 
 namespace {
 
-LONG_PTR g_pending1 = 0;
-LONG_PTR g_pending2 = 0;
-DynArray* g_registry = nullptr;
+// The registry's header is embedded here rather than taken from the object pools: the pools
+// are shut down at exit (and by tests) while dialogs may still be detaching, and a header
+// freed with them would leave the registry pointing at freed memory.
+struct DialogParamsState {
+    LONG_PTR pending1 = 0;
+    LONG_PTR pending2 = 0;
+    DynArray registry{};
+    bool created = false;
+};
+
+DialogParamsState g_state;
 
 DynArray* Registry() {
-    if (g_registry == nullptr) {
-        g_registry = CreateArray(sizeof(WindowParamEntry), 1, 1);
+    if (!g_state.created) {
+        g_state.created = tq::InitArrayOfKind(&g_state.registry, sizeof(WindowParamEntry), 1, 1, 0) != 0;
     }
-    return g_registry;
+    return g_state.created ? &g_state.registry : nullptr;
 }
 
 LONG IndexOf(HWND window) {
-    if (g_registry == nullptr) {
+    if (!g_state.created) {
         return -1;
     }
-    const LONG count = GetArrayCount(g_registry);
+    const LONG count = GetArrayCount(&g_state.registry);
     for (LONG i = 0; i < count; ++i) {
-        if (static_cast<const WindowParamEntry*>(GetArrayElement(g_registry, i))->window == window) {
+        if (static_cast<const WindowParamEntry*>(GetArrayElement(&g_state.registry, i))->window == window) {
             return i;
         }
     }
@@ -31,16 +39,16 @@ LONG IndexOf(HWND window) {
 }  // namespace
 
 void SetDialogParam(LONG_PTR value) {
-    g_pending1 = value;
+    g_state.pending1 = value;
 }
 void SetDialogParam2(LONG_PTR value) {
-    g_pending2 = value;
+    g_state.pending2 = value;
 }
 LONG_PTR GetDialogParam() {
-    return g_pending1;
+    return g_state.pending1;
 }
 LONG_PTR GetDialogParam2() {
-    return g_pending2;
+    return g_state.pending2;
 }
 
 bool RegisterWindowParams(HWND window, LONG_PTR param1, LONG_PTR param2) {
@@ -49,15 +57,15 @@ bool RegisterWindowParams(HWND window, LONG_PTR param1, LONG_PTR param2) {
     }
     DetachWindowParams(window);
     WindowParamEntry entry{window, param1, param2};
-    return AppendArrayElement(g_registry, &entry) != 0;
+    return AppendArrayElement(&g_state.registry, &entry) != 0;
 }
 
 bool AttachDialogParams(HWND window) {
-    return RegisterWindowParams(window, g_pending1, g_pending2);
+    return RegisterWindowParams(window, g_state.pending1, g_state.pending2);
 }
 
 bool AttachWindowParam(HWND window, LONG_PTR param1) {
-    return RegisterWindowParams(window, param1, g_pending2);
+    return RegisterWindowParams(window, param1, g_state.pending2);
 }
 
 LONG_PTR FindWindowParam(HWND window, int which) {
@@ -68,7 +76,7 @@ LONG_PTR FindWindowParam(HWND window, int which) {
     if (i < 0) {
         return 0;
     }
-    const auto* entry = static_cast<const WindowParamEntry*>(GetArrayElement(g_registry, i));
+    const auto* entry = static_cast<const WindowParamEntry*>(GetArrayElement(&g_state.registry, i));
     return which == 1 ? entry->param1 : entry->param2;
 }
 
@@ -80,19 +88,19 @@ LONG_PTR GetWindowParam2(HWND window) {
 }
 
 int DetachWindowParams(HWND window) {
-    if (window == nullptr || g_registry == nullptr) {
+    if (window == nullptr || !g_state.created) {
         return 0;
     }
     LONG i = IndexOf(window);
     if (i >= 0) {
-        RemoveArrayElement(g_registry, i);
+        RemoveArrayElement(&g_state.registry, i);
     }
     return 1;
 }
 
 void FreeWindowParams() {
-    if (g_registry != nullptr) {
-        DestroyArray(g_registry);
-        g_registry = nullptr;
+    if (g_state.created) {
+        ClearArray(&g_state.registry);
+        g_state.created = false;
     }
 }

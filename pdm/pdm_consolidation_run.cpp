@@ -1,7 +1,9 @@
 #include "pdm/pdm_consolidation_run.h"
 
 #include <cstring>
+#include <optional>
 
+#include "cdm/class_compare_rows.h"
 #include "dictionary_db/cursor.h"
 #include "foundation/application.h"
 #include "foundation/memory_block.h"
@@ -172,6 +174,11 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model
     }
     resources->MapsCreated();
     StartConsolidationRun(hwnd, 0);
+    // A comparison changes nothing, so what it shows of the dictionary is read ahead.
+    std::optional<ComparisonReadAhead> readAhead;
+    if (run->mode == kRunModeCompare) {
+        readAhead.emplace();
+    }
     if (!ReadPdmModelFileSections(hwnd, run, file, model)) {
         return 0;
     }

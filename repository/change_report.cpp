@@ -117,6 +117,12 @@ int CellsDiffer(const TableRecord* a, const TableRecord* b, int column) {
     switch (ColumnType(a, column)) {
         case CELL_TEXT: {
             const int size = static_cast<int>(GetColumnByteSize(a->table, column));
+            // Most cells of a comparison are equal byte for byte: no formatting needed.
+            if (a->table == b->table && size > 0 &&
+                std::memcmp(tq::RecordCell(a, column), tq::RecordCell(b, column),
+                            static_cast<std::size_t>(size)) == 0) {
+                return 0;
+            }
             return WithoutTrailingBlanks(TextCell(a, column, size)) !=
                    WithoutTrailingBlanks(TextCell(b, column, size));
         }

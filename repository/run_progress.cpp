@@ -1,5 +1,6 @@
 #include "repository/run_progress.h"
 
+#include <chrono>
 #include <functional>
 
 #include "dictionary_db/db_connection.h"
@@ -20,6 +21,7 @@ struct ProgressState {
     HWND dialog = nullptr;
     bool quitTaken = false;  // the pump took a quit request that is still owed
     int quitCode = 0;
+    std::chrono::steady_clock::time_point lastPump{};
 };
 ProgressState g_state;
 
@@ -113,10 +115,21 @@ namespace {
 std::function<void()> g_onPump;
 }  // namespace
 
+// Repainting the Messages window and asking the display for input cost more than most
+// objects of a run, so between objects the queue is looked at at once only when something
+// was posted or sent to it; painting and the display wait for the next interval.
+constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+
 void PumpRunMessages() {
     if (g_onPump) {
         g_onPump();
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g_state.lastPump < kPumpInterval &&
+        GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_INPUT) == 0) {
+        return;
+    }
+    g_state.lastPump = now;
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {

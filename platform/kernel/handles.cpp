@@ -1,10 +1,13 @@
 #include "platform/kernel/handles.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include "platform/kernel/system.h"
 
 namespace tq::kernel {
 namespace {
@@ -71,17 +74,14 @@ class SlotChunks {
 public:
     std::size_t size() const { return size_; }
     Slot& operator[](std::size_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
-    // One more slot at the end; false when memory ran out.
-    bool Grow() {
-        if (size_ == chunks_.size() * kChunkSlots) {
-            try {
-                chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
-            } catch (const std::bad_alloc&) {
-                return false;
-            }
-        }
+    // Whether the next slot needs a new chunk.
+    bool Full() const { return size_ == chunks_.size() * kChunkSlots; }
+    // One more slot at the end; throws std::bad_alloc when memory ran out, leaving the
+    // slots as they were.
+    void Grow() {
+        if (Full())
+            chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
         ++size_;
-        return true;
     }
 
 private:
@@ -95,9 +95,34 @@ private:
 struct KindSlots {
     std::mutex mutex;
     SlotChunks slots;
+    // Room for every slot is kept here, so that removing a handle never allocates: a
+    // release must not fail, and callers release from destructors and clean-up paths.
     std::vector<std::uint32_t> free;
     std::uint64_t genLimit = 0;  // tests only: 0 keeps the layout's own
+    int failGrowth = 0;          // tests only: growths still to fail
 };
+
+// Where the kind's bookkeeping is about to allocate: a failure the tests asked for is
+// raised here as memory running out would be.
+void BeforeGrowth(KindSlots& k) {
+    if (k.failGrowth > 0) {
+        --k.failGrowth;
+        throw std::bad_alloc();
+    }
+}
+
+// One more slot, with room for it in the free list reserved first; throws std::bad_alloc.
+std::uint32_t NewSlot(KindSlots& k) {
+    const std::size_t wanted = k.slots.size() + 1;
+    if (k.free.capacity() < wanted) {
+        BeforeGrowth(k);
+        k.free.reserve(std::max(wanted, 2 * k.free.capacity()));
+    }
+    if (k.slots.Full())
+        BeforeGrowth(k);
+    k.slots.Grow();
+    return static_cast<std::uint32_t>(k.slots.size() - 1);
+}
 
 std::array<KindSlots, kKindCount>& Space() {
     // Never destroyed: handles are still released by static objects at exit.
@@ -159,9 +184,13 @@ std::uintptr_t AddHandle(HandleKind kind, std::shared_ptr<void> object) {
     } else {
         if (slots.slots.size() >= (std::size_t{1} << layout.indexBits))
             return 0;
-        index = static_cast<std::uint32_t>(slots.slots.size());
-        if (!slots.slots.Grow())
+        // Callers are C-style functions that answer failure: memory running out stops here.
+        try {
+            index = NewSlot(slots);
+        } catch (const std::bad_alloc&) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return 0;
+        }
     }
     Slot& s = slots.slots[index];
     s.object = std::move(object);
@@ -221,6 +250,15 @@ void LimitHandleGenerations(HandleKind kind, std::uint32_t generations) {
     KindSlots& slots = Space()[k];
     std::lock_guard lock(slots.mutex);
     slots.genLimit = generations;
+}
+
+void FailHandleSpaceGrowth(HandleKind kind, int times) {
+    const unsigned k = static_cast<unsigned>(kind);
+    if (!IsKnownKind(k))
+        return;
+    KindSlots& slots = Space()[k];
+    std::lock_guard lock(slots.mutex);
+    slots.failGrowth = times > 0 ? times : 0;
 }
 
 }  // namespace test_hooks

@@ -48,14 +48,16 @@ enum class HandleKind : std::uint8_t {
     DdeData = 20,
 };
 
-// A new handle for an object of a kind, or 0 when the kind's slots are exhausted.
+// A new handle for an object of a kind, or 0 when the kind's slots are exhausted or memory
+// ran out (GetLastError() then says ERROR_NOT_ENOUGH_MEMORY). Never throws.
 std::uintptr_t AddHandle(HandleKind kind, std::shared_ptr<void> object);
 // The object of a live handle of this kind; null for 0, stale, foreign or made-up values.
 std::shared_ptr<void> FindHandle(std::uintptr_t value, HandleKind kind);
 // The same without sharing ownership, for callers that use the object within one call
 // while its owner keeps it.
 void* PeekHandle(std::uintptr_t value, HandleKind kind);
-// Ends a handle; the object is returned so that it dies outside the space's lock.
+// Ends a handle; the object is returned so that it dies outside the space's lock. Never
+// allocates, so it cannot fail for want of memory.
 std::shared_ptr<void> RemoveHandle(std::uintptr_t value, HandleKind kind);
 // The kind of a live handle, None for anything else.
 HandleKind KindOfHandle(std::uintptr_t value);
@@ -96,6 +98,9 @@ namespace test_hooks {
 // Makes every slot of a kind retire after `generations` uses (0 restores the normal
 // count), so that tests reach the end of a slot's life quickly.
 void LimitHandleGenerations(HandleKind kind, std::uint32_t generations);
+// The kind's next `times` allocations of its own bookkeeping (room for more slots) fail as if
+// memory were exhausted; 0 ends the failures.
+void FailHandleSpaceGrowth(HandleKind kind, int times);
 
 }  // namespace test_hooks
 

@@ -25,6 +25,7 @@
 #include "resources/messages_window_ids.h"
 #include "tests/cdm/cdm_db_fixture.h"
 #include "tests/cdm/cdm_file_builder.h"
+#include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
 
@@ -41,25 +42,6 @@ std::string Messages() {
     return text;
 }
 
-// What the user picks in the run dialogs.
-RunContext g_choice;
-int g_dialogs = 0;
-
-int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
-    ++g_dialogs;
-    run->mode = g_choice.mode;
-    run->options = g_choice.options;
-    return IDOK;
-}
-
-int ChooseExtraction(HWND, RunContext* run) {
-    ++g_dialogs;
-    run->modelId = g_choice.modelId;
-    CopyStringN(run->modelType, "CDM", 3);
-    CopyStringN(run->filePath, g_choice.filePath, kPathChars - 1);
-    return IDOK;
-}
-
 class RunDriversTest : public CdmDbTest {
 protected:
     void SetUp() override {
@@ -69,13 +51,7 @@ protected:
         }
         dir_ = MakeScratchDir();
         RegisterCdmRunEngines();
-        RunDriverSteps& steps = RunDriverStepsOf();
-        steps.consolidationDialog = ChooseRun;
-        steps.comparisonDialog = ChooseRun;
-        steps.extractionDialog = ChooseExtraction;
-        InitRunContext(&g_choice);
-        g_choice.options = ConsolidationOptions{};
-        g_dialogs = 0;
+        UseRunDialogStandIns("CDM");
         ClearMessagesWindow();
         model_ = dir_ + "/orders.cdm";
         ASSERT_TRUE(GenerateCdmModelFile(model_, 4));
@@ -95,7 +71,7 @@ protected:
         CdmDbTest::TearDown();
     }
     int Consolidate(const std::string& path, int mode, int fromDde = 0) {
-        g_choice.mode = mode;
+        g_runChoice.mode = mode;
         ConsolidationRequest request{fromDde, nullptr, ""};
         CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
         return ConsolidateModelFile(nullptr, &request);
@@ -104,9 +80,9 @@ protected:
     void ConsolidateFirst() {
         automation::AnswerMessageBox("create the project", IDYES);
         automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
-        g_choice.options.AutoExtract = 1;
+        g_runChoice.options.AutoExtract = 1;
         ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
-        g_choice.options.AutoExtract = 0;
+        g_runChoice.options.AutoExtract = 0;
         std::remove((dir_ + "/orders.cns").c_str());
     }
     static long Objects() { return QueryNumber("SELECT COUNT(*) FROM OBJT"); }
@@ -127,8 +103,8 @@ protected:
 
 TEST_P(RunDriversTest, AConsolidationEndsWithItsBoxAfterItsLinesAndRewritesTheFileWithABackup) {
     const std::string before = ReadFile(model_);
-    g_choice.options.AutoExtract = 1;
-    g_choice.options.ConfirmExtraction = 1;
+    g_runChoice.options.AutoExtract = 1;
+    g_runChoice.options.ConfirmExtraction = 1;
     automation::AnswerMessageBox("create the project", IDYES);
     automation::AnswerMessageBox("update the consolidated file", IDYES);
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
@@ -154,7 +130,7 @@ TEST_P(RunDriversTest, AConsolidationEndsWithItsBoxAfterItsLinesAndRewritesTheFi
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
     EXPECT_EQ(ReadFile(model_), rewritten);
-    g_choice.options.ConfirmExtraction = 0;
+    g_runChoice.options.ConfirmExtraction = 0;
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
     EXPECT_EQ(ReadFile(dir_ + "/orders.cns"), rewritten);
@@ -164,7 +140,7 @@ TEST_P(RunDriversTest, SimulationAndComparisonWriteNothingAndNeverRewriteTheFile
     ConsolidateFirst();
     const long objects = Objects();
     const std::string before = ReadFile(model_);
-    g_choice.options.AutoExtract = 1;
+    g_runChoice.options.AutoExtract = 1;
     struct Case {
         int mode;
         const char* box;
@@ -174,7 +150,7 @@ TEST_P(RunDriversTest, SimulationAndComparisonWriteNothingAndNeverRewriteTheFile
          {Case{kRunModeSimulate, "The simulation has been completed.", "End of the simulation"},
           Case{kRunModeCompare, "The comparison has been completed.", "End of the comparison"}}) {
         automation::AnswerMessageBox(c.box, IDOK);
-        g_choice.mode = c.mode;
+        g_runChoice.mode = c.mode;
         ConsolidationRequest request{0, nullptr, ""};
         CopyStringN(request.filePath, model_.c_str(), kPathChars - 1);
         const int result = c.mode == kRunModeCompare ? CompareModelFile(nullptr, &request)
@@ -216,7 +192,7 @@ TEST_P(RunDriversTest, FromDdeTheResultIsTheRewrite) {
     ConsolidateFirst();
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     EXPECT_EQ(Consolidate(model_, kRunModeConsolidate, 1), 0);
-    g_choice.options.AutoExtract = 1;
+    g_runChoice.options.AutoExtract = 1;
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     EXPECT_EQ(Consolidate(model_, kRunModeConsolidate, 1), 1) << Messages();
 }
@@ -224,7 +200,7 @@ TEST_P(RunDriversTest, FromDdeTheResultIsTheRewrite) {
 TEST_P(RunDriversTest, ARewriteThatFailsAtAnyStepLeavesTheModelFileWhole) {
     using test_hooks::RewriteStep;
     ConsolidateFirst();
-    g_choice.options.AutoExtract = 1;
+    g_runChoice.options.AutoExtract = 1;
     const std::string before = ReadFile(model_);
     struct Case {
         RewriteStep step;
@@ -266,9 +242,9 @@ TEST(ModelFileBackup, TakesTheExtensionCnsOrCn1) {
 
 TEST_P(RunDriversTest, AnExtractionEndsWithItsBoxAndHandsBackWhatWasUsed) {
     ConsolidateFirst();
-    g_choice.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+    g_runChoice.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
     const std::string out = dir_ + "/out.cdm";
-    CopyStringN(g_choice.filePath, out.c_str(), kPathChars - 1);
+    CopyStringN(g_runChoice.filePath, out.c_str(), kPathChars - 1);
     ExtractionRequest request{1, nullptr, "", "", ""};
     automation::AnswerMessageBox("The extraction has been completed.", IDOK);
     EXPECT_EQ(ExtractModel(nullptr, &request), 1) << Messages();

@@ -31,6 +31,7 @@
 #include "resources/messages_window_ids.h"
 #include "tests/cdm/cdm_db_fixture.h"
 #include "tests/cdm/cdm_file_builder.h"
+#include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -111,14 +112,6 @@ bool FileExists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
 
-RunContext g_choice;
-
-int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
-    run->mode = g_choice.mode;
-    run->options = g_choice.options;
-    return IDOK;
-}
-
 [[noreturn]] void Die() {
     std::fflush(nullptr);
     raise(SIGKILL);
@@ -137,11 +130,8 @@ protected:
         }
         dir_ = MakeScratchDir();
         RegisterCdmRunEngines();
-        RunDriverSteps& steps = RunDriverStepsOf();
-        steps.consolidationDialog = ChooseRun;
-        InitRunContext(&g_choice);
-        g_choice.options = ConsolidationOptions{};
-        g_choice.mode = kRunModeConsolidate;
+        UseRunDialogStandIns("CDM");
+        g_runChoice.mode = kRunModeConsolidate;
         ClearMessagesWindow();
         // The dictionary already holds a model, which every kill must leave alone.
         const std::string first = dir_ + "/orders.cdm";
@@ -169,33 +159,11 @@ protected:
         return ConsolidateModelFile(nullptr, &request);
     }
 
-    // A child's own connection and login; a prompt nobody answers ends it, as a failure
-    // there cannot reach the parent's test.
-    void ConnectChild() {
-        automation::SetFailureHandler([](const std::string& message) {
-            std::fprintf(stderr, "child: %s\n", message.c_str());
-            std::fflush(nullptr);
-            _exit(4);
-        });
-        if (!OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
-                                      source_.password.c_str()) ||
-            CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE) != 0) {
-            _exit(3);
-        }
-    }
-    // The parent's connection again, once its children are done.
-    void Reconnect() {
-        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
-                                             source_.password.c_str()))
-            << GetLastDbMessage();
-        ASSERT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE), 0);
-    }
-
     // The child's side: its own connection and login, the hook that kills it, the run.
     [[noreturn]] void RunAndDieAt(Point point, const std::string& path) {
-        ConnectChild();
-        g_choice.options.Confirmation = 1;
-        g_choice.options.AutoExtract = 1;
+        ConnectForkedChild();
+        g_runChoice.options.Confirmation = 1;
+        g_runChoice.options.AutoExtract = 1;
         int pumps = 0;
         switch (point) {
             case Point::kMidSection:
@@ -242,16 +210,8 @@ protected:
     // Runs the consolidation of `path` in a child killed at `point`; the parent's connection
     // is closed meanwhile and opened again afterwards.
     void KillAt(Point point, const std::string& path) {
-        DiscardDictionaryConnection(nullptr);
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            RunAndDieAt(point, path);
-        }
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        Reconnect();
+        RunInForkedChild([&] { RunAndDieAt(point, path); }, &status);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
@@ -323,7 +283,7 @@ TEST_P(RunConcurrencyTest, TwoConsolidationsAtOnceNeverShareAnId) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            ConnectChild();
+            ConnectForkedChild();
             automation::AnswerMessageBox("Do you want to create it", IDYES);
             automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
             const int result = Consolidate(path);
@@ -337,7 +297,7 @@ TEST_P(RunConcurrencyTest, TwoConsolidationsAtOnceNeverShareAnId) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
-    Reconnect();
+    ReconnectAsAdmin();
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT"), QueryNumber("SELECT COUNT(DISTINCT OBJT) FROM OBJT"));
     const std::set<std::string> stamps = {"@", "USER", "CDAT", "MDAT", "EDAT", "POID"};
     for (size_t i = 0; i < models.size(); ++i) {

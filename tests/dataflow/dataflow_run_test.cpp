@@ -27,29 +27,23 @@
 #include "resources/messages_window_ids.h"
 #include "tests/dataflow/dataflow_db_fixture.h"
 #include "tests/dataflow/dataflow_file_builder.h"
+#include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/folder_listing.h"
 
 namespace tq::test {
 
-// What the user picks in the run dialogs.
-RunContext g_dfdChoice;
+namespace {
 
 // As the dialog leaves it by default: the whole model chosen.
-int ChooseDfdRun(HWND, RunContext* run, ModelFileHeader* header) {
-    run->mode = g_dfdChoice.mode;
-    run->options = g_dfdChoice.options;
+int ChooseDfdRun(HWND window, RunContext* run, ModelFileHeader* header) {
+    ChooseRun(window, run, header);
     for (LONG i = 0; header->submodels != nullptr && i < GetArrayCount(header->submodels); ++i) {
         SetSubmodelSelected(nullptr, static_cast<SubmodelRecord*>(GetPointerAt(header->submodels, i)), 1);
     }
     return IDOK;
 }
 
-int ChooseDfdExtraction(HWND, RunContext* run) {
-    run->modelId = g_dfdChoice.modelId;
-    CopyStringN(run->modelType, "OFM", 3);
-    CopyStringN(run->filePath, g_dfdChoice.filePath, kPathChars - 1);
-    return IDOK;
-}
+}  // namespace
 
 // What differs between a generated file and one extracted from it: the state marks, the
 // dates, author and project id the dictionary gives, the extraction date and the numbers
@@ -65,12 +59,7 @@ protected:
         }
         dir_ = MakeScratchDir();
         ASSERT_EQ(RegisterDataFlowRunEngines(), 1);
-        RunDriverSteps& steps = RunDriverStepsOf();
-        steps.consolidationDialog = ChooseDfdRun;
-        steps.comparisonDialog = ChooseDfdRun;
-        steps.extractionDialog = ChooseDfdExtraction;
-        InitRunContext(&g_dfdChoice);
-        g_dfdChoice.options = ConsolidationOptions{};
+        UseRunDialogStandIns("OFM", ChooseDfdRun);
         ClearMessagesWindow();
         model_ = dir_ + "/flows.ofm";
         ASSERT_TRUE(GenerateDfdModelFile(model_, 5, &made_));
@@ -90,13 +79,13 @@ protected:
         DfdDbTest::TearDown();
     }
     int Consolidate(const std::string& path, int mode) {
-        g_dfdChoice.mode = mode;
+        g_runChoice.mode = mode;
         ConsolidationRequest request{0, nullptr, ""};
         CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
         return ConsolidateModelFile(nullptr, &request);
     }
     int Compare(const std::string& path) {
-        g_dfdChoice.mode = kRunModeCompare;
+        g_runChoice.mode = kRunModeCompare;
         ConsolidationRequest request{0, nullptr, ""};
         CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
         return CompareModelFile(nullptr, &request);
@@ -108,8 +97,8 @@ protected:
         ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << DfdMessages();
     }
     int Extract(const std::string& path) {
-        g_dfdChoice.modelId = ModelId();
-        CopyStringN(g_dfdChoice.filePath, path.c_str(), kPathChars - 1);
+        g_runChoice.modelId = ModelId();
+        CopyStringN(g_runChoice.filePath, path.c_str(), kPathChars - 1);
         ExtractionRequest request{1, nullptr, "", "", ""};
         return ExtractModel(nullptr, &request);
     }
@@ -202,7 +191,7 @@ TEST_P(DfdRunTest, SimulateReplaceAndCreate) {
 
 TEST_P(DfdRunTest, AConsolidationRewritesTheFileAndKeepsABackup) {
     const std::string before = ReadFile(model_);
-    g_dfdChoice.options.AutoExtract = 1;
+    g_runChoice.options.AutoExtract = 1;
     automation::AnswerMessageBox("create the project", IDYES);
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << DfdMessages();
@@ -327,8 +316,8 @@ TEST_P(DfdRunTest, AFetchFailingMidSectionFailsTheExtraction) {
         RunAndCommit("UPDATE DFDFLOW SET OBJ1=99999999999 WHERE FLOW=(SELECT MAX(FLOW) FROM DFDFLOW)"));
     automation::AnswerMessageBox("already exists", IDYES);
     automation::AnswerMessageBox("The extraction has not been completed.", IDOK);
-    g_dfdChoice.modelId = ModelId();
-    CopyStringN(g_dfdChoice.filePath, out.c_str(), kPathChars - 1);
+    g_runChoice.modelId = ModelId();
+    CopyStringN(g_runChoice.filePath, out.c_str(), kPathChars - 1);
     ExtractionRequest request{0, nullptr, "", "", ""};
     EXPECT_EQ(ExtractModel(nullptr, &request), 0) << DfdMessages();
     EXPECT_EQ(ReadFile(out), "old content");

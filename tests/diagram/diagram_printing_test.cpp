@@ -23,22 +23,12 @@
 #include "printing/printer_state.h"
 #include "resources/diagram_printing_ids.h"
 #include "tests/diagram/graph_editor_host.h"
+#include "tests/printing/pdf_printer_setup.h"
+#include "tests/support/pdf_documents.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
 namespace {
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 class DiagramPrinting : public GraphEditorHost {
 protected:
@@ -56,10 +46,7 @@ protected:
         pdf::PrinterSetup setup;
         setup.folder = folder_;
         setup.driverCopies = driverCopies;
-        ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
-        ResetPrinterState();
-        ResetPrintJobState();
-        ASSERT_EQ(InitPrinterSettings(), 1);
+        ASSERT_NO_FATAL_FAILURE(UsePdfPrinter(setup));
     }
     // One printed page in diagram units, as the printer's view port gives it.
     LogRect PageRect() {
@@ -237,10 +224,7 @@ TEST_F(DiagramPrinting, ASymbolAcrossABorderShowsItsHalvesOnTwoSheets) {
         pdf::PrinterSetup setup;
         setup.folder = folder_;
         setup.banding = banding;
-        ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
-        ResetPrinterState();
-        ResetPrintJobState();
-        ASSERT_EQ(InitPrinterSettings(), 1);
+        ASSERT_NO_FATAL_FAILURE(UsePdfPrinter(setup));
         const LogRect page = PageRect();
         const LogRect across{page.x2 - 7200, -1000, page.x2 + 7200, 1000};  // an inch either side
         SymbolInstance* block = Add(CreateRectangleSymbol(&across));
@@ -415,10 +399,7 @@ TEST_F(DiagramPrinting, CancelledPrintingLeavesNoDocument) {
 TEST_F(DiagramPrinting, ARefusedDocumentSaysSoAndPrintsNothing) {
     pdf::PrinterSetup setup;
     setup.folder = folder_ + "/missing";
-    ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
-    ResetPrinterState();
-    ResetPrintJobState();
-    ASSERT_EQ(InitPrinterSettings(), 1);
+    ASSERT_NO_FATAL_FAILURE(UsePdfPrinter(setup));
     LabelPages(1, 1);
     AnswerDialog([](HWND) {});
     automation::AnswerMessageBox("could not start", IDOK);

@@ -34,7 +34,7 @@ protected:
         tq::ResetExaOptionState();
         if (library_ != nullptr)
             FreeLibrary(library_);
-        FreeWindowParams();  // its registry lives in the pools the fixture shuts down
+        FreeWindowParams();  // no entry of this test's dialogs carries over
         ExtAttributeFixture::TearDown();
     }
 

@@ -35,7 +35,7 @@ protected:
 
     void TearDown() override {
         WriteAppIniInt("LineStyle", 0);
-        // The dialogs' parameter registry lives in the object pools, which the host frees.
+        // No entry of this test's dialogs carries over to the next.
         FreeWindowParams();
         GraphEditorHost::TearDown();
     }

@@ -112,6 +112,20 @@ inline void HostAfterColumnResize(GraphWindowDocument*, ViewPort*, SymbolInstanc
                           std::to_string(applied));
 }
 
+// What the application's window creator does: a new editor window, a child of `parent` or
+// top-level without one, with an empty model and graph.
+inline HWND CreateEmptyEditorWindow(HWND parent) {
+    HWND window = CreateGraphWindow(parent);
+    GraphWindowDocument* document = GetGraphEdtData(window);
+    if (document == nullptr)
+        return nullptr;
+    MoveWindow(window, 0, 0, 480, 360, TRUE);
+    ShowWindow(window, SW_SHOW);
+    AttachModelToWindow(document, CreateDiagramModel(0, 0, 1));
+    AttachGraphToWindow(document, CreateGraph(0));
+    return window;
+}
+
 inline void RegisterHostSymbolClasses() {
     SymbolClassRecord mergeable;
     InitSymbolClassDefaults(&mergeable);

@@ -14,22 +14,12 @@
 #include "printing/report_contents.h"
 #include "printing/report_model.h"
 #include "tests/diagram/graph_editor_host.h"
+#include "tests/printing/pdf_printer_setup.h"
+#include "tests/support/pdf_documents.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
 namespace {
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 // One page of a PDF in grey at 72 dots per inch: a dot is a point, 20 twips.
 struct GreyPage {
@@ -66,12 +56,7 @@ protected:
         folder = MakeScratchDir();
         pdf::PrinterSetup setup;
         setup.folder = folder;
-        ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
-        ResetPrinterState();
-        ResetPrintJobState();
-        ResetReportState();
-        ResetPrinterOutputState();
-        ASSERT_EQ(InitPrinterSettings(), 1);
+        ASSERT_NO_FATAL_FAILURE(UsePdfPrinter(setup));
         ComputePageGrid(view);
     }
     void TearDown() override {

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override {
         tq::ResetObjectListDialogState();
-        FreeWindowParams();  // its registry lives in the object pools
+        FreeWindowParams();  // no entry of this test's dialogs carries over
         ModelFixture::TearDown();
     }
 

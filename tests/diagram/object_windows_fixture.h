@@ -1,6 +1,7 @@
-// The graph editor test host with a root model shown in its window and two sub-model
-// windows: a and b are linked entities shown in the first sub-model with their link, a also in
-// the second; c stands alone in the root. Deletion is asked nothing ("ConfirmDelete" off).
+// The graph editor test host with its root model ("Root") shown in its window and two
+// sub-model windows, "First" and "Second". The object windows add objects: a and b are
+// linked entities shown in the first sub-model with their link, a also in the second; c
+// stands alone in the root. Deletion is asked nothing there ("ConfirmDelete" off).
 #pragma once
 
 #include <cstring>
@@ -16,43 +17,20 @@
 
 namespace tq::test {
 
-inline HWND CreateObjectWindow(HWND frame) {
-    HWND window = CreateGraphWindow(frame);
-    GraphWindowDocument* document = GetGraphEdtData(window);
-    if (document == nullptr)
-        return nullptr;
-    MoveWindow(window, 0, 0, 480, 360, TRUE);
-    ShowWindow(window, SW_SHOW);
-    AttachModelToWindow(document, CreateDiagramModel(0, 0, 1));
-    AttachGraphToWindow(document, CreateGraph(0));
-    return window;
-}
-
-class ObjectWindows : public GraphEditorCommandsHost {
+class SubModelWindowsHost : public GraphEditorCommandsHost {
 protected:
     void SetUp() override {
         GraphEditorCommandsHost::SetUp();
         RegisterEntityClass();
-        SetConfirmDelete(0);
+        std::strcpy(model->name, "Root");
         for (int i = 0; i < 2; ++i) {
             DiagramModel* sub = CreateDiagramModel(0, 0, 1);
             std::strcpy(sub->name, i == 0 ? "First" : "Second");
-            subs[i] = ShowSubModelWindow(nullptr, window, model, sub, CreateObjectWindow);
+            subs[i] = ShowSubModelWindow(nullptr, window, model, sub, CreateEmptyEditorWindow);
             ASSERT_NE(subs[i], nullptr);
         }
-        a = Entity(0, 0);
-        b = Entity(6000, 0);
-        c = Entity(0, 6000);
-        ab = ObjectLink(a, b);
-        SelectOnly({a, b, ab});
-        ASSERT_EQ(CopySelectionToWindow(subs[0], window, 0), 1);
-        SelectOnly({a});
-        ASSERT_EQ(CopySelectionToWindow(subs[1], window, 0), 1);
-        SelectOnly({});
     }
     void TearDown() override {
-        automation::SetKeyDown(VK_SHIFT, false);
-        SetConfirmDelete(1);
         for (HWND sub : subs)
             if (IsWindow(sub))
                 DestroyWindow(sub);
@@ -74,6 +52,32 @@ protected:
         for (SymbolInstance* s : symbols)
             Select(s);
     }
+
+    HWND subs[2] = {};
+};
+
+class ObjectWindows : public SubModelWindowsHost {
+protected:
+    void SetUp() override {
+        SubModelWindowsHost::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetConfirmDelete(0);
+        a = Entity(0, 0);
+        b = Entity(6000, 0);
+        c = Entity(0, 6000);
+        ab = ObjectLink(a, b);
+        SelectOnly({a, b, ab});
+        ASSERT_EQ(CopySelectionToWindow(subs[0], window, 0), 1);
+        SelectOnly({a});
+        ASSERT_EQ(CopySelectionToWindow(subs[1], window, 0), 1);
+        SelectOnly({});
+    }
+    void TearDown() override {
+        automation::SetKeyDown(VK_SHIFT, false);
+        SetConfirmDelete(1);
+        SubModelWindowsHost::TearDown();
+    }
     // Every symbol of the object, in the root and both sub-models.
     static std::vector<SymbolInstance*> SymbolsOf(GraphicObject* object) {
         std::vector<SymbolInstance*> out;
@@ -94,7 +98,6 @@ protected:
         automation::PumpMessages();
     }
 
-    HWND subs[2] = {};
     SymbolInstance *a = nullptr, *b = nullptr, *c = nullptr, *ab = nullptr;
 };
 

@@ -18,15 +18,7 @@ namespace {
 // graph. The host has no MDI client, so the frame it is handed is only its main window (the
 // editor that last took the accelerators): its windows stay top-level, as the host's own is.
 HWND CreateHostWindow(HWND frame) {
-    HWND made = CreateGraphWindow(GetMdiClient() != nullptr ? frame : nullptr);
-    GraphWindowDocument* document = GetGraphEdtData(made);
-    if (document == nullptr)
-        return nullptr;
-    MoveWindow(made, 0, 0, 480, 360, TRUE);
-    ShowWindow(made, SW_SHOW);
-    AttachModelToWindow(document, CreateDiagramModel(0, 0, 1));
-    AttachGraphToWindow(document, CreateGraph(0));
-    return made;
+    return CreateEmptyEditorWindow(GetMdiClient() != nullptr ? frame : nullptr);
 }
 
 class SubModelCommands : public SubModelHost {

@@ -19,67 +19,24 @@
 #include "foundation/record_lists.h"
 #include "foundation/record_table.h"
 #include "resources/diagram_ids.h"
-#include "tests/diagram/graph_editor_commands_fixture.h"
+#include "tests/diagram/object_windows_fixture.h"
 
 namespace {
 
 namespace automation = tq::automation;
 
-// What the application's window creator does: a new editor window with an empty model and graph.
-HWND CreateHostWindow(HWND frame) {
-    HWND window = CreateGraphWindow(frame);
-    GraphWindowDocument* document = GetGraphEdtData(window);
-    if (document == nullptr)
-        return nullptr;
-    MoveWindow(window, 0, 0, 480, 360, TRUE);
-    ShowWindow(window, SW_SHOW);
-    AttachModelToWindow(document, CreateDiagramModel(0, 0, 1));
-    AttachGraphToWindow(document, CreateGraph(0));
-    return window;
-}
-
-class SubModelWindows : public tq::test::GraphEditorCommandsHost {
+class SubModelWindows : public tq::test::SubModelWindowsHost {
 protected:
-    void SetUp() override {
-        GraphEditorCommandsHost::SetUp();
-        RegisterEntityClass();
-        std::strcpy(model->name, "Root");
-        for (int i = 0; i < 2; ++i) {
-            DiagramModel* sub = CreateDiagramModel(0, 0, 1);
-            std::strcpy(sub->name, i == 0 ? "First" : "Second");
-            subs[i] = ShowSubModelWindow(nullptr, window, model, sub, CreateHostWindow);
-            ASSERT_NE(subs[i], nullptr);
-        }
-    }
     void TearDown() override {
-        for (HWND sub : subs)
-            if (IsWindow(sub))
-                DestroyWindow(sub);
         tq::ResetObjectListDialogState();
-        GraphEditorCommandsHost::TearDown();
+        SubModelWindowsHost::TearDown();
     }
-    GraphWindowDocument* Sub(int i) { return GetGraphEdtData(subs[i]); }
     static std::vector<SymbolInstance*> ChildrenOf(GraphWindowDocument* d) {
         std::vector<SymbolInstance*> out;
         PointerList* list = &AsGroupSymbol(d->graph)->children;
         for (LONG i = 0; i < list->count; ++i)
             out.push_back(static_cast<SymbolInstance*>(GetPointerAt(list, i)));
         return out;
-    }
-    SymbolInstance* ObjectLink(SymbolInstance* a, SymbolInstance* b) {
-        POINT pa, pb;
-        GetLogRectCentre(&pa, &a->rect);
-        GetLogRectCentre(&pb, &b->rect);
-        const POINT path[] = {pa, pb};
-        SymbolInstance* link = CreateLinkSymbol(a, b, path, 2);
-        InsertLinkIntoGroup(document->graph, link);
-        MoveSymbolToObject(CreateLinkObject(model, 1, a->object, b->object), link, document->graph);
-        return link;
-    }
-    void SelectOnly(std::vector<SymbolInstance*> symbols) {
-        ApplyOperationToObjects(document->graph, nullptr, FILTER_ALL, OPERATION_UNSELECT, 0, nullptr);
-        for (SymbolInstance* s : symbols)
-            Select(s);
     }
     // The names of the rows the next list dialog offers; it is then answered.
     void AnswerList(int templateId, std::string* rows, std::vector<int> pick) {
@@ -104,8 +61,6 @@ protected:
             automation::PressButton(dialog, pick.empty() ? IDCANCEL : IDOK);
         });
     }
-
-    HWND subs[2] = {};
 };
 
 TEST_F(SubModelWindows, SubModelWindowsJoinTheRootsFamily) {
@@ -114,7 +69,8 @@ TEST_F(SubModelWindows, SubModelWindowsJoinTheRootsFamily) {
         EXPECT_EQ(Sub(i)->owningDocument, document);
         EXPECT_EQ(GetRootGraph(Sub(i)->graph), document->graph);
     }
-    EXPECT_EQ(ShowSubModelWindow(nullptr, window, model, Sub(0)->model, CreateHostWindow), subs[0])
+    EXPECT_EQ(ShowSubModelWindow(nullptr, window, model, Sub(0)->model, tq::test::CreateEmptyEditorWindow),
+              subs[0])
         << "an open sub-model is brought forward, not opened twice";
     EXPECT_EQ(FindSubModelByName(model, "Second"), Sub(1)->model);
     EXPECT_EQ(FindSubModelByName(model, "second"), model) << "names compare exactly";
@@ -199,7 +155,9 @@ TEST_F(SubModelWindows, AMoveDeletesTheSourceAfterTheCopy) {
 TEST_F(SubModelWindows, TheTargetListNeverOffersTheSourceModel) {
     std::string rows;
     Rect(0, 0);
-    EXPECT_EQ(CopySelectionToModelWindow(nullptr, subs[0], Sub(0)->model, CreateHostWindow, 0), nullptr)
+    EXPECT_EQ(
+        CopySelectionToModelWindow(nullptr, subs[0], Sub(0)->model, tq::test::CreateEmptyEditorWindow, 0),
+        nullptr)
         << "nothing selected in the first sub-model: no list";
 
     const LogRect r{0, 0, 1000, 1000};
@@ -207,13 +165,16 @@ TEST_F(SubModelWindows, TheTargetListNeverOffersTheSourceModel) {
     AddGroupChild(Sub(0)->graph, inFirst);
     SelectSymbol(nullptr, inFirst);
     AnswerList(IDD_OBJECT_LIST, &rows, {});
-    EXPECT_EQ(CopySelectionToModelWindow(nullptr, subs[0], Sub(0)->model, CreateHostWindow, 0), nullptr);
+    EXPECT_EQ(
+        CopySelectionToModelWindow(nullptr, subs[0], Sub(0)->model, tq::test::CreateEmptyEditorWindow, 0),
+        nullptr);
     EXPECT_EQ(rows, "Root Second");
 
     rows.clear();
     Command(21068);
     AnswerList(IDD_OBJECT_LIST, &rows, {1});
-    EXPECT_EQ(CopySelectionToModelWindow(nullptr, window, model, CreateHostWindow, 0), subs[1]);
+    EXPECT_EQ(CopySelectionToModelWindow(nullptr, window, model, tq::test::CreateEmptyEditorWindow, 0),
+              subs[1]);
     EXPECT_EQ(rows, "First Second");
     EXPECT_EQ(ChildrenOf(Sub(1)).size(), 1u);
 }

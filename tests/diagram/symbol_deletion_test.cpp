@@ -150,4 +150,27 @@ TEST_F(SymbolDeletion, TheFourQuestionsLookClean) {
     EXPECT_EQ(shown, 4);
 }
 
+// The group tool grabs the selection as a temporary group when it is dragged; deleting the
+// selection afterwards takes the members and must free that group, not just forget it.
+TEST_F(SymbolDeletion, DeletingAGrabbedSelectionFreesItsTemporaryGroup) {
+    SetConfirmDelete(0);
+    Rect(-4000, -1000);
+    Rect(1000, -1000);
+    Rect(8000, -1000);
+    PickTool(TOOL_GROUP_SELECT);
+    Command(21068);  // select all
+    const POINT from = Device(-3000, 0);
+    Drag(from, {from.x + 30, from.y});
+    SymbolInstance* group = document->currentSymbol;
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(document->temporaryGroupFlag, 1);
+    ASSERT_EQ(CountSymbolChildren(group), 3);
+
+    Command(21065);
+    EXPECT_EQ(document->currentSymbol, nullptr);
+    EXPECT_EQ(document->temporaryGroupFlag, 0);
+    EXPECT_FALSE(IsLiveSymbol(group)) << "the temporary group leaked";
+    EXPECT_EQ(LiveChildren(), 0u) << "the grabbed symbols are deleted";
+}
+
 }  // namespace

@@ -1,6 +1,11 @@
 // A database with the dictionary installed, for the tests of what lives in it.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "dictionary_db/cursor.h"
@@ -8,6 +13,7 @@
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/ini_profile.h"
+#include "platform/user/automation.h"
 #include "tests/dictionary_db/db_test_env.h"
 
 namespace tq::test {
@@ -56,6 +62,45 @@ protected:
     void TearDown() override {
         LogOutDictionaryUser(nullptr);
         DbTest::TearDown();
+    }
+
+    // The administrator's session in a new connection, in place of one the server cut or
+    // the test gave up for a forked child.
+    void ReconnectAsAdmin() {
+        DiscardDictionaryConnection(nullptr);
+        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                             source_.password.c_str()))
+            << GetLastDbMessage();
+        ASSERT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE), 0);
+    }
+    // A forked child's own connection and administrator's login. A failure there cannot
+    // reach the parent's test, so it ends the child: status 3 for the login, 4 for a prompt
+    // nobody answers.
+    void ConnectForkedChild() {
+        automation::SetFailureHandler([](const std::string& message) {
+            std::fprintf(stderr, "child: %s\n", message.c_str());
+            std::fflush(nullptr);
+            _exit(4);
+        });
+        if (!OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                      source_.password.c_str()) ||
+            CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE) != 0) {
+            _exit(3);
+        }
+    }
+    // Runs `child` in a forked process, which must end itself, while this process's
+    // connection is closed; then opens that again. `status` is the child's wait status.
+    void RunInForkedChild(const std::function<void()>& child, int* status) {
+        DiscardDictionaryConnection(nullptr);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            child();
+            _exit(2);  // it did not end itself
+        }
+        ASSERT_EQ(waitpid(pid, status, 0), pid);
+        ReconnectAsAdmin();
     }
 };
 

@@ -6,8 +6,10 @@
 
 #include "foundation/dialog_options.h"
 #include "foundation/dialog_params.h"
+#include "foundation/dyn_array.h"
 #include "foundation/ini_profile.h"
 #include "foundation/modal_dialogs.h"
+#include "foundation/object_pool.h"
 #include "foundation/question_dialog.h"
 #include "foundation/three_d_look.h"
 #include "platform/user/dialog_automation.h"
@@ -227,6 +229,26 @@ TEST_F(DialogKitTest, TheRegistryKeepsOneEntryPerWindow) {
     FreeWindowParams();
     EXPECT_EQ(GetWindowParam(b), 0);
     EXPECT_EQ(DetachWindowParams(b), 0);
+}
+
+// Dialogs still detach while the program shuts its object pools down at exit, and tests
+// shut them down between cases: the registry must not go with them.
+TEST_F(DialogKitTest, TheRegistryOutlivesTheObjectPools) {
+    auto a = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x1001));
+    auto b = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x1002));
+    ASSERT_EQ(InitObjectPools(), 1);
+    EXPECT_TRUE(RegisterWindowParams(a, 10, 20));
+    ShutdownObjectPools();
+    ASSERT_EQ(InitObjectPools(), 1);
+    DynArray* reuse = CreateArray(sizeof(WindowParamEntry), 4, 4);  // may take the freed memory
+    EXPECT_EQ(GetWindowParam(a), 10);
+    EXPECT_TRUE(RegisterWindowParams(b, 30, 40));
+    EXPECT_EQ(GetWindowParam2(b), 40);
+    EXPECT_EQ(DetachWindowParams(a), 1);
+    DestroyArray(reuse);
+    ShutdownObjectPools();
+    FreeWindowParams();
+    EXPECT_EQ(GetWindowParam(b), 0);
 }
 
 TEST_F(DialogKitTest, DialogOptionsDefaultToYesAndAreWritten) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cdm/cdm_records.h"
+#include "cdm/class_compare_rows.h"
+#include "dictionary_db/odbc_api.h"
 #include "foundation/tabular_file.h"
 #include "pdm/pdm_comparison_rows.h"
 #include "pdm/pdm_cursors.h"
@@ -230,6 +232,70 @@ TEST_P(PdmComparisonRowsTest, TheConceptualTypeOfATableIsItsClassNameOrNothing) 
     // No row for an id the model does not hold.
     PdmTableRecord none{};
     EXPECT_FALSE(Compare(kPdmTableClass, 987654, &none.header).loaded);
+}
+
+TEST_P(PdmComparisonRowsTest, ReadAheadShowsTheSameRowsWithOneReadPerClass) {
+    auto* d = Domain("D1");
+    auto* t = Table("ORDERS");
+    std::vector<PdmColumnRecord*> columns;
+    for (int i = 0; i < 6; ++i) {
+        columns.push_back(Column(t, ("C" + std::to_string(i)).c_str(), i + 1, i % 2 ? d : nullptr));
+    }
+    auto* ref = Reference("FK", t, t);
+    auto* couple = Couple(ref, columns[0], columns[1], 1);
+    auto* trigger = Trigger("INSERT", t, "text of the trigger");
+    for (ObjectHeader* o : {&d->header, &t->header, &columns[0]->header, &columns[1]->header, &ref->header}) {
+        Map(o);
+    }
+    struct Ask {
+        std::uint32_t classId;
+        ObjectHeader* object;
+        LONG p1, p2, p3;
+    };
+    std::vector<Ask> asks;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        asks.push_back({kPdmColumnClass, &columns[i]->header, IdOf(t), i % 2 ? IdOf(d) : 0, 0});
+    }
+    asks.push_back({kPdmTableClass, &t->header, 0, 0, 0});
+    asks.push_back({kPdmReferenceClass, &ref->header, IdOf(t), IdOf(t), 0});
+    asks.push_back({kPdmReferenceCoupleClass, couple, IdOf(ref), IdOf(columns[0]), IdOf(columns[1])});
+    asks.push_back({kPdmTriggerClass, &trigger->header, IdOf(t), 0, 0});
+    auto ask = [&](const Ask& a) { return Compare(a.classId, a.object->id, a.object, a.p1, a.p2, a.p3); };
+    std::vector<Rows> alone;
+    for (const Ask& a : asks) {
+        alone.push_back(ask(a));
+        ASSERT_TRUE(alone.back().loaded);
+    }
+    {
+        const ComparisonReadAhead ahead;
+        std::vector<long> executions;
+        for (std::size_t i = 0; i < asks.size(); ++i) {
+            const long before = odbc::ExecutionCount();
+            const Rows r = ask(asks[i]);
+            executions.push_back(odbc::ExecutionCount() - before);
+            EXPECT_TRUE(r.loaded) << i;
+            EXPECT_EQ(r.dictionary, alone[i].dictionary) << i;
+            EXPECT_EQ(r.object, alone[i].object) << i;
+        }
+        // The first column reads its class, the model's texts and its table's name; of the
+        // others only the first with a domain reads the domains' names.
+        EXPECT_GE(executions[0], 1);
+        EXPECT_EQ(executions[1], 1);
+        for (std::size_t i = 2; i < columns.size(); ++i) {
+            EXPECT_EQ(executions[i], 0) << i;
+        }
+        // A row asked for again is read alone, as is a class read once and since let go;
+        // an id the model does not hold gives no row.
+        for (std::size_t i : {std::size_t{2}, columns.size()}) {
+            const Rows again = ask(asks[i]);
+            EXPECT_TRUE(again.loaded) << i;
+            EXPECT_EQ(again.dictionary, alone[i].dictionary) << i;
+        }
+        PdmTableRecord none{};
+        EXPECT_FALSE(Compare(kPdmTableClass, 987654, &none.header).loaded);
+    }
+    // Rows never asked for are freed with their texts when the run ends.
+    EXPECT_EQ(ComparisonRowsHeld(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmComparisonRowsTest, TQ_DB_BACKENDS);

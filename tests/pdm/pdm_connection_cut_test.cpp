@@ -19,25 +19,11 @@
 #include "repository/run_drivers.h"
 #include "repository/run_progress.h"
 #include "tests/pdm/pdm_run_fixture.h"
+#include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/folder_listing.h"
 
 namespace tq::test {
 namespace {
-
-RunContext g_choice;
-
-int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
-    run->mode = g_choice.mode;
-    run->options = g_choice.options;
-    return IDOK;
-}
-
-int ChooseExtraction(HWND, RunContext* run) {
-    run->modelId = g_choice.modelId;
-    CopyStringN(run->modelType, "PDM", 3);
-    CopyStringN(run->filePath, g_choice.filePath, kPathChars - 1);
-    return IDOK;
-}
 
 // The server ends the session that runs it, as an administrator or a failing network would.
 constexpr const char* kCutOwnSession = "SELECT pg_terminate_backend(pg_backend_pid())";
@@ -53,16 +39,11 @@ protected:
             GTEST_SKIP() << "a connection the server cuts is a PostgreSQL case";
         }
         RegisterPdmRunEngines();
-        RunDriverSteps& steps = RunDriverStepsOf();
-        steps.consolidationDialog = ChooseRun;
-        steps.comparisonDialog = ChooseRun;
-        steps.extractionDialog = ChooseExtraction;
-        InitRunContext(&g_choice);
-        g_choice.options = ConsolidationOptions{};
+        UseRunDialogStandIns("PDM");
         automation::AnswerMessageBox("create the project", IDYES);
         ASSERT_EQ(RunFile(Full(), kRunModeConsolidate), 1) << Messages();
         ASSERT_TRUE(CommitTransaction(nullptr));
-        g_choice.modelId = ModelId();
+        g_runChoice.modelId = ModelId();
         ClearMessagesWindow();
     }
     void TearDown() override {
@@ -99,14 +80,6 @@ protected:
         EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), lost));
         return boxes;
     }
-    // A new session in place of the cut one, logged in as before.
-    void Reconnect() {
-        DiscardDictionaryConnection(nullptr);
-        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
-                                             source_.password.c_str()))
-            << GetLastDbMessage();
-        ASSERT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE), 0);
-    }
 };
 
 TEST_P(PdmConnectionCutTest, AnExtractionCutByTheServerLeavesTheOldFileAndNothingElse) {
@@ -120,7 +93,7 @@ TEST_P(PdmConnectionCutTest, AnExtractionCutByTheServerLeavesTheOldFileAndNothin
                      "pg_terminate_backend(pg_backend_pid()) AS cut) c WHERE c.cut"));
     AddUncommittedMarker();
     const HCURSOR before = GetCursor();
-    CopyStringN(g_choice.filePath, path.c_str(), kPathChars - 1);
+    CopyStringN(g_runChoice.filePath, path.c_str(), kPathChars - 1);
     ExtractionRequest request{0, nullptr, "", "", ""};
     const std::vector<std::string> boxes =
         AnsweringBoxes("already exists", "The extraction has not been completed.",
@@ -129,7 +102,7 @@ TEST_P(PdmConnectionCutTest, AnExtractionCutByTheServerLeavesTheOldFileAndNothin
     EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"full.pdm", "kept.pdm"}));
     EXPECT_EQ(GetCursor(), before);
     EXPECT_NE(Messages().find("End of the extraction"), std::string::npos) << Messages();
-    Reconnect();
+    ReconnectAsAdmin();
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM CNST WHERE CNST=424242"), 0);
 }
 
@@ -146,7 +119,7 @@ TEST_P(PdmConnectionCutTest, AComparisonCutByTheServerFailsAndChangesNothing) {
         }
     });
     AddUncommittedMarker();
-    g_choice.mode = kRunModeCompare;
+    g_runChoice.mode = kRunModeCompare;
     ConsolidationRequest request{0, nullptr, ""};
     CopyStringN(request.filePath, Full().c_str(), kPathChars - 1);
     AnsweringBoxes("", "The comparison has not been completed.",
@@ -155,7 +128,7 @@ TEST_P(PdmConnectionCutTest, AComparisonCutByTheServerFailsAndChangesNothing) {
     EXPECT_GE(pumps, 5);
     EXPECT_EQ(ReadFile(Full()), file);
     EXPECT_NE(Messages().find("End of the comparison"), std::string::npos) << Messages();
-    Reconnect();
+    ReconnectAsAdmin();
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM CNST WHERE CNST=424242"), 0);
     EXPECT_EQ(DumpDictionary(), before);
 }

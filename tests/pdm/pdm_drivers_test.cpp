@@ -22,17 +22,10 @@
 #include "repository/run_drivers.h"
 #include "repository/run_progress.h"
 #include "tests/pdm/pdm_run_fixture.h"
+#include "tests/repository/run_dialog_stand_ins.h"
 
 namespace tq::test {
 namespace {
-
-RunContext g_choice;
-
-int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
-    run->mode = g_choice.mode;
-    run->options = g_choice.options;
-    return IDOK;
-}
 
 [[noreturn]] void Die() {
     std::fflush(nullptr);
@@ -175,11 +168,8 @@ protected:
             return;
         }
         RegisterPdmRunEngines();
-        RunDriverSteps& steps = RunDriverStepsOf();
-        steps.consolidationDialog = ChooseRun;
-        InitRunContext(&g_choice);
-        g_choice.options = ConsolidationOptions{};
-        g_choice.mode = kRunModeConsolidate;
+        UseRunDialogStandIns("PDM");
+        g_runChoice.mode = kRunModeConsolidate;
     }
     void TearDown() override {
         automation::ClearAnswers();
@@ -202,17 +192,8 @@ protected:
 
     // The child's side: its own connection and login, the hook that kills it, the run.
     [[noreturn]] void RunAndDie(bool atCommitQuestion, const std::string& path) {
-        automation::SetFailureHandler([](const std::string& message) {
-            std::fprintf(stderr, "child: %s\n", message.c_str());
-            std::fflush(nullptr);
-            _exit(4);
-        });
-        if (!OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
-                                      source_.password.c_str()) ||
-            CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE) != 0) {
-            _exit(3);
-        }
-        g_choice.options.Confirmation = 1;
+        ConnectForkedChild();
+        g_runChoice.options.Confirmation = 1;
         int pumps = 0;
         if (atCommitQuestion) {
             automation::OnMessageBox("commit the consolidation", []() -> int { Die(); });
@@ -262,19 +243,8 @@ TEST_P(PdmDriversTest, AKilledRunLeavesTheDictionaryAsBeforeAndTheFileIntact) {
     ASSERT_NE(before.find("Warehouse"), std::string::npos) << "the dump reads the rows";
     for (bool atCommitQuestion : {false, true}) {
         SCOPED_TRACE(atCommitQuestion ? "at the commit question" : "among the objects");
-        DiscardDictionaryConnection(nullptr);
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            RunAndDie(atCommitQuestion, path);
-        }
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
-                                             source_.password.c_str()))
-            << GetLastDbMessage();
-        ASSERT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kAdminPassword, FALSE, FALSE), 0);
+        ASSERT_NO_FATAL_FAILURE(RunInForkedChild([&] { RunAndDie(atCommitQuestion, path); }, &status));
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         EXPECT_EQ(DumpAllTables(GetParam()), before);

@@ -11,24 +11,10 @@
 #include "repository/run_drivers.h"
 #include "tests/pdm/model_file_sections.h"
 #include "tests/pdm/pdm_run_fixture.h"
+#include "tests/repository/run_dialog_stand_ins.h"
 
 namespace tq::test {
 namespace {
-
-RunContext g_choice;
-
-int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
-    run->mode = g_choice.mode;
-    run->options = g_choice.options;
-    return IDOK;
-}
-
-int ChooseExtraction(HWND, RunContext* run) {
-    run->modelId = g_choice.modelId;
-    CopyStringN(run->modelType, "PDM", 3);
-    CopyStringN(run->filePath, g_choice.filePath, kPathChars - 1);
-    return IDOK;
-}
 
 // The file's sections without the extraction time.
 std::vector<FileSection> Extracted(const std::string& path) {
@@ -51,19 +37,14 @@ protected:
             return;
         }
         RegisterPdmRunEngines();
-        RunDriverSteps& steps = RunDriverStepsOf();
-        steps.consolidationDialog = ChooseRun;
-        steps.comparisonDialog = ChooseRun;
-        steps.extractionDialog = ChooseExtraction;
-        InitRunContext(&g_choice);
-        g_choice.options = ConsolidationOptions{};
+        UseRunDialogStandIns("PDM");
     }
     void TearDown() override {
         ResetRunDriverState();
         PdmRunTest::TearDown();
     }
     int Extract(const std::string& path, int fromDde) {
-        CopyStringN(g_choice.filePath, path.c_str(), kPathChars - 1);
+        CopyStringN(g_runChoice.filePath, path.c_str(), kPathChars - 1);
         ExtractionRequest request{fromDde, nullptr, "", "", ""};
         return ExtractModel(nullptr, &request);
     }
@@ -73,12 +54,12 @@ TEST_P(PdmExtractionDriversTest, MenuDdeAndRewriteGiveTheSameFile) {
     // The consolidation from the menu rewrites the file it read from the dictionary.
     automation::AnswerMessageBox("create the project", IDYES);
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
-    g_choice.mode = kRunModeConsolidate;
-    g_choice.options.AutoExtract = 1;
+    g_runChoice.mode = kRunModeConsolidate;
+    g_runChoice.options.AutoExtract = 1;
     ConsolidationRequest consolidation{0, nullptr, ""};
     CopyStringN(consolidation.filePath, Full().c_str(), kPathChars - 1);
     ASSERT_EQ(ConsolidateModelFile(nullptr, &consolidation), 1) << Messages();
-    g_choice.modelId = ModelId();
+    g_runChoice.modelId = ModelId();
 
     const std::string menu = Path("menu.pdm"), dde = Path("dde.pdm");
     automation::AnswerMessageBox("The extraction has been completed.", IDOK);

@@ -22,32 +22,11 @@
 #include "resources/dialogs_ids.h"
 #include "tests/platform/user_test_support.h"
 #include "tests/support/folder_listing.h"
+#include "tests/support/pdf_documents.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
 namespace {
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// A field of pdfinfo's answer, without its padding.
-std::string PdfInfo(const std::string& path, const std::string& field) {
-    const std::string info = Shell("pdfinfo '" + path + "'");
-    const size_t at = info.find(field + ":");
-    if (at == std::string::npos)
-        return {};
-    const size_t start = info.find_first_not_of(' ', at + field.size() + 1);
-    return info.substr(start, info.find('\n', start) - start);
-}
 
 class PdfPrinterTest : public UserTest {
 protected:

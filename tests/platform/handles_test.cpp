@@ -287,4 +287,50 @@ TEST(HandleSpace, ASlotWhoseGenerationsAreUsedUpRetiresSoNoValueComesBack) {
     tq::kernel::test_hooks::LimitHandleGenerations(kind, 0);
 }
 
+// Memory running out while the space grows is a failed call with ERROR_NOT_ENOUGH_MEMORY,
+// never an exception through a C-style function; releasing needs no memory at all, so
+// handles still go back and their slots serve the next calls.
+TEST(HandleSpace, RunningOutOfMemoryFailsTheCallAndReleasingStillWorks) {
+    struct Case {
+        const char* name;
+        HandleKind kind;
+        std::function<Value()> make;
+        std::function<bool(Value)> release;
+    };
+    const Case cases[] = {
+        {"GlobalAlloc", HandleKind::GlobalMemory, [] { return Of(GlobalAlloc(GHND, 16)); },
+         [](Value v) { return GlobalFree(As<HGLOBAL>(v)) == nullptr; }},
+        {"CreateSolidBrush", HandleKind::GdiObject, [] { return Of(CreateSolidBrush(RGB(1, 2, 3))); },
+         [](Value v) { return DeleteObject(As<HGDIOBJ>(v)) != FALSE; }},
+        {"CreateMenu", HandleKind::Menu, [] { return Of(CreateMenu()); },
+         [](Value v) { return DestroyMenu(As<HMENU>(v)) != FALSE; }},
+    };
+    constexpr std::size_t kBound = 1u << 20;  // more than the slots earlier calls left free
+    for (const Case& c : cases) {
+        tq::kernel::test_hooks::FailHandleSpaceGrowth(c.kind, 1 << 30);
+        // The slots left free are used up first; the next call needs room that is not there.
+        std::vector<Value> made;
+        SetLastError(0);
+        Value v = 0;
+        while (made.size() < kBound && (v = c.make()) != 0)
+            made.push_back(v);
+        EXPECT_EQ(v, 0u) << c.name;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY)) << c.name;
+        for (Value h : made)
+            EXPECT_TRUE(c.release(h)) << c.name;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const Value again = c.make();
+            EXPECT_NE(again, 0u) << c.name << ": a released slot serves again";
+            EXPECT_TRUE(c.release(again)) << c.name;
+        }
+        tq::kernel::test_hooks::FailHandleSpaceGrowth(c.kind, 0);
+        std::vector<Value> grown;
+        for (std::size_t i = 0; i <= made.size(); ++i)
+            grown.push_back(c.make());
+        EXPECT_NE(grown.back(), 0u) << c.name << ": with memory back the space grows";
+        for (Value h : grown)
+            c.release(h);
+    }
+}
+
 }  // namespace

@@ -17,28 +17,12 @@
 #include "printing/printer_state.h"
 #include "printing/report_model.h"
 #include "tests/platform/user_test_support.h"
+#include "tests/printing/pdf_printer_setup.h"
 #include "tests/support/folder_listing.h"
+#include "tests/support/pdf_documents.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
-
-inline std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-inline int PdfPages(const std::string& path) {
-    const std::string info = Shell("pdfinfo '" + path + "'");
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
-}
 
 class PrintTest : public UserTest {
 protected:
@@ -48,14 +32,9 @@ protected:
             std::remove((SettingsDir() + file).c_str());
         folder = MakeScratchDir();
         setup.folder = folder;
-        ASSERT_TRUE(pdf::SavePrinterSetup("PDF", setup));
-        ResetPrinterState();
-        ResetPrintJobState();
-        ResetReportState();
-        ResetPrinterOutputState();
+        ASSERT_NO_FATAL_FAILURE(UsePdfPrinter(setup));
         ASSERT_EQ(InitFontTables(), 1);
         RegisterFrameClass(nullptr);  // the printer choice frames its output choice
-        ASSERT_EQ(InitPrinterSettings(), 1);
         ReloadPrinterFontList();
         main = MakeTop("Main");
         SetMainWindowAndAccelerators(main, nullptr);

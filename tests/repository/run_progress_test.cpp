@@ -73,6 +73,26 @@ protected:
     HWND owner = nullptr;
 };
 
+TEST_F(RunProgressTest, BetweenObjectsARepaintWaitsItsTurnButAPostedMessageDoesNot) {
+    using Clock = std::chrono::steady_clock;
+    auto paintPending = [] { return (GetQueueStatus(QS_PAINT) & QS_PAINT) != 0; };
+    PumpRunMessages();
+    const auto pumped = Clock::now();
+    ASSERT_FALSE(paintPending());
+    InvalidateRect(owner, nullptr, TRUE);
+    PumpRunMessages();
+    if (Clock::now() - pumped < std::chrono::milliseconds(15)) {
+        EXPECT_TRUE(paintPending());
+    }
+    PostMessage(owner, WM_NULL, 0, 0);
+    PumpRunMessages();
+    EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE | QS_PAINT) & 0xFFFF, 0u);
+    InvalidateRect(owner, nullptr, TRUE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    PumpRunMessages();
+    EXPECT_FALSE(paintPending());
+}
+
 TEST_F(RunProgressTest, TheDialogLivesForTheRunWithTheOwnerDisabled) {
     HWND dialog = nullptr;
     bool ownerEnabled = true;

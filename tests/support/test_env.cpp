@@ -22,11 +22,18 @@ class TempRootEnvironment : public ::testing::Environment {
 public:
     // Made here rather than at start so that listing the tests leaves nothing behind.
     void SetUp() override {
-        std::string buf = std::filesystem::temp_directory_path().string() + "/tqtest.XXXXXX";
+        // A child process of a test makes its folder inside its parent's, so that one
+        // killed on purpose leaves nothing behind once the parent is done.
+        const char* parent = std::getenv("TQ_TEST_ROOT");
+        const std::string base = parent != nullptr && std::filesystem::is_directory(parent)
+                                     ? std::string(parent)
+                                     : std::filesystem::temp_directory_path().string();
+        std::string buf = base + "/tqtest.XXXXXX";
         if (mkdtemp(buf.data()) == nullptr) {
             std::abort();
         }
         g_root = buf;
+        setenv("TQ_TEST_ROOT", g_root.c_str(), 1);
         g_settings = g_root + "/settings";
         std::filesystem::create_directories(g_settings);
         setenv("TQ_HOME", g_settings.c_str(), 1);

@@ -1,0 +1,45 @@
+// Stand-ins for the run dialogs: they fill a run with what the test chose, as the user would
+// in the dialogs, and count how often they were asked.
+#pragma once
+
+#include "foundation/string_utils.h"
+#include "repository/run_context.h"
+#include "repository/run_drivers.h"
+
+namespace tq::test {
+
+// What the user picks in the run dialogs: the mode and options of a consolidation or
+// comparison; the model, its type and the file of an extraction.
+inline RunContext g_runChoice;
+inline int g_runDialogs = 0;
+
+inline int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
+    ++g_runDialogs;
+    run->mode = g_runChoice.mode;
+    run->options = g_runChoice.options;
+    return IDOK;
+}
+
+inline int ChooseExtraction(HWND, RunContext* run) {
+    ++g_runDialogs;
+    run->modelId = g_runChoice.modelId;
+    CopyStringN(run->modelType, g_runChoice.modelType, 3);
+    CopyStringN(run->filePath, g_runChoice.filePath, kPathChars - 1);
+    return IDOK;
+}
+
+// The stand-ins in the drivers' dialog steps and a fresh choice: no mode, the default
+// options, an extraction of `modelType`. `chooseRun` replaces the consolidation and
+// comparison stand-in where a test's dialog does more.
+inline void UseRunDialogStandIns(const char* modelType, ConsolidationDialogFn chooseRun = ChooseRun) {
+    RunDriverSteps& steps = RunDriverStepsOf();
+    steps.consolidationDialog = chooseRun;
+    steps.comparisonDialog = chooseRun;
+    steps.extractionDialog = ChooseExtraction;
+    InitRunContext(&g_runChoice);
+    g_runChoice.options = ConsolidationOptions{};
+    CopyStringN(g_runChoice.modelType, modelType, 3);
+    g_runDialogs = 0;
+}
+
+}  // namespace tq::test
