@@ -3,6 +3,7 @@
 // costs what the new line costs, never what the whole text costs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -23,6 +24,24 @@ std::vector<std::string> LogLines(int count) {
     return lines;
 }
 
+// The plain buffer's time, the best of a few runs into one buffer kept between them: a
+// single run of a few microseconds, or one that meets the allocator growing the heap, is
+// mostly noise and would swing the ratio.
+double PlainSeconds(const std::vector<std::string>& lines) {
+    double best = 0;
+    std::string plain;
+    for (int run = 0; run < 5; ++run) {
+        plain.clear();
+        const auto t0 = Clock::now();
+        for (const std::string& line : lines)
+            plain += line;
+        benchmark::DoNotOptimize(plain.data());
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 void FollowAppend(benchmark::State& state) {
     static const bool registered = tq::RegisterTextViewClass();
     if (!registered) {
@@ -40,19 +59,16 @@ void FollowAppend(benchmark::State& state) {
         for (const std::string& line : lines)
             tq::AppendTextAndScroll(view, line.c_str(), true);
         const auto t1 = Clock::now();
-        std::string plain;
-        for (const std::string& line : lines)
-            plain += line;
-        benchmark::DoNotOptimize(plain.data());
-        const auto t2 = Clock::now();
         viewSeconds += std::chrono::duration<double>(t1 - t0).count();
-        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        plainSeconds += PlainSeconds(lines);
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         DestroyWindow(parent);
     }
     state.counters["ratio"] = plainSeconds > 0 ? viewSeconds / plainSeconds : 0;
     state.counters["ns_per_line"] = benchmark::Counter(
         viewSeconds * 1e9 / static_cast<double>(state.range(0)), benchmark::Counter::kAvgIterations);
+    state.counters["plain_ns_per_line"] = benchmark::Counter(
+        plainSeconds * 1e9 / static_cast<double>(state.range(0)), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(FollowAppend)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -105,13 +105,16 @@ private:
     void* p_;
 };
 
-// Grows `block` to `bytes` when it is smaller than `needed`; false when that fails or
-// would pass an int32.
+TextViewState gState;
+
+// Grows `block` to `bytes` (less when that would pass the bound) when it is smaller than
+// `needed`; false when that fails or `needed` itself passes the bound.
 bool Grow(HGLOBAL* block, Locked* lock, int64_t needed, int64_t bytes) {
     if (static_cast<int64_t>(GlobalSize(*block)) >= needed)
         return true;
-    if (bytes > INT32_MAX)
+    if (needed > gState.maxBlockBytes)
         return false;
+    bytes = std::min(bytes, gState.maxBlockBytes);
     lock->Release();
     HGLOBAL grown = GlobalReAlloc(*block, static_cast<SIZE_T>(bytes), GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (grown)
@@ -211,7 +214,30 @@ void HideShownCaret(HWND window, TextViewData* d) {
     }
 }
 
+// Ends the text with a NUL and measures its last line; the buffer has room for the NUL.
+// A last line emptied by an edit must not keep the width of the text it lost.
+void FinishLastLine(TextViewData* d, HDC dc, const Locked& buf, const Locked& index) {
+    LineEntry& last = index.entries()[d->lineCount - 1];
+    buf.bytes()[int64_t{last.start} + d->lastLineLength] = '\0';
+    last.width = Measure(*d, dc, buf.bytes() + last.start, d->lastLineLength);
+    d->widestLine = std::max(d->widestLine, last.width);
+}
+
+// An append that ran out of room keeps what it stored, as a finished text.
+int32_t StopAppend(HWND window, TextViewData* d, HDC dc, const Locked& buf, const Locked& index) {
+    FinishLastLine(d, dc, buf, index);
+    return OutOfMemory(window);
+}
+
 }  // namespace
+
+TextViewState& TextViewModuleState() {
+    return gState;
+}
+
+void ResetTextViewState() {
+    gState = TextViewState{};
+}
 
 TextViewData* GetTextViewData(HWND window) {
     return reinterpret_cast<TextViewData*>(GetWindowLongPtr(window, 0));
@@ -278,6 +304,10 @@ void PaintTextView(HWND window, HDC dc) {
     Locked index(d->lineIndex);
     Locked text(d->textBuffer);
     for (int32_t r = 0; r < d->visibleLines && d->topLine + r < d->lineCount; ++r) {
+        // Following a log repaints a row or two at a time: rows outside the update region
+        // are not laid out at all.
+        if (!RectVisible(dc, &d->rowRects[r]))
+            continue;
         const int32_t line = d->topLine + r;
         const int32_t length = LineLength(*d, index.entries(), line);
         if (length > 0)
@@ -356,17 +386,17 @@ int32_t AppendTextLines(HWND window, const char* text) {
         const int32_t len = d->lastLineLength;
         const int64_t p = int64_t{s} + len;
         if (!GrowText(d, &buf, p))
-            return OutOfMemory(window);
+            return StopAppend(window, d, dc.get(), buf, index);
         if (*c == '\n' && len > 0 && buf.bytes()[p - 1] == '\r') {
+            // The new line's entry first: a line must never hold a CR LF the index lacks.
+            if (!GrowIndex(d, &index))
+                return StopAppend(window, d, dc.get(), buf, index);
             const int32_t width = Measure(*d, dc.get(), buf.bytes() + s, len - 1);
             index.entries()[last].width = width;
             d->widestLine = std::max(d->widestLine, width);
             buf.bytes()[p] = '\n';
-            d->lastLineLength = len + 1;
             if (c[1] == '\0')
                 buf.bytes()[p + 1] = '\0';
-            if (!GrowIndex(d, &index))
-                return OutOfMemory(window);
             index.entries()[d->lineCount] = {static_cast<int32_t>(p + 1), 0};
             d->lastLineLength = 0;
             d->lineCount += 1;
@@ -376,19 +406,10 @@ int32_t AppendTextLines(HWND window, const char* text) {
         }
     }
     const int32_t last = d->lineCount - 1;
-    // A last line emptied by an edit must not keep the width of the text it lost.
-    if (d->lastLineLength == 0) {
-        index.entries()[last].width = 0;
-        return 1;
-    }
-    const int32_t s = index.entries()[last].start;
-    const int64_t end = int64_t{s} + d->lastLineLength;
-    if (!GrowText(d, &buf, end))
-        return OutOfMemory(window);
-    buf.bytes()[end] = '\0';
-    const int32_t width = Measure(*d, dc.get(), buf.bytes() + s, d->lastLineLength);
-    index.entries()[last].width = width;
-    d->widestLine = std::max(d->widestLine, width);
+    const int64_t end = int64_t{index.entries()[last].start} + d->lastLineLength;
+    if (d->lastLineLength > 0 && !GrowText(d, &buf, end))
+        return StopAppend(window, d, dc.get(), buf, index);
+    FinishLastLine(d, dc.get(), buf, index);
     return 1;
 }
 

@@ -68,6 +68,14 @@ int32_t SetTextSelection(HWND window, int32_t start, int32_t end);
 // re-inverting only what changed.
 bool ExtendTextSelection(HWND window, int32_t position, int32_t line, int32_t x);
 
+// Module state: the largest size either block may grow to. It is what an int32 position
+// holds; tests lower it to reach the out-of-memory path without gigabytes of text.
+struct TextViewState {
+    int64_t maxBlockBytes = INT32_MAX;
+};
+TextViewState& TextViewModuleState();
+void ResetTextViewState();
+
 // The text length T, and the line holding position p.
 int32_t TextViewLength(const TextViewData& data);
 int32_t TextViewLineOf(const TextViewData& data, int32_t p);

@@ -90,9 +90,12 @@ void ScrollVertical(HWND window, TextViewData* d, int32_t code, int32_t thumb) {
         case SB_THUMBTRACK: {
             d->vTracking = 1;
             SetScrollPos(window, SB_VERT, thumb, TRUE);
-            const int32_t t = d->maxTopLine > kThousandths
-                                  ? static_cast<int32_t>(int64_t{d->maxTopLine} * thumb / kThousandths)
-                                  : thumb;
+            // A thumb position from a message may lie outside the bar's range.
+            const int32_t t =
+                std::clamp(d->maxTopLine > kThousandths
+                               ? static_cast<int32_t>(int64_t{d->maxTopLine} * thumb / kThousandths)
+                               : thumb,
+                           0, std::max(0, d->maxTopLine));
             if (t != d->topLine) {
                 const int32_t delta = t - d->topLine;
                 if (std::abs(delta) < d->visibleLines) {
@@ -172,7 +175,7 @@ void ScrollHorizontal(HWND window, TextViewData* d, int32_t code, int32_t thumb)
             const int32_t v = d->hExtent > kThousandths
                                   ? static_cast<int32_t>(int64_t{d->hExtent} * thumb / kThousandths)
                                   : thumb;
-            const int32_t target = v - kMargin;
+            const int32_t target = std::clamp(v - kMargin, -kMargin, right);
             if (target != d->xOffset) {
                 const int32_t delta = target - d->xOffset;
                 if (!d->displayFlag && std::abs(delta) < d->textRight) {
@@ -242,13 +245,18 @@ int32_t UpdateTextScrollRanges(HWND window, int32_t n, bool follow) {
                 const int32_t m = std::min(n - k + 1, visible);
                 if (visible * d->lineHeight >= d->textBottom - kMargin)
                     k += 1;
+                // The extra row for a cut bottom edge must not pass the last page's first
+                // line: the view would leave its scroll range and line steps run on.
+                k = std::min(k, d->maxTopLine - d->topLine);
                 if (m > 0 && d->rowRects) {
                     for (int32_t r = visible - m; r < visible; ++r)
                         InvalidateRect(window, &d->rowRects[r], TRUE);
                 }
                 UpdateWindow(window);
-                ScrollContents(window, *d, 0, -d->lineHeight * k);
-                d->topLine += k;
+                if (k > 0) {
+                    ScrollContents(window, *d, 0, -d->lineHeight * k);
+                    d->topLine += k;
+                }
             } else {
                 d->topLine = d->maxTopLine;
                 InvalidateAll(window);

@@ -1,6 +1,7 @@
 // Turns any bytes into a run of appends, selections, edits, drags and scroll messages on a
 // headless text view, and after every step checks the view against a fresh view given the
 // same text in one append: line starts, widths, the widest line and a valid selection.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -98,6 +99,10 @@ void CheckAgainstFreshParse(HWND parent, HWND view) {
         Check(f.widestLine == widest);
     }
     DestroyWindow(fresh);
+
+    // The view stays inside its scroll ranges.
+    Check(d.topLine >= 0 && d.topLine <= std::max(0, d.maxTopLine));
+    Check(d.xOffset >= -3 && d.xOffset <= std::max(-3, d.hExtent - 3));
 
     if (d.selStart >= 0) {
         Check(d.selStart <= total);

@@ -209,6 +209,19 @@ void CombineSpan(std::uint32_t* row, int x0, int x1, int y, const Tile& tile, in
         }
         return;
     }
+    if (rop2 == R2_COPYPEN && !mono && !mask) {
+        // A patterned fill (a scroll bar's track) walks the tile's row instead of looking
+        // each pixel up.
+        const std::size_t rowStart = static_cast<std::size_t>(Mod(y - tile.org.y, tile.h)) * tile.w;
+        int i = Mod(x0 - tile.org.x, tile.w);
+        for (int x = x0; x < x1; ++x) {
+            if (tile.present[rowStart + i])
+                row[x] = tile.px[rowStart + i] & 0xFFFFFFu;
+            if (++i == tile.w)
+                i = 0;
+        }
+        return;
+    }
     for (int x = x0; x < x1; ++x) {
         if (mask && !mask[x - x0])
             continue;

@@ -1,5 +1,6 @@
 #include "platform/user/paint.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gdi/region.h"
@@ -8,6 +9,7 @@
 #include "platform/user/remote_window.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
+#include "platform/user/window_pixels.h"
 
 using namespace tq::user;
 
@@ -319,27 +321,76 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
     return IsRectEmpty(&w->update) ? FALSE : TRUE;
 }
 
-BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*) {
+namespace {
+
+// Moves the pixels of `area` (client coordinates) by (dx, dy) on the window's surface. False
+// when what the area shows cannot be trusted to be the window's own: it is hidden, cut by an
+// ancestor's edge, or holds a child.
+bool MoveShownPixels(Window* w, const RECT& area, int dx, int dy) {
+    if (!IsShown(w)) {
+        return false;
+    }
+    for (const Window* c : w->children) {
+        if ((c->style & WS_VISIBLE) != 0) {
+            return false;
+        }
+    }
+    return tq::gdi::MoveClientPixels(w->handle, area, dx, dy);
+}
+
+}  // namespace
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect) {
     Window* w = Get(hwnd);
     if (w == nullptr) {
         return FALSE;
     }
-    if (scrollRect == nullptr) {
-        std::vector<HWND> kids;
-        for (Window* c : w->children) {
-            kids.push_back(c->handle);
+    if (scrollRect != nullptr) {
+        // The pixels that stay in the area move; only the strips they uncover are painted.
+        RECT client{}, area{};
+        GetClientRect(hwnd, &client);
+        if (!IntersectRect(&area, scrollRect, &client) ||
+            (clipRect != nullptr && !IntersectRect(&area, &area, clipRect))) {
+            return TRUE;
         }
-        for (HWND c : kids) {
-            if (Window* cw = Get(c)) {
-                RECT r = cw->rect;
-                SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!MoveShownPixels(w, area, dx, dy)) {
+            AddToUpdate(w, &area, true);
+            return TRUE;
+        }
+        // What was still to be painted moved with the pixels.
+        RECT pending{};
+        if (IntersectRect(&pending, &w->update, &area)) {
+            OffsetRect(&pending, dx, dy);
+            AddToUpdate(w, &pending, true);
+        }
+        const RECT strips[] = {
+            {area.left, area.top, area.right, std::min(area.bottom, area.top + std::max(0, dy))},
+            {area.left, std::max(area.top, area.bottom + std::min(0, dy)), area.right, area.bottom},
+            {area.left, area.top, std::min(area.right, area.left + std::max(0, dx)), area.bottom},
+            {std::max(area.left, area.right + std::min(0, dx)), area.top, area.right, area.bottom},
+        };
+        for (const RECT& strip : strips) {
+            RECT inside{};
+            if (IntersectRect(&inside, &strip, &area)) {
+                AddToUpdate(w, &inside, true);
             }
         }
+        return TRUE;
     }
-    // Nothing is kept on screen to move, so the whole area is drawn again.
+    std::vector<HWND> kids;
+    for (Window* c : w->children) {
+        kids.push_back(c->handle);
+    }
+    for (HWND c : kids) {
+        if (Window* cw = Get(c)) {
+            RECT r = cw->rect;
+            SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    // The children moved: the whole client area is drawn again.
     if ((w = Get(hwnd)) != nullptr) {
-        AddToUpdate(w, scrollRect, true);
+        AddToUpdate(w, nullptr, true);
     }
     return TRUE;
 }

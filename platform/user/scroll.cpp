@@ -77,7 +77,9 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
         }
     }
     if (redraw && (w = Get(hwnd)) != nullptr) {
-        RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        // The bar is part of the frame, which every paint draws: the window paints again with
+        // its client area left as it is.
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INTERNALPAINT | RDW_NOCHILDREN);
     }
     w = Get(hwnd);
     return w != nullptr ? w->scroll[bar].pos : 0;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -13,6 +14,7 @@
 #include "platform/user/paint_hooks.h"
 #include "platform/user/presenter.h"
 #include "platform/user/window.h"
+#include "platform/user/window_pixels.h"
 
 namespace tq::gdi {
 
@@ -150,6 +152,49 @@ void InstallPaintHooks() {
 
 cairo_surface_t* WindowSurface(HWND top) {
     return IsWindow(top) ? SurfaceOf(top) : nullptr;
+}
+
+bool MoveClientPixels(HWND hwnd, const RECT& area, int dx, int dy) {
+    if (!IsWindow(hwnd))
+        return false;
+    HWND top = GetAncestor(hwnd, GA_ROOT) ? GetAncestor(hwnd, GA_ROOT) : hwnd;
+    RECT topRect{};
+    GetWindowRect(top, &topRect);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    RECT from = area;
+    OffsetRect(&from, origin.x, origin.y);
+    RECT shown = from;
+    ClipToAncestors(hwnd, shown);
+    if (!EqualRect(&shown, &from))
+        return false;
+    OffsetRect(&from, -topRect.left, -topRect.top);
+    cairo_surface_t* surface = SurfaceOf(top);
+    const RECT bounds{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+    RECT inside{};
+    if (!IntersectRect(&inside, &from, &bounds) || !EqualRect(&inside, &from)) {
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    RECT to = from, kept{};
+    OffsetRect(&to, dx, dy);
+    if (IntersectRect(&kept, &to, &from)) {
+        cairo_surface_flush(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const size_t bytes = static_cast<size_t>(kept.right - kept.left) * 4;
+        // Rows are taken in the order that never reads one already overwritten.
+        const int first = dy > 0 ? kept.bottom - 1 : kept.top, last = dy > 0 ? kept.top - 1 : kept.bottom;
+        for (int y = first; y != last; y += dy > 0 ? -1 : 1) {
+            unsigned char* row = data + static_cast<ptrdiff_t>(y) * stride;
+            const unsigned char* source = data + static_cast<ptrdiff_t>(y - dy) * stride;
+            std::memmove(row + kept.left * 4, source + (kept.left - dx) * 4, bytes);
+        }
+        cairo_surface_mark_dirty(surface);
+        tq::presenter::Damage(top, from);
+    }
+    cairo_surface_destroy(surface);
+    return true;
 }
 
 bool SaveWindowPng(HWND hwnd, const std::string& path) {

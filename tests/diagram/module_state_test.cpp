@@ -9,6 +9,7 @@
 #include "diagram/object_names.h"
 #include "diagram/point_lists.h"
 #include "diagram/symbol.h"
+#include "diagram/text_view.h"
 #include "tests/support/module_state_cases.h"
 
 namespace {
@@ -102,6 +103,8 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
              return s.classFilter == 0 && s.objectChoices == nullptr && s.currentObjectType == 0;
          },
          tq::ResetExtAttributeDialogState},
+        {"text view bound", [] { tq::TextViewModuleState().maxBlockBytes = 9; },
+         [] { return tq::TextViewModuleState().maxBlockBytes == INT32_MAX; }, tq::ResetTextViewState},
     };
     tq::test::ExpectResetsBringBackTheStart(cases);
 }

@@ -71,6 +71,7 @@ protected:
     }
     void TearDown() override {
         DestroyWindow(parent);
+        ResetTextViewState();
         automation::ClearAnswers();
         automation::ClearPrompts();
     }
@@ -209,63 +210,97 @@ TEST_F(TextViewTest, SelectionRangesAndPositions) {
 }
 
 TEST_F(TextViewTest, DragReinvertsOnlyTheChangeAndMatchesARepaint) {
-    ASSERT_EQ(AppendTextLines(view, "0123456789"), 1);
-    Repaint();
-    ASSERT_EQ(SetTextSelection(view, 5, 4), 1);
-    const int y = data->rowRects[0].bottom - 1;
-    auto x = [&](int32_t p) { return TextViewXOf(view, p, 0) + 3; };  // window x of a position
-    auto inverted = [&](int32_t p) {                                  // the middle of character p
-        return Pixel((x(p) + x(p + 1)) / 2, y) == RGB(0, 0, 0);
-    };
-    struct Step {
-        int32_t to;
-        int32_t selStart, selEnd;
-    };
-    for (const Step s : {Step{8, 5, 7}, Step{3, 3, 4}, Step{5, 5, 4}, Step{9, 5, 8}}) {
-        SCOPED_TRACE(s.to);
-        EXPECT_TRUE(ExtendTextSelection(view, s.to, 0, TextViewXOf(view, s.to, 0)));
-        EXPECT_EQ(data->anchor, 5);
-        EXPECT_EQ(data->selStart, s.selStart);
-        EXPECT_EQ(data->selEnd, s.selEnd);
-        for (int32_t p = 0; p < 10; ++p) {
-            EXPECT_EQ(inverted(p), p >= s.selStart && p <= s.selEnd) << p;
-        }
-        const std::string screen = Pixels();
+    // With a tab inside the drag, the highlight must cover the tab's whole expanded width,
+    // as painting lays it out on the tab stops.
+    for (const char* text : {"0123456789", "012345\t789"}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(AppendTextLines(view, text), 1);
         Repaint();
-        EXPECT_TRUE(Pixels() == screen);
+        ASSERT_EQ(SetTextSelection(view, 5, 4), 1);
+        const int y = data->rowRects[0].bottom - 1;
+        auto x = [&](int32_t p) { return TextViewXOf(view, p, 0) + 3; };  // window x of a position
+        if (text[6] == '\t') {
+            // The character after the tab starts on the first tab stop, where painting puts it.
+            ASSERT_LT(x(6), 3 + data->tabStops[0]);
+            EXPECT_EQ(x(7), 3 + data->tabStops[0]);
+        }
+        struct Step {
+            int32_t to;
+            int32_t selStart, selEnd;
+        };
+        for (const Step s : {Step{8, 5, 7}, Step{3, 3, 4}, Step{5, 5, 4}, Step{9, 5, 8}}) {
+            SCOPED_TRACE(s.to);
+            EXPECT_TRUE(ExtendTextSelection(view, s.to, 0, TextViewXOf(view, s.to, 0)));
+            EXPECT_EQ(data->anchor, 5);
+            EXPECT_EQ(data->selStart, s.selStart);
+            EXPECT_EQ(data->selEnd, s.selEnd);
+            // A probe on every pixel of the row below the glyphs: inverted exactly over the
+            // selected characters' span.
+            const int from = x(s.selStart), to = x(s.selEnd + 1);
+            for (int px = 3; px < x(10) + 4; ++px) {
+                const bool inverted = Pixel(px, y) == RGB(0, 0, 0);
+                EXPECT_EQ(inverted, px >= from && px < to) << px;
+            }
+            const std::string screen = Pixels();
+            Repaint();
+            EXPECT_TRUE(Pixels() == screen);
+        }
     }
 }
 
-TEST_F(TextViewTest, OutOfMemoryKeepsWhatWasAppended) {
-    automation::AnswerMessageBox("Out of Memory!", IDOK);
-    test_hooks::FailNextAllocations(1);
-    EXPECT_EQ(AppendTextLines(view, "abc"), kTextViewOutOfMemory);
-    test_hooks::FailNextAllocations(0);
-    EXPECT_EQ(data->lineCount, 0);
-
-    ASSERT_EQ(AppendTextLines(view, "first\r\n"), 1);
-    const std::string longLine(5000, 'x');
-    automation::AnswerMessageBox("Out of Memory!", IDOK);
-    test_hooks::FailNextAllocations(1);
-    EXPECT_EQ(AppendTextLines(view, longLine.c_str()), kTextViewOutOfMemory);
-    test_hooks::FailNextAllocations(0);
-    EXPECT_EQ(Text().substr(0, 7), "first\r\n");
-    EXPECT_EQ(data->lineCount, 2);
-
-    ASSERT_EQ(SetTextSelection(view, 0, 3), 1);
-    automation::AnswerMessageBox("Out of Memory!", IDOK);
-    test_hooks::FailNextAllocations(1);
-    EXPECT_EQ(EditTextSelection(view, WM_CUT, 0, nullptr), kTextViewOutOfMemory);
-    test_hooks::FailNextAllocations(0);
-    EXPECT_EQ(Text().substr(0, 7), "first\r\n");
-
-    const auto& prompts = automation::Prompts();
-    ASSERT_EQ(prompts.size(), 3u);
-    for (const automation::Prompt& p : prompts) {
-        EXPECT_EQ(p.text, "Out of Memory!");
-        EXPECT_EQ(p.type, MB_SYSTEMMODAL | MB_ICONHAND);
+// The bound stands for what an int32 position holds; lowered here, the same path is taken
+// after a few kilobytes instead of two gigabytes.
+TEST_F(TextViewTest, GrowthPastTheBoundIsOutOfMemoryAndKeepsTheText) {
+    struct Case {
+        const char* name;
+        std::string line;  // appended over and over
+    };
+    const Case cases[] = {
+        {"the text", std::string(990, 'x') + "\r\n"},
+        {"the line index", "\r\n"},
+    };
+    constexpr int64_t kBound = 30000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        TextViewModuleState().maxBlockBytes = kBound;
+        ASSERT_EQ(AppendTextLines(view, "first\r\n"), 1);
+        std::string all = "first\r\n";
+        std::string batch;
+        while (batch.size() < kBound)
+            batch += c.line;
+        // What was kept is a finished text: its index and widths are a fresh parse's.
+        auto expectKept = [&](const std::string& appended) {
+            const std::string kept = Text();
+            ASSERT_GE(kept.size(), all.size());
+            EXPECT_TRUE(kept == appended.substr(0, kept.size()));
+            EXPECT_LE(static_cast<int64_t>(GlobalSize(data->textBuffer)), kBound);
+            EXPECT_LE(static_cast<int64_t>(GlobalSize(data->lineIndex)), kBound);
+            int32_t lines = 1;
+            for (size_t i = 0; i + 1 < kept.size(); ++i) {
+                if (kept[i] == '\r' && kept[i + 1] == '\n') {
+                    EXPECT_EQ(TextViewLineStart(*data, lines++), static_cast<int32_t>(i + 2));
+                }
+            }
+            ASSERT_EQ(data->lineCount, lines);
+            const std::string last = kept.substr(static_cast<size_t>(TextViewLineStart(*data, lines - 1)));
+            EXPECT_EQ(TextViewLineWidth(*data, lines - 1), Width(last));
+        };
+        automation::AnswerMessageBox("Out of Memory!", IDOK);
+        EXPECT_EQ(AppendTextLines(view, batch.c_str()), kTextViewOutOfMemory);
+        expectKept(all + batch);
+        // Still full: the next line is refused the same way.
+        all = Text();
+        automation::AnswerMessageBox("Out of Memory!", IDOK);
+        EXPECT_EQ(AppendTextLines(view, c.line.c_str()), kTextViewOutOfMemory);
+        expectKept(all + c.line);
+        ASSERT_EQ(automation::Prompts().size(), 2u);
+        EXPECT_EQ(automation::Prompts()[0].text, "Out of Memory!");
+        EXPECT_TRUE(automation::PendingAnswers().empty());
     }
-    EXPECT_TRUE(automation::PendingAnswers().empty());
 }
 
 TEST_F(TextViewTest, WidthsWiderThanSixteenBitsStayWhole) {
@@ -293,10 +328,20 @@ TEST_F(TextViewTest, FollowingAppendScrollsALogViewAtItsEnd) {
     struct Case {
         int32_t topLine;
         int32_t spare;
+        int32_t added;  // lines appended to the 15
         int32_t topAfter;
     };
-    for (const Case c : {Case{5, 1, 9}, Case{5, 0, 10}, Case{0, 1, 0}}) {
-        SCOPED_TRACE(::testing::Message() << c.topLine << " " << c.spare);
+    const Case cases[] = {
+        {5, 1, 3, 9},
+        {5, 0, 3, 10},
+        {0, 1, 3, 0},
+        // The extra row for a cut bottom edge would pass the last page's first line, from
+        // where a line step down would run on past the text.
+        {5, 0, 4, 10},
+        {5, 1, 4, 10},
+    };
+    for (const Case c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.topLine << " " << c.spare << " " << c.added);
         TearDown();
         SetUp();
         ShapeTenRows(view, data, c.spare);
@@ -307,9 +352,13 @@ TEST_F(TextViewTest, FollowingAppendScrollsALogViewAtItsEnd) {
         data->topLine = c.topLine;
         data->textBottom = 3 + 10 * data->lineHeight + c.spare;
         Repaint();
-        EXPECT_EQ(AppendTextAndScroll(view, "x\r\ny\r\nz\r\n", true), 1);
-        EXPECT_EQ(data->lineCount, 18);
+        std::string added;
+        for (int i = 0; i < c.added; ++i)
+            added += "new\r\n";
+        EXPECT_EQ(AppendTextAndScroll(view, added.c_str(), true), 1);
+        EXPECT_EQ(data->lineCount, 15 + c.added);
         EXPECT_EQ(data->topLine, c.topAfter);
+        EXPECT_LE(data->topLine, data->maxTopLine);
         EXPECT_EQ(GetScrollPos(view, SB_VERT), c.topAfter);
         UpdateWindow(view);
         const std::string screen = Pixels();
@@ -342,6 +391,10 @@ TEST_F(TextViewTest, ScrollMessagesMoveByTheTable) {
         {WM_HSCROLL, SB_RIGHT, 0, -9, -9, -9, -9, -9, 497, -9},
         {WM_HSCROLL, SB_LINERIGHT, 0, -9, -9, -9, -9, -9, 497, -9},
         {WM_HSCROLL, SB_THUMBTRACK, 10, -9, -9, -9, -9, -9, 7, 10},
+        // A thumb position past the bar's range stops at its end.
+        {WM_HSCROLL, SB_THUMBTRACK, 5000, -9, -9, -9, -9, -9, 497, -9},
+        {WM_VSCROLL, SB_THUMBTRACK, 5000, m, -9, 0, -9, m, -9, -9},
+        {WM_VSCROLL, SB_THUMBTRACK, 60000, 5000, -9, 0, -9, 5000, -9, -9},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(::testing::Message() << s.message << " " << s.code);
@@ -416,6 +469,7 @@ void PutClipboardText(HWND owner, const std::string& text) {
 }
 
 TEST_F(TextViewTest, EditingThroughTheClipboard) {
+    const std::string wide(3 * data->textRight / Width("m"), 'm');
     struct Case {
         const char* name;
         std::string before;
@@ -439,6 +493,8 @@ TEST_F(TextViewTest, EditingThroughTheClipboard) {
         {"replace all", "ab\r\ncd", 0, -1, 0x0401, "q", 1, "q", "<none>", 1},
         {"null replacement", "abc", 0, 0, 0x0401, nullptr, 0, "abc", "<none>", 0},
         {"cut everything", "ab\r\ncd", 0, -1, WM_CUT, nullptr, 1, "", "ab\r\ncd", 0},
+        // The emptied last line and the horizontal range forget the text that was there.
+        {"clear the last line", "ab\r\n" + wide, 4, -1, WM_CLEAR, nullptr, 1, "ab\r\n", "<none>", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,7 +506,7 @@ TEST_F(TextViewTest, EditingThroughTheClipboard) {
         if (c.operation == WM_PASTE) {
             PutClipboardText(parent, c.replacement);
         }
-        ASSERT_EQ(AppendTextLines(view, c.before.c_str()), 1);
+        ASSERT_EQ(AppendTextAndScroll(view, c.before.c_str(), false), 1);
         ASSERT_EQ(SetTextSelection(view, c.start, c.end), 1);
         Repaint();
         EXPECT_EQ(EditTextSelection(view, c.operation, 0, c.operation == WM_PASTE ? nullptr : c.replacement),
@@ -472,15 +528,19 @@ TEST_F(TextViewTest, EditingThroughTheClipboard) {
             continue;
         }
         ASSERT_EQ(data->lineCount, static_cast<int32_t>(starts.size()));
+        int32_t widest = 0;
         for (size_t i = 0; i < starts.size(); ++i) {
             const int32_t start = starts[i];
             const int32_t end =
                 i + 1 < starts.size() ? starts[i + 1] - 2 : static_cast<int32_t>(c.after.size());
+            const int32_t width =
+                Width(c.after.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
             EXPECT_EQ(TextViewLineStart(*data, static_cast<int32_t>(i)), start);
-            EXPECT_EQ(TextViewLineWidth(*data, static_cast<int32_t>(i)),
-                      Width(c.after.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))))
-                << i;
+            EXPECT_EQ(TextViewLineWidth(*data, static_cast<int32_t>(i)), width) << i;
+            widest = std::max(widest, width);
         }
+        EXPECT_EQ(data->widestLine, widest);
+        EXPECT_EQ(data->hExtent, (widest + 3) / data->textRight * data->textRight);
         const std::string screen = Pixels();
         Repaint();
         EXPECT_TRUE(Pixels() == screen);

@@ -12,33 +12,27 @@
 #include "platform/user/controls/edit.h"
 #include "platform/user/window_dc.h"
 #include "platform/windows.h"
+#include "tests/diagram/text_view_host.h"
 #include "tests/support/test_env.h"
 
 namespace tq {
 namespace {
 
-class TextViewWindowTest : public ::testing::Test {
+class TextViewWindowTest : public ::testing::Test, public test::TextViewHost {
 protected:
     void SetUp() override {
         gdi::InstallPaintHooks();
-        ASSERT_TRUE(RegisterTextViewClass());
-        parent = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 260, 160, nullptr, nullptr, nullptr,
-                              nullptr);
-        view = CreateWindow(kTextViewClass, "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 260,
-                            160, parent, nullptr, nullptr, nullptr);
-        ASSERT_NE(view, nullptr);
-        data = GetTextViewData(view);
-        ASSERT_NE(data, nullptr);
+        OpenHost(260, 160);
+        if (HasFatalFailure())
+            return;
+        ShowWindow(host, SW_SHOW);
         SetFocus(view);
     }
-    void TearDown() override { DestroyWindow(parent); }
+    void TearDown() override { CloseHost(); }
 
-    // The client point in the middle of the band of a position's row, at its x.
     LPARAM PointAt(int32_t position) {
-        const int32_t line = TextViewLineOf(*data, position);
-        const int32_t x = TextViewXOf(view, position, line) - data->xOffset;
-        const int32_t y = (line - data->topLine) * data->lineHeight + 3 + data->lineHeight / 2;
-        return MAKELPARAM(x, y);
+        const POINT p = PointOf(position);
+        return MAKELPARAM(p.x, p.y);
     }
     std::string Pixels() const {
         std::string bits;
@@ -60,10 +54,6 @@ protected:
         UpdateWindow(view);
         EXPECT_TRUE(Pixels() == screen);
     }
-
-    HWND parent = nullptr;
-    HWND view = nullptr;
-    TextViewData* data = nullptr;
 };
 
 TEST_F(TextViewWindowTest, MouseDragSelectsAndKeysEdit) {
@@ -86,7 +76,7 @@ TEST_F(TextViewWindowTest, MouseDragSelectsAndKeysEdit) {
     SendMessage(view, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("ab"));
     ASSERT_EQ(SetTextSelection(view, 0, 4), 1);
     SendMessage(view, WM_COPY, 0, 0);
-    ASSERT_TRUE(OpenClipboard(parent));
+    ASSERT_TRUE(OpenClipboard(host));
     HGLOBAL block = GetClipboardData(CF_TEXT);
     ASSERT_NE(block, nullptr);
     EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), "012ab");
@@ -99,16 +89,15 @@ TEST_F(TextViewWindowTest, PictureOfASelectionWithCaretAndScrollBars) {
     std::string text;
     for (int i = 0; i < 40; ++i)
         text +=
-            "line " + std::to_string(i) + " with a tab and a rather long tail that runs past the edge\r\n";
+            "line " + std::to_string(i) + "\twith a tab and a rather long tail that runs past the edge\r\n";
     ASSERT_EQ(AppendTextAndScroll(view, text.c_str(), false), 1);
     ASSERT_GT(data->hExtent, 0);
     ASSERT_GT(data->maxTopLine, 0);
     ASSERT_EQ(SetTextSelection(view, TextViewLineStart(*data, 1) + 3, TextViewLineStart(*data, 3) + 6), 1);
     ExpectScreenIsARepaint();
     const std::string png = test::PngPath("text_view_selection.png");
-    HDC dc = GetDC(view);
-    EXPECT_TRUE(gdi::SaveDcPng(dc, png));
-    ReleaseDC(view, dc);
+    // The whole host window, so that the view's scroll bars are in the picture.
+    EXPECT_TRUE(gdi::SaveWindowPng(host, png));
     EXPECT_GT(std::filesystem::file_size(png), 0u);
 }
 

@@ -175,6 +175,103 @@ TEST_F(PaintTest, TheDrawingLayerSuppliesDeviceContextsThroughTheHooks) {
     SetPaintHooks(saved);
 }
 
+// A colour per 10-pixel cell, so that every moved pixel can be told from where it came.
+COLORREF CellColour(int x, int y) {
+    return RGB((x / 10) * 8, (y / 10) * 12, 200);
+}
+
+void PaintCells(HWND h) {
+    HDC dc = GetDC(h);
+    for (int y = 0; y < 200; y += 10)
+        for (int x = 0; x < 300; x += 10) {
+            HBRUSH brush = CreateSolidBrush(CellColour(x, y));
+            const RECT cell{x, y, x + 10, y + 10};
+            FillRect(dc, &cell, brush);
+            DeleteObject(brush);
+        }
+    ReleaseDC(h, dc);
+}
+
+TEST_F(PaintTest, ScrollingMovesWhatIsShownAndLeavesOnlyTheUncoveredStripToPaint) {
+    gdi::InstallPaintHooks();
+    struct Case {
+        const char* what;
+        int dx, dy;
+        RECT area;
+        RECT pending;  // invalid before the scroll (empty: none)
+        bool child;    // a child in the area: nothing kept can be moved
+        RECT update;   // afterwards
+    };
+    const Case cases[] = {
+        {"up by two cells", 0, -20, {0, 0, 300, 200}, {}, false, {0, 180, 300, 200}},
+        {"right inside a part", 7, 0, {10, 10, 110, 110}, {}, false, {10, 10, 17, 110}},
+        {"what was to paint moves along",
+         0,
+         -20,
+         {0, 0, 300, 200},
+         {0, 100, 300, 110},
+         false,
+         {0, 80, 300, 200}},
+        {"with a child", 0, -20, {0, 0, 300, 200}, {}, true, {0, 0, 300, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND h = MakePainted();
+        if (c.child)
+            MakeChild(h, 1, WS_CHILD | WS_VISIBLE, 150, 50, 20, 20);
+        automation::PumpMessages();
+        PaintCells(h);
+        if (!IsRectEmpty(&c.pending))
+            InvalidateRect(h, &c.pending, FALSE);
+        ASSERT_TRUE(ScrollWindow(h, c.dx, c.dy, &c.area, &c.area));
+        RECT update{};
+        GetUpdateRect(h, &update, FALSE);
+        EXPECT_EQ(update.left, c.update.left);
+        EXPECT_EQ(update.top, c.update.top);
+        EXPECT_EQ(update.right, c.update.right);
+        EXPECT_EQ(update.bottom, c.update.bottom);
+        HDC dc = GetDC(h);
+        for (int y = 5; y < 200; y += 10) {
+            for (int x = 5; x < 300; x += 10) {
+                const POINT p{x, y};
+                const bool moved =
+                    !c.child && PtInRect(&c.area, p) && PtInRect(&c.area, POINT{x - c.dx, y - c.dy});
+                const COLORREF expected = moved ? CellColour(x - c.dx, y - c.dy) : CellColour(x, y);
+                if (PtInRect(&update, p) && !moved)
+                    continue;  // uncovered: left to the painting
+                EXPECT_EQ(GetPixel(dc, x, y), expected) << x << "," << y;
+            }
+        }
+        ReleaseDC(h, dc);
+        DestroyWindow(h);
+    }
+}
+
+TEST_F(PaintTest, AScrollBarChangeRepaintsTheFrameAndLeavesTheClientAlone) {
+    gdi::InstallPaintHooks();
+    HWND h = MakeTop("", WS_POPUP | WS_VISIBLE | WS_VSCROLL);
+    SetScrollRange(h, SB_VERT, 0, 100, TRUE);
+    automation::PumpMessages();
+    painted.clear();
+    RECT bar{};
+    GetClientRect(h, &bar);
+    const int x = bar.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    HDC window = GetWindowDC(h);
+    std::vector<COLORREF> before;
+    for (int y = 0; y < bar.bottom; ++y)
+        before.push_back(GetPixel(window, x, y));
+    SetScrollPos(h, SB_VERT, 80, TRUE);
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+    automation::PumpMessages();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_TRUE(IsRectEmpty(&painted[0].rc));
+    std::vector<COLORREF> after;
+    for (int y = 0; y < bar.bottom; ++y)
+        after.push_back(GetPixel(window, x, y));
+    ReleaseDC(h, window);
+    EXPECT_NE(before, after) << "the thumb moved on the screen";
+}
+
 }  // namespace
 }  // namespace tq::test
 
