@@ -113,6 +113,30 @@ BOOL PrepareLoaded(DbCursor cursor, UINT stringId) {
     return PrepareCursorText(cursor, text->c_str());
 }
 
+// The cached statement's cursor, now in use; 0 when there is none or it is in use.
+DbCursor TakeCachedStatement(StatementCacheEntry* cached) {
+    if (cached == nullptr || (cached->flags & kCacheEntryInUse) != 0) {
+        return 0;
+    }
+    cached->flags |= kCacheEntryInUse;
+    return cached->cursor;
+}
+
+// Keeps a prepared cursor in the cache, in use, under its string id or its own text (which
+// the entry then owns); false when no entry could be made.
+bool KeepPreparedStatement(DbConnection* c, DbCursor cursor, UINT stringId, char* text) {
+    StatementCacheEntry* entry = NewStatementCacheEntry();
+    if (entry == nullptr) {
+        return false;
+    }
+    entry->flags = kCacheEntryValid | kCacheEntryInUse;
+    entry->cursor = cursor;
+    entry->stringId = stringId;
+    entry->connection = c;
+    entry->text = text;
+    return true;
+}
+
 }  // namespace
 
 namespace tq {
@@ -310,10 +334,8 @@ DbCursor OpenNamedStatementCursor(HWND hwnd, UINT stringId, const char* name) {
         return 0;
     }
 
-    StatementCacheEntry* cached = FindCachedStatement(c, stringId);
-    if (cached && (cached->flags & kCacheEntryInUse) == 0) {
-        cached->flags |= kCacheEntryInUse;
-        return cached->cursor;
+    if (DbCursor cached = TakeCachedStatement(FindCachedStatement(c, stringId))) {
+        return cached;
     }
     DbCursor cursor = AllocateCursor(hwnd);
     if (cursor == 0) {
@@ -323,13 +345,7 @@ DbCursor OpenNamedStatementCursor(HWND hwnd, UINT stringId, const char* name) {
         CloseAfterFailure(cursor);
         return 0;
     }
-    if (StatementCacheEntry* entry = NewStatementCacheEntry()) {
-        entry->flags = kCacheEntryValid | kCacheEntryInUse;
-        entry->cursor = cursor;
-        entry->stringId = stringId;
-        entry->connection = c;
-        entry->text = nullptr;
-    }
+    KeepPreparedStatement(c, cursor, stringId, nullptr);
     return cursor;
 }
 
@@ -390,10 +406,8 @@ DbCursor OpenTextStatementCursor(HWND hwnd, const char* sql) {
         return 0;
     }
     if (!c->singleStatement) {
-        StatementCacheEntry* cached = FindCachedStatementByText(c, sql);
-        if (cached && (cached->flags & kCacheEntryInUse) == 0) {
-            cached->flags |= kCacheEntryInUse;
-            return cached->cursor;
+        if (DbCursor cached = TakeCachedStatement(FindCachedStatementByText(c, sql))) {
+            return cached;
         }
     }
     DbCursor cursor = AllocateCursor(hwnd);
@@ -409,17 +423,12 @@ DbCursor OpenTextStatementCursor(HWND hwnd, const char* sql) {
     }
     const std::size_t size = std::strlen(sql) + 1;
     char* text = new (std::nothrow) char[size];
-    StatementCacheEntry* entry = text ? NewStatementCacheEntry() : nullptr;
-    if (entry == nullptr) {
-        delete[] text;
-        return cursor;  // not kept: the close frees it
+    if (text != nullptr) {
+        std::memcpy(text, sql, size);
     }
-    std::memcpy(text, sql, size);
-    entry->flags = kCacheEntryValid | kCacheEntryInUse;
-    entry->cursor = cursor;
-    entry->stringId = 0;
-    entry->connection = c;
-    entry->text = text;
+    if (text == nullptr || !KeepPreparedStatement(c, cursor, 0, text)) {
+        delete[] text;  // not kept: the close frees the cursor
+    }
     return cursor;
 }
 
