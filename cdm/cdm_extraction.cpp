@@ -67,7 +67,6 @@ const ModelFileExtraction kExtraction = {
     .isOwnType = IsCdmType,
     .writeSections = WriteCdmModelFileSections,
     .afterObjects = nullptr,
-    .prefetchTexts = true,
     .freeTexts = FreeModelFileTexts,
 };
 

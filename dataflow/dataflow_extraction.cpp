@@ -163,7 +163,6 @@ const ModelFileExtraction kExtraction = {
     .isOwnType = IsDataFlowType,
     .writeSections = WriteDataFlowModelFile,
     .afterObjects = nullptr,
-    .prefetchTexts = false,
     .freeTexts = FreeModelFileTexts,
 };
 

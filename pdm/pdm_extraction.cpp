@@ -120,7 +120,6 @@ const ModelFileExtraction kExtraction = {
                                              hasSubmodels);
         },
     .afterObjects = WritePhysicalSections,
-    .prefetchTexts = false,
     .freeTexts = FreePdmModelTexts,
 };
 

@@ -79,11 +79,10 @@ int ExtractModelFile(HWND hwnd, RunContext* run, int noQuestion, const ModelFile
     WaitCursor wait;
     model->id = run->modelId;
     int done = 0;
-    if (engine.prefetchTexts) {
+    {
+        // The model's long texts in two statements, not a round trip or two per text.
         const ModelTextsPrefetch texts(hwnd, run->modelId);
         done = texts.ok() && WriteAll(hwnd, run, file, model, engine);
-    } else {
-        done = WriteAll(hwnd, run, file, model, engine);
     }
     RollbackTransaction(hwnd);
     engine.freeTexts(model);

@@ -42,8 +42,6 @@ struct ModelFileExtraction {
                          int* hasSubmodels);
     // The engine's tables between the objects and the graphic sections; null when none.
     int (*afterObjects)(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model);
-    // The model's long texts read in one statement before the walk instead of one by one.
-    bool prefetchTexts;
     // Frees the texts the record owns.
     void (*freeTexts)(ModelFileHeader* model);
 };
