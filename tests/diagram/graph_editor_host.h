@@ -34,6 +34,7 @@
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "tests/diagram/graph_editor_host_ids.h"
+#include "tests/platform/gdi_canvas.h"
 
 namespace tq::test {
 
@@ -347,18 +348,6 @@ protected:
         Add(group);
         Add(CreateTitleBlockSymbol(document, &cells[11]));
         return cells;
-    }
-    static HBITMAP SolidBitmap(int w, int h, COLORREF color) {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP bitmap = CreateBitmap(w, h, 1, 32, nullptr);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        RECT all{0, 0, w, h};
-        HBRUSH brush = CreateSolidBrush(color);
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        return bitmap;
     }
 
     DWORD PixelAt(LONG x, LONG y) const {

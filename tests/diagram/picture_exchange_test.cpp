@@ -35,6 +35,19 @@ protected:
         GraphEditorCommandsHost::TearDown();
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
+    // A 9 x 5 bitmap with a different colour in every pixel, written as a BMP file.
+    void WriteGradientBmp(const std::string& path) {
+        HBITMAP bitmap = CreateBitmap(9, 5, 1, 32, nullptr);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 9; ++x)
+                SetPixel(dc, x, y, RGB(x * 20, y * 40, 7));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ASSERT_EQ(WriteBmpFile(nullptr, path.c_str(), bitmap, nullptr), 1);
+        DeleteObject(bitmap);
+    }
     void Import(const std::string& path) {
         automation::AnswerNextFileDialog(path);
         Command(21070);
@@ -151,16 +164,7 @@ TEST_F(PictureExchange, DamagedOrForeignFilesMakeNoSymbol) {
 }
 
 TEST_F(PictureExchange, OneBitmapGoesOutByteForByte) {
-    HBITMAP bitmap = CreateBitmap(9, 5, 1, 32, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 9; ++x)
-            SetPixel(dc, x, y, RGB(x * 20, y * 40, 7));
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ASSERT_EQ(WriteBmpFile(nullptr, Path("in.bmp").c_str(), bitmap, nullptr), 1);
-    DeleteObject(bitmap);
+    ASSERT_NO_FATAL_FAILURE(WriteGradientBmp(Path("in.bmp")));
 
     Import(Path("in.bmp"));
     ASSERT_EQ(Children().size(), 1u);
@@ -173,15 +177,7 @@ TEST_F(PictureExchange, OneBitmapGoesOutByteForByte) {
 
 // Offered the bitmap filter, a user may still type a metafile name: the file holds the bitmap.
 TEST_F(PictureExchange, OneBitmapGoesIntoAMetafileToo) {
-    HBITMAP bitmap = CreateBitmap(9, 5, 1, 32, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 9; ++x)
-            SetPixel(dc, x, y, RGB(x * 20, y * 40, 7));
-    SelectObject(dc, old);
-    ASSERT_EQ(WriteBmpFile(nullptr, Path("in.bmp").c_str(), bitmap, nullptr), 1);
-    DeleteObject(bitmap);
+    ASSERT_NO_FATAL_FAILURE(WriteGradientBmp(Path("in.bmp")));
     Import(Path("in.bmp"));
     ASSERT_EQ(Children().size(), 1u);
 
@@ -190,7 +186,8 @@ TEST_F(PictureExchange, OneBitmapGoesIntoAMetafileToo) {
     ASSERT_NE(picture, nullptr) << "a metafile our own reader takes";
     // Played at ten pixels a bitmap pixel, each block shows its pixel's colour.
     HBITMAP played = CreateBitmap(90, 50, 1, 32, nullptr);
-    old = SelectObject(dc, played);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, played);
     RECT where{0, 0, 90, 50};
     PlayPictureInRect(dc, picture, &where);
     DeletePicture(picture);

@@ -8,21 +8,9 @@
 
 namespace {
 
-constexpr DWORD kWhite = 0xFFFFFF;
+using tq::test::SolidBitmap;
 
-// A bitmap of one colour.
-HBITMAP SolidBitmap(int w, int h, COLORREF color) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(w, h, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, w, h};
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bitmap;
-}
+constexpr DWORD kWhite = 0xFFFFFF;
 
 // A picture of the given extent (hundredths of millimetres) filled with one colour.
 HGLOBAL SolidPicture(LONG xExt, LONG yExt, COLORREF color) {

@@ -75,4 +75,18 @@ struct Canvas {
     }
 };
 
+// A bitmap of one colour, the caller's to delete.
+inline HBITMAP SolidBitmap(int w, int h, COLORREF color) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(w, h, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, w, h};
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
 }  // namespace tq::test
