@@ -13,6 +13,8 @@
 # exports its name as TQ_TEST_DISPLAY for the display tests; DISPLAY itself is removed, so
 # no other test ever reaches a developer's screen. Without Xvfb the display tests skip, and
 # under CI that is a failure too. TQ_XVFB_BIN names the X server program (default: Xvfb).
+# TQ_TEST_SHARED names a folder of this run that the test processes share (the installed
+# dictionaries they copy instead of installing each); it is removed at the end.
 set -uo pipefail
 
 if (($# == 0)); then
@@ -58,8 +60,22 @@ RUNAS=()
 OWNER=""
 XVFB_PID=""
 XVFB_DIR=""
+SHARED_DIR=""
 
 cleanup() {
+  if [ -n "$SHARED_DIR" ]; then
+    # A server given from outside outlives the run: its template databases go now.
+    if [ -n "$PG_GIVEN" ] && command -v psql >/dev/null 2>&1; then
+      local run db
+      run=$(basename "$SHARED_DIR" | tr -c 'a-zA-Z0-9\n' '_')
+      for db in $(PGPASSWORD=${TQ_PG_PASSWORD:-} psql -h "$TQ_PG_HOST" -p "$TQ_PG_PORT" -U "${TQ_PG_USER:-postgres}" \
+          -d postgres -Atc "SELECT datname FROM pg_database WHERE datname LIKE 'tqtpl\\_${run}\\_%'" 2>/dev/null); do
+        PGPASSWORD=${TQ_PG_PASSWORD:-} psql -h "$TQ_PG_HOST" -p "$TQ_PG_PORT" -U "${TQ_PG_USER:-postgres}" \
+          -d postgres -qc "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" >/dev/null 2>&1 || true
+      done
+    fi
+    rm -rf "$SHARED_DIR"
+  fi
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   fi
@@ -168,6 +184,11 @@ start_xvfb() {
 
 [ -n "$PG_GIVEN" ] || start_postgres || true
 start_xvfb || true
+if SHARED_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tqshared.XXXXXX"); then
+  export TQ_TEST_SHARED=$SHARED_DIR
+else
+  SHARED_DIR=""
+fi
 
 "$@"
 exit $?

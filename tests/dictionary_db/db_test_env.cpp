@@ -1,17 +1,24 @@
 #include "tests/dictionary_db/db_test_env.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
+#include "dictionary_db/schema_install.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "tests/support/test_env.h"
@@ -234,13 +241,155 @@ bool RunAdminSql(const DataSource& source, const std::string& sql) {
     return RunOnDsn(source.name, source.user, source.password, sql);
 }
 
-void DbTest::SetUp() {
+namespace {
+
+// FNV-1a: the same key in every test program of the run.
+std::uint64_t Fnv1a(std::uint64_t hash, const std::string& bytes) {
+    for (unsigned char c : bytes) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// What decides an install's result besides the backend: the password and the settings
+// files (never the data-source files, which name each test's own database).
+std::string TemplateKey(DbBackend backend, const std::string& adminPassword) {
+    std::uint64_t hash = Fnv1a(14695981039346656037ull, backend == DbBackend::SQLite ? "sqlite" : "pg");
+    hash = Fnv1a(hash, adminPassword);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(SettingsDir())) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        hash = Fnv1a(Fnv1a(hash, file.filename().string()), ReadFile(file.string()));
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// Installs the dictionary into `source` in a child process, so that nothing of the install
+// (caches, Messages lines, prompts) stays in the test's own process.
+bool InstallInChild(const DataSource& source, const std::string& adminPassword) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return false;
+    }
+    if (pid == 0) {
+        automation::SetFailureHandler([](const std::string& message) {
+            std::fprintf(stderr, "template install: %s\n", message.c_str());
+            std::fflush(nullptr);
+            _exit(4);
+        });
+        bool ok = InitDatabaseDrivers(nullptr) &&
+                  OpenDictionaryConnection(nullptr, source.name.c_str(), source.user.c_str(),
+                                           source.password.c_str());
+        ok = ok && InstallDictionary(nullptr, FALSE, adminPassword.c_str()) && CommitTransaction(nullptr);
+        if (!ok) {
+            std::fprintf(stderr, "template install: %s\n", GetLastDbMessage());
+        }
+        DiscardDictionaryConnection(nullptr);
+        TermDatabaseDrivers(nullptr);
+        std::fflush(nullptr);
+        _exit(ok ? 0 : 3);
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The template of `key` (a file for SQLite, a database for PostgreSQL), installed by the
+// first process of the run that asks and then only copied. Empty when none can be had.
+std::string DictionaryTemplate(DbBackend backend, const std::string& adminPassword) {
+    const std::string shared = Env("TQ_TEST_SHARED");
+    if (shared.empty() || !std::filesystem::is_directory(shared)) {
+        return {};
+    }
+    const std::string key = TemplateKey(backend, adminPassword);
+    const std::string base = shared + "/dictionary-" + key;
+    // Database names: letters, digits and underscores from here and the run's folder only.
+    std::string run = std::filesystem::path(shared).filename().string();
+    for (char& c : run) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    const std::string name = backend == DbBackend::SQLite ? base + ".db" : "tqtpl_" + run + "_" + key;
+    const std::string ready = base + ".ready";
+    if (std::filesystem::exists(ready)) {
+        return name;
+    }
+    const int lock = open((base + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+        if (lock >= 0) {
+            close(lock);
+        }
+        return {};
+    }
+    if (!std::filesystem::exists(ready)) {
+        DataSource source;
+        if (backend == DbBackend::SQLite) {
+            std::error_code ec;
+            std::filesystem::remove(name, ec);
+            source = {AddSection("tqtplsqlite", "Driver = TQSQLite3\nDatabase = " + name + "\nTimeout = 10000\n"), "",
+                      ""};
+        } else {
+            DataSource admin{PgAdminDsn(), Env("TQ_PG_USER"), Env("TQ_PG_PASSWORD")};
+            RunAdminSql(admin, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+            if (RunAdminSql(admin, "CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0")) {
+                source = {AddSection("tqtplpg", PgSection(name)), admin.user, admin.password};
+            }
+        }
+        if (!source.name.empty() && InstallInChild(source, adminPassword)) {
+            WriteFile(ready, name);
+        }
+    }
+    flock(lock, LOCK_UN);
+    close(lock);
+    return std::filesystem::exists(ready) ? name : std::string();
+}
+
+}  // namespace
+
+DataSource MakeInstalledTestDataSource(DbBackend backend, const std::string& adminPassword) {
+    const std::string from = DictionaryTemplate(backend, adminPassword);
+    if (from.empty()) {
+        return {};
+    }
+    if (backend == DbBackend::SQLite) {
+        std::string file = MakeScratchDir() + "/dictionary.db";
+        std::error_code ec;
+        if (!std::filesystem::copy_file(from, file, ec)) {
+            return {};
+        }
+        std::string body = "Driver = TQSQLite3\nDatabase = " + file + "\nTimeout = 10000\n";
+        return {AddSection("tqsqlite", body), "", ""};
+    }
+    std::string database = "tqtest_" + std::to_string(getpid()) + "_" + std::to_string(g_counter + 1);
+    DataSource admin{PgAdminDsn(), Env("TQ_PG_USER"), Env("TQ_PG_PASSWORD")};
+    if (!RunAdminSql(admin, "CREATE DATABASE " + database + " TEMPLATE " + from)) {
+        return {};
+    }
+    g_pgDatabases.push_back(database);
+    return {AddSection("tqpg", PgSection(database)), admin.user, admin.password};
+}
+
+void DbTest::ConnectFreshDatabase(const char* adminPassword) {
     // A box nobody expected fails the test that showed it.
     automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
     if (GetParam() == DbBackend::PostgreSQL) {
         TQ_REQUIRE_POSTGRES();
     }
-    source_ = MakeTestDataSource(GetParam());
+    if (adminPassword != nullptr) {
+        source_ = MakeInstalledTestDataSource(GetParam(), adminPassword);
+        installed_ = !source_.name.empty();
+    }
+    if (!installed_) {
+        source_ = MakeTestDataSource(GetParam());
+    }
     ASSERT_FALSE(source_.name.empty());
     ASSERT_TRUE(InitDatabaseDrivers(nullptr));
     ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),

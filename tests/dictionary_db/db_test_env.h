@@ -60,15 +60,27 @@ public:
     std::vector<std::string> messages;  // lines in order
 };
 
+// A new database of the backend that already holds the dictionary, installed with the
+// administrator's `adminPassword`, copied from a template that the test run installs once
+// per backend and settings (its settings files decide what an install makes). Empty when
+// the run keeps no templates (no TQ_TEST_SHARED folder, which tools/test-services.sh
+// makes): the caller then installs for itself.
+DataSource MakeInstalledTestDataSource(DbBackend backend, const std::string& adminPassword);
+
 // A test over both backends: connected to a fresh database before each test, with the
 // drivers initialised; closed, terminated and removed afterwards.
 class DbTest : public ::testing::TestWithParam<DbBackend> {
 protected:
-    void SetUp() override;
+    void SetUp() override { ConnectFreshDatabase(nullptr); }
     void TearDown() override;
+
+    // With `adminPassword`, the fresh database holds an installed dictionary when the run
+    // has a template of it; `installed_` says whether it does.
+    void ConnectFreshDatabase(const char* adminPassword);
 
     DataSource source_;
     bool connected_ = false;
+    bool installed_ = false;
 };
 
 #define TQ_DB_BACKENDS                                                                   \

@@ -51,12 +51,13 @@ inline bool RunAndCommit(const std::string& sql) {
 class DictionaryTest : public DbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
         // A cheap password cost keeps the tests fast; the default is a real slow one.
         WriteAppIniInt("DictPasswordCost", 10);
+        // Most tests start from a copy of the run's one installed dictionary.
+        ConnectFreshDatabase(kAdminPassword);
+        if (IsSkipped() || HasFatalFailure() || installed_) {
+            return;
+        }
         ASSERT_TRUE(InstallDictionary(nullptr, FALSE, kAdminPassword)) << GetLastDbMessage();
     }
     void TearDown() override {
