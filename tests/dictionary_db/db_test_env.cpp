@@ -334,8 +334,9 @@ std::string DictionaryTemplate(DbBackend backend, const std::string& adminPasswo
         if (backend == DbBackend::SQLite) {
             std::error_code ec;
             std::filesystem::remove(name, ec);
-            source = {AddSection("tqtplsqlite", "Driver = TQSQLite3\nDatabase = " + name + "\nTimeout = 10000\n"), "",
-                      ""};
+            source = {
+                AddSection("tqtplsqlite", "Driver = TQSQLite3\nDatabase = " + name + "\nTimeout = 10000\n"),
+                "", ""};
         } else {
             DataSource admin{PgAdminDsn(), Env("TQ_PG_USER"), Env("TQ_PG_PASSWORD")};
             RunAdminSql(admin, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
