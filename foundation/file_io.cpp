@@ -29,6 +29,7 @@
 #include "platform/kernel/file_replace.h"
 #include "platform/kernel/global_copy.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/system.h"
 #include "platform/kernel/text.h"
 #include "resources/files_ids.h"
 
@@ -60,7 +61,65 @@ struct FileStream {
     std::size_t aheadEnd = 0;
     tq::StreamNote note{-1, 0, 0, {}};
     tq::FileReplacement replacement;
+    tq::HeldFileReplacement* held = nullptr;  // written into a held replacement
 };
+
+namespace tq {
+
+// The one held replacement, while it lives; streams reach it only through here, so that one
+// closed after its end touches nothing.
+struct HeldFileAccess {
+    static HeldFileReplacement*& Current() {
+        static HeldFileReplacement* current = nullptr;
+        return current;
+    }
+    // The held replacement of this path, not yet written, or null.
+    static HeldFileReplacement* For(const std::string& native) {
+        HeldFileReplacement* held = Current();
+        return held && !held->written_ && held->replacement_.Active() && held->native_ == native ? held
+                                                                                                 : nullptr;
+    }
+    static int Descriptor(HeldFileReplacement* held) { return held->replacement_.Descriptor(); }
+    // The end of a stream that wrote into `held`: whole, or given up.
+    static void Ended(HeldFileReplacement* held, bool whole) {
+        if (held != Current())
+            return;
+        if (whole)
+            held->written_ = true;
+        else
+            held->replacement_.Abandon();
+    }
+};
+
+HeldFileReplacement::~HeldFileReplacement() {
+    if (HeldFileAccess::Current() == this)
+        HeldFileAccess::Current() = nullptr;
+}
+
+bool HeldFileReplacement::Begin(const char* path) {
+    if (!path || (HeldFileAccess::Current() && HeldFileAccess::Current() != this)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    native_ = AnsiPathToNative(path);
+    written_ = false;
+    if (!replacement_.Begin(native_))
+        return false;
+    HeldFileAccess::Current() = this;
+    return true;
+}
+
+bool HeldFileReplacement::Commit() {
+    if (!written_) {
+        replacement_.Abandon();
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    written_ = false;
+    return replacement_.Commit();
+}
+
+}  // namespace tq
 
 namespace {
 
@@ -475,7 +534,12 @@ FileStream* OpenFileStream(HWND owner, char* path, int mode) {
     auto stream = std::make_unique<FileStream>();
     stream->binary = mode & kFileBinary;
     std::string native = tq::AnsiPathToNative(path);
-    if (base == kFileCreate && IsReplaced(native)) {
+    if (base == kFileCreate && (stream->held = tq::HeldFileAccess::For(native)) != nullptr) {
+        const int fd = ::fcntl(tq::HeldFileAccess::Descriptor(stream->held), F_DUPFD_CLOEXEC, 0);
+        stream->file = fd >= 0 ? ::fdopen(fd, "wb+") : nullptr;
+        if (fd >= 0 && !stream->file)
+            ::close(fd);
+    } else if (base == kFileCreate && IsReplaced(native)) {
         if (stream->replacement.Begin(native)) {
             // The stream has a descriptor of its own; the replacement keeps its one to commit.
             const int fd = ::fcntl(stream->replacement.Descriptor(), F_DUPFD_CLOEXEC, 0);
@@ -505,6 +569,8 @@ int CloseFileStream(FileStream* stream) {
         ok = false;
     if (stream->replacement.Active())
         ok = ok ? stream->replacement.Commit() : (stream->replacement.Abandon(), false);
+    if (stream->held)
+        tq::HeldFileAccess::Ended(stream->held, ok);
     const bool wasFailed = stream->failed;
     delete stream;
     // A failure already reported line by line is not reported twice.
@@ -525,6 +591,8 @@ void AbandonFileStream(FileStream* stream) {
     std::fclose(stream->file);
     if (stream->replacement.Active())
         stream->replacement.Abandon();
+    if (stream->held)
+        HeldFileAccess::Ended(stream->held, false);
     delete stream;
 }
 

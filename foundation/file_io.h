@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "platform/kernel/file_replace.h"
 #include "platform/win_types.h"
 
 namespace tq {
@@ -129,6 +130,28 @@ struct StreamNote {
 StreamNote* GetStreamNote(FileStream* stream);
 // Closes a stream whose writing was given up: a file being replaced keeps its old content.
 void AbandonFileStream(FileStream* stream);
+// A new version of a file that a stream writes and its caller puts in place, after steps
+// of its own: while it lives, a stream opened to create its path writes into its temporary,
+// and closing that stream whole leaves the content waiting, complete, instead of putting it
+// in place. Dropped uncommitted, it leaves the file as it was and nothing beside it.
+class HeldFileReplacement {
+public:
+    HeldFileReplacement() = default;
+    HeldFileReplacement(const HeldFileReplacement&) = delete;
+    HeldFileReplacement& operator=(const HeldFileReplacement&) = delete;
+    ~HeldFileReplacement();
+    // False (GetLastError set) when the file cannot be replaced; one at a time.
+    bool Begin(const char* path);
+    // A stream closed whole into it.
+    bool Written() const { return written_; }
+    bool Commit();
+
+private:
+    friend struct HeldFileAccess;  // the stream functions
+    std::string native_;
+    FileReplacement replacement_;
+    bool written_ = false;
+};
 // A new empty file of the temporary folder, made exclusively with mode 0600 under a random
 // name that begins with the first three characters of the prefix, opened for reading and
 // writing as a binary stream; its name goes to path. The file is reached only through this

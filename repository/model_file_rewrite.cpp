@@ -30,86 +30,22 @@ bool Failing(test_hooks::RewriteStep step) {
     return g_failAt == step;
 }
 
-std::string Folder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-// A new private file of the folder, or empty.
-std::string NewTemporary(const std::string& folder, const char* prefix) {
-    char name[kPathChars] = {};
-    if (folder.size() + 16 >= sizeof name || GetTempFileName(folder.c_str(), prefix, 0, name) == 0) {
-        return {};
-    }
-    return name;
-}
-
-void Remove(const std::string& path) {
-    if (!path.empty()) {
-        ::unlink(AnsiPathToNative(path).c_str());
-    }
-}
-
-// The bytes of `from` into the new file `to`, flushed to the disk.
-bool CopyWhole(const std::string& from, const std::string& to) {
-    const int in = ::open(AnsiPathToNative(from).c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        return false;
-    }
-    const int out = ::open(AnsiPathToNative(to).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool ok = out >= 0;
-    char buffer[32767];
-    while (ok) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) {
-            break;
-        }
-        ok = n > 0 && ::write(out, buffer, static_cast<std::size_t>(n)) == n;
-    }
-    ok = ok && ::fsync(out) == 0;
-    ::close(in);
-    if (out >= 0) {
-        ok = ::close(out) == 0 && ok;
-    }
-    return ok;
-}
-
-// The current file under the backup's name: linked where the file system allows it,
-// else copied; an older backup is replaced in one step, so a backup is always whole.
+// The current file under the backup's name, an older backup deleted first: a hard link
+// where the file system allows one, else a copy put in place only when whole. Killed half
+// way, the backup is absent or complete.
 bool MakeBackup(const std::string& path, const std::string& backup) {
-    const std::string staged = NewTemporary(Folder(backup), "BAK");
-    if (staged.empty()) {
+    const std::string nativeBackup = AnsiPathToNative(backup);
+    if (::unlink(nativeBackup.c_str()) != 0 && errno != ENOENT) {
         return false;
     }
-    const std::string nativeStaged = AnsiPathToNative(staged);
-    ::unlink(nativeStaged.c_str());
-    bool ok = ::link(AnsiPathToNative(path).c_str(), nativeStaged.c_str()) == 0;
-    if (!ok) {
-        const int fd = ::open(nativeStaged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        ok = fd >= 0 && ::close(fd) == 0 && CopyWhole(path, staged);
+    if (Failing(test_hooks::RewriteStep::kBackup)) {
+        return false;
     }
-    ok = ok && !Failing(test_hooks::RewriteStep::kBackup) &&
-         ::rename(nativeStaged.c_str(), AnsiPathToNative(backup).c_str()) == 0;
-    if (!ok) {
-        ::unlink(nativeStaged.c_str());
-    }
-    return ok;
+    return ::link(AnsiPathToNative(path).c_str(), nativeBackup.c_str()) == 0 ||
+           CopyFile(path.c_str(), backup.c_str(), TRUE) != FALSE;
 }
 
-// The new file takes the model file's permissions, then its name.
-bool ReplaceModelFile(const std::string& fresh, const std::string& path) {
-    struct stat old {};
-    const std::string nativePath = AnsiPathToNative(path);
-    const std::string nativeFresh = AnsiPathToNative(fresh);
-    if (::stat(nativePath.c_str(), &old) == 0) {
-        ::chmod(nativeFresh.c_str(), old.st_mode & 07777);
-    }
-    return !Failing(test_hooks::RewriteStep::kRename) &&
-           ::rename(nativeFresh.c_str(), nativePath.c_str()) == 0;
-}
-
-int NotUpdated(HWND window, const std::string& path, const std::string& temporary) {
-    Remove(temporary);
+int NotUpdated(HWND window, const std::string& path) {
     SetVariable("@FILENAME", VAR_TEXT, path.c_str());
     ShowErrorBox(window, IDS_RUN_FILE_NOT_UPDATED);
     return 0;
@@ -144,10 +80,11 @@ int ReextractModelFile(HWND window, RunContext* run) {
         return 0;
     }
     const std::string path = run->filePath;
-    const std::string temporary =
-        Failing(test_hooks::RewriteStep::kTemporary) ? std::string() : NewTemporary(Folder(path), "UPD");
-    if (temporary.empty()) {
-        return NotUpdated(window, path, temporary);
+    // The new file is written without a name beside the old one and takes its place only
+    // after the backup: a failure or a kill at any step leaves no temporary behind.
+    HeldFileReplacement fresh;
+    if (!fresh.Begin(path.c_str()) || Failing(test_hooks::RewriteStep::kTemporary)) {
+        return NotUpdated(window, path);
     }
     RunContext extraction;
     InitExtractionContext(&extraction);
@@ -160,19 +97,20 @@ int ReextractModelFile(HWND window, RunContext* run) {
     extraction.modelId = run->modelId;
     CopyStringN(extraction.modelName, run->modelName, 30);
     CopyStringN(extraction.modelCode, run->modelCode, 30);
-    CopyStringN(extraction.filePath, temporary.c_str(), kPathChars - 1);
+    CopyStringN(extraction.filePath, path.c_str(), kPathChars - 1);
 
     AppendToMessagesWindow(window, "");
     SetVariable("@FILENAME", VAR_TEXT, path.c_str());
     AppendMessageIdToMessagesWindow(window, IDS_RUN_UPDATING_FILE);
     AppendToMessagesWindow(window, "");
-    if (!RunExtractionEngine(window, &extraction, 0, 1) || Failing(test_hooks::RewriteStep::kExtraction)) {
-        Remove(temporary);
+    if (!RunExtractionEngine(window, &extraction, 0, 1) || Failing(test_hooks::RewriteStep::kExtraction) ||
+        !fresh.Written()) {
         ShowErrorBox(window, IDS_RUN_EXTRACTION_FAILED);
         return 0;
     }
-    if (!MakeBackup(path, ModelFileBackupPath(path)) || !ReplaceModelFile(temporary, path)) {
-        return NotUpdated(window, path, temporary);
+    if (!MakeBackup(path, ModelFileBackupPath(path)) || Failing(test_hooks::RewriteStep::kRename) ||
+        !fresh.Commit()) {
+        return NotUpdated(window, path);
     }
     return 1;
 }

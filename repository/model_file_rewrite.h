@@ -1,9 +1,10 @@
 // Rewriting a consolidated model file from the dictionary, so that it carries the ids and
 // the extraction date of what was just stored. The new file is extracted beside the old
-// one; the old one is kept as a backup (same name with the extension "cns", or "cn1" for
-// a file that already has "cns", an older backup replaced); then the new file takes the
-// model file's name and permissions. Whatever step fails, the model file is left whole,
-// old or new, the backup is absent or complete, and no temporary file stays behind.
+// one, without a name; the old one is kept as a backup (same name with the extension "cns",
+// or "cn1" for a file that already has "cns", an older backup replaced); then the new file
+// takes the model file's name and permissions. Whatever step fails, or wherever the program
+// is killed, the model file is left whole, old or new, the backup is absent or complete, and
+// no temporary file stays behind.
 #pragma once
 
 #include <functional>

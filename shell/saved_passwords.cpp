@@ -89,6 +89,7 @@ bool UserKey(Key& key, bool create) {
         return false;
     }
     tq::ReplaceOptions options;
+    options.newFileMode = 0600;
     options.forceMode = true;
     return tq::ReplaceFileContents(
         path, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), options);
@@ -143,8 +144,14 @@ int StoreSavedPassword(const std::string& password, LPCSTR key) {
         return 0;
     }
     const std::string path = tq::CredentialsFilePath();
+    // Private before it holds anything: a rewritten file keeps its mode, and a new one
+    // would follow the umask.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     const BOOL written = WritePrivateProfileString(kCredentialsSection, key, sealed.c_str(), path.c_str());
-    // A file made some other way is made private before it holds anything more.
     ::chmod(path.c_str(), 0600);
     return written ? 1 : 0;
 }

@@ -73,7 +73,6 @@ std::string MakeSpoolFolder() {
 bool BeginOutput(Dc& dc, PdfJob& job, const DOCINFO* info) {
     const char* docName = info && info->lpszDocName ? info->lpszDocName : "";
     tq::ReplaceOptions options;
-    options.newFileMode = 0644;
     std::string path;
     if (info && !IsPort(info->lpszOutput)) {
         path = info->lpszOutput;

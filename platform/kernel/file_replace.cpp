@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <sstream>
+#include <random>
 #include <utility>
 
 #include "platform/kernel/file.h"
@@ -42,78 +41,61 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// Temporaries are ".tq-", the writer's process id, '-' and six random characters: a
+// leftover of a killed writer is told from a live writer's by its maker.
+constexpr std::string_view kTemporaryMark = ".tq-";
+constexpr std::size_t kRandomChars = 6;
+
+std::string TemporaryName() {
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+    std::string name = std::string(kTemporaryMark) + std::to_string(::getpid()) + "-";
+    for (std::size_t i = 0; i < kRandomChars; ++i)
+        name += kChars[pick(random)];
+    return name;
 }
 
-// ".tq-" and a hash of the target's name: short whatever the name's length, and the same
-// for every temporary of one file, so its leftovers can be recognised.
-std::string TemporaryPrefix(std::string_view name) {
-    std::uint32_t hash = 2166136261u;
-    for (const unsigned char c : name)
-        hash = (hash ^ c) * 16777619u;
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, ".tq-%08x-", hash);
-    return prefix;
-}
-constexpr std::size_t kRandomChars = 6;  // mkstemp's "XXXXXX"
-
-// When this process started, in seconds since the epoch (boot time plus the start tick);
-// the moment it was first asked when the kernel does not say.
-std::time_t ProcessStart() {
-    static const std::time_t start = [] {
-        const std::time_t now = std::time(nullptr);
-        std::ifstream self("/proc/self/stat");
-        std::string line;
-        if (!std::getline(self, line))
-            return now;
-        // The command name may hold blanks and parentheses: fields are counted after its ')'.
-        const auto close = line.rfind(')');
-        if (close == std::string::npos)
-            return now;
-        std::istringstream fields(line.substr(close + 2));
-        std::string field;
-        unsigned long long ticks = 0;
-        for (int i = 3; i <= 22 && fields >> field; ++i)
-            if (i == 22)
-                ticks = std::strtoull(field.c_str(), nullptr, 10);
-        std::ifstream stat("/proc/stat");
-        long long boot = 0;
-        for (std::string key; stat >> key;) {
-            if (key == "btime") {
-                stat >> boot;
-                break;
-            }
-        }
-        const long hz = ::sysconf(_SC_CLK_TCK);
-        if (boot <= 0 || ticks == 0 || hz <= 0)
-            return now;
-        return static_cast<std::time_t>(boot +
-                                        static_cast<long long>(ticks / static_cast<unsigned long long>(hz)));
-    }();
-    return start;
+// The process that made a temporary of this name, or 0 when the name is not one of ours.
+pid_t MakerOf(std::string_view name) {
+    if (!name.starts_with(kTemporaryMark))
+        return 0;
+    name.remove_prefix(kTemporaryMark.size());
+    const auto dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 10 || name.size() != dash + 1 + kRandomChars)
+        return 0;
+    long long pid = 0;
+    for (const char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9')
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
-// Removes temporaries of this file that a killed write left behind: ours by name and
-// owner, last written before this process started (with a margin for the start time's
-// coarse clock), and not locked by a writer that is still alive.
-void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
+// Whether the process is certainly gone; this process, or one of another user, counts as alive.
+bool ProcessGone(pid_t pid) {
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporaries that killed writers left in the folder: ours by name and owner,
+// their maker gone and no writer holding them (a process of another pid namespace sharing
+// the folder still holds its lock).
+void RemoveLeftovers(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     const int dfd = ::dirfd(dir);
-    const std::time_t before = ProcessStart() - 2;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + kRandomChars || !name.starts_with(prefix))
+        const pid_t maker = MakerOf(entry->d_name);
+        if (maker == 0 || !ProcessGone(maker))
             continue;
         const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            st.st_mtime < before && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             struct stat now {};
             // Still the file that was checked, not one put there since.
             if (::fstatat(dfd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
@@ -123,6 +105,56 @@ void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+std::atomic<bool> g_namedOnly{false};
+
+// Opens the temporary: a file without a name in the folder where the file system makes one
+// (nothing of it is left when the writer is killed), else a named one, created exclusively.
+// `named` receives the name, empty for an unnamed file.
+int OpenTemporary(const std::string& folder, mode_t mode, std::string& named) {
+    named.clear();
+    if (!g_namedOnly.load(std::memory_order_relaxed) && ::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        // Refused by the file system (or a kernel that predates it): a named one instead.
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return fd;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = folder + "/" + TemporaryName();
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            named = path;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Gives the unnamed file of `fd` the name `to`; fails with EEXIST when the name is taken.
+int LinkUnnamed(int fd, const std::string& to) {
+    return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// A name for the unnamed file of `fd` in the folder, for the moment before it takes the
+// target's place; empty (errno set) when none can be given.
+std::string NameUnnamed(int fd, const std::string& folder) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = folder + "/" + TemporaryName();
+        if (LinkUnnamed(fd, path) == 0)
+            return path;
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
 }
 
 void SyncFolder(const std::string& folder) {
@@ -155,6 +187,8 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
       temp_(std::move(other.temp_)),
       options_(other.options_),
       mode_(other.mode_),
+      setMode_(other.setMode_),
+      named_(other.named_),
       failed_(other.failed_) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
@@ -165,6 +199,8 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
         temp_ = std::move(other.temp_);
         options_ = other.options_;
         mode_ = other.mode_;
+        setMode_ = other.setMode_;
+        named_ = other.named_;
         failed_ = other.failed_;
     }
     return *this;
@@ -183,6 +219,9 @@ bool FileReplacement::Begin(const std::string& path, const ReplaceOptions& optio
     char resolved[PATH_MAX];
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved))
         target_ = resolved;  // the file the link leads to is replaced, the link stays
+    // A new file is created with its mode, which the umask trims as for any file the user
+    // makes; one given its mode at the end is private until then.
+    mode_t createMode = 0600;
     if (::stat(target_.c_str(), &st) == 0) {
         if (options.refuseExisting) {
             SetLastError(ERROR_FILE_EXISTS);
@@ -195,23 +234,27 @@ bool FileReplacement::Begin(const std::string& path, const ReplaceOptions& optio
             return false;
         }
         mode_ = options.forceMode ? options.newFileMode : (st.st_mode & 07777);
+        setMode_ = true;
     } else {
         mode_ = options.newFileMode;
+        setMode_ = options.forceMode;
+        if (!setMode_)
+            createMode = options.newFileMode;
     }
     const std::string folder = FolderOf(target_);
-    const std::string prefix = TemporaryPrefix(NameOf(target_));
-    RemoveLeftovers(folder, prefix);
-    temp_ = folder + "/" + prefix + std::string(kRandomChars, 'X');
-    const int fd = CutOffAt(ReplaceStep::kCreate) ? -1 : ::mkostemp(temp_.data(), O_CLOEXEC);
+    RemoveLeftovers(folder);
+    std::string named;
+    const int fd = CutOffAt(ReplaceStep::kCreate) ? -1 : OpenTemporary(folder, createMode, named);
     if (fd < 0) {
         const int error = errno;
-        temp_.clear();
         SetLastError(error == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(error));
         return false;
     }
     // Held until the end, so that no other process takes the temporary for a leftover.
     ::flock(fd, LOCK_EX | LOCK_NB);
     fd_ = fd;
+    named_ = !named.empty();
+    temp_ = named_ ? named : DescriptorPath(fd);
     return true;
 }
 
@@ -245,34 +288,55 @@ bool FileReplacement::Commit() {
     int error = 0;
     if (failed_ || CutOffAt(ReplaceStep::kWrite))
         error = failed_ ? ENOSPC : errno;
-    else if (::fchmod(fd_, mode_) != 0)
+    else if (setMode_ && ::fchmod(fd_, mode_) != 0)
         error = errno;
     else if (CutOffAt(ReplaceStep::kSync) || ::fsync(fd_) != 0)
         error = errno;
-    else if (CutOffAt(ReplaceStep::kRename) ||
-             (options_.refuseExisting ? RenameNoReplace(temp_, target_)
-                                      : ::rename(temp_.c_str(), target_.c_str())) != 0)
+    else if (CutOffAt(ReplaceStep::kRename) || !PutInPlace())
         error = errno;
     if (error != 0) {
         Abandon();
         SetLastError(error == EEXIST && options_.refuseExisting ? ERROR_FILE_EXISTS : ErrorFromErrno(error));
         return false;
     }
-    // The rename is only durable once the folder is on disk too.
+    // The new name is only durable once the folder is on disk too.
     SyncFolder(FolderOf(target_));
     ::close(fd_);
     fd_ = -1;
     temp_.clear();
+    named_ = false;
     return true;
+}
+
+bool FileReplacement::PutInPlace() {
+    if (!named_) {
+        // Where the target is free the file takes its name at once, without a name of its own
+        // on the way; no-replace needs nothing more.
+        if (LinkUnnamed(fd_, target_) == 0)
+            return true;
+        if (errno != EEXIST || options_.refuseExisting)
+            return false;
+        // A rename alone replaces a file in one step, and it needs a name to rename: the file
+        // has one only for that moment.
+        const std::string named = NameUnnamed(fd_, FolderOf(target_));
+        if (named.empty())
+            return false;
+        temp_ = named;
+        named_ = true;
+    }
+    return (options_.refuseExisting ? RenameNoReplace(temp_, target_)
+                                    : ::rename(temp_.c_str(), target_.c_str())) == 0;
 }
 
 void FileReplacement::Abandon() {
     if (fd_ < 0)
         return;
-    ::unlink(temp_.c_str());
+    if (named_)
+        ::unlink(temp_.c_str());
     ::close(fd_);
     fd_ = -1;
     temp_.clear();
+    named_ = false;
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view content, const ReplaceOptions& options) {
@@ -294,6 +358,10 @@ namespace tq::test_hooks {
 
 void FailFileReplacementAt(ReplaceStep step) {
     g_failAt.store(step, std::memory_order_relaxed);
+}
+
+void UseNamedTemporaries(bool named) {
+    g_namedOnly.store(named, std::memory_order_relaxed);
 }
 
 }  // namespace tq::test_hooks

@@ -3,14 +3,15 @@
 // The new content goes to a temporary file beside the target and takes the target's name
 // in one step, only once it is complete and on disk, so at every moment the name holds
 // either the whole old file or the whole new one. A failure at any step leaves the old file
-// as it was and removes the temporary. A replaced file keeps its permissions; a new file is
-// private to its user unless the caller says otherwise. A link is followed: the file it
-// leads to is replaced and the link stays.
+// as it was and removes the temporary. A replaced file keeps its permissions; a new file
+// gets the caller's mode trimmed by the umask, as any file the user makes. A link is
+// followed: the file it leads to is replaced and the link stays.
 //
-// Temporaries have short names that say which file they belong to, so a very long file
-// name can still be rewritten, and the leftovers of a write that was killed half-way are
-// removed by the next replacement of the same file (only those older than this process
-// and not held by a live writer).
+// The temporary has no name where the file system allows it, so a killed writer leaves
+// nothing behind; it is named only for the moment of the rename over an existing file, or
+// throughout where the file system refuses unnamed files. A named temporary carries its
+// maker's process id: the next replacement in that folder removes it once that process is
+// gone and no writer holds it.
 //
 // Paths here are native (the file system's bytes).
 #pragma once
@@ -24,9 +25,10 @@
 namespace tq {
 
 struct ReplaceOptions {
-    // Permissions of a file that did not exist before.
-    mode_t newFileMode = 0600;
-    // Give the file newFileMode even when it replaces one (a copy takes its source's mode).
+    // Permissions of a file that did not exist before, trimmed by the umask.
+    mode_t newFileMode = 0666;
+    // Give the file exactly newFileMode, also when it replaces one (a copy takes its
+    // source's mode, a private file 0600).
     bool forceMode = false;
     // Fail with ERROR_FILE_EXISTS when the target exists by the time the content is ready.
     bool refuseExisting = false;
@@ -48,8 +50,9 @@ public:
     bool Begin(const std::string& path, const ReplaceOptions& options = {});
     // Appends to the temporary; a failed write makes Commit fail.
     bool Write(const void* data, std::size_t size);
-    // For writers that keep their own descriptor (a dup) or open the temporary by name;
-    // whatever they write must be flushed and closed before Commit.
+    // For writers that keep their own descriptor (a dup) or open the temporary by its path
+    // (a /proc/self/fd path while it has no name); whatever they write must be flushed and
+    // closed before Commit.
     int Descriptor() const { return fd_; }
     const std::string& TemporaryPath() const { return temp_; }
     // The file that will be replaced: the target, or the file a link to it leads to.
@@ -58,7 +61,7 @@ public:
     // Records a failure of the caller's own writes, so Commit refuses.
     void MarkFailed() { failed_ = true; }
 
-    // Flushes the temporary to disk, renames it over the target and flushes the folder.
+    // Flushes the temporary to disk, puts it in the target's place and flushes the folder.
     // False (GetLastError set) on any failure: the temporary is gone and the target is as
     // it was.
     bool Commit();
@@ -71,7 +74,11 @@ private:
     std::string temp_;
     ReplaceOptions options_;
     mode_t mode_ = 0600;
+    bool setMode_ = false;  // mode_ is given at the end; else the creation's mode stays
+    bool named_ = false;    // the temporary has a name in the folder
     bool failed_ = false;
+
+    bool PutInPlace();
 };
 
 // The whole new content at once.
@@ -88,5 +95,7 @@ enum class ReplaceStep { kNone, kCreate, kWrite, kSync, kRename };
 // While set, every file replacement fails at that step as a cut-off write would: creating
 // the temporary, writing the content, flushing it to disk, or renaming it over the target.
 void FailFileReplacementAt(ReplaceStep step);
+// While set, temporaries are named files, as on a file system without unnamed ones.
+void UseNamedTemporaries(bool named);
 
 }  // namespace tq::test_hooks

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@
 
 namespace tq::test {
 namespace {
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 std::string Messages() {
     HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
@@ -257,6 +263,53 @@ TEST_P(RunDriversTest, AnExtractionEndsWithItsBoxAndHandsBackWhatWasUsed) {
     const std::string written = ReadFile(out);
     EXPECT_EQ(ExtractModel(nullptr, &request), 0);
     EXPECT_EQ(ReadFile(out), written);
+}
+
+// Files the user gets follow the umask as any program's; a rewritten file keeps its mode.
+TEST_P(RunDriversTest, ExtractedFilesFollowTheUmaskAndTheRewrittenFileKeepsItsMode) {
+    ConsolidateFirst();
+    struct Case {
+        const char* file;
+        mode_t umask;
+        mode_t existing;  // 0: a new file
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new022.cdm", 022, 0, 0644},
+        {"new077.cdm", 077, 0, 0600},
+        {"replaced.cdm", 077, 0664, 0664},
+    };
+    g_runChoice.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = dir_ + "/" + c.file;
+        if (c.existing != 0) {
+            WriteFile(out, "old");
+            ASSERT_EQ(::chmod(out.c_str(), c.existing), 0);
+            automation::AnswerMessageBox("already exists", IDYES);
+        }
+        CopyStringN(g_runChoice.filePath, out.c_str(), kPathChars - 1);
+        ExtractionRequest request{1, nullptr, "", "", ""};
+        automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+        const mode_t before = ::umask(c.umask);
+        const int result = ExtractModel(nullptr, &request);
+        ::umask(before);
+        ASSERT_EQ(result, 1) << Messages();
+        EXPECT_EQ(ModeOf(out), c.expected);
+    }
+
+    // The consolidated file rewritten under a strict umask: it and its backup keep its mode.
+    ASSERT_EQ(::chmod(model_.c_str(), 0664), 0);
+    g_runChoice.options.AutoExtract = 1;
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    const mode_t before = ::umask(077);
+    const int result = Consolidate(model_, kRunModeConsolidate);
+    ::umask(before);
+    ASSERT_EQ(result, 1) << Messages();
+    EXPECT_EQ(ModeOf(model_), 0664u);
+    EXPECT_EQ(ModeOf(dir_ + "/orders.cns"), 0664u);
+    EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"new022.cdm", "new077.cdm", "orders.cdm", "orders.cns",
+                                                       "replaced.cdm"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunDriversTest, TQ_DB_BACKENDS);

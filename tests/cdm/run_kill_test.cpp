@@ -1,8 +1,8 @@
 // A consolidation whose process is killed outright (SIGKILL, no handler, no clean-up)
 // at several points of the run: killed before the commit, the dictionary is exactly as
-// before; at every point the model file is whole (old or new) and its backup is absent
-// or complete. The run goes on in a forked child with its own connection, which kills
-// itself at the chosen point; the parent then reads the dictionary through a new one.
+// before; at every point the model file is whole (old or new), its backup is absent
+// or complete, and no temporary file is left beside it. The run goes on in a forked child with its own
+// connection, which kills itself at the chosen point; the parent then reads the dictionary through a new one.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@
 #include "tests/cdm/cdm_db_fixture.h"
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/repository/run_dialog_stand_ins.h"
+#include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -119,7 +120,15 @@ bool FileExists(const std::string& path) {
 }
 
 // Where the child kills itself.
-enum class Point { kMidSection, kGraphics, kCommitQuestion, kFileExtracted, kBackupStaged, kBackupMade };
+enum class Point {
+    kMidSection,
+    kGraphics,
+    kCommitQuestion,
+    kNewFileOpen,
+    kFileExtracted,
+    kBackupDue,
+    kBackupMade
+};
 
 class RunKillTest : public CdmDbTest {
 protected:
@@ -183,13 +192,15 @@ protected:
             case Point::kCommitQuestion:
                 automation::OnMessageBox("commit the consolidation", []() -> int { Die(); });
                 break;
+            case Point::kNewFileOpen:
             case Point::kFileExtracted:
-            case Point::kBackupStaged:
+            case Point::kBackupDue:
             case Point::kBackupMade: {
                 const test_hooks::RewriteStep at =
-                    point == Point::kFileExtracted  ? test_hooks::RewriteStep::kExtraction
-                    : point == Point::kBackupStaged ? test_hooks::RewriteStep::kBackup
-                                                    : test_hooks::RewriteStep::kRename;
+                    point == Point::kNewFileOpen     ? test_hooks::RewriteStep::kTemporary
+                    : point == Point::kFileExtracted ? test_hooks::RewriteStep::kExtraction
+                    : point == Point::kBackupDue     ? test_hooks::RewriteStep::kBackup
+                                                     : test_hooks::RewriteStep::kRename;
                 test_hooks::OnModelFileRewriteStep([at](test_hooks::RewriteStep step) {
                     if (step == at) {
                         Die();
@@ -234,14 +245,15 @@ TEST_P(RunKillTest, KilledBeforeTheCommitTheDictionaryIsAsBefore) {
     }
 }
 
-TEST_P(RunKillTest, KilledInTheRewriteTheModelFileAndItsBackupAreWhole) {
+TEST_P(RunKillTest, KilledInTheRewriteTheModelFileAndItsBackupAreWholeAndNoTemporaryStays) {
     struct Case {
         Point point;
         bool backup;  // the backup is complete by then
     };
     const Case cases[] = {
+        {Point::kNewFileOpen, false},
         {Point::kFileExtracted, false},
-        {Point::kBackupStaged, false},
+        {Point::kBackupDue, false},
         {Point::kBackupMade, true},
     };
     long first = 6000;
@@ -251,6 +263,7 @@ TEST_P(RunKillTest, KilledInTheRewriteTheModelFileAndItsBackupAreWhole) {
         const std::string path = dir_ + "/" + code + ".cdm";
         ASSERT_TRUE(GenerateCdmModelFile(path, 3, "Model " + code, code, first, true));
         const std::string file = ReadFile(path);
+        std::vector<std::string> names = FilesIn(dir_);
         KillAt(c.point, path);
         // The run was committed before its rewrite began.
         EXPECT_EQ(Count("MODL", "CODE='" + code + "'"), 1);
@@ -258,9 +271,12 @@ TEST_P(RunKillTest, KilledInTheRewriteTheModelFileAndItsBackupAreWhole) {
         const std::string backup = dir_ + "/" + code + ".cns";
         if (c.backup) {
             EXPECT_EQ(ReadFile(backup), file);
+            names.push_back(code + ".cns");
+            std::sort(names.begin(), names.end());
         } else {
             EXPECT_FALSE(FileExists(backup));
         }
+        EXPECT_EQ(FilesIn(dir_), names);
         first += 1000;
     }
 }

@@ -1,13 +1,14 @@
 #include "platform/kernel/file_replace.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,8 +45,8 @@ std::vector<std::string> Others(const std::string& dir, const std::vector<std::s
 }
 
 // A replacement of `path` started in a child process that dies half-way through its write,
-// as a killed program would: its temporary stays behind. Answers the temporary's name.
-std::string KillHalfWay(const std::string& path) {
+// as a killed program would. Answers what it left in the folder.
+std::vector<std::string> KillHalfWay(const std::string& path) {
     const std::string dir = path.substr(0, path.rfind('/'));
     const std::vector<std::string> before = Names(dir);
     const pid_t pid = fork();
@@ -53,48 +54,131 @@ std::string KillHalfWay(const std::string& path) {
         tq::FileReplacement r;
         r.Begin(path);
         r.Write("half", 4);
-        _exit(0);  // no destructor runs: the temporary stays
+        _exit(0);  // no destructor runs
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    const std::vector<std::string> left = Others(dir, before);
-    return left.size() == 1 ? left[0] : std::string();
+    return Others(dir, before);
 }
 
-void MakeOld(const std::string& path) {
-    const timespec times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+// A process that lives until it is killed.
+pid_t Sleeper() {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::pause();
+        _exit(0);
+    }
+    return pid;
 }
 
-TEST(FileReplace, ReplacedFilesKeepTheirModeAndNewOnesArePrivate) {
+void Reap(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+class FileReplace : public ::testing::Test {
+protected:
+    void TearDown() override { tq::test_hooks::UseNamedTemporaries(false); }
+};
+
+TEST_F(FileReplace, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
     struct Case {
         const char* name;
+        mode_t umask;
         mode_t existing;  // 0: no file before
         tq::ReplaceOptions options;
         mode_t expected;
     };
     const Case cases[] = {
-        {"new file is private", 0, {}, 0600},
-        {"replaced file keeps its mode", 0640, {}, 0640},
-        {"caller's mode for a new file", 0, {0644, false, false}, 0644},
-        {"caller's mode over a replaced file", 0640, {0604, true, false}, 0604},
+        {"new file, umask 022", 022, 0, {}, 0644},
+        {"new file, umask 077", 077, 0, {}, 0600},
+        {"replaced file keeps its mode", 077, 0664, {}, 0664},
+        {"replaced private file stays private", 0, 0600, {}, 0600},
+        {"caller's mode for a new file, trimmed", 027, 0, {0666, false, false}, 0640},
+        {"private file whatever the umask", 0, 0, {0600, true, false}, 0600},
+        {"caller's mode over a replaced file", 022, 0640, {0604, true, false}, 0604},
     };
-    const std::string dir = tq::test::MakeScratchDir();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir + "/" + c.name;
-        if (c.existing != 0) {
-            WriteFile(path, "old");
-            ::chmod(path.c_str(), c.existing);
+    for (const bool named : {false, true}) {
+        tq::test_hooks::UseNamedTemporaries(named);
+        const std::string dir = tq::test::MakeScratchDir();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (named ? ", named temporary" : ""));
+            const std::string path = dir + "/" + c.name;
+            if (c.existing != 0) {
+                WriteFile(path, "old");
+                ::chmod(path.c_str(), c.existing);
+            }
+            const mode_t before = ::umask(c.umask);
+            const bool replaced = tq::ReplaceFileContents(path, "new", c.options);
+            ::umask(before);
+            ASSERT_TRUE(replaced);
+            EXPECT_EQ(ReadFile(path), "new");
+            EXPECT_EQ(ModeOf(path), c.expected);
         }
-        ASSERT_TRUE(tq::ReplaceFileContents(path, "new", c.options));
-        EXPECT_EQ(ReadFile(path), "new");
-        EXPECT_EQ(ModeOf(path), c.expected);
+        EXPECT_EQ(Names(dir).size(), std::size(cases));  // no temporary left
     }
-    EXPECT_EQ(Names(dir).size(), std::size(cases));  // no temporary left
 }
 
-TEST(FileReplace, ALinkKeepsLeadingToTheReplacedFile) {
+TEST_F(FileReplace, AKilledWriteLeavesNothingWhereTheTemporaryHasNoName) {
+    const std::string dir = tq::test::MakeScratchDir();
+    WriteFile(dir + "/model.cdm", "old");
+    EXPECT_EQ(KillHalfWay(dir + "/model.cdm"), std::vector<std::string>{});
+    EXPECT_EQ(KillHalfWay(dir + "/new.cdm"), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(dir + "/model.cdm"), "old");
+}
+
+TEST_F(FileReplace, NamedLeftoversGoAtTheNextReplacementInTheFolderOnceTheirMakerIsGone) {
+    tq::test_hooks::UseNamedTemporaries(true);
+    const std::string dir = tq::test::MakeScratchDir();
+    WriteFile(dir + "/model.cdm", "old");
+    const std::vector<std::string> killed = KillHalfWay(dir + "/model.cdm");
+    ASSERT_EQ(killed.size(), 1u);
+    EXPECT_EQ(killed[0].rfind(".tq-", 0), 0u) << killed[0];  // hidden beside the file
+
+    // Others named as the killed writer's was, for a gone process, a live one and this one.
+    const std::string deadPid = killed[0].substr(4, killed[0].rfind('-') - 4);
+    const pid_t sleeper = Sleeper();
+    struct Leftover {
+        std::string name;
+        bool stays;
+    };
+    const std::vector<Leftover> leftovers = {
+        {killed[0], false},
+        {".tq-" + deadPid + "-abcdef", false},
+        {".tq-" + std::to_string(sleeper) + "-abcdef", true},     // its maker lives
+        {".tq-" + deadPid + "-locked", true},                     // a writer holds it
+        {".tq-" + std::to_string(::getpid()) + "-mine00", true},  // this process's own
+        {".tq-notapid-abcdef", true},                             // not one of ours
+        {".tq-" + deadPid + "-toolongname", true},
+    };
+    for (const Leftover& l : leftovers)
+        if (l.name != killed[0])
+            WriteFile(dir + "/" + l.name, "left");
+    const int holder = ::open((dir + "/.tq-" + deadPid + "-locked").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    // A writer of this process still at work keeps its temporary.
+    tq::FileReplacement live;
+    ASSERT_TRUE(live.Begin(dir + "/model.cdm"));
+    const std::string held = live.TemporaryPath().substr(dir.size() + 1);
+
+    // Any replacement in the folder clears them, not only one of the same file.
+    ASSERT_TRUE(tq::ReplaceFileContents(dir + "/other.cdm", "new"));
+    std::vector<std::string> expected = {"model.cdm", "other.cdm", held};
+    for (const Leftover& l : leftovers)
+        if (l.stays)
+            expected.push_back(l.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir), expected);
+
+    ASSERT_TRUE(live.Write("live", 4));
+    ASSERT_TRUE(live.Commit());
+    EXPECT_EQ(ReadFile(dir + "/model.cdm"), "live");
+    ::close(holder);
+    Reap(sleeper);
+}
+
+TEST_F(FileReplace, ALinkKeepsLeadingToTheReplacedFile) {
     const std::string dir = tq::test::MakeScratchDir();
     ::mkdir((dir + "/real").c_str(), 0700);
     WriteFile(dir + "/real/file", "old");
@@ -107,7 +191,7 @@ TEST(FileReplace, ALinkKeepsLeadingToTheReplacedFile) {
     EXPECT_EQ(Names(dir + "/real"), std::vector<std::string>{"file"});
 }
 
-TEST(FileReplace, FoldersAndReadOnlyFilesAreNotReplaced) {
+TEST_F(FileReplace, FoldersAndReadOnlyFilesAreNotReplaced) {
     const std::string dir = tq::test::MakeScratchDir();
     ::mkdir((dir + "/folder").c_str(), 0700);
     WriteFile(dir + "/ro", "keep");
@@ -128,7 +212,7 @@ TEST(FileReplace, FoldersAndReadOnlyFilesAreNotReplaced) {
     EXPECT_EQ(ReadFile(dir + "/exists"), "keep");
 }
 
-TEST(FileReplace, ANameAtTheLengthLimitCanBeRewritten) {
+TEST_F(FileReplace, ANameAtTheLengthLimitCanBeRewritten) {
     const std::string dir = tq::test::MakeScratchDir();
     const std::string path = dir + "/" + std::string(255, 'n');
     ASSERT_TRUE(tq::ReplaceFileContents(path, "first"));
@@ -137,39 +221,7 @@ TEST(FileReplace, ANameAtTheLengthLimitCanBeRewritten) {
     EXPECT_EQ(Names(dir).size(), 1u);
 }
 
-TEST(FileReplace, LeftoversOfAKilledWriteGoAtTheNextReplacementOfTheirFile) {
-    const std::string dir = tq::test::MakeScratchDir();
-    const std::string file = dir + "/model.cdm", other = dir + "/other.cdm";
-    WriteFile(file, "old");
-    WriteFile(other, "old");
-
-    const std::string stale = KillHalfWay(file);
-    const std::string fresh = KillHalfWay(file);
-    const std::string othersStale = KillHalfWay(other);
-    ASSERT_FALSE(stale.empty());
-    ASSERT_FALSE(fresh.empty());
-    ASSERT_FALSE(othersStale.empty());
-    EXPECT_EQ(stale[0], '.');  // hidden beside the file
-    // A writer of this process still at work: its temporary is old but held.
-    tq::FileReplacement live;
-    ASSERT_TRUE(live.Begin(file));
-    const std::string held = live.TemporaryPath().substr(dir.size() + 1);
-    MakeOld(live.TemporaryPath());
-    MakeOld(dir + "/" + stale);
-    MakeOld(dir + "/" + othersStale);
-
-    ASSERT_TRUE(tq::ReplaceFileContents(file, "new"));
-    EXPECT_EQ(ReadFile(file), "new");
-    std::vector<std::string> expected = {"model.cdm", "other.cdm", fresh, othersStale, held};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Names(dir), expected);  // only the stale leftover of this file went
-
-    ASSERT_TRUE(live.Write("live", 4));
-    ASSERT_TRUE(live.Commit());
-    EXPECT_EQ(ReadFile(file), "live");
-}
-
-TEST(FileReplace, ACutOffStepLeavesTheOldFileAndNoTemporary) {
+TEST_F(FileReplace, ACutOffStepLeavesTheOldFileAndNoTemporary) {
     using tq::test_hooks::ReplaceStep;
     const std::string dir = tq::test::MakeScratchDir();
     const std::string file = dir + "/keep";

@@ -312,10 +312,17 @@ TEST(Profile, KeysThatWouldReadAsSectionsOrCommentsAreRefused) {
     }
 }
 
-TEST(Profile, ANewFileIsPrivateToItsUser) {
-    const std::string file = tq::test::MakeScratchDir() + "/private.ini";
-    ASSERT_TRUE(WritePrivateProfileString("A", "k", "v", file.c_str()));
+TEST(Profile, ANewFileFollowsTheUmaskAndARewrittenOneKeepsItsMode) {
+    const std::string file = tq::test::MakeScratchDir() + "/settings.ini";
+    const mode_t before = ::umask(027);
+    const bool created = WritePrivateProfileString("A", "k", "v", file.c_str());
     struct stat st {};
+    const bool made = stat(file.c_str(), &st) == 0;
+    ::chmod(file.c_str(), 0600);
+    const bool rewritten = WritePrivateProfileString("A", "k", "w", file.c_str());
+    ::umask(before);
+    ASSERT_TRUE(created && made && rewritten);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

@@ -89,7 +89,9 @@ TEST_F(ReportSettingsTest, SavedSettingsLoadBackAsTheyWere) {
     EXPECT_EQ(Key("Wide", "RptSortByName"), "yes");
     struct stat st {};
     ASSERT_EQ(stat(ini.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);  // a settings file, not a private one
 
     SetBodyFontFace("Arial");
     SetBodyFontSize(9);
