@@ -338,8 +338,8 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
            {"MODL", N(model)},
            {"NAME", "Overview"},
            {"CODE", "OVW"},
-           {"PNAM", "Sales"},
-           {"PCOD", "SAL"},
+           {"PNAM", project.first},
+           {"PCOD", project.second},
            {"VERS", "1"},
            {"NUMR", "1"}});
     b.Begin("QELSUBO", CreateSubObjectListTable());

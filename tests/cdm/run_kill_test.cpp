@@ -70,6 +70,10 @@ std::string DumpDictionary(DbBackend backend) {
     }
     std::string dump;
     for (const std::string& table : tables) {
+        // Where id blocks are committed apart, a killed run's blocks stay taken (gaps).
+        if (backend == DbBackend::PostgreSQL && Upper(table) == "SEQN") {
+            continue;
+        }
         DbCursor c = AllocateCursor(nullptr);
         const std::string sql = "SELECT * FROM " + table;
         std::vector<std::string> rows;
