@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dictionary_db/cursor.h"
+#include "dictionary_db/dbms_syntax.h"
 #include "dictionary_db/odbc_driver.h"
 #include "dictionary_db/statement_cache.h"
 
@@ -18,6 +19,11 @@ struct DbConnectionState {
     std::size_t enumIndex = 0;
     DbDriverName enumCopy{};
     DbConnection* connection = nullptr;
+    // A second session to the same database on a DBMS where writers run side by side: id
+    // blocks are reserved and committed on it at once, so that no run's open transaction
+    // (a user sitting at a question) keeps other users from drawing ids.
+    DbConnection* idConnection = nullptr;
+    bool concurrentWriters = false;  // of the DBMS connected
     std::uint32_t defaultDisplayFlags = kDbShowErrorBox | kDbShowInMessages;
 };
 
@@ -34,6 +40,49 @@ const DbDriverName* EnumAt(std::size_t index) {
     g_state.enumCopy.id = d.id;
     std::memcpy(g_state.enumCopy.name, d.name, sizeof g_state.enumCopy.name);
     return &g_state.enumCopy;
+}
+
+void FreeConnection(DbConnection* c) {
+    if (c->driver && c->driver->FreeConnection) {
+        c->driver->FreeConnection(c);
+    } else {
+        delete c;
+    }
+}
+
+void OpenIdConnection(HWND hwnd, DbDriverTable* driver, const char* dataSource, const char* user,
+                      const char* password) {
+    const SyntaxEntry* syntax = GetDbmsSyntax(hwnd);
+    g_state.concurrentWriters = syntax != nullptr && syntax->ConcurrentWriters;
+    // The table is read again by whoever needs it next, with the INI as it is then.
+    FreeDbmsSyntax(hwnd);
+    if (!g_state.concurrentWriters) {
+        return;
+    }
+    DbConnection* c = driver->NewConnection(driver);
+    if (c == nullptr) {
+        return;
+    }
+    c->driver = driver;
+    // Without it ids are still drawn, inside the run's own transaction as before.
+    if (!driver->Connect(hwnd, c, dataSource, user, password)) {
+        FreeConnection(c);
+        return;
+    }
+    g_state.idConnection = c;
+}
+
+void CloseIdConnection(HWND hwnd) {
+    DbConnection* c = g_state.idConnection;
+    if (c == nullptr) {
+        return;
+    }
+    g_state.idConnection = nullptr;
+    tq::FreeCursorsOf(c);
+    if (c->connected) {
+        c->driver->Disconnect(hwnd, c);
+    }
+    FreeConnection(c);
 }
 
 DbDriverTable* ConnectedDriver() {
@@ -117,12 +166,7 @@ BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* use
     }
     if (g_state.connection) {
         CloseDictionaryConnection(hwnd);
-        DbDriverTable* old = g_state.connection->driver;
-        if (old && old->FreeConnection) {
-            old->FreeConnection(g_state.connection);
-        } else {
-            delete g_state.connection;
-        }
+        FreeConnection(g_state.connection);
         g_state.connection = nullptr;
     }
     DbConnection* c = driver->NewConnection(driver);
@@ -131,7 +175,11 @@ BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* use
     }
     c->driver = driver;
     g_state.connection = c;
-    return driver->Connect(hwnd, c, dataSource, user, password);
+    if (!driver->Connect(hwnd, c, dataSource, user, password)) {
+        return FALSE;
+    }
+    OpenIdConnection(hwnd, driver, dataSource, user, password);
+    return TRUE;
 }
 
 BOOL CloseDictionaryConnection(HWND hwnd) {
@@ -140,6 +188,7 @@ BOOL CloseDictionaryConnection(HWND hwnd) {
         return TRUE;
     }
     RunTransactionEndCallbacks(hwnd, c, 3);
+    CloseIdConnection(hwnd);
     if (c->singleStatement) {
         FreeNamedCursors(hwnd, c);
     }
@@ -247,12 +296,17 @@ void DiscardDictionaryConnection(HWND hwnd) {
         return;
     }
     CloseDictionaryConnection(hwnd);
-    if (c->driver && c->driver->FreeConnection) {
-        c->driver->FreeConnection(c);
-    } else {
-        delete c;
-    }
+    CloseIdConnection(hwnd);
+    FreeConnection(c);
     g_state.connection = nullptr;
+}
+
+bool DbTakesConcurrentWriters() {
+    return IsDictionaryConnected() && g_state.concurrentWriters;
+}
+
+DbConnection* GetIdBlockConnection() {
+    return g_state.idConnection && g_state.idConnection->connected ? g_state.idConnection : nullptr;
 }
 
 void ResetDbConnectionState() {

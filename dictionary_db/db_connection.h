@@ -44,6 +44,12 @@ namespace tq {
 // and for tests, which start each case without a connection.
 void DiscardDictionaryConnection(HWND hwnd);
 
+// The dictionary's second session where id blocks are reserved apart from the run's
+// transaction; null on a DBMS that takes one writer at a time (or when it could not open).
+DbConnection* GetIdBlockConnection();
+// Whether the connected DBMS lets several sessions write at once (its syntax entry says so).
+bool DbTakesConcurrentWriters();
+
 // Ends the drivers as TermDatabaseDrivers does (the open connection rolled back and
 // freed) and sets the error display back to its start.
 void ResetDbConnectionState();

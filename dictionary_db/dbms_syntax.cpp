@@ -150,6 +150,7 @@ void Inherit() {
         flag(e.ModifyNumLength, def->ModifyNumLength);
         flag(e.AllowViews, def->AllowViews);
         flag(e.TransactionalDdl, def->TransactionalDdl);
+        flag(e.ConcurrentWriters, def->ConcurrentWriters);
     }
 }
 
@@ -216,6 +217,8 @@ void ParseSyntaxLine(HWND, const char* line) {
         g_state.current->AllowViews = flag;
     } else if (CompareStringsNoCase(key.c_str(), "TransactionalDdl") == 0) {
         g_state.current->TransactionalDdl = flag;
+    } else if (CompareStringsNoCase(key.c_str(), "ConcurrentWriters") == 0) {
+        g_state.current->ConcurrentWriters = flag;
     }
 }
 

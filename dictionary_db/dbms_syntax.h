@@ -23,6 +23,9 @@ struct SyntaxEntry {
     // Whether the DBMS takes CREATE TABLE and CREATE INDEX inside a transaction that a
     // rollback undoes; the installation then runs as one transaction.
     std::int32_t TransactionalDdl = 0;
+    // Whether several sessions write at once (row locks): id blocks are then reserved on
+    // a session of their own and new projects, models and sub-models are locked by key.
+    std::int32_t ConcurrentWriters = 0;
 };
 
 BOOL LoadDbmsSyntax(HWND hwnd);

@@ -15,6 +15,7 @@
 #include "dictionary_db/dbms_syntax.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/schema_text.h"
+#include "dictionary_db/sequences.h"
 #include "dictionary_db/upgrade_migrations.h"
 #include "dictionary_db/upgrade_operations.h"
 #include "dictionary_db/users_login.h"
@@ -364,6 +365,7 @@ void RecreateViews(HWND hwnd) {
 }
 
 bool RunSteps(HWND hwnd) {
+    tq::IdBlocksInRunTransaction keepIds;
     const SyntaxEntry* syntax = GetDbmsSyntax(hwnd);
     if (syntax == nullptr) {
         return false;
@@ -386,7 +388,8 @@ bool RunSteps(HWND hwnd) {
     RecreateViews(hwnd);
     // In one transaction the release is written with the steps, so that it never says more
     // than the tables do.
-    return tq::CommitUpgradeStep(hwnd) && WriteFinalRelease(hwnd) && CommitTransaction(hwnd);
+    return tq::CommitUpgradeStep(hwnd) && tq::CreateSequenceRows(hwnd) && WriteFinalRelease(hwnd) &&
+           CommitTransaction(hwnd);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/dbms_syntax.h"
 #include "dictionary_db/password_encoding.h"
+#include "dictionary_db/sequences.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/ini_profile.h"
 #include "foundation/message_boxes.h"
@@ -375,6 +376,7 @@ void ListInstallation(HWND hwnd, const SyntaxEntry* syntax) {
 }
 
 bool RunInstallation(HWND hwnd, const SyntaxEntry* syntax, const char* adminPassword) {
+    tq::IdBlocksInRunTransaction keepIds;  // SEQN is made in this very transaction
     bool transactional = syntax && syntax->TransactionalDdl;
     for (const SchemaTable& table : tq::SchemaTables()) {
         if (TableExists(hwnd, table.name)) {
@@ -416,7 +418,7 @@ bool RunInstallation(HWND hwnd, const SyntaxEntry* syntax, const char* adminPass
             views.push_back(view.name);
         }
     }
-    ok = ok && CreateAdministrator(hwnd, adminPassword) && WriteRelease(hwnd);
+    ok = ok && tq::CreateSequenceRows(hwnd) && CreateAdministrator(hwnd, adminPassword) && WriteRelease(hwnd);
     ok = ok && CommitTransaction(hwnd);
     if (!ok) {
         RollbackTransaction(hwnd);

@@ -12,6 +12,7 @@
 #include "platform/windows.h"
 #include "repository/change_report.h"
 #include "repository/class_registry.h"
+#include "repository/creation_locks.h"
 #include "repository/models.h"
 #include "repository/projects.h"
 #include "repository/stored_texts.h"
@@ -57,8 +58,16 @@ struct Decision {
 };
 constexpr Decision kStop{false, 0};
 
+bool LockModelKeys(HWND hwnd, const ModelFileHeader* header) {
+    return tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Model, header->projectId, header->name,
+                                 header->code) != 0;
+}
+
 // A mode 4 run creates its model: a model of the same name or code refuses it.
 Decision MatchForCreation(HWND hwnd, const ModelFileHeader* header) {
+    if (!LockModelKeys(hwnd, header)) {
+        return kStop;
+    }
     LONG found = 0;
     char other[31] = {};
     if (!FindModelByName(hwnd, header->projectId, header->classId, header->name, &found, other, nullptr)) {
@@ -108,7 +117,8 @@ Decision AskAboutOtherNames(HWND hwnd, const RunContext* run, ModelFileHeader* h
 }
 
 // The model is matched by name or code within the project.
-Decision MatchByKey(HWND hwnd, RunContext* run, ModelFileHeader* header, LONG* ownerId, LONG actingId) {
+Decision MatchByKey(HWND hwnd, RunContext* run, ModelFileHeader* header, LONG* ownerId, LONG actingId,
+                    bool locked = false) {
     run->subMode = kRunSubModeMatchedByKey;
     LONG found = 0, owner = 0;
     char name[31] = {}, code[31] = {};
@@ -134,6 +144,10 @@ Decision MatchByKey(HWND hwnd, RunContext* run, ModelFileHeader* header, LONG* o
     if (IsDryRun(run)) {
         ShowInfoBox(hwnd, IDS_MODEL_MISSING);
         return kStop;
+    }
+    if (!locked) {
+        // Another user's run may be creating the same model: look again once it has ended.
+        return LockModelKeys(hwnd, header) ? MatchByKey(hwnd, run, header, ownerId, actingId, true) : kStop;
     }
     if (ShowConfirmBox(hwnd, IDS_ASK_CREATE_MODEL, MB_YESNO) != IDYES) {
         return kStop;

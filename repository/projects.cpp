@@ -12,6 +12,7 @@
 #include "foundation/template_variables.h"
 #include "platform/kernel/memory.h"
 #include "platform/windows.h"
+#include "repository/creation_locks.h"
 #include "repository/db_statement.h"
 #include "repository/stored_texts.h"
 #include "resources/repository_ids.h"
@@ -396,16 +397,29 @@ int MatchProjectForConsolidation(HWND hwnd, RunContext* run, ProjectRecord* proj
             CopyStringN(project->code, project->name, 30);
         }
         LONG found = 0;
-        ownerId = 0;
-        if (!FindProjectByCode(hwnd, project->code, &found, dictName, &ownerId)) {
+        auto lookUp = [&] {
+            ownerId = 0;
+            if (!FindProjectByCode(hwnd, project->code, &found, dictName, &ownerId)) {
+                return false;
+            }
+            if (found != 0) {
+                CopyStringN(dictCode, project->code, 30);
+            } else if (!FindProjectByName(hwnd, project->name, &found, dictCode, &ownerId)) {
+                return false;
+            } else if (found != 0) {
+                CopyStringN(dictName, project->name, 30);
+            }
+            return true;
+        };
+        if (!lookUp()) {
             return 0;
         }
-        if (found != 0) {
-            CopyStringN(dictCode, project->code, 30);
-        } else if (!FindProjectByName(hwnd, project->name, &found, dictCode, &ownerId)) {
+        // Another user's run may be creating the same project: once it has ended, its
+        // project is found here instead of being made twice.
+        if (found == 0 && run->mode != kRunModeSimulate && run->mode != kRunModeCompare &&
+            (!tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Project, 0, project->name, project->code) ||
+             !lookUp())) {
             return 0;
-        } else if (found != 0) {
-            CopyStringN(dictName, project->name, 30);
         }
         SetText("@PROJNAME", project->name);
         SetText("@PROJCODE", project->code);

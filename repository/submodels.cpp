@@ -14,6 +14,7 @@
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "platform/windows.h"
+#include "repository/creation_locks.h"
 #include "repository/db_statement.h"
 #include "repository/redo_log.h"
 #include "repository/run_progress.h"
@@ -142,7 +143,7 @@ int ReconcileFound(HWND hwnd, SubmodelRecord* record, LONG found, const char* ot
 }
 
 // A sub-model new to the dictionary, matched by code, then name, unless the model is new.
-int InsertOrMatch(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* record) {
+int InsertOrMatch(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* record, bool locked = false) {
     if (run->subMode == kRunSubModeNewModel) {
         return InsertNew(hwnd, run, modelId, record);
     }
@@ -161,6 +162,12 @@ int InsertOrMatch(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* reco
     }
     if (found != 0) {
         return ReconcileFound(hwnd, record, found, other, false);
+    }
+    if (!locked) {
+        // Another user's run may be adding the same sub-model: look again once it has ended.
+        return tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Submodel, modelId, record->name, record->code)
+                   ? InsertOrMatch(hwnd, run, modelId, record, true)
+                   : 0;
     }
     return InsertNew(hwnd, run, modelId, record);
 }

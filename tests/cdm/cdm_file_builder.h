@@ -143,14 +143,15 @@ inline void WriteModelTable(CdmFileBuilder& b, long oid, const std::string& name
 // A model with every class: `entities` entities and about as many of each other kind,
 // all marked new ("@" 1), numbered from `first` in file order, parents first. The
 // sub-model "Overview" holds every entity; with `drawn`, the model's diagram holds a
-// box for each entity.
+// box for each entity. The model belongs to the project "Sales" unless `project` names another.
 inline bool GenerateCdmModelFile(const std::string& path, int entities, const std::string& name = "Orders",
-                                 const std::string& code = "ORD", long first = 1000, bool drawn = false) {
+                                 const std::string& code = "ORD", long first = 1000, bool drawn = false,
+                                 const std::pair<std::string, std::string>& project = {"Sales", "SAL"}) {
     CdmFileBuilder b(path);
     b.Head();
     long next = first;
     const long model = next++;
-    WriteModelTable(b, model, name, code, "Sales", "SAL");
+    WriteModelTable(b, model, name, code, project.first, project.second);
     const int domains = entities / 5 + 1;
     std::vector<long> domain, item, entity, association, inheritance;
 
@@ -337,8 +338,8 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
            {"MODL", N(model)},
            {"NAME", "Overview"},
            {"CODE", "OVW"},
-           {"PNAM", "Sales"},
-           {"PCOD", "SAL"},
+           {"PNAM", project.first},
+           {"PCOD", project.second},
            {"VERS", "1"},
            {"NUMR", "1"}});
     b.Begin("QELSUBO", CreateSubObjectListTable());

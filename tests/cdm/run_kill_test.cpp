@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cdm/cdm_extraction.h"
@@ -69,6 +71,10 @@ std::string DumpDictionary(DbBackend backend) {
     }
     std::string dump;
     for (const std::string& table : tables) {
+        // Where id blocks are committed apart, a killed run's blocks stay taken (gaps).
+        if (backend == DbBackend::PostgreSQL && Upper(table) == "SEQN") {
+            continue;
+        }
         DbCursor c = AllocateCursor(nullptr);
         const std::string sql = "SELECT * FROM " + table;
         std::vector<std::string> rows;
@@ -113,6 +119,18 @@ bool FileExists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
 
+// Waits until the file is there; false after the timeout.
+bool WaitForFile(const std::string& path, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!FileExists(path)) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 [[noreturn]] void Die() {
     std::fflush(nullptr);
     raise(SIGKILL);
@@ -142,6 +160,9 @@ protected:
         UseRunDialogStandIns("CDM");
         g_runChoice.mode = kRunModeConsolidate;
         ClearMessagesWindow();
+        if (!firstModel_) {
+            return;
+        }
         // The dictionary already holds a model, which every kill must leave alone.
         const std::string first = dir_ + "/orders.cdm";
         ASSERT_TRUE(GenerateCdmModelFile(first, 4));
@@ -228,6 +249,7 @@ protected:
     }
 
     std::string dir_;
+    bool firstModel_ = true;
 };
 
 TEST_P(RunKillTest, KilledBeforeTheCommitTheDictionaryIsAsBefore) {
@@ -281,56 +303,146 @@ TEST_P(RunKillTest, KilledInTheRewriteTheModelFileAndItsBackupAreWholeAndNoTempo
     }
 }
 
-// Two programs consolidating two models into one dictionary at the same time (a SQLite
-// dictionary takes one writer at a time).
-using RunConcurrencyTest = RunKillTest;
+// Two programs consolidating into one dictionary at the same time (a SQLite dictionary
+// takes one writer at a time, so these run on PostgreSQL).
+class RunConcurrencyTest : public RunKillTest {
+protected:
+    struct Run {
+        std::string code;
+        std::string path;
+        pid_t pid = -1;
+    };
 
-TEST_P(RunConcurrencyTest, TwoConsolidationsAtOnceNeverShareAnId) {
-    const std::vector<std::pair<std::string, long>> models = {{"ALPHA", 10000}, {"BETA", 10000}};
-    std::vector<std::string> paths;
-    for (const auto& [code, first] : models) {
-        paths.push_back(dir_ + "/" + code + ".cdm");
-        ASSERT_TRUE(GenerateCdmModelFile(paths.back(), 40, "Model " + code, code, first, true));
-    }
-    DiscardDictionaryConnection(nullptr);
-    std::fflush(nullptr);
-    std::vector<pid_t> children;
-    for (const std::string& path : paths) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ConnectForkedChild();
-            automation::AnswerMessageBox("Do you want to create it", IDYES);
-            automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
-            const int result = Consolidate(path);
-            std::fflush(nullptr);
-            _exit(result == 1 ? 0 : 2);
+    // A file for each code, numbered alike, so that only the dictionary tells their ids apart.
+    std::vector<Run> Files(const std::vector<std::string>& codes,
+                           const std::pair<std::string, std::string>& project = {"Sales", "SAL"}) {
+        std::vector<Run> runs;
+        for (const std::string& code : codes) {
+            runs.push_back({code, dir_ + "/" + code + ".cdm"});
+            EXPECT_TRUE(
+                GenerateCdmModelFile(runs.back().path, 40, "Model " + code, code, 10000, true, project));
         }
-        children.push_back(pid);
+        return runs;
     }
-    for (pid_t pid : children) {
+
+    // Starts one program per file; `prepare` sets up the child's answers before its run.
+    void Start(std::vector<Run>& runs, const std::function<void(const Run&)>& prepare = nullptr) {
+        DiscardDictionaryConnection(nullptr);
+        std::fflush(nullptr);
+        for (Run& run : runs) {
+            run.pid = fork();
+            ASSERT_GE(run.pid, 0);
+            if (run.pid == 0) {
+                ConnectForkedChild();
+                automation::AnswerMessageBox("Do you want to create", IDYES);
+                automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+                if (prepare) {
+                    prepare(run);
+                }
+                const int result = Consolidate(run.path);
+                std::fflush(nullptr);
+                _exit(result == 1 ? 0 : 2);
+            }
+        }
+    }
+
+    static void ExpectSucceeded(pid_t pid) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
-    ReconnectAsAdmin();
-    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT"), QueryNumber("SELECT COUNT(DISTINCT OBJT) FROM OBJT"));
-    const std::set<std::string> stamps = {"@", "USER", "CDAT", "MDAT", "EDAT", "POID"};
-    for (size_t i = 0; i < models.size(); ++i) {
-        SCOPED_TRACE(models[i].first);
-        RunContext run{};
-        InitExtractionContext(&run);
-        CopyStringN(run.modelType, "CDM", 3);
-        run.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='" + models[i].first + "'");
-        const std::string back = dir_ + "/" + models[i].first + ".back.cdm";
-        CopyStringN(run.filePath, back.c_str(), kPathChars - 1);
-        ASSERT_EQ(ExtractCdmModelFile(nullptr, &run, 1), 1);
-        EXPECT_EQ(CanonicalModelFile(back, stamps), CanonicalModelFile(paths[i], stamps));
+
+    // Back in the parent: no id given twice, and each model extracts back equal to its file.
+    void ExpectModelsWhole(const std::vector<Run>& runs) {
+        ReconnectAsAdmin();
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT"),
+                  QueryNumber("SELECT COUNT(DISTINCT OBJT) FROM OBJT"));
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MODL"),
+                  QueryNumber("SELECT COUNT(DISTINCT MODL) FROM MODL"));
+        const std::set<std::string> stamps = {"@", "USER", "CDAT", "MDAT", "EDAT", "POID"};
+        for (const Run& r : runs) {
+            SCOPED_TRACE(r.code);
+            RunContext run{};
+            InitExtractionContext(&run);
+            CopyStringN(run.modelType, "CDM", 3);
+            run.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='" + r.code + "'");
+            const std::string back = dir_ + "/" + r.code + ".back.cdm";
+            CopyStringN(run.filePath, back.c_str(), kPathChars - 1);
+            ASSERT_EQ(ExtractCdmModelFile(nullptr, &run, 1), 1);
+            EXPECT_EQ(CanonicalModelFile(back, stamps), CanonicalModelFile(r.path, stamps));
+        }
     }
+};
+
+TEST_P(RunConcurrencyTest, TwoConsolidationsAtOnceNeverShareAnId) {
+    std::vector<Run> runs = Files({"ALPHA", "BETA"});
+    Start(runs);
+    for (const Run& run : runs) {
+        ExpectSucceeded(run.pid);
+    }
+    ExpectModelsWhole(runs);
+}
+
+// Both runs find the project missing; the second one to get there waits for the first to
+// end and then finds its project instead of making another with the same code.
+TEST_P(RunConcurrencyTest, TwoRunsCreatingOneNewProjectMakeItOnce) {
+    std::vector<Run> runs = Files({"GAMMA", "DELTA"}, {"Shared", "SHR"});
+    Start(runs);
+    for (const Run& run : runs) {
+        ExpectSucceeded(run.pid);
+    }
+    ExpectModelsWhole(runs);
+    EXPECT_EQ(Count("PROJ", "CODE='SHR'"), 1);
+    EXPECT_EQ(Count("MODL", "PROJ=(SELECT PROJ FROM PROJ WHERE CODE='SHR')"), 2);
+}
+
+// A user who leaves the commit question open keeps nobody else from drawing ids: the other
+// run ends while the first is still held at its question.
+TEST_P(RunConcurrencyTest, ARunHeldAtItsCommitQuestionDoesNotHoldUpAnother) {
+    std::vector<Run> runs = Files({"HELD", "FREE"});
+    const std::string atQuestion = dir_ + "/held-at-question", release = dir_ + "/release";
+    std::vector<Run> held(runs.begin(), runs.begin() + 1), free(runs.begin() + 1, runs.end());
+    Start(held, [&](const Run&) {
+        g_runChoice.options.Confirmation = 1;
+        automation::OnMessageBox("commit the consolidation", [&]() -> int {
+            WriteFile(atQuestion, "");
+            WaitForFile(release, std::chrono::seconds(20));
+            return IDYES;
+        });
+    });
+    ASSERT_TRUE(WaitForFile(atQuestion, std::chrono::seconds(120)));
+    Start(free);
+    ExpectSucceeded(free[0].pid);
+    int status = 0;
+    EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
+    WriteFile(release, "");
+    ExpectSucceeded(held[0].pid);
+    ExpectModelsWhole(runs);
+}
+
+// A dictionary that lacks its counter rows (made before they came with the installation):
+// both runs insert the first row of each counter at once, and both succeed.
+class FreshDictionaryConcurrencyTest : public RunConcurrencyTest {
+protected:
+    FreshDictionaryConcurrencyTest() { firstModel_ = false; }
+};
+
+TEST_P(FreshDictionaryConcurrencyTest, BothRunsSucceedAsTheyCreateTheCounters) {
+    ASSERT_TRUE(RunAndCommit("DELETE FROM SEQN WHERE SEQN<>'USER'"));
+    ASSERT_EQ(Count("OBJT", "1=1"), 0);
+    std::vector<Run> runs = Files({"ALPHA", "BETA"});
+    Start(runs);
+    for (const Run& run : runs) {
+        ExpectSucceeded(run.pid);
+    }
+    ExpectModelsWhole(runs);
+    EXPECT_EQ(Count("PROJ", "CODE='SAL'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunKillTest, TQ_DB_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Backends, RunConcurrencyTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, FreshDictionaryConcurrencyTest, ::testing::Values(DbBackend::PostgreSQL),
+                         BackendName);
 
 }  // namespace
 }  // namespace tq::test

@@ -30,14 +30,14 @@ protected:
 };
 
 TEST_P(SequencesTest, FirstUseCreatesTheCounterAndCommitGivesBackWhatWasNotHandedOut) {
-    EXPECT_EQ(Draw("BLOB", 3), (std::vector<std::int32_t>{100, 101, 102}));
-    EXPECT_EQ(Counter("BLOB"), 130);  // the whole block is reserved inside the transaction
+    EXPECT_EQ(Draw("NEWC", 3), (std::vector<std::int32_t>{100, 101, 102}));
+    EXPECT_EQ(Counter("NEWC"), 130);  // the whole block is reserved
     ASSERT_TRUE(CommitTransaction(nullptr));
     EXPECT_EQ(SequenceCacheCount(), 0);
-    EXPECT_EQ(Counter("BLOB"), 103);
-    EXPECT_EQ(NextSequenceId(nullptr, "BLOB"), 103);  // the next transaction goes on from there
+    EXPECT_EQ(Counter("NEWC"), 103);
+    EXPECT_EQ(NextSequenceId(nullptr, "NEWC"), 103);  // the next transaction goes on from there
     ASSERT_TRUE(CommitTransaction(nullptr));
-    EXPECT_EQ(Counter("BLOB"), 104);
+    EXPECT_EQ(Counter("NEWC"), 104);
 }
 
 TEST_P(SequencesTest, ThirtyOneIdsReserveTwoBlocks) {
@@ -163,32 +163,67 @@ private:
     bool ok_ = false;
 };
 
+// On SQLite (one writer) the other reservation waits for this transaction; on PostgreSQL
+// blocks are reserved on a session of their own and committed at once, so it does not.
 TEST_P(SequencesTest, TwoConnectionsNeverGetTheSameId) {
+    const bool apart = GetParam() == DbBackend::PostgreSQL;
     ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), 100);
-    ASSERT_TRUE(CommitTransaction(nullptr));  // the counter row exists for both
+    ASSERT_TRUE(CommitTransaction(nullptr));
     RawConnection other(source_);
     ASSERT_TRUE(other.ok());
 
-    std::vector<std::int32_t> mine = Draw("OBJT", 5);  // holds the counter until commit
+    std::vector<std::int32_t> mine = Draw("OBJT", 5);
     std::atomic<bool> done{false};
     std::int32_t theirs = 0;
     std::thread drawer([&] {
         theirs = other.ReserveBlock("OBJT");
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_FALSE(done) << "the second reservation did not wait for the first transaction";
+    if (apart) {
+        drawer.join();  // it ends while this transaction is still open
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_FALSE(done) << "the second reservation did not wait for the first transaction";
+    }
     ASSERT_TRUE(CommitTransaction(nullptr));
-    drawer.join();
+    if (!apart) {
+        drawer.join();
+    }
 
     ASSERT_NE(theirs, 0);
     std::set<std::int32_t> all(mine.begin(), mine.end());
     for (std::int32_t id = theirs; id < theirs + 30; ++id) {
         EXPECT_EQ(all.count(id), 0u) << id;
     }
-    EXPECT_EQ(theirs, 106);  // right after the ids handed out here, 101 to 105
-    std::int32_t next = NextSequenceId(nullptr, "OBJT");
-    EXPECT_EQ(next, theirs + 30);
+    // In one transaction the unused ids go back before the other draws; apart they stay
+    // with this program's block, which the other's block lies above.
+    EXPECT_EQ(theirs, apart ? 131 : 106);
+    EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), theirs + 30);
+}
+
+// Apart, what a transaction did not use goes back at its end only while nobody reserved
+// above it; otherwise those ids stay unused, and no id is ever handed out twice.
+TEST_P(SequencesTest, UnusedIdsGoBackOnlyWhileNobodyReservedAbove) {
+    if (GetParam() != DbBackend::PostgreSQL) {
+        GTEST_SKIP() << "SQLite keeps its blocks in the run's transaction";
+    }
+    RawConnection other(source_);
+    ASSERT_TRUE(other.ok());
+    ASSERT_EQ(Draw("OBJT", 3), (std::vector<std::int32_t>{100, 101, 102}));
+    EXPECT_EQ(other.ReserveBlock("OBJT"), 130);
+    ASSERT_TRUE(RollbackTransaction(nullptr));
+    EXPECT_EQ(Counter("OBJT"), 160);
+    EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), 160);
+    ASSERT_TRUE(RollbackTransaction(nullptr));
+    EXPECT_EQ(Counter("OBJT"), 160);  // its block was at the top: all of it went back
+}
+
+// The installation creates every counter, so that no two programs race for a first row.
+TEST_P(SequencesTest, TheInstallationCreatesEveryCounter) {
+    for (const char* name : {"OBJT", "MODL", "PROJ", "EXAT", "VALE", "RSRC", "BLOB"}) {
+        EXPECT_EQ(Counter(name), 100) << name;
+    }
+    EXPECT_EQ(Counter("USER"), 101);  // the administrator's id was drawn
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SequencesTest, TQ_DB_BACKENDS);
