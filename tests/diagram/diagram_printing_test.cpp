@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "diagram/diagram_printing.h"
+#include "diagram/model_names.h"
 #include "diagram/page_chooser.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/text_symbol.h"
+#include "diagram/title_block.h"
 #include "diagram/view_port.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/ini_profile.h"
@@ -433,6 +436,28 @@ TEST_F(DiagramPrinting, WithoutAPrinterOrWithOneThatWillNotOpenItSaysWhich) {
         automation::ClearAnswers();
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/none.pdf"));
+}
+
+// A printed page shows the title block with the header of the printed window's model, frame
+// and texts alike.
+TEST_F(DiagramPrinting, APrintedPageShowsTheTitleBlock) {
+    SetObjectName(model, "Orders");
+    std::strcpy(model->title, "Order handling");
+    std::strcpy(model->projectName, "Sales");
+    const LogRect area{-15000, -8000, 15000, 8000};
+    Add(CreateTitleBlockSymbol(document, &area));
+    AnswerDialog([](HWND dialog) {
+        CheckDlgButton(dialog, IDC_PRINT_FRAME, BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_PRINT_CORNERS, BST_UNCHECKED);
+    });
+    ASSERT_EQ(PrintDiagram(window, "title", document->graph, 1.0f, 0), 1);
+    const std::string text = Shell("pdftotext '" + folder_ + "/title.pdf' -");
+    for (const char* shown : {"Order handling", "Projet", "Sales", "Orders", "Auteur", "Version:"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " in: " << text;
+    const Sheet sheet = Render("title", 1);
+    const RECT ink = sheet.Ink();
+    // 30000 units of 1/7200 inch at 300 dpi.
+    EXPECT_NEAR(ink.right - ink.left, 30000 * 300 / 7200, 4) << "the frame's width";
 }
 
 }  // namespace
