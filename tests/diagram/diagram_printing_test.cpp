@@ -460,5 +460,31 @@ TEST_F(DiagramPrinting, APrintedPageShowsTheTitleBlock) {
     EXPECT_NEAR(ink.right - ink.left, 30000 * 300 / 7200, 4) << "the frame's width";
 }
 
+// The marks of a print run give back every reference they take on the black pen: a run
+// with frames and corner marks leaves the pen's count where a run without marks does.
+TEST_F(DiagramPrinting, PrintedMarksKeepNoReferenceOnTheBlackPen) {
+    LabelPages(2, 1);
+    HPEN black = AcquirePen(1, 0, 0);
+    auto references = [black] {
+        PenRecord r{};
+        DescribePen(black, &r);
+        return r.references;
+    };
+    std::vector<LONG> growth;
+    for (int marks : {0, 1}) {
+        AnswerDialog([marks](HWND dialog) {
+            const UINT state = marks ? BST_CHECKED : BST_UNCHECKED;
+            CheckDlgButton(dialog, IDC_PRINT_FRAME, state);
+            CheckDlgButton(dialog, IDC_PRINT_CORNERS, state);
+        });
+        const LONG before = references();
+        ASSERT_EQ(PrintDiagram(window, marks ? "marked" : "plain", document->graph, 1.0f, 0), 1);
+        growth.push_back(references() - before);
+    }
+    EXPECT_EQ(growth[1], growth[0]) << "the marks add no reference";
+    EXPECT_EQ(PdfPages(folder_ + "/marked.pdf"), 2);
+    ReleasePen(black);
+}
+
 }  // namespace
 }  // namespace tq::test

@@ -178,5 +178,30 @@ TEST_F(PageChooser, ShowsTheTitleBlockOfTheDiagramsModel) {
     EXPECT_GT(ink, 2 * ((b.x - a.x) + (b.y - a.y))) << "at least the frame";
 }
 
+// Making its view's background white takes the chooser no reference of its own: opened and
+// closed (in a hidden window, so that nothing paints) it leaves the white brush's count
+// where a plain view opened and closed leaves it.
+TEST_F(PageChooser, AClosedChooserKeepsNoBrushReference) {
+    HWND hidden = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    HBRUSH white = AcquireBrush(1, 0xFFFFFF, 0);
+    auto references = [white] {
+        BrushRecord r{};
+        DescribeBrush(white, &r);
+        return r.references;
+    };
+    auto growth = [&](auto open) {
+        const LONG before = references();
+        HWND made = open();
+        EXPECT_NE(made, nullptr);
+        DestroyWindow(made);
+        return references() - before;
+    };
+    const LONG plainView = growth([hidden] { return CreateViewWindow(hidden, 0, 0, 200, 200, 0); });
+    EXPECT_EQ(growth([hidden] { return CreateSelPage(hidden, 0, 0, 200, 200); }), plainView);
+    ReleaseBrush(white);
+    DestroyWindow(hidden);
+}
+
 }  // namespace
 }  // namespace tq::test
