@@ -68,6 +68,7 @@ SymbolInstance* Polygon(std::initializer_list<POINT> points, bool solid) {
         shape->kind |= kSolidFilledKind;
         HBRUSH brush = AcquireBrush(kBrushSolid, kSolidFill, 0);
         SymbolDefaultSetBrush(nullptr, shape, brush, 0);
+        ReleaseBrush(brush);  // the shape holds its own reference
     }
     return shape;
 }
@@ -498,10 +499,14 @@ int ArrowSetPen(ViewPort*, SymbolInstance* symbol, ULONG_PTR value, int what, in
         HPEN pen = reinterpret_cast<HPEN>(value);
         PenRecord described{};
         if (pen != symbol->pen && DescribePen(pen, &described)) {
-            if (described.style != kPenSolid && described.style != kPenNull)
+            const bool acquired = described.style != kPenSolid && described.style != kPenNull;
+            if (acquired)
                 pen = AcquirePen(kPenSolid, described.color, described.width);
             if (pen != nullptr)
                 changed = SymbolDefaultSetPen(nullptr, symbol, reinterpret_cast<ULONG_PTR>(pen), 0, 0);
+            // Setting took the arrow's own reference.
+            if (acquired && pen != nullptr)
+                ReleasePen(pen);
         }
     }
     PenRecord current{};
@@ -515,8 +520,10 @@ int ArrowSetPen(ViewPort*, SymbolInstance* symbol, ULONG_PTR value, int what, in
                 entry != nullptr && entry->shape != nullptr && (entry->shape->kind & kSolidFilledKind);
             brush = AcquireBrush(kBrushSolid, solid ? current.color : kWhite, 0);
         }
-        if (brush != nullptr)
+        if (brush != nullptr) {
             SymbolDefaultSetBrush(nullptr, symbol, brush, 0);
+            ReleaseBrush(brush);
+        }
     }
     return changed;
 }

@@ -436,8 +436,7 @@ int DeleteDiagramSubModel(DiagramModel* subModel) {
         return 0;
     DiagramModel* root = GetRootDiagramModel(subModel);
     if (SymbolInstance* graph = subModel->graph) {
-        if (HWND window = tq::GraphWindow(graph))
-            SendMessage(window, WM_CLOSE, 0, 0);
+        tq::CloseGraphWindowKeepingGraph(graph);
         if (root != nullptr && root->graph != nullptr)
             tq::LeaveRootGraphFamily(graph);
         tq::FreeGraphWithSymbols(graph);

@@ -84,9 +84,19 @@ void DrawClippedToArea(HWND window, ViewPort* viewPort, SymbolInstance* graph, c
         RestoreDC(dc, saved);
 }
 
-void SelectBlackPen(ViewPort* viewPort) {
-    SelectViewPen(viewPort, AcquirePen(1, 0, 0));
-}
+// The marks' pen, held only while they are drawn: a print run holds it for the whole run,
+// so that it outlives each page's selection of it.
+struct BlackPen {
+    HPEN pen = AcquirePen(1, 0, 0);
+    explicit BlackPen(ViewPort* viewPort) { SelectViewPen(viewPort, pen); }
+    BlackPen() = default;
+    ~BlackPen() {
+        if (pen != nullptr)
+            ReleasePen(pen);
+    }
+    BlackPen(const BlackPen&) = delete;
+    BlackPen& operator=(const BlackPen&) = delete;
+};
 
 // --- the dialog -----------------------------------------------------------------------
 
@@ -211,6 +221,7 @@ int PrintDiagram(HWND window, const char* title, SymbolInstance* graph, float pa
         return 0;
     if (!RegisterSelPageClass(nullptr))
         return 0;
+    const BlackPen marksPen;  // released after the printer context, which may still select it
     std::unique_ptr<DrawingContext, PrinterContextDeleter> printer(CreatePrinterContext(1));
     if (!printer) {
         // No printer, or one that would not open: said as it is.
@@ -404,7 +415,7 @@ int DrawPageFrame(ViewPort* viewPort, const LogRect* area, float pageScale) {
     InflateLogRect(&r, kFiveMm, kFiveMm);
     r = UnscaledAboutCentre(r, pageScale);
     NormalizeLogRect(&r);
-    SelectBlackPen(viewPort);
+    const BlackPen black(viewPort);
     const POINT corners[] = {{r.x1, r.y1}, {r.x1, r.y2}, {r.x2, r.y2}, {r.x2, r.y1}, {r.x1, r.y1}};
     for (int i = 0; i + 1 < 5; ++i)
         DrawViewLine(viewPort, &corners[i], &corners[i + 1]);
@@ -417,7 +428,7 @@ int DrawPageCornerMarks(ViewPort* viewPort, const LogRect* area, float pageScale
     LogRect r = UnscaledAboutCentre(*area, pageScale);
     NormalizeLogRect(&r);
     const LONG d = IsNaturalScale(pageScale) ? kFiveMm : static_cast<LONG>(kFiveMm / pageScale);
-    SelectBlackPen(viewPort);
+    const BlackPen black(viewPort);
     struct Stroke {
         POINT from, to;
     };

@@ -3,6 +3,7 @@
 #include "diagram/ext_attribute_options.h"
 #include "diagram/ext_attribute_sections.h"
 #include "foundation/application.h"
+#include "foundation/build_switches.h"
 #include "foundation/directories.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_io.h"
@@ -31,7 +32,8 @@ struct LoadIdMaps {
 namespace tq {
 
 const char* DefinitionFileFilter() {
-    return "Extended attributes (*.exa)|*.exa|All (*.*)|*.*|";
+    return IsEnglishEdition() ? "Extended attributes (*.exa)|*.exa|All (*.*)|*.*|"
+                              : "Attributs \xE9tendus (*.exa)|*.exa|Tous (*.*)|*.*|";
 }
 
 int WriteDefinitionFile(HWND window, ExtendedAttributeSet* set, const char* path) {

@@ -175,12 +175,16 @@ void OnDefinitions(HWND dialog) {
     ExtendedAttributeSet* set = SetOf(dialog);
     const DWORD savedFilter = s.classFilter;
     const DWORD classId = GetSelectedObjectType(dialog, kObjectType, set);
-    if (CommitGridCurrentRow(dialog, kExaGridId) && RunAttributeDefinitionsDialog(dialog, set, classId) &&
-        ApplyValueRows(dialog, set)) {
-        s.currentObjectType = classId;
-        FillValueGrid(dialog, set);
-    }
+    // The definitions dialog's own combo, filtered to one type, moves the shared index: ours
+    // comes back with the type, or a later choice of the type at that index would be ignored.
+    const int savedIndex = s.currentObjectTypeIndex;
+    const bool changed =
+        CommitGridCurrentRow(dialog, kExaGridId) && RunAttributeDefinitionsDialog(dialog, set, classId);
+    s.currentObjectType = classId;
+    s.currentObjectTypeIndex = savedIndex;
     s.classFilter = savedFilter;
+    if (changed && ApplyValueRows(dialog, set))
+        FillValueGrid(dialog, set);
 }
 
 void OnOk(HWND dialog) {

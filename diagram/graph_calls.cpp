@@ -1,4 +1,5 @@
 #include "diagram/graph_calls.h"
+#include "diagram/diagram_model.h"
 #include "diagram/groups.h"
 
 #include "diagram/graph_window_document.h"
@@ -6,57 +7,7 @@
 #include "diagram/merged_chains.h"
 #include "diagram/undo.h"
 
-namespace {
-
-struct GraphViewState {
-    std::vector<tq::GraphViewBinding> bindings;
-};
-GraphViewState gGraphViews;
-
-}  // namespace
-
 namespace tq {
-
-int BindGraphView(const GraphViewBinding& binding) {
-    if (binding.view == nullptr)
-        return 0;
-    UnbindGraphView(binding.view);
-    gGraphViews.bindings.push_back(binding);
-    return 1;
-}
-
-void UnbindGraphView(const ViewPort* view) {
-    std::erase_if(gGraphViews.bindings, [view](const GraphViewBinding& b) { return b.view == view; });
-}
-
-const GraphViewBinding* FindGraphViewOfView(const ViewPort* view) {
-    for (const GraphViewBinding& b : gGraphViews.bindings) {
-        if (view != nullptr && b.view == view)
-            return &b;
-    }
-    return nullptr;
-}
-
-const GraphViewBinding* FindGraphViewOfDocument(const GraphWindowDocument* document) {
-    for (const GraphViewBinding& b : gGraphViews.bindings) {
-        if (document != nullptr && b.document == document)
-            return &b;
-    }
-    return nullptr;
-}
-
-std::vector<GraphViewBinding> GraphViewsOfModel(const DiagramModel* model) {
-    std::vector<GraphViewBinding> views;
-    for (const GraphViewBinding& b : gGraphViews.bindings) {
-        if (model != nullptr && b.model == model)
-            views.push_back(b);
-    }
-    return views;
-}
-
-void ResetGraphViewBindings() {
-    gGraphViews = GraphViewState{};
-}
 
 DiagramModel* GraphModelOf(SymbolInstance* graph) {
     GraphSymbol* g = AsGraphSymbol(graph);
@@ -79,6 +30,26 @@ ViewPort* GraphViewPort(SymbolInstance* graph) {
 HWND GraphWindow(SymbolInstance* graph) {
     GraphSymbol* g = AsGraphSymbol(graph);
     return g != nullptr && g->windowDocument != nullptr ? g->windowDocument->window : nullptr;
+}
+
+void CloseGraphWindowKeepingGraph(SymbolInstance* graph) {
+    GraphSymbol* g = AsGraphSymbol(graph);
+    GraphWindowDocument* document = g != nullptr ? g->windowDocument : nullptr;
+    if (document == nullptr)
+        return;
+    const HWND window = document->window;
+    // Its undo record may still list symbols of the graph.
+    CommitUndoRecords(&document->undo);
+    if (document->graph == graph) {
+        document->graph = nullptr;
+        if (document->viewData != nullptr && document->viewData->graph == graph)
+            document->viewData->graph = nullptr;
+        if (document->model != nullptr && document->model->graph == graph)
+            document->model = nullptr;
+    }
+    g->windowDocument = nullptr;
+    if (window != nullptr)
+        SendMessage(window, WM_CLOSE, 0, 0);
 }
 
 void LeaveRootGraphFamily(SymbolInstance* graph) {

@@ -6,6 +6,7 @@
 #include "diagram/arrow_symbols.h"
 #include "diagram/font_choice_dialog.h"
 #include "diagram/graph_editor_command_context.h"
+#include "diagram/graph_editor_gesture.h"
 #include "diagram/groups.h"
 #include "diagram/point_list_symbol.h"
 #include "diagram/point_lists.h"
@@ -126,6 +127,7 @@ void LineStyle(const GraphCommand& c) {
         RedrawSymbol(c.port, s);
         if (line) {
             StraightenLine(s);
+            *tq::editor::StyleWord(s) = value;
         } else {
             list->lineStyle = value;
             UpdateLinePath(s);

@@ -3,6 +3,7 @@
 #include "diagram/graph_editor_tools.h"
 #include "diagram/point_array.h"
 #include "diagram/point_list_symbol.h"
+#include "diagram/shape_symbols.h"
 #include "diagram/symbol_sets.h"
 #include "diagram/view_tracking.h"
 
@@ -78,6 +79,8 @@ SymbolInstance* HitAt(const Gesture& g, const POINT& point, int handles, SHORT* 
 }
 
 DWORD* StyleWord(SymbolInstance* symbol) {
+    if (LineSymbol* line = AsLineSymbol(symbol))
+        return &line->lineEnds;
     if (symbol == nullptr || (symbol->kind & SYMBOL_KIND_POINT_LIST) == 0)
         return nullptr;
     return &reinterpret_cast<PointListSymbol*>(symbol)->lineStyle;

@@ -29,6 +29,7 @@ Gesture GestureOf(HWND window, HandlerEvent* event, GraphWindowDocument* documen
 
 SymbolInstance* HitAt(const Gesture& g, const POINT& point, int handles, SHORT* handle = nullptr,
                       SHORT* part = nullptr);
+// The style word of a line or a point list; none for other symbols.
 DWORD* StyleWord(SymbolInstance* symbol);
 DynArray* PointsOf(SymbolInstance* symbol);
 

@@ -4,6 +4,9 @@
 #include "diagram/diagram_clipboard.h"
 #include "diagram/graph_editor_command_context.h"
 #include "diagram/graph_editor_commands.h"
+#include "diagram/graph_editor_gesture.h"
+#include "diagram/graph_window_document.h"
+#include "diagram/groups.h"
 #include "diagram/point_list_symbol.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_class.h"
@@ -89,12 +92,13 @@ SelectionCounts CountSelection(SymbolInstance* graph) {
                 n.alignBits[i] += (block->textFlags & kAlignBitValues[i]) != 0 ? 1 : 0;
         }
         ++n.pens[PenKindOf(s->pen)];
-        if (IsOpenPointList(s)) {
-            if (s->object == nullptr)
-                ++n.arrows[ArrowStateOf(s)];
-            const DWORD style = AsPointListSymbol(s)->lineStyle;
-            n.styleBit1 += (style & LINE_STYLE_RIGHT_ANGLES) != 0 ? 1 : 0;
-            n.styleBit2 += (style & LINE_STYLE_ROUNDED) != 0 ? 1 : 0;
+        if (IsOpenPointList(s) && s->object == nullptr)
+            ++n.arrows[ArrowStateOf(s)];
+        // A line can only be kept straight; rounded corners are for point lists.
+        const bool line = s->classId == SYMBOL_CLASS_LINE;
+        if (const DWORD* style = IsOpenPointList(s) || line ? tq::editor::StyleWord(s) : nullptr) {
+            n.styleBit1 += (*style & LINE_STYLE_RIGHT_ANGLES) != 0 ? 1 : 0;
+            n.styleBit2 += !line && (*style & LINE_STYLE_ROUNDED) != 0 ? 1 : 0;
         }
     }
     return n;
@@ -162,7 +166,9 @@ int UpdateGraphEditorMenu(HWND window, HMENU menu, GraphWindowDocument* document
         return 0;
     EnableSaveMenuItems(menu);
     const SelectionCounts n = CountSelection(document->graph);
-    const bool any = n.selected > 0;
+    // The group tool's area leaves its members unselected and selects the group instead.
+    SymbolInstance* grabbed = tq::SelectedTemporaryGroup(document);
+    const bool any = n.selected > 0 || (grabbed != nullptr && CountSymbolChildren(grabbed) > 0);
     if (IsPrinterMissing()) {
         for (UINT id : {21032u, 21030u, 21031u})
             DisableMenuItem(menu, id);

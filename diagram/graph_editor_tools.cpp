@@ -273,8 +273,10 @@ LRESULT GraphEdtOnLeftButtonUp(HWND window, HandlerEvent* event) {
         case TOOL_LINE:
             if (valid) {
                 CommitUndoRecords(&document->undo);
-                if (SymbolInstance* line = CreateLineSymbol(&t.first, &t.second))
+                if (SymbolInstance* line = CreateLineSymbol(&t.first, &t.second)) {
+                    *StyleWord(line) = static_cast<DWORD>(document->lineStyle);
                     AddAndDraw(g, line);
+                }
             }
             break;
         case TOOL_RECTANGLE:

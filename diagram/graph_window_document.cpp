@@ -22,3 +22,12 @@ ViewPort* GetSymbolGraphViewPort(SymbolInstance* symbol) {
     }
     return nullptr;
 }
+
+SymbolInstance* tq::SelectedTemporaryGroup(GraphWindowDocument* document) {
+    SymbolInstance* group =
+        document != nullptr && document->temporaryGroupFlag ? document->currentSymbol : nullptr;
+    return group != nullptr && group != document->graph && AsGroupSymbol(group) != nullptr &&
+                   (group->display & SYMBOL_SELECTED) != 0
+               ? group
+               : nullptr;
+}

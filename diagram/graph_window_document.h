@@ -45,6 +45,12 @@ struct GraphWindowDocument {
 GraphWindowDocument* GetOwningDocument(GraphWindowDocument* document);
 // The view port of the document's view, or none.
 ViewPort* GetDocumentViewPort(GraphWindowDocument* document);
+namespace tq {
+// The group tool's temporary group while it stands, selected, for the selection (its members
+// are then unselected); none otherwise.
+SymbolInstance* SelectedTemporaryGroup(GraphWindowDocument* document);
+}  // namespace tq
+
 // The view port of the window showing the graph a symbol lies in, or none: where a symbol
 // is repainted outside a window operation.
 ViewPort* GetSymbolGraphViewPort(SymbolInstance* symbol);

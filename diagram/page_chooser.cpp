@@ -62,7 +62,9 @@ LRESULT OnSelPageCreate(HWND window, HandlerEvent*) {
         SetViewOwner(view, window);
         data->viewData = view;
         ViewPort* port = &view->viewPort;
-        port->backBrush = ReplaceBrushReference(port->backBrush, AcquireBrush(1, 0xFFFFFF, 0));
+        HBRUSH white = AcquireBrush(1, 0xFFFFFF, 0);
+        port->backBrush = ReplaceBrushReference(port->backBrush, white);
+        ReleaseBrush(white);  // the view port took its own reference
         port->backColor = 0xFFFFFF;
         port->context.backColor = 0xFFFFFF;
     }

@@ -107,7 +107,8 @@ int SymbolDefaultSetPen(ViewPort* view, SymbolInstance* symbol, ULONG_PTR value,
     if (symbol == nullptr)
         return 0;
     HPEN next = nullptr;
-    if (what == PEN_CHANGE_STYLE || what == PEN_CHANGE_COLOR || what == PEN_CHANGE_WIDTH) {
+    const bool acquired = what == PEN_CHANGE_STYLE || what == PEN_CHANGE_COLOR || what == PEN_CHANGE_WIDTH;
+    if (acquired) {
         next = PenWithChange(symbol->pen, value, what);
     } else if (reinterpret_cast<HPEN>(value) != symbol->pen) {
         next = reinterpret_cast<HPEN>(value);
@@ -115,6 +116,9 @@ int SymbolDefaultSetPen(ViewPort* view, SymbolInstance* symbol, ULONG_PTR value,
     if (next == nullptr)
         return 0;
     symbol->pen = ReplacePenReference(symbol->pen, next);
+    // The symbol holds its own reference now; the one taken to find the pen goes.
+    if (acquired)
+        ReleasePen(next);
     DrawIfAsked(view, symbol, redraw);
     return 1;
 }

@@ -1,5 +1,8 @@
 #include "diagram/symbol_deletion.h"
 
+#include <vector>
+
+#include "diagram/graph_window_document.h"
 #include "diagram/groups.h"
 #include "diagram/qel_view.h"
 #include "diagram/symbol_sets.h"
@@ -123,10 +126,25 @@ int DeleteSelectedSymbols(HWND window, GraphWindowDocument* document, int confir
     SymbolInstance* graph = document != nullptr ? document->graph : nullptr;
     if (graph == nullptr)
         return 0;
+    // The group tool's temporary group stands for its unselected members: they are what goes.
+    std::vector<SymbolInstance*> grabbed;
+    if (SymbolInstance* group = tq::SelectedTemporaryGroup(document)) {
+        for (LONG i = 0; i < CountSymbolChildren(group); ++i) {
+            auto* member = static_cast<SymbolInstance*>(GetPointerAt(&AsGroupSymbol(group)->children, i));
+            if ((member->display & SYMBOL_SELECTED) == 0) {
+                member->display |= SYMBOL_SELECTED;
+                grabbed.push_back(member);
+            }
+        }
+    }
     int deleteObjects = 1;
     if (confirm) {
-        if (HasObjectSymbolsToDelete(graph, 1) && !ConfirmSymbolDeletion(window, document, 1, &deleteObjects))
+        if (HasObjectSymbolsToDelete(graph, 1) &&
+            !ConfirmSymbolDeletion(window, document, 1, &deleteObjects)) {
+            for (SymbolInstance* member : grabbed)
+                member->display &= ~static_cast<DWORD>(SYMBOL_SELECTED);
             return 0;
+        }
     } else {
         deleteObjects = DeleteObjectsByShift(graph);
     }

@@ -28,15 +28,11 @@ constexpr LONG kEmptyAuthor = 1500;
 constexpr LONG kEmptyVersion = 400;
 constexpr LONG kEmptyDate = 800;
 
-// A graph editor's view knows its window, whose document names the model; other views are
-// tied to their model in the bindings.
+// Every view drawing a graph names the editor window it stands for: the window's own view,
+// a printer's page and the page chooser alike. That window's document names the model.
 DiagramModel* ModelOfView(const ViewPort* view) {
-    if (const tq::GraphViewBinding* binding = tq::FindGraphViewOfView(view))
-        return binding->model;
     const GraphWindowDocument* document = view != nullptr ? GetGraphEdtData(view->ownerWindow) : nullptr;
-    return document != nullptr && GetDocumentViewPort(const_cast<GraphWindowDocument*>(document)) == view
-               ? document->model
-               : nullptr;
+    return document != nullptr ? document->model : nullptr;
 }
 
 HFONT FontOf(SymbolInstance* symbol) {
@@ -105,20 +101,9 @@ int RegisterTitleBlockClass() {
 }
 
 SymbolInstance* CreateTitleBlockSymbol(GraphWindowDocument* document, const LogRect* rect) {
-    tq::GraphViewBinding own{};
-    const tq::GraphViewBinding* binding = tq::FindGraphViewOfDocument(document);
-    if (binding == nullptr && document != nullptr) {
-        own = {document,
-               GetDocumentViewPort(document),
-               document->model,
-               document->graph,
-               static_cast<int>(document->shadowNewShapes),
-               static_cast<int>(document->autoAdjust)};
-        binding = &own;
-    }
-    if (binding == nullptr || binding->model == nullptr || binding->view == nullptr)
+    ViewPort* view = document != nullptr ? GetDocumentViewPort(document) : nullptr;
+    if (view == nullptr || document->model == nullptr)
         return nullptr;
-    ViewPort* view = binding->view;
     LogRect area{};
     if (rect != nullptr) {
         area = *rect;
@@ -128,7 +113,7 @@ SymbolInstance* CreateTitleBlockSymbol(GraphWindowDocument* document, const LogR
         TransformPointToDevice(&centre, &centre, &view->toLogical);
         area = LogRect{centre.x, centre.y, centre.x, centre.y};
     }
-    const int newShapes = binding->newShapes;
+    const bool newShapes = document->shadowNewShapes != 0;
     SymbolInstance* symbol = CreateSymbol(SYMBOL_CLASS_TITLE_BLOCK, &area);
     if (symbol == nullptr)
         return nullptr;
@@ -251,23 +236,25 @@ void DrawTitleBlock(ViewPort* view, SymbolInstance* symbol) {
 }
 
 void RedrawTitleBlocks(DiagramModel* model) {
-    for (const tq::GraphViewBinding& binding : tq::GraphViewsOfModel(model)) {
-        GroupSymbol* graph = AsGroupSymbol(binding.graph);
-        if (graph == nullptr || binding.view == nullptr || binding.view->window == nullptr)
+    SymbolInstance* graph = model != nullptr ? model->graph : nullptr;
+    GroupSymbol* group = AsGroupSymbol(graph);
+    const HWND window = tq::GraphWindow(graph);
+    const GraphWindowDocument* document = GetGraphEdtData(window);
+    ViewPort* view = tq::GraphViewPort(graph);
+    if (group == nullptr || document == nullptr || view == nullptr)
+        return;
+    const bool borrowed = view->context.dc == nullptr;
+    if (!EnsureViewDC(view))
+        return;
+    for (LONG i = 0; i < group->children.count; ++i) {
+        auto* child = static_cast<SymbolInstance*>(GetPointerAt(&group->children, i));
+        if (child->classId != SYMBOL_CLASS_TITLE_BLOCK)
             continue;
-        const bool borrowed = binding.view->context.dc == nullptr;
-        if (!EnsureViewDC(binding.view))
-            continue;
-        for (LONG i = 0; i < graph->children.count; ++i) {
-            auto* child = static_cast<SymbolInstance*>(GetPointerAt(&graph->children, i));
-            if (child->classId != SYMBOL_CLASS_TITLE_BLOCK)
-                continue;
-            if (binding.autoAdjust)
-                FitSymbol(binding.view, child, 1);
-            else
-                DrawSymbolIfVisible(binding.view, child);
-        }
-        if (borrowed)
-            DetachViewDC(binding.view);
+        if (document->autoAdjust)
+            FitSymbol(view, child, 1);
+        else
+            DrawSymbolIfVisible(view, child);
     }
+    if (borrowed)
+        DetachViewDC(view);
 }

@@ -5,6 +5,7 @@
 
 #include "diagram/links.h"
 #include "diagram/point_array.h"
+#include "diagram/point_list_symbol.h"
 #include "diagram/symbol.h"
 #include "diagram/view_drawing.h"
 #include "foundation/input_queries.h"
@@ -346,7 +347,9 @@ void AddTrackingPoint(ViewData* view) {
 
 void SetTrackingConstraint(ViewData* view, DWORD styleFlags) {
     if (view != nullptr)
-        view->tracking.constraint = (styleFlags & 0x06) != 0 ? TRACK_CONSTRAINT_ORTHOGONAL : 0;
+        view->tracking.constraint = (styleFlags & (LINE_STYLE_RIGHT_ANGLES | LINE_STYLE_ROUNDED)) != 0
+                                        ? TRACK_CONSTRAINT_ORTHOGONAL
+                                        : 0;
 }
 
 // ---- following the pointer --------------------------------------------------------------

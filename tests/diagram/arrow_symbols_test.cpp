@@ -204,6 +204,35 @@ TEST_F(ArrowSymbols, PensAreSolidOrNullAndGiveTheBrush) {
     EXPECT_EQ(Brush(solid).style, static_cast<DWORD>(BS_HOLLOW));
 }
 
+// An arrow holds one reference on its pen and one on its brush, whichever way they were
+// set: once the line and its arrows are gone, the tables are as before.
+TEST_F(ArrowSymbols, ArrowsHoldOneReferenceOnTheirPenAndBrush) {
+    HPEN green = AcquirePen(1, 0x00FF00, 0);
+    HPEN dashed = AcquirePen(2, 0x00FF00, 0);
+    HBRUSH fill = AcquireBrush(1, 0x00FF00, 0);
+    auto refs = [&] {
+        PenRecord p{}, d{};
+        BrushRecord b{};
+        DescribePen(green, &p);
+        DescribePen(dashed, &d);
+        DescribeBrush(fill, &b);
+        return std::vector<LONG>{p.references, d.references, b.references};
+    };
+    const std::vector<LONG> before = refs();
+    SymbolInstance* line = Polyline({{0, 0}, {5000, 0}});
+    SetSymbolPen(nullptr, line, reinterpret_cast<ULONG_PTR>(green), 0, 0);
+    ASSERT_EQ(SetLinkEndArrow(line, 0), 1);
+    ASSERT_EQ(SetLinkStartArrow(line, 3), 1);
+    SetSymbolPen(nullptr, EndArrow(line), reinterpret_cast<ULONG_PTR>(dashed), 0, 0);
+    EXPECT_EQ(Pen(EndArrow(line)).style, 1u);
+    SetSymbolPen(nullptr, StartArrow(line), 0x00FF00, PEN_CHANGE_COLOR, 0);
+    DeleteSymbol(line);
+    EXPECT_EQ(refs(), before) << "green pen, dashed pen, green brush";
+    ReleasePen(green);
+    ReleasePen(dashed);
+    ReleaseBrush(fill);
+}
+
 // However often an arrow is drawn, moved, turned and zoomed (each undone again), it lies and
 // looks exactly as it did the first time.
 TEST_F(ArrowSymbols, RedrawingNeverDriftsTheArrow) {

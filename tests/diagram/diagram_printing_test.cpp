@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "diagram/diagram_printing.h"
+#include "diagram/model_names.h"
 #include "diagram/page_chooser.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/text_symbol.h"
+#include "diagram/title_block.h"
 #include "diagram/view_port.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/ini_profile.h"
@@ -433,6 +436,54 @@ TEST_F(DiagramPrinting, WithoutAPrinterOrWithOneThatWillNotOpenItSaysWhich) {
         automation::ClearAnswers();
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/none.pdf"));
+}
+
+// A printed page shows the title block with the header of the printed window's model, frame
+// and texts alike.
+TEST_F(DiagramPrinting, APrintedPageShowsTheTitleBlock) {
+    SetObjectName(model, "Orders");
+    std::strcpy(model->title, "Order handling");
+    std::strcpy(model->projectName, "Sales");
+    const LogRect area{-15000, -8000, 15000, 8000};
+    Add(CreateTitleBlockSymbol(document, &area));
+    AnswerDialog([](HWND dialog) {
+        CheckDlgButton(dialog, IDC_PRINT_FRAME, BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_PRINT_CORNERS, BST_UNCHECKED);
+    });
+    ASSERT_EQ(PrintDiagram(window, "title", document->graph, 1.0f, 0), 1);
+    const std::string text = Shell("pdftotext '" + folder_ + "/title.pdf' -");
+    for (const char* shown : {"Order handling", "Projet", "Sales", "Orders", "Auteur", "Version:"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " in: " << text;
+    const Sheet sheet = Render("title", 1);
+    const RECT ink = sheet.Ink();
+    // 30000 units of 1/7200 inch at 300 dpi.
+    EXPECT_NEAR(ink.right - ink.left, 30000 * 300 / 7200, 4) << "the frame's width";
+}
+
+// The marks of a print run give back every reference they take on the black pen: a run
+// with frames and corner marks leaves the pen's count where a run without marks does.
+TEST_F(DiagramPrinting, PrintedMarksKeepNoReferenceOnTheBlackPen) {
+    LabelPages(2, 1);
+    HPEN black = AcquirePen(1, 0, 0);
+    auto references = [black] {
+        PenRecord r{};
+        DescribePen(black, &r);
+        return r.references;
+    };
+    std::vector<LONG> growth;
+    for (int marks : {0, 1}) {
+        AnswerDialog([marks](HWND dialog) {
+            const UINT state = marks ? BST_CHECKED : BST_UNCHECKED;
+            CheckDlgButton(dialog, IDC_PRINT_FRAME, state);
+            CheckDlgButton(dialog, IDC_PRINT_CORNERS, state);
+        });
+        const LONG before = references();
+        ASSERT_EQ(PrintDiagram(window, marks ? "marked" : "plain", document->graph, 1.0f, 0), 1);
+        growth.push_back(references() - before);
+    }
+    EXPECT_EQ(growth[1], growth[0]) << "the marks add no reference";
+    EXPECT_EQ(PdfPages(folder_ + "/marked.pdf"), 2);
+    ReleasePen(black);
 }
 
 }  // namespace

@@ -371,8 +371,6 @@ TEST_F(DiagramSections, EveryBuiltInClassIsReadAndDrawn) {
         {SYMBOL_CLASS_OVAL, {4000, 6000, 10000, 10000}, {7000, 10000}},
         {SYMBOL_CLASS_TITLE_BLOCK, {12000, 4000, 20000, 10000}, {12000, 7000}},
     };
-    // The title block reads its model through the window's binding.
-    ASSERT_EQ(tq::BindGraphView({document, &view->viewPort, model, document->graph, 0, 0}), 1);
     std::vector<SymRow> rows;
     LONG sid = 1;
     for (const Kind& k : kinds) {
@@ -488,7 +486,6 @@ TEST_F(DiagramSections, EveryBuiltInClassIsReadAndDrawn) {
         EXPECT_TRUE(inkedIn(label->rect, -24000)) << GetTextSymbolText(label);
     }
     ReleaseDC(viewWindow, dc);
-    tq::UnbindGraphView(&view->viewPort);
 }
 
 }  // namespace

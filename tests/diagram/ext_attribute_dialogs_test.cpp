@@ -264,6 +264,29 @@ TEST_F(ExtAttributeDialogsTest, ChangingTheObjectAppliesTheEditsOfThePreviousOne
     EXPECT_EQ(FindAttributeDefinition(set_, kEntityClass, "Owner")->values.count, 1);
 }
 
+// After the definitions dialog (button 116) every object type can be chosen again, the
+// first one included.
+TEST_F(ExtAttributeDialogsTest, EveryTypeCanBeChosenAfterTheDefinitionsDialog) {
+    Stored(kEntityClass, "Owner", "(Text)", "nobody");
+    EXPECT_EQ(Values(0, nullptr,
+                     [](HWND d) {
+                         const ExtendedAttributeDialogState& s = tq::ExtAttributeDialogState();
+                         Choose(d, 102, 0);
+                         const DWORD first = s.currentObjectType;
+                         Choose(d, 102, 1);
+                         const DWORD second = s.currentObjectType;
+                         ASSERT_NE(first, second);
+                         automation::OnDialogOpen(IDD_EXA_DEFINITIONS, [](HWND defs) { Press(defs, IDOK); });
+                         Press(d, 116);
+                         EXPECT_EQ(s.currentObjectType, second);
+                         EXPECT_EQ(ComboGetCurSel(d, 102), 1);
+                         Choose(d, 102, 0);
+                         EXPECT_EQ(s.currentObjectType, first) << "the first type is chosen";
+                         Press(d, IDCANCEL);
+                     }),
+              0);
+}
+
 TEST_F(ExtAttributeDialogsTest, AttachedObjectsListsLiveObjectsOnly) {
     AttributeDefinition* owner = Stored(kEntityClass, "Owner", "(Text)", "nobody");
     SetAttributeValueText(set_, "Ann", kEntityClass, "Owner", customer_, 0);

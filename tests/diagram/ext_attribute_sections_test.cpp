@@ -12,11 +12,13 @@
 
 #include "diagram/exa_files.h"
 #include "diagram/ext_attribute_sections.h"
+#include "foundation/build_switches.h"
 #include "foundation/hash_table.h"
 #include "foundation/object_lists.h"
 #include "foundation/tabular_file.h"
 #include "platform/user/dialog_automation.h"
 #include "platform/windows.h"
+#include "resources/dialogs_ids.h"
 #include "tests/diagram/ext_attribute_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -257,6 +259,29 @@ TEST_F(DefinitionFileTest, CancelKeepsWhatCameBeforeAndTheLoadIsStillReported) {
     EXPECT_EQ(ConstantIds(set_), (std::vector<std::string>{"B#1=old", "A#2=a"}));
     EXPECT_TRUE(IsDiagramModified(Root()));
     EXPECT_TRUE(automation::PendingAnswers().empty());
+}
+
+// Both file dialogs offer the file kinds in the edition's language.
+TEST_F(DefinitionFileTest, TheFileDialogsSpeakTheEditionsLanguage) {
+    struct Case {
+        int english;
+        const char* first;
+    } cases[] = {{1, "Extended attributes (*.exa)"}, {0, "Attributs \xE9tendus (*.exa)"}};
+    for (const Case& c : cases) {
+        tq::SetEnglishEdition(c.english);
+        for (auto run : {LoadDefinitionFileByDialog, SaveDefinitionFileByDialog}) {
+            std::string shown;
+            automation::OnDialogOpen(IDD_FILE_DIALOG, [&shown](HWND dialog) {
+                char text[64] = "";
+                SendDlgItemMessage(dialog, IDC_FILE_TYPES, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+                shown = text;
+                automation::PressButton(dialog, IDCANCEL);
+            });
+            EXPECT_EQ(run(nullptr, set_), 0);
+            EXPECT_EQ(shown, c.first) << "edition " << c.english;
+        }
+    }
+    tq::SetEnglishEdition(1);
 }
 
 TEST_F(DefinitionFileTest, AFileWithoutConstantsIsRefused) {

@@ -13,6 +13,7 @@
 #include "diagram/object_symbols.h"
 #include "diagram/point_list_symbol.h"
 #include "diagram/point_lists.h"
+#include "diagram/shape_symbols.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/symbol_deletion.h"
 #include "diagram/symbol_sets.h"
@@ -168,6 +169,8 @@ TEST_F(GraphEditorCommands, LineStyleStraightensALineEvenWhenTurnedOff) {
     EXPECT_TRUE(Checked(21173));
     EXPECT_FALSE(Checked(21174)) << "the two styles exclude each other";
     EXPECT_EQ(AsPointListSymbol(poly)->lineStyle, static_cast<DWORD>(LINE_STYLE_RIGHT_ANGLES));
+    EXPECT_EQ(AsLineSymbol(line)->lineEnds, static_cast<DWORD>(LINE_STYLE_RIGHT_ANGLES))
+        << "a line takes the style word too";
 
     ApplyOperationToObjects(document->graph, nullptr, FILTER_ALL, OPERATION_UNSELECT, 0, nullptr);
     Command(21174);
@@ -221,6 +224,8 @@ TEST_F(GraphEditorCommands, MenuStatesFollowTheSelection) {
     const POINT pts[] = {{0, 0}, {3000, 2000}};
     SymbolInstance* poly = Add(CreatePolylineSymbol(pts, 2));
     AsPointListSymbol(poly)->lineStyle = LINE_STYLE_RIGHT_ANGLES;
+    SymbolInstance* line = Line({0, -3000}, {3000, -3000});
+    AsLineSymbol(line)->lineEnds = LINE_STYLE_RIGHT_ANGLES;
 
     struct Case {
         const char* what;
@@ -232,6 +237,8 @@ TEST_F(GraphEditorCommands, MenuStatesFollowTheSelection) {
         {"uniform", {dashed}, {21164, 21178, 21183}, {21163, 21168, 21161}},
         {"mixed pens", {dashed, solid}, {21178}, {21163, 21164}},
         {"open point list", {poly}, {21163, 21168, 21173}, {21174, 21169}},
+        {"a line of style 1", {line}, {21173}, {21174}},
+        {"a polyline and a line of style 1", {poly, line}, {21173}, {21174}},
     };
     for (const Case& c : cases) {
         ApplyOperationToObjects(document->graph, nullptr, FILTER_ALL, OPERATION_UNSELECT, 0, nullptr);

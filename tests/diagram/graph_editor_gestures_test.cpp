@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "diagram/links.h"
+#include "diagram/point_list_symbol.h"
 #include "diagram/point_lists.h"
+#include "diagram/shape_symbols.h"
 #include "diagram/table_symbols.h"
 #include "diagram/text_symbol.h"
 #include "diagram/view_text.h"
@@ -192,6 +194,26 @@ TEST_F(EditorGestures, TheGroupToolGathersAnAreaAndMovesItAsOne) {
     Click(Device(0, 6000));
     EXPECT_EQ(document->currentSymbol, nullptr);
     EXPECT_EQ(document->temporaryGroupFlag, 0);
+}
+
+// The area the group tool grabbed is the selection for Edit > Delete: enabled, and it
+// deletes the grabbed symbols.
+TEST_F(EditorGestures, AnAreaGrabbedByTheGroupToolCanBeDeleted) {
+    SymbolInstance* c = Rect(6000, -1000);
+    Rect(-9000, -1000);
+    Rect(-5000, -1000);
+    PickTool(TOOL_GROUP_SELECT);
+    Drag(Device(-10000, 3000), Device(-2000, -3000));
+    ASSERT_EQ(document->temporaryGroupFlag, 1);
+    UpdateMenu();
+    for (UINT id : {21062u, 21063u, 21065u, 21066u})
+        EXPECT_TRUE(Enabled(id)) << id;
+    Command(21065);
+    EXPECT_EQ(LiveChildren(), 1u);
+    EXPECT_EQ(Children().back(), c);
+    EXPECT_EQ(document->currentSymbol, nullptr);
+    UpdateMenu();
+    EXPECT_FALSE(Enabled(21065)) << "nothing left selected";
 }
 
 // Tool 6 moves the whole graph, pans with Shift so that the drawing follows the pointer, and
@@ -390,6 +412,58 @@ TEST_F(EditorGestures, ALineEndDraggedMovesThatEndOnly) {
     ASSERT_EQ(UndoLastChange(&document->undo, &view->viewPort, 1), 1);
     EXPECT_EQ(line->rect.x2, 6000);
     EXPECT_EQ(line->rect.y2, 0);
+}
+
+// Line styles 1 and 2 keep lines straight: a new line takes the window's style and is drawn
+// horizontal or vertical, a Shift-drawn polyline keeps its segments so, and a line's end
+// dragged by its handle follows its own style word. Style 0 draws freely.
+TEST_F(EditorGestures, LineStylesOneAndTwoKeepLinesStraight) {
+    const LONG step = UnitsPerPixel();
+    for (LONG style : {0L, 1L, 2L}) {
+        SCOPED_TRACE("line style " + std::to_string(style));
+        const bool straight = style != 0;
+        document->lineStyle = style;
+        PickTool(TOOL_LINE);
+        Drag(Device(-9000, -3000), Device(-4000, -1000));
+        SymbolInstance* line = Children().back();
+        ASSERT_EQ(line->classId, SYMBOL_CLASS_LINE);
+        EXPECT_EQ(line->rect.y1 == line->rect.y2, straight) << "a new line";
+        EXPECT_EQ(AsLineSymbol(line)->lineEnds, static_cast<DWORD>(style)) << "its style word";
+
+        // Its far end dragged off its axis by its handle.
+        PickTool(TOOL_SELECT);
+        ApplyOperationToObjects(document->graph, nullptr, FILTER_ALL, OPERATION_UNSELECT, 0, nullptr);
+        SelectSymbol(&view->viewPort, line);
+        const POINT end = Device(line->rect.x2, line->rect.y2);
+        Drag(end, {end.x + 10, end.y - 12});
+        EXPECT_EQ(line->rect.y1 == line->rect.y2, straight) << "a dragged end";
+
+        // A polyline drawn with Shift: two segments, each off its axis by a few pixels.
+        PickTool(TOOL_POLYLINE);
+        automation::SetKeyDown(VK_SHIFT, true);
+        const POINT a = Device(2000, -3000), b{a.x + 60, a.y - 8}, c{b.x + 7, b.y - 50};
+        Mouse(WM_LBUTTONDOWN, a);
+        Mouse(WM_LBUTTONUP, a);
+        for (const POINT& p : {b, c}) {
+            Mouse(WM_MOUSEMOVE, p);
+            Mouse(WM_LBUTTONDOWN, p);
+            Mouse(WM_LBUTTONUP, p);
+        }
+        Mouse(WM_RBUTTONDOWN, c);
+        Mouse(WM_RBUTTONUP, c);
+        automation::SetKeyDown(VK_SHIFT, false);
+        SymbolInstance* poly = Children().back();
+        ASSERT_EQ(poly->classId, SYMBOL_CLASS_POLYLINE);
+        const std::vector<POINT> pts = PointsOf(poly);
+        ASSERT_GE(pts.size(), 3u);
+        bool allStraight = true;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            allStraight = allStraight && (std::abs(pts[i].x - pts[i - 1].x) < step ||
+                                          std::abs(pts[i].y - pts[i - 1].y) < step);
+        }
+        EXPECT_EQ(allStraight, straight) << "a Shift-drawn polyline";
+        EXPECT_EQ(AsPointListSymbol(poly)->lineStyle, static_cast<DWORD>(style));
+    }
 }
 
 // What a double click on a tool in the tool box does, tool by tool.

@@ -14,7 +14,6 @@
 
 namespace {
 
-ViewPort gBoundView{};
 SymbolInstance gChainSymbol{};
 
 // Each module's reset brings back the state it had when the program started.
@@ -59,11 +58,6 @@ TEST(DiagramModuleState, EachResetBringsBackTheStartState) {
          },
          [] { return GetObjectClassCount() == 0 && FindObjectClassRecord(90) == nullptr; },
          StopObjectClassRegistry},
-        {"graph view bindings",
-         [] {
-             tq::BindGraphView({nullptr, &gBoundView, nullptr, nullptr, 0, 0});
-         },
-         [] { return tq::FindGraphViewOfView(&gBoundView) == nullptr; }, tq::ResetGraphViewBindings},
         {"object list dialogs",
          [] {
              tq::ObjectListState().classId = 4;

@@ -3,10 +3,14 @@
 // every chosen page shows exactly one mark, drawn by inversion.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "diagram/model_names.h"
 #include "diagram/page_chooser.h"
 #include "diagram/qel_view.h"
+#include "diagram/title_block.h"
+#include "foundation/brush_pen_tables.h"
 #include "tests/diagram/graph_editor_host.h"
 #include "tests/support/test_env.h"
 
@@ -149,6 +153,54 @@ TEST_F(PageChooser, ColourModeRepaintsButKeepsThePicks) {
     EXPECT_TRUE(MarkShown(1));
     EXPECT_FALSE(MarkShown(2));
     EXPECT_TRUE(MarkShown(3)) << "a repaint draws each chosen page's mark once";
+}
+
+// The chooser draws the diagram's title block with the header of the diagram window's
+// model: the frame and the texts leave ink where the block lies.
+TEST_F(PageChooser, ShowsTheTitleBlockOfTheDiagramsModel) {
+    SetObjectName(model, "Orders");
+    std::strcpy(model->title, "Order handling");
+    const LogRect area{1000, -7000, 6000, -3000};
+    Add(CreateTitleBlockSymbol(document, &area));
+    SetUpGrid(1, 1);
+    InvalidateRect(data->viewWindow, nullptr, TRUE);
+    UpdateWindow(data->viewWindow);
+    automation::PumpMessages();
+    EXPECT_TRUE(gdi::SaveWindowPng(chooser, PngPath("page_chooser_title_block.png")));
+    const POINT a = Device({area.x1, area.y2}), b = Device({area.x2, area.y1});
+    int ink = 0;
+    HDC dc = GetDC(data->viewWindow);
+    for (LONG y = a.y - 1; y <= b.y + 1; ++y) {
+        for (LONG x = a.x - 1; x <= b.x + 1; ++x)
+            ink += (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    }
+    ReleaseDC(data->viewWindow, dc);
+    EXPECT_GT(ink, 2 * ((b.x - a.x) + (b.y - a.y))) << "at least the frame";
+}
+
+// Making its view's background white takes the chooser no reference of its own: opened and
+// closed (in a hidden window, so that nothing paints) it leaves the white brush's count
+// where a plain view opened and closed leaves it.
+TEST_F(PageChooser, AClosedChooserKeepsNoBrushReference) {
+    HWND hidden = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    HBRUSH white = AcquireBrush(1, 0xFFFFFF, 0);
+    auto references = [white] {
+        BrushRecord r{};
+        DescribeBrush(white, &r);
+        return r.references;
+    };
+    auto growth = [&](auto open) {
+        const LONG before = references();
+        HWND made = open();
+        EXPECT_NE(made, nullptr);
+        DestroyWindow(made);
+        return references() - before;
+    };
+    const LONG plainView = growth([hidden] { return CreateViewWindow(hidden, 0, 0, 200, 200, 0); });
+    EXPECT_EQ(growth([hidden] { return CreateSelPage(hidden, 0, 0, 200, 200); }), plainView);
+    ReleaseBrush(white);
+    DestroyWindow(hidden);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The title block in a window of its own: its natural size from the model's header, the
-// rows a rectangle has room for, the accented label, and a new model name shown in every
-// window of the model.
+// The title block in a graph editor window set up as an application sets one up: its
+// natural size from the model's header, the rows a rectangle has room for, the accented
+// label, and a new model name shown once the title blocks are redrawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,14 +8,15 @@
 #include <string>
 
 #include "diagram/model_names.h"
+#include "diagram/qel_view.h"
 #include "diagram/symbol_attributes.h"
 #include "diagram/text_symbol.h"
 #include "diagram/title_block.h"
+#include "diagram/view_drawing.h"
 #include "diagram/view_text.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/font_table.h"
-#include "tests/diagram/diagram_test_window.h"
-#include "tests/diagram/model_fixture.h"
+#include "tests/diagram/graph_editor_host.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -47,21 +48,21 @@ struct Measures {
     }
 };
 
-class TitleBlockTest : public ModelFixture {
+class TitleBlockTest : public GraphEditorHost {
 protected:
     void SetUp() override {
-        ModelFixture::SetUp();
-        ASSERT_EQ(RegisterTitleBlockClass(), 1);
-        model = Root();
+        GraphEditorHost::SetUp();
+        MoveWindow(window, 0, 0, 960, 720, TRUE);
+        UpdateWindow(window);
+        const LogRect all{-21000, -6000, 21000, 6000};
+        ZoomViewToRect(view, &all, 0, 0);
+        document->autoAdjust = 0;
         SetObjectName(model, "Orders");
         std::strcpy(model->title, "Order handling");
         std::strcpy(model->projectName, "Sales");
         model->created = model->modified = 0;
     }
-    void TearDown() override {
-        tq::ResetGraphViewBindings();
-        ModelFixture::TearDown();
-    }
+    ViewPort* Port() { return &view->viewPort; }
     static SymbolInstance* Styled(SymbolInstance* s) {
         HPEN pen = AcquirePen(1, kPen, 0);
         SetSymbolPen(nullptr, s, reinterpret_cast<ULONG_PTR>(pen), 0, 0);
@@ -71,35 +72,61 @@ protected:
         ReleaseBrush(brush);
         return s;
     }
-    // Whether a horizontal line of the pen crosses x at logical height y (within a pixel).
-    static bool PenAt(const DiagramTestWindow& w, LONG x, LONG y) {
-        for (LONG dy : {-75L, 0L, 75L}) {
-            if (w.Pixel(x, y + dy) == kPen)
-                return true;
-        }
-        return false;
+    void Repaint() {
+        InvalidateRect(viewWindow, nullptr, TRUE);
+        UpdateWindow(viewWindow);
     }
-    // The pixels of a cell, inside its edges, as drawn and as the given text draws there.
-    static std::string Reference(DiagramTestWindow& w, const LogRect& cell, const char* text) {
+    // Whether a horizontal line of the pen crosses x at logical height y (within a pixel).
+    bool PenAt(LONG x, LONG y) const {
+        const POINT d = Device(x, y);
+        HDC dc = GetDC(viewWindow);
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy) {
+            const COLORREF c = GetPixel(dc, d.x, d.y + dy);
+            found = ((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)) == kPen;
+        }
+        ReleaseDC(viewWindow, dc);
+        return found;
+    }
+    DWORD Pixel(LONG x, LONG y) const {
+        const COLORREF c = PixelAt(x, y);
+        return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }
+    // The pixels of a logical area, row by row.
+    std::string Pixels(const LogRect& area) const {
+        const POINT a = Device(area.x1, area.y1), b = Device(area.x2, area.y2);
+        std::string bits;
+        HDC dc = GetDC(viewWindow);
+        for (LONG y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+            for (LONG x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+                const COLORREF c = GetPixel(dc, x, y);
+                bits.append(reinterpret_cast<const char*>(&c), sizeof c);
+            }
+        }
+        ReleaseDC(viewWindow, dc);
+        return bits;
+    }
+    // The pixels of a cell, inside its edges, as the given text draws there.
+    std::string Reference(const LogRect& cell, const char* text) {
         const LogRect inside = Inside(cell);
-        EnsureViewDC(w.view);
+        EnsureViewDC(Port());
         HBRUSH white = AcquireBrush(1, kWhite, 0);
-        SetViewBackBrush(w.view, white);
-        FillViewRect(w.view, &inside);
-        SelectViewFont(w.view, GetDefaultTextFont());
-        SetViewTextColor(w.view, 0);
-        SetViewBackMode(w.view, TRANSPARENT);
-        DrawViewText(w.view, &cell, text, -1, 0x111);
-        RestoreViewFont(w.view);
-        DetachViewDC(w.view);
+        SetViewBackBrush(Port(), white);
+        FillViewRect(Port(), &inside);
+        SelectViewFont(Port(), GetDefaultTextFont());
+        SetViewTextColor(Port(), 0);
+        SetViewBackMode(Port(), TRANSPARENT);
+        DrawViewText(Port(), &cell, text, -1, 0x111);
+        RestoreViewFont(Port());
+        DetachViewDC(Port());
         ReleaseBrush(white);
-        return w.Pixels(inside);
+        return Pixels(inside);
     }
     static bool AllWhite(const std::string& bits) {
         for (std::size_t i = 0; i + sizeof(COLORREF) <= bits.size(); i += sizeof(COLORREF)) {
             COLORREF c;
             std::memcpy(&c, bits.data() + i, sizeof c);
-            if (c != RGB(255, 255, 255))
+            if ((c & 0xFFFFFF) != RGB(255, 255, 255))
                 return false;
         }
         return true;
@@ -107,15 +134,22 @@ protected:
     static LogRect Inside(const LogRect& cell) {
         return {cell.x1 + 80, cell.y1 - 80, cell.x2 - 80, cell.y2 + 80};
     }
-
-    DiagramModel* model = nullptr;
+    void Remove(SymbolInstance* block) {
+        RemovePointer(&AsGroupSymbol(document->graph)->children, block);
+        DeleteSymbol(block);
+    }
+    // The model name's cell of a block over `area`.
+    LogRect NameCell(const Measures& m, const LogRect& area) const {
+        const LONG modelTop = area.y2 - 120 - m.titleBlock - 120 - 240 - m.row - 120;
+        const LONG value = area.x1 + 500 + m.labels + m.colon;
+        return {value, modelTop, area.x2 - 500, modelTop - m.row - 120};
+    }
 };
 
 // The width reserves 1500, 400 and 800 for an empty author, version and date; with texts
 // their widths count instead.
 TEST_F(TitleBlockTest, CentredAtItsNaturalSize) {
-    DiagramTestWindow window(model, 900, 500);
-    const Measures m(window.view, model->title);
+    const Measures m(Port(), model->title);
     char date[kDateTimeTextSize];
     FormatDateText(date, 1700000000);
     struct Case {
@@ -137,7 +171,7 @@ TEST_F(TitleBlockTest, CentredAtItsNaturalSize) {
         std::strcpy(model->version, c.version);
         model->created = c.created;
         model->modified = c.modified;
-        SymbolInstance* block = CreateTitleBlockSymbol(window.Document(), nullptr);
+        SymbolInstance* block = CreateTitleBlockSymbol(document, nullptr);
         ASSERT_NE(block, nullptr);
         const LONG top =
             std::max(m.Width(model->title),
@@ -150,15 +184,15 @@ TEST_F(TitleBlockTest, CentredAtItsNaturalSize) {
         // Sizes about the centre keep an even number of units.
         EXPECT_NEAR(r.x2 - r.x1, std::max(top, bottom) + 1000, 1);
         EXPECT_NEAR(r.y2 - r.y1, m.titleHeight + 3 * m.row + 1035, 1);
-        POINT centre{(window.view->deviceRect.x1 + window.view->deviceRect.x2) / 2,
-                     (window.view->deviceRect.y1 + window.view->deviceRect.y2) / 2};
-        TransformPointToDevice(&centre, &centre, &window.view->toLogical);
+        POINT centre{(Port()->deviceRect.x1 + Port()->deviceRect.x2) / 2,
+                     (Port()->deviceRect.y1 + Port()->deviceRect.y2) / 2};
+        TransformPointToDevice(&centre, &centre, &Port()->toLogical);
         EXPECT_NEAR((r.x1 + r.x2) / 2, centre.x, 1);
         EXPECT_NEAR((r.y1 + r.y2) / 2, centre.y, 1);
         DeleteSymbol(block);
     }
     const LogRect given{-100, 200, 300, -400};
-    SymbolInstance* placed = CreateTitleBlockSymbol(window.Document(), &given);
+    SymbolInstance* placed = CreateTitleBlockSymbol(document, &given);
     EXPECT_EQ(placed->rect.x2 - placed->rect.x1, 400) << "a given rectangle is kept";
     DeleteSymbol(placed);
     EXPECT_EQ(CreateTitleBlockSymbol(nullptr, nullptr), nullptr) << "no window, no model";
@@ -167,8 +201,7 @@ TEST_F(TitleBlockTest, CentredAtItsNaturalSize) {
 // A low rectangle shows the frame and the title; each row needs its full height, and the
 // bottom row comes only after both upper rows.
 TEST_F(TitleBlockTest, RowsAppearAsTheRectangleGrows) {
-    DiagramTestWindow window(model, 900, 500);
-    const Measures m(window.view, model->title);
+    const Measures m(Port(), model->title);
     const LONG x1 = -20000, x2 = 20000, y2 = 5000;
     const LONG titleLine = y2 - 120 - m.titleBlock - 120;
     const LONG projectLine = titleLine - 240 - m.row;
@@ -190,71 +223,76 @@ TEST_F(TitleBlockTest, RowsAppearAsTheRectangleGrows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const LogRect area{x1, c.y1, x2, y2};
-        SymbolInstance* block = Styled(CreateTitleBlockSymbol(window.Document(), &area));
-        window.Add(block);
-        window.Repaint();
-        EXPECT_TRUE(window.SavePng(PngPath(std::string("title-block-") + c.what + ".png")));
-        EXPECT_TRUE(PenAt(window, probeX, titleLine)) << "the line under the title";
+        SymbolInstance* block = Add(Styled(CreateTitleBlockSymbol(document, &area)));
+        Repaint();
+        EXPECT_TRUE(SavePng(PngPath(std::string("title-block-") + c.what + ".png")));
+        EXPECT_TRUE(PenAt(probeX, titleLine)) << "the line under the title";
         // The label's cell, above the frame's bottom edge.
         const LogRect label{labelLeft, titleLine - 120, labelRight, std::max(projectLine, c.y1 + 150)};
-        EXPECT_EQ(!AllWhite(window.Pixels(Inside(label))), c.projectRow) << "the project label";
-        EXPECT_EQ(PenAt(window, probeX, projectLine), c.projectRow);
+        EXPECT_EQ(!AllWhite(Pixels(Inside(label))), c.projectRow) << "the project label";
+        EXPECT_EQ(PenAt(probeX, projectLine), c.projectRow);
         if (c.projectRow) {
-            EXPECT_EQ(PenAt(window, probeX, modelLine), c.modelRow);
+            EXPECT_EQ(PenAt(probeX, modelLine), c.modelRow);
         }
-        EXPECT_EQ(window.Pixel(versionSplit, (modelLine + c.y1) / 2) == kPen, c.bottomRow);
-        EXPECT_EQ(window.Pixel(probeX, c.y1 + 300), kWhite) << "inside the frame";
-        PointerList* children = &AsGroupSymbol(window.graph)->children;
-        RemovePointer(children, block);
-        DeleteSymbol(block);
+        EXPECT_EQ(Pixel(versionSplit, (modelLine + c.y1) / 2) == kPen, c.bottomRow);
+        EXPECT_EQ(Pixel(probeX, c.y1 + 300), kWhite) << "inside the frame";
+        Remove(block);
     }
 }
 
 TEST_F(TitleBlockTest, TheModelLabelKeepsItsAccent) {
-    DiagramTestWindow window(model, 900, 500);
-    const Measures m(window.view, model->title);
+    const Measures m(Port(), model->title);
     const LONG x1 = -20000, y2 = 5000;
     const LogRect area{x1, -5000, 20000, y2};
-    window.Add(Styled(CreateTitleBlockSymbol(window.Document(), &area)));
-    window.Repaint();
+    Add(Styled(CreateTitleBlockSymbol(document, &area)));
+    Repaint();
     const LONG modelTop = y2 - 120 - m.titleBlock - 120 - 240 - m.row - 120;
     const LogRect label{x1 + 500, modelTop, x1 + 500 + m.labels, modelTop - m.row - 120};
-    const std::string drawn = window.Pixels(Inside(label));
-    EXPECT_TRUE(Reference(window, label, "Modele") != drawn);
-    EXPECT_TRUE(Reference(window, label, "Mod\xE8le") == drawn);
+    const std::string drawn = Pixels(Inside(label));
+    EXPECT_TRUE(Reference(label, "Modele") != drawn);
+    EXPECT_TRUE(Reference(label, "Mod\xE8le") == drawn);
 }
 
-// The block reads the model at every drawing: two windows of the model show its new name
-// once the title blocks are redrawn.
-TEST_F(TitleBlockTest, ANewNameShowsInEveryWindowOfTheModel) {
-    DiagramTestWindow first(model, 900, 500);
-    DiagramTestWindow second(model, 900, 500);
-    const Measures m(first.view, model->title);
-    const LONG x1 = -20000, y2 = 5000;
-    const LogRect area{x1, -5000, 20000, y2};
-    for (DiagramTestWindow* w : {&first, &second}) {
-        w->Add(Styled(CreateTitleBlockSymbol(w->Document(), &area)));
-        w->Repaint();
-    }
-    const LONG modelTop = y2 - 120 - m.titleBlock - 120 - 240 - m.row - 120;
-    const LONG value = x1 + 500 + m.labels + m.colon;
-    const LogRect name{value, modelTop, 20000 - 500, modelTop - m.row - 120};
-    const std::string before = first.Pixels(Inside(name));
-    EXPECT_TRUE(second.Pixels(Inside(name)) == before);
+// The block reads the model at every drawing: the window shows the model's new name once
+// its title blocks are redrawn, and only then.
+TEST_F(TitleBlockTest, ANewNameShowsOnceTheTitleBlocksAreRedrawn) {
+    const Measures m(Port(), model->title);
+    const LogRect area{-20000, -5000, 20000, 5000};
+    Add(Styled(CreateTitleBlockSymbol(document, &area)));
+    Repaint();
+    const LogRect name = NameCell(m, area);
+    const std::string before = Pixels(Inside(name));
+    EXPECT_TRUE(Reference(name, "Orders") == before);
+    Repaint();
 
-    // The windows repaint what their title blocks invalidate, and nothing else.
     SetObjectName(model, "Deliveries");
-    for (DiagramTestWindow* w : {&first, &second})
-        UpdateWindow(w->hwnd);
-    EXPECT_TRUE(first.Pixels(Inside(name)) == before) << "nothing asked for a repaint yet";
+    UpdateWindow(viewWindow);
+    EXPECT_TRUE(Pixels(Inside(name)) == before) << "nothing asked for a repaint yet";
     RedrawTitleBlocks(model);
-    for (DiagramTestWindow* w : {&first, &second})
-        UpdateWindow(w->hwnd);
-    const std::string after = first.Pixels(Inside(name));
+    UpdateWindow(viewWindow);
+    const std::string after = Pixels(Inside(name));
     EXPECT_TRUE(after != before);
-    EXPECT_TRUE(second.Pixels(Inside(name)) == after);
-    EXPECT_TRUE(second.SavePng(PngPath("title-block-renamed.png")));
-    EXPECT_TRUE(Reference(first, name, "Deliveries") == after);
+    EXPECT_TRUE(SavePng(PngPath("title-block-renamed.png")));
+    EXPECT_TRUE(Reference(name, "Deliveries") == after);
+}
+
+// With AutoAdjust on, a redraw fits each title block to the model's new header.
+TEST_F(TitleBlockTest, AutoAdjustRefitsTheBlockToTheNewHeader) {
+    document->autoAdjust = 1;
+    SymbolInstance* block = Add(Styled(CreateTitleBlockSymbol(document, nullptr)));
+    const LONG narrow = GetLogRectWidth(&block->rect);
+    std::strcpy(model->title, "Order handling across every warehouse of the company");
+    RedrawTitleBlocks(model);
+    EXPECT_GT(GetLogRectWidth(&block->rect), narrow);
+
+    // Another model's redraw leaves this window alone.
+    DiagramModel* other = CreateDiagramModel(0, 0, 1);
+    const LogRect fitted = block->rect;
+    std::strcpy(model->title, "Orders");
+    RedrawTitleBlocks(other);
+    EXPECT_EQ(std::memcmp(&block->rect, &fitted, sizeof fitted), 0);
+    FreeDiagramModel(other);
+    RedrawTitleBlocks(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "diagram/point_list_symbol.h"
 #include "diagram/view_page_grid.h"
 #include "diagram/view_tracking.h"
 #include "platform/user/automation.h"
@@ -83,7 +84,7 @@ TEST_F(ViewTracking, ShapesFollowThePointer) {
         {"new line", [](ViewData* v) { BeginLineTrackingHere(v, 0); }, {{700, 300}}, {0, 0}, {700, 300}, 2},
         {"constrained line",
          [](ViewData* v) {
-             SetTrackingConstraint(v, 2);
+             SetTrackingConstraint(v, LINE_STYLE_ROUNDED);
              BeginLineTrackingHere(v, 0);
          },
          {{300, 1000}},
@@ -92,7 +93,7 @@ TEST_F(ViewTracking, ShapesFollowThePointer) {
          2},
         {"constrained flat line",
          [](ViewData* v) {
-             SetTrackingConstraint(v, 4);
+             SetTrackingConstraint(v, LINE_STYLE_RIGHT_ANGLES);
              BeginLineTrackingHere(v, 0);
          },
          {{1000, -300}},
@@ -132,6 +133,23 @@ TEST_F(ViewTracking, ShapesFollowThePointer) {
             << c.name << " second " << Text(view->tracking.second);
         EXPECT_EQ(view->tracking.constraint, 0) << "the constraint ends with the tracking";
     }
+}
+
+// A line's style word 1 (right angles) or 2 (rounded right angles) keeps its segments
+// horizontal or vertical; 0 and the deferral bit do not.
+TEST_F(ViewTracking, StylesOneAndTwoConstrainToRightAngles) {
+    const std::pair<DWORD, int> cases[] = {
+        {0, 0},
+        {LINE_STYLE_RIGHT_ANGLES, TRACK_CONSTRAINT_ORTHOGONAL},
+        {LINE_STYLE_ROUNDED, TRACK_CONSTRAINT_ORTHOGONAL},
+        {LINE_STYLE_RIGHT_ANGLES | LINE_STYLE_ROUNDED, TRACK_CONSTRAINT_ORTHOGONAL},
+        {LINE_STYLE_DEFERRED, 0},
+    };
+    for (auto [style, constraint] : cases) {
+        SetTrackingConstraint(view, style);
+        EXPECT_EQ(view->tracking.constraint, constraint) << style;
+    }
+    SetTrackingConstraint(view, 0);
 }
 
 TEST_F(ViewTracking, AProportionalRectangleFollowsTheSmallerExtent) {
