@@ -373,6 +373,8 @@ namespace {
 BOOL OnSubModelListInit(HWND dialog) {
     AttachDialogParams(dialog);
     DiagramModel* root = RootOf(dialog);
+    for (int field : {IDC_SUBM_NAME, IDC_SUBM_CODE, IDC_SUBM_AUTHOR})
+        SendDlgItemMessage(dialog, field, EM_LIMITTEXT, kTextChars, 0);
     SendDlgItemMessage(dialog, IDC_SUBM_LABEL, EM_LIMITTEXT, 80, 0);
     SendDlgItemMessage(dialog, IDC_SUBM_VERSION, EM_LIMITTEXT, 8, 0);
     RecordTable* table = root != nullptr ? MakeSubModelTable() : nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
@@ -364,6 +365,35 @@ void RecreateViews(HWND hwnd) {
     }
 }
 
+// The schema's views that the dictionary has, before they are dropped.
+std::vector<std::string> ExistingViews(HWND hwnd) {
+    std::vector<std::string> names;
+    const SyntaxEntry* syntax = tq::UpgradeSyntax();
+    if (syntax == nullptr || !syntax->AllowViews) {
+        return names;
+    }
+    for (const SchemaView& view : tq::SchemaViews()) {
+        if (DictionaryTableExists(hwnd, view.name.c_str())) {
+            names.push_back(view.name);
+        }
+    }
+    return names;
+}
+
+// Where each step stays done, a run that fails after dropping the views makes again those
+// that were there, so that the dictionary stays usable; the ones that cannot be made over the
+// tables as they now are stay missing until the next run.
+void RestoreViews(HWND hwnd, const std::vector<std::string>& views) {
+    for (const std::string& view : views) {
+        if (!DictionaryTableExists(hwnd, view.c_str())) {
+            std::uint32_t previous = SetDbErrorDisplayMode(0);
+            CreateSchemaView(hwnd, view.c_str(), FALSE);
+            SetDbErrorDisplayMode(previous);
+            CommitTransaction(hwnd);
+        }
+    }
+}
+
 bool RunSteps(HWND hwnd) {
     tq::IdBlocksInRunTransaction keepIds;
     const SyntaxEntry* syntax = GetDbmsSyntax(hwnd);
@@ -381,8 +411,13 @@ bool RunSteps(HWND hwnd) {
         return false;
     }
     // Views go first: a view keeps its columns from being altered, or follows a renamed table.
+    const std::vector<std::string> views = oneTransaction ? std::vector<std::string>() : ExistingViews(hwnd);
     tq::DropSchemaViews(hwnd);
     if (!StructuralSteps(hwnd, release) || !WidthSteps(hwnd, release) || !RecreateRememberedTables(hwnd)) {
+        if (!oneTransaction) {
+            RollbackTransaction(hwnd);
+            RestoreViews(hwnd, views);
+        }
         return false;
     }
     RecreateViews(hwnd);
@@ -411,6 +446,15 @@ BOOL UpgradeDictionary(HWND hwnd) {
             return FALSE;
         }
     }
+    // A dictionary without users gets ADMIN, which every existing row then names as its
+    // creator: without a password for it, nothing is changed at all.
+    if (!DictionaryTableExists(hwnd, "QEUS")) {
+        // The failed probe may have spoilt the transaction: it held only reads.
+        RollbackTransaction(hwnd);
+        if (!tq::AskAdministratorPasswordAhead(hwnd)) {
+            return FALSE;
+        }
+    }
     tq::AppendUpgradeMessage(hwnd, IDS_UPGRADE_STARTING);
     HWND bar = GetStatusBarWindow();
     SetStatusBarTextById(bar, IDS_UPGRADE_STATUS, TRUE);
@@ -423,6 +467,7 @@ BOOL UpgradeDictionary(HWND hwnd) {
         RollbackTransaction(hwnd);
     }
     SetManualCommitMode(previousMode);
+    tq::ForgetAdministratorPassword();
     tq::EndUpgradeRun();
     FreeDbmsSyntax(hwnd);
     FreeSchemaText();

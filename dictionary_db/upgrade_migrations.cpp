@@ -97,21 +97,63 @@ std::int32_t WriteLongText(HWND hwnd, const std::string& text, bool newerStore) 
 
 }  // namespace
 
+namespace {
+
+// The administrator's stored password, asked before the upgrade changes anything.
+std::optional<std::string> g_askedAdministrator;
+
+void Wipe(std::optional<std::string>& secret) {
+    if (secret) {
+        std::fill(secret->begin(), secret->end(), '\0');
+        secret.reset();
+    }
+}
+
+// The stored form of the password the prompt gives; none when it is refused.
+std::optional<std::string> AskStoredAdministratorPassword(HWND hwnd, const std::string& name) {
+    std::string password;
+    std::optional<std::string> stored;
+    if (tq::PromptAdminPassword(hwnd, password) && !tq::PasswordIsEmpty(password)) {
+        stored = tq::HashUserPassword(password);
+    } else {
+        tq::DbSetTextVariable("@USERNAME", name);
+        tq::AppendUpgradeMessage(hwnd, IDS_ADMIN_NO_PASSWORD);
+    }
+    std::fill(password.begin(), password.end(), '\0');
+    return stored;
+}
+
+}  // namespace
+
+namespace tq {
+
+bool AskAdministratorPasswordAhead(HWND hwnd) {
+    Wipe(g_askedAdministrator);
+    auto name = DbLoadString(IDS_ADMIN_NAME);
+    if (!name) {
+        return false;
+    }
+    g_askedAdministrator = AskStoredAdministratorPassword(hwnd, *name);
+    return g_askedAdministrator.has_value();
+}
+
+void ForgetAdministratorPassword() {
+    Wipe(g_askedAdministrator);
+}
+
+}  // namespace tq
+
 BOOL CreatePredefinedAdministrator(HWND hwnd) {
     auto name = tq::DbLoadString(IDS_ADMIN_NAME);
     auto longName = tq::DbLoadString(IDS_ADMIN_LONG_NAME);
     if (!name) {
         return FALSE;
     }
-    std::string password;
-    std::optional<std::string> stored;
-    if (tq::PromptAdminPassword(hwnd, password) && !tq::PasswordIsEmpty(password)) {
-        stored = tq::HashUserPassword(password);
-    } else {
-        tq::DbSetTextVariable("@USERNAME", *name);
-        tq::AppendUpgradeMessage(hwnd, IDS_ADMIN_NO_PASSWORD);
+    std::optional<std::string> stored = std::move(g_askedAdministrator);
+    g_askedAdministrator.reset();
+    if (!stored) {
+        stored = AskStoredAdministratorPassword(hwnd, *name);
     }
-    std::fill(password.begin(), password.end(), '\0');
     if (!stored) {
         return FALSE;
     }

@@ -5,8 +5,8 @@
 
 #include "platform/win_types.h"
 
-// Creates ADMIN (id 100) with the password the administrator prompt gives, stored salted;
-// refusing the prompt fails.
+// Creates ADMIN (id 100) with the password asked ahead, or else the one the administrator
+// prompt gives, stored salted; refusing the prompt fails.
 BOOL CreatePredefinedAdministrator(HWND hwnd);
 BOOL SetCreatorToAdministrator(HWND hwnd, const char* table);
 BOOL MigrateProcedureTable(HWND hwnd);
@@ -17,3 +17,13 @@ BOOL MergeBinaryTable(HWND hwnd);
 BOOL CopyColumnValues(HWND hwnd, const char* table, const char* oldColumn, const char* newColumn);
 // Moves the free-text options column OPTS into long texts referenced by OPTT.
 BOOL ConvertOptionsToLongText(HWND hwnd, const char* table, const char* keyColumn);
+
+namespace tq {
+
+// Asks the administrator prompt before an upgrade that will create ADMIN changes anything,
+// so that refusing it leaves the dictionary as it was; false when refused.
+bool AskAdministratorPasswordAhead(HWND hwnd);
+// Forgets a password asked ahead and not used.
+void ForgetAdministratorPassword();
+
+}  // namespace tq

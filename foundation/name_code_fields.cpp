@@ -39,7 +39,7 @@ int CheckField(HWND dialog, int fieldId, LPSTR out, int (*check)(LPSTR), UINT em
 
 bool FieldIsEmpty(HWND dialog, int fieldId) {
     char text[kFieldChars + 1];
-    GetDlgText(dialog, fieldId, text, sizeof text);
+    GetDlgText(dialog, fieldId, text, kFieldChars);
     return IsBlankText(text) != 0;
 }
 
@@ -80,7 +80,7 @@ int CheckCodeField(HWND dialog, int fieldId, LPSTR out) {
 void DeriveNameFieldFromCode(HWND dialog, int nameId, int codeId) {
     char code[kFieldChars + 1];
     char name[256];
-    GetDlgText(dialog, codeId, code, sizeof code);
+    GetDlgText(dialog, codeId, code, kFieldChars);
     LowerCaseText(code);
     MakeNameFrom(name, code);
     SetDlgText(dialog, nameId, name);
@@ -89,7 +89,7 @@ void DeriveNameFieldFromCode(HWND dialog, int nameId, int codeId) {
 void DeriveCodeFieldFromName(HWND dialog, int codeId, int nameId) {
     char name[kFieldChars + 1];
     char code[256];
-    GetDlgText(dialog, nameId, name, sizeof name);
+    GetDlgText(dialog, nameId, name, kFieldChars);
     MakeCodeFrom(code, name);
     SetDlgText(dialog, codeId, code);
 }

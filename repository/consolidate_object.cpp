@@ -383,8 +383,9 @@ int CompareObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* obje
             object->status = OBJECT_STATUS_SKIPPED;
             return 0;
         default:
-            // A result the matching does not define leaves the object undecided.
-            return 0;
+            // A comparison writes nothing: an outcome the matching does not define leaves the
+            // object as it came and the comparison goes on.
+            return 1;
     }
 }
 

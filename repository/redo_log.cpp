@@ -143,6 +143,8 @@ int UpdateRedoRow(HWND hwnd, RedoRecord* record) {
     return changed == 1 ? 1 : InsertRedoRow(hwnd, record);
 }
 
+// A delete that fails stops the run: going on would commit the run with the row still there
+// while reporting it deleted.
 int DeleteRedoRow(HWND hwnd, LONG redoId) {
     return tq::RunStatementsForId(hwnd, {IDS_SQL_REDO_DELETE}, redoId);
 }

@@ -13,6 +13,7 @@
 #include "foundation/application_entry.h"
 #include "foundation/bitmap_button.h"
 #include "foundation/dialog_options.h"
+#include "foundation/file_dialogs.h"
 #include "foundation/font_table.h"
 #include "foundation/object_pool.h"
 #include "foundation/status_bar.h"
@@ -24,11 +25,13 @@
 #include "platform/windows.h"
 #include "repository/class_registry.h"
 #include "repository/consolidate_object.h"
+#include "repository/run_questions.h"
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
 #include "shell/connection_settings.h"
 #include "shell/dictionary_connection.h"
 #include "shell/embedded_dictionary.h"
+#include "shell/help_commands.h"
 #include "shell/main_window.h"
 #include "shell/models_dialog.h"
 #include "shell/object_differences.h"
@@ -145,6 +148,9 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
     tq::RegisterModelClasses(window);
     tq::JoinRunDrivers();
     tq::SetObjectDisplayHandler(DisplayObjectDifferences);
+    // The libraries' Help buttons open the program's help, as the Help menu does.
+    tq::SetRunQuestionHelpHandler(ShowAppHelpTopic);
+    tq::SetFileDialogHelpHandler(ShowAppHelpTopic);
     ConnectDatabaseServices();
     ConnectListDialogs();
     InitDatabaseDrivers(window);

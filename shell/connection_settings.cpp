@@ -66,8 +66,8 @@ void ReadConnectionIniKeys() {
     g_settings.saveDictPassword = GetAppIniBool("SaveDictPswd", 0) ? TRUE : FALSE;
     g_settings.autoConnect = GetAppIniBool("AutoConnect", 0) ? TRUE : FALSE;
     g_settings.autoDisconnect = GetAppIniBool("AutoDisconnect", 0) ? TRUE : FALSE;
-    // Passwords never live in the shared settings file: any found there is dropped unread.
-    tq::RemovePasswordsFromSettingsFile();
+    // Passwords never stay in the shared settings file.
+    tq::MovePasswordsOutOfSettingsFile();
 }
 
 int WriteConnectionIniKeys() {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/ini_profile.h"
@@ -165,12 +166,32 @@ void DeleteSavedPassword(LPCSTR key) {
     }
 }
 
-void RemovePasswordsFromSettingsFile() {
-    for (LPCSTR key : {"Password", "DictPassword"}) {
-        char probe[4] = {};
-        if (GetAppIniString(key, probe, sizeof probe, "")) {
-            WriteAppIniString(key, nullptr);
+void MovePasswordsOutOfSettingsFile() {
+    const ConnectionSettings& settings = CurrentConnection();
+    const std::pair<LPCSTR, BOOL> keys[] = {{"Password", settings.savePassword},
+                                            {"DictPassword", settings.saveDictPassword}};
+    for (auto [key, saving] : keys) {
+        std::vector<char> buffer(kMaxStoredChars + 1);
+        if (!GetAppIniString(key, buffer.data(), static_cast<int>(buffer.size()), "")) {
+            continue;
         }
+        std::string stored = buffer.data();
+        std::fill(buffer.begin(), buffer.end(), '\0');
+        // A password already in the credentials file is the newer one.
+        if (saving && ReadCredential(key).empty()) {
+            std::string password;
+            if (!UnsealPassword(stored, password)) {
+                password = DecodeScrambledPassword(stored, ScrambleKey());
+            }
+            const bool moved = password.empty() || StoreSavedPassword(password, key) != 0;
+            Wipe(password);
+            if (!moved) {
+                Wipe(stored);
+                continue;  // kept where it is rather than lost
+            }
+        }
+        Wipe(stored);
+        WriteAppIniString(key, nullptr);
     }
 }
 

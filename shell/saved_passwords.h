@@ -17,9 +17,10 @@ namespace tq {
 
 // Turning a save option off forgets its password.
 void DeleteSavedPassword(LPCSTR key);
-// "Password" and "DictPassword" of the program's section of the shared settings file are
-// removed unread.
-void RemovePasswordsFromSettingsFile();
+// "Password" and "DictPassword" that an older release kept in the program's section of the
+// shared settings file move into the credentials file (when their save option is on) and
+// leave the settings file.
+void MovePasswordsOutOfSettingsFile();
 
 std::string CredentialsFilePath();
 

@@ -14,6 +14,8 @@
 #include "foundation/program_launcher.h"
 #include "foundation/string_resources.h"
 #include "foundation/template_variables.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/running_programs.h"
 #include "platform/windows.h"
 #include "resources/kernel_ids.h"
 #include "resources/shell_ids.h"
@@ -41,9 +43,14 @@ std::string Joined(const std::string& folder, LPCSTR name) {
     return JoinPath(path.data(), folder.c_str(), name) ? std::string(path.data()) : std::string();
 }
 
-// The exact path, as one argument: no splitting, no shell.
+// The exact path, as one argument: no splitting, no shell. The launch value, below 32 when
+// the program could not start.
+UINT Launch(const std::string& path) {
+    return path.empty() ? 0 : tq::SpawnProgram({path});
+}
+
 bool Start(const std::string& path) {
-    return !path.empty() && tq::SpawnProgram({path}) >= 32;
+    return Launch(path) >= 32;
 }
 
 void ShowCantStart(HWND window, const std::string& path) {
@@ -60,11 +67,15 @@ void BringForward(HWND running, bool maximise) {
     UpdateWindow(running);
 }
 
-// The launcher's wait, on the owner's timer, until the program's window exists.
-HWND WaitForWindow(HWND window, LPCSTR className) {
+// The launcher's wait, on the owner's timer, for the started program's window, while the
+// program runs: a modeller that shows no window of ours simply never gets the command.
+HWND WaitForWindow(HWND window, LPCSTR className, UINT launch) {
     for (int tick = 0; tick <= kSiblingWaitTicks; ++tick) {
         if (HWND found = FindWindow(className, nullptr)) {
             return found;
+        }
+        if (!tq::IsLaunchedProcessAlive(launch)) {
+            return nullptr;
         }
         WaitTicks(window, 1);
     }
@@ -113,18 +124,21 @@ int StartModellingProgram(HWND window, LPCSTR className, LPCSTR section, LPCSTR 
         }
         return 1;
     }
-    if (!Start(path)) {
+    // A copy that runs without a window of ours is left as it is: starting another would
+    // only open the same program twice.
+    if (tq::FindProgramProcess(path) != 0) {
+        return 1;
+    }
+    const UINT launch = Launch(path);
+    if (launch < 32) {
         ShowCantStart(window, path);
         return 0;
     }
-    // A program just started takes a moment to show its window; the command waits for it.
-    HWND started = WaitForWindow(window, className);
-    if (started == nullptr) {
-        ShowCantStart(window, path);
-        return 0;
-    }
+    // Started is success. A command waits a moment for the window that can take it.
     if (command != 0 && command != IDM_MODE_NEW && command != 30001) {
-        PostMessage(started, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        if (HWND started = WaitForWindow(window, className, launch)) {
+            PostMessage(started, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        }
     }
     return 1;
 }

@@ -57,7 +57,7 @@ std::string FindDriver(const std::string& file) {
     return file;  // left to the loader's search path
 }
 
-std::string PgSection(const std::string& database) {
+std::string PgSection(const std::string& database, const std::string& protocol) {
     std::ostringstream s;
     s << "Driver = TQPostgreSQL\n"
       << "Servername = " << Env("TQ_PG_HOST") << "\n"
@@ -65,9 +65,10 @@ std::string PgSection(const std::string& database) {
       << "Database = " << database << "\n"
       << "SSLMode = disable\n"
       << "CommLog = 0\n"
-      << "Debug = 0\n"
-      // Statement-level rollback: a failing statement leaves the transaction usable.
-      << "Protocol = 7.4-2\n";
+      << "Debug = 0\n";
+    if (!protocol.empty()) {
+        s << "Protocol = " << protocol << "\n";
+    }
     return s.str();
 }
 
@@ -131,7 +132,7 @@ bool RunOnDsn(const std::string& dsn, const std::string& user, const std::string
 std::string PgAdminDsn() {
     static std::string name;
     if (name.empty()) {
-        name = AddSection("tqpgadmin", PgSection("postgres"));
+        name = AddSection("tqpgadmin", PgSection("postgres", kStatementRollback));
     }
     return name;
 }
@@ -210,7 +211,7 @@ bool UnderCi() {
     return ci == "true" || ci == "1" || ci == "yes";
 }
 
-DataSource MakeTestDataSource(DbBackend backend) {
+DataSource MakeTestDataSource(DbBackend backend, const std::string& protocol) {
     if (backend == DbBackend::SQLite) {
         std::string file = MakeScratchDir() + "/dictionary.db";
         std::string body = "Driver = TQSQLite3\nDatabase = " + file + "\nTimeout = 10000\n";
@@ -223,7 +224,7 @@ DataSource MakeTestDataSource(DbBackend backend) {
         return {};
     }
     g_pgDatabases.push_back(database);
-    return {AddSection("tqpg", PgSection(database)), admin.user, admin.password};
+    return {AddSection("tqpg", PgSection(database, protocol)), admin.user, admin.password};
 }
 
 void DropTestDatabases() {

@@ -42,9 +42,14 @@ bool UnderCi();
         }                                                                     \
     } while (false)
 
+// The driver's "Protocol" of the tests' PostgreSQL data sources: statement-level rollback,
+// so that a failing statement leaves the transaction usable.
+inline constexpr const char* kStatementRollback = "7.4-2";
+
 // A new, empty database of the backend with a data source for it; the database is removed
-// by DropTestDatabases (or at the end of the process).
-DataSource MakeTestDataSource(DbBackend backend);
+// by DropTestDatabases (or at the end of the process). A PostgreSQL data source has the
+// given "Protocol" (none when empty: the driver's default, as a user's data source may).
+DataSource MakeTestDataSource(DbBackend backend, const std::string& protocol = kStatementRollback);
 void DropTestDatabases();
 
 // Runs one statement outside the program's connection (autocommit), for setup and checks.

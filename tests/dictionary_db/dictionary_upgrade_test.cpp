@@ -331,6 +331,61 @@ TEST_P(DictionaryUpgradeTest, WithoutTransactionalDdlTheStepsDoneStayAndTheNextR
     ExpectMovedData(4201);
 }
 
+TEST_P(DictionaryUpgradeTest, WithoutTransactionalDdlAFailedRunMakesAgainTheViewsItDropped) {
+    UseSyntaxOverride("TransactionalDdl", "<undef>");
+    ASSERT_TRUE(BuildLegacyDictionary(4201));
+    ASSERT_TRUE(RunAndCommit("DROP INDEX MCDLINK_PK"));
+    ASSERT_TRUE(RunAndCommit(
+        "INSERT INTO MCDLINK(LINK,ENTT,ASSC,\"CMIN\",\"CMAX\",RELT) VALUES(20,25,22,'0','1',0)"));
+    // The views a user can read (SQLite keeps a view whose columns are missing).
+    auto readable = [this] {
+        std::uint32_t previous = SetDbErrorDisplayMode(0);
+        std::set<std::string> views;
+        for (const std::string& view : Take().views) {
+            if (QueryNumber("SELECT COUNT(*) FROM " + view) >= 0) {
+                views.insert(view);
+            }
+            RollbackTransaction(nullptr);
+        }
+        SetDbErrorDisplayMode(previous);
+        return views;
+    };
+    const std::set<std::string> views = readable();
+    ASSERT_FALSE(views.empty());
+    DisplayCapture capture;
+    EXPECT_EQ(LoginAcceptingTheUpgrade(4201), 3);
+    EXPECT_EQ(capture.messages.back(), "Dictionary upgrade terminated with errors.");
+    EXPECT_EQ(readable(), views);
+}
+
+// Refused before anything changes: no table without the user every row then names.
+TEST_P(DictionaryUpgradeTest, RefusingTheAdministratorsPasswordLeavesTheDictionaryAsItWas) {
+    for (const char* ddl : {"1", "<undef>"}) {
+        SCOPED_TRACE(std::string("TransactionalDdl ") + ddl);
+        if (std::string(ddl) != "1") {
+            LogOutDictionaryUser(nullptr);
+            DbTest::TearDown();
+            DbTest::SetUp();
+            SetDbErrorDisplayMode(kDbShowInMessages);
+            UseSyntaxOverride("TransactionalDdl", ddl);
+        }
+        ASSERT_TRUE(BuildLegacyDictionary(4100));
+        Snapshot before = Take();
+        SetAdminPasswordPrompt([](HWND, std::string&) { return false; });
+        {
+            DisplayCapture capture;
+            EXPECT_EQ(LoginAcceptingTheUpgrade(4100), 3);
+            EXPECT_FALSE(HasLine(capture.messages, "Starting the upgrade"));
+        }
+        EXPECT_EQ(Take(), before);
+        SetAdminPasswordPrompt(AnswerAdminPrompt);
+        DisplayCapture capture;
+        ASSERT_EQ(LoginAcceptingTheUpgrade(4100), 0);
+        ExpectComplete();
+        ExpectMovedData(4100);
+    }
+}
+
 TEST_P(DictionaryUpgradeTest, AColumnWiderThanTheReleaseKeepsIsNeverNarrowed) {
     LegacyTweaks wider;
     wider.columnTypes[{"MODL", "LABL"}] = "VARCHAR(120)";
@@ -422,6 +477,26 @@ TEST_P(DictionaryUpgradeTest, AnUpgradeKilledHalfwayLeavesTheOldDictionaryAsItWa
         child.Kill();
     }
     EXPECT_EQ(Take(), before);
+    DisplayCapture capture;
+    ASSERT_EQ(LoginAcceptingTheUpgrade(kNoSystTable), 0);
+    ExpectComplete();
+    ExpectMovedData(kNoSystTable);
+}
+
+// A user's data source leaves the driver's rollback on errors at its default: the probes'
+// failures must not spoil the upgrade's one transaction.
+TEST_P(DictionaryUpgradeTest, APostgresDataSourceWithoutTheRollbackOptionUpgrades) {
+    if (!Postgres()) {
+        GTEST_SKIP() << "a PostgreSQL data source option";
+    }
+    DiscardDictionaryConnection(nullptr);
+    source_ = MakeTestDataSource(DbBackend::PostgreSQL, "");
+    ASSERT_FALSE(source_.name.empty());
+    ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                         source_.password.c_str()))
+        << GetLastDbMessage();
+    // The oldest dictionary runs every step, and so every probe that fails.
+    ASSERT_TRUE(BuildLegacyDictionary(kNoSystTable));
     DisplayCapture capture;
     ASSERT_EQ(LoginAcceptingTheUpgrade(kNoSystTable), 0);
     ExpectComplete();

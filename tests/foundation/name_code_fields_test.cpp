@@ -115,6 +115,22 @@ TEST_F(NameCodeFields, DerivesTheEmptyField) {
     EXPECT_EQ(Text(kName), "order_line");
 }
 
+// Fields without a limit may hold more than a name or code: only the first 30 characters
+// are read, and nothing is written past the reader's buffer.
+TEST_F(NameCodeFields, AnOverlongFieldIsReadAsItsFirstThirtyCharacters) {
+    const std::string longName = "Customer order line of a very long name indeed";
+    const std::string longCode = "ORDER_LINE_OF_A_VERY_LONG_CODE_INDEED";
+    SetDlgText(dialog, kName, longName.c_str());
+    SetDlgText(dialog, kCode, "");
+    FillEmptyNameOrCodeField(dialog, kName, kCode);
+    EXPECT_EQ(Text(kCode), "CUSTOMER_ORDER_LINE_OF_A_VERY_");
+
+    SetDlgText(dialog, kName, "");
+    SetDlgText(dialog, kCode, longCode.c_str());
+    FillEmptyNameOrCodeField(dialog, kName, kCode);
+    EXPECT_EQ(Text(kName), "order_line_of_a_very_long_code");
+}
+
 TEST_F(NameCodeFields, NamesCompareFoldedAndCodesExactly) {
     AttachTable({{"Order", "ORDER"}, {"Client", "CLIENT"}, {"\xc9tat", "ETAT"}});
     void* own = reinterpret_cast<void*>(std::uintptr_t{1});

@@ -873,7 +873,7 @@ TEST_P(ConsolidateObjectTest, AComparisonReportsChangesAndNewObjectsAndWritesNot
         {kMatchCreate, 1, 1, kFirstProvisionalId + 2},
         {kMatchSkip, 1, 8, kFirstProvisionalId + 3},
         {kMatchStop, 0, 8, 0},
-        {7, 0, 0, 0},
+        {7, 1, 0, 0},  // undefined: the object stays as it came and the comparison goes on
     };
     const long withLink = Rows();
     for (const Case& c : cases) {

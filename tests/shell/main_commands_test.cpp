@@ -3,6 +3,7 @@
 // once, the tool and status bars, and help.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -13,8 +14,10 @@
 #include "foundation/ini_profile.h"
 #include "foundation/program_launcher.h"
 #include "foundation/tool_bar.h"
+#include "platform/kernel/running_programs.h"
 #include "platform/user/help.h"
 #include "repository/consolidate_object.h"
+#include "repository/run_questions.h"
 #include "resources/run_dialogs_ids.h"
 #include "resources/shell_ids.h"
 #include "shell/object_differences.h"
@@ -139,10 +142,48 @@ TEST_F(MainCommandsTest, TheModellerIsStartedOrBroughtForwardAndGetsTheCommandOf
     ASSERT_EQ(FindWindow(kModellerClass, nullptr), nullptr);
     ClickButton(kNew);
     SendMessage(window_, WM_COMMAND, 11011, 0);
-    EXPECT_NE(FindWindow(kModellerClass, nullptr), nullptr);
     ASSERT_TRUE(WaitForLog("window", 2));
+    EXPECT_NE(FindWindow(kModellerClass, nullptr), nullptr);
     WaitTicks(nullptr, 3);
     EXPECT_EQ(LogCount("command"), 3);
+}
+
+// A real modeller shows no window of ours: it is found by its process.
+TEST_F(MainCommandsTest, AModellerWithoutOurWindowIsStartedOnceAndFoundRunningByItsProcess) {
+    const std::string home = root_ + "/plain";
+    ::mkdir(home.c_str(), 0700);
+    log_ = root_ + "/plain.log";
+    WriteFile(home + "/TQBLV.EXE",
+              "#!/bin/sh\necho \"started $$\" >> " + log_ + "\nwhile :; do sleep 1; done\n");
+    ::chmod((home + "/TQBLV.EXE").c_str(), 0700);
+    WriteIniString("TQBLV.INI", kModellerSection, "Home", home.c_str());
+
+    // Run, then every command again: one copy, and no "Can't start" box (none is answered).
+    for (int command : {11014, 11014, 11013, 11012, 11018}) {
+        SendMessage(window_, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        ASSERT_TRUE(WaitForLog("started", 1)) << command;
+    }
+    WaitTicks(nullptr, 3);
+    EXPECT_EQ(LogCount("started"), 1);
+    const std::string line = ReadFile(log_);
+    const pid_t pid = static_cast<pid_t>(std::stol(line.substr(line.find(' ') + 1)));
+    ASSERT_GT(pid, 0);
+    const std::string program = home + "/TQBLV.EXE";
+    auto end = [&](pid_t running) {
+        ::kill(running, SIGKILL);
+        for (int i = 0; i < 100 && tq::FindProgramProcess(program) != 0; ++i) {
+            WaitTicks(nullptr, 1);
+        }
+        return tq::FindProgramProcess(program) == 0;
+    };
+    ASSERT_TRUE(end(pid));
+
+    // Once it has ended, the next command starts it again.
+    SendMessage(window_, WM_COMMAND, 11014, 0);
+    ASSERT_TRUE(WaitForLog("started", 2));
+    const std::string again = ReadFile(log_);
+    EXPECT_TRUE(end(static_cast<pid_t>(std::stol(again.substr(again.rfind(' ') + 1)))));
+    WriteIniString("TQBLV.INI", kModellerSection, "Home", nullptr);
 }
 
 TEST_F(MainCommandsTest, AModellerWithoutHomeOrThatCannotStartIsReported) {
@@ -223,6 +264,20 @@ TEST_F(MainCommandsTest, HelpIsAskedForItsContextAndRecordedWithoutADisplay) {
     EXPECT_EQ(requests[1].command, static_cast<UINT>(HELP_CONTEXT));
     EXPECT_EQ(requests[1].data, 20011u);
     EXPECT_EQ(requests[2].file, "WINHELP.HLP");
+}
+
+TEST_F(MainCommandsTest, TheUpdateQuestionsHelpButtonOpensTheProgramsHelpAtItsContext) {
+    help::ClearRequests();
+    automation::OnDialogOpen(628, [](HWND dialog) {
+        automation::PressButton(dialog, 20008);
+        automation::PressButton(dialog, IDCANCEL);
+    });
+    RunContext run{};
+    EXPECT_EQ(AskUpdateWithAll(window_, &run, IDS_HELP_FILE, nullptr, nullptr), IDCANCEL);
+    const auto& requests = help::Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(requests[0].data, 20000u);
 }
 
 TEST_F(MainCommandsTest, TheProjectModelAndSubmodelListsAskForAConnectionFirst) {

@@ -16,6 +16,12 @@
 namespace tq::test {
 namespace {
 
+// Whether a settings file keeps either password key (other keys may name a password).
+bool HoldsPasswordKey(const std::string& ini) {
+    const std::string text = "\n" + ini;
+    return text.find("\nPassword=") != std::string::npos || text.find("\nDictPassword=") != std::string::npos;
+}
+
 class SavedPasswordTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,7 +30,15 @@ protected:
         CurrentConnection().savePassword = TRUE;
         CurrentConnection().saveDictPassword = TRUE;
     }
-    void TearDown() override { ResetConnectionSettingsState(); }
+    void TearDown() override {
+        // The settings folder is the process's: what one test saved must not reach the next.
+        for (const char* key : {"Password", "DictPassword", "SavePswd", "SaveDictPswd", "DefaultDtbs"}) {
+            WriteAppIniString(key, nullptr);
+        }
+        DeleteSavedPassword("Password");
+        DeleteSavedPassword("DictPassword");
+        ResetConnectionSettingsState();
+    }
 };
 
 TEST_F(SavedPasswordTest, AThirtyCharacterPasswordRoundTripsThroughAPrivateFileOnly) {
@@ -41,7 +55,7 @@ TEST_F(SavedPasswordTest, AThirtyCharacterPasswordRoundTripsThroughAPrivateFileO
     const std::string file = ReadFile(CredentialsFilePath());
     EXPECT_EQ(file.find(password), std::string::npos);
     EXPECT_EQ(file.find("a;b"), std::string::npos);
-    EXPECT_EQ(ReadFile(SettingsDir() + "/TQBLV.INI").find("Password"), std::string::npos);
+    EXPECT_FALSE(HoldsPasswordKey(ReadFile(SettingsDir() + "/TQBLV.INI")));
 }
 
 TEST_F(SavedPasswordTest, NothingIsReadWithBothSavesOffAndDeletingForgetsThePassword) {
@@ -58,16 +72,55 @@ TEST_F(SavedPasswordTest, NothingIsReadWithBothSavesOffAndDeletingForgetsThePass
     EXPECT_EQ(ReadFile(CredentialsFilePath()).find("Password"), std::string::npos);
 }
 
-TEST_F(SavedPasswordTest, PasswordsInTheSharedSettingsFileAreNeverUsedAndAreRemoved) {
-    WriteAppIniString("Password", "73656372");
-    WriteAppIniString("DictPassword", "73656372");
+// The older form as an older release wrote it into the shared settings file.
+std::string Scrambled(const std::string& password, const std::string& key) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::size_t i = 0; i < password.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(password[i] ^ key[i % key.size()]);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+TEST_F(SavedPasswordTest, PasswordsInTheSharedSettingsFileMoveIntoTheCredentialsFile) {
+    const std::string database = Scrambled("db secret", "qelvnr");
+    const std::string dictionary = Scrambled("dict secret", "qelvnr");
+    WriteAppIniString("SavePswd", "yes");
+    WriteAppIniString("SaveDictPswd", "yes");
+    WriteAppIniString("Password", database.c_str());
+    WriteAppIniString("DictPassword", dictionary.c_str());
     WriteAppIniString("DefaultDtbs", "dsn");
     LoadConnectionSettings(nullptr);
+
+    std::string read;
+    EXPECT_EQ(LoadSavedPassword(read, "Password"), 1);
+    EXPECT_EQ(read, "db secret");
+    EXPECT_EQ(LoadSavedPassword(read, "DictPassword"), 1);
+    EXPECT_EQ(read, "dict secret");
+    const std::string ini = ReadFile(SettingsDir() + "/TQBLV.INI");
+    EXPECT_FALSE(HoldsPasswordKey(ini));
+    EXPECT_NE(ini.find("DefaultDtbs=dsn"), std::string::npos);
+    // Sealed anew, not copied in the older form.
+    const std::string credentials = ReadFile(CredentialsFilePath());
+    EXPECT_EQ(credentials.find(database), std::string::npos);
+    EXPECT_EQ(credentials.find(dictionary), std::string::npos);
+}
+
+TEST_F(SavedPasswordTest, APasswordInTheSettingsFileIsDroppedWhenItsSaveOptionIsOffOrANewerOneIsKept) {
+    ASSERT_EQ(StoreSavedPassword("newer", "DictPassword"), 1);
+    WriteAppIniString("SavePswd", "no");
+    WriteAppIniString("SaveDictPswd", "yes");
+    WriteAppIniString("Password", Scrambled("unwanted", "qelvnr").c_str());
+    WriteAppIniString("DictPassword", Scrambled("older", "qelvnr").c_str());
+    LoadConnectionSettings(nullptr);
+
     std::string read;
     EXPECT_EQ(LoadSavedPassword(read, "Password"), 0);
-    const std::string ini = ReadFile(SettingsDir() + "/TQBLV.INI");
-    EXPECT_EQ(ini.find("Password"), std::string::npos);
-    EXPECT_NE(ini.find("DefaultDtbs=dsn"), std::string::npos);
+    EXPECT_EQ(LoadSavedPassword(read, "DictPassword"), 1);
+    EXPECT_EQ(read, "newer");
+    EXPECT_FALSE(HoldsPasswordKey(ReadFile(SettingsDir() + "/TQBLV.INI")));
 }
 
 TEST_F(SavedPasswordTest, AValueOfAnotherKeyOrTheOlderFormIsReadAsSuch) {
