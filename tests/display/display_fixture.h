@@ -44,6 +44,11 @@ struct Pixels {
     int height = 0;
     std::vector<std::uint32_t> rgb;
     std::uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y * width + x)]; }
+    // Text ink: smoothed glyphs of black text are dark grey more often than black.
+    bool DarkAt(int x, int y) const {
+        const std::uint32_t c = At(x, y);
+        return ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
+    }
 };
 
 class DisplayTest : public ::testing::Test {
