@@ -301,14 +301,15 @@ TEST_F(DialogInputTest, ADoubleClickInAnEditSelectsTheWordUnderThePointer) {
 class WrappedQuestionTest : public DialogInputTest {};
 
 TEST_F(WrappedQuestionTest, AWrappedQuestionShowsItsLastLine) {
-    const std::string question =
-        "The model 'Mediatheque', 'MEDIATHEQUE' does not exist.  Do you want to create it in the project "
-        "'Mediatheque', 'MEDIATHEQUE'?";
-    const std::string cases[] = {
-        question,
-        question + " " + question,
-        "A short question?",
-    };
+    // The question with project names of every length up to a few words more: wherever the
+    // last word breaks, its line is shown.
+    std::vector<std::string> cases{"A short question?"};
+    for (std::string project = "M"; project.size() <= 40; project += "E") {
+        cases.push_back(
+            "The model 'Mediatheque', 'MEDIATHEQUE' does not exist.  Do you want to create it in "
+            "the project '" +
+            project + "', 'MEDIATHEQUE'?");
+    }
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
         HWND box = nullptr, label = nullptr;
