@@ -69,27 +69,6 @@ INT_PTR CALLBACK RecordingProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-// Steps run one after another from a timer inside whatever loop is running (a modal
-// dialog's or a message box's); a step that answers false is tried again at the next tick.
-struct Script {
-    std::vector<std::function<bool()>> steps;
-    size_t next = 0;
-    bool Done() const { return next >= steps.size(); }
-};
-Script* g_script = nullptr;
-
-void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
-    static bool running = false;  // a step that pumps messages must not start the next one
-    if (running || g_script == nullptr || g_script->Done()) {
-        return;
-    }
-    running = true;
-    if (g_script->steps[g_script->next]()) {
-        ++g_script->next;
-    }
-    running = false;
-}
-
 class DialogInputTest : public DisplayTest {
 protected:
     void SetUp() override {
@@ -102,28 +81,13 @@ protected:
     }
 
     void TearDown() override {
-        if (timer_ != 0) {
-            KillTimer(nullptr, timer_);
-        }
-        g_script = nullptr;
         automation::SetStrict(true);
         DisplayTest::TearDown();
     }
 
     HWND OpenDialog() {
-        DialogTemplate t{};
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-        t.x = 40;
-        t.y = 40;
-        t.cx = 200;
-        t.cy = 114;
-        t.caption = "Choices";
-        t.class_name = "";
-        t.menu = "";
-        t.font_name = "MS Sans Serif";
-        t.font_size = 8;
-        t.controls = kControls;
-        t.control_count = static_cast<UINT>(std::size(kControls));
+        const DialogTemplate t = DialogOf("Choices", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                          kControls, static_cast<UINT>(std::size(kControls)), 200, 114);
         HWND dialog = Keep(CreateDialogIndirectParam(nullptr, &t, nullptr, RecordingProc, 0));
         EXPECT_NE(dialog, nullptr);
         dialog_ = dialog;
@@ -138,10 +102,7 @@ protected:
         return dialog;
     }
 
-    void Run(Script& script) {
-        g_script = &script;
-        timer_ = SetTimer(nullptr, 0, 30, ScriptTick);
-    }
+    static void Run(Script& script) { script.Run(); }
 
     void MoveTo(POINT screen) {
         XTestFakeMotionEvent(peer_, DefaultScreen(peer_), screen.x, screen.y, CurrentTime);
@@ -188,8 +149,6 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return Viewable(info.hwndList); }));
         Settle();
     }
-
-    UINT_PTR timer_ = 0;
 };
 
 TEST_F(DialogInputTest, AnItemChosenFromTheDroppedListReachesTheFieldAndTheDialog) {
@@ -346,8 +305,7 @@ TEST_F(WrappedQuestionTest, AWrappedQuestionShowsItsLastLine) {
         };
         Run(script);
         EXPECT_EQ(MessageBox(nullptr, text.c_str(), "Dictionary", MB_YESNO | MB_ICONQUESTION), IDNO);
-        KillTimer(nullptr, timer_);
-        timer_ = 0;
+        script.Stop();
         ASSERT_TRUE(script.Done());
         EXPECT_LE(textRect.bottom, labelRect.bottom - labelRect.top) << "the label holds every line";
         EXPECT_LE(labelRect.bottom, buttonRect.top) << "the buttons stay below the text";

@@ -76,19 +76,7 @@ protected:
 
     HWND OpenModeless(HWND owner, DWORD style, const DialogControl* controls, UINT count, short cx,
                       short cy) {
-        DialogTemplate t{};
-        t.style = style | DS_SETFONT;
-        t.x = 30;
-        t.y = 30;
-        t.cx = cx;
-        t.cy = cy;
-        t.caption = "Painted";
-        t.class_name = "";
-        t.menu = "";
-        t.font_name = "MS Sans Serif";
-        t.font_size = 8;
-        t.controls = controls;
-        t.control_count = count;
+        const DialogTemplate t = DialogOf("Painted", style, controls, count, cx, cy);
         return Keep(CreateDialogIndirectParam(nullptr, &t, owner, QuietProc, 0));
     }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/resources.h"
 #include "platform/user/automation.h"
 #include "platform/user/presenter.h"
 #include "platform/user/window_dc.h"
@@ -50,6 +51,70 @@ struct Pixels {
         return ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
     }
 };
+
+// Steps a person takes while some loop of the program runs (a menu's, a modal dialog's, a
+// message box's), one after another from a timer that loop dispatches; a step that answers
+// false is tried again at the next tick.
+struct Script {
+    std::vector<std::function<bool()>> steps;
+    size_t next = 0;
+    bool Done() const { return next >= steps.size(); }
+
+    // Starts the timer; the script must outlive it (Stop, or the fixture's tear-down).
+    void Run() {
+        Current() = this;
+        timer = SetTimer(nullptr, 0, 30, Tick);
+    }
+    void Stop() {
+        if (timer != 0) {
+            KillTimer(nullptr, timer);
+            timer = 0;
+        }
+        if (Current() == this) {
+            Current() = nullptr;
+        }
+    }
+    ~Script() { Stop(); }
+
+    UINT_PTR timer = 0;
+
+private:
+    static Script*& Current() {
+        static Script* current = nullptr;
+        return current;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        static bool running = false;  // a step that pumps messages must not start the next one
+        Script* s = Current();
+        if (running || s == nullptr || s->Done()) {
+            return;
+        }
+        running = true;
+        if (s->steps[s->next]()) {
+            ++s->next;
+        }
+        running = false;
+    }
+};
+
+// A dialog template of controls given in dialog units, in the font dialogs use.
+inline res::DialogTemplate DialogOf(const char* caption, DWORD style, const res::DialogControl* controls,
+                                    UINT count, SHORT cx, SHORT cy) {
+    res::DialogTemplate t{};
+    t.style = style | DS_SETFONT;
+    t.x = 30;
+    t.y = 30;
+    t.cx = cx;
+    t.cy = cy;
+    t.caption = caption;
+    t.class_name = "";
+    t.menu = "";
+    t.font_name = "MS Sans Serif";
+    t.font_size = 8;
+    t.controls = controls;
+    t.control_count = count;
+    return t;
+}
 
 class DisplayTest : public ::testing::Test {
 protected:

@@ -54,27 +54,6 @@ LRESULT CALLBACK MenuOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// Steps run one after another from a timer inside whatever loop is running; a step that
-// answers false is tried again at the next tick.
-struct Script {
-    std::vector<std::function<bool()>> steps;
-    size_t next = 0;
-    bool Done() const { return next >= steps.size(); }
-};
-Script* g_script = nullptr;
-
-void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
-    static bool running = false;  // a step that pumps messages must not start the next one
-    if (running || g_script == nullptr || g_script->Done()) {
-        return;
-    }
-    running = true;
-    if (g_script->steps[g_script->next]()) {
-        ++g_script->next;
-    }
-    running = false;
-}
-
 class DisplayMenuTest : public DisplayTest {
 protected:
     void SetUp() override {
@@ -88,14 +67,6 @@ protected:
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = "TqDisplayMenuOwner";
         RegisterClass(&wc);
-    }
-
-    void TearDown() override {
-        if (timer_ != 0) {
-            KillTimer(nullptr, timer_);
-        }
-        g_script = nullptr;
-        DisplayTest::TearDown();
     }
 
     HMENU MakeBar() {
@@ -128,10 +99,7 @@ protected:
         return w;
     }
 
-    void Run(Script& script) {
-        g_script = &script;
-        timer_ = SetTimer(nullptr, 0, 30, ScriptTick);
-    }
+    static void Run(Script& script) { script.Run(); }
 
     // The centre of a menu bar item on the screen.
     static POINT BarItem(HWND w, int i) {
@@ -190,7 +158,6 @@ protected:
     }
 
     HMENU file_ = nullptr, edit_ = nullptr, recent_ = nullptr;
-    UINT_PTR timer_ = 0;
 };
 
 TEST_F(DisplayMenuTest, AClickOpensTheDropDownAndAClickOnAnItemSelectsThenCommands) {
@@ -425,8 +392,7 @@ TEST_F(DisplayMenuTest, ADroppedMenuIsPaintedBeforeAnyFurtherInput) {
             Tap(XK_f, {XK_Alt_L});
         }
         ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_EXITMENULOOP).empty(); }));
-        KillTimer(nullptr, timer_);
-        timer_ = 0;
+        script.Stop();
         EXPECT_TRUE(painted) << "the items of the dropped menu are on the screen";
         Settle();
     }
