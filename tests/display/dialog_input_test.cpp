@@ -22,6 +22,7 @@
 #include <X11/keysym.h>
 
 #include "tests/display/display_fixture.h"
+#include "tests/support/dialog_template.h"
 
 namespace tq::test {
 namespace {
@@ -86,8 +87,8 @@ protected:
     }
 
     HWND OpenDialog() {
-        const DialogTemplate t = DialogOf("Choices", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                          kControls, static_cast<UINT>(std::size(kControls)), 200, 114);
+        const DialogTemplate t =
+            MakeDialogTemplate("Choices", 200, 114, kControls, WS_SYSMENU | DS_MODALFRAME);
         HWND dialog = Keep(CreateDialogIndirectParam(nullptr, &t, nullptr, RecordingProc, 0));
         EXPECT_NE(dialog, nullptr);
         dialog_ = dialog;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <span>
 
 #include "platform/kernel/resources.h"
 #include "platform/windows.h"
@@ -11,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include "tests/display/display_fixture.h"
+#include "tests/support/dialog_template.h"
 
 namespace tq::test {
 namespace {
@@ -76,7 +78,7 @@ protected:
 
     HWND OpenModeless(HWND owner, DWORD style, const DialogControl* controls, UINT count, short cx,
                       short cy) {
-        const DialogTemplate t = DialogOf("Painted", style, controls, count, cx, cy);
+        const DialogTemplate t = MakeDialogTemplate("Painted", cx, cy, std::span(controls, count), style);
         return Keep(CreateDialogIndirectParam(nullptr, &t, owner, QuietProc, 0));
     }
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/resources.h"
 #include "platform/user/automation.h"
 #include "platform/user/presenter.h"
 #include "platform/user/window_dc.h"
@@ -96,25 +95,6 @@ private:
         running = false;
     }
 };
-
-// A dialog template of controls given in dialog units, in the font dialogs use.
-inline res::DialogTemplate DialogOf(const char* caption, DWORD style, const res::DialogControl* controls,
-                                    UINT count, SHORT cx, SHORT cy) {
-    res::DialogTemplate t{};
-    t.style = style | DS_SETFONT;
-    t.x = 30;
-    t.y = 30;
-    t.cx = cx;
-    t.cy = cy;
-    t.caption = caption;
-    t.class_name = "";
-    t.menu = "";
-    t.font_name = "MS Sans Serif";
-    t.font_size = 8;
-    t.controls = controls;
-    t.control_count = count;
-    return t;
-}
 
 class DisplayTest : public ::testing::Test {
 protected:
