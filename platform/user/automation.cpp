@@ -215,19 +215,7 @@ HWND MouseTarget(HWND hwnd, POINT screen) {
     if (w == nullptr || !IsShown(w)) {
         return nullptr;
     }
-    // The deepest visible child under the point; a disabled child passes it to its parent.
-    for (bool descended = true; descended;) {
-        descended = false;
-        for (Window* c : w->children) {
-            RECT r{};
-            GetWindowRect(c->handle, &r);
-            if ((c->style & WS_VISIBLE) != 0 && (c->style & WS_DISABLED) == 0 && PtInRect(&r, screen)) {
-                w = c;
-                descended = true;
-                break;
-            }
-        }
-    }
+    w = DeepestAt(w, screen);
     return AcceptsInput(w) ? w->handle : nullptr;
 }
 

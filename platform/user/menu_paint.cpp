@@ -46,7 +46,9 @@ ItemInfo InfoOf(HMENU menu, int pos) {
     std::string text(static_cast<size_t>(std::max(n, 0)) + 1, '\0');
     GetMenuString(menu, static_cast<UINT>(pos), text.data(), n + 1, MF_BYPOSITION);
     text.resize(static_cast<size_t>(std::max(n, 0)));
-    if (const size_t tab = text.find('\t'); tab != std::string::npos) {
+    // A tab or a backspace (a resource script's \a) starts the shortcut's text, drawn
+    // right-aligned in its own column.
+    if (const size_t tab = text.find_first_of("\t\b"); tab != std::string::npos) {
         info.shortcut = text.substr(tab + 1);
         text.resize(tab);
     }

@@ -122,8 +122,10 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT ps{};
             HDC dc = BeginPaint(hwnd, &ps);
-            if (dc != nullptr && g_tracker != nullptr) {
-                for (const Level& lv : g_tracker->levels) {
+            // The popup's own tracker: the first one is painted before its loop starts.
+            const auto* tracker = reinterpret_cast<const Tracker*>(GetWindowLong(hwnd, GWL_USERDATA));
+            if (dc != nullptr && tracker != nullptr) {
+                for (const Level& lv : tracker->levels) {
                     if (lv.window == hwnd) {
                         PaintPopup(dc, lv.menu, lv.layout, lv.hot);
                     }
@@ -174,6 +176,7 @@ void ShowPopup(Tracker& t, HMENU menu, POINT at, const RECT& anchor, bool below)
     }
     t.levels.push_back(std::move(lv));
     HWND w = t.levels.back().window;
+    SetWindowLong(w, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&t));
     SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
     UpdateWindow(w);
 }

@@ -168,12 +168,18 @@ int TextHeightFor(const std::string& body, int textWidth) {
     return r.bottom - r.top;
 }
 
-// The outer height that shows the whole text above the row of buttons.
+constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kBoxExStyle = WS_EX_DLGMODALFRAME;
+
+// The outer height that shows the whole text above the row of buttons. The text is wrapped
+// at the width its label gets inside the frame, so no line of it falls below the label.
 int BoxHeightFor(const std::string& body, int width) {
-    RECT r{0, 0, width,
-           kMargin + TextHeightFor(body, width - 2 * kMargin) + kMargin + kButtonHeight + kMargin};
-    AdjustWindowRectEx(&r, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
-    return r.bottom - r.top;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, kBoxStyle, FALSE, kBoxExStyle);
+    const int clientWidth = width - (frame.right - frame.left);
+    const int clientHeight =
+        kMargin + TextHeightFor(body, clientWidth - 2 * kMargin) + kMargin + kButtonHeight + kMargin;
+    return clientHeight + (frame.bottom - frame.top);
 }
 
 // The text and one push button per answer, centred below it; a button's click reaches the
@@ -245,10 +251,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const int width = 360;
     const int height = interactive ? BoxHeightFor(body, width) : 140;
     HWND hwnd = CreateWindowEx(
-        WS_EX_DLGMODALFRAME | ((type & (MB_SYSTEMMODAL | MB_TOPMOST)) != 0 ? WS_EX_TOPMOST : 0u),
-        tq::kMessageBoxClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
-        (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 3, width,
-        height, owner, nullptr, nullptr, nullptr);
+        kBoxExStyle | ((type & (MB_SYSTEMMODAL | MB_TOPMOST)) != 0 ? WS_EX_TOPMOST : 0u),
+        tq::kMessageBoxClass, title.c_str(), kBoxStyle, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+        (GetSystemMetrics(SM_CYSCREEN) - height) / 3, width, height, owner, nullptr, nullptr, nullptr);
     if (hwnd == nullptr) {
         return 0;
     }

@@ -490,27 +490,44 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
     return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
-namespace {
+namespace tq::user {
 
 Window* DeepestAt(Window* w, POINT screen) {
-    for (Window* c : w->children) {
-        if ((c->style & WS_VISIBLE) == 0) {
-            continue;
+    for (bool descended = true; descended;) {
+        descended = false;
+        std::vector<HWND> children;  // a hit test may create or destroy windows
+        for (const Window* c : w->children) {
+            children.push_back(c->handle);
         }
-        RECT r{};
-        GetWindowRect(c->handle, &r);
-        if (PtInRect(&r, screen)) {
+        for (HWND child : children) {
+            Window* c = Get(child);
+            RECT r{};
+            if (c == nullptr || (c->style & WS_VISIBLE) == 0 || !GetWindowRect(child, &r) ||
+                !PtInRect(&r, screen)) {
+                continue;
+            }
             // A disabled child lets the point through to its parent.
             if ((c->style & WS_DISABLED) != 0 && (c->style & WS_CHILD) != 0) {
                 return w;
             }
-            return DeepestAt(c, screen);
+            // A group box or a plain label lies over the controls it frames: a point it lets
+            // through goes to the windows beneath it.
+            if ((c->style & WS_CHILD) != 0 &&
+                SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) {
+                continue;
+            }
+            if ((c = Get(child)) == nullptr) {
+                return w;
+            }
+            w = c;
+            descended = true;
+            break;
         }
     }
     return w;
 }
 
-}  // namespace
+}  // namespace tq::user
 
 HWND WindowFromPoint(POINT point) {
     Window* hit = DeepestAt(Desktop(), point);

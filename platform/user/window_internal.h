@@ -87,6 +87,10 @@ RECT ClientRectInParent(const Window* w);  // the client area in the parent's cl
 POINT ClientOriginOnScreen(const Window* w);
 bool IsShown(const Window* w);       // visible, with every ancestor visible
 bool AcceptsInput(const Window* w);  // enabled, with every ancestor enabled
+// The deepest visible window under a screen point, from w down, as WindowFromPoint finds it:
+// a disabled child stops at its parent, a child whose hit test answers HTTRANSPARENT (a group
+// box, a plain label) lets the point through to its siblings beneath.
+Window* DeepestAt(Window* w, POINT screen);
 
 // Sends WM_SIZE/WM_MOVE-producing changes after the client area changed shape (menus,
 // scroll bars) and repaints.

@@ -44,6 +44,56 @@ struct Pixels {
     int height = 0;
     std::vector<std::uint32_t> rgb;
     std::uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y * width + x)]; }
+    // Text ink: smoothed glyphs of black text are dark grey more often than black.
+    bool DarkAt(int x, int y) const {
+        const std::uint32_t c = At(x, y);
+        return ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
+    }
+};
+
+// Steps a person takes while some loop of the program runs (a menu's, a modal dialog's, a
+// message box's), one after another from a timer that loop dispatches; a step that answers
+// false is tried again at the next tick.
+struct Script {
+    std::vector<std::function<bool()>> steps;
+    size_t next = 0;
+    bool Done() const { return next >= steps.size(); }
+
+    // Starts the timer; the script must outlive it (Stop, or the fixture's tear-down).
+    void Run() {
+        Current() = this;
+        timer = SetTimer(nullptr, 0, 30, Tick);
+    }
+    void Stop() {
+        if (timer != 0) {
+            KillTimer(nullptr, timer);
+            timer = 0;
+        }
+        if (Current() == this) {
+            Current() = nullptr;
+        }
+    }
+    ~Script() { Stop(); }
+
+    UINT_PTR timer = 0;
+
+private:
+    static Script*& Current() {
+        static Script* current = nullptr;
+        return current;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        static bool running = false;  // a step that pumps messages must not start the next one
+        Script* s = Current();
+        if (running || s == nullptr || s->Done()) {
+            return;
+        }
+        running = true;
+        if (s->steps[s->next]()) {
+            ++s->next;
+        }
+        running = false;
+    }
 };
 
 class DisplayTest : public ::testing::Test {

@@ -54,21 +54,6 @@ LRESULT CALLBACK MenuOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// Steps run one after another from a timer inside whatever loop is running; a step that
-// answers false is tried again at the next tick.
-struct Script {
-    std::vector<std::function<bool()>> steps;
-    size_t next = 0;
-    bool Done() const { return next >= steps.size(); }
-};
-Script* g_script = nullptr;
-
-void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_script != nullptr && !g_script->Done() && g_script->steps[g_script->next]()) {
-        ++g_script->next;
-    }
-}
-
 class DisplayMenuTest : public DisplayTest {
 protected:
     void SetUp() override {
@@ -82,14 +67,6 @@ protected:
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = "TqDisplayMenuOwner";
         RegisterClass(&wc);
-    }
-
-    void TearDown() override {
-        if (timer_ != 0) {
-            KillTimer(nullptr, timer_);
-        }
-        g_script = nullptr;
-        DisplayTest::TearDown();
     }
 
     HMENU MakeBar() {
@@ -122,10 +99,7 @@ protected:
         return w;
     }
 
-    void Run(Script& script) {
-        g_script = &script;
-        timer_ = SetTimer(nullptr, 0, 30, ScriptTick);
-    }
+    static void Run(Script& script) { script.Run(); }
 
     // The centre of a menu bar item on the screen.
     static POINT BarItem(HWND w, int i) {
@@ -184,7 +158,6 @@ protected:
     }
 
     HMENU file_ = nullptr, edit_ = nullptr, recent_ = nullptr;
-    UINT_PTR timer_ = 0;
 };
 
 TEST_F(DisplayMenuTest, AClickOpensTheDropDownAndAClickOnAnItemSelectsThenCommands) {
@@ -375,6 +348,99 @@ TEST_F(DisplayMenuTest, TheOpenMenuIsDrawnWithItsSelectionSeparatorAndGreyItem) 
     const RECT in = presenter::FrameInsets(w);
     EXPECT_EQ(bar.At(file.x - wr.left - in.left - 10, file.y - wr.top - in.top - 5), rgb(highlight));
     EXPECT_EQ(popupRect.top, user::LayoutMenuBar(w)[0].bottom + wr.top);
+}
+
+TEST_F(DisplayMenuTest, ADroppedMenuIsPaintedBeforeAnyFurtherInput) {
+    struct Case {
+        const char* how;
+        bool byClick;  // else Alt+F
+    };
+    const Case cases[] = {{"a click on File", true}, {"Alt+F", false}};
+    HWND w = MakeOwner();
+    const user::PopupLayout layout = user::LayoutPopup(file_);
+    const RECT exitItem = layout.items[4];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Log().clear();
+        bool painted = false;
+        int looks = 0;
+        Script script;
+        script.steps = {
+            [&] { return OpenPopup() != nullptr && Viewable(OpenPopup()); },
+            [&] {
+                // Nothing moves and no key is pressed while the menu is looked at.
+                XSync(peer_, False);
+                const Pixels menu = Screenshot(OpenPopup());
+                for (int y = exitItem.top; y < exitItem.bottom && y < menu.height && !painted; ++y) {
+                    for (int x = exitItem.left; x < exitItem.right && x < menu.width; ++x) {
+                        painted = painted || menu.DarkAt(x, y);
+                    }
+                }
+                if (!painted && ++looks < 20) {
+                    return false;
+                }
+                Tap(XK_Escape);
+                Tap(XK_Escape);
+                return true;
+            },
+        };
+        Run(script);
+        if (c.byClick) {
+            MoveTo(BarItem(w, 0));
+            Click();
+        } else {
+            Tap(XK_f, {XK_Alt_L});
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_EXITMENULOOP).empty(); }));
+        script.Stop();
+        EXPECT_TRUE(painted) << "the items of the dropped menu are on the screen";
+        Settle();
+    }
+}
+
+TEST_F(DisplayMenuTest, ShortcutTextsEndAtOneRightEdge) {
+    HWND w = MakeOwner();
+    HMENU popup = CreatePopupMenu();
+    // A resource script's "\a" reaches the menu as a backspace.
+    AppendMenu(popup, MF_STRING, kPopupFirst, "Connec&t ...\b^T");
+    AppendMenu(popup, MF_STRING, kPopupSecond, "&Exit\bAlt+F4");
+    Pixels menu;
+    Script script;
+    script.steps = {
+        [&] { return OpenPopup() != nullptr && Viewable(OpenPopup()); },
+        [&] {
+            Settle();
+            menu = Screenshot(OpenPopup());
+            Tap(XK_Escape);
+            return true;
+        },
+    };
+    Run(script);
+    MoveTo(POINT{700, 600});  // no item is under the pointer
+    POINT at{40, 40};
+    ClientToScreen(w, &at);
+    TrackPopupMenu(popup, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, 0, w, nullptr);
+    const user::PopupLayout layout = user::LayoutPopup(popup);
+    DestroyMenu(popup);
+    ASSERT_EQ(menu.width, layout.size.cx);
+    // The rightmost ink of an item's text.
+    auto rightmostInk = [&](const RECT& r, int from, int to) {
+        int right = -1;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = from; x < to; ++x) {
+                right = menu.DarkAt(x, y) ? std::max(right, x) : right;
+            }
+        }
+        return right;
+    };
+    const RECT first = layout.items[0], second = layout.items[1];
+    const int firstRight = rightmostInk(first, first.left, first.right);
+    const int secondRight = rightmostInk(second, second.left, second.right);
+    ASSERT_GT(firstRight, 0);
+    EXPECT_NEAR(firstRight, secondRight, 1) << "\"^T\" and \"Alt+F4\" end at the same column";
+    EXPECT_GT(firstRight, layout.shortcutLeft) << "the shortcut is in its own column";
+    // Between the item's text and its shortcut there is only the menu's face.
+    EXPECT_EQ(rightmostInk(first, layout.shortcutLeft - 8, layout.shortcutLeft), -1);
 }
 
 }  // namespace

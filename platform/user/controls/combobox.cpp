@@ -33,6 +33,7 @@ struct ComboControl : controls::KeptState {
     int fieldHeight = 21;
     int droppedHeight = 100;
     int selectionAtDrop = -1;
+    int shownSelection = -1;  // the item the field and the owner were last told of
     bool dropped = false;
     bool focused = false;
     bool extendedUI = false;
@@ -98,6 +99,7 @@ std::string ItemText(const ComboControl* c, int index) {
 // The field shows the selected item: the edit gets its text, selected whole.
 void ShowSelectionInField(ComboControl* c) {
     const int sel = CurSel(c);
+    c->shownSelection = sel;
     if (c->edit != nullptr) {
         if (sel >= 0) {
             SetWindowText(c->edit, ItemText(c, sel).c_str());
@@ -127,7 +129,7 @@ void Drop(ComboControl* c) {
     controls::Notify(hwnd, CBN_DROPDOWN);
     if (c->destroyed)
         return;
-    c->selectionAtDrop = CurSel(c);
+    c->selectionAtDrop = c->shownSelection = CurSel(c);
     RECT wr{};
     GetWindowRect(hwnd, &wr);
     const int count = static_cast<int>(ToList(c, LB_GETCOUNT, 0, 0));
@@ -153,6 +155,13 @@ void Close(ComboControl* c, bool accept) {
     if (!accept && CurSel(c) != c->selectionAtDrop) {
         ToList(c, LB_SETCURSEL, static_cast<WPARAM>(c->selectionAtDrop), 0);
         ShowSelectionInField(c);
+    } else if (accept && CurSel(c) >= 0 && CurSel(c) != c->shownSelection) {
+        // The item under the pointer was highlighted without telling anyone: taking it is
+        // a change of selection like any other.
+        ShowSelectionInField(c);
+        controls::Notify(hwnd, CBN_SELCHANGE);
+        if (c->destroyed)
+            return;
     }
     controls::Notify(hwnd, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
     if (!c->destroyed)
@@ -273,6 +282,11 @@ LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     auto* s = new ComboControl;
     s->hwnd = hwnd;
     Hold::Attach(hwnd, s);
+    // Scroll bar styles are meant for the list: the field itself never shows one.
+    const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if ((style & (WS_VSCROLL | WS_HSCROLL)) != 0)
+        SetWindowLong(hwnd, GWL_STYLE,
+                      static_cast<LONG>(style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL)));
     return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
 }
 
@@ -495,6 +509,10 @@ LRESULT OnCommand(ComboControl* c, HWND hwnd, WPARAM wParam, LPARAM lParam) {
                 controls::Notify(hwnd, CBN_DBLCLK);
                 break;
             case kComboListChosen:
+                // A click on the item the field already names still puts its text back over
+                // what was typed there.
+                if (c->edit != nullptr && CurSel(c) == c->shownSelection && CurSel(c) >= 0)
+                    ShowSelectionInField(c);
                 Close(c, true);
                 break;
             default:
@@ -552,6 +570,7 @@ LRESULT OnDeleteString(ComboControl* c, HWND hwnd, WPARAM wParam, LPARAM lParam)
 
 LRESULT OnResetContent(ComboControl* c, HWND hwnd) {
     ToList(c, LB_RESETCONTENT, 0, 0);
+    c->shownSelection = -1;
     if (c->edit != nullptr)
         SetWindowText(c->edit, "");
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -563,6 +582,7 @@ LRESULT OnSetCurSel(ComboControl* c, HWND hwnd, WPARAM wParam) {
     if (r >= 0) {
         ShowSelectionInField(c);
     } else if (c->edit != nullptr && static_cast<LONG_PTR>(wParam) == -1) {
+        c->shownSelection = -1;
         SetWindowText(c->edit, "");
     } else {
         InvalidateRect(hwnd, nullptr, FALSE);

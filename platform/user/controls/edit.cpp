@@ -691,9 +691,12 @@ LRESULT OnNcDestroy(EditControl* e, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
-LRESULT OnGetDlgCode(EditControl* e) {
+LRESULT OnGetDlgCode(EditControl* e, HWND hwnd) {
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     if (Multi(e) && (Style(e) & ES_WANTRETURN) != 0)
+        code |= DLGC_WANTALLKEYS;
+    // While its combo box's list is dropped, Enter and Escape close the list, not the dialog.
+    if (e->inCombo && SendMessage(GetParent(hwnd), CB_GETDROPPEDSTATE, 0, 0) != FALSE)
         code |= DLGC_WANTALLKEYS;
     return code;
 }
@@ -1014,7 +1017,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             UpdateScrollBars(e);
             return 0;
         case WM_GETDLGCODE:
-            return OnGetDlgCode(e);
+            return OnGetDlgCode(e, hwnd);
         case WM_SETTEXT:
             SetText(e, reinterpret_cast<LPCSTR>(lParam));
             return TRUE;
