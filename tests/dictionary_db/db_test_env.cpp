@@ -342,7 +342,7 @@ std::string DictionaryTemplate(DbBackend backend, const std::string& adminPasswo
             DataSource admin{PgAdminDsn(), Env("TQ_PG_USER"), Env("TQ_PG_PASSWORD")};
             RunAdminSql(admin, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
             if (RunAdminSql(admin, "CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0")) {
-                source = {AddSection("tqtplpg", PgSection(name)), admin.user, admin.password};
+                source = {AddSection("tqtplpg", PgSection(name, kStatementRollback)), admin.user, admin.password};
             }
         }
         if (!source.name.empty() && InstallInChild(source, adminPassword)) {
@@ -376,7 +376,7 @@ DataSource MakeInstalledTestDataSource(DbBackend backend, const std::string& adm
         return {};
     }
     g_pgDatabases.push_back(database);
-    return {AddSection("tqpg", PgSection(database)), admin.user, admin.password};
+    return {AddSection("tqpg", PgSection(database, kStatementRollback)), admin.user, admin.password};
 }
 
 void DbTest::ConnectFreshDatabase(const char* adminPassword) {
