@@ -28,11 +28,8 @@ TEST_P(FirstConnectionTest, TheLoginAfterTheInstallationUsesTheAdministratorsNew
     std::string dbPassword;
     if (GetParam() == DbBackend::PostgreSQL) {
         TQ_REQUIRE_POSTGRES();
-        const DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
+        const DataSource source = ConfigurePostgresDefaults();
         ASSERT_FALSE(source.name.empty());
-        WriteAppIniString("DefaultDtbs", source.name.c_str());
-        WriteAppIniString("DefaultUser", source.user.c_str());
-        WriteAppIniString("DefaultDictUser", "ADMIN");
         dbPassword = source.password;
     }
     // The dictionary password is left empty: there is no dictionary yet.

@@ -36,6 +36,9 @@ TEST(HelpPagesTest, EveryLinkLeadsToAPage) {
     const std::regex link(R"(href="([^"#]+)\")");
     int pages = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kPages)) {
+        if (entry.path().extension() != ".html") {
+            continue;
+        }
         ++pages;
         const std::string text = ReadFile(entry.path().string());
         EXPECT_NE(text.find("<title>"), std::string::npos) << entry.path();
