@@ -6,6 +6,7 @@
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/modal_dialogs.h"
+#include "foundation/status_bar.h"
 #include "foundation/three_d_look.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/dialog.h"
@@ -80,7 +81,13 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
 namespace tq {
 
 BOOL RunInstallDictionaryDialog(HWND hwnd) {
-    return RunModalDialog(hwnd, InstallDialogProc, IDD_INSTALL_DICTIONARY) == 1 ? TRUE : FALSE;
+    // The status bar says what the program does: nothing while the person answers.
+    HWND bar = GetStatusBarWindow();
+    SetStatusBarText(bar, "", TRUE);
+    const BOOL installed =
+        RunModalDialog(hwnd, InstallDialogProc, IDD_INSTALL_DICTIONARY) == 1 ? TRUE : FALSE;
+    RestoreStatusBarText(bar);
+    return installed;
 }
 
 void UseDictionaryDialogs() {

@@ -120,6 +120,19 @@ short Connect(Handle dbc, std::string_view dataSource, std::string_view user, st
     return rc;
 }
 
+short DriverConnect(Handle dbc, std::string_view driver, std::string_view database) {
+    for (std::string_view value : {driver, database}) {
+        if (value.empty() || value.find_first_of(";{}") != std::string_view::npos) {
+            return kError;
+        }
+    }
+    std::string text = "DRIVER=";
+    text.append(driver).append(";DATABASE=").append(database);
+    SQLSMALLINT length = 0;
+    return SQLDriverConnect(static_cast<SQLHDBC>(dbc), nullptr, const_cast<SQLCHAR*>(Sql(text)), SQL_NTS,
+                            nullptr, 0, &length, SQL_DRIVER_NOPROMPT);
+}
+
 short Disconnect(Handle dbc) {
     return SQLDisconnect(static_cast<SQLHDBC>(dbc));
 }

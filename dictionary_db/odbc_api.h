@@ -34,6 +34,10 @@ short FreeEnv(Handle env);
 short AllocConnect(Handle env, Handle* dbc);
 short FreeConnect(Handle dbc);
 short Connect(Handle dbc, std::string_view dataSource, std::string_view user, std::string_view password);
+// Connects to a driver and database named directly, without a data source entry. The names
+// are file-system bytes, passed unconverted; one holding ';', '{' or '}' (which would make
+// keywords of its own) is refused with kError before the driver is called.
+short DriverConnect(Handle dbc, std::string_view driver, std::string_view database);
 short Disconnect(Handle dbc);
 short SetAutoCommit(Handle dbc, bool on);
 short Transact(Handle env, Handle dbc, bool commit);

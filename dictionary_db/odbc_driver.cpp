@@ -29,6 +29,9 @@ namespace {
 struct OdbcDriverState {
     odbc::Handle env = nullptr;
     bool loaded = false;
+    struct {
+        std::string name, driver, database;
+    } route;
 };
 
 OdbcDriverState g_state;
@@ -117,7 +120,11 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
     c->connectionHandle = dbc;
     // The values go to the driver as they are: no connect string is built from them, so
     // a ';' in a password cannot add attributes. Tracing is left as the driver manager has it.
-    short rc = odbc::Connect(dbc, dataSource ? dataSource : "", user ? user : "", password ? password : "");
+    const auto& route = g_state.route;
+    short rc =
+        !route.name.empty() && tq::EqualsNoCase(route.name, dataSource ? dataSource : "")
+            ? odbc::DriverConnect(dbc, route.driver, route.database)
+            : odbc::Connect(dbc, dataSource ? dataSource : "", user ? user : "", password ? password : "");
     if (!Report(c, nullptr, rc, hwnd)) {
         odbc::FreeConnect(dbc);
         c->connectionHandle = nullptr;
@@ -595,6 +602,10 @@ namespace tq {
 
 void* OdbcEnvironment(HWND hwnd) {
     return LoadOdbcLibraries(hwnd) ? g_state.env : nullptr;
+}
+
+void RouteDataSource(const std::string& name, const std::string& driver, const std::string& database) {
+    g_state.route = {name, driver, database};
 }
 
 void ResetOdbcDriverState() {

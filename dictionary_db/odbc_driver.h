@@ -15,7 +15,13 @@ BOOL UnloadOdbcLibraries(HWND hwnd);
 namespace tq {
 // The driver manager's environment, loaded when needed; null when it cannot be.
 void* OdbcEnvironment(HWND hwnd);
-// Frees the environment as UnloadOdbcLibraries does; the next use loads it again.
+// Connections to the data source `name` (compared without case) go to `driver` with the
+// database `database`, whatever the data source's entry says; an empty name forgets the
+// route. A database whose name would change the connection's keywords (a ';', a brace) is
+// refused when connecting.
+void RouteDataSource(const std::string& name, const std::string& driver, const std::string& database);
+// Frees the environment as UnloadOdbcLibraries does, and forgets the route; the next use
+// loads the environment again.
 void ResetOdbcDriverState();
 }  // namespace tq
 

@@ -14,6 +14,7 @@
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/dbms_syntax.h"
+#include "dictionary_db/dialog_fields.h"
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/sequences.h"
 #include "dictionary_db/users_login.h"
@@ -34,6 +35,7 @@ struct InstallState {
     std::string terminator;  // ends each listed statement when set
     tq::InstallDialogRunner dialogRunner = nullptr;
     tq::UninstallShellHooks shell;
+    std::string installedAdminPassword;  // until the login after the installation takes it
 };
 
 InstallState g_state;
@@ -499,6 +501,10 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
         ok = false;
     } else {
         ok = RunInstallation(hwnd, syntax, adminPassword);
+        if (ok) {
+            tq::WipeSecret(g_state.installedAdminPassword);
+            g_state.installedAdminPassword = adminPassword;
+        }
     }
     SetCursor(previousCursor);
     FreeSchemaText();
@@ -622,7 +628,18 @@ void SetUninstallShellHooks(const UninstallShellHooks& hooks) {
     g_state.shell = hooks;
 }
 
+bool TakeInstalledAdminPassword(std::string& password) {
+    if (g_state.installedAdminPassword.empty()) {
+        return false;
+    }
+    WipeSecret(password);
+    password = g_state.installedAdminPassword;
+    WipeSecret(g_state.installedAdminPassword);
+    return true;
+}
+
 void ResetSchemaInstallState() {
+    WipeSecret(g_state.installedAdminPassword);
     g_state = {};
 }
 

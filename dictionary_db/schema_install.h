@@ -48,6 +48,10 @@ struct UninstallShellHooks {
 };
 void SetUninstallShellHooks(const UninstallShellHooks& hooks);
 
+// The password of the administrator that the last installation created, handed once (to
+// the login that follows the installation) and then forgotten; false when none is waiting.
+bool TakeInstalledAdminPassword(std::string& password);
+
 // Forgets the terminator, the installation dialog and the shell hooks set.
 void ResetSchemaInstallState();
 

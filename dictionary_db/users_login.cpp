@@ -11,6 +11,7 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/db_services.h"
+#include "dictionary_db/dialog_fields.h"
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/sequences.h"
@@ -32,6 +33,7 @@ struct UsersLoginState {
     bool adminEnsured = false;
     tq::AdminPasswordPrompt prompt = nullptr;
     tq::DictionaryUpgrader upgrader = nullptr;
+    std::string installationPassword;  // the login's password when it came from the installation
 };
 
 UsersLoginState g_state;
@@ -147,6 +149,20 @@ bool CreatePredefinedAdmin(HWND hwnd, const std::string& adminName) {
     CopyField(admin.LNAM, sizeof admin.LNAM, longName.value_or("").c_str());
     CopyField(admin.LABL, sizeof admin.LABL, longName.value_or("").c_str());
     return InsertDictionaryUserRow(hwnd, &admin) != 0;
+}
+
+// The person who installed the dictionary has just given its administrator's password
+// twice: a login under that name goes on with it, not with the password typed before.
+void TakePasswordOfInstalledAdmin(const char* loginName) {
+    std::string installed;
+    if (!tq::TakeInstalledAdminPassword(installed)) {
+        return;
+    }
+    auto adminName = tq::DbLoadString(IDS_ADMIN_NAME);
+    if (adminName && NormalizedName(loginName) == NormalizedName(adminName->c_str())) {
+        g_state.installationPassword = installed;
+    }
+    tq::WipeSecret(installed);
 }
 
 }  // namespace
@@ -290,6 +306,7 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         return 3;
     }
     bool failureNoted = false;
+    tq::WipeSecret(g_state.installationPassword);
     for (;;) {
         Probe probe = ProbeTables(hwnd);
         if (probe != Probe::Ok) {
@@ -298,6 +315,7 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
                 failureNoted = true;
             } else if (probe == Probe::TablesMissing &&
                        ShowConfirmBox(hwnd, IDS_ASK_INSTALL, MB_OKCANCEL) == IDOK && RunInstallDialog(hwnd)) {
+                TakePasswordOfInstalledAdmin(name);
                 continue;
             } else {
                 return 3;
@@ -348,6 +366,9 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
             g_state.isLoggedIn = true;
             LogOutDictionaryUser(hwnd);
             return 2;
+        }
+        if (!g_state.installationPassword.empty()) {
+            password = g_state.installationPassword.c_str();
         }
         tq::PasswordCheck check = tq::CheckUserPassword(password ? password : "", g_state.loggedIn.PSWD);
         if (check == tq::PasswordCheck::Unusable) {
@@ -446,7 +467,18 @@ bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password) {
     });
 }
 
+bool TakeInstallationLoginPassword(std::string& password) {
+    if (g_state.installationPassword.empty()) {
+        return false;
+    }
+    WipeSecret(password);
+    password = g_state.installationPassword;
+    WipeSecret(g_state.installationPassword);
+    return true;
+}
+
 void ResetUsersLoginState() {
+    WipeSecret(g_state.installationPassword);
     ClearUser(g_state.loggedIn);
     ClearUser(g_state.acting);
     g_state = {};

@@ -42,6 +42,11 @@ bool PromptAdminPassword(HWND hwnd, std::string& password);
 using DictionaryUpgrader = BOOL (*)(HWND hwnd);
 DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader);
 
+// After a login that followed the installation of a new dictionary and was made under the
+// name of the administrator just created: the password given at the installation, which
+// the login used instead of the one typed before it. Handed once; false otherwise.
+bool TakeInstallationLoginPassword(std::string& password);
+
 // Stores a new password of a user in its stored form (no commit).
 bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password);
 

@@ -85,7 +85,9 @@ void LoadListViewLibrary() {
 // The connection of a fresh machine, or the one the settings ask for.
 void ConnectAtStartup(HWND window) {
     LoadConnectionSettings(window);
-    if (tq::SetUpEmbeddedDefault()) {
+    const bool fresh = tq::SetUpEmbeddedDefault();
+    tq::KeepEmbeddedDictionaryInThisHome();
+    if (fresh) {
         EnsureConnected(window, FALSE, TRUE);
         return;
     }

@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kChosenSourceChars = 41;
 
+// Set while the dialog reopens after a failed connection: it shows the names typed then.
+bool g_showTypedNames = false;
+
 std::string ReadName(HWND dialog, int id) {
     return tq::ConnectionName(tq::ReadDialogField(dialog, id));
 }
@@ -69,11 +72,18 @@ void InitConnectDialog(HWND dialog) {
     if (!s.defaultDictUser.empty()) {
         SetDlgItemText(dialog, IDC_CONN_DICT_USER, s.defaultDictUser.c_str());
     }
-    if (s.savePassword) {
-        SetDlgItemText(dialog, IDC_CONN_PASSWORD, tq::kSavedPasswordMark);
-    }
-    if (s.saveDictPassword) {
-        SetDlgItemText(dialog, IDC_CONN_DICT_PASSWORD, tq::kSavedPasswordMark);
+    if (g_showTypedNames) {
+        // The passwords are typed again: one of them may be what failed.
+        SetDlgItemText(dialog, IDC_CONN_DATA_SOURCE, s.database.c_str());
+        SetDlgItemText(dialog, IDC_CONN_USER, s.user.c_str());
+        SetDlgItemText(dialog, IDC_CONN_DICT_USER, s.dictUser.c_str());
+    } else {
+        if (s.savePassword) {
+            SetDlgItemText(dialog, IDC_CONN_PASSWORD, tq::kSavedPasswordMark);
+        }
+        if (s.saveDictPassword) {
+            SetDlgItemText(dialog, IDC_CONN_DICT_PASSWORD, tq::kSavedPasswordMark);
+        }
     }
     int focus = IDC_CONN_USER;
     if (GetWindowTextLength(GetDlgItem(dialog, IDC_CONN_DATA_SOURCE)) == 0) {
@@ -281,6 +291,13 @@ INT_PTR CALLBACK ConnectionOptionsDialogProc(HWND dialog, UINT msg, WPARAM wPara
 
 int RunConnectDialog(HWND window) {
     return RunModalDialog(window, ConnectDialogProc, IDD_CONNECT) == 1 ? 1 : 0;
+}
+
+int RunConnectDialogAgain(HWND window) {
+    g_showTypedNames = true;
+    const int result = RunConnectDialog(window);
+    g_showTypedNames = false;
+    return result;
 }
 
 int ConfirmDisconnect(HWND window) {

@@ -6,6 +6,9 @@
 
 // The connect dialog fills the current names and passwords; 1 OK, 0 Cancel.
 int RunConnectDialog(HWND window);
+// The connect dialog again after a failed connection: the data source and the users as they
+// were typed, the passwords empty.
+int RunConnectDialogAgain(HWND window);
 // 1 when the user agreed to close the connection.
 int ConfirmDisconnect(HWND window);
 int ShowConnectionData(HWND window);

@@ -60,6 +60,37 @@ void DictionaryCredentials(std::string& user, std::string& password) {
     password = CurrentConnection().dictPassword;
 }
 
+// The connection and the login with the names and passwords of the connection state; a
+// failure is shown and leaves the program disconnected.
+int ConnectWithCurrentNames(HWND window, BOOL lenient) {
+    ConnectionSettings& s = CurrentConnection();
+    HCURSOR cursor = SetWaitCursor();
+    SetStatusText(IDS_CONNECTING);
+    SetNameVariables();
+    if (!OpenDictionaryConnection(window, s.database.c_str(), s.user.c_str(), s.password.c_str())) {
+        RestoreCursor(cursor);
+        SetStatusText(0);
+        ShowErrorBox(window, IDS_CANT_CONNECT);
+        return 0;
+    }
+    const int login = CheckDictionaryLogin(window, s.dictUser.c_str(), s.dictPassword.c_str(), TRUE, lenient);
+    // A dictionary installed on the way has its administrator's password: the one to keep.
+    tq::TakeInstallationLoginPassword(s.dictPassword);
+    if (login == 0) {
+        g_lenient = lenient != FALSE;
+        SaveConnectionMru();
+        RestoreCursor(cursor);
+        SetStatusText(IDS_CONNECTED);
+        ShowConnectionCaption();
+        return 1;
+    }
+    CloseDictionaryConnection(window);
+    RestoreCursor(cursor);
+    SetStatusText(0);
+    ShowErrorBox(window, LoginErrorText(login));
+    return 0;
+}
+
 }  // namespace
 
 void ShowConnectionCaption() {
@@ -97,7 +128,10 @@ int AutoConnectAtStartup(HWND window) {
     const std::uint32_t display = SetDbErrorDisplayMode(0);
     bool connected = false;
     if (OpenDictionaryConnection(window, s.database.c_str(), s.user.c_str(), s.password.c_str())) {
-        if (CheckDictionaryLogin(window, s.dictUser.c_str(), s.dictPassword.c_str(), FALSE, FALSE) == 0) {
+        const int login =
+            CheckDictionaryLogin(window, s.dictUser.c_str(), s.dictPassword.c_str(), FALSE, FALSE);
+        tq::TakeInstallationLoginPassword(s.dictPassword);
+        if (login == 0) {
             connected = true;
         } else {
             CloseDictionaryConnection(window);
@@ -137,33 +171,19 @@ int ConnectDictionary(HWND window, BOOL reconnect, BOOL interactive, BOOL lenien
             return 0;
         }
     }
-    if (interactive && !RunConnectDialog(window)) {
-        return 0;
+    if (!interactive) {
+        return ConnectWithCurrentNames(window, lenient);
     }
-    ConnectionSettings& s = CurrentConnection();
-    HCURSOR cursor = SetWaitCursor();
-    SetStatusText(IDS_CONNECTING);
-    SetNameVariables();
-    if (!OpenDictionaryConnection(window, s.database.c_str(), s.user.c_str(), s.password.c_str())) {
-        RestoreCursor(cursor);
-        SetStatusText(0);
-        ShowErrorBox(window, IDS_CANT_CONNECT);
-        return 0;
+    // A failure shows its message and gives the dialog back with what was typed, until the
+    // connection is made or the user cancels.
+    for (bool again = false;; again = true) {
+        if (!(again ? RunConnectDialogAgain(window) : RunConnectDialog(window))) {
+            return 0;
+        }
+        if (ConnectWithCurrentNames(window, lenient)) {
+            return 1;
+        }
     }
-    const int login = CheckDictionaryLogin(window, s.dictUser.c_str(), s.dictPassword.c_str(), TRUE, lenient);
-    if (login == 0) {
-        g_lenient = lenient != FALSE;
-        SaveConnectionMru();
-        RestoreCursor(cursor);
-        SetStatusText(IDS_CONNECTED);
-        ShowConnectionCaption();
-        return 1;
-    }
-    CloseDictionaryConnection(window);
-    RestoreCursor(cursor);
-    SetStatusText(0);
-    ShowErrorBox(window, LoginErrorText(login));
-    return 0;
 }
 
 BOOL DisconnectDictionary(HWND window, BOOL confirm) {

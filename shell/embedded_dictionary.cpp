@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dictionary_db/odbc_driver.h"
 #include "foundation/ini_profile.h"
 #include "shell/connection_settings.h"
 #include "shell/odbc_installer.h"
@@ -63,6 +64,20 @@ std::string PrivateDataFolder(bool create) {
 
 bool DataSourceExists(const std::string& name) {
     return !odbc_installer::DataSourceDriver(name).empty();
+}
+
+void KeepEmbeddedDictionaryInThisHome() {
+    RouteDataSource({}, {}, {});
+    const std::string entryFile = odbc_installer::DataSourceKey(kEmbeddedDataSource, "Database");
+    if (entryFile.empty() || entryFile[0] != '/') {
+        return;  // no entry, or one that names no file (a server's database): nothing to keep
+    }
+    // Without a data folder of this run the route has no file, and the connection fails.
+    const std::string folder = PrivateDataFolder(true);
+    const std::string file = folder.empty() ? std::string() : folder + "/" + kEmbeddedFile;
+    if (entryFile != file) {
+        RouteDataSource(kEmbeddedDataSource, kEmbeddedDriver, file);
+    }
 }
 
 bool SetUpEmbeddedDefault() {

@@ -1,6 +1,8 @@
 // The dictionary a fresh machine starts on: a SQLite file in the user's private data folder,
 // reached through a user data source that the program defines once through the driver
-// manager's installer. An existing data source of that name is never changed.
+// manager's installer. An existing data source of that name is never changed, and never
+// decides which file is opened: the driver manager finds the user's entries from the
+// account's home, which another $HOME (sudo -E, a second profile, a container) shares.
 #pragma once
 
 #include <string>
@@ -25,5 +27,10 @@ bool DataSourceExists(const std::string& name);
 // not there yet, and makes it the default with the dictionary user ADMIN. True when the
 // defaults were set now, so that the caller opens the connect dialog.
 bool SetUpEmbeddedDefault();
+
+// When the embedded data source's entry names another file than the one in this run's data
+// folder, connections to it go to this run's file (made private when needed). Called at
+// start-up after SetUpEmbeddedDefault.
+void KeepEmbeddedDictionaryInThisHome();
 
 }  // namespace tq

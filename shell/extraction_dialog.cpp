@@ -13,6 +13,7 @@
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "foundation/three_d_look.h"
+#include "platform/kernel/ascii_case.h"
 #include "platform/windows.h"
 #include "repository/model_file_header.h"
 #include "repository/models.h"
@@ -61,6 +62,12 @@ bool SelectExact(HWND dialog, int id, const std::string& text) {
 }
 
 // The project and type of a model file named by the run, when it can be read.
+// The extension the program gives a model file: the type in lower case, as Linux programs
+// name their files ("x.PDM" and "x.pdm" are two files). A name typed whole keeps its case.
+std::string ModelFileExtension(const std::string& type) {
+    return tq::AsciiLower(type);
+}
+
 void FileDefaults(HWND dialog, const char* path, std::string& project, std::string& type) {
     if (path[0] == '\0' || !FileExists(dialog, path)) {
         return;
@@ -116,7 +123,7 @@ void OnInit(HWND dialog) {
         CopyStringN(remembered, IniText(kKeyFile).c_str(), tq::kPathChars - 1);
         const std::string typeText = ComboText(dialog, IDC_EXTR_TYPE);
         if (remembered[0] != '\0' && !typeText.empty()) {
-            ReplaceFileExtension(remembered, typeText.c_str());
+            ReplaceFileExtension(remembered, ModelFileExtension(typeText).c_str());
         }
         file = remembered;
     }
@@ -127,7 +134,7 @@ void OnSelectionChanged(HWND dialog) {
     char name[tq::kPathChars] = "";
     GetDlgItemText(dialog, IDC_EXTR_FILE_NAME, name, sizeof name);
     const std::string type = ComboText(dialog, IDC_EXTR_TYPE);
-    if (name[0] != '\0' && !type.empty() && ReplaceFileExtension(name, type.c_str())) {
+    if (name[0] != '\0' && !type.empty() && ReplaceFileExtension(name, ModelFileExtension(type).c_str())) {
         SetDlgItemText(dialog, IDC_EXTR_FILE_NAME, name);
     }
     RefillModels(dialog);
@@ -213,7 +220,7 @@ void OnOk(HWND dialog) {
     char name[tq::kPathChars] = "";
     GetDlgItemText(dialog, IDC_EXTR_FILE_NAME, name, sizeof name);
     if (!HasFileExtension(name, "")) {
-        const std::string withType = std::string(name) + "." + run.modelType;
+        const std::string withType = std::string(name) + "." + ModelFileExtension(run.modelType);
         CopyStringN(name, withType.c_str(), tq::kPathChars - 1);
     }
     char path[tq::kPathChars] = "";

@@ -97,6 +97,9 @@ int AddToMruList(LPCSTR section, LPCSTR name, int maximum) {
     if (section == nullptr || name == nullptr) {
         return 0;
     }
+    if (name[0] == '\0') {
+        return 1;  // a data source without users: nothing to remember, and no "a=" key
+    }
     const std::string file = SettingsFile();
     const std::string order = ReadKey(file, section, "Order", kOrderChars);
     const tq::MruEdit edit = tq::PlanMruAdd(

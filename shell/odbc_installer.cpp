@@ -23,10 +23,14 @@ private:
 }  // namespace
 
 std::string DataSourceDriver(const std::string& name) {
+    return DataSourceKey(name, "Driver");
+}
+
+std::string DataSourceKey(const std::string& name, const std::string& key) {
     ConfigMode mode(ODBC_BOTH_DSN);
-    char driver[256] = {};
-    SQLGetPrivateProfileString(name.c_str(), "Driver", "", driver, sizeof driver, "odbc.ini");
-    return driver;
+    char value[4096] = {};
+    SQLGetPrivateProfileString(name.c_str(), key.c_str(), "", value, sizeof value, "odbc.ini");
+    return value;
 }
 
 bool DefineUserDataSource(const std::string& name, const std::string& driver,

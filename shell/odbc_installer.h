@@ -10,6 +10,8 @@ namespace tq::odbc_installer {
 
 // The data source's driver for this user or the machine; empty when it is not defined.
 std::string DataSourceDriver(const std::string& name);
+// A key of the data source's entry (user or machine); empty when it has none.
+std::string DataSourceKey(const std::string& name, const std::string& key);
 // Defines a user data source with its driver and these keys; false when anything failed.
 bool DefineUserDataSource(const std::string& name, const std::string& driver,
                           const std::initializer_list<std::pair<const char*, std::string>>& keys);

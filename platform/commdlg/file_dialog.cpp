@@ -15,6 +15,7 @@
 
 #include "platform/commdlg/commdlg.h"
 #include "platform/commdlg/commdlg_internal.h"
+#include "platform/kernel/ascii_case.h"
 #include "platform/user/automation.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
@@ -53,7 +54,8 @@ std::string CurrentDir() {
     return ec ? std::string("/") : p.string();
 }
 
-// Shell-style match of one pattern ('*' and '?'); "*.*" takes every name, as on Windows.
+// Shell-style match of one pattern ('*' and '?'), blind to the case of A-Z so that "*.cdm"
+// shows "X.CDM" too; "*.*" takes every name, as on Windows.
 bool Matches(const char* pattern, const char* name) {
     if (std::strcmp(pattern, "*.*") == 0) {
         return true;
@@ -61,7 +63,7 @@ bool Matches(const char* pattern, const char* name) {
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name != '\0') {
-        if (*pattern == '?' || *pattern == *name) {
+        if (*pattern == '?' || tq::AsciiLower(*pattern) == tq::AsciiLower(*name)) {
             ++pattern;
             ++name;
         } else if (*pattern == '*') {

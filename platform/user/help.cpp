@@ -88,5 +88,12 @@ BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data) {
         return FALSE;
     }
     // The page is one argument to the opener: nothing in its name reaches a shell.
-    return tq::SpawnProgram({"xdg-open", page}) >= 32 ? TRUE : FALSE;
+    if (tq::SpawnProgram({"xdg-open", page}) >= 32) {
+        return TRUE;
+    }
+    // Without an opener the person can still read the page: the box says where it is.
+    const std::string text =
+        "No program to show help pages (xdg-open) was found. The page is the file " + page + ".";
+    MessageBox(window, text.c_str(), "Help", MB_OK | MB_ICONINFORMATION);
+    return FALSE;
 }

@@ -2,7 +2,8 @@
 // with the desktop's opener. A help file "NAME.hlp" names the folder "NAME" beside it (a
 // relative name is taken from the program's folder); "CONTEXT.html" is the page of a
 // context and "index.html" the contents. Without a display nothing is opened: the request
-// is only recorded, for tests and scripted runs.
+// is only recorded, for tests and scripted runs. Without the opener a box names the page's
+// file.
 #pragma once
 
 #include <string>

@@ -154,10 +154,11 @@ TEST_F(CommonDialogTest, TheDialogListsFilesOfTheChosenTypeAndFolders) {
         automation::SetField(dialog, IDC_FILE_NAME, "gamma.txt");
         automation::PressButton(dialog, IDOK);
     });
+    WriteFile(dir + "/DELTA.TXT", "d");  // the filter "*.txt" takes it too
     ASSERT_TRUE(GetOpenFileName(&ofn));
     EXPECT_EQ(g_hookInitLParam, reinterpret_cast<UINT_PTR>(&ofn));
-    EXPECT_EQ(files, 1);     // alpha.txt
-    EXPECT_EQ(filesAll, 2);  // alpha.txt, beta.cdm
+    EXPECT_EQ(files, 2);     // alpha.txt, DELTA.TXT
+    EXPECT_EQ(filesAll, 3);  // alpha.txt, beta.cdm, DELTA.TXT
     EXPECT_EQ(dirs, 2);      // .., sub
     EXPECT_EQ(types, 2);
     EXPECT_EQ(ofn.nFilterIndex, 2u);

@@ -70,6 +70,25 @@ protected:
         return boxes;
     }
 
+    // The dialog given back after a failure shows the names typed and no password; the user
+    // then cancels.
+    static void ExpectConnectAgainAndCancel(const std::string& dataSource, const std::string& dictUser,
+                                            const std::string& what = {}) {
+        automation::OnDialogOpen(601, [=](HWND dialog) {
+            EXPECT_EQ(Field(dialog, 100), dataSource) << what;
+            EXPECT_EQ(Field(dialog, 103), dictUser) << what;
+            EXPECT_EQ(Field(dialog, 102), "") << what;
+            EXPECT_EQ(Field(dialog, 104), "") << what;
+            automation::PressButton(dialog, IDCANCEL);
+        });
+    }
+
+    static std::string Field(HWND dialog, int id) {
+        char text[64] = {};
+        GetDlgItemText(dialog, id, text, sizeof text);
+        return text;
+    }
+
     DataSource source_;
 };
 
@@ -100,6 +119,7 @@ TEST_P(DictionaryConnectionTest, TheAutomaticConnectionNeedsBothSavesAndFailsSil
     automation::OnDialogOpen(601, [](HWND dialog) { automation::PressButton(dialog, IDOK); });
     automation::AnswerNextMessageBox(IDNO);
     automation::AnswerMessageBox("SQL Error while verifying the access rights for the user 'ADMIN'", IDOK);
+    ExpectConnectAgainAndCancel(source_.name, "ADMIN");
     EXPECT_EQ(EnsureConnected(nullptr, FALSE, TRUE), 0);
     EXPECT_EQ(Boxes().size(), 2u);
     EXPECT_TRUE(automation::PendingAnswers().empty());
@@ -119,6 +139,7 @@ TEST_P(DictionaryConnectionTest, TheAsterisksStandForTheSavedPasswordOnlyWhileSa
     SaveBoth(true, false);
     AnswerConnect("", "************", source_.password);
     automation::AnswerMessageBox("Wrong password for the T-Quorvane Dictionary user 'ADMIN'", IDOK);
+    ExpectConnectAgainAndCancel(source_.name, "ADMIN");  // no asterisks: the saved one failed
     EXPECT_EQ(EnsureConnected(nullptr, FALSE, TRUE), 0);
     EXPECT_TRUE(automation::PendingAnswers().empty());
 }
@@ -148,6 +169,7 @@ TEST_P(DictionaryConnectionTest, BadInputEndsInTheConnectionsMessagesWithNothing
         automation::AnswerMessageBox(c.box, IDOK);
         // The database layer may report the refused connection first.
         automation::AnswerMessageBox("", IDOK);
+        ExpectConnectAgainAndCancel(c.dataSource, c.dictUser, c.what);
         EXPECT_EQ(EnsureConnected(nullptr, FALSE, TRUE), 0) << c.what;
         EXPECT_FALSE(IsDictionaryConnected()) << c.what;
         automation::ClearAnswers();

@@ -87,12 +87,12 @@ TEST_P(ExtractionDialogTest, TheRememberedChoicesComeBackAndOkRemembersTheNewOne
         EXPECT_EQ(Selected(dialog, IDC_EXTR_PROJECT), "Sales");
         EXPECT_EQ(Selected(dialog, IDC_EXTR_TYPE), "CDM");
         EXPECT_EQ(Selected(dialog, IDC_EXTR_MODEL), "Orders");
-        EXPECT_EQ(Text(dialog, IDC_EXTR_FILE_NAME), "orders.CDM");
+        EXPECT_EQ(Text(dialog, IDC_EXTR_FILE_NAME), "orders.cdm");
         EXPECT_EQ(Text(dialog, IDC_EXTR_FOLDER), folder);
         SavePicture(dialog, "extraction");
         // The type renames the file at once and lists its own models.
         Choose(dialog, IDC_EXTR_TYPE, "PDM");
-        EXPECT_EQ(Text(dialog, IDC_EXTR_FILE_NAME), "orders.PDM");
+        EXPECT_EQ(Text(dialog, IDC_EXTR_FILE_NAME), "orders.pdm");
         EXPECT_EQ(Items(dialog, IDC_EXTR_MODEL), (std::vector<std::string>{"Stock"}));
         SetDlgItemText(dialog, IDC_EXTR_FILE_NAME, "stock");
         automation::PressButton(dialog, IDOK);
@@ -103,11 +103,11 @@ TEST_P(ExtractionDialogTest, TheRememberedChoicesComeBackAndOkRemembersTheNewOne
     EXPECT_STREQ(run.projectCode, "SAL");
     EXPECT_EQ(run.modelId, stockId);
     EXPECT_STREQ(run.modelCode, "STK");
-    EXPECT_EQ(std::string(run.filePath), folder + "/stock.PDM");
+    EXPECT_EQ(std::string(run.filePath), folder + "/stock.pdm");
     EXPECT_EQ(Ini("ExtrDefProj"), "Sales");
     EXPECT_EQ(Ini("ExtrDefType"), "PDM");
     EXPECT_EQ(Ini("ExtrDefModl"), "Stock");
-    EXPECT_EQ(Ini("ExtrDefFile"), folder + "/stock.PDM");
+    EXPECT_EQ(Ini("ExtrDefFile"), folder + "/stock.pdm");
 }
 
 TEST_P(ExtractionDialogTest, TheFileNameKeepsAnyExtensionAndAnEmptyFolderIsTheCurrentOne) {
@@ -118,7 +118,7 @@ TEST_P(ExtractionDialogTest, TheFileNameKeepsAnyExtensionAndAnEmptyFolderIsTheCu
     };
     const std::string current = std::filesystem::current_path().string();
     const Case cases[] = {
-        {"orders", nullptr, current + "/orders.CDM"},
+        {"orders", nullptr, current + "/orders.cdm"},
         {"orders.model.v2", nullptr, current + "/orders.model.v2"},
         {"Orders.cdm", "", current + "/Orders.cdm"},
     };

@@ -70,5 +70,20 @@ TEST(MruListTest, TheSettingsFileKeepsEightNamesNewestFirst) {
     EXPECT_EQ(ReadMruList("MRU Users"), (std::vector<std::string>{"ADMIN", "SCOTT"}));
 }
 
+TEST(MruListTest, AnEmptyNameLeavesTheListAsItWas) {
+    EXPECT_TRUE(AddToMruList("MRU Users", "", kMruMaximum));
+    char value[80] = {};
+    EXPECT_EQ(GetIniString("TQBLV.INI", "MRU Users", "Order", value, sizeof value, "none"), 1);
+    EXPECT_STREQ(value, "none");
+    EXPECT_EQ(GetIniString("TQBLV.INI", "MRU Users", "a", value, sizeof value, "none"), 1);
+    EXPECT_STREQ(value, "none");
+
+    AddToMruList("MRU Users", "SCOTT", kMruMaximum);
+    AddToMruList("MRU Users", "", kMruMaximum);
+    EXPECT_EQ(ReadMruList("MRU Users"), (std::vector<std::string>{"SCOTT"}));
+    GetIniString("TQBLV.INI", "MRU Users", "Order", value, sizeof value, "");
+    EXPECT_STREQ(value, "a");
+}
+
 }  // namespace
 }  // namespace tq::test

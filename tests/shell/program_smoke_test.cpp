@@ -37,11 +37,8 @@ TEST_P(ProgramSmokeTest, StartsInstallsLogsInFollowsTheMenuStatesAndExits) {
     std::string dbPassword;
     if (GetParam() == DbBackend::PostgreSQL) {
         TQ_REQUIRE_POSTGRES();
-        const DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
+        const DataSource source = ConfigurePostgresDefaults();
         ASSERT_FALSE(source.name.empty());
-        WriteAppIniString("DefaultDtbs", source.name.c_str());
-        WriteAppIniString("DefaultUser", source.user.c_str());
-        WriteAppIniString("DefaultDictUser", "ADMIN");
         dbPassword = source.password;
         AnswerConnect("", "Admin Pw", dbPassword);
     } else {

@@ -1,6 +1,7 @@
-// A second start of the program, a real process beside the first: it brings the first
-// forward and ends with 0, showing nothing.
+// The program as a real process: a second start brings the first forward and ends with 0,
+// showing nothing; a start without a display says so and ends at once.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,8 +30,10 @@ protected:
         ::mkdir(home_.c_str(), 0700);
         // A configured machine: the program starts without asking anything.
         WriteFile(home_ + "/TQBLV.INI", "[T-Quorvane Dictionary]\nDefaultDtbs=nowhere\n");
-        env_ = {"TQ_HOME=" + home_, "XDG_DATA_HOME=" + root + "/data", "ODBCINI=" + root + "/odbc.ini",
-                "ODBCSYSINI=" + root, "ASAN_OPTIONS=detect_leaks=0"};
+        stderr_ = root + "/stderr.txt";
+        // A scripted run: automation, not a display, answers for the person.
+        env_ = {"TQ_HOME=" + home_,   "XDG_DATA_HOME=" + root + "/data", "ODBCINI=" + root + "/odbc.ini",
+                "ODBCSYSINI=" + root, "ASAN_OPTIONS=detect_leaks=0",     "TQ_TEST=1"};
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             const std::string name = entry.substr(0, entry.find('='));
@@ -56,8 +59,12 @@ protected:
         envp.push_back(nullptr);
         std::string program = TQ_PROGRAM;
         char* argv[] = {program.data(), nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, TQ_PROGRAM, nullptr, nullptr, argv, envp.data()), 0);
+        EXPECT_EQ(posix_spawn(&pid, TQ_PROGRAM, &files, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&files);
         children_.push_back(pid);
         return pid;
     }
@@ -86,6 +93,7 @@ protected:
     }
 
     std::string home_;
+    std::string stderr_;
     std::vector<std::string> env_;
     std::vector<pid_t> children_;
 };
@@ -106,6 +114,16 @@ TEST_F(SecondStartTest, ASecondStartBringsTheFirstForwardAndEndsWithZero) {
     // Closing the first ends it as Exit does.
     EXPECT_TRUE(PostMessage(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(WaitExit(first, 20000), 0);
+}
+
+TEST_F(SecondStartTest, AStartWithoutADisplayOrAutomationSaysSoAndEnds) {
+    std::erase(env_, std::string("TQ_TEST=1"));
+    const pid_t pid = StartProgram();
+    const int status = WaitExit(pid, 20000);  // a guard against a hang, not a time bound
+    EXPECT_NE(status, -1) << "the program kept running";
+    EXPECT_NE(status, 0);
+    EXPECT_NE(ReadFile(stderr_).find("needs an X display"), std::string::npos) << ReadFile(stderr_);
+    EXPECT_EQ(FindWindow("DovIva", nullptr), nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,18 @@ protected:
         DropTestDatabases();
     }
 
+    // A machine whose connection defaults name a fresh PostgreSQL database and the
+    // dictionary user ADMIN; gives the data source (empty name when none could be made).
+    static DataSource ConfigurePostgresDefaults() {
+        const DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
+        if (!source.name.empty()) {
+            WriteAppIniString("DefaultDtbs", source.name.c_str());
+            WriteAppIniString("DefaultUser", source.user.c_str());
+            WriteAppIniString("DefaultDictUser", "ADMIN");
+        }
+        return source;
+    }
+
     // The start-up as RunApplication does it, without the loop.
     HWND Start() {
         EXPECT_EQ(StartApplicationInstance(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 1);
