@@ -42,6 +42,31 @@ void BM_AllocPooledObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocPooledObjects)->Arg(1000)->Arg(10000)->Arg(100000);
 
+// Objects freed here and there among n live ones and made again, as a consolidation replaces
+// objects of a loaded model: two at a time, one early and one late, so each new object's handle
+// and slot lie far apart. The cost per object should not grow with n.
+void BM_PooledObjectChurn(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ObjectPool* pool = FindOrCreateObjectPool(2052, 48, 100);
+    std::vector<DWORD> handles(n);
+    for (int i = 0; i < n; ++i)
+        AllocPooledObject(pool, &handles[i]);
+    constexpr int kRounds = 1000;
+    for (auto _ : state) {
+        for (int r = 0; r < kRounds; ++r) {
+            const int early = r % (n / 2), late = n - 1 - early;
+            FreePooledObject(handles[early]);
+            FreePooledObject(handles[late]);
+            benchmark::DoNotOptimize(AllocPooledObject(pool, &handles[early]));
+            benchmark::DoNotOptimize(AllocPooledObject(pool, &handles[late]));
+        }
+    }
+    for (DWORD h : handles)
+        FreePooledObject(h);
+    state.SetItemsProcessed(state.iterations() * kRounds * 2);
+}
+BENCHMARK(BM_PooledObjectChurn)->Arg(1000)->Arg(100000);
+
 void BM_PooledObjectsAndLoadMap(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ObjectPool* pool = FindOrCreateObjectPool(2048, 48, 100);

@@ -1,5 +1,7 @@
 // Reading and writing whole model files against the disk's own pace: generated model files
-// of about 1, 10 and 100 MB (or the sizes given as arguments, in MB) are read as a model
+// of about 1, 10 and 100 MB (or the sizes given as arguments, in MB), physical and conceptual,
+// documented as users document their models (a description of a few hundred characters on
+// every object, notes, rules), so every size has the same shape, are read as a model
 // reader reads them, every row kept in memory, and written out again from those rows. Each
 // reading is measured against a plain loop that reads the same file's lines, run just before
 // it from the same page cache, and a writing against a plain copy of the file's bytes; the
@@ -13,7 +15,7 @@
 //
 //   bench_model_file_bench [MB ...]
 //   bench_model_file_bench --profile MB    only the reading, in this process, for a profiler
-//   bench_model_file_bench --generate MB FILE   writes a generated model file there
+//   bench_model_file_bench --generate MB FILE   writes a generated physical model file there
 //   bench_model_file_bench --read FILE [N]   only the reading of that file (N times), for a profiler
 //
 // Every measurement runs in a child process of its own, so that the peak memory of one does
@@ -214,13 +216,26 @@ bool SameBytes(const std::string& a, const std::string& b) {
            std::string(std::istreambuf_iterator<char>(y), {});
 }
 
-// About 1 kB of file per object.
-void Measure(int megabytes) {
-    const std::string path = gFolder + "/model.pdm";
-    const std::string copy = gFolder + "/copy.pdm";
+int Generate(const std::string& path, bool physical, int objects) {
     FileStream* out = Open(path, kFileCreate);
-    const int objects = megabytes * 1000;
-    if (!out || !tq::samples::WriteModelFile(out, true, objects) || !CloseFileStream(out)) {
+    return out && tq::samples::WriteModelFile(out, physical, objects, 0, tq::samples::Content::kDocumented) &&
+           CloseFileStream(out);
+}
+
+// As many objects as make a file of about that size: what a sample's objects take, scaled.
+int ObjectsFor(int megabytes, bool physical) {
+    const std::string path = gFolder + "/sample";
+    constexpr int kSample = 2000;
+    const long bytes = Generate(path, physical, kSample) ? FileSize(path) : 0;
+    std::remove(path.c_str());
+    return bytes > 0 ? static_cast<int>(megabytes * 1e6 * kSample / static_cast<double>(bytes)) : 0;
+}
+
+void Measure(int megabytes, bool physical) {
+    const std::string path = gFolder + (physical ? "/model.pdm" : "/model.cdm");
+    const std::string copy = gFolder + "/copy";
+    const int objects = ObjectsFor(megabytes, physical);
+    if (!objects || !Generate(path, physical, objects)) {
         std::printf("%4d MB: the model file could not be generated\n", megabytes);
         return;
     }
@@ -264,14 +279,15 @@ void Measure(int megabytes) {
         peakKb = std::max(peakKb, r.peakKb);
     }
     std::printf(
-        "%6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines (cpu %5.2fx) | again in a warm "
+        "%s %6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines (cpu %5.2fx) | again in a "
+        "warm "
         "process %7.3f s = %5.2fx | as much fresh memory alone %7.3f s = %5.2fx | peak %7.1f MB = %4.2fx "
         "file | copy "
         "%7.3f s | write %7.3f s = %5.2fx copy | %s\n",
-        size / 1e6, objects, Median(lines), Median(read), Median(readRatio), Median(cpuRatio), Median(warm),
-        Median(warmRatio), Median(touched), Median(touched) / Median(lines), peakKb / 1e3,
-        peakKb * 1e3 / static_cast<double>(size), Median(copied), Median(written), Median(writeRatio),
-        ok ? "written byte for byte" : "FAILED");
+        physical ? "PDM" : "CDM", size / 1e6, objects, Median(lines), Median(read), Median(readRatio),
+        Median(cpuRatio), Median(warm), Median(warmRatio), Median(touched), Median(touched) / Median(lines),
+        peakKb / 1e3, peakKb * 1e3 / static_cast<double>(size), Median(copied), Median(written),
+        Median(writeRatio), ok ? "written byte for byte" : "FAILED");
     std::fflush(stdout);
     std::remove(path.c_str());
     std::remove(copy.c_str());
@@ -285,12 +301,9 @@ int main(int argc, char** argv) {
         return 1;
     gFolder = folder;
     if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
+        const int objects = ObjectsFor(std::atoi(argv[2]), true);
         ::rmdir(folder);
-        FileStream* out = Open(argv[3], kFileCreate);
-        return out && tq::samples::WriteModelFile(out, true, std::atoi(argv[2]) * 1000) &&
-                       CloseFileStream(out)
-                   ? 0
-                   : 1;
+        return objects && Generate(argv[3], true, objects) ? 0 : 1;
     }
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--read") == 0) {
         // Reads after the first find their memory already there: they show the reading alone.
@@ -305,9 +318,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) {
         const std::string path = gFolder + "/model.pdm";
-        FileStream* out = Open(path, kFileCreate);
-        const bool made =
-            out && tq::samples::WriteModelFile(out, true, std::atoi(argv[2]) * 1000) && CloseFileStream(out);
+        const int objects = ObjectsFor(std::atoi(argv[2]), true);
+        const bool made = objects && Generate(path, true, objects);
         auto start = Clock::now();
         const int ok = made && ReadModel(path);
         std::printf("read in %.3f s\n", std::chrono::duration<double>(Clock::now() - start).count());
@@ -321,8 +333,10 @@ int main(int argc, char** argv) {
     if (sizes.empty())
         sizes = {1, 10, 100};
     for (int megabytes : sizes) {
-        if (megabytes > 0)
-            Measure(megabytes);
+        for (bool physical : {true, false}) {
+            if (megabytes > 0)
+                Measure(megabytes, physical);
+        }
     }
     ::rmdir(folder);
     return 0;

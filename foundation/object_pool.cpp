@@ -7,6 +7,7 @@
 #include <new>
 
 #include "foundation/application_closing.h"
+#include "foundation/free_slot_index.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "platform/kernel/word_map.h"
@@ -27,8 +28,12 @@ constexpr SIZE_T kPage = SIZE_T{1} << kPageBits;
 bool g_initialised = false;
 PointerList g_pools;
 ChunkedArray g_handles;
-LONG g_freeHandles = 0;
-LONG g_handleSearchStart = 0;
+// The free entries of the handle table: the lowest of them is the next handle, found at once
+// however many entries are in use before it.
+tq::FreeSlotIndex& FreeHandles() {
+    static auto* index = new tq::FreeSlotIndex();
+    return *index;
+}
 
 BYTE* SlotAt(const PoolBlock* block, LONG slot) {
     return block->slots.storage + static_cast<SIZE_T>(slot) * block->slots.elementSize;
@@ -130,7 +135,14 @@ void FreeBlockStorage(PoolBlock* block) {
         RegisterBlockPages(block, false);
         std::free(block->slots.storage);
     }
+    delete block->freeIndex;
     FreeBlock(block);
+}
+
+// Clears a handle entry and makes it the next to be handed out if it is the lowest free.
+void ClearHandleEntry(LONG index) {
+    *Entry(index) = PoolHandleEntry{};
+    FreeHandles().SetFree(index, true);
 }
 
 // Frees every block of the pool, its lists and the pool.
@@ -151,8 +163,7 @@ int InitObjectPools() {
         return 0;
     if (!InitChunkedArray(&g_handles, sizeof(PoolHandleEntry), kHandleChunk))
         return 0;
-    g_freeHandles = 0;
-    g_handleSearchStart = 0;
+    FreeHandles() = tq::FreeSlotIndex();
     g_initialised = true;
     return 1;
 }
@@ -206,13 +217,22 @@ PoolBlock* AddPoolBlock(ObjectPool* pool) {
     block->pool = pool;
     block->freeSlots = pool->elementsPerBlock;
     block->searchStart = 0;
+    block->freeIndex = new (std::nothrow) tq::FreeSlotIndex();
+    if (!block->freeIndex || !block->freeIndex->Grow(pool->elementsPerBlock, true)) {
+        delete block->freeIndex;
+        ShowOutOfMemoryBox();
+        FreeBlock(block);
+        return nullptr;
+    }
     const int stride = static_cast<int>(kSlotHead + ((pool->elementSize + 7u) & ~7u));
     if (!AllocBlockStorage(block, stride, pool->elementsPerBlock)) {
+        delete block->freeIndex;
         FreeBlock(block);
         return nullptr;
     }
     if (!AppendPointer(&pool->blocks, block)) {
         std::free(block->slots.storage);
+        delete block->freeIndex;
         FreeBlock(block);
         return nullptr;
     }
@@ -225,19 +245,20 @@ PoolBlock* AddPoolBlock(ObjectPool* pool) {
 void* TakePoolSlot(PoolBlock* block, LONG* slot) {
     if (!block || block->freeSlots <= 0)
         return nullptr;
-    for (LONG i = block->searchStart; i < block->slots.count; ++i) {
-        BYTE* s = SlotAt(block, i);
-        if (MarkOf(s) == 0) {
-            SetMark(s, kInUse);
-            if (--block->freeSlots == 0)
-                SetBlockOpen(block, false);
-            block->searchStart = i + 1;
-            if (slot)
-                *slot = i;
-            return s + kSlotHead;
-        }
-    }
-    return nullptr;
+    // Every slot before the search start is in use, so the lowest free slot is the first
+    // free one from there.
+    const LONG i = static_cast<LONG>(block->freeIndex->LowestFree());
+    if (i < block->searchStart || i >= block->slots.count)
+        return nullptr;
+    BYTE* s = SlotAt(block, i);
+    SetMark(s, kInUse);
+    block->freeIndex->SetFree(i, false);
+    if (--block->freeSlots == 0)
+        SetBlockOpen(block, false);
+    block->searchStart = i + 1;
+    if (slot)
+        *slot = i;
+    return s + kSlotHead;
 }
 
 void* GetPoolSlotObject(const PoolBlock* block, LONG slot) {
@@ -262,6 +283,7 @@ int ReleasePoolSlot(PoolBlock* block, LONG slot) {
     if (MarkOf(s) != kInUse)
         return 0;
     SetMark(s, 0);
+    block->freeIndex->SetFree(slot, true);
     if (block->freeSlots++ == 0)
         SetBlockOpen(block, true);
     block->searchStart = std::min(block->searchStart, slot);
@@ -283,22 +305,17 @@ void* AllocPooledObject(ObjectPool* pool, DWORD* handle) {
     if (!object || !handle)
         return object;
 
-    if (g_freeHandles == 0) {
-        g_handleSearchStart = g_handles.count;
+    long index = FreeHandles().LowestFree();
+    if (index < 0) {
         if (!AddChunk(&g_handles))
             return object;
-        g_freeHandles += kHandleChunk;
+        if (!FreeHandles().Grow(g_handles.count, true))
+            return object;
+        index = FreeHandles().LowestFree();
     }
-    for (LONG i = g_handleSearchStart; i < g_handles.count; ++i) {
-        PoolHandleEntry* entry = Entry(i);
-        if (!entry->object) {
-            *entry = PoolHandleEntry{block, slot, object};
-            --g_freeHandles;
-            g_handleSearchStart = i + 1;
-            *handle = static_cast<DWORD>(i + 1);
-            break;
-        }
-    }
+    *Entry(index) = PoolHandleEntry{block, slot, object};
+    FreeHandles().SetFree(index, false);
+    *handle = static_cast<DWORD>(index + 1);
     return object;
 }
 
@@ -312,9 +329,7 @@ int FreePooledObject(DWORD handle) {
     if (!entry->object)
         return 0;
     ReleasePoolSlot(entry->block, entry->slot);
-    *entry = PoolHandleEntry{};
-    ++g_freeHandles;
-    g_handleSearchStart = std::min(g_handleSearchStart, index);
+    ClearHandleEntry(index);
     return 1;
 }
 
@@ -361,11 +376,8 @@ int DestroyObjectPool(ObjectPool* pool) {
     if (g_initialised) {
         for (LONG i = 0; i < g_handles.count; ++i) {
             PoolHandleEntry* entry = Entry(i);
-            if (entry->object && entry->block->pool == pool) {
-                *entry = PoolHandleEntry{};
-                ++g_freeHandles;
-                g_handleSearchStart = std::min(g_handleSearchStart, i);
-            }
+            if (entry->object && entry->block->pool == pool)
+                ClearHandleEntry(i);
         }
         RemovePointer(&g_pools, pool);
     }
@@ -380,8 +392,7 @@ int ShutdownObjectPools() {
         FreePool(static_cast<ObjectPool*>(GetPointerAt(&g_pools, i)));
     ClearArray(&g_pools);
     FreeChunkedArray(&g_handles);
-    g_freeHandles = 0;
-    g_handleSearchStart = 0;
+    FreeHandles() = tq::FreeSlotIndex();
     g_initialised = false;
     return 1;
 }

@@ -10,7 +10,8 @@
 
 namespace tq {
 struct OpenPoolBlocks;
-}
+class FreeSlotIndex;
+}  // namespace tq
 
 struct ObjectPool {
     WORD poolId;
@@ -31,6 +32,9 @@ struct PoolBlock {
     LONG searchStart;  // every slot before it is in use
     DynArray slots;
     std::uint64_t sequence;  // creation order within the pool
+    // Owned: which slots are free, so that the first of them is found without a walk over the
+    // marks of the slots in use.
+    tq::FreeSlotIndex* freeIndex;
 };
 
 struct PoolHandleEntry {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -225,6 +226,30 @@ TEST_F(ObjectPools, RandomUseKeepsHandlesObjectsAndBlocksConsistent) {
     DWORD h = 0;
     AllocPooledObject(pools[0], &h);
     EXPECT_EQ(h, 1u) << "the lowest handle first";
+}
+
+// Freed handles and slots scattered over many chunks and blocks come back lowest first,
+// whatever order they were freed in.
+TEST_F(ObjectPools, ScatteredFreesAreReusedLowestFirst) {
+    ObjectPool* p = FindOrCreateObjectPool(17, 16, 100);
+    std::vector<DWORD> handles(3000);
+    std::vector<void*> objects(3000);
+    for (int i = 0; i < 3000; ++i)
+        objects[i] = AllocPooledObject(p, &handles[i]);
+    ASSERT_EQ(handles.back(), 3000u);
+    const int freed[] = {2999, 1, 1500, 640, 499, 500, 63, 64, 2000};
+    for (int i : freed)
+        ASSERT_EQ(FreePooledObject(handles[i]), 1);
+    std::vector<int> order(std::begin(freed), std::end(freed));
+    std::sort(order.begin(), order.end());
+    for (int i : order) {
+        DWORD h = 0;
+        EXPECT_EQ(AllocPooledObject(p, &h), objects[i]) << i;
+        EXPECT_EQ(h, static_cast<DWORD>(i + 1));
+    }
+    DWORD next = 0;
+    AllocPooledObject(p, &next);
+    EXPECT_EQ(next, 3001u);
 }
 
 TEST_F(ObjectPools, NothingIsHandedOutBeforeThePoolsExistOrAfterShutdown) {

@@ -204,12 +204,38 @@ inline std::string ScalarText(int object, const Column& c) {
     return std::to_string((object * 7919L + c.width) % limit);
 }
 
+// What the long texts of a generated file hold: every kind of text in turn (the format's
+// corners), or what a documented model holds (a description of a few hundred characters on
+// every object, a note, rules and lists of values, now and then a long paragraph).
+enum class Content { kVaried, kDocumented };
+
+inline std::string DocumentedText(int object, const Column& c) {
+    static const char* const words[] = {"client",  "commande", "r\xe9gion", "the",   "order",  "of",
+                                        "account", "amount",   "is",        "valid", "when",   "date",
+                                        "line",    "product",  "stock",     "and",   "status", "code"};
+    const std::size_t length = !std::strcmp(c.name, "DESC")   ? 250 + object % 200
+                               : !std::strcmp(c.name, "NOTE") ? 100 + object % 80
+                                                              : 40 + object % 60;
+    std::string text;
+    text.reserve(length + 16);
+    for (unsigned i = static_cast<unsigned>(object) * 7u + static_cast<unsigned>(c.name[0]);
+         text.size() < length; i = i * 1103515245u + 12345u) {
+        text += words[(i >> 16) % (sizeof words / sizeof *words)];
+        text += (i >> 8) % 9 == 0 ? ".\r\n" : " ";
+    }
+    if (object % 10 == 0 && !std::strcmp(c.name, "DESC"))
+        text += LongText(3, 0) + LongText(3, 0);
+    return text;
+}
+
 // Fills a row of the section for object `object`; the long texts are new global handles.
-inline void FillRow(TableRecord* record, const Section& section, int object) {
+inline void FillRow(TableRecord* record, const Section& section, int object,
+                    Content content = Content::kVaried) {
     for (std::size_t i = 0; i < section.columns.size(); ++i) {
         const Column& c = section.columns[i];
         if (c.type == CELL_LONGTEXT) {
-            std::string text = LongText(object, static_cast<int>(i));
+            std::string text = content == Content::kDocumented ? DocumentedText(object, c)
+                                                               : LongText(object, static_cast<int>(i));
             HGLOBAL h = nullptr;
             if (!text.empty()) {
                 h = AllocGlobalHandle(text.size() + 1);
@@ -225,7 +251,8 @@ inline void FillRow(TableRecord* record, const Section& section, int object) {
     }
 }
 
-inline int WriteSection(FileStream* stream, const Section& section, int rows, int firstObject) {
+inline int WriteSection(FileStream* stream, const Section& section, int rows, int firstObject,
+                        Content content = Content::kVaried) {
     TablePtr layout = MakeLayout(section);
     if (!WriteBeginTable(stream, section.name) || !WriteTableColumns(stream, layout.get()) ||
         !WriteBeginData(stream, section.name))
@@ -234,7 +261,7 @@ inline int WriteSection(FileStream* stream, const Section& section, int rows, in
     int ok = 1;
     for (int i = 0; ok && i < rows; ++i) {
         ResetRecordCells(record);
-        FillRow(record, section, firstObject + i);
+        FillRow(record, section, firstObject + i, content);
         ok = WriteTableRow(stream, record);
         FreeTableRowBlocks(record);
     }
@@ -244,10 +271,11 @@ inline int WriteSection(FileStream* stream, const Section& section, int rows, in
 
 // A model file of about `objects` objects spread over the sections by their shares; for a
 // physical model `tables` (when not 0) sets the number of tables, each with its columns.
-inline int WriteModelFile(FileStream* stream, bool physical, int objects, int tables = 0) {
+inline int WriteModelFile(FileStream* stream, bool physical, int objects, int tables = 0,
+                          Content content = Content::kVaried) {
     if (!WriteHeaderTable(stream, physical ? "T-Quorvane/PDM" : "T-Quorvane/CDM", "4.0.0", "generator"))
         return 0;
-    if (!WriteSection(stream, ModelSection(), 1, 0))
+    if (!WriteSection(stream, ModelSection(), 1, 0, content))
         return 0;
     std::vector<Share> sections = physical ? PdmSections() : CdmSections();
     int total = 0;
@@ -258,7 +286,7 @@ inline int WriteModelFile(FileStream* stream, bool physical, int objects, int ta
         int rows = objects * s.share / total;
         if (tables && !std::strcmp(s.section.name, "QELTABL"))
             rows = tables;
-        if (!WriteSection(stream, s.section, rows, first))
+        if (!WriteSection(stream, s.section, rows, first, content))
             return 0;
         first += rows;
     }
