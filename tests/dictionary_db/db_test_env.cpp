@@ -342,7 +342,8 @@ std::string DictionaryTemplate(DbBackend backend, const std::string& adminPasswo
             DataSource admin{PgAdminDsn(), Env("TQ_PG_USER"), Env("TQ_PG_PASSWORD")};
             RunAdminSql(admin, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
             if (RunAdminSql(admin, "CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0")) {
-                source = {AddSection("tqtplpg", PgSection(name, kStatementRollback)), admin.user, admin.password};
+                source = {AddSection("tqtplpg", PgSection(name, kStatementRollback)), admin.user,
+                          admin.password};
             }
         }
         if (!source.name.empty() && InstallInChild(source, adminPassword)) {
