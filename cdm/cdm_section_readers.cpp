@@ -121,6 +121,10 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         return s.withoutLayout;
     }
     if (!ReadTableColumns(file, d.sectionTag, layout.get())) {
+        if (IsTableFileCut(file)) {
+            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            return 0;
+        }
         Warn(hwnd, IDS_CDM_SECTION_NOT_READ, d.sectionTag, 0);
         return s.withoutColumns;
     }
@@ -144,12 +148,14 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         std::memset(buffer.data(), 0, d.recordSize);
         object->classId = d.classId;
         LONG fileParents[kMaxParents] = {};
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), object, fileParents);
         FreeTableRowBlocks(row.get());
         const LONG fileDictId = object->id;
         LONG dictParents[kMaxParents] = {};
-        if (!ResolveParents(s, fileParents, dictParents)) {
-            Warn(hwnd, IDS_CDM_ROW_WITHOUT_PARENT, d.sectionTag, object->fileNumber);
+        if (!fits || !ResolveParents(s, fileParents, dictParents)) {
+            Warn(hwnd, fits ? IDS_CDM_ROW_WITHOUT_PARENT : IDS_CDM_VALUE_DOES_NOT_FIT, d.sectionTag,
+                 object->fileNumber);
             FreeRecordTexts(d, object);
             continue;
         }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,22 +63,6 @@ void FreeRecordTexts(const ClassDescription& d, ObjectHeader* object) {
     }
 }
 
-// A number kept in 16 bits must fit them: a wrapped or clamped value would be stored as
-// another one than the file's.
-bool NumbersFit(const ClassDescription& d, const TableRecord* row) {
-    for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
-        if (d.sectionColumns[i].field.kind != FieldKind::Short) {
-            continue;
-        }
-        const LONG value = SectionCellLong(row, static_cast<int>(i));
-        if (value < std::numeric_limits<std::int16_t>::min() ||
-            value > std::numeric_limits<std::int16_t>::max()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Reference file numbers as dictionary ids; false when a required one is not known.
 bool ResolveReferences(const SectionReader& s, const LONG* fileRefs, LONG* dictRefs) {
     for (int i = 0; i < s.description.parentCount; ++i) {
@@ -138,7 +121,7 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         std::memset(buffer.data(), 0, d.recordSize);
         object->classId = static_cast<LONG>(d.classId);
         LONG fileRefs[kMaxParents] = {};
-        const bool fits = NumbersFit(d, row.get());
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), object, fileRefs);
         FreeTableRowBlocks(row.get());
         const LONG fileDictId = object->id;

@@ -124,7 +124,11 @@ bool MapObject(const SectionReader& s, const ObjectHeader* o, LONG fileDictId, c
 RowPtr OpenSection(HWND hwnd, FileStream* file, const ClassDescription& d, RecordTablePtr* layout) {
     layout->reset(BuildClassSectionLayout(d));
     if (!*layout || !ReadTableColumns(file, d.sectionTag, layout->get())) {
-        Warn(hwnd, IDS_PDM_SECTION_NOT_READ, d.sectionTag, "");
+        if (IsTableFileCut(file)) {
+            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+        } else {
+            Warn(hwnd, IDS_PDM_SECTION_NOT_READ, d.sectionTag, "");
+        }
         return nullptr;
     }
     return RowPtr(NewTableRecord(layout->get()));
@@ -179,12 +183,14 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         }
         ObjectHeader* object = buffer.Clear(d.classId);
         LONG fileParents[kMaxParents] = {};
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), object, fileParents);
         FreeTableRowBlocks(row.get());
         const LONG fileDictId = object->id;
         LONG dictParents[kMaxParents] = {};
-        if (!ResolveParents(s, fileParents, dictParents)) {
-            Warn(hwnd, IDS_PDM_ROW_WITHOUT_PARENT, d.sectionTag, RowLabel(object));
+        if (!fits || !ResolveParents(s, fileParents, dictParents)) {
+            Warn(hwnd, fits ? IDS_PDM_ROW_WITHOUT_PARENT : IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag,
+                 RowLabel(object));
             FreeRecordTexts(d, object);
             continue;
         }
@@ -395,8 +401,13 @@ int ReadPdmColumnCoupleSection(HWND hwnd, RunContext* run, FileStream* file) {
         }
         ObjectHeader couple{};
         LONG columns[kMaxParents] = {};
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), &couple, columns);
         FreeTableRowBlocks(row.get());
+        if (!fits) {
+            Warn(hwnd, IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag, std::to_string(couple.fileNumber));
+            continue;
+        }
         if (!AddIdMapping(static_cast<std::int32_t>(couple.status), kPdmColumnCoupleClass, "", "",
                           couple.fileNumber, couple.id, couple.id, columns[0], columns[1], 0)) {
             return 0;
@@ -422,6 +433,7 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         ObjectHeader couple{};
         couple.classId = kPdmReferenceCoupleClass;
         LONG fileParents[kMaxParents] = {};  // the reference and the column couple
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), &couple, fileParents);
         FreeTableRowBlocks(row.get());
         const LONG fileDictId = couple.id;
@@ -429,8 +441,9 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         const IdMapEntry* columns = Resolve(fileParents[1], kPdmColumnCoupleClass);
         const IdMapEntry* parent = columns ? Resolve(columns->extra1, kPdmColumnClass) : nullptr;
         const IdMapEntry* child = columns ? Resolve(columns->extra2, kPdmColumnClass) : nullptr;
-        if (reference == nullptr || parent == nullptr || child == nullptr) {
-            Warn(hwnd, IDS_PDM_ROW_WITHOUT_PARENT, d.sectionTag, std::to_string(couple.fileNumber));
+        if (!fits || reference == nullptr || parent == nullptr || child == nullptr) {
+            Warn(hwnd, fits ? IDS_PDM_ROW_WITHOUT_PARENT : IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag,
+                 std::to_string(couple.fileNumber));
             FreeRecordTexts(d, &couple);
             continue;
         }

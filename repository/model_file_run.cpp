@@ -2,7 +2,9 @@
 
 #include "dictionary_db/cursor.h"
 #include "foundation/application.h"
+#include "foundation/message_boxes.h"
 #include "foundation/string_utils.h"
+#include "foundation/tabular_file.h"
 #include "repository/generic_objects.h"
 #include "repository/graphic_sections.h"
 #include "repository/id_maps.h"
@@ -10,6 +12,7 @@
 #include "repository/run_progress.h"
 #include "repository/run_questions.h"
 #include "repository/selection_set.h"
+#include "resources/repository_ids.h"
 
 namespace tq {
 
@@ -75,6 +78,12 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
         if (engine.afterGraphics != nullptr) {
             engine.afterGraphics(hwnd, file);
         }
+    }
+    // Whichever step met it, a table cut short or a line that is not the format's makes the
+    // whole file damaged: nothing of it is kept.
+    if (IsTableFileCut(file)) {
+        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+        return 0;
     }
     return IsOperationCancelled() ? 0 : 1;
 }
