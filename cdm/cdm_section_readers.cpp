@@ -16,6 +16,7 @@
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "resources/cdm_ids.h"
 #include "resources/repository_ids.h"
 
@@ -122,7 +123,7 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
     }
     if (!ReadTableColumns(file, d.sectionTag, layout.get())) {
         if (IsTableFileCut(file)) {
-            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            ShowDamagedModelFileBox(hwnd, file);
             return 0;
         }
         Warn(hwnd, IDS_CDM_SECTION_NOT_READ, d.sectionTag, 0);
@@ -142,7 +143,7 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         }
         if (read != RowRead::kRow) {
             // A file cut short inside its objects: nothing of it is kept.
-            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            ShowDamagedModelFileBox(hwnd, file);
             return 0;
         }
         std::memset(buffer.data(), 0, d.recordSize);

@@ -16,6 +16,7 @@
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 #include "resources/dataflow_ids.h"
 #include "resources/repository_ids.h"
@@ -115,7 +116,7 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         }
         if (read != RowRead::kRow) {
             // A file cut short inside its objects: nothing of it is kept.
-            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            ShowDamagedModelFileBox(hwnd, stream);
             return 0;
         }
         std::memset(buffer.data(), 0, d.recordSize);

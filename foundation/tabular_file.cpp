@@ -34,6 +34,8 @@ constexpr int kMaxLineChars = 252;  // what a written line holds before its CR L
 // Set in a stream's note once a table was cut short by the end of the file, or held a line
 // that does not end in CR LF: a damaged file.
 constexpr int kNoteCutRow = 1;
+// Set once the user was told that the file is damaged.
+constexpr int kNoteDamageReported = 2;
 
 // The position of the last "/BEGIN_TABLE" line found by NextTableName, on any stream.
 long gTablePosition = 0;
@@ -929,6 +931,16 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     }
     NoteScan(stream, kScanData);
     return RowRead::kRow;
+}
+
+int TakeDamagedFileReport(FileStream* stream) {
+    StreamNote* note = GetStreamNote(stream);
+    if (!note)
+        return 1;
+    if (note->flags & kNoteDamageReported)
+        return 0;
+    note->flags |= kNoteDamageReported;
+    return 1;
 }
 
 int IsTableRowRefused(const TableRecord* record) {

@@ -91,6 +91,9 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
 // does not end in CR LF (which ReadTableColumns and ReadTableRowChecked answer as a file cut
 // there): a damaged file.
 int IsTableFileCut(FileStream* stream);
+// 1 the first time it is asked of a stream, then 0: whoever tells the user that the file is
+// damaged does so once, whichever reader met the damage.
+int TakeDamagedFileReport(FileStream* stream);
 // 1 when the row just read holds a value that could not be kept as the file has it: a
 // number beyond its cell's range or a value with a 0 byte. Its other values are read; the
 // caller leaves the row aside.

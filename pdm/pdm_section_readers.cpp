@@ -16,6 +16,7 @@
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_consolidate.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 #include "resources/pdm_run_ids.h"
 #include "resources/repository_ids.h"
@@ -125,7 +126,7 @@ RowPtr OpenSection(HWND hwnd, FileStream* file, const ClassDescription& d, Recor
     layout->reset(BuildClassSectionLayout(d));
     if (!*layout || !ReadTableColumns(file, d.sectionTag, layout->get())) {
         if (IsTableFileCut(file)) {
-            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            ShowDamagedModelFileBox(hwnd, file);
         } else {
             Warn(hwnd, IDS_PDM_SECTION_NOT_READ, d.sectionTag, "");
         }
@@ -144,7 +145,7 @@ int NextRow(HWND hwnd, FileStream* file, const char* tag, TableRecord* row) {
         return 0;
     }
     // A file cut short inside its objects: nothing of it is kept.
-    ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+    ShowDamagedModelFileBox(hwnd, file);
     return -1;
 }
 

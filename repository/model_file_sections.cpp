@@ -40,7 +40,7 @@ int ReadModelFileHead(HWND hwnd, RunContext* run, FileStream* file, ModelFileHea
     TimeValue extracted = 0;
     if (!NextTableName(file, name) || std::strcmp(name, layout.modelTable) != 0 ||
         !layout.readModel(hwnd, run, file, model, &extracted)) {
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+        ShowDamagedModelFileBox(hwnd, file);
         return 0;
     }
     run->referenceDate = extracted != 0 ? extracted : GetCurrentTimeValue();
@@ -50,7 +50,7 @@ int ReadModelFileHead(HWND hwnd, RunContext* run, FileStream* file, ModelFileHea
     AnnounceRunModel(hwnd, run, model);
     if (!BuildSubmodelObjectSelection(hwnd, run, file)) {
         if (IsTableFileCut(file)) {
-            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            ShowDamagedModelFileBox(hwnd, file);
         }
         return 0;
     }
@@ -58,6 +58,12 @@ int ReadModelFileHead(HWND hwnd, RunContext* run, FileStream* file, ModelFileHea
 }
 
 }  // namespace
+
+void ShowDamagedModelFileBox(HWND hwnd, FileStream* file) {
+    if (TakeDamagedFileReport(file)) {
+        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+    }
+}
 
 void FreeModelFileTexts(ModelFileHeader* model) {
     for (HGLOBAL* text : {&model->description, &model->annotation}) {
@@ -99,7 +105,7 @@ int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFil
     }
     // The end of the file; one cut inside a table is a damaged file.
     if (IsTableFileCut(file)) {
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+        ShowDamagedModelFileBox(hwnd, file);
         return 0;
     }
     return 1;

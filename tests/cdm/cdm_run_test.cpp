@@ -331,6 +331,32 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
             }
         }
     }
+    // The steps after the objects meet the damage too: the whole file is still refused.
+    const std::string drawn = Path("drawn.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(drawn, 4, "Orders", "ORD", 1000, true));
+    const std::string full = ReadFile(drawn);
+    const std::size_t symbols = full.find("/BEGIN_DATA QELSYMB\r\n");
+    ASSERT_NE(symbols, std::string::npos);
+    const std::size_t subGraph = full.find("/BEGIN_DATA QELSUBG\r\n");
+    ASSERT_NE(subGraph, std::string::npos);
+    std::string strayCr = full;
+    strayCr.erase(strayCr.find("\n", subGraph + 21), 1);
+    for (const std::string& damaged : {full.substr(0, symbols + 40), strayCr}) {
+        const std::string path = Path("damaged.cdm");
+        WriteFile(path, damaged);
+        automation::ClearPrompts();
+        automation::AnswerMessageBox("create the project", IDYES);
+        automation::AnswerMessageBox("Unknown file format", IDOK);
+        RunContext run = Run(path, kRunModeConsolidate);
+        EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), 0);
+        int boxes = 0;
+        for (const automation::Prompt& p : automation::Prompts()) {
+            boxes += p.text.find("Unknown file format") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(Objects(), 0);
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM PROJ"), 0);
+    }
 }
 
 TEST_P(CdmRunTest, AnExtractionThatFailsLeavesTheOldFile) {
