@@ -90,6 +90,11 @@ int ReadCdmModelSection(HWND /*hwnd*/, FileStream* file, CdmModelRecord* model, 
     if (!row || !ReadTableRow(file, "QELMODL", row.get())) {
         return 0;
     }
+    // A model row with a value that does not fit cannot stand for the model.
+    if (IsTableRowRefused(row.get())) {
+        FreeTableRowBlocks(row.get());
+        return 0;
+    }
     FreeModelFileTexts(model);
     PointerList* submodels = model->submodels;
     *model = CdmModelRecord{};

@@ -16,6 +16,7 @@
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "resources/cdm_ids.h"
 #include "resources/repository_ids.h"
 
@@ -121,6 +122,10 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         return s.withoutLayout;
     }
     if (!ReadTableColumns(file, d.sectionTag, layout.get())) {
+        if (IsTableFileCut(file)) {
+            ShowDamagedModelFileBox(hwnd, file);
+            return 0;
+        }
         Warn(hwnd, IDS_CDM_SECTION_NOT_READ, d.sectionTag, 0);
         return s.withoutColumns;
     }
@@ -138,18 +143,20 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         }
         if (read != RowRead::kRow) {
             // A file cut short inside its objects: nothing of it is kept.
-            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            ShowDamagedModelFileBox(hwnd, file);
             return 0;
         }
         std::memset(buffer.data(), 0, d.recordSize);
         object->classId = d.classId;
         LONG fileParents[kMaxParents] = {};
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), object, fileParents);
         FreeTableRowBlocks(row.get());
         const LONG fileDictId = object->id;
         LONG dictParents[kMaxParents] = {};
-        if (!ResolveParents(s, fileParents, dictParents)) {
-            Warn(hwnd, IDS_CDM_ROW_WITHOUT_PARENT, d.sectionTag, object->fileNumber);
+        if (!fits || !ResolveParents(s, fileParents, dictParents)) {
+            Warn(hwnd, fits ? IDS_CDM_ROW_WITHOUT_PARENT : IDS_CDM_VALUE_DOES_NOT_FIT, d.sectionTag,
+                 object->fileNumber);
             FreeRecordTexts(d, object);
             continue;
         }

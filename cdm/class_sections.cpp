@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/tabular_file.h"
+
 namespace tq {
 namespace {
 
@@ -37,6 +39,23 @@ RecordTable* BuildClassSectionLayout(const ClassDescription& d) {
         }
     }
     return CreateRecordTable(defs.data(), static_cast<int>(defs.size()));
+}
+
+bool ClassSectionRowFits(const ClassDescription& d, const TableRecord* row) {
+    if (IsTableRowRefused(row)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
+        if (d.sectionColumns[i].field.kind != FieldKind::Short) {
+            continue;
+        }
+        const std::int32_t value = CellNumber(row, static_cast<int>(i));
+        if (value < std::numeric_limits<std::int16_t>::min() ||
+            value > std::numeric_limits<std::int16_t>::max()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int LoadClassSectionRow(const ClassDescription& d, TableRecord* row, ObjectHeader* object, LONG* parents) {

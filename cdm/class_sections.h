@@ -17,4 +17,9 @@ RecordTable* BuildClassSectionLayout(const ClassDescription& d);
 // numbers of the parent columns. Columns absent from the file read as empty, 0, no text.
 int LoadClassSectionRow(const ClassDescription& d, TableRecord* row, ObjectHeader* object, LONG* parents);
 
+// Whether every value of the row fits its field: the reader kept each as the file has it,
+// and a number kept in 16 bits is within them. A row that fails is left aside with a
+// warning, never stored as another value than the file's.
+bool ClassSectionRowFits(const ClassDescription& d, const TableRecord* row);
+
 }  // namespace tq

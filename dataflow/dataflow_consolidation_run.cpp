@@ -86,6 +86,11 @@ int ReadDfdModelHeader(HWND /*hwnd*/, FileStream* stream, DfdModelRecord* header
     if (!row || !ReadTableRow(stream, "DFDMODL", row.get())) {
         return 0;
     }
+    // A model row with a value that does not fit cannot stand for the model.
+    if (IsTableRowRefused(row.get())) {
+        FreeTableRowBlocks(row.get());
+        return 0;
+    }
     FreeModelFileTexts(header);
     PointerList* submodels = header->submodels;
     *header = DfdModelRecord{};

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 #include "resources/dataflow_ids.h"
 #include "resources/repository_ids.h"
@@ -62,22 +62,6 @@ void FreeRecordTexts(const ClassDescription& d, ObjectHeader* object) {
             *text = nullptr;
         }
     }
-}
-
-// A number kept in 16 bits must fit them: a wrapped or clamped value would be stored as
-// another one than the file's.
-bool NumbersFit(const ClassDescription& d, const TableRecord* row) {
-    for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
-        if (d.sectionColumns[i].field.kind != FieldKind::Short) {
-            continue;
-        }
-        const LONG value = SectionCellLong(row, static_cast<int>(i));
-        if (value < std::numeric_limits<std::int16_t>::min() ||
-            value > std::numeric_limits<std::int16_t>::max()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Reference file numbers as dictionary ids; false when a required one is not known.
@@ -132,13 +116,13 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         }
         if (read != RowRead::kRow) {
             // A file cut short inside its objects: nothing of it is kept.
-            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            ShowDamagedModelFileBox(hwnd, stream);
             return 0;
         }
         std::memset(buffer.data(), 0, d.recordSize);
         object->classId = static_cast<LONG>(d.classId);
         LONG fileRefs[kMaxParents] = {};
-        const bool fits = NumbersFit(d, row.get());
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), object, fileRefs);
         FreeTableRowBlocks(row.get());
         const LONG fileDictId = object->id;

@@ -961,10 +961,13 @@ struct WholeLine {
     long trimmedEnd = 0;  // the line's length once trailing blanks and controls are gone
     int run = 0;          // backslashes ending what was fed
     int marks = 0;        // backslashes ending the line up to trimmedEnd (at most 2)
+    bool strayEnd = false;
+    bool nul = false;
 
     void Feed(const char* text, std::size_t n) {
         if (n == 0)
             return;
+        nul = nul || std::memchr(text, '\0', n) != nullptr;
         const std::size_t room = static_cast<std::size_t>(max - 1 - kept);
         const std::size_t copied = std::min(n, room);
         std::memcpy(buffer + kept, text, copied);
@@ -1003,6 +1006,7 @@ void ReadLineInto(FileStream* stream, WholeLine& line) {
                 return;
             }
             line.Feed("\r", 1);
+            line.strayEnd = true;
         }
         const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
         const char* stop = newline ? newline : begin + available;
@@ -1015,19 +1019,26 @@ void ReadLineInto(FileStream* stream, WholeLine& line) {
             }
         }
         std::size_t content = static_cast<std::size_t>(stop - begin);
+        bool crBeforeLf = false;
         if (!stream->binary && content > 0 && stop[-1] == '\r') {
             // Before LF it belongs to the line end; at the end of what was read ahead the
             // next byte decides.
             --content;
             pendingCr = newline == nullptr;
+            crBeforeLf = newline != nullptr;
         }
+        // Only CR LF ends a line of the format; the readers of tables refuse any other end.
+        if (!stream->binary && ((newline && !crBeforeLf) || std::memchr(begin, '\r', content) != nullptr))
+            line.strayEnd = true;
         line.Feed(begin, content);
         TakeAhead(stream, static_cast<std::size_t>(stop - begin) + (newline ? 1 : 0));
         if (newline)
             return;
     }
-    if (pendingCr)
+    if (pendingCr) {
         line.Feed("\r", 1);
+        line.strayEnd = true;
+    }
 }
 
 }  // namespace
@@ -1048,6 +1059,8 @@ int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEn
     int kept = line.kept;
     seen.cut = line.length > kept;
     seen.marks = line.marks;
+    seen.strayEnd = line.strayEnd;
+    seen.nul = line.nul;
     const long markStart = line.trimmedEnd - seen.marks;
     seen.marksKept = static_cast<int>(std::clamp<long>(kept - markStart, 0, seen.marks));
     while (kept > 0 && IsTrailingJunk(buffer[kept - 1]))

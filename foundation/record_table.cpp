@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -659,6 +660,40 @@ int SetTableCellFromText(RecordTable* table, int row, int column, const char* te
 }
 
 namespace tq {
+
+bool IntegerTextFits(int type, const char* text) {
+    std::int64_t low = INT32_MIN, high = INT32_MAX;
+    switch (type) {
+        case CELL_SHORT:
+            low = INT16_MIN;
+            high = INT16_MAX;
+            break;
+        case CELL_INT:
+        case CELL_LONG:
+        case CELL_ROWNUMBER:
+            break;
+        default:
+            return true;
+    }
+    if (!text)
+        return true;
+    // The whole number, however long; beyond the 64-bit range it is out of any cell's.
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    std::int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value > (INT64_MAX - 9) / 10)
+            return false;
+        value = value * 10 + (*p - '0');
+    }
+    if (negative)
+        value = -value;
+    return value >= low && value <= high && value == ParseInteger(text);
+}
 
 BYTE* RecordCell(TableRecord* record, int column) {
     Cell cell;

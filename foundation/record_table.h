@@ -140,4 +140,12 @@ bool IsHandleCellType(int type);
 // The longest text FormatRecordCell can give for a non-text cell.
 inline constexpr int kCellNumberChars = 63;
 
+// Whether SetRecordCellFromText keeps the integer the text holds in a cell of this type:
+// false when the number is beyond the cell's range (it would wrap) or goes on past the
+// characters parsed (it would be cut). Always true for types that hold no integer.
+bool IntegerTextFits(int type, const char* text);
+
+// Set on a row read from a file when one of its values could not be kept as it stands.
+inline constexpr WORD kRecordValueRefused = 0x0100;
+
 }  // namespace tq

@@ -31,8 +31,11 @@ constexpr int kLongLineChars = 256;  // long-text lines: 255 characters
 constexpr std::size_t kWrapChars = 240;
 constexpr int kMaxLineChars = 252;  // what a written line holds before its CR LF
 
-// Set in a stream's note once a row was cut short by the end of the file.
+// Set in a stream's note once a table was cut short by the end of the file, or held a line
+// that does not end in CR LF: a damaged file.
 constexpr int kNoteCutRow = 1;
+// Set once the user was told that the file is damaged.
+constexpr int kNoteDamageReported = 2;
 
 // The position of the last "/BEGIN_TABLE" line found by NextTableName, on any stream.
 long gTablePosition = 0;
@@ -195,7 +198,7 @@ HGLOBAL CopyToGlobal(const std::string& text) {
 // Lines longer than the reader takes are cut there and their rest passed over; their marks
 // are read at the real end of the line, so the text goes on, or ends, where the writer
 // meant. `unfinished` is set when the file ends where a mark promised another line.
-HGLOBAL ReadLongText(FileStream* stream, bool* unfinished) {
+HGLOBAL ReadLongText(FileStream* stream, bool* unfinished, tq::LineEnd* faults) {
     // Kept from text to text: its room is allocated once, not for every description.
     thread_local std::string text;
     text.clear();
@@ -205,6 +208,10 @@ HGLOBAL ReadLongText(FileStream* stream, bool* unfinished) {
     while (!tq::IsStreamAtEnd(stream)) {
         tq::LineEnd end{};
         int n = tq::ReadWholeLine(stream, line, kLongLineChars, 1, &end);
+        faults->strayEnd = faults->strayEnd || end.strayEnd;
+        faults->nul = faults->nul || end.nul;
+        if (end.strayEnd)
+            break;
         n -= end.marksKept;
         const bool empty = n == 0 && !end.cut;
         more = end.marks > 0;
@@ -533,6 +540,30 @@ bool IsTableStart(FileStream* stream, long candidate, const std::string& name) {
     return true;
 }
 
+// The cell type a scalar value is stored as: codes of no cell of their own hold a long.
+int StoredType(int type) {
+    switch (type) {
+        case CELL_TEXT:
+        case CELL_SHORT:
+        case CELL_INT:
+        case CELL_LONG:
+        case CELL_FLOAT:
+        case CELL_CHAR:
+        case CELL_BOOL:
+        case CELL_ROWNUMBER:
+            return type;
+        default:
+            return CELL_LONG;
+    }
+}
+
+// Marks the stream as a damaged file (IsTableFileCut); returns 0 for the reader's result.
+int NoteDamaged(FileStream* stream) {
+    if (tq::StreamNote* note = tq::GetStreamNote(stream))
+        note->flags |= kNoteCutRow;
+    return 0;
+}
+
 }  // namespace
 
 // --- writing -------------------------------------------------------------------------
@@ -711,9 +742,14 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
     std::vector<FileColumn> lines;
     char line[kLineChars];
     for (;;) {
+        tq::LineEnd end{};
+        // The file ends, or a line ends otherwise than the format's lines do, before the
+        // table's data: a damaged file.
         if (tq::IsStreamAtEnd(stream))
-            return 0;
-        int n = ReadLine(stream, line, 0);
+            return NoteDamaged(stream);
+        int n = tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
+        if (end.strayEnd)
+            return NoteDamaged(stream);
         if (n == 0)
             continue;
         if (StartsWith(line, kBeginData))
@@ -813,10 +849,11 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     // keeps the mark for the caller that reports a damaged file.
     auto cut = [&] {
         DropBlocks(record, blocks);
-        if (StreamNote* note = GetStreamNote(stream))
-            note->flags |= kNoteCutRow;
+        NoteDamaged(stream);
         return RowRead::kCutRow;
     };
+    // A value that cannot be kept as the file has it refuses the row, not the file.
+    auto refuse = [&] { record->flags |= kRecordValueRefused; };
     auto endOfTable = [&] {
         DropBlocks(record, blocks);
         NoteScan(stream, kScanOutside);
@@ -828,8 +865,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             if (p > 1)
                 return cut();
             // Between rows: the table lost its end, and perhaps rows after it.
-            if (StreamNote* note = GetStreamNote(stream))
-                note->flags |= kNoteCutRow;
+            NoteDamaged(stream);
             return RowRead::kEndOfFile;
         }
         const int i = column[static_cast<std::size_t>(p)];
@@ -838,13 +874,17 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             // Where a row begins, the table may end, whatever the first column holds.
             if (p == 1) {
                 long position = GetStreamPosition(stream);
-                ReadLine(stream, line, 0);
+                LineEnd end{};
+                ReadWholeLine(stream, line, kLineChars, 0, &end);
+                if (end.strayEnd)
+                    return cut();
                 if (IsEndTableLine(stream, tableName, line))
                     return endOfTable();
                 SetStreamPosition(stream, position);
             }
             bool unfinished = false;
-            HGLOBAL h = IsLongTextType(type)   ? ReadLongText(stream, &unfinished)
+            LineEnd faults{};
+            HGLOBAL h = IsLongTextType(type)   ? ReadLongText(stream, &unfinished, &faults)
                         : type == CELL_BITMAP  ? ReadBitmapHex(stream)
                         : type == CELL_PICTURE ? ReadPictureHex(stream)
                                                : ReadHexBlock(stream);
@@ -853,15 +893,22 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             } else if (h) {
                 blocks.push_back(i);
             }
-            if (unfinished)
+            if (unfinished || faults.strayEnd)
                 return cut();
+            if (faults.nul && i >= 0)
+                refuse();
             continue;
         }
-        ReadLine(stream, line, 1);
+        LineEnd end{};
+        ReadWholeLine(stream, line, kLineChars, 1, &end);
+        if (end.strayEnd)
+            return cut();
         if (IsEndTableLine(stream, tableName, line))
             return endOfTable();
         if (i < 0)
             continue;
+        if (end.nul || !IntegerTextFits(StoredType(type), line))
+            refuse();
         switch (type) {
             case CELL_TEXT:
             case CELL_SHORT:
@@ -884,6 +931,20 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     }
     NoteScan(stream, kScanData);
     return RowRead::kRow;
+}
+
+int TakeDamagedFileReport(FileStream* stream) {
+    StreamNote* note = GetStreamNote(stream);
+    if (!note)
+        return 1;
+    if (note->flags & kNoteDamageReported)
+        return 0;
+    note->flags |= kNoteDamageReported;
+    return 1;
+}
+
+int IsTableRowRefused(const TableRecord* record) {
+    return record && (record->flags & kRecordValueRefused) ? 1 : 0;
 }
 
 int IsTableFileCut(FileStream* stream) {

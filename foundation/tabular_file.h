@@ -87,8 +87,17 @@ enum class RowRead {
 // ReadTableRow with its end told apart. Both ends of the file mark the stream (see
 // IsTableFileCut), so a caller that reads rows through ReadTableRow can still learn it.
 RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableRecord* record);
-// 1 once a table of this stream was cut short by the end of the file: a damaged file.
+// 1 once a table of this stream was cut short by the end of the file, or held a line that
+// does not end in CR LF (which ReadTableColumns and ReadTableRowChecked answer as a file cut
+// there): a damaged file.
 int IsTableFileCut(FileStream* stream);
+// 1 the first time it is asked of a stream, then 0: whoever tells the user that the file is
+// damaged does so once, whichever reader met the damage.
+int TakeDamagedFileReport(FileStream* stream);
+// 1 when the row just read holds a value that could not be kept as the file has it: a
+// number beyond its cell's range or a value with a 0 byte. Its other values are read; the
+// caller leaves the row aside.
+int IsTableRowRefused(const TableRecord* record);
 
 // Most columns and widest added text column accepted from a file.
 inline constexpr int kMaxFileColumns = 4096;

@@ -19,6 +19,7 @@
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/ini_profile.h"
+#include "foundation/messages_window.h"
 #include "foundation/string_utils.h"
 #include "fuzz/fuzz_support.h"
 #include "pdm/four_gl_rows.h"
@@ -107,9 +108,11 @@ const std::string& Dictionary() {
         std::filesystem::create_directories(dir);
         std::ofstream(dir + "/odbcinst.ini")
             << "[FuzzSQLite3]\nDriver = " << Driver() << "\nDontDLClose = 1\n";
+        // Every input ends in a rollback; the scratch dictionary needs no durability, so no
+        // input waits for the disk.
         std::ofstream(dir + "/odbc.ini")
             << "[fuzzdict]\nDriver = FuzzSQLite3\nDatabase = " << tq::fuzz::ScratchPath("dictionary.db")
-            << "\nTimeout = 10000\n";
+            << "\nTimeout = 10000\nSyncPragma = OFF\n";
         setenv("ODBCSYSINI", dir.c_str(), 1);
         setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
         WriteAppIniInt("DictPasswordCost", 10);
@@ -152,7 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     RunContext run = Run(path, kRunModeSimulate);
+    // Every question of the objects answered "Yes to all" before it is asked: a dialog opened
+    // and painted for each one cost most of an input's time, and nobody answers it here (it
+    // would end the run at the first one, leaving the later sections unread).
+    run.confirmAnswer = IDYES;
+    run.updateAnswer = IDYES;
     ConsolidatePdmModelFile(nullptr, &run);
+    // The Messages window would otherwise grow by every input's lines, each appended line
+    // costing more than the one before.
+    ClearMessagesWindow();
     ResetRunState();
     tq::automation::ClearAnswers();
     if (Footprint() != before) {

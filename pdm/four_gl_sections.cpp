@@ -10,6 +10,7 @@
 #include "foundation/template_variables.h"
 #include "pdm/four_gl_rows.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/run_questions.h"
 #include "repository/section_cells.h"
 #include "repository/section_layouts.h"
@@ -200,7 +201,7 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
             return 1;
         }
         if (read != RowRead::kRow) {
-            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+            ShowDamagedModelFileBox(hwnd, section.stream);
             return 0;
         }
         Record record{};

@@ -169,6 +169,11 @@ int ReadPdmModelSection(HWND /*hwnd*/, FileStream* file, PdmModelRecord* model, 
     if (!row || !ReadTableRow(file, "QELMODL", row.get())) {
         return 0;
     }
+    // A model row with a value that does not fit cannot stand for the model.
+    if (IsTableRowRefused(row.get())) {
+        FreeTableRowBlocks(row.get());
+        return 0;
+    }
     FreePdmModelTexts(model);
     PointerList* submodels = model->submodels;
     *model = PdmModelRecord{};

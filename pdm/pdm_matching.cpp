@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dictionary_db/db_connection.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "pdm/pdm_records.h"
@@ -78,7 +79,11 @@ Lookup FindRow(HWND window, UINT sql, std::initializer_list<Param> params, const
             return Lookup::Failed;
         }
     }
-    return FetchCursor(window, s.get()) ? Lookup::Found : Lookup::None;
+    if (FetchCursor(window, s.get())) {
+        return Lookup::Found;
+    }
+    // Only "no more rows" is an absence; an error read as one would insert the object again.
+    return GetLastDbStatus() == 1 ? Lookup::None : Lookup::Failed;
 }
 
 // A dictionary couple of the reference links one of the file couple's columns to another:

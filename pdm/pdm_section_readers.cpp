@@ -16,6 +16,7 @@
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_consolidate.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 #include "resources/pdm_run_ids.h"
 #include "resources/repository_ids.h"
@@ -124,7 +125,11 @@ bool MapObject(const SectionReader& s, const ObjectHeader* o, LONG fileDictId, c
 RowPtr OpenSection(HWND hwnd, FileStream* file, const ClassDescription& d, RecordTablePtr* layout) {
     layout->reset(BuildClassSectionLayout(d));
     if (!*layout || !ReadTableColumns(file, d.sectionTag, layout->get())) {
-        Warn(hwnd, IDS_PDM_SECTION_NOT_READ, d.sectionTag, "");
+        if (IsTableFileCut(file)) {
+            ShowDamagedModelFileBox(hwnd, file);
+        } else {
+            Warn(hwnd, IDS_PDM_SECTION_NOT_READ, d.sectionTag, "");
+        }
         return nullptr;
     }
     return RowPtr(NewTableRecord(layout->get()));
@@ -140,7 +145,7 @@ int NextRow(HWND hwnd, FileStream* file, const char* tag, TableRecord* row) {
         return 0;
     }
     // A file cut short inside its objects: nothing of it is kept.
-    ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+    ShowDamagedModelFileBox(hwnd, file);
     return -1;
 }
 
@@ -179,12 +184,14 @@ int ReadSection(const SectionReader& s, HWND hwnd, RunContext* run, FileStream* 
         }
         ObjectHeader* object = buffer.Clear(d.classId);
         LONG fileParents[kMaxParents] = {};
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), object, fileParents);
         FreeTableRowBlocks(row.get());
         const LONG fileDictId = object->id;
         LONG dictParents[kMaxParents] = {};
-        if (!ResolveParents(s, fileParents, dictParents)) {
-            Warn(hwnd, IDS_PDM_ROW_WITHOUT_PARENT, d.sectionTag, RowLabel(object));
+        if (!fits || !ResolveParents(s, fileParents, dictParents)) {
+            Warn(hwnd, fits ? IDS_PDM_ROW_WITHOUT_PARENT : IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag,
+                 RowLabel(object));
             FreeRecordTexts(d, object);
             continue;
         }
@@ -395,8 +402,13 @@ int ReadPdmColumnCoupleSection(HWND hwnd, RunContext* run, FileStream* file) {
         }
         ObjectHeader couple{};
         LONG columns[kMaxParents] = {};
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), &couple, columns);
         FreeTableRowBlocks(row.get());
+        if (!fits) {
+            Warn(hwnd, IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag, std::to_string(couple.fileNumber));
+            continue;
+        }
         if (!AddIdMapping(static_cast<std::int32_t>(couple.status), kPdmColumnCoupleClass, "", "",
                           couple.fileNumber, couple.id, couple.id, columns[0], columns[1], 0)) {
             return 0;
@@ -422,6 +434,7 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         ObjectHeader couple{};
         couple.classId = kPdmReferenceCoupleClass;
         LONG fileParents[kMaxParents] = {};  // the reference and the column couple
+        const bool fits = ClassSectionRowFits(d, row.get());
         LoadClassSectionRow(d, row.get(), &couple, fileParents);
         FreeTableRowBlocks(row.get());
         const LONG fileDictId = couple.id;
@@ -429,8 +442,9 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         const IdMapEntry* columns = Resolve(fileParents[1], kPdmColumnCoupleClass);
         const IdMapEntry* parent = columns ? Resolve(columns->extra1, kPdmColumnClass) : nullptr;
         const IdMapEntry* child = columns ? Resolve(columns->extra2, kPdmColumnClass) : nullptr;
-        if (reference == nullptr || parent == nullptr || child == nullptr) {
-            Warn(hwnd, IDS_PDM_ROW_WITHOUT_PARENT, d.sectionTag, std::to_string(couple.fileNumber));
+        if (!fits || reference == nullptr || parent == nullptr || child == nullptr) {
+            Warn(hwnd, fits ? IDS_PDM_ROW_WITHOUT_PARENT : IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag,
+                 std::to_string(couple.fileNumber));
             FreeRecordTexts(d, &couple);
             continue;
         }

@@ -3,9 +3,11 @@
 #include "dictionary_db/cursor.h"
 #include "foundation/application.h"
 #include "foundation/string_utils.h"
+#include "foundation/tabular_file.h"
 #include "repository/generic_objects.h"
 #include "repository/graphic_sections.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
 #include "repository/run_progress.h"
 #include "repository/run_questions.h"
@@ -117,7 +119,15 @@ int RunModelFileConsolidation(HWND hwnd, RunContext* run, const ModelFileRun& en
     int result = 0;
     {
         RunResources resources(file, SetWaitCursor());
-        result = EndTransaction(hwnd, run, RunSteps(hwnd, run, file, model, engine, &resources) != 0);
+        bool wentThrough = RunSteps(hwnd, run, file, model, engine, &resources) != 0;
+        // Whichever step met it, and whether or not that step stopped the run, a table cut
+        // short or a line that is not the format's makes the whole file damaged: nothing of
+        // it is kept, and the user is told.
+        if (IsTableFileCut(file)) {
+            ShowDamagedModelFileBox(hwnd, file);
+            wentThrough = false;
+        }
+        result = EndTransaction(hwnd, run, wentThrough);
     }
     engine.freeTexts(model);
     if (result) {

@@ -35,16 +35,12 @@ int ReadModelFileHead(HWND hwnd, RunContext* run, FileStream* file, ModelFileHea
         return 0;
     }
     char name[TABLE_NAME_CHARS + 1];
-    if (!NextTableName(file, name)) {
-        return 0;
-    }
-    // No object may be consolidated before the model header.
-    if (std::strcmp(name, layout.modelTable) != 0) {
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
-        return 0;
-    }
+    // No object may be consolidated before the model header, and a file without one (or
+    // with one that cannot be read whole) is refused with a word, never silently.
     TimeValue extracted = 0;
-    if (!layout.readModel(hwnd, run, file, model, &extracted)) {
+    if (!NextTableName(file, name) || std::strcmp(name, layout.modelTable) != 0 ||
+        !layout.readModel(hwnd, run, file, model, &extracted)) {
+        ShowDamagedModelFileBox(hwnd, file);
         return 0;
     }
     run->referenceDate = extracted != 0 ? extracted : GetCurrentTimeValue();
@@ -52,10 +48,22 @@ int ReadModelFileHead(HWND hwnd, RunContext* run, FileStream* file, ModelFileHea
         return 0;
     }
     AnnounceRunModel(hwnd, run, model);
-    return BuildSubmodelObjectSelection(hwnd, run, file);
+    if (!BuildSubmodelObjectSelection(hwnd, run, file)) {
+        if (IsTableFileCut(file)) {
+            ShowDamagedModelFileBox(hwnd, file);
+        }
+        return 0;
+    }
+    return 1;
 }
 
 }  // namespace
+
+void ShowDamagedModelFileBox(HWND hwnd, FileStream* file) {
+    if (TakeDamagedFileReport(file)) {
+        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+    }
+}
 
 void FreeModelFileTexts(ModelFileHeader* model) {
     for (HGLOBAL* text : {&model->description, &model->annotation}) {
@@ -97,7 +105,7 @@ int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFil
     }
     // The end of the file; one cut inside a table is a damaged file.
     if (IsTableFileCut(file)) {
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+        ShowDamagedModelFileBox(hwnd, file);
         return 0;
     }
     return 1;

@@ -35,6 +35,10 @@ struct ModelFileLayout {
     std::span<const ModelFileSection> sections;
 };
 
+// "Unknown file format !" for a model file that cannot be read, shown once per run however
+// many of its steps meet the damage.
+void ShowDamagedModelFileBox(HWND hwnd, FileStream* file);
+
 // Frees the description and annotation a model record holds, and clears them.
 void FreeModelFileTexts(ModelFileHeader* model);
 

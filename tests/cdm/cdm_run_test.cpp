@@ -217,6 +217,148 @@ TEST_P(CdmRunTest, BadFilesStopTheRunWithNothingWritten) {
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM PROJ"), 0);
 }
 
+// Damaged files, each made from one whole file: a file that ends inside a table or holds a
+// line not ended by CR LF is refused with a box and leaves the dictionary as it was; a value
+// that does not fit its field leaves its row aside with a warning line. No run ends without
+// saying why.
+TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
+    const std::string whole = Path("whole.cdm");
+    {
+        CdmFileBuilder b(whole);
+        b.Head();
+        WriteModelTable(b, 1, "Orders", "ORD", "Sales", "SAL");
+        b.Begin(kCdmEntityDescription);
+        b.Row({{"@", "1"},
+               {"OID", "2"},
+               {"ENTT", "2"},
+               {"NAME", "Client"},
+               {"CODE", "CLI"},
+               {"NBRC", "4242"},
+               {"GENE", "1"}});
+        b.Row({{"@", "1"}, {"OID", "3"}, {"ENTT", "3"}, {"NAME", "Supplier"}, {"CODE", "SUP"}});
+        b.Begin(kCdmAssociationDescription);
+        b.Row({{"@", "1"}, {"OID", "4"}, {"ASSC", "4"}, {"NAME", "Orders"}, {"CODE", "ORDR"}});
+        ASSERT_TRUE(b.Close());
+    }
+    const std::string text = ReadFile(whole);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        const std::size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    auto upTo = [&](const std::string& mark, std::ptrdiff_t shift = 0) {
+        const std::size_t at = text.find(mark);
+        EXPECT_NE(at, std::string::npos) << mark;
+        return text.substr(0, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + shift));
+    };
+    const std::string afterEntities = "/END_TABLE QELENTT\r\n\r\n";
+    enum Outcome { kRefused, kClientLeftAside, kShorter };
+    struct Case {
+        const char* what;
+        std::string file;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a lone CR", replaced("Client\r\n", "Client\r"), kRefused},
+        {"a line ended by LF alone", replaced("Client\r\n", "Client\n"), kRefused},
+        {"the header only", upTo("/BEGIN_TABLE QELMODL"), kRefused},
+        {"cut in the model's columns", upTo("/BEGIN_DATA QELMODL"), kRefused},
+        {"cut in the model's row", upTo("Sales\r\n"), kRefused},
+        {"cut after a table's name", upTo("/BEGIN_TABLE QELENTT\r\n", 22), kRefused},
+        {"cut in a column list", upTo("NBRC"), kRefused},
+        {"cut inside a row", upTo("Client\r\n", 8), kRefused},
+        {"cut before a table's end", upTo("/END_TABLE QELENTT"), kRefused},
+        {"cut in the middle of a line", upTo("Supplier", 4), kRefused},
+        {"cut before the last table's end", upTo("/END_TABLE QELASSC"), kRefused},
+        {"a 30-digit number", replaced("\r\n4242\r\n", "\r\n123456789012345678901234567890\r\n"),
+         kClientLeftAside},
+        {"a number beyond 32 bits", replaced("\r\n4242\r\n", "\r\n4294967298\r\n"), kClientLeftAside},
+        {"a 16-bit number too large", replaced("\r\n4242\r\n1\r\n", "\r\n4242\r\n70000\r\n"),
+         kClientLeftAside},
+        {"a 0 byte in a name", replaced("Client", std::string("Cli\0ent", 7)), kClientLeftAside},
+        {"cut between two tables", upTo(afterEntities, static_cast<std::ptrdiff_t>(afterEntities.size())),
+         kShorter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("damaged.cdm");
+        WriteFile(path, c.file);
+        ClearMessagesWindow();
+        automation::ClearPrompts();
+        automation::AnswerMessageBox("create the project", IDYES);
+        if (c.outcome == kRefused) {
+            automation::AnswerMessageBox("Unknown file format", IDOK);
+        }
+        RunContext run = Run(path, kRunModeConsolidate);
+        const int result = ConsolidateCdmModelFile(nullptr, &run);
+        automation::ClearAnswers();
+        const std::string messages = Messages();
+        bool boxed = false;
+        for (const automation::Prompt& p : automation::Prompts()) {
+            boxed = boxed || p.text.find("Unknown file format") != std::string::npos;
+        }
+        const bool leftAside = messages.find(
+                                   "Warning: the object 2 of the table QELENTT is left aside: a value "
+                                   "does not fit its column") != std::string::npos;
+        switch (c.outcome) {
+            case kRefused:
+                EXPECT_EQ(result, 0);
+                EXPECT_TRUE(boxed) << messages;
+                EXPECT_EQ(Objects(), 0);
+                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM PROJ"), 0);
+                break;
+            case kClientLeftAside:
+                EXPECT_EQ(result, 1) << messages;
+                EXPECT_FALSE(boxed);
+                EXPECT_TRUE(leftAside) << messages;
+                EXPECT_EQ(Count("MCDENTT", "1=1"), 1);
+                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE CODE='CLI'"), 0);
+                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE CODE='SUP'"), 1);
+                EXPECT_EQ(Count("MCDASSC", "1=1"), 1);
+                break;
+            case kShorter:
+                EXPECT_EQ(result, 1) << messages;
+                EXPECT_FALSE(boxed);
+                EXPECT_EQ(Count("MCDENTT", "1=1"), 2);
+                EXPECT_EQ(Count("MCDASSC", "1=1"), 0);
+                break;
+        }
+        if (c.outcome != kRefused) {
+            // Back to an empty dictionary for the next case.
+            for (const char* table : {"MCDENTT", "MCDASSC", "OBJT", "MODL", "PROJ"}) {
+                ASSERT_TRUE(RunAndCommit(std::string("DELETE FROM ") + table));
+            }
+        }
+    }
+    // The steps after the objects meet the damage too: the whole file is still refused.
+    const std::string drawn = Path("drawn.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(drawn, 4, "Orders", "ORD", 1000, true));
+    const std::string full = ReadFile(drawn);
+    const std::size_t symbols = full.find("/BEGIN_DATA QELSYMB\r\n");
+    ASSERT_NE(symbols, std::string::npos);
+    const std::size_t subGraph = full.find("/BEGIN_DATA QELSUBG\r\n");
+    ASSERT_NE(subGraph, std::string::npos);
+    std::string strayCr = full;
+    strayCr.erase(strayCr.find("\n", subGraph + 21), 1);
+    for (const std::string& damaged : {full.substr(0, symbols + 40), strayCr}) {
+        const std::string path = Path("damaged.cdm");
+        WriteFile(path, damaged);
+        automation::ClearPrompts();
+        automation::AnswerMessageBox("create the project", IDYES);
+        automation::AnswerMessageBox("Unknown file format", IDOK);
+        RunContext run = Run(path, kRunModeConsolidate);
+        EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), 0);
+        int boxes = 0;
+        for (const automation::Prompt& p : automation::Prompts()) {
+            boxes += p.text.find("Unknown file format") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(Objects(), 0);
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM PROJ"), 0);
+    }
+}
+
 TEST_P(CdmRunTest, AnExtractionThatFailsLeavesTheOldFile) {
     const std::string path = Path("kept.cdm");
     WriteFile(path, "old content");

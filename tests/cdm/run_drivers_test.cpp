@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cdm/cdm_extraction.h"
 #include "cdm/cdm_run_engines.h"
 #include "dictionary_db/password_encoding.h"
 #include "foundation/messages_window.h"
@@ -310,6 +311,52 @@ TEST_P(RunDriversTest, ExtractedFilesFollowTheUmaskAndTheRewrittenFileKeepsItsMo
     EXPECT_EQ(ModeOf(dir_ + "/orders.cns"), 0664u);
     EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"new022.cdm", "new077.cdm", "orders.cdm", "orders.cns",
                                                        "replaced.cdm"}));
+}
+
+// The file consolidated, not rewritten from the dictionary, and consolidated again unchanged
+// with none of its (sub-)models chosen: its objects are matched by key, and those the choice
+// leaves out still take their dictionary ids, so that the objects that depend on them are
+// found in turn instead of being left aside. Nothing is added, and the model extracts as before.
+TEST_P(RunDriversTest, TheSameFileConsolidatedTwiceFindsEveryObjectAgain) {
+    g_runChoice.options.AutoExtract = 1;
+    g_runChoice.options.ConfirmExtraction = 1;
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("update the consolidated file", IDNO);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
+    auto extract = [&](const std::string& path) {
+        RunContext run{};
+        InitExtractionContext(&run);
+        CopyStringN(run.modelType, "CDM", 3);
+        run.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+        return ExtractCdmModelFile(nullptr, &run, 1);
+    };
+    ASSERT_EQ(extract(dir_ + "/first.cdm"), 1);
+    std::vector<long> counts;
+    for (const char* table :
+         {"OBJT", "MCDDOMN", "MCDINFO", "MCDENTT", "MCDASSC", "MCDLINK", "MCDRLSH", "MCDPENT", "MCDPASS",
+          "MCDINHR", "MCDLINH", "MCDRULE", "MODL", "PROJ", "SUBM", "SUBO"}) {
+        counts.push_back(QueryNumber(std::string("SELECT COUNT(*) FROM ") + table));
+    }
+    ClearMessagesWindow();
+    automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+    automation::AnswerMessageBox("update the consolidated file", IDNO);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
+    const std::string lines = Messages();
+    EXPECT_EQ(lines.find("left aside"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("Creating"), std::string::npos) << lines;
+    std::size_t i = 0;
+    for (const char* table :
+         {"OBJT", "MCDDOMN", "MCDINFO", "MCDENTT", "MCDASSC", "MCDLINK", "MCDRLSH", "MCDPENT", "MCDPASS",
+          "MCDINHR", "MCDLINH", "MCDRULE", "MODL", "PROJ", "SUBM", "SUBO"}) {
+        EXPECT_EQ(QueryNumber(std::string("SELECT COUNT(*) FROM ") + table), counts[i++]) << table;
+    }
+    ASSERT_EQ(extract(dir_ + "/second.cdm"), 1);
+    // The model header itself is updated, as a run by key does.
+    EXPECT_EQ(CanonicalModelFile(dir_ + "/second.cdm", {"EDAT", "MDAT"}),
+              CanonicalModelFile(dir_ + "/first.cdm", {"EDAT", "MDAT"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunDriversTest, TQ_DB_BACKENDS);

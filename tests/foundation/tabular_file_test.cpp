@@ -832,6 +832,11 @@ TEST_F(TabularFile, DamagedFilesKeepValuesInPlaceOrSayWhereTheyEnded) {
         {"a file cut inside a long text", "1\r\nn\r\nm\\\\\r\n", {}, RowRead::kCutRow},
         {"a file cut after a line break mark", next + "1\r\nn\r\nm\\\r\n", {second}, RowRead::kCutRow},
         {"a file cut between rows", next, {second}, RowRead::kEndOfFile},
+        // Only CR LF ends a line: any other end would shift every later value by one.
+        {"a lone CR between two values", next + "1\r\nn\rm\r\n" + next, {second}, RowRead::kCutRow},
+        {"a value ended by LF alone", "1\nn\r\nm\r\n" + next, {}, RowRead::kCutRow},
+        {"a lone CR inside a long text", "1\r\nn\r\nm\\\r\nx\ry\r\n" + next, {}, RowRead::kCutRow},
+        {"a CR at the very end", next + "1\r\nn\r", {second}, RowRead::kCutRow},
     };
     const std::string head = "/BEGIN_TABLE T\r\nOID N8\r\nNAME A30\r\nMEMO TXT\r\n/BEGIN_DATA T\r\n";
     auto check = [&](const Case& c, const std::string& file) {
@@ -873,6 +878,91 @@ TEST_F(TabularFile, DamagedFilesKeepValuesInPlaceOrSayWhereTheyEnded) {
         check(c, head + c.data + "/END_TABLE T\r\n\r\n");
     for (const Case& c : cuts)
         check(c, head + c.data);
+}
+
+// A value the cell cannot keep as the file has it refuses its row, never the next ones:
+// the reader still takes every line of the row.
+TEST_F(TabularFile, ValuesThatDoNotFitTheirCellRefuseTheirRow) {
+    struct Case {
+        const char* what;
+        std::string oid, count, name;  // OID N8 (long), CNT N5 (16 bits), NAME A30
+        bool refused;
+    };
+    const Case cases[] = {
+        {"values that fit", "-2147483648", "-32768", "plain", false},
+        {"the largest values", "2147483647", "32767", "plain", false},
+        {"a 30-digit number", "123456789012345678901234567890", "1", "n", true},
+        {"a number one beyond 32 bits", "2147483648", "1", "n", true},
+        {"a 16-bit number too large", "1", "32768", "n", true},
+        {"a 16-bit number too small", "1", "-32769", "n", true},
+        {"digits beyond what the cell reads", "0000000000000000000000042", "1", "n", true},
+        {"a 0 byte in a text", "1", "1", std::string("ab\0cd", 5), true},
+        {"a 0 byte in a number", "1",
+         std::string("1\0"
+                     "2",
+                     3),
+         "n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileStream* in =
+            OpenText("/BEGIN_TABLE T\r\nOID N8\r\nCNT N5\r\nNAME A30\r\n/BEGIN_DATA T\r\n" + c.oid + "\r\n" +
+                     c.count + "\r\n" + c.name + "\r\n7\r\n8\r\nnext\r\n/END_TABLE T\r\n");
+        TablePtr t = MakeTable(
+            {Column("OID", CELL_LONG, 8), Column("CNT", CELL_SHORT, 5), Column("NAME", CELL_TEXT, 30)});
+        char name[TABLE_NAME_CHARS + 1];
+        ASSERT_EQ(NextTableName(in, name), 1);
+        ASSERT_EQ(ReadTableColumns(in, name, t.get()), 3);
+        TableRecord* r = NewTableRecord(t.get());
+        ASSERT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kRow);
+        EXPECT_EQ(tq::IsTableRowRefused(r), c.refused ? 1 : 0);
+        ASSERT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kRow);
+        EXPECT_EQ(tq::IsTableRowRefused(r), 0);
+        char cell[64];
+        FormatRecordCell(r, 2, cell, -1);
+        EXPECT_STREQ(cell, "next");
+        EXPECT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kEndOfTable);
+        EXPECT_EQ(tq::IsTableFileCut(in), 0);
+        FreeTableRecord(r);
+        CloseFileStream(in);
+    }
+}
+
+// A column list that the file ends in, or whose lines end otherwise than in CR LF, marks the
+// file as damaged; a file cut between two tables is whole.
+TEST_F(TabularFile, AColumnListCutOrWithStrayLineEndsMarksADamagedFile) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int columns;
+        int damaged;
+    };
+    const Case cases[] = {
+        {"cut inside the columns", "/BEGIN_TABLE T\r\nOID N8\r\nNAME A3", 0, 1},
+        {"cut after the table's name", "/BEGIN_TABLE T\r\n", 0, 1},
+        {"a column ended by LF alone",
+         "/BEGIN_TABLE T\r\nOID N8\nNAME A30\r\n/BEGIN_DATA T\r\n/END_TABLE T\r\n", 0, 1},
+        {"a lone CR in the columns",
+         "/BEGIN_TABLE T\r\nOID N8\rNAME A30\r\n/BEGIN_DATA T\r\n/END_TABLE T\r\n", 0, 1},
+        {"whole", "/BEGIN_TABLE T\r\nOID N8\r\n/BEGIN_DATA T\r\n/END_TABLE T\r\n\r\n", 1, 0},
+        {"cut between two tables", "/BEGIN_TABLE T\r\nOID N8\r\n/BEGIN_DATA T\r\n/END_TABLE T\r\n", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileStream* in = OpenText(c.text);
+        char name[TABLE_NAME_CHARS + 1];
+        ASSERT_EQ(NextTableName(in, name), 1);
+        TablePtr t = MakeTable({Column("OID", CELL_LONG, 8)});
+        EXPECT_EQ(ReadTableColumns(in, name, t.get()), c.columns);
+        if (c.columns) {
+            TableRecord* r = NewTableRecord(t.get());
+            EXPECT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kEndOfTable);
+            FreeTableRecord(r);
+            EXPECT_EQ(NextTableName(in, name), 0);
+        }
+        EXPECT_EQ(tq::IsTableFileCut(in), c.damaged);
+        CloseFileStream(in);
+    }
 }
 
 TEST_F(TabularFile, LongTextsRoundTripExactly) {

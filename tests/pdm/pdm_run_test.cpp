@@ -246,6 +246,22 @@ TEST_P(PdmBadFileTest, DamagedFilesStopTheRunWithNothingWritten) {
     }
 }
 
+// A column length of 30 digits would be stored wrapped: the column is left aside with a
+// warning that names it, and the rest of the model is consolidated.
+TEST_P(PdmBadFileTest, AColumnLengthThatDoesNotFitLeavesItsColumnAside) {
+    Edit(Full(), "CUST_ID\r\n\r\n\r\n\r\n20\r\n10\r\nINTEGER\r\n10\r\n",
+         "CUST_ID\r\n\r\n\r\n\r\n20\r\n10\r\nINTEGER\r\n123456789012345678901234567890\r\n");
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    EXPECT_NE(Messages().find(
+                  "Warning: the row 30 of the table QELCOLN is left aside: a value does not fit its column"),
+              std::string::npos)
+        << Messages();
+    // Only the orders' column of that code is left.
+    EXPECT_EQ(Count("OBJT", "CODE='CUST_ID'"), 1);
+    EXPECT_EQ(Count("OBJT", "CODE='CUST_NAME'"), 1);
+    EXPECT_EQ(Count("MPDCOLN", "MLEN<0"), 0);
+}
+
 // Each reading step stops at the first table it does not know; the run keeps what it read
 // and says where it stopped.
 TEST_P(PdmBadFileTest, AnUnknownTableEndsTheReadingWithAWarning) {
