@@ -10,6 +10,7 @@
 #include "dictionary_db/users_login.h"
 #include "pdm/pdm_records.h"
 #include "resources/repository_ids.h"
+#include "tests/pdm/pdm_file_builder.h"
 #include "tests/pdm/pdm_run_fixture.h"
 
 namespace tq::test {
@@ -185,6 +186,55 @@ TEST_P(PdmRunFileTest, ReplaceIsRefusedToAReaderAndToAnotherWriter) {
         EXPECT_EQ(RunFile(Full(), kRunModeReplace), 0);
         EXPECT_EQ(DumpDictionary(), before);
     }
+}
+
+// Every table has a column coded NAME: a file column meets its own table's column, so only
+// the changed table's column shows a change, and a consolidation over the model updates that
+// one and leaves the others with their tables.
+TEST_P(PdmRunFileTest, ColumnsOfOneCodeAreMatchedWithinTheirOwnTable) {
+    const std::string first = Path("generated.pdm"), changed = Path("changed.pdm");
+    ASSERT_TRUE(GeneratePdmModelFile(first, 3));
+    ASSERT_TRUE(GeneratePdmModelFile(changed, 3, true));  // T0 changes, T1 and T2 do not
+    automation::AnswerMessageBox("create the project", IDYES);
+    ASSERT_EQ(RunFile(first, kRunModeConsolidate, "Generated GEN", "GEN"), 1) << Messages();
+    const std::string nameColumns =
+        "SELECT COUNT(DISTINCT TABL) FROM MPDCOLN,OBJT WHERE COLN=OBJT AND CODE='NAME' AND CLSS=" +
+        std::to_string(kPdmColumnClass);
+    ASSERT_EQ(QueryNumber(nameColumns), 3);
+
+    const std::string before = DumpDictionary();
+    ClearMessagesWindow();
+    ASSERT_EQ(RunFile(changed, kRunModeCompare, "Generated GEN", "GEN"), 1) << Messages();
+    const std::string report = Messages();
+    const auto count = [&report](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = report.find(text); at != std::string::npos; at = report.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("Changes on the Table"), 1u) << report;
+    EXPECT_EQ(count("Changes on the Column"), 1u) << report;
+    EXPECT_NE(report.find("Changes on the Column \"NAME\" on the Table \"T0\"\r\n    Type\r\n"
+                          "        File: VARCHAR(60)\r\n        Dictionary: VARCHAR(30)\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(DumpDictionary(), before);
+
+    AnswerYesToAll();
+    ASSERT_EQ(RunFile(changed, kRunModeConsolidate, "Generated GEN", "GEN"), 1) << Messages();
+    automation::ClearAnswers();
+    EXPECT_EQ(QueryNumber(nameColumns), 3);
+    const auto typeOf = [](const char* table) {
+        return QueryText(
+            "SELECT C.DTTP FROM MPDCOLN C,OBJT O,OBJT T WHERE C.COLN=O.OBJT AND O.CODE='NAME' "
+            "AND C.TABL=T.OBJT AND T.CODE='" +
+            std::string(table) + "'");
+    };
+    EXPECT_EQ(typeOf("T0"), "VARCHAR(60)");
+    EXPECT_EQ(typeOf("T1"), "VARCHAR(30)");
+    EXPECT_EQ(typeOf("T2"), "VARCHAR(30)");
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDCOLN"), 3 * 3 - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmRunFileTest, TQ_DB_BACKENDS);
