@@ -82,6 +82,16 @@ public:
         return all - most;
     }
     int Ink(HWND child, int inset = 2) const { return Ink(Inside(child, inset)); }
+    // The dark pixels of the rectangle: text in the window colours, apart from light lines.
+    int Dark(const RECT& screen) const {
+        int dark = 0;
+        for (const auto& [colour, n] : Colours(screen)) {
+            if (GetRValue(colour) < 96 && GetGValue(colour) < 96 && GetBValue(colour) < 96) {
+                dark += n;
+            }
+        }
+        return dark;
+    }
     // How many pixels of the rectangle have the colour.
     int Count(const RECT& screen, COLORREF colour) const {
         const auto count = Colours(screen);
@@ -97,16 +107,18 @@ public:
              child = GetWindow(child, GW_HWNDNEXT)) {
             char caption[256] = "";
             GetWindowText(child, caption, sizeof caption);
-            if (IsWindowVisible(child) && caption[0] != '\0' && Ink(child) == 0) {
+            if (IsWindowVisible(child) && caption[0] != '\0' && Ink(child, 4) == 0) {
                 undrawn.push_back(std::to_string(GetDlgCtrlID(child)) + " '" + caption + "'");
             }
         }
         return undrawn;
     }
-    // The lower half of a window, inside its border: where a list's rows go when it holds
-    // more than a few.
-    static RECT LowerHalf(HWND window, int inset = 3) {
-        RECT r = Inside(window, inset);
+    // The lower half of a window's client area (inside its border and scroll bars): where a
+    // list's rows go when it holds more than a few.
+    static RECT LowerHalf(HWND window) {
+        RECT r{};
+        GetClientRect(window, &r);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
         r.top = (r.top + r.bottom) / 2;
         return r;
     }
