@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,46 +20,20 @@ protected:
     // The rows of one dumped table, with the dictionary's ids of the project, the model and
     // its objects shown as their codes.
     static std::vector<std::string> Rows(const char* table) {
-        const std::map<std::string, std::string> project = {
-            {std::to_string(QueryNumber("SELECT PROJ FROM PROJ WHERE CODE='LOG'")), "LOG"}};
-        const std::map<std::string, std::string> model = {{std::to_string(ModelId()), "WHS"}};
-        std::map<std::string, std::string> codes;
-        DbCursor c = AllocateCursor(nullptr);
-        std::int32_t id = 0;
-        char code[31] = "";
-        const std::string sql = "SELECT OBJT, CODE FROM OBJT WHERE MODL=" + std::to_string(ModelId());
-        if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) && BindColumnLong(c, 1, &id) &&
-            BindColumnString(c, 2, code, sizeof code)) {
-            while (FetchCursor(nullptr, c)) {
-                codes[std::to_string(id)] = code;
-            }
-        }
-        if (c) {
-            CloseCursor(c);
-        }
-        std::vector<std::string> rows;
+        const auto objects = IdNames("SELECT OBJT, CODE FROM OBJT WHERE MODL=" + std::to_string(ModelId()));
+        const std::map<std::string, std::map<std::string, std::string>> names = {
+            {"PROJ", IdNames("SELECT PROJ, CODE FROM PROJ")},
+            {"MODL", IdNames("SELECT MODL, CODE FROM MODL")},
+            {"OBJT", objects},
+            {"TABL", objects},
+            {"COLN", objects},
+            {"DOMN", objects}};
         for (const DumpedTable& t : PdmDumpTables()) {
-            if (std::string(t.table) != table) {
-                continue;
-            }
-            for (std::string row : DumpTable(t)) {
-                std::string named;
-                const std::regex number("(PROJ|MODL|OBJT|TABL|COLN|DOMN)=([0-9]+)(?= |$)");
-                auto last = row.cbegin();
-                for (std::sregex_iterator m(row.begin(), row.end(), number), end; m != end; ++m) {
-                    named.append(last, (*m)[0].first);
-                    const std::string column = (*m)[1].str(), value = (*m)[2].str();
-                    const auto& names = column == "PROJ" ? project : column == "MODL" ? model : codes;
-                    const auto found = names.find(value);
-                    named += column + "=" + (found != names.end() ? found->second : value);
-                    last = (*m)[0].second;
-                }
-                named.append(last, row.cend());
-                rows.push_back(named);
+            if (std::string(t.table) == table) {
+                return WithNames(DumpTable(t), names);
             }
         }
-        std::sort(rows.begin(), rows.end());
-        return rows;
+        return {};
     }
 };
 
