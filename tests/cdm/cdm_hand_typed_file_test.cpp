@@ -10,16 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cdm/cdm_consolidation_run.h"
-#include "foundation/messages_window.h"
-#include "platform/user/automation.h"
-#include "repository/consolidate_object.h"
-#include "repository/id_maps.h"
-#include "repository/run_context.h"
-#include "repository/selection_set.h"
-#include "tests/cdm/cdm_db_fixture.h"
+#include "tests/cdm/cdm_run_fixture.h"
 #include "tests/dictionary_db/table_dump.h"
-#include "tests/support/test_env.h"
 
 namespace tq::test {
 namespace {
@@ -38,27 +30,8 @@ const std::vector<DumpedTable> kCdmTables = {
     {"MCDPENT", {"PENT", "ENTT", "INFO", "IDTF", "MAND", "DISP"}, {}},
 };
 
-class CdmHandTypedFileTest : public CdmDbTest {
+class CdmHandTypedFileTest : public CdmRunTest {
 protected:
-    void SetUp() override {
-        CdmDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        ClearMessagesWindow();
-    }
-    void TearDown() override {
-        for (const std::string& answer : automation::PendingAnswers()) {
-            ADD_FAILURE() << "unused answer: " << answer;
-        }
-        automation::ClearAnswers();
-        CloseMessagesWindow(false);
-        ClearMessagesWindow();
-        ResetConsolidateObjectState();
-        ResetSelectionState();
-        ResetIdMapState();
-        CdmDbTest::TearDown();
-    }
     // The rows of one table, with the dictionary's ids of the project, the model and its
     // objects shown as their codes.
     static std::vector<std::string> Rows(const std::string& table) {
@@ -93,19 +66,8 @@ const std::string kLongLine =
 
 TEST_P(CdmHandTypedFileTest, EveryValueLandsInItsDictionaryColumn) {
     ASSERT_EQ(kLongLine.size(), 240u);
-    const std::string path = MakeScratchDir() + "/hand.cdm";
-    WriteFile(path, ReadFile(std::string(TQ_CDM_TEST_DATA) + "/hand_typed.cdm"));
-    automation::AnswerMessageBox("create the project", IDYES);
-    RunContext run{};
-    InitRunContext(&run);
-    CopyStringN(run.modelType, "CDM", 3);
-    CopyStringN(run.projectName, "Sales", 30);
-    CopyStringN(run.projectCode, "SAL", 30);
-    CopyStringN(run.modelName, "Orders", 30);
-    CopyStringN(run.modelCode, "ORD", 30);
-    CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-    run.mode = kRunModeConsolidate;
-    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1);
+    WriteFile(Path("hand.cdm"), ReadFile(std::string(TQ_CDM_TEST_DATA) + "/hand_typed.cdm"));
+    ASSERT_EQ(ConsolidateNew(Path("hand.cdm")), 1) << Messages();
 
     // Windows-1252 in the dictionary: \xE9 e acute, \xB0 the degree sign (in the file, code
     // page 850: 82 and F8).
