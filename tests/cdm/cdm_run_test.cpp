@@ -17,83 +17,12 @@
 #include "repository/selection_set.h"
 #include "resources/messages_window_ids.h"
 #include "resources/repository_ids.h"
-#include "tests/cdm/cdm_db_fixture.h"
 #include "tests/cdm/cdm_file_builder.h"
+#include "tests/cdm/cdm_run_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
 namespace {
-
-// The Messages window's text; empty when it is not open.
-std::string Messages() {
-    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
-    if (edit == nullptr) {
-        return "";
-    }
-    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
-    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
-    return text;
-}
-
-class CdmRunTest : public CdmDbTest {
-protected:
-    void SetUp() override {
-        CdmDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        dir_ = MakeScratchDir();
-        ClearMessagesWindow();
-    }
-    void TearDown() override {
-        for (const std::string& answer : automation::PendingAnswers()) {
-            ADD_FAILURE() << "unused answer: " << answer;
-        }
-        automation::ClearAnswers();
-        CloseMessagesWindow(false);
-        ClearMessagesWindow();
-        ResetConsolidateObjectState();
-        ResetSelectionState();
-        ResetIdMapState();
-        CdmDbTest::TearDown();
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    static RunContext Run(const std::string& path, int mode, const char* model = "Orders",
-                          const char* code = "ORD") {
-        RunContext run{};
-        InitRunContext(&run);
-        CopyStringN(run.modelType, "CDM", 3);
-        CopyStringN(run.projectName, "Sales", 30);
-        CopyStringN(run.projectCode, "SAL", 30);
-        CopyStringN(run.modelName, model, 30);
-        CopyStringN(run.modelCode, code, 30);
-        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-        run.mode = mode;
-        return run;
-    }
-    // A first consolidation creates the project and the model.
-    static int ConsolidateNew(const std::string& path, const char* model = "Orders",
-                              const char* code = "ORD") {
-        automation::AnswerMessageBox("create the project", IDYES);
-        RunContext run = Run(path, kRunModeConsolidate, model, code);
-        return ConsolidateCdmModelFile(nullptr, &run);
-    }
-    static LONG ModelId(const char* code = "ORD") {
-        return QueryNumber(std::string("SELECT MODL FROM MODL WHERE CODE='") + code + "'");
-    }
-    int Extract(const std::string& path, const char* code = "ORD") {
-        RunContext run{};
-        InitExtractionContext(&run);
-        CopyStringN(run.modelType, "CDM", 3);
-        run.modelId = ModelId(code);
-        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-        return ExtractCdmModelFile(nullptr, &run, 1);
-    }
-    static long Objects() { return QueryNumber("SELECT COUNT(*) FROM OBJT"); }
-
-    std::string dir_;
-};
 
 // What differs between a generated file and one extracted from it: the state marks, the
 // dates and the author the dictionary gives, and the extraction date.

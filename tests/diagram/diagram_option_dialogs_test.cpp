@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "diagram/graph_editor.h"
 #include "diagram/symbol_class.h"
@@ -17,6 +19,7 @@
 #include "resources/diagram_dialogs_ids.h"
 #include "tests/diagram/graph_editor_host.h"
 #include "tests/diagram/test_object_classes.h"
+#include "tests/support/picture_probes.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -324,20 +327,46 @@ TEST_F(OptionDialogs, DisplayOptionsSetWysiwygAtOnceAndCancelUndoesTheClassSetti
     EXPECT_EQ(OpenDisplayOptions(window, document, nullptr), 0);
 }
 
-// Pictures of the four dialogs, to be looked at.
+// Pictures of the four dialogs, to be looked at; every control with a caption shows it,
+// the class dialog's lists are filled and its samples show the first class's colours.
 TEST_F(OptionDialogs, EachDialogDrawsItsControls) {
-    auto picture = [](const char* name) {
-        return [name](HWND dialog) {
+    using Probe = std::function<void(HWND, const WindowPicture&)>;
+    auto picture = [](const char* name, Probe more = {}) {
+        return [name, more](HWND dialog) {
             RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath(name)));
+            const WindowPicture shown(dialog);
+            EXPECT_EQ(shown.Undrawn(dialog), std::vector<std::string>{}) << name;
+            if (more) {
+                more(dialog, shown);
+            }
             automation::PressButton(dialog, IDCANCEL);
         };
     };
     automation::OnDialogOpen(IDD_DISPLAY_OPTIONS, picture("display_options_dialog.png"));
     OpenDisplayOptions(window, document, list);
-    automation::OnDialogOpen(IDD_CLASS_SETTINGS, picture("class_settings_dialog.png"));
+    const ClassSettingsEntry first = *Entry(0);
+    automation::OnDialogOpen(
+        IDD_CLASS_SETTINGS,
+        picture("class_settings_dialog.png", [&first](HWND dialog, const WindowPicture& shown) {
+            for (int id : {IDC_CLS_CLASSES, IDC_CLS_FONTS}) {
+                EXPECT_GT(shown.Ink(GetDlgItem(dialog, id), 3), 0) << "list " << id;
+            }
+            const std::pair<int, COLORREF> samples[] = {{IDC_CLS_PEN_SAMPLE, first.penColour},
+                                                        {IDC_CLS_BACK_SAMPLE, first.backColour},
+                                                        {IDC_CLS_TEXT_SAMPLE, first.textColour}};
+            for (const auto& [id, colour] : samples) {
+                const RECT inside = WindowPicture::Inside(GetDlgItem(dialog, id), 3);
+                EXPECT_EQ(shown.Count(inside, colour),
+                          (inside.right - inside.left) * (inside.bottom - inside.top))
+                    << "sample " << id;
+            }
+        }));
     OpenClassSettingsDialog(window, list);
-    automation::OnDialogOpen(IDD_PAGE_SCALE, picture("page_scale_dialog.png"));
+    automation::OnDialogOpen(IDD_PAGE_SCALE,
+                             picture("page_scale_dialog.png", [](HWND dialog, const WindowPicture& shown) {
+                                 EXPECT_GT(shown.Ink(GetDlgItem(dialog, IDC_SCALE_PERCENT), 3), 0);
+                             }));
     OpenPageScaleDialog(window, document);
     automation::OnDialogOpen(IDD_COLOUR_SCOPE, picture("colour_scope_dialog.png"));
     AskColourChangeScope(window);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "diagram/exa_files.h"
 #include "diagram/ext_constants_dialog.h"
@@ -12,6 +13,7 @@
 #include "diagram/ext_values_dialog.h"
 #include "resources/extended_attributes_ids.h"
 #include "tests/diagram/ext_attribute_dialog_fixture.h"
+#include "tests/support/picture_probes.h"
 
 namespace tq::test {
 namespace {
@@ -48,9 +50,26 @@ public:
                                   0);
         }
     }
-    void Shoot(int templateId, const std::string& name, std::function<int()> run) {
-        automation::OnDialogOpen(templateId, [name](HWND d) {
+    // Saves the dialog's picture: every caption shows in it, and the rows of the list (when
+    // it has one) reach into its lower half, dark text in a strip of its first column.
+    static void ExpectDrawn(HWND d, const std::string& name, int list, bool lowerHalf = true) {
+        const WindowPicture shown(d);
+        EXPECT_EQ(shown.Undrawn(d), std::vector<std::string>{}) << name;
+        if (list != 0) {
+            RECT rows = WindowPicture::LowerHalf(GetDlgItem(d, list));
+            if (!lowerHalf) {
+                GetClientRect(GetDlgItem(d, list), &rows);
+                MapWindowPoints(GetDlgItem(d, list), nullptr, reinterpret_cast<POINT*>(&rows), 2);
+            }
+            rows.left += 4;
+            rows.right = rows.left + 40;
+            EXPECT_GT(shown.Dark(rows), 0) << name << ": rows";
+        }
+    }
+    void Shoot(int templateId, const std::string& name, int list, std::function<int()> run) {
+        automation::OnDialogOpen(templateId, [name, list](HWND d) {
             SavePicture(d, name);
+            ExpectDrawn(d, name, list);
             Press(d, IDCANCEL);
         });
         automation::AnswerMessageBox("cancel all the changes", IDYES);
@@ -80,21 +99,23 @@ TEST_F(ExtAttributePicturesTest, TheGridShowsEachRowsOwnMarks) {
 }
 
 TEST_F(ExtAttributePicturesTest, DialogsWithADozenRows) {
-    Shoot(IDD_EXA_CONSTANTS, "exa_210_constants", [this] { return RunConstantsDialog(nullptr, set_); });
-    Shoot(IDD_EXA_DEFINITIONS, "exa_211_definitions",
+    Shoot(IDD_EXA_CONSTANTS, "exa_210_constants", kExaGridId,
+          [this] { return RunConstantsDialog(nullptr, set_); });
+    Shoot(IDD_EXA_DEFINITIONS, "exa_211_definitions", kExaGridId,
           [this] { return RunAttributeDefinitionsDialog(nullptr, set_, kEntityClass); });
-    Shoot(IDD_EXA_VALUES, "exa_212_values",
+    Shoot(IDD_EXA_VALUES, "exa_212_values", kExaGridId,
           [this] { return RunAttributeValuesDialog(nullptr, set_, kEntityClass, nullptr); });
-    Shoot(IDD_EXA_ATTACHED_OBJECTS, "exa_215_attached_objects", [this] {
+    Shoot(IDD_EXA_ATTACHED_OBJECTS, "exa_215_attached_objects", 105, [this] {
         return RunAttachedObjectsDialog(nullptr, set_,
                                         FindAttributeDefinition(set_, kEntityClass, "Attribute1"));
     });
-    Shoot(IDD_EXA_DEFAULT_FILE, "exa_214_default_file",
+    Shoot(IDD_EXA_DEFAULT_FILE, "exa_214_default_file", 0,
           [this] { return RunDefinitionFileDialog(nullptr, set_); });
     // The picker over the six shades, opened from the values dialog.
     automation::OnDialogOpen(IDD_EXA_VALUES, [this](HWND d) {
         automation::OnDialogOpen(IDD_EXA_PICK_CONSTANT, [](HWND picker) {
             SavePicture(picker, "exa_213_pick_constant");
+            ExpectDrawn(picker, "exa_213_pick_constant", 102, false);  // six shades: the top only
             Press(picker, IDCANCEL);
         });
         SetDlgItemText(d, 109, "Shade");

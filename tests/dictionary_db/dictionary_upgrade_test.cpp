@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -49,8 +50,68 @@ struct Snapshot {
     long release = -1;
     std::map<std::string, long> rows;  // per table present
     std::set<std::string> views;
+    // Per table present: its columns as the driver describes them, then every row, sorted.
+    std::map<std::string, std::vector<std::string>> content;
     bool operator==(const Snapshot&) const = default;
 };
+
+void PrintTo(const Snapshot& s, std::ostream* out) {
+    *out << "release " << s.release << ", " << s.views.size() << " views";
+    for (const auto& [table, lines] : s.content) {
+        *out << "\n" << table;
+        for (const std::string& line : lines) {
+            *out << "\n  " << line;
+        }
+    }
+}
+
+// The columns of a table and its rows as text, each value as the driver gives it as a
+// string (a null as an empty one); the rows sorted, as the tables keep no order.
+std::vector<std::string> TableContent(const std::string& table) {
+    std::vector<std::string> out;
+    DbCursor c = AllocateCursor(nullptr);
+    if (!c || !ExecuteSqlTextOnCursor(nullptr, c, ("SELECT * FROM " + table).c_str())) {
+        if (c) {
+            CloseCursor(c);
+        }
+        RollbackTransaction(nullptr);
+        return {"<query failed>"};
+    }
+    const int count = GetResultColumnCount(c);
+    std::string columns = "columns:";
+    std::vector<std::vector<char>> values(static_cast<std::size_t>(count > 0 ? count : 0),
+                                          std::vector<char>(8192));
+    bool bound = true;
+    for (int i = 0; i < count; ++i) {
+        int kind = 0, scale = 0;
+        long length = 0, length2 = 0;
+        char name[128] = "";
+        DescribeResultColumn(c, i + 1, &kind, &length, &length2, &scale, name, sizeof name);
+        columns += " " + std::string(name) + "(" + std::to_string(kind) + "," + std::to_string(length) + "," +
+                   std::to_string(length2) + "," + std::to_string(scale) + ")";
+        bound = bound && BindColumnString(c, i + 1, values[i].data(), static_cast<long>(values[i].size()));
+    }
+    std::vector<std::string> rows;
+    while (bound) {
+        for (auto& v : values) {
+            v[0] = '\0';
+        }
+        if (!FetchCursor(nullptr, c)) {
+            break;
+        }
+        std::string row;
+        for (const auto& v : values) {
+            row += std::string(v.data()) + "|";
+        }
+        rows.push_back(row);
+    }
+    CloseCursor(c);
+    RollbackTransaction(nullptr);
+    std::sort(rows.begin(), rows.end());
+    out.push_back(bound ? columns : columns + " <not bound>");
+    out.insert(out.end(), rows.begin(), rows.end());
+    return out;
+}
 
 class UpgradeTestBase {
 protected:
@@ -93,6 +154,7 @@ protected:
             if (CountCatalog("table", t) == 1) {
                 s.rows[t] = QueryNumber("SELECT COUNT(*) FROM " + t);
                 RollbackTransaction(nullptr);
+                s.content[t] = TableContent(t);
             }
         }
         for (const std::string& v : views) {

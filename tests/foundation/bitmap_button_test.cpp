@@ -12,6 +12,7 @@
 #include "platform/user/window_dc.h"
 #include "tests/support/glyph.h"
 #include "tests/support/parent_window_test.h"
+#include "tests/support/picture_probes.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -111,6 +112,14 @@ TEST_F(BitmapButtonTest, PictureOfAToolBarStatusBarAndMessagesWindow) {
     }
     const std::string out = PictureDir();
     EXPECT_TRUE(gdi::SaveWindowPng(parent, out + "/tool_buttons.png"));
+    // Each enabled button shows its glyph's whole mark (10 x 9), the held one too; the
+    // disabled one shows something of it; the bar shows its text.
+    const WindowPicture shown(parent);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(shown.Count(WindowPicture::Inside(GetDlgItem(parent, 100 + i)), colours[i]), 90) << i;
+    }
+    EXPECT_GT(shown.Ink(GetDlgItem(parent, 103)), 0);
+    EXPECT_GT(shown.Ink(bar), 0);
     CloseMessagesWindow(false);
     DestroyWindow(parent);
     for (HBITMAP g : glyphs) {

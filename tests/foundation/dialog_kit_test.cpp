@@ -16,6 +16,7 @@
 #include "resources/dialogs_ids.h"
 #include "tests/platform/user_test_support.h"
 #include "tests/support/dialog_template.h"
+#include "tests/support/picture_probes.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -109,6 +110,18 @@ TEST_F(DialogKitTest, TheQuestionDialogRendersCleanly) {
     automation::OnDialogOpen(IDD_QUESTION, [](HWND dialog) {
         UpdateWindow(dialog);
         EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath("question_dialog.png")));
+        // The question, its icon beside it and every button's caption are drawn.
+        const WindowPicture picture(dialog);
+        const RECT text = WindowPicture::Inside(GetDlgItem(dialog, IDC_QUESTION_TEXT));
+        EXPECT_GT(picture.Ink(text), 0) << "question";
+        RECT client{};
+        GetClientRect(dialog, &client);
+        MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        EXPECT_GT(picture.Ink(RECT{client.left + 1, text.top, text.left - 1, text.bottom}), 0) << "icon";
+        for (int id : {IDC_QUESTION_YES, IDC_QUESTION_YES_ALL, IDC_QUESTION_NO, IDC_QUESTION_NO_ALL,
+                       IDC_QUESTION_CANCEL}) {
+            EXPECT_GT(picture.Ink(GetDlgItem(dialog, id), 5), 0) << "button " << id;
+        }
         automation::PressButton(dialog, IDC_QUESTION_NO);
     });
     EXPECT_EQ(RunQuestionDialog(nullptr, 0, 22101, nullptr, nullptr, nullptr), 0);

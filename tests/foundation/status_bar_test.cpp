@@ -8,6 +8,7 @@
 #include "platform/user/window_dc.h"
 #include "resources/messages_window_ids.h"
 #include "tests/platform/user_test_support.h"
+#include "tests/support/picture_probes.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -106,6 +107,17 @@ TEST_F(StatusBarTest, PictureOfAFrameWithItsBarAndTheMessagesWindow) {
     const std::string out = PictureDir();
     EXPECT_TRUE(gdi::SaveWindowPng(frame, out + "/status_bar.png"));
     EXPECT_TRUE(gdi::SaveWindowPng(GetMessagesDialog(), out + "/messages_window.png"));
+    // The bar's text and the three lines are drawn: the lines' ink grows with each line.
+    EXPECT_GT(WindowPicture(frame).Ink(bar), 0);
+    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
+    const WindowPicture messages(edit);
+    const RECT text = WindowPicture::Inside(edit, 3);
+    const int lineHeight = 13;
+    RECT third = text;
+    third.top += 2 * lineHeight;
+    third.bottom = third.top + lineHeight;
+    EXPECT_GT(messages.Ink(text), 0);
+    EXPECT_GT(messages.Ink(third), 0) << "third line";
     CloseMessagesWindow(false);
 }
 

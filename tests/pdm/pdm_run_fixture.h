@@ -24,6 +24,7 @@
 #include "repository/selection_set.h"
 #include "resources/messages_window_ids.h"
 #include "resources/repository_ids.h"
+#include "tests/dictionary_db/table_dump.h"
 #include "tests/pdm/pdm_db_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -39,14 +40,6 @@ inline std::string Messages() {
     GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
     return text;
 }
-
-// One table of the dump: its columns, and those among them that hold long-text ids (shown
-// as their texts, whose ids change when a text is written again).
-struct DumpedTable {
-    const char* table;
-    std::vector<std::string> columns;
-    std::vector<std::string> texts;
-};
 
 inline const std::vector<DumpedTable>& PdmDumpTables() {
     static const std::vector<DumpedTable> tables = {
@@ -86,55 +79,6 @@ inline const std::vector<DumpedTable>& PdmDumpTables() {
         {"SUBO", {"SUBM", "OBJT", "NUMR"}, {}},
     };
     return tables;
-}
-
-// Every row of one table (that meets `where`) as "TABLE col=value ...", sorted; long texts
-// by their content.
-inline std::vector<std::string> DumpTable(const DumpedTable& t, const std::string& where = "") {
-    std::vector<std::string> all = t.columns;
-    all.insert(all.end(), t.texts.begin(), t.texts.end());
-    std::string sql = "SELECT ";
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        sql += (i ? "," : "") + all[i];
-    }
-    sql += std::string(" FROM ") + t.table + (where.empty() ? "" : " WHERE " + where);
-    DbCursor c = AllocateCursor(nullptr);
-    std::vector<std::string> rows;
-    std::vector<std::vector<char>> values(all.size(), std::vector<char>(512));
-    bool ok = c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str());
-    for (std::size_t i = 0; ok && i < all.size(); ++i) {
-        ok = BindColumnString(c, static_cast<int>(i + 1), values[i].data(), 512);
-    }
-    while (ok) {
-        for (auto& v : values) {
-            v[0] = '\0';
-        }
-        if (!FetchCursor(nullptr, c)) {
-            break;
-        }
-        std::string row = t.table;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            std::string value = values[i].data();
-            if (i >= t.columns.size()) {
-                const long id = std::atol(value.c_str());
-                HGLOBAL h = id > 0 ? ReadBlobText(nullptr, 1, static_cast<std::int32_t>(id)) : nullptr;
-                value = id > 0 ? TextOf(h) : "";
-                if (h) {
-                    FreeGlobalHandle(h);
-                }
-            }
-            row += " " + all[i] + "=" + value;
-        }
-        rows.push_back(row);
-    }
-    if (c) {
-        CloseCursor(c);
-    }
-    if (!ok) {
-        rows.push_back(std::string(t.table) + " <query failed>");
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 inline std::string DumpDictionary() {

@@ -15,6 +15,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_automation.h"
 #include "tests/platform/user_test_support.h"
+#include "tests/support/picture_probes.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -491,6 +492,14 @@ TEST_F(DialogTest, ADialogRendersToAPicture) {
     std::string path = PngPath("dialog_controls.png");
     ASSERT_TRUE(gdi::SaveWindowPng(dialog, path));
     EXPECT_GT(ReadFile(path).size(), 100u);
+    // Every caption shows, the icon and the etched line are drawn, the frame is black.
+    const WindowPicture shown(dialog);
+    EXPECT_EQ(shown.Undrawn(dialog), std::vector<std::string>{});
+    EXPECT_GT(shown.Ink(GetDlgItem(dialog, 606), 0), 0) << "icon";
+    EXPECT_GT(shown.Ink(GetDlgItem(dialog, 602), 0), 0) << "etched line";
+    const RECT frame = WindowPicture::Inside(GetDlgItem(dialog, 607));
+    EXPECT_EQ(shown.Count(frame, RGB(0, 0, 0)),
+              2 * (frame.right - frame.left) + 2 * (frame.bottom - frame.top) - 4);
 }
 
 TEST_F(DialogTest, AModelessDialogShowsItselfWhenItsTemplateIsVisibleHoweverTheTemplateWasGiven) {

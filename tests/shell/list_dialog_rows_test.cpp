@@ -6,11 +6,13 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "foundation/dialog_controls.h"
 #include "repository/class_objects.h"
 #include "resources/dictionary_users_ids.h"
 #include "tests/shell/list_dialogs_fixture.h"
+#include "tests/support/picture_probes.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -258,6 +260,17 @@ TEST_P(ListDialogRowsTest, TheAuthorIsPickedAmongTheDictionaryUsers) {
     EXPECT_EQ(subs[0].owner, "SCOTT");
 }
 
+// Every caption of the dialog shows, and the names of the grid's rows reach into its lower
+// half: dark text in a strip inside the first column (the lines between cells are light).
+void ExpectRowsDrawn(HWND dialog, const Grid& grid) {
+    const WindowPicture shown(dialog);
+    EXPECT_EQ(shown.Undrawn(dialog), std::vector<std::string>{});
+    RECT names = WindowPicture::LowerHalf(grid.Window());
+    names.left += 4;
+    names.right = names.left + 40;
+    EXPECT_GT(shown.Dark(names), 0) << "rows";
+}
+
 // A dozen rows in each list, saved as pictures to look at.
 TEST_P(ListDialogRowsTest, TheThreeListsDrawCleanlyWithADozenRows) {
     if (GetParam() != DbBackend::SQLite) {
@@ -301,10 +314,12 @@ TEST_P(ListDialogRowsTest, TheThreeListsDrawCleanlyWithADozenRows) {
         grid.Select("Submodel 03");
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_SUBM_PRIVATE), BST_CHECKED);
         EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath("submodels_list.png")));
+        ExpectRowsDrawn(dialog, grid);
         Press(dialog, kCancel);
     });
     OnModels([](HWND dialog, Grid grid) {
         EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath("models_list.png")));
+        ExpectRowsDrawn(dialog, grid);
         grid.Select("Model 01");
         Press(dialog, IDC_MODL_SUBMODELS);
         Press(dialog, kCancel);
@@ -312,6 +327,7 @@ TEST_P(ListDialogRowsTest, TheThreeListsDrawCleanlyWithADozenRows) {
     EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
                   EXPECT_EQ(grid.Rows(), 12);
                   EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath("projects_list.png")));
+                  ExpectRowsDrawn(dialog, grid);
                   Press(dialog, IDC_PROJ_MODELS);
                   Press(dialog, kCancel);
               }),

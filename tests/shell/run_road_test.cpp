@@ -1,6 +1,7 @@
-// The whole road of a conceptual model through the running program, on both databases:
-// consolidated from the menu and poked over DDE, compared, and extracted from the menu and
-// by a DDE request, every dialog and box answered as a user or the modeller would.
+// The whole road of a conceptual and of a physical model through the running program, on
+// both databases: consolidated from the menu and poked over DDE, compared, and extracted
+// from the menu and by a DDE request, every dialog and box answered as a user or the
+// modeller would.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "shell/dictionary_connection.h"
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/dictionary_db/dictionary_fixture.h"
+#include "tests/pdm/pdm_file_builder.h"
 #include "tests/shell/dde_peer_client.h"
 #include "tests/shell/list_dialogs_fixture.h"
 #include "tests/shell/shell_fixture.h"
@@ -100,11 +102,13 @@ protected:
         automation::AnswerMessageBox("update the consolidated file", IDYES);
         automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     }
-    // The dictionary's name of the object of that code.
-    static std::string NameOf(const std::string& code) {
+    // The dictionary's name of the object of that code (in the model of that code).
+    static std::string NameOf(const std::string& code, const std::string& model = "") {
         DbCursor c = AllocateCursor(nullptr);
         char name[31] = "";
-        const std::string sql = "SELECT NAME FROM OBJT WHERE CODE='" + code + "'";
+        const std::string sql =
+            "SELECT NAME FROM OBJT WHERE CODE='" + code + "'" +
+            (model.empty() ? "" : " AND MODL=(SELECT MODL FROM MODL WHERE CODE='" + model + "')");
         const bool found = c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) &&
                            BindColumnString(c, 1, name, sizeof name) && FetchCursor(nullptr, c);
         if (c) {
@@ -112,11 +116,11 @@ protected:
         }
         return found ? name : "<none>";
     }
-    static void AnswerExtraction(const std::string& model, const std::string& folder,
-                                 const std::string& name) {
+    static void AnswerExtraction(const std::string& model, const std::string& folder, const std::string& name,
+                                 const std::string& type = "CDM") {
         automation::OnDialogOpen(IDD_EXTRACTION, [=](HWND dialog) {
             lists::Choose(dialog, IDC_EXTR_PROJECT, "Sales");
-            lists::Choose(dialog, IDC_EXTR_TYPE, "CDM");
+            lists::Choose(dialog, IDC_EXTR_TYPE, type);
             lists::Choose(dialog, IDC_EXTR_MODEL, model);
             SetDlgItemText(dialog, IDC_EXTR_FOLDER, folder.c_str());
             SetDlgItemText(dialog, IDC_EXTR_FILE_NAME, name.c_str());
@@ -180,6 +184,88 @@ TEST_P(RunRoadTest, AModelGoesInAndComesOutByTheMenuAndByDde) {
     EXPECT_EQ(client_->Request("EXTRACT -f=" + requested + " -t:cdm -p='Sales'"),
               "connected\nanswered " + requested + "\\x00\n");
     EXPECT_EQ(CanonicalModelFile(requested, kStamps), CanonicalModelFile(billing, kStamps));
+}
+
+// The same road for a physical model: consolidated from the menu with its questions, its
+// tables and columns in the dictionary, compared, changed on both sides and asked about,
+// then extracted from the menu and by a DDE request.
+TEST_P(RunRoadTest, APhysicalModelGoesInAndComesOutByTheMenuAndByDde) {
+    const std::string stock = models_ + "/stock.pdm";
+    ASSERT_TRUE(GeneratePdmModelFile(stock, 3, false, "STK"));
+    automation::AnswerNextFileDialog(stock);
+    AnswerNewModelConsolidation(true);
+    Choose(IDM_CONSOLIDATION);
+    ExpectLines({"Consolidating the model PDM 'Generated STK' of the project 'Sales'",
+                 "Consolidating the tables", "Consolidating the columns", "Consolidating the references",
+                 "End of the consolidation", "Updating the file"});
+    const std::string inModel =
+        "EXISTS (SELECT 1 FROM OBJT O, MODL M WHERE O.MODL=M.MODL AND M.CODE='STK' AND ";
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDTABL WHERE " + inModel + "O.OBJT=MPDTABL.TABL)"), 3);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDCOLN WHERE " + inModel + "O.OBJT=MPDCOLN.COLN)"),
+              3 * 2 + 2);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDREFR WHERE " + inModel + "O.OBJT=MPDREFR.REFR)"), 2);
+    EXPECT_EQ(NameOf("T1", "STK"), "Table 1");
+
+    // A second model poked over DDE, into the project that now exists.
+    const std::string depot = models_ + "/depot.pdm";
+    ASSERT_TRUE(GeneratePdmModelFile(depot, 2, false, "DEP"));
+    AnswerNewModelConsolidation(false);
+    EXPECT_EQ(client_->Poke("CONSOLIDATE", depot), "connected\nacknowledged\n");
+    ExpectLines(
+        {"Consolidating the model PDM 'Generated DEP' of the project 'Sales'", "End of the consolidation"});
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MODL"), 2);
+
+    // The rewritten file compared with the dictionary: no difference, nothing written.
+    const long stamp = QueryNumber("SELECT MAX(MDAT) FROM OBJT");
+    automation::AnswerNextFileDialog(stock);
+    automation::OnDialogOpen(IDD_COMPARISON, [](HWND dialog) { automation::PressButton(dialog, IDOK); });
+    automation::AnswerMessageBox("The comparison has been completed.", IDOK);
+    Choose(IDM_COMPARISON);
+    ExpectLines({"Comparing the model PDM 'Generated STK' of the project 'Sales'", "End of the comparison"});
+    EXPECT_EQ(QueryNumber("SELECT MAX(MDAT) FROM OBJT"), stamp);
+
+    // The first table renamed in the file and, since the file's extraction, in the
+    // dictionary: the question names it, and the file's version is taken.
+    const long extracted = static_cast<long>(time(nullptr)) - 3600;
+    ASSERT_TRUE(EditModelFile(stock, {{"QELMODL", "EDAT", std::to_string(extracted)},
+                                      {"QELTABL", "@", "2"},
+                                      {"QELTABL", "NAME", "Stock table"}}));
+    std::string asked;
+    automation::AnswerNextFileDialog(stock);
+    automation::OnDialogOpen(IDD_CONSOLIDATION, [](HWND dialog) { automation::PressButton(dialog, IDOK); });
+    automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [&](HWND question) {
+        char text[512] = "";
+        GetDlgItemText(question, IDC_UPDATE_TEXT, text, sizeof text);
+        asked = text;
+        automation::ClickControl(question, IDC_UPDATE_THIS);
+        automation::PressButton(question, IDOK);
+    });
+    automation::AnswerMessageBox("commit the consolidation", IDYES);
+    automation::AnswerMessageBox("update the consolidated file", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    Choose(IDM_CONSOLIDATION);
+    EXPECT_NE(asked.find("\"T0\"' has been modified by ADMIN"), std::string::npos) << asked;
+    ExpectLines({"End of the consolidation"});
+    EXPECT_EQ(NameOf("T0", "STK"), "Stock table");
+
+    // Extracted from the menu: the file the consolidation rewrote, object for object.
+    const std::string out = models_ + "/out.pdm";
+    AnswerExtraction("Generated STK", models_, "out.pdm", "PDM");
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    Choose(IDM_EXTRACTION);
+    ExpectLines({"Extracting the model PDM 'Generated STK' of the project 'Sales'", "Extracting the tables",
+                 "End of the extraction"});
+    const std::string extractedText = CanonicalModelFile(out, kStamps);
+    EXPECT_NE(extractedText.find("NAME=Stock table "), std::string::npos) << extractedText;
+    EXPECT_EQ(extractedText, CanonicalModelFile(stock, kStamps));
+
+    // Requested over DDE.
+    const std::string requested = models_ + "/requested.pdm";
+    AnswerExtraction("Generated DEP", models_, "requested.pdm", "PDM");
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    EXPECT_EQ(client_->Request("EXTRACT -f=" + requested + " -t:pdm -p='Sales'"),
+              "connected\nanswered " + requested + "\\x00\n");
+    EXPECT_EQ(CanonicalModelFile(requested, kStamps), CanonicalModelFile(depot, kStamps));
 }
 
 // An object changed in the file and, since the file's extraction, in the dictionary: the

@@ -1,0 +1,127 @@
+// The dictionary's rows as text, for tests that compare them with what they expect: the
+// rows of a table as "TABLE col=value ...", long texts by their content, and the ids of
+// other rows shown by what names them.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/long_texts.h"
+#include "foundation/memory_block.h"
+#include "platform/kernel/memory.h"
+
+namespace tq::test {
+
+// One table of the dump: its columns, and those among them that hold long-text ids (shown
+// as their texts, whose ids change when a text is written again).
+struct DumpedTable {
+    const char* table;
+    std::vector<std::string> columns;
+    std::vector<std::string> texts;
+};
+
+// Every row of one table (that meets `where`) as "TABLE col=value ...", sorted; long texts
+// by their content.
+inline std::vector<std::string> DumpTable(const DumpedTable& t, const std::string& where = "") {
+    std::vector<std::string> all = t.columns;
+    all.insert(all.end(), t.texts.begin(), t.texts.end());
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        sql += (i ? "," : "") + all[i];
+    }
+    sql += std::string(" FROM ") + t.table + (where.empty() ? "" : " WHERE " + where);
+    DbCursor c = AllocateCursor(nullptr);
+    std::vector<std::string> rows;
+    std::vector<std::vector<char>> values(all.size(), std::vector<char>(512));
+    bool ok = c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str());
+    for (std::size_t i = 0; ok && i < all.size(); ++i) {
+        ok = BindColumnString(c, static_cast<int>(i + 1), values[i].data(), 512);
+    }
+    while (ok) {
+        for (auto& v : values) {
+            v[0] = '\0';
+        }
+        if (!FetchCursor(nullptr, c)) {
+            break;
+        }
+        std::string row = t.table;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            std::string value = values[i].data();
+            if (i >= t.columns.size()) {
+                const long id = std::atol(value.c_str());
+                HGLOBAL h = id > 0 ? ReadBlobText(nullptr, 1, static_cast<std::int32_t>(id)) : nullptr;
+                value = id > 0 ? "<none>" : "";
+                if (h) {
+                    value = static_cast<const char*>(GlobalLock(h));
+                    GlobalUnlock(h);
+                    FreeGlobalHandle(h);
+                }
+            }
+            row += " " + all[i] + "=" + value;
+        }
+        rows.push_back(row);
+    }
+    if (c) {
+        CloseCursor(c);
+    }
+    if (!ok) {
+        rows.push_back(std::string(t.table) + " <query failed>");
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The first two columns of a query's rows: an id and what names it.
+inline std::map<std::string, std::string> IdNames(const std::string& sql) {
+    std::map<std::string, std::string> names;
+    DbCursor c = AllocateCursor(nullptr);
+    std::int32_t id = 0;
+    char name[256] = "";
+    if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) && BindColumnLong(c, 1, &id) &&
+        BindColumnString(c, 2, name, sizeof name)) {
+        while (FetchCursor(nullptr, c)) {
+            names[std::to_string(id)] = name;
+        }
+    }
+    if (c) {
+        CloseCursor(c);
+    }
+    return names;
+}
+
+// The rows with each "COLUMN=id" of a column in `names` shown as "COLUMN=name" (ids it does
+// not know stay), sorted again.
+inline std::vector<std::string> WithNames(
+    const std::vector<std::string>& rows,
+    const std::map<std::string, std::map<std::string, std::string>>& names) {
+    static const std::regex number("([A-Z0-9]+)=([0-9]+)(?= |$)");
+    std::vector<std::string> out;
+    for (const std::string& row : rows) {
+        std::string named;
+        auto last = row.cbegin();
+        for (std::sregex_iterator m(row.begin(), row.end(), number), end; m != end; ++m) {
+            named.append(last, (*m)[0].first);
+            const std::string column = (*m)[1].str(), value = (*m)[2].str();
+            std::string shown = value;
+            if (const auto of = names.find(column); of != names.end()) {
+                if (const auto found = of->second.find(value); found != of->second.end()) {
+                    shown = found->second;
+                }
+            }
+            named += column + "=" + shown;
+            last = (*m)[0].second;
+        }
+        named.append(last, row.cend());
+        out.push_back(named);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace tq::test
