@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "dictionary_db/cursor.h"
@@ -106,14 +108,21 @@ TEST_F(LoginTest, PasswordWithSemicolonsAndBracesIsAPasswordNotAttributes) {
     TQ_REQUIRE_POSTGRES();
     DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
     const std::string password = "a;DSN=other;PWD={x}";
-    ASSERT_TRUE(RunAdminSql(source, "CREATE ROLE tqsemi LOGIN PASSWORD 'a;DSN=other;PWD={x}'"));
-    EXPECT_TRUE(OpenDictionaryConnection(nullptr, source.name.c_str(), "tqsemi", password.c_str()))
+    // Roles belong to the whole server, which other runs share: the name is this run's own.
+    const std::string role =
+        "tqsemi_" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}());
+    ASSERT_TRUE(RunAdminSql(source, "CREATE ROLE " + role + " LOGIN PASSWORD 'a;DSN=other;PWD={x}'"));
+    struct DropRole {
+        const DataSource& source;
+        const std::string& role;
+        ~DropRole() { RunAdminSql(source, "DROP ROLE " + role); }
+    } dropRole{source, role};
+    EXPECT_TRUE(OpenDictionaryConnection(nullptr, source.name.c_str(), role.c_str(), password.c_str()))
         << GetLastDbMessage();
-    EXPECT_STREQ(GetDatabaseUserName(), "tqsemi");
+    EXPECT_EQ(std::string(GetDatabaseUserName()), role);
     tq::DiscardDictionaryConnection(nullptr);
     automation::AnswerMessageBox("", IDOK, "SQL Error");
-    EXPECT_FALSE(OpenDictionaryConnection(nullptr, source.name.c_str(), "tqsemi", "a"));
-    RunAdminSql(source, "DROP ROLE tqsemi");
+    EXPECT_FALSE(OpenDictionaryConnection(nullptr, source.name.c_str(), role.c_str(), "a"));
 }
 
 TEST(OdbcDriverText, MarkersBecomePositionalParametersOfTheSameLength) {

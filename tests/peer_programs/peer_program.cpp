@@ -1,7 +1,8 @@
 // One program, several parts for the cross-process tests, chosen by the first argument;
 // each writes what happens to it, a line at a time, to the log file the second names:
 //   window <log> <class> <delay ms> [iconic]   a top-level window of that class, opened late
-//   dde-server <log> [refuse ms]               service "DOVIVA", topic "Dictionary"
+//   dde-server <log> [refuse file]             service "DOVIVA", topic "Dictionary"; refuses
+//                                              conversations while that file exists
 //   dde-client <log> <item> <timeout ms> [topic]  one request to that service, its answer logged
 //   dde-poke <log> <item> <hex data> <timeout ms>  one poke of those bytes to that service
 //   one-instance <log> <lock> <class>          a program start that keeps to one copy
@@ -120,7 +121,7 @@ int WindowPart(int argc, char** argv) {
 
 DWORD g_instance = 0;
 HSZ g_topic = nullptr;
-long g_refuseUntil = 0;
+const char* g_refuseWhile = nullptr;
 
 std::string Text(HSZ hsz) {
     if (hsz == nullptr) {
@@ -162,8 +163,9 @@ HDDEDATA CALLBACK ServerCallback(UINT type, UINT fmt, HCONV, HSZ hsz1, HSZ hsz2,
     Log(line);
     switch (type) {
         case XTYP_CONNECT:
-            return reinterpret_cast<HDDEDATA>(static_cast<std::uintptr_t>(
-                ElapsedMs() >= g_refuseUntil && DdeCmpStringHandles(hsz1, g_topic) == 0));
+            return reinterpret_cast<HDDEDATA>(
+                static_cast<std::uintptr_t>((g_refuseWhile == nullptr || access(g_refuseWhile, F_OK) != 0) &&
+                                            DdeCmpStringHandles(hsz1, g_topic) == 0));
         case XTYP_POKE:
             return reinterpret_cast<HDDEDATA>(
                 static_cast<std::uintptr_t>(Hex(data) == "72656a656374" ? 0 : DDE_FACK));
@@ -192,7 +194,7 @@ HDDEDATA CALLBACK ServerCallback(UINT type, UINT fmt, HCONV, HSZ hsz1, HSZ hsz2,
 }
 
 int DdeServerPart(int argc, char** argv) {
-    g_refuseUntil = argc > 3 ? std::atol(argv[3]) : 0;
+    g_refuseWhile = argc > 3 ? argv[3] : nullptr;
     if (DdeInitialize(&g_instance, ServerCallback, APPCMD_FILTERINITS, 0) != DMLERR_NO_ERROR) {
         Log("no dde");
         return 1;

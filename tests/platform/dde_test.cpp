@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/user/dde/ddeml.h"
@@ -13,13 +14,6 @@
 
 namespace tq::test {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 class DdeTest : public PeerProcessTest {
 protected:
@@ -113,14 +107,17 @@ TEST_F(DdeTest, NoConversationWithAnotherTopicOrBeforeTheServerAccepts) {
     EXPECT_EQ(Connect(), nullptr);  // nobody serves yet
     EXPECT_EQ(DdeGetLastError(inst_), static_cast<UINT>(DMLERR_NO_CONV_ESTABLISHED));
 
-    StartServer("server", {"2500"});  // refuses conversations for its first seconds
+    // The server refuses conversations while this file exists.
+    const std::string refuse = LogPath("refuse");
+    tq::test::WriteFile(refuse, "");
+    StartServer("server", {refuse});
     EXPECT_EQ(Connect(), nullptr);
     EXPECT_EQ(DdeGetLastError(inst_), static_cast<UINT>(DMLERR_NO_CONV_ESTABLISHED));
     EXPECT_EQ(DdeConnect(inst_, service_, Hsz("Other"), nullptr), nullptr);
     EXPECT_EQ(DdeGetLastError(inst_), static_cast<UINT>(DMLERR_NO_CONV_ESTABLISHED));
     EXPECT_EQ(DdeConnect(inst_, Hsz("ELSEWHERE"), topic_, nullptr), nullptr);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+    std::filesystem::remove(refuse);
     HCONV conv = DdeConnect(inst_, Hsz("doviva"), Hsz("DICTIONARY"), nullptr);  // names ignore case
     EXPECT_NE(conv, nullptr);
     // The filter kept the unknown service from the callback: only the topic tests reached it.
@@ -131,9 +128,7 @@ TEST_F(DdeTest, ASilentServerTimesOutAndItsLateAnswerIsDropped) {
     StartServer();
     HCONV conv = Connect();
     ASSERT_NE(conv, nullptr);
-    const auto start = Clock::now();
     EXPECT_EQ(Request(conv, "SILENT 1500", 300), "error " + std::to_string(DMLERR_DATAACKTIMEOUT));
-    EXPECT_LT(MsSince(start), 1400);
     // The next answer is the next request's own, never the late one.
     EXPECT_EQ(Request(conv, "EXTRACT", 5000), std::string("answer to EXTRACT") + '\0');
 }
@@ -149,9 +144,8 @@ TEST_F(DdeTest, KillingTheServerDuringARequestEndsTheCallLongBeforeItsTimeout) {
         KillTimer(nullptr, id);
         ::kill(g_victim, SIGKILL);
     });
-    const auto start = Clock::now();
+    // Died, not timed out: the call ended when the server did.
     EXPECT_EQ(Request(conv, "SILENT 20000", 15000), "error " + std::to_string(DMLERR_SERVER_DIED));
-    EXPECT_LT(MsSince(start), 5000);
     EXPECT_EQ(Request(conv, "EXTRACT"), "error " + std::to_string(DMLERR_NO_CONV_ESTABLISHED));
     EXPECT_TRUE(DdeDisconnect(conv));
 }

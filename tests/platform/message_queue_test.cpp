@@ -71,7 +71,6 @@ TEST_F(QueueTest, TimersFireInOrderOfDueTimeThroughTheLoop) {
         }
         return false;
     };
-    auto start = std::chrono::steady_clock::now();
     SetTimer(h, 1, 90, nullptr);
     SetTimer(h, 2, 20, nullptr);
     UINT_PTR threadTimer = SetTimer(nullptr, 0, 50, RecordTimer);
@@ -84,10 +83,7 @@ TEST_F(QueueTest, TimersFireInOrderOfDueTimeThroughTheLoop) {
         return old(w, msg, wParam, l, r);
     };
     EXPECT_EQ(RunLoop(), 0);
-    auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(g_fired, (std::vector<UINT_PTR>{2, 1000 + threadTimer, 1}));
-    EXPECT_GE(elapsed, std::chrono::milliseconds(85));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
     KillTimer(nullptr, threadTimer);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/application.h"
+#include "foundation/date_time.h"
 #include "foundation/font_table.h"
 #include "foundation/three_d_frames.h"
 #include "platform/gdi/pdf_printer.h"
@@ -23,6 +24,21 @@
 #include "tests/support/test_env.h"
 
 namespace tq::test {
+
+// The date a report prints is read from the clock while it is made: one made across
+// midnight shows either day, so a check takes the date before and after.
+class DateOfRun {
+public:
+    DateOfRun() { FormatCurrentDate(before_); }
+    bool FoundIn(const std::string& text) const {
+        char after[64];
+        FormatCurrentDate(after);
+        return text.find(before_) != std::string::npos || text.find(after) != std::string::npos;
+    }
+
+private:
+    char before_[64] = {};
+};
 
 class PrintTest : public UserTest {
 protected:

@@ -159,6 +159,8 @@ TEST_F(PrinterStateTest, ConversionsRoundHalfUp) {
     ASSERT_EQ(InitPrinterSettings(), 1);
     EXPECT_EQ(MmToDotsX(210), 2480);
     EXPECT_EQ(DotsToMmY(3508), 297);
+    EXPECT_EQ(DotsToMmY(750), 64);  // 63.5 exactly
+    EXPECT_EQ(DotsToMmX(750), 64);
     EXPECT_EQ(InchesToDotsX(1.5f), 450);
     EXPECT_FLOAT_EQ(DotsToInchesY(600), 2.0f);
 }

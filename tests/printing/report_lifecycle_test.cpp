@@ -52,9 +52,18 @@ TEST_F(ReportLifecycleTest, ConversionsRoundHalfUp) {
         LONG (*convert)(LONG);
         LONG value, expected;
     } cases[] = {
-        {MmToTwips, 210, 11906},     {MmToTwips, 297, 16838},      {TwipsToMm, 1440, 25},
-        {TwipsToMm, 1446, 26},       {RoundDivide2_54, 10, 4},     {RoundMultiply2_54, 10, 25},
-        {RoundDivide4_233, 100, 24}, {RoundMultiply4_233, 10, 42}, {RoundMultiply4_233, 0, 0},
+        {MmToTwips, 210, 11906},
+        {MmToTwips, 297, 16838},
+        {TwipsToMm, 1440, 25},
+        {TwipsToMm, 1446, 26},
+        {RoundDivide2_54, 10, 4},
+        {RoundMultiply2_54, 10, 25},
+        {RoundDivide4_233, 100, 24},
+        {RoundMultiply4_233, 10, 42},
+        {RoundMultiply4_233, 0, 0},
+        // Values on a half exactly: 25 x 2.54 = 63.5, 500 x 4.233 = 2116.5.
+        {RoundMultiply2_54, 25, 64},
+        {RoundMultiply4_233, 500, 2117},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.convert(c.value), c.expected) << c.value;

@@ -111,8 +111,6 @@ TEST_F(RtfOutputTest, EveryKindReadsBackAsTheReportsText) {
 }
 
 TEST_F(RtfOutputTest, SectionsCarryTheirHeadersAndFootersAsFields) {
-    char date[64];
-    FormatCurrentDate(date);
     const struct {
         int kind;
         int headers, footers, sects, pages;
@@ -124,6 +122,7 @@ TEST_F(RtfOutputTest, SectionsCarryTheirHeadersAndFootersAsFields) {
         {5, 0, 0, 0, 2, false},
     };
     for (const auto& c : cases) {
+        const DateOfRun date;
         WriteReport(c.kind);
         const std::string rtf = Output();
         EXPECT_EQ(Count(rtf, "{\\header "), c.headers) << c.kind;
@@ -140,7 +139,7 @@ TEST_F(RtfOutputTest, SectionsCarryTheirHeadersAndFootersAsFields) {
             EXPECT_LT(rtf.find("\\page \\par "), rtf.find("\\sect ")) << c.kind;
         } else {
             EXPECT_EQ(rtf.find("\\field"), std::string::npos) << c.kind;
-            EXPECT_NE(rtf.find(date), std::string::npos) << c.kind;
+            EXPECT_TRUE(date.FoundIn(rtf)) << c.kind;
             EXPECT_NE(rtf.find("Page 2"), std::string::npos) << c.kind;
         }
         ResetReportState();

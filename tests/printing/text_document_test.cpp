@@ -35,6 +35,7 @@ TEST_F(TextDocumentTest, MessagesWindowPrintsEveryLineAsShown) {
     for (const char* line : {"Model 'Ventes' consolid\xE9 \xE0 100%%", "Variable %PAGE% stays as written",
                              "Tab\there and control \x01 characters", longLine.c_str()})
         AppendToMessagesWindow(main, line);
+    const DateOfRun date;
     automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_PRINT);
     ASSERT_TRUE(failures.empty()) << failures.front();
     const std::string pdf = OnlyPdf();
@@ -45,9 +46,7 @@ TEST_F(TextDocumentTest, MessagesWindowPrintsEveryLineAsShown) {
     EXPECT_NE(text.find("characters"), std::string::npos) << text;
     EXPECT_NE(text.find("Messages"), std::string::npos) << text;
     EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
-    char date[64];
-    FormatCurrentDate(date);
-    EXPECT_NE(text.find(date), std::string::npos) << text;
+    EXPECT_TRUE(date.FoundIn(text)) << text;
     EXPECT_TRUE(IsWindowEnabled(main));
 }
 
