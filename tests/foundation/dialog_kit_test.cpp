@@ -302,9 +302,7 @@ TEST_F(DialogKitTest, TheThreeDimensionalLookPaintsFaceAndFramesFields) {
     };
     const res::DialogTemplate t = MakeDialogTemplate("Look", 100, 70, controls);
     dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, OkCancelDialogProc, 0);
-    if (GetDlgItem(dialog, 3) == nullptr) {
-        GTEST_SKIP() << "no edit control yet";
-    }
+    ASSERT_NE(GetDlgItem(dialog, 3), nullptr) << "the edit control was made";
     ShowWindow(dialog, SW_SHOW);
     UpdateWindow(dialog);
     automation::PumpMessages();

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "tests/support/test_env.h"
 
@@ -45,7 +48,17 @@ TEST(System, VersionAnswersWindows4OnNt) {
 
 TEST(System, LastErrorIsKeptPerThread) {
     SetLastError(ERROR_ACCESS_DENIED);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    DWORD seenByOther = 1, keptByOther = 0;
+    std::thread other([&] {
+        seenByOther = GetLastError();
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        keptByOther = GetLastError();
+    });
+    other.join();
+    EXPECT_EQ(seenByOther, 0u) << "a new thread starts with no error";
+    EXPECT_EQ(keptByOther, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED))
+        << "the other thread's error stays its own";
     SetLastError(0);
     EXPECT_EQ(GetLastError(), 0u);
 }

@@ -76,14 +76,24 @@ protected:
 TEST_F(RunProgressTest, BetweenObjectsARepaintWaitsItsTurnButAPostedMessageDoesNot) {
     using Clock = std::chrono::steady_clock;
     auto paintPending = [] { return (GetQueueStatus(QS_PAINT) & QS_PAINT) != 0; };
-    PumpRunMessages();
-    const auto pumped = Clock::now();
-    ASSERT_FALSE(paintPending());
-    InvalidateRect(owner, nullptr, TRUE);
-    PumpRunMessages();
-    if (Clock::now() - pumped < std::chrono::milliseconds(15)) {
-        EXPECT_TRUE(paintPending());
+    // A repaint asked for right after a pump waits. Only an attempt whose second pump came
+    // well inside the interval shows it; a loaded machine may need a few attempts, and one
+    // that never gets a quick one fails rather than check nothing.
+    int quickAttempts = 0;
+    for (int attempt = 0; attempt < 50 && quickAttempts == 0; ++attempt) {
+        PumpRunMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        PumpRunMessages();  // a full interval since the last: pumps, and starts a new one
+        const auto pumped = Clock::now();
+        ASSERT_FALSE(paintPending());
+        InvalidateRect(owner, nullptr, TRUE);
+        PumpRunMessages();
+        if (Clock::now() - pumped < std::chrono::milliseconds(15)) {
+            ++quickAttempts;
+            EXPECT_TRUE(paintPending());
+        }
     }
+    ASSERT_EQ(quickAttempts, 1) << "no pump came soon enough after another to show the wait";
     PostMessage(owner, WM_NULL, 0, 0);
     PumpRunMessages();
     EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE | QS_PAINT) & 0xFFFF, 0u);
