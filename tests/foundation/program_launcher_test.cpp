@@ -96,7 +96,7 @@ TEST_F(Launcher, PassesPathsAndArgumentsUnchangedWithoutAShellAndReapsTheChild) 
     EXPECT_EQ(Lines(recorded, "arg "), (std::vector<std::string>{program, "a; b $(c)"}));
     EXPECT_EQ(Lines(recorded, "fd "), (std::vector<std::string>{"0", "1", "2"}));
     // Reaped: a zombie would still answer a signal probe.
-    EXPECT_TRUE(PumpUntil([&] { return ::kill(pid, 0) != 0; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(PumpUntil([&] { return ::kill(pid, 0) != 0; }));
 }
 
 TEST_F(Launcher, SplitsAProgramValueThatNamesNoFileLikeACommandLine) {
