@@ -67,7 +67,7 @@ cleanup() {
     # A server given from outside outlives the run: its template databases go now.
     if [ -n "$PG_GIVEN" ] && command -v psql >/dev/null 2>&1; then
       local run db
-      run=$(basename "$SHARED_DIR" | tr -c 'a-zA-Z0-9\n' '_')
+      run=$(basename "$SHARED_DIR" | tr -c 'a-zA-Z0-9\n' '_' | tr 'A-Z' 'a-z')
       for db in $(PGPASSWORD=${TQ_PG_PASSWORD:-} psql -h "$TQ_PG_HOST" -p "$TQ_PG_PORT" -U "${TQ_PG_USER:-postgres}" \
           -d postgres -Atc "SELECT datname FROM pg_database WHERE datname LIKE 'tqtpl\\_${run}\\_%'" 2>/dev/null); do
         PGPASSWORD=${TQ_PG_PASSWORD:-} psql -h "$TQ_PG_HOST" -p "$TQ_PG_PORT" -U "${TQ_PG_USER:-postgres}" \

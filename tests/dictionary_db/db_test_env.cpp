@@ -313,10 +313,11 @@ std::string DictionaryTemplate(DbBackend backend, const std::string& adminPasswo
     const std::string base = shared + "/dictionary-" + key;
     // Database names: letters, digits and underscores from here and the run's folder only.
     std::string run = std::filesystem::path(shared).filename().string();
+    // Lower case: the server folds the unquoted name that CREATE DATABASE is given.
     for (char& c : run) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
+        c = std::isalnum(static_cast<unsigned char>(c))
+                ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                : '_';
     }
     const std::string name = backend == DbBackend::SQLite ? base + ".db" : "tqtpl_" + run + "_" + key;
     const std::string ready = base + ".ready";

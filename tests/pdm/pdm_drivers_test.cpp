@@ -54,6 +54,10 @@ std::string DumpAllTables(DbBackend backend) {
     }
     std::string dump;
     for (const std::string& table : tables) {
+        // Where id blocks are committed apart, a killed run's blocks stay taken (gaps).
+        if (backend == DbBackend::PostgreSQL && (table == "seqn" || table == "SEQN")) {
+            continue;
+        }
         DbCursor c = AllocateCursor(nullptr);
         const std::string sql = "SELECT * FROM " + table;
         std::vector<std::string> rows;

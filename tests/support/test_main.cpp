@@ -1,4 +1,8 @@
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace tq::test {
 void InitTestEnvironment();
@@ -13,6 +17,13 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+    // What the font libraries keep is given back before the leak check: a leak it has to
+    // match against the suppressions above costs the symbolizer's start, most of a short
+    // test's time.
+    std::atexit([] {
+        cairo_debug_reset_static_data();
+        FcFini();
+    });
     ::testing::InitGoogleTest(&argc, argv);
     tq::test::InitTestEnvironment();
     return RUN_ALL_TESTS();
