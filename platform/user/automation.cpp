@@ -5,6 +5,7 @@
 
 #include "platform/user/automation.h"
 #include "platform/user/automation_internal.h"
+#include "platform/user/dialog_automation.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,8 @@ struct State {
     std::optional<bool> strict;
     bool exitStatusArmed = false;
     bool failedWithoutHandler = false;
+    bool unusedAllowed = false;
+    std::vector<std::string> setAside;  // unused answers that Reset forgot
 };
 
 State& S() {
@@ -124,7 +127,9 @@ bool TakePopupMenuAnswer(UINT* id) {
 std::vector<std::string> PendingAnswers() {
     std::vector<std::string> out;
     for (const auto& a : S().boxAnswers) {
-        out.push_back("message box answer " + std::to_string(a.button) + " for text \"" + a.textPart + "\"");
+        out.push_back((a.decide ? std::string("message box decision")
+                                : "message box answer " + std::to_string(a.button)) +
+                      " for text \"" + a.textPart + "\"");
     }
     for (const auto& d : S().dialogCallbacks) {
         out.push_back("dialog callback for template " + std::to_string(d.templateId));
@@ -132,13 +137,37 @@ std::vector<std::string> PendingAnswers() {
     for (UINT id : S().popupAnswers) {
         out.push_back("popup menu answer " + std::to_string(id));
     }
+    for (std::string& answer : PendingCommonDialogAnswers()) {
+        out.push_back(std::move(answer));
+    }
     return out;
+}
+
+void AllowUnusedAnswers() {
+    S().unusedAllowed = true;
+}
+
+bool UnusedAnswersAllowed() {
+    return S().unusedAllowed;
 }
 
 void ClearAnswers() {
     S().boxAnswers.clear();
     S().dialogCallbacks.clear();
     S().popupAnswers.clear();
+    S().unusedAllowed = false;
+    ClearCommonDialogAnswers();
+}
+
+std::vector<std::string> TakeUnusedAnswers() {
+    std::vector<std::string> out = std::exchange(S().setAside, {});
+    if (!S().unusedAllowed) {
+        for (std::string& answer : PendingAnswers()) {
+            out.push_back(std::move(answer));
+        }
+    }
+    ClearAnswers();
+    return out;
 }
 
 void RecordPrompt(const Prompt& prompt) {
@@ -466,6 +495,11 @@ const std::vector<UINT>& Beeps() {
 }
 
 void Reset() {
+    if (!S().unusedAllowed) {
+        for (std::string& answer : PendingAnswers()) {
+            S().setAside.push_back(std::move(answer));
+        }
+    }
     ClearAnswers();
     ClearPrompts();
     S().failures.clear();

@@ -47,9 +47,20 @@ void AnswerNextPopupMenu(UINT id);
 // Consumes the popup answer; false when none was scripted.
 bool TakePopupMenuAnswer(UINT* id);
 
-// Scripted answers of any kind not used yet, described for a test's failure message.
+// Scripted answers of any kind not used yet (the common dialogs' too), described for a
+// test's failure message. The test harness fails a test that ends with any left, since a
+// check inside a callback that never ran proves nothing.
 std::vector<std::string> PendingAnswers();
+// The answers scripted so far and from now on may go unused, until ClearAnswers: for a
+// prompt that only some runs show.
+void AllowUnusedAnswers();
+bool UnusedAnswersAllowed();
+// Forgets every scripted answer, the common dialogs' too, and the allowance: whoever
+// calls it says the answers left may go unused.
 void ClearAnswers();
+// The answers left unused and not allowed to be, those set aside by Reset included; all
+// are forgotten. The test harness calls it at the end of every test.
+std::vector<std::string> TakeUnusedAnswers();
 
 // ---- the prompt log ----
 
@@ -117,7 +128,8 @@ bool PressButton(HWND dialog, int controlId);
 // Messages beeped so far (MessageBeep types), for tests.
 const std::vector<UINT>& Beeps();
 
-// Everything scripted, logged or failed is forgotten; the queue is emptied.
+// Everything scripted, logged or failed is forgotten; the queue is emptied. Answers left
+// unused are set aside for TakeUnusedAnswers, since a fixture resets as its test ends.
 void Reset();
 
 }  // namespace tq::automation

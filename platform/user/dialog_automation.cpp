@@ -61,6 +61,18 @@ std::optional<ScriptedColorAnswer> TakeColorDialogAnswer() {
     return answer;
 }
 
+std::vector<std::string> PendingCommonDialogAnswers() {
+    std::vector<std::string> out;
+    for (const auto& f : A().files) {
+        out.push_back(f.cancel ? std::string("file dialog cancel") : "file dialog answer \"" + f.path + "\"");
+    }
+    for (const auto& c : A().colors) {
+        out.push_back(c.cancel ? std::string("colour dialog cancel")
+                               : "colour dialog answer " + std::to_string(c.color));
+    }
+    return out;
+}
+
 void ClearCommonDialogAnswers() {
     A().files.clear();
     A().colors.clear();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/user/automation.h"
 #include "platform/win_types.h"
@@ -42,6 +43,8 @@ std::optional<ScriptedColorAnswer> TakeColorDialogAnswer();
 // when the modal dialog has opened, after any OnDialogOpen callback for it.
 void SetScriptedAction(HWND dialog, std::function<void(HWND)> action);
 
+// The scripted common-dialog answers not used yet, described (PendingAnswers lists them).
+std::vector<std::string> PendingCommonDialogAnswers();
 // Forgets the scripted common-dialog answers.
 void ClearCommonDialogAnswers();
 

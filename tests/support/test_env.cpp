@@ -55,16 +55,25 @@ public:
     }
 };
 
-// Every test starts with no scripted answers and an empty prompt log, and a prompt that
-// nothing answers fails the test that showed it.
+// Every test starts with no scripted answers and an empty prompt log; a prompt that
+// nothing answers fails the test that showed it, and so does an answer that nothing used
+// unless the test allowed it: checks inside a dialog callback that never ran prove nothing.
 class AutomationListener : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
-        automation::ClearAnswers();
-        automation::ClearCommonDialogAnswers();
+        automation::TakeUnusedAnswers();
         automation::ClearPrompts();
         automation::TakeFailures();
         automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    }
+    // Listeners hear the end of a test in reverse order, so this runs while the failure
+    // still counts for the test and before its result is printed.
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        for (const std::string& answer : automation::TakeUnusedAnswers()) {
+            if (!info.result()->Skipped()) {
+                ADD_FAILURE() << "scripted but never used: " << answer;
+            }
+        }
     }
 };
 
