@@ -1,12 +1,11 @@
 #include "platform/kernel/running_programs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -34,8 +33,18 @@ bool Names(const std::string& path, const FileId& target) {
 
 // The program and its first argument: a script's interpreter is started with the script there.
 std::vector<std::string> LeadingArguments(const std::string& procDir) {
-    std::ifstream in(procDir + "/cmdline", std::ios::binary);
-    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Plain reads: a process that ends while it is read fails the read (ESRCH), which a
+    // stream buffer would throw out of the caller.
+    std::string line;
+    const int fd = ::open((procDir + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+            line.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(fd);
+    }
     std::vector<std::string> args;
     for (std::size_t at = 0; at < line.size() && args.size() < 2;) {
         const std::size_t end = line.find('\0', at);

@@ -339,8 +339,9 @@ TEST_F(ExtAttributeDialogsTest, ChoosersSetValuesAndTranslateToConstantNames) {
     EXPECT_FALSE(chosen.empty());
     EXPECT_EQ(Value(customer_, "Fill"), chosen);
     Constant("Navy", "(Colour)", chosen.c_str());
-    // The stored value is now a constant's value: leaving the row offers the constant.
-    Expect({{"is the value of a constant", IDNO}, {"is the value of a constant", IDNO}});
+    // The stored value is now a constant's value: leaving the row offers the constant once;
+    // the second time the row already holds the constant's name.
+    Expect({{"is the value of a constant", IDNO}});
     EXPECT_EQ(choose(
                   "Fill", [] { automation::AnswerNextColorDialog(RGB(0, 0, 128)); }, false),
               "Navy")

@@ -155,6 +155,9 @@ TEST_F(PictureExchange, DamagedOrForeignFilesMakeNoSymbol) {
     } files[] = {{"key.wmf", wrongKey}, {"units.wmf", noUnits},        {"cut.wmf", truncated},
                  {"huge.bmp", huge},    {"palette.dib", shortPalette}, {"picture.png", good},
                  {"picture.wmfx", good}};
+    // Whether a refused file is announced is not what this test checks: the OK is there for
+    // the files that are.
+    automation::AllowUnusedAnswers();
     for (const auto& f : files) {
         tq::test::WriteFile(Path(f.name), f.bytes);
         automation::OnMessageBox("", [] { return IDOK; });
