@@ -16,11 +16,11 @@
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
+#include "foundation/printer_state.h"
 #include "foundation/string_resources.h"
 #include "foundation/three_d_look.h"
 #include "platform/windows.h"
 #include "printing/print_jobs.h"
-#include "printing/printer_state.h"
 #include "resources/diagram_printing_ids.h"
 #include "resources/printing_ids.h"
 

@@ -15,13 +15,13 @@
 #include "diagram/view_page_grid.h"
 #include "foundation/application.h"
 #include "foundation/font_table.h"
+#include "foundation/help_commands.h"
 #include "foundation/mdi_frame.h"
 #include "foundation/memory_block.h"
 #include "foundation/menu_items.h"
 #include "foundation/string_utils.h"
 #include "foundation/text_edit_dialogs.h"
 #include "printing/print_jobs.h"
-#include "shell/help_commands.h"
 
 namespace {
 

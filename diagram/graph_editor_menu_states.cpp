@@ -16,9 +16,9 @@
 #include "foundation/font_table.h"
 #include "foundation/frame_bars.h"
 #include "foundation/menu_items.h"
+#include "foundation/printer_state.h"
 #include "foundation/three_d_look.h"
 #include "foundation/window_framework.h"
-#include "printing/printer_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "diagram/view_drawing.h"
 #include "foundation/brush_pen_tables.h"
-#include "printing/printer_state.h"
+#include "foundation/printer_state.h"
 
 namespace {
 

@@ -6,17 +6,37 @@
 #include "foundation/display_metrics.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
+#include "foundation/printer_state.h"
 #include "foundation/string_resources.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/out_of_memory.h"
 #include "resources/application_ids.h"
 
-int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showState) {
+namespace {
+
+// The hooks of the run in progress; none before or after it.
+ApplicationHooks& RunningHooks() {
+    static ApplicationHooks hooks;
+    return hooks;
+}
+
+}  // namespace
+
+int tq::RunApplicationExit(HWND window) {
+    return RunningHooks().exit != nullptr ? RunningHooks().exit(window) : 1;
+}
+
+int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showState,
+                   const ApplicationHooks& hooks) {
+    struct Run {
+        explicit Run(const ApplicationHooks& hooks) { RunningHooks() = hooks; }
+        ~Run() { RunningHooks() = {}; }
+    } run(hooks);
     if (!StartApplicationInstance(instance, previous, commandLine, showState)) {
         return 0;
     }
-    if (!AppInitInstance(instance, commandLine)) {
-        AppExitInstance(nullptr);
+    if (hooks.init == nullptr || !hooks.init(instance, commandLine)) {
+        tq::RunApplicationExit(nullptr);
         PostQuitMessage(0);
         return 0;
     }

@@ -1,13 +1,24 @@
-// The library's entry and instance start-up; the application start-up and exit, and the
-// printer set-up, come from the application and the printing subsystem.
+// The library's entry and instance start-up. The application brings its own start-up and
+// exit to the run as hooks; the printer set-up is the library's own.
 #pragma once
 
 #include "platform/win_types.h"
 
-int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showState);
+// What the application adds to a run.
+struct ApplicationHooks {
+    // After the library's instance start-up; 0 ends the run, after `exit` with no window.
+    int (*init)(HINSTANCE instance, LPSTR commandLine) = nullptr;
+    // When the run ends: the library's desk top going, or a failed start-up.
+    int (*exit)(HWND window) = nullptr;
+};
+
+int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showState,
+                   const ApplicationHooks& hooks);
 int StartApplicationInstance(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showState);
 
-// Provided by the application and the printing subsystem.
-int AppInitInstance(HINSTANCE instance, LPSTR commandLine);
-int AppExitInstance(HWND window);
-int InitPrinterSettings();
+namespace tq {
+
+// The running application's exit, for the library's desk top; nothing outside a run.
+int RunApplicationExit(HWND window);
+
+}  // namespace tq

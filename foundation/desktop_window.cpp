@@ -131,7 +131,7 @@ LRESULT DesktopOnDestroy(HWND window, HandlerEvent*) {
     if (GetMenu(window) == menu)
         SetMenu(window, nullptr);
     ReleaseCachedMenu(menu);
-    AppExitInstance(window);
+    tq::RunApplicationExit(window);
     PostQuitMessage(0);
     return 1;
 }

@@ -13,10 +13,10 @@
 #include "foundation/colors.h"
 #include "foundation/display_metrics.h"
 #include "foundation/memory_block.h"
+#include "foundation/printer_state.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
-#include "printing/printer_state.h"
 
 namespace {
 

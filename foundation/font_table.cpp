@@ -13,13 +13,13 @@
 #include "foundation/application_closing.h"
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
+#include "foundation/printer_state.h"
 #include "foundation/string_resources.h"
 #include "foundation/string_utils.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/text.h"
-#include "printing/printer_state.h"
 #include "resources/drawing_ids.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/string_resources.h"
+#include "foundation/text_printing.h"
 #include "foundation/three_d_frames.h"
 #include "foundation/three_d_look.h"
-#include "printing/report_model.h"
 #include "resources/messages_window_ids.h"
 
 namespace {
@@ -171,7 +171,7 @@ void OnPrint(HWND dialog) {
         return;
     }
     const std::string text = EditText(edit);
-    PrintTextDocument(dialog, text.c_str(), nullptr, 0);
+    tq::PrintText(dialog, text.c_str(), nullptr, 0);
 }
 
 }  // namespace

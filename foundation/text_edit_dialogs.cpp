@@ -13,9 +13,9 @@
 #include "foundation/modal_dialogs.h"
 #include "foundation/script_font.h"
 #include "foundation/string_resources.h"
+#include "foundation/text_printing.h"
 #include "foundation/three_d_frames.h"
 #include "foundation/three_d_look.h"
-#include "printing/report_model.h"
 #include "resources/text_editing_ids.h"
 
 namespace {
@@ -111,7 +111,7 @@ void OnSave(HWND dialog) {
 void OnPrint(HWND dialog) {
     const std::string text = EditContent(dialog);
     if (!text.empty())
-        PrintTextDocument(dialog, text.c_str(), nullptr, State().wordWrap ? 1 : 0);
+        tq::PrintText(dialog, text.c_str(), nullptr, State().wordWrap ? 1 : 0);
 }
 
 // Enter presses the hidden default button: a line break goes into the text.

@@ -10,9 +10,9 @@
 #include "foundation/application.h"
 #include "foundation/mdi_frame.h"
 #include "foundation/message_boxes.h"
+#include "foundation/printer_state.h"
 #include "foundation/three_d_look.h"
 #include "platform/windows.h"
-#include "printing/printer_state.h"
 #include "resources/printing_ids.h"
 
 namespace {

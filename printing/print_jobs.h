@@ -1,7 +1,7 @@
 // Print jobs on the current printer: the document's start and end through the escapes, the
 // modeless progress dialog with its Cancel, the abort procedure that keeps the program alive
-// while pages print, page and band ends, copies; the printer choice dialog; and the paper
-// lists of the current printer's driver. One job at a time.
+// while pages print, page and band ends, copies; and the printer choice dialog. One job at
+// a time.
 #pragma once
 
 #include "foundation/drawing_context.h"
@@ -37,17 +37,10 @@ int FillPrinterList(HWND dialog, int listId);
 bool ReadPrinterChoice(HWND dialog, int listId);
 bool RunPrinterDriverSetup(HWND dialog);
 
-bool LoadPaperLists(HWND window);
-int GetPaperCount();
-const WORD* GetPaperIds();
-const char* GetPaperNames();  // count x 64 characters
-const LONG* GetPaperSizes();  // count x (width, height), tenths of a millimetre
-
 namespace tq {
 
 const PrintJobState& GetPrintJobState();
 // Ends nothing: forgets the job state, for tests.
 void ResetPrintJobState();
-void ForgetPaperLists();
 
 }  // namespace tq

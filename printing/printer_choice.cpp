@@ -10,11 +10,11 @@
 #include "foundation/font_table.h"
 #include "foundation/list_controls.h"
 #include "foundation/modal_dialogs.h"
+#include "foundation/printer_state.h"
 #include "foundation/three_d_look.h"
 #include "platform/commdlg/printer_setup.h"
 #include "platform/windows.h"
 #include "printing/print_jobs.h"
-#include "printing/printer_state.h"
 #include "resources/printing_ids.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "foundation/font_table.h"
 #include "foundation/memory_block.h"
 #include "foundation/pictures.h"
+#include "foundation/printer_state.h"
 #include "foundation/template_expansion.h"
 #include "platform/gdi/gdi.h"
 #include "printing/print_jobs.h"
-#include "printing/printer_state.h"
 
 namespace {
 

@@ -15,14 +15,17 @@
 #include "foundation/dialog_options.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/font_table.h"
+#include "foundation/help_commands.h"
 #include "foundation/object_pool.h"
 #include "foundation/status_bar.h"
+#include "foundation/text_printing.h"
 #include "foundation/three_d_frames.h"
 #include "foundation/tool_bar.h"
 #include "foundation/wmf_button.h"
 #include "listview/datatbl.h"
 #include "platform/user/one_instance.h"
 #include "platform/windows.h"
+#include "printing/report_model.h"
 #include "repository/class_registry.h"
 #include "repository/consolidate_object.h"
 #include "repository/run_questions.h"
@@ -31,7 +34,6 @@
 #include "shell/connection_settings.h"
 #include "shell/dictionary_connection.h"
 #include "shell/embedded_dictionary.h"
-#include "shell/help_commands.h"
 #include "shell/main_window.h"
 #include "shell/models_dialog.h"
 #include "shell/object_differences.h"
@@ -153,6 +155,8 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
     // The libraries' Help buttons open the program's help, as the Help menu does.
     tq::SetRunQuestionHelpHandler(ShowAppHelpTopic);
     tq::SetFileDialogHelpHandler(ShowAppHelpTopic);
+    // The Messages window and the text dialogs print through the printing library.
+    tq::SetTextDocumentPrinter(PrintTextDocument);
     ConnectDatabaseServices();
     ConnectListDialogs();
     InitDatabaseDrivers(window);

@@ -3,6 +3,10 @@
 
 #include "platform/win_types.h"
 
+// The program's start-up and exit: the hooks of its run (ApplicationHooks).
+int AppInitInstance(HINSTANCE instance, LPSTR commandLine);
+int AppExitInstance(HWND window);
+
 namespace tq {
 
 // Every model's classes, in order; the conceptual model's join here too.

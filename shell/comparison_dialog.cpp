@@ -1,5 +1,6 @@
 #include "shell/comparison_dialog.h"
 
+#include "foundation/help_commands.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/string_utils.h"
@@ -10,7 +11,6 @@
 #include "repository/projects.h"
 #include "resources/run_dialogs_ids.h"
 #include "shell/dictionary_connection.h"
-#include "shell/help_commands.h"
 #include "shell/model_lists.h"
 #include "shell/run_header_fields.h"
 

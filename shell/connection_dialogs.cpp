@@ -5,6 +5,7 @@
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/dialog_fields.h"
 #include "dictionary_db/users_login.h"
+#include "foundation/help_commands.h"
 #include "foundation/memory_block.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/string_resources.h"
@@ -15,7 +16,6 @@
 #include "platform/windows.h"
 #include "resources/shell_ids.h"
 #include "shell/connection_settings.h"
-#include "shell/help_commands.h"
 #include "shell/mru_lists.h"
 #include "shell/saved_passwords.h"
 

@@ -5,6 +5,7 @@
 
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/users_login.h"
+#include "foundation/help_commands.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
@@ -19,7 +20,6 @@
 #include "resources/run_dialogs_ids.h"
 #include "shell/consolidation_options_dialog.h"
 #include "shell/dictionary_connection.h"
-#include "shell/help_commands.h"
 #include "shell/run_header_fields.h"
 #include "shell/user_picker.h"
 

@@ -1,11 +1,11 @@
 #include "shell/consolidation_options_dialog.h"
 
+#include "foundation/help_commands.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/three_d_look.h"
 #include "platform/windows.h"
 #include "resources/run_dialogs_ids.h"
 #include "shell/connection_settings.h"
-#include "shell/help_commands.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "foundation/directories.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_io.h"
+#include "foundation/help_commands.h"
 #include "foundation/ini_profile.h"
 #include "foundation/list_controls.h"
 #include "foundation/message_boxes.h"
@@ -23,7 +24,6 @@
 #include "resources/files_ids.h"
 #include "resources/run_dialogs_ids.h"
 #include "shell/dictionary_connection.h"
-#include "shell/help_commands.h"
 #include "shell/model_lists.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "foundation/dialog_controls.h"
 #include "foundation/dialog_options.h"
 #include "foundation/dialog_params.h"
+#include "foundation/help_commands.h"
 #include "foundation/list_controls.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
@@ -24,7 +25,6 @@
 #include "platform/windows.h"
 #include "resources/run_dialogs_ids.h"
 #include "resources/shell_ids.h"
-#include "shell/help_commands.h"
 #include "shell/user_picker.h"
 
 namespace tq {

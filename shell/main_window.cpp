@@ -20,6 +20,7 @@
 #include "foundation/tool_bar.h"
 #include "foundation/window_framework.h"
 #include "resources/shell_ids.h"
+#include "shell/app_startup.h"
 #include "shell/command_targets.h"
 #include "shell/dictionary_connection.h"
 #include "shell/main_commands.h"

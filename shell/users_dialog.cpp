@@ -7,6 +7,7 @@
 #include "foundation/application.h"
 #include "foundation/date_time.h"
 #include "foundation/dialog_controls.h"
+#include "foundation/help_commands.h"
 #include "foundation/list_controls.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
@@ -26,7 +27,6 @@
 #include "shell/command_targets.h"
 #include "shell/dictionary_connection.h"
 #include "shell/dictionary_users.h"
-#include "shell/help_commands.h"
 #include "shell/list_dialog.h"
 #include "shell/password_dialogs.h"
 

@@ -1,4 +1,4 @@
-// The program: the library's application entry runs it.
+// The program: the library's application entry runs it, with the shell's start-up and exit.
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +7,7 @@
 #include "platform/user/peer_link.h"
 #include "platform/user/presenter.h"
 #include "platform/windows.h"
+#include "shell/app_startup.h"
 
 int main() {
     // Without a display nobody would see the windows, and a dialog would wait for ever; only
@@ -24,5 +25,6 @@ int main() {
     // The program waits for its other copies (a second start brings it forward) even when
     // nothing else is left to wait for, as without a display.
     tq::user::SetListenerKeepsLoopAwake(true);
-    return RunApplication(GetModuleHandle(nullptr), nullptr, nullptr, SW_SHOWNORMAL);
+    return RunApplication(GetModuleHandle(nullptr), nullptr, nullptr, SW_SHOWNORMAL,
+                          {AppInitInstance, AppExitInstance});
 }

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "diagram/view_page_grid.h"
+#include "foundation/printer_state.h"
 #include "platform/gdi/pdf_printer.h"
 #include "printing/graphics_pages.h"
 #include "printing/print_jobs.h"
 #include "printing/printer_rendering.h"
-#include "printing/printer_state.h"
 #include "printing/report_contents.h"
 #include "printing/report_model.h"
 #include "tests/diagram/graph_editor_host.h"

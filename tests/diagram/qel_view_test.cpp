@@ -8,7 +8,7 @@
 
 #include "diagram/symbol_class.h"
 #include "diagram/view_page_grid.h"
-#include "printing/printer_state.h"
+#include "foundation/printer_state.h"
 #include "tests/diagram/view_host.h"
 
 namespace {

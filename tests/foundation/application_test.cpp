@@ -11,7 +11,7 @@
 #include "platform/user/automation.h"
 #include "tests/foundation/box_log.h"
 
-// The application and printing subsystems stand in here as the shell will call: the
+// The application's hooks stand in here as the shell's are passed: the
 // start-up makes a main window, the exit remembers it ran.
 namespace {
 int g_appInitResult = 1;
@@ -32,7 +32,6 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
-}  // namespace
 
 int AppInitInstance(HINSTANCE, LPSTR) {
     if (!g_appInitResult) {
@@ -56,7 +55,7 @@ int AppExitInstance(HWND) {
     return 1;
 }
 
-namespace {
+const ApplicationHooks kHooks{AppInitInstance, AppExitInstance};
 
 std::string Variable(const char* name) {
     LPSTR text = GetVariableText(name);
@@ -133,7 +132,7 @@ TEST_F(ApplicationTest, ARunningDeskTopIsBroughtBackAndTheStartUpFails) {
     HWND other = CreateWindow("AppTestOther", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
                               nullptr, nullptr);
     ShowWindow(running, SW_MINIMIZE);
-    EXPECT_EQ(RunApplication(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(RunApplication(nullptr, nullptr, nullptr, SW_SHOWNORMAL, kHooks), 0);
     EXPECT_FALSE(IsIconic(running));
     EXPECT_EQ(GetTopWindow(nullptr), running);
     EXPECT_EQ(g_appWindow, nullptr);  // the application never started
@@ -145,16 +144,23 @@ TEST_F(ApplicationTest, ARunningDeskTopIsBroughtBackAndTheStartUpFails) {
 
 TEST_F(ApplicationTest, AFailedApplicationStartUpEndsWithItsExit) {
     g_appInitResult = 0;
-    EXPECT_EQ(RunApplication(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(RunApplication(nullptr, nullptr, nullptr, SW_SHOWNORMAL, kHooks), 0);
     EXPECT_EQ(g_appExitCalls, 1);
     EXPECT_FALSE(IsApplicationRunning());
     MSG m{};
     EXPECT_TRUE(PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+TEST_F(ApplicationTest, TheExitHookBelongsToTheRunAlone) {
+    EXPECT_EQ(RunApplication(nullptr, nullptr, nullptr, SW_SHOWNORMAL, kHooks), 5);
+    // The desk top asks for the exit when it goes; after the run nothing answers.
+    EXPECT_EQ(tq::RunApplicationExit(nullptr), 1);
+    EXPECT_EQ(g_appExitCalls, 0);
+}
+
 TEST_F(ApplicationTest, TheLoopTranslatesTheMainWindowsAcceleratorsAndReturnsTheQuitCode) {
     // F5 is the main window's accelerator for command 77, which quits with code 5.
-    EXPECT_EQ(RunApplication(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 5);
+    EXPECT_EQ(RunApplication(nullptr, nullptr, nullptr, SW_SHOWNORMAL, kHooks), 5);
     EXPECT_TRUE(IsApplicationRunning());
     EXPECT_EQ(GetMainWindow(), g_appWindow);
     EXPECT_EQ(g_loopTitle, "Main");

@@ -8,8 +8,8 @@
 #include "foundation/context_text.h"
 #include "foundation/drawing_context.h"
 #include "foundation/font_table.h"
+#include "foundation/printer_state.h"
 #include "platform/gdi/gdi.h"
-#include "printing/printer_state.h"
 #include "tests/platform/gdi_canvas.h"
 #include "tests/support/test_env.h"
 

@@ -6,9 +6,9 @@
 #include "foundation/application_closing.h"
 #include "foundation/font_table.h"
 #include "foundation/ini_profile.h"
+#include "foundation/printer_state.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/text.h"
-#include "printing/printer_state.h"
 
 namespace {
 

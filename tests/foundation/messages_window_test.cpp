@@ -3,8 +3,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/messages_window.h"
+#include "foundation/text_printing.h"
 #include "platform/user/dialog_automation.h"
 #include "resources/messages_window_ids.h"
 #include "tests/platform/user_test_support.h"
@@ -209,6 +211,35 @@ TEST_F(MessagesWindowTest, PrintWithAnEmptyLogDoesNothing) {
     OpenMessagesWindow(nullptr);
     automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_PRINT);
     EXPECT_TRUE(automation::Prompts().empty());
+    EXPECT_TRUE(failures.empty());
+}
+
+struct PrintedText {
+    HWND window;
+    std::string text;
+    bool titled;
+    int wrap;
+};
+std::vector<PrintedText> g_printed;
+
+bool RecordPrint(HWND window, LPCSTR text, LPCSTR title, int wrap) {
+    g_printed.push_back({window, text, title != nullptr, wrap});
+    return true;
+}
+
+TEST_F(MessagesWindowTest, PrintHandsTheLogToTheInstalledPrinterAndWithoutOneDoesNothing) {
+    g_printed.clear();
+    AppendToMessagesWindow(nullptr, "Model 'Sales' consolidated");
+    AppendToMessagesWindow(nullptr, "2 warnings");
+    SetTextDocumentPrinter(RecordPrint);
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_PRINT);
+    SetTextDocumentPrinter(nullptr);
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_PRINT);
+    ASSERT_EQ(g_printed.size(), 1u);
+    EXPECT_EQ(g_printed[0].window, GetMessagesDialog());
+    EXPECT_EQ(g_printed[0].text, "Model 'Sales' consolidated\r\n2 warnings");
+    EXPECT_FALSE(g_printed[0].titled);  // the caption titles it
+    EXPECT_EQ(g_printed[0].wrap, 0);    // lines print as shown
     EXPECT_TRUE(failures.empty());
 }
 

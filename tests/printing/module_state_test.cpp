@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "foundation/printer_state.h"
 #include "printing/print_jobs.h"
 #include "printing/printer_rendering.h"
-#include "printing/printer_state.h"
 #include "printing/report_contents.h"
 #include "printing/report_model.h"
 #include "printing/report_settings.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ini_profile.h"
+#include "foundation/printer_state.h"
 #include "platform/gdi/pdf_printer.h"
 #include "platform/kernel/profile.h"
 #include "printing/print_jobs.h"
 #include "printing/printer_rendering.h"
-#include "printing/printer_state.h"
 #include "printing/report_model.h"
 
 namespace tq::test {

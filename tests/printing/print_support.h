@@ -11,11 +11,12 @@
 #include "foundation/application.h"
 #include "foundation/date_time.h"
 #include "foundation/font_table.h"
+#include "foundation/printer_state.h"
+#include "foundation/text_printing.h"
 #include "foundation/three_d_frames.h"
 #include "platform/gdi/pdf_printer.h"
 #include "printing/print_jobs.h"
 #include "printing/printer_rendering.h"
-#include "printing/printer_state.h"
 #include "printing/report_model.h"
 #include "tests/platform/user_test_support.h"
 #include "tests/printing/pdf_printer_setup.h"
@@ -54,8 +55,10 @@ protected:
         ReloadPrinterFontList();
         main = MakeTop("Main");
         SetMainWindowAndAccelerators(main, nullptr);
+        SetTextDocumentPrinter(PrintTextDocument);  // as the program's start-up does
     }
     void TearDown() override {
+        SetTextDocumentPrinter(nullptr);
         SetMainWindowAndAccelerators(nullptr, nullptr);
         ResetReportState();
         ResetPrintJobState();

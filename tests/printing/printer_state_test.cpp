@@ -6,10 +6,10 @@
 #include <string>
 
 #include "foundation/ini_profile.h"
+#include "foundation/printer_state.h"
 #include "platform/gdi/pdf_printer.h"
 #include "platform/kernel/profile.h"
 #include "printing/print_jobs.h"
-#include "printing/printer_state.h"
 #include "tests/support/test_env.h"
 
 namespace {

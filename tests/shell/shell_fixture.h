@@ -15,6 +15,7 @@
 #include "platform/user/automation.h"
 #include "platform/user/dialog_automation.h"
 #include "platform/windows.h"
+#include "shell/app_startup.h"
 #include "tests/dictionary_db/db_test_env.h"
 #include "tests/support/test_env.h"
 

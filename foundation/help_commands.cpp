@@ -1,4 +1,4 @@
-#include "shell/help_commands.h"
+#include "foundation/help_commands.h"
 
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"

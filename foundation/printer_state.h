@@ -76,11 +76,19 @@ int InchesToDotsY(float inches);
 float DotsToInchesX(SHORT dots);
 float DotsToInchesY(SHORT dots);
 
+// The papers the current printer's driver offers, loaded as it is measured.
+bool LoadPaperLists(HWND window);
+int GetPaperCount();
+const WORD* GetPaperIds();
+const char* GetPaperNames();  // count x 64 characters
+const LONG* GetPaperSizes();  // count x (width, height), tenths of a millimetre
+
 namespace tq {
 
 // The printer choice writes these; everything else reads through the accessors above.
 PrinterSettings& MutablePrinterSettings();
 // Forgets the printer, so that a test can start the program's printer set-up again.
 void ResetPrinterState();
+void ForgetPaperLists();
 
 }  // namespace tq

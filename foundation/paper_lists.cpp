@@ -3,9 +3,8 @@
 
 #include <vector>
 
+#include "foundation/printer_state.h"
 #include "platform/commdlg/printer_setup.h"
-#include "printing/print_jobs.h"
-#include "printing/printer_state.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ struct PaperLists {
     std::vector<LONG> sizes;  // width, height
 };
 
-// Replaced by every LoadPaperLists; tests start over with tq::ResetPrintJobState().
+// Replaced by every LoadPaperLists; tests start over with tq::ForgetPaperLists().
 PaperLists g_papers;
 
 }  // namespace

@@ -2,7 +2,7 @@
 // through the driver's escapes, and what is derived from the measures (margins by
 // orientation, the printable rectangle, unit conversions).
 
-#include "printing/printer_state.h"
+#include "foundation/printer_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,6 @@
 #include "foundation/string_resources.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/profile.h"
-#include "printing/print_jobs.h"
 #include "resources/printing_ids.h"
 
 namespace {
