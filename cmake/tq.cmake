@@ -9,16 +9,55 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND TQ_WARNINGS -Wno-restrict)
 endif()
 
+# The layers' folders, lowest first, and each folder's rank (TQ_LAYER_RANK_<folder>), from
+# TQ_LAYERS, which the top-level CMakeLists declares.
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+tq_rank_layers(TQ_LAYER ${TQ_LAYERS})
+# The platform's layers by their names (kernel gdi ...), for the programs that export them all.
+set(TQ_PLATFORM_LAYERS)
+foreach(folder ${TQ_LAYER_FOLDERS})
+  if(folder MATCHES "^platform/(.+)")
+    list(APPEND TQ_PLATFORM_LAYERS ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+# tq_own_files(<var> <dir> <extensions...>)
+# The files below <dir> with those extensions, less those of a layer folder inside it: such
+# a folder is a library of its own.
+function(tq_own_files out dir)
+  set(patterns)
+  foreach(ext ${ARGN})
+    list(APPEND patterns ${dir}/*.${ext})
+  endforeach()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
+  foreach(folder ${TQ_LAYER_FOLDERS})
+    set(inner ${PROJECT_SOURCE_DIR}/${folder}/)
+    string(FIND "${inner}" "${dir}/" at)
+    if(at EQUAL 0 AND NOT inner STREQUAL "${dir}/")
+      set(kept)
+      foreach(file ${files})
+        string(FIND "${file}" "${inner}" at)
+        if(NOT at EQUAL 0)
+          list(APPEND kept ${file})
+        endif()
+      endforeach()
+      set(files ${kept})
+    endif()
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
 # tq_library(<name> [DIR <subfolder>] DEPS <libs...> [EXTRA <sources...>])
 # One static library per source folder; its sources are every .cpp below the folder
-# (below DIR when the folder holds several libraries).
+# (below DIR when the folder holds several libraries). A folder among the layers is checked
+# as one (tq_layer).
 function(tq_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS;EXTRA" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(dir ${dir}/${ARG_DIR})
   endif()
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  tq_own_files(srcs ${dir} cpp)
   if(NOT srcs AND NOT ARG_EXTRA)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -27,6 +66,65 @@ function(tq_library name)
   target_compile_options(${name} PRIVATE ${TQ_WARNINGS})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  if(DEFINED TQ_LAYER_RANK_${folder})
+    tq_layer(${name} ${folder})
+  endif()
+endfunction()
+
+# tq_layer(<target> <folder> [NO_LINK_CHECK])
+# <target> is the library of the layer folder <folder>. Before it compiles, its files are
+# scanned: one that includes a header of a folder of its own layer or above fails the build.
+# Its link check (tq_layer_link_check) proves that it calls nothing of what it does not link,
+# and tq_check_layer_links that it links nothing of its own layer or above.
+function(tq_layer target folder)
+  cmake_parse_arguments(ARG "NO_LINK_CHECK" "" "" ${ARGN})
+  if(NOT DEFINED TQ_LAYER_RANK_${folder})
+    message(FATAL_ERROR "${folder} is not among the layers (TQ_LAYERS)")
+  endif()
+  set_target_properties(${target} PROPERTIES TQ_LAYER_FOLDER ${folder})
+  set_property(GLOBAL APPEND PROPERTY TQ_LAYER_TARGETS ${target})
+
+  tq_own_files(files ${PROJECT_SOURCE_DIR}/${folder} h cpp)
+  string(REPLACE ";" "|" layers "${TQ_LAYERS}")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.layer_checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DFOLDER=${folder} "-DLAYERS=${layers}"
+            -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/tools/check_layers.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/tools/check_layers.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/layers.cmake
+    COMMENT "Checking that ${folder} includes no header of its own layer or above"
+    VERBATIM)
+  add_custom_target(${target}_include_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_include_check)
+  if(NOT ARG_NO_LINK_CHECK)
+    tq_layer_link_check(${target})
+  endif()
+endfunction()
+
+# tq_check_layer_links()
+# Once every folder is configured: a layer library that links one of its own layer or above
+# stops the configuration, whoever added the link.
+function(tq_check_layer_links)
+  get_property(targets GLOBAL PROPERTY TQ_LAYER_TARGETS)
+  set(failures "")
+  foreach(target ${targets})
+    get_target_property(folder ${target} TQ_LAYER_FOLDER)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(link ${links})
+      if(NOT TARGET ${link})
+        continue()
+      endif()
+      get_target_property(linked ${link} TQ_LAYER_FOLDER)
+      if(linked AND NOT TQ_LAYER_RANK_${linked} LESS TQ_LAYER_RANK_${folder})
+        string(APPEND failures "  ${target} (${folder}) links ${link} (${linked})\n")
+      endif()
+    endforeach()
+  endforeach()
+  if(failures)
+    tq_layer_order(order ${TQ_LAYERS})
+    message(FATAL_ERROR "layer libraries link their own layer or above (${order}):\n${failures}")
   endif()
 endfunction()
 
@@ -75,9 +173,6 @@ function(tq_loads_listview target)
     VERBATIM)
   add_dependencies(${target} ${copy} tq_platform)
 endfunction()
-
-# The platform layer's libraries, lowest first; each links only the ones before it.
-set(TQ_PLATFORM_LAYERS kernel gdi user commdlg)
 
 # tq_layer_link_check(<library>)
 # Links every object of <library> into a shared object against only what the library
