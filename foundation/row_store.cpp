@@ -9,16 +9,7 @@
 
 #include "foundation/record_table.h"
 #include "platform/kernel/bulk_pages.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-// Free places stay poisoned, so a row used after it was freed is still caught.
-#define TQ_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define TQ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define TQ_POISON(p, n) ((void)(p), (void)(n))
-#define TQ_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "platform/kernel/poison.h"
 
 namespace tq {
 

@@ -26,16 +26,8 @@
 
 #include "platform/kernel/bulk_pages.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/poison.h"
 #include "platform/kernel/word_map.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define TQ_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define TQ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define TQ_POISON(p, n) ((void)(p), (void)(n))
-#define TQ_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 
