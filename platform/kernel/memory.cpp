@@ -4,8 +4,8 @@
 //
 // Most moveable blocks are a text or a record of a few hundred bytes, made by the thousand when
 // a model file is read, so a small block costs no call of the C allocator: its bytes are cut
-// from large slabs in classes of 16 bytes and go back to their class when freed, and its record
-// (with the count the handle space keeps) comes from a list of spare records. Its handle is
+// from slabs in classes of 16 bytes and go back to their class when freed, and its record is
+// cut from the same slabs, with no count of its own in the handle space. Its handle is
 // written just before its bytes, so that finding a block from its address asks no table; only
 // fixed and large blocks have their addresses registered in a flat table.
 #include "platform/kernel/memory.h"
