@@ -7,19 +7,9 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "foundation/record_table.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-// Free places stay poisoned, so a row used after it was freed is still caught.
-#define TQ_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define TQ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define TQ_POISON(p, n) ((void)(p), (void)(n))
-#define TQ_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "platform/kernel/bulk_pages.h"
+#include "platform/kernel/poison.h"
 
 namespace tq {
 
@@ -27,32 +17,19 @@ namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kFirstBlock = 4096;
-constexpr std::size_t kLargestBlock = std::size_t{2} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Past the first few blocks a table's rows go in pieces of shared large pages: a big model
+// fills thousands of rows in a row, and one fault per 2 MB instead of one per 4 kB is most of
+// the reading where faults are dear (virtual machines), while a small table takes no large
+// page of its own.
+constexpr std::size_t kLargestBlock = kernel::kBulkPieceBytes;
 
-// A block of rows, zero-filled. The largest blocks are whole large pages straight from the
-// system: a big model fills thousands of rows in a row, and one fault per 2 MB instead of
-// one per 4 kB is most of the reading where faults are dear (virtual machines).
 void* NewBlock(std::size_t size) {
-    if (size != kHugePage)
-        return std::calloc(1, size);
-    void* area = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED)
-        return nullptr;
-    auto* start = static_cast<char*>(area);
-    auto* aligned =
-        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
-    if (aligned > start)
-        ::munmap(start, static_cast<std::size_t>(aligned - start));
-    char* tail = aligned + kHugePage;
-    ::munmap(tail, static_cast<std::size_t>(start + 2 * kHugePage - tail));
-    ::madvise(aligned, kHugePage, MADV_HUGEPAGE);
-    return aligned;
+    return size == kLargestBlock ? kernel::TakeBulkPiece() : std::calloc(1, size);
 }
 
 void FreeBlock(void* block, std::size_t size) {
-    if (size == kHugePage)
-        ::munmap(block, size);
+    if (size == kLargestBlock)
+        kernel::GiveBulkPiece(block);
     else
         std::free(block);
 }

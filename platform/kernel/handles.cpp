@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include "platform/kernel/bulk_pages.h"
 #include "platform/kernel/system.h"
 
 namespace tq::kernel {
@@ -62,14 +64,21 @@ bool IsKnownKind(unsigned kind) {
     return false;
 }
 
+// A free slot names the next free one, so that the free slots need no list of their own:
+// releasing a handle never allocates, and a kind's bookkeeping is its slots alone.
+constexpr std::uint32_t kNoSlot = UINT32_MAX;
+
 struct Slot {
     std::shared_ptr<void> object;
-    std::uint64_t gen = 1;  // the generation of the present or next occupant
+    std::uint32_t gen = 1;  // the generation of the present or next occupant; 0: retired
+    std::uint32_t nextFree = kNoSlot;
 };
+static_assert(kWide.maxGen <= UINT32_MAX && kNarrow.maxGen <= UINT32_MAX);
 
 // Slots by index, in chunks that never move: a kind holding hundreds of thousands of handles
 // (the memory blocks of a large model) grows without copying its slots or holding two copies
-// of them at once.
+// of them at once. Past its first chunk a kind's chunks are pieces of shared large pages, so
+// that filling them costs a fault per 2 MB rather than per 4 kB.
 class SlotChunks {
 public:
     std::size_t size() const { return size_; }
@@ -79,14 +88,23 @@ public:
     // One more slot at the end; throws std::bad_alloc when memory ran out, leaving the
     // slots as they were.
     void Grow() {
-        if (Full())
-            chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
+        if (Full()) {
+            chunks_.reserve(chunks_.size() + 1);
+            void* memory = chunks_.empty() ? ::operator new(kChunkBytes) : TakeBulkPiece();
+            if (!memory)
+                throw std::bad_alloc();
+            auto* chunk = static_cast<Slot*>(memory);
+            std::uninitialized_default_construct_n(chunk, kChunkSlots);
+            chunks_.push_back(chunk);
+        }
         ++size_;
     }
 
 private:
-    static constexpr std::size_t kChunkSlots = 1024;
-    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    // Chunks live as long as the space, which is never destroyed.
+    static constexpr std::size_t kChunkBytes = kBulkPieceBytes;
+    static constexpr std::size_t kChunkSlots = kChunkBytes / sizeof(Slot);
+    std::vector<Slot*> chunks_;
     std::size_t size_ = 0;
 };
 
@@ -95,11 +113,9 @@ private:
 struct KindSlots {
     std::mutex mutex;
     SlotChunks slots;
-    // Room for every slot is kept here, so that removing a handle never allocates: a
-    // release must not fail, and callers release from destructors and clean-up paths.
-    std::vector<std::uint32_t> free;
-    std::uint64_t genLimit = 0;  // tests only: 0 keeps the layout's own
-    int failGrowth = 0;          // tests only: growths still to fail
+    std::uint32_t firstFree = kNoSlot;  // the slot released last, heading the free ones
+    std::uint64_t genLimit = 0;         // tests only: 0 keeps the layout's own
+    int failGrowth = 0;                 // tests only: growths still to fail
 };
 
 // Where the kind's bookkeeping is about to allocate: a failure the tests asked for is
@@ -111,13 +127,8 @@ void BeforeGrowth(KindSlots& k) {
     }
 }
 
-// One more slot, with room for it in the free list reserved first; throws std::bad_alloc.
+// One more slot; throws std::bad_alloc.
 std::uint32_t NewSlot(KindSlots& k) {
-    const std::size_t wanted = k.slots.size() + 1;
-    if (k.free.capacity() < wanted) {
-        BeforeGrowth(k);
-        k.free.reserve(std::max(wanted, 2 * k.free.capacity()));
-    }
     if (k.slots.Full())
         BeforeGrowth(k);
     k.slots.Grow();
@@ -178,9 +189,9 @@ std::uintptr_t AddHandle(HandleKind kind, std::shared_ptr<void> object) {
     KindSlots& slots = Space()[k];
     std::lock_guard lock(slots.mutex);
     std::uint32_t index;
-    if (!slots.free.empty()) {
-        index = slots.free.back();
-        slots.free.pop_back();
+    if (slots.firstFree != kNoSlot) {
+        index = slots.firstFree;
+        slots.firstFree = slots.slots[index].nextFree;
     } else {
         if (slots.slots.size() >= (std::size_t{1} << layout.indexBits))
             return 0;
@@ -229,7 +240,8 @@ std::shared_ptr<void> RemoveHandle(std::uintptr_t value, HandleKind kind) {
     // can ever equal one given out before.
     if (s->gen < MaxGen(*slots, LayoutOf(static_cast<unsigned>(kind)))) {
         ++s->gen;
-        slots->free.push_back(IndexOf(static_cast<unsigned>(kind), value));
+        s->nextFree = slots->firstFree;
+        slots->firstFree = IndexOf(static_cast<unsigned>(kind), value);
     } else {
         s->gen = 0;
     }

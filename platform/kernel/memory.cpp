@@ -4,19 +4,18 @@
 //
 // Most moveable blocks are a text or a record of a few hundred bytes, made by the thousand when
 // a model file is read, so a small block costs no call of the C allocator: its bytes are cut
-// from large slabs in classes of 16 bytes and go back to their class when freed, and its record
-// (with the count the handle space keeps) comes from a list of spare records. Its handle is
+// from slabs in classes of 16 bytes and go back to their class when freed, and its record is
+// cut from the same slabs, with no count of its own in the handle space. Its handle is
 // written just before its bytes, so that finding a block from its address asks no table; only
 // fixed and large blocks have their addresses registered in a flat table.
 #include "platform/kernel/memory.h"
 
 #include "platform/kernel/global_copy.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,17 +24,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/bulk_pages.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/poison.h"
 #include "platform/kernel/word_map.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define TQ_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define TQ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define TQ_POISON(p, n) ((void)(p), (void)(n))
-#define TQ_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 
@@ -44,7 +36,7 @@ struct GlobalBlock {
     SIZE_T size = 0;
     UINT flags = 0;
     int locks = 0;
-    SIZE_T room = 0;  // the bytes of a small chunk holding the data; 0: the C allocator's
+    std::uint32_t room = 0;  // the bytes of a small chunk holding the data; 0: the C allocator's
 };
 
 struct Heap {
@@ -71,8 +63,14 @@ constexpr tq::kernel::HandleTable<GlobalBlock> kMoveable(tq::kernel::HandleKind:
 static_assert((static_cast<unsigned>(tq::kernel::HandleKind::GlobalMemory) &
                (alignof(std::max_align_t) - 1)) != 0);
 
-std::unordered_map<HGLOBAL, std::shared_ptr<GlobalBlock>>& FixedBlocks() {
-    static auto* map = new std::unordered_map<HGLOBAL, std::shared_ptr<GlobalBlock>>();
+// A block's record; freed by whoever ends the block, under the registry's lock.
+struct RecordDeleter {
+    void operator()(GlobalBlock* block) const;
+};
+using BlockRecord = std::unique_ptr<GlobalBlock, RecordDeleter>;
+
+std::unordered_map<HGLOBAL, BlockRecord>& FixedBlocks() {
+    static auto* map = new std::unordered_map<HGLOBAL, BlockRecord>();
     return *map;
 }
 // Data pointer -> handle, for GlobalHandle.
@@ -108,11 +106,14 @@ void* RawRealloc(void* data, SIZE_T oldSize, SIZE_T newSize) {
 }
 
 // The small chunks: slabs cut in classes of kGrain bytes, each freed chunk kept for its class.
-// Slabs are never given back; what a model held is there for the next one. Only used under
-// the registry's lock.
+// Slabs are never given back; what a model held is there for the next one. A slab is a piece
+// of the shared large pages, which a model's rows and handles fill as well: a slab is filled
+// by thousands of blocks in a row, and one large page costs the system one fault where small
+// pages cost hundreds, which on a virtual machine is most of a read. Only used under the
+// registry's lock.
 constexpr SIZE_T kGrain = 16;
 constexpr SIZE_T kSmallMax = 4096;
-constexpr SIZE_T kSlabBytes = 2 * 1024 * 1024;
+constexpr SIZE_T kSlabBytes = tq::kernel::kBulkPieceBytes;
 
 class SmallChunks {
 public:
@@ -175,21 +176,18 @@ private:
         // What is left of the old slab is kept as spare chunks of the smallest class.
         for (; left_ >= kGrain; left_ -= kGrain, next_ += kGrain)
             Give(next_, kGrain);
-        next_ = static_cast<char*>(std::aligned_alloc(kSlabBytes, kSlabBytes));
+        next_ = static_cast<char*>(tq::kernel::TakeBulkPiece());
         left_ = next_ ? kSlabBytes : 0;
         if (!next_)
             return false;
         try {
             slabs_.Put(reinterpret_cast<tq::kernel::WordMap::Word>(next_), 1);
         } catch (const std::bad_alloc&) {
-            std::free(next_);
+            tq::kernel::GiveBulkPiece(next_);
             next_ = nullptr;
             left_ = 0;
             return false;
         }
-        // A slab is filled by thousands of blocks in a row: one large page costs the system one
-        // fault where small pages cost hundreds, which on a virtual machine is most of a read.
-        ::madvise(next_, kSlabBytes, MADV_HUGEPAGE);
         TQ_POISON(next_, kSlabBytes);
         return true;
     }
@@ -212,10 +210,12 @@ static_assert(sizeof(HGLOBAL) <= kOwnerBytes);
 
 // A block's bytes, zero-filled or starting with a copy of `count` bytes at `source`: a small
 // chunk or the C allocator's.
-void* DataAlloc(SIZE_T bytes, SIZE_T* room, const void* source = nullptr, SIZE_T count = 0) {
+void* DataAlloc(SIZE_T bytes, std::uint32_t* room, const void* source = nullptr, SIZE_T count = 0) {
     if (bytes <= kSmallMax - kOwnerBytes) {
+        SIZE_T taken = 0;
         char* chunk =
-            static_cast<char*>(Chunks().Take(bytes + kOwnerBytes, room, source, count, kOwnerBytes));
+            static_cast<char*>(Chunks().Take(bytes + kOwnerBytes, &taken, source, count, kOwnerBytes));
+        *room = static_cast<std::uint32_t>(taken);
         return chunk ? chunk + kOwnerBytes : nullptr;
     }
     *room = 0;
@@ -271,7 +271,7 @@ HGLOBAL SmallBlockAt(const void* p) {
 }
 
 // New bytes beyond the old size are zero; a small chunk stays where it is while the size fits.
-void* DataRealloc(void* data, SIZE_T* room, SIZE_T oldSize, SIZE_T newSize) {
+void* DataRealloc(void* data, std::uint32_t* room, SIZE_T oldSize, SIZE_T newSize) {
     if (*room == 0)
         return RawRealloc(data, oldSize, newSize);
     if (newSize + kOwnerBytes <= *room) {
@@ -280,7 +280,7 @@ void* DataRealloc(void* data, SIZE_T* room, SIZE_T oldSize, SIZE_T newSize) {
             std::memset(static_cast<char*>(data) + oldSize, 0, newSize - oldSize);
         return data;
     }
-    SIZE_T newRoom = 0;
+    std::uint32_t newRoom = 0;
     void* p = DataAlloc(newSize, &newRoom);
     if (!p)
         return nullptr;
@@ -290,42 +290,26 @@ void* DataRealloc(void* data, SIZE_T* room, SIZE_T oldSize, SIZE_T newSize) {
     return p;
 }
 
-// Block records, with the shared count that the handle space keeps beside each, come from the
-// small chunks as well. Only used under the registry's lock, which every owner of a record
-// holds when it lets go.
-template <class T>
-struct RecordAllocator {
-    using value_type = T;
-    static_assert(sizeof(T) <= kSmallMax);
-    RecordAllocator() = default;
-    template <class U>
-    RecordAllocator(const RecordAllocator<U>&) {}  // NOLINT: rebinding, as allocators do
+// Block records come from the small chunks as well: a model's texts are made by the ten
+// thousand, and a record is a third of what a short text's block costs. The handle space
+// holds them through one shared count that never ends, so that a record takes no count of
+// its own; GlobalFree frees it when it removes the handle.
+static_assert(sizeof(GlobalBlock) <= 2 * kGrain);
 
-    T* allocate(std::size_t n) {
-        if (n != 1)
-            return static_cast<T*>(::operator new(n * sizeof(T)));
-        SIZE_T room = 0;
-        void* p = Chunks().Take(sizeof(T), &room);
-        if (!p)
-            throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n != 1) {
-            ::operator delete(p);
-            return;
-        }
-        Chunks().Give(p, (sizeof(T) + kGrain - 1) / kGrain * kGrain);
-    }
-    template <class U>
-    bool operator==(const RecordAllocator<U>&) const {
-        return true;
-    }
-};
+const std::shared_ptr<void>& RecordAnchor() {
+    static const auto* anchor = new std::shared_ptr<void>(std::make_shared<char>());
+    return *anchor;
+}
 
-std::shared_ptr<GlobalBlock> NewBlockRecord(SIZE_T size, UINT flags) {
-    return std::allocate_shared<GlobalBlock>(RecordAllocator<GlobalBlock>(),
-                                             GlobalBlock{nullptr, size, flags, 0, 0});
+void RecordDeleter::operator()(GlobalBlock* block) const {
+    block->~GlobalBlock();
+    Chunks().Give(block, (sizeof(GlobalBlock) + kGrain - 1) / kGrain * kGrain);
+}
+
+BlockRecord NewBlockRecord(SIZE_T size, UINT flags) {
+    SIZE_T room = 0;
+    void* p = Chunks().Take(sizeof(GlobalBlock), &room);
+    return BlockRecord(p ? new (p) GlobalBlock{nullptr, size, flags, 0, 0} : nullptr);
 }
 
 GlobalBlock* FindBlock(HGLOBAL mem) {
@@ -360,12 +344,9 @@ namespace {
 HGLOBAL AllocLocked(UINT flags, SIZE_T bytes, const void* source, SIZE_T count) {
     if (ShouldFail())
         return nullptr;
-    std::shared_ptr<GlobalBlock> owned;
-    try {
-        owned = NewBlockRecord(bytes, flags & ~GMEM_MODIFY);
-    } catch (const std::bad_alloc&) {
+    BlockRecord owned = NewBlockRecord(bytes, flags & ~GMEM_MODIFY);
+    if (!owned)
         return nullptr;
-    }
     GlobalBlock* block = owned.get();
     const bool moveable = (flags & GMEM_MOVEABLE) != 0;
     if (moveable && bytes != 0) {  // a moveable block of 0 bytes starts discarded
@@ -383,12 +364,14 @@ HGLOBAL AllocLocked(UINT flags, SIZE_T bytes, const void* source, SIZE_T count) 
     if (moveable) {
         void* data = block->data;
         const SIZE_T room = block->room;
-        handle = reinterpret_cast<HGLOBAL>(kMoveable.Add(std::move(owned)));
+        handle =
+            reinterpret_cast<HGLOBAL>(kMoveable.Add(std::shared_ptr<GlobalBlock>(RecordAnchor(), block)));
         if (!handle) {
             if (data)
                 DataFree(data, room);
             return nullptr;
         }
+        owned.release();
     } else {
         handle = block->data;
         FixedBlocks()[handle] = std::move(owned);
@@ -463,7 +446,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     HGLOBAL handle = mem;
     if (!moveable && data != mem) {  // a fixed block that moved gets its new address as handle
         auto& fixed = FixedBlocks();
-        std::shared_ptr<GlobalBlock> owned = std::move(fixed[mem]);
+        BlockRecord owned = std::move(fixed[mem]);
         fixed.erase(mem);
         handle = data;
         fixed[handle] = std::move(owned);
@@ -481,10 +464,12 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
         UnregisterData(block->data, block->room);
         DataFree(block->data, block->room);
     }
-    if (block->flags & GMEM_MOVEABLE)
+    if (block->flags & GMEM_MOVEABLE) {
         kMoveable.Remove(mem);
-    else
+        RecordDeleter()(block);
+    } else {
         FixedBlocks().erase(mem);
+    }
     return nullptr;
 }
 

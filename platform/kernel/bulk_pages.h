@@ -1,0 +1,23 @@
+// Pieces of large pages for stores that fill thousands of records in a row (the rows of a
+// model's tables, the slots of the handle space). Where fresh memory is dear (virtual
+// machines), a 4 kB page costs a fault of its own and a large page costs one fault for 2 MB;
+// but a large page costs its whole 2 MB even when a store fills a little of it. Pieces of
+// 64 kB cut from shared large pages give each store large pages without one per store: only
+// the last large page of the whole process is ever partly used.
+//
+// Pieces come zero-filled; a piece given back serves the next taker. Large pages are kept
+// for the process's life: what one model held is there, already touched, for the next.
+#pragma once
+
+#include <cstddef>
+
+namespace tq::kernel {
+
+inline constexpr std::size_t kBulkPieceBytes = std::size_t{64} << 10;
+
+// A zero-filled piece of kBulkPieceBytes, aligned to its size; null when memory ran out.
+void* TakeBulkPiece();
+// Gives back a piece from TakeBulkPiece; null is ignored.
+void GiveBulkPiece(void* piece);
+
+}  // namespace tq::kernel
