@@ -1,6 +1,7 @@
 #include "cdm/cdm_classes.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "cdm/cdm_comparison_rows.h"
 #include "cdm/cdm_cursors.h"
@@ -8,6 +9,7 @@
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_section_layouts.h"
 #include "repository/class_registry.h"
+#include "repository/class_table_checks.h"
 #include "resources/cdm_ids.h"
 
 namespace {
@@ -42,7 +44,7 @@ void FreeTexts(ObjectHeader* object) {
 
 #define CURSOR_OPS(stem) Open##stem##Cursor, Fetch##stem, Close##stem##Cursor
 
-const CdmClassEntry kClasses[] = {
+constexpr CdmClassEntry kClasses[] = {
     {kCdmModelClass, sizeof(CdmModelRecord), IDS_CDM_MODEL_NAME, IDS_CDM_MODEL_SHORT, true, false, false,
      false, 0, nullptr, nullptr, nullptr, nullptr, InsertCdmModel, UpdateCdmModel, DeleteCdmModel},
     {kCdmDomainClass, sizeof(CdmDomainRecord), IDS_CDM_DOMAIN_NAME, IDS_CDM_DOMAIN_SHORT, true, false, false,
@@ -85,7 +87,7 @@ struct CompareOps {
             Load##Word##CompareRowFromObject                                      \
     }
 
-const CompareOps kCompareOps[] = {
+constexpr CompareOps kCompareOps[] = {
     COMPARE_OPS(kCdmModelClass, CdmModel),
     COMPARE_OPS(kCdmDomainClass, CdmDomain),
     COMPARE_OPS(kCdmDataItemClass, CdmDataItem),
@@ -101,6 +103,14 @@ const CompareOps kCompareOps[] = {
 };
 
 #undef COMPARE_OPS
+
+static_assert(tq::ClassIdsUnique(kClasses));
+static_assert(tq::ClassIdsInOrder(kClasses, {1, 2, 3, 4, 7, 5, 6, 8, 9, 10, 11, 13}));
+static_assert(tq::ObjectSizesFit(kClasses));
+static_assert(tq::LinkKindsValid(kClasses));
+// Every class is compared, so every class needs its row builders.
+static_assert(tq::SideTableNamesClasses(kClasses, kCompareOps) &&
+              std::size(kCompareOps) == std::size(kClasses));
 
 void SetCompareOps(ClassRecord* record) {
     for (const CompareOps& ops : kCompareOps) {

@@ -128,11 +128,12 @@ function(tq_check_layer_links)
   endif()
 endfunction()
 
-# tq_tests(<folder> LIBS <libs...>)
+# tq_tests(<folder> LIBS <libs...> [ISOLATED <suite>...])
 # One test program per folder of tests/, every test labelled with the folder's name,
-# so that `ctest -L <folder>` runs one layer.
+# so that `ctest -L <folder>` runs one layer. Each test suite runs in a process of its
+# own; the cases of an ISOLATED suite each get one.
 function(tq_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ISOLATED" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(exe test_${folder})
   add_executable(${exe} ${srcs})
@@ -145,10 +146,23 @@ function(tq_tests folder)
   # Most of a sanitized test process's start is spent relocating a position-independent
   # executable; linked at a fixed address it starts in about half the time.
   target_link_options(${exe} PRIVATE -no-pie)
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${folder} TIMEOUT 300)
+  tq_test_groups(${exe} ${folder} ISOLATED ${ARG_ISOLATED})
+endfunction()
+
+# tq_test_groups(<executable> <label> [ISOLATED <suite>...] [LOCK <resource>])
+# Registers a GoogleTest program with ctest, one test per suite (see tq_test_groups.cmake),
+# listed when ctest starts, as the program's suites stand after the build.
+function(tq_test_groups exe label)
+  cmake_parse_arguments(ARG "" "LOCK" "ISOLATED" ${ARGN})
+  set(groups ${CMAKE_CURRENT_BINARY_DIR}/${exe}_groups.cmake)
+  file(GENERATE OUTPUT ${groups} CONTENT "set(TQ_GROUP_EXE \"$<TARGET_FILE:${exe}>\")
+set(TQ_GROUP_LABEL \"${label}\")
+set(TQ_GROUP_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(TQ_GROUP_ISOLATED \"${ARG_ISOLATED}\")
+set(TQ_GROUP_LOCK \"${ARG_LOCK}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/tq_test_groups.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${groups})
 endfunction()
 
 # tq_loads_listview(<executable>)

@@ -10,6 +10,7 @@
 #include "dataflow/dataflow_rows.h"
 #include "foundation/build_switches.h"
 #include "repository/class_registry.h"
+#include "repository/class_table_checks.h"
 #include "resources/dataflow_ids.h"
 
 using namespace tq;
@@ -62,7 +63,7 @@ constexpr EditionGrammar Same(bool masculine, bool vowel) {
     DescribeDfd##Word##Columns, FillDfd##Word##RowFromDictionary, FillDfd##Word##RowFromObject
 #define CURSOR_OPS(Word) OpenDfd##Word##Cursor, FetchDfd##Word##Cursor, CloseDfd##Word##Cursor
 
-const DfdClassEntry kClasses[] = {
+constexpr DfdClassEntry kClasses[] = {
     {kDfdModelClass, sizeof(DfdModelRecord), IDS_DFD_MODEL_NAME, IDS_DFD_MODEL_SHORT, Same(true, false),
      false, false, 0, nullptr, COMPARE_OPS(Modl), nullptr, nullptr, nullptr, InsertDfdModel, UpdateDfdModel,
      PurgeDfdModel},
@@ -126,6 +127,24 @@ const DfdClassEntry kClasses[] = {
 
 #undef COMPARE_OPS
 #undef CURSOR_OPS
+
+static_assert(ClassIdsUnique(kClasses));
+static_assert(ClassIdsInOrder(kClasses, {129, 131, 132, 130, 135, 137, 136, 133, 134, 138, 139}));
+static_assert(ObjectSizesFit(kClasses));
+static_assert(LinkKindsValid(kClasses));
+
+// Only the edition-dependent classes may differ between editions.
+constexpr bool GrammarDiffersOnlyByEdition() {
+    for (const DfdClassEntry& e : kClasses) {
+        const bool same = e.grammar.english.masculine == e.grammar.other.masculine &&
+                          e.grammar.english.vowel == e.grammar.other.vowel;
+        if (!same && !e.byEdition) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(GrammarDiffersOnlyByEdition());
 
 }  // namespace
 

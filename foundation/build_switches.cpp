@@ -23,24 +23,6 @@ void tq::SetEnglishEdition(int english) {
 void tq::ResetBuildSwitchState() {
     g_switches = BuildSwitchState{};
 }
-int IsBuildSwitchExtAttrSectionsOn() {
-    return 1;
-}
-int IsBuildSwitchConstantsOn() {
-    return 1;
-}
-int IsBuildSwitchGraphicAOn() {
-    return 1;
-}
-int IsBuildSwitchGraphicOptionsOn() {
-    return 1;
-}
-int IsBuildSwitchDisplayOptionsOn() {
-    return 1;
-}
-int IsBuildSwitchDisplayOptionsDialogOn() {
-    return 1;
-}
 
 namespace tq {
 

@@ -3,12 +3,26 @@
 #pragma once
 
 int IsEnglishEdition();
-int IsBuildSwitchExtAttrSectionsOn();
-int IsBuildSwitchConstantsOn();
-int IsBuildSwitchGraphicAOn();
-int IsBuildSwitchGraphicOptionsOn();
-int IsBuildSwitchDisplayOptionsOn();
-int IsBuildSwitchDisplayOptionsDialogOn();
+// Every optional feature is built into this program; the switches stay functions so that
+// the code that asks reads the same whatever a build chooses.
+constexpr int IsBuildSwitchExtAttrSectionsOn() {
+    return 1;
+}
+constexpr int IsBuildSwitchConstantsOn() {
+    return 1;
+}
+constexpr int IsBuildSwitchGraphicAOn() {
+    return 1;
+}
+constexpr int IsBuildSwitchGraphicOptionsOn() {
+    return 1;
+}
+constexpr int IsBuildSwitchDisplayOptionsOn() {
+    return 1;
+}
+constexpr int IsBuildSwitchDisplayOptionsDialogOn() {
+    return 1;
+}
 
 // The platform kind (1, 2 or 3) and, when asked for, the major and minor version; a 3.95
 // or later answer counts as 4.0.

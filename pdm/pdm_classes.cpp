@@ -1,6 +1,7 @@
 #include "pdm/pdm_classes.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "pdm/pdm_comparison_rows.h"
 #include "pdm/pdm_cursors.h"
@@ -8,6 +9,7 @@
 #include "pdm/pdm_records.h"
 #include "pdm/pdm_section_layouts.h"
 #include "repository/class_registry.h"
+#include "repository/class_table_checks.h"
 #include "resources/pdm_ids.h"
 
 namespace {
@@ -33,7 +35,7 @@ void FreeTexts(ObjectHeader* object) {
     Hook(object);
 }
 
-const PdmClassEntry kClasses[] = {
+constexpr PdmClassEntry kClasses[] = {
     {kPdmModelClass, sizeof(PdmModelRecord), IDS_PDM_MODEL_NAME, IDS_PDM_MODEL_SHORT, true, false, false,
      false, 0, nullptr},
     {kPdmDomainClass, sizeof(PdmDomainRecord), IDS_PDM_DOMAIN_NAME, IDS_PDM_DOMAIN_SHORT, true, false, false,
@@ -81,7 +83,7 @@ struct CursorOps {
     { id, OpenPdm##stem##Cursor, FetchPdm##stem, ClosePdm##stem##Cursor }
 
 // The column couple has none in its record: its cursor is called directly.
-const CursorOps kCursorOps[] = {
+constexpr CursorOps kCursorOps[] = {
     CURSOR_OPS(kPdmDomainClass, Domain),
     CURSOR_OPS(kPdmTableClass, Table),
     CURSOR_OPS(kPdmColumnClass, Column),
@@ -125,7 +127,7 @@ struct CompareOps {
     }
 
 // The column couple has no dictionary row to compare.
-const CompareOps kCompareOps[] = {
+constexpr CompareOps kCompareOps[] = {
     COMPARE_OPS(kPdmModelClass, PdmModel),
     COMPARE_OPS(kPdmDomainClass, PdmDomain),
     COMPARE_OPS(kPdmTableClass, PdmTable),
@@ -145,6 +147,28 @@ const CompareOps kCompareOps[] = {
 };
 
 #undef COMPARE_OPS
+
+static_assert(tq::ClassIdsUnique(kClasses));
+static_assert(tq::ClassIdsInOrder(kClasses,
+                                  {33, 41, 34, 35, 36, 37, 38, 39, 40, 42, 43, 45, 44, 46, 47, 48, 49}));
+static_assert(tq::ObjectSizesFit(kClasses));
+static_assert(tq::LinkKindsValid(kClasses));
+// Only the column couple goes without: the model has no cursor, the couple neither.
+static_assert(tq::SideTableNamesClasses(kClasses, kCursorOps) &&
+              std::size(kCursorOps) == std::size(kClasses) - 2);
+static_assert(tq::SideTableNamesClasses(kClasses, kCompareOps) &&
+              std::size(kCompareOps) == std::size(kClasses) - 1);
+
+constexpr bool HasRow(auto const& rows, std::uint32_t classId) {
+    for (const auto& row : rows) {
+        if (row.classId == classId) {
+            return true;
+        }
+    }
+    return false;
+}
+static_assert(!HasRow(kCursorOps, kPdmModelClass) && !HasRow(kCursorOps, kPdmColumnCoupleClass) &&
+              !HasRow(kCompareOps, kPdmColumnCoupleClass));
 
 void SetCompareOps(ClassRecord* record) {
     for (const CompareOps& ops : kCompareOps) {

@@ -113,6 +113,7 @@ HWND GetProgressDialog() {
 
 namespace {
 std::function<void()> g_onPump;
+std::function<std::chrono::steady_clock::time_point()> g_pumpClock;
 }  // namespace
 
 // Repainting the Messages window and asking the display for input cost more than most
@@ -124,7 +125,7 @@ void PumpRunMessages() {
     if (g_onPump) {
         g_onPump();
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = g_pumpClock ? g_pumpClock() : std::chrono::steady_clock::now();
     if (now - g_state.lastPump < kPumpInterval &&
         GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_INPUT) == 0) {
         return;
@@ -154,11 +155,15 @@ namespace tq {
 void ResetRunProgressState() {
     g_state = ProgressState{};
     g_onPump = nullptr;
+    g_pumpClock = nullptr;
 }
 
 namespace test_hooks {
 void OnRunPump(std::function<void()> hook) {
     g_onPump = std::move(hook);
+}
+void SetRunPumpClock(std::function<std::chrono::steady_clock::time_point()> clock) {
+    g_pumpClock = std::move(clock);
 }
 }  // namespace test_hooks
 

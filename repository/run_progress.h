@@ -4,6 +4,7 @@
 // dropped rather than queued for after the run.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "platform/win_types.h"
@@ -30,6 +31,9 @@ void ResetRunProgressState();
 namespace test_hooks {
 // Called each time a run pumps its queue, between objects.
 void OnRunPump(std::function<void()> hook);
+// The clock the pump spaces its turns by (the steady clock when empty), so that a test
+// decides by the time it sets rather than by how fast the machine is.
+void SetRunPumpClock(std::function<std::chrono::steady_clock::time_point()> clock);
 }  // namespace test_hooks
 
 }  // namespace tq

@@ -151,7 +151,9 @@ bool UnusedAnswersAllowed() {
     return S().unusedAllowed;
 }
 
-void ClearAnswers() {
+namespace {
+
+void ForgetAnswers() {
     S().boxAnswers.clear();
     S().dialogCallbacks.clear();
     S().popupAnswers.clear();
@@ -159,15 +161,21 @@ void ClearAnswers() {
     ClearCommonDialogAnswers();
 }
 
-std::vector<std::string> TakeUnusedAnswers() {
-    std::vector<std::string> out = std::exchange(S().setAside, {});
+}  // namespace
+
+// A fixture that clears as its test ends must not hide what the test left unused.
+void ClearAnswers() {
     if (!S().unusedAllowed) {
         for (std::string& answer : PendingAnswers()) {
-            out.push_back(std::move(answer));
+            S().setAside.push_back(std::move(answer));
         }
     }
+    ForgetAnswers();
+}
+
+std::vector<std::string> TakeUnusedAnswers() {
     ClearAnswers();
-    return out;
+    return std::exchange(S().setAside, {});
 }
 
 void RecordPrompt(const Prompt& prompt) {
@@ -495,11 +503,6 @@ const std::vector<UINT>& Beeps() {
 }
 
 void Reset() {
-    if (!S().unusedAllowed) {
-        for (std::string& answer : PendingAnswers()) {
-            S().setAside.push_back(std::move(answer));
-        }
-    }
     ClearAnswers();
     ClearPrompts();
     S().failures.clear();

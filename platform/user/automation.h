@@ -55,8 +55,9 @@ std::vector<std::string> PendingAnswers();
 // prompt that only some runs show.
 void AllowUnusedAnswers();
 bool UnusedAnswersAllowed();
-// Forgets every scripted answer, the common dialogs' too, and the allowance: whoever
-// calls it says the answers left may go unused.
+// Forgets every scripted answer, the common dialogs' too, and the allowance. The answers
+// left unused and not allowed to be are set aside for TakeUnusedAnswers: clearing as a
+// test ends, or between its cases, never hides an answer nothing used.
 void ClearAnswers();
 // The answers left unused and not allowed to be, those set aside by Reset included; all
 // are forgotten. The test harness calls it at the end of every test.

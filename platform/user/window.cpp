@@ -547,6 +547,12 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 // ---- window data ----
 
+// Window words and message parameters carry pointers here, while the words that reach
+// files, the database and peers keep their 32 bits.
+static_assert(sizeof(LONG_PTR) == sizeof(void*) && sizeof(WPARAM) == sizeof(void*) &&
+              sizeof(LPARAM) == sizeof(void*));
+static_assert(sizeof(DWORD) == 4 && sizeof(LONG) == 4);
+
 namespace {
 
 // The value at a byte offset into the window's extra bytes; null (with the error set) when

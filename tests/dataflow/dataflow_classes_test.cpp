@@ -1,10 +1,14 @@
-// The data-flow classes in the registry: ids, order, sizes, names, grammar by edition,
-// selection and link settings and the filled slots; a second registration changes
-// nothing. The program's own dictionary has none of their tables.
+// The data-flow classes in the registry: the documented order, the filled slots, grammar
+// by edition, texts freed; a second registration changes nothing. The table's own
+// invariants are checked where it is written. The program's own dictionary has none of
+// their tables.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
+#include <set>
+#include <vector>
 
 #include "dataflow/dataflow_classes.h"
 #include "dataflow/dataflow_records.h"
@@ -19,32 +23,8 @@
 namespace tq::test {
 namespace {
 
-struct Expected {
-    std::uint32_t id;
-    std::size_t size;
-    UINT name;
-    int masculine[2];  // English edition, the other
-    int vowel[2];
-    int selection;
-    int linkKind;
-    bool freeSlot;
-    bool cursors;
-    bool rows;  // the model's dbCreate/dbUpdate/dbDelete
-};
-
-const Expected kTable[] = {
-    {129, sizeof(DfdModelRecord), IDS_DFD_MODEL_NAME, {1, 1}, {0, 0}, 0, 0, false, false, true},
-    {131, sizeof(DfdPrcsRecord), IDS_DFD_PROCESS_NAME, {1, 1}, {0, 0}, 1, 0, false, true, false},
-    {132, sizeof(DfdEnttRecord), IDS_DFD_ENTITY_NAME, {0, 1}, {1, 1}, 1, 0, false, true, false},
-    {130, sizeof(DfdStorRecord), IDS_DFD_STORE_NAME, {1, 1}, {0, 0}, 1, 0, false, true, false},
-    {135, sizeof(DfdSpmgRecord), IDS_DFD_SPMG_NAME, {1, 1}, {0, 0}, 1, 0, false, true, false},
-    {137, sizeof(DfdDomnRecord), IDS_DFD_DOMAIN_NAME, {1, 1}, {0, 0}, 0, 0, true, true, false},
-    {136, sizeof(DfdInfoRecord), IDS_DFD_INFO_NAME, {1, 0}, {0, 1}, 0, 0, true, true, false},
-    {133, sizeof(DfdFlowRecord), IDS_DFD_FLOW_NAME, {1, 1}, {0, 0}, 1, 0, false, true, false},
-    {134, sizeof(DfdOffpRecord), IDS_DFD_OFFP_NAME, {1, 1}, {1, 0}, 1, 3, false, true, false},
-    {138, sizeof(DfdDfdiRecord), IDS_DFD_DFDI_NAME, {1, 1}, {0, 0}, 0, 2, false, true, false},
-    {139, sizeof(DfdDsdiRecord), IDS_DFD_DSDI_NAME, {1, 0}, {0, 1}, 0, 2, false, true, false},
-};
+// As the header documents it.
+const std::uint32_t kOrder[] = {129, 131, 132, 130, 135, 137, 136, 133, 134, 138, 139};
 
 class DataFlowClassesTest : public ::testing::Test {
 protected:
@@ -54,36 +34,54 @@ protected:
     }
 };
 
-TEST_F(DataFlowClassesTest, RegistrationFollowsTheTableInBothEditions) {
-    for (int edition : {1, 0}) {
-        SCOPED_TRACE(edition ? "English" : "other");
-        ResetClassRegistryState();
-        SetEnglishEdition(edition);
-        EXPECT_EQ(RegisterDataFlowClasses(), 1);
-        const int e = edition ? 0 : 1;
-        for (std::size_t i = 0; i < std::size(kTable); ++i) {
-            const Expected& x = kTable[i];
-            SCOPED_TRACE(x.id);
-            const ClassRecord* r = FindClassRecord(x.id);
-            ASSERT_NE(r, nullptr);
-            EXPECT_EQ(FindClassIndex(x.id), static_cast<int>(i));
-            EXPECT_EQ(r->objectSize, static_cast<std::int16_t>(x.size));
-            EXPECT_EQ(r->nameStringId, x.name);
-            EXPECT_EQ(r->shortNameStringId, x.name + 1);
-            EXPECT_EQ(r->masculine, x.masculine[e]);
-            EXPECT_EQ(r->vowelInitial, x.vowel[e]);
-            EXPECT_EQ(r->matchByName, 0);
-            EXPECT_EQ(r->obeysSelection, x.selection);
-            EXPECT_EQ(r->parentCount, x.linkKind);
-            EXPECT_EQ(r->allocate, nullptr);
-            EXPECT_EQ(r->init, nullptr);
-            EXPECT_EQ(r->free != nullptr, x.freeSlot);
-            EXPECT_EQ(r->dbOpen != nullptr && r->dbFetch != nullptr && r->dbClose != nullptr, x.cursors);
-            EXPECT_EQ(r->dbCreate != nullptr && r->dbUpdate != nullptr && r->dbDelete != nullptr, x.rows);
-            EXPECT_NE(r->describeColumns, nullptr);
-            EXPECT_NE(r->rowFromDictionary, nullptr);
-            EXPECT_NE(r->rowFromObject, nullptr);
-        }
+TEST_F(DataFlowClassesTest, RegistersElevenClassesInTheDocumentedOrderWithTheirSlots) {
+    EXPECT_EQ(RegisterDataFlowClasses(), 1);
+    ASSERT_EQ(RegisteredClassCount(), 11);
+    for (std::size_t i = 0; i < std::size(kOrder); ++i) {
+        SCOPED_TRACE(kOrder[i]);
+        const ClassRecord* r = FindClassRecord(kOrder[i]);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(FindClassIndex(kOrder[i]), static_cast<int>(i));
+        // The short name's string follows the name's.
+        EXPECT_EQ(r->shortNameStringId, r->nameStringId + 1);
+        EXPECT_GE(r->objectSize, static_cast<std::int16_t>(sizeof(ObjectHeader)));
+        EXPECT_EQ(r->matchByName, 0);
+        // Every class is compared; the model alone is written through its record, every
+        // other class is listed by its cursor.
+        const bool model = kOrder[i] == kDfdModelClass;
+        EXPECT_TRUE(r->describeColumns != nullptr && r->rowFromDictionary != nullptr &&
+                    r->rowFromObject != nullptr);
+        EXPECT_EQ(r->dbCreate != nullptr && r->dbUpdate != nullptr && r->dbDelete != nullptr, model);
+        EXPECT_EQ(r->dbCreate == nullptr && r->dbUpdate == nullptr && r->dbDelete == nullptr, !model);
+        EXPECT_EQ(r->dbOpen != nullptr && r->dbFetch != nullptr && r->dbClose != nullptr, !model);
+        EXPECT_EQ(r->free != nullptr, kOrder[i] == kDfdDomainClass || kOrder[i] == kDfdInfoClass);
+    }
+}
+
+// The other edition's articles differ for exactly the classes the edition is asked for.
+TEST_F(DataFlowClassesTest, TheEditionChangesTheGrammarOfItsFourClassesOnly) {
+    std::vector<ClassRecord> english;
+    SetEnglishEdition(1);
+    RegisterDataFlowClasses();
+    for (std::uint32_t id : kOrder) {
+        english.push_back(*FindClassRecord(id));
+    }
+    ResetClassRegistryState();
+    SetEnglishEdition(0);
+    RegisterDataFlowClasses();
+    const std::set<std::uint32_t> byEdition = {kDfdEntityClass, kDfdOffpClass, kDfdInfoClass,
+                                               kDfdStoreInfoClass};
+    for (std::size_t i = 0; i < std::size(kOrder); ++i) {
+        SCOPED_TRACE(kOrder[i]);
+        const ClassRecord* other = FindClassRecord(kOrder[i]);
+        const bool differs =
+            other->masculine != english[i].masculine || other->vowelInitial != english[i].vowelInitial;
+        EXPECT_EQ(differs, byEdition.count(kOrder[i]) == 1);
+        // Nothing else depends on the edition.
+        ClassRecord same = *other;
+        same.masculine = english[i].masculine;
+        same.vowelInitial = english[i].vowelInitial;
+        EXPECT_EQ(std::memcmp(&same, &english[i], sizeof same), 0);
     }
 }
 

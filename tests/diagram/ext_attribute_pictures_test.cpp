@@ -72,7 +72,7 @@ public:
             ExpectDrawn(d, name, list);
             Press(d, IDCANCEL);
         });
-        automation::AnswerMessageBox("cancel all the changes", IDYES);
+        // Nothing was changed, so Cancel asks nothing.
         run();
         automation::ClearAnswers();
     }

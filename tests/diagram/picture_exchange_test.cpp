@@ -149,20 +149,22 @@ TEST_F(PictureExchange, DamagedOrForeignFilesMakeNoSymbol) {
     shortPalette[18] = 4;
     shortPalette[22] = 4;
     shortPalette[28] = 8;
+    // A file that is not a picture is refused without a box, as every reader of pictures
+    // refuses: nothing is scripted, so a box that opened would fail the case.
     const struct {
         const char* name;
         std::string bytes;
     } files[] = {{"key.wmf", wrongKey}, {"units.wmf", noUnits},        {"cut.wmf", truncated},
                  {"huge.bmp", huge},    {"palette.dib", shortPalette}, {"picture.png", good},
                  {"picture.wmfx", good}};
-    // Whether a refused file is announced is not what this test checks: the OK is there for
-    // the files that are.
-    automation::AllowUnusedAnswers();
     for (const auto& f : files) {
         tq::test::WriteFile(Path(f.name), f.bytes);
-        automation::OnMessageBox("", [] { return IDOK; });
+        automation::ClearPrompts();
         Import(Path(f.name));
         EXPECT_EQ(Children().size(), 1u) << f.name;
+        for (const automation::Prompt& p : automation::Prompts()) {
+            EXPECT_NE(p.kind, "MessageBox") << f.name << ": " << p.text;
+        }
     }
 }
 
@@ -207,14 +209,20 @@ TEST_F(PictureExchange, AFailedExportKeepsTheOldFile) {
     SymbolInstance* red = RedRectangle();
     Select(red);
     tq::test::WriteFile(Path("old.wmf"), "old content");
-    for (auto step : {tq::test_hooks::ReplaceStep::kCreate, tq::test_hooks::ReplaceStep::kWrite,
-                      tq::test_hooks::ReplaceStep::kRename}) {
-        tq::test_hooks::FailFileReplacementAt(step);
+    // The box that says what failed, for each step of the replacement.
+    const struct {
+        tq::test_hooks::ReplaceStep step;
+        const char* box;
+    } failures[] = {{tq::test_hooks::ReplaceStep::kCreate, "Can't open"},
+                    {tq::test_hooks::ReplaceStep::kWrite, "Unable to write"},
+                    {tq::test_hooks::ReplaceStep::kRename, "Unable to write"}};
+    for (const auto& f : failures) {
+        tq::test_hooks::FailFileReplacementAt(f.step);
         automation::AnswerMessageBox("already exists", IDYES);
-        automation::AnswerMessageBox("Unable to write", IDOK);
-        automation::AnswerMessageBox("Can't open", IDOK);
+        automation::AnswerMessageBox(f.box, IDOK);
         automation::AnswerNextFileDialog(Path("old.wmf"));
-        EXPECT_EQ(ExportSelectionPicture(window, document), 0) << static_cast<int>(step);
+        EXPECT_EQ(ExportSelectionPicture(window, document), 0) << static_cast<int>(f.step);
+        EXPECT_TRUE(automation::PendingAnswers().empty()) << static_cast<int>(f.step);
         automation::ClearAnswers();
         EXPECT_EQ(tq::test::ReadFile(Path("old.wmf")), "old content");
         EXPECT_EQ(ScratchEntries(), 1u) << "no temporary left";

@@ -17,6 +17,8 @@ std::vector<tq::automation::Prompt> BoxesShownBy(Step step, int answer = IDOK) {
     for (int i = 0; i < 16; ++i)
         automation::AnswerMessageBox("", answer);
     step();
+    // Its answers stand ready for whatever boxes come: those left over may go unused.
+    automation::AllowUnusedAnswers();
     automation::ClearAnswers();
     std::vector<automation::Prompt> boxes;
     for (const auto& prompt : automation::Prompts())

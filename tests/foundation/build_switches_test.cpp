@@ -6,13 +6,10 @@
 
 namespace {
 
-TEST(BuildSwitches, EverySwitchIsOnWhateverTheSettings) {
+// The edition is the build's choice: no setting turns it.
+TEST(BuildSwitches, TheEditionIsTheBuildsNotTheSettings) {
     WriteProfileString("T-Quorvane Dictionary", "IsEnglishEdition", "0");
-    for (int (*sw)() : {IsEnglishEdition, IsBuildSwitchExtAttrSectionsOn, IsBuildSwitchConstantsOn,
-                        IsBuildSwitchGraphicAOn, IsBuildSwitchGraphicOptionsOn, IsBuildSwitchDisplayOptionsOn,
-                        IsBuildSwitchDisplayOptionsDialogOn}) {
-        EXPECT_EQ(sw(), 1);
-    }
+    EXPECT_EQ(IsEnglishEdition(), 1);
 }
 
 TEST(BuildSwitches, DecodesVersionWords) {

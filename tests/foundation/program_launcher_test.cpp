@@ -24,6 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The launcher looks for a program's window ten times a second for ten seconds.
+constexpr int kRoundsInTenSeconds = 100;
+
 // Pumps messages until `done` holds or the time is up; whether it held.
 template <typename Done>
 bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
@@ -167,10 +170,18 @@ TEST_F(Launcher, WaitsForTheWindowOfItsClassAndStopsWhenTheProgramEnds) {
     EXPECT_EQ(found, late);
     DestroyWindow(late);
 
-    // A program that ends without its window gives 0 at once, not after ten seconds.
-    const auto start = Clock::now();
+    // A program that ends without its window gives 0 as soon as it is seen to end, not
+    // after every round of its ten seconds. Each round holds the owner's capture, so the
+    // owner counts the rounds.
+    int rounds = 0;
+    rec().handler = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT*) {
+        rounds += hwnd == owner && msg == WM_CAPTURECHANGED ? 1 : 0;
+        return false;
+    };
     EXPECT_EQ(LaunchProgram(owner, "TQLateWindow", TQ_TEST_EDITOR, "x"), nullptr);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    rec().handler = nullptr;
+    EXPECT_GE(rounds, 1);
+    EXPECT_LT(rounds, kRoundsInTenSeconds);
     UnregisterClass("TQLateWindow", nullptr);
 }
 

@@ -1,10 +1,12 @@
-// The physical model's classes in the registry beside the conceptual ones: every option
-// of every class, the order of registration, a second registration that changes nothing,
-// and how a trigger is named with and without its table.
+// The physical model's classes in the registry beside the conceptual ones: the documented
+// order, names that load, the slots the engine reaches each class through, a second
+// registration that changes nothing, and how a trigger is named with and without its
+// table. The table's own invariants are checked where it is written.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "pdm/pdm_classes.h"
 #include "pdm/pdm_records.h"
 #include "pdm/pdm_section_layouts.h"
+#include "repository/class_objects.h"
 #include "repository/class_registry.h"
 #include "repository/id_maps.h"
 #include "repository/object_designation.h"
@@ -22,35 +25,8 @@
 namespace tq::test {
 namespace {
 
-struct ExpectedClass {
-    std::uint32_t id;
-    int size;
-    const char* name;
-    const char* shortName;
-    int masculine, vowel, matchByName, submodelMember, linkKind;
-    int (*freeHook)(ObjectHeader*);
-};
-
-// In registration order.
-const ExpectedClass kExpected[] = {
-    {33, sizeof(PdmModelRecord), "Model", "Model", 1, 0, 0, 0, 0, nullptr},
-    {41, sizeof(PdmDomainRecord), "Domain", "Domn", 1, 0, 0, 0, 0, FreePdmDomainTexts},
-    {34, sizeof(PdmTableRecord), "Table", "Tab", 0, 0, 1, 1, 0, FreePdmTableTexts},
-    {35, sizeof(PdmColumnRecord), "Column", "Col", 0, 0, 0, 0, 1, FreePdmColumnTexts},
-    {36, sizeof(PdmReferenceRecord), "Reference", "Ref", 0, 0, 0, 1, 2, nullptr},
-    {37, sizeof(ObjectHeader), "Columns Couple", "CplCol", 1, 0, 0, 0, 0, nullptr},
-    {38, sizeof(ObjectHeader), "Reference Couple", "CplRef", 1, 0, 0, 0, 3, nullptr},
-    {39, sizeof(PdmIndexRecord), "Index", "Index", 1, 1, 0, 0, 1, FreePdmIndexTexts},
-    {40, sizeof(PdmIndexColumnRecord), "Index Column", "ColInd", 0, 1, 0, 0, 2, nullptr},
-    {42, sizeof(PdmAlternateKeyRecord), "Alternate Key", "Akey", 0, 1, 0, 0, 1, FreePdmAlternateKeyTexts},
-    {43, sizeof(ObjectHeader), "Alt. Key Column", "ColAkey", 0, 1, 0, 0, 2, nullptr},
-    {45, sizeof(PdmTriggerRecord), "Trigger", "Trgr", 1, 0, 0, 0, -1, FreePdmTriggerTexts},
-    {44, sizeof(PdmProcedureRecord), "Procedure", "Proc", 0, 0, 0, 0, 0, FreePdmProcedureTexts},
-    {46, sizeof(PdmViewRecord), "View", "View", 0, 0, 0, 1, 0, FreePdmViewTexts},
-    {47, sizeof(PdmRuleRecord), "Business Rule", "Rule", 0, 0, 0, 0, 0, FreePdmRuleTexts},
-    {48, sizeof(PdmTablespaceRecord), "Tablespace", "Tspc", 0, 0, 0, 0, 0, FreePdmTablespaceTexts},
-    {49, sizeof(PdmTablespaceRecord), "Storage", "Stor", 0, 0, 0, 0, 0, FreePdmStorageTexts},
-};
+// As the header documents it.
+const std::uint32_t kOrder[] = {33, 41, 34, 35, 36, 37, 38, 39, 40, 42, 43, 45, 44, 46, 47, 48, 49};
 
 std::string StringOf(UINT id) {
     char buffer[256] = {};
@@ -70,35 +46,48 @@ protected:
     }
 };
 
-TEST_F(PdmClassesTest, RegistersSeventeenClassesAfterTheConceptualOnesWithTheirOptions) {
+TEST_F(PdmClassesTest, RegistersSeventeenNamedClassesAfterTheConceptualOnes) {
     EXPECT_EQ(RegisterCdmClasses(nullptr), 1);
     EXPECT_EQ(RegisterPdmClasses(nullptr), 1);
     ASSERT_EQ(RegisteredClassCount(), 29);
+    std::set<std::string> names;
+    std::set<std::string> shortNames;
     for (int i = 0; i < 17; ++i) {
-        const ExpectedClass& e = kExpected[i];
-        SCOPED_TRACE(e.name);
-        const ClassRecord* r = FindClassRecord(e.id);
+        SCOPED_TRACE(kOrder[i]);
+        const ClassRecord* r = FindClassRecord(kOrder[i]);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(FindClassIndex(e.id), 12 + i);
-        EXPECT_EQ(r->objectSize, e.size);
-        EXPECT_EQ(StringOf(r->nameStringId), e.name);
-        EXPECT_EQ(StringOf(r->shortNameStringId), e.shortName);
-        EXPECT_EQ(r->masculine, e.masculine);
-        EXPECT_EQ(r->vowelInitial, e.vowel);
-        EXPECT_EQ(r->matchByName, e.matchByName);
-        EXPECT_EQ(r->obeysSelection, e.submodelMember);
-        EXPECT_EQ(r->parentCount, e.linkKind);
+        EXPECT_EQ(FindClassIndex(kOrder[i]), 12 + i);
+        names.insert(StringOf(r->nameStringId));
+        shortNames.insert(StringOf(r->shortNameStringId));
+        EXPECT_GE(r->objectSize, static_cast<std::int16_t>(sizeof(ObjectHeader)));
+    }
+    EXPECT_EQ(names.size(), 17u);
+    EXPECT_EQ(shortNames.size(), 17u);
+    EXPECT_EQ(names.count(""), 0u);
+    EXPECT_EQ(shortNames.count(""), 0u);
+}
+
+// The engine reaches a class only through its record: the model row alone is written
+// through it, every other class is listed by its cursor, and all are compared, except the
+// column couple, which never reaches the dictionary and has its names and nothing else.
+TEST_F(PdmClassesTest, EveryClassButTheCoupleIsReachableForComparisonAndListing) {
+    RegisterPdmClasses(nullptr);
+    for (std::uint32_t id : kOrder) {
+        if (id == kPdmColumnCoupleClass) {
+            continue;
+        }
+        SCOPED_TRACE(id);
+        const ClassRecord* r = FindClassRecord(id);
+        ASSERT_NE(r, nullptr);
+        const bool model = id == kPdmModelClass;
+        EXPECT_TRUE(r->describeColumns != nullptr && r->rowFromDictionary != nullptr &&
+                    r->rowFromObject != nullptr);
+        EXPECT_EQ(r->dbCreate != nullptr && r->dbUpdate != nullptr && r->dbDelete != nullptr, model);
+        EXPECT_EQ(r->dbCreate == nullptr && r->dbUpdate == nullptr && r->dbDelete == nullptr, !model);
+        EXPECT_EQ(r->dbOpen != nullptr && r->dbFetch != nullptr && r->dbClose != nullptr, !model);
         EXPECT_EQ(r->allocate, nullptr);
         EXPECT_EQ(r->init, nullptr);
-        EXPECT_EQ(r->free != nullptr, e.freeHook != nullptr);
-        // Every class but the model is written by its consolidation, never through its record.
-        if (e.id != kPdmModelClass) {
-            EXPECT_EQ(r->dbCreate, nullptr);
-            EXPECT_EQ(r->dbUpdate, nullptr);
-            EXPECT_EQ(r->dbDelete, nullptr);
-        }
     }
-    // The column couple has its names and nothing else.
     ClassRecord bare;
     InitClassRecord(&bare);
     ClassRecord couple = *FindClassRecord(kPdmColumnCoupleClass);
@@ -108,20 +97,31 @@ TEST_F(PdmClassesTest, RegistersSeventeenClassesAfterTheConceptualOnesWithTheirO
     EXPECT_EQ(std::memcmp(&couple, &bare, sizeof bare), 0);
 }
 
+TEST_F(PdmClassesTest, FreeingATableThroughItsRecordReleasesItsTexts) {
+    RegisterPdmClasses(nullptr);
+    auto* table = reinterpret_cast<PdmTableRecord*>(CreateClassObject(kPdmTableClass));
+    ASSERT_NE(table, nullptr);
+    table->OPTS = CopyTextToGlobalHandle("tablespace T");
+    table->PKOP = CopyTextToGlobalHandle("using index");
+    FindClassRecord(kPdmTableClass)->free(&table->header);
+    EXPECT_EQ(table->OPTS, nullptr);
+    EXPECT_EQ(table->PKOP, nullptr);
+    FreeClassObject(&table->header);
+}
+
 TEST_F(PdmClassesTest, RegisteringAgainChangesNothing) {
     RegisterCdmClasses(nullptr);
     RegisterPdmClasses(nullptr);
     std::vector<ClassRecord> first;
-    for (const ExpectedClass& e : kExpected) {
-        first.push_back(*FindClassRecord(e.id));
+    for (std::uint32_t id : kOrder) {
+        first.push_back(*FindClassRecord(id));
     }
     EXPECT_EQ(RegisterPdmClasses(nullptr), 1);
     EXPECT_EQ(RegisterCdmClasses(nullptr), 1);
     EXPECT_EQ(RegisteredClassCount(), 29);
     for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(std::memcmp(&first[i], FindClassRecord(kExpected[i].id), sizeof(ClassRecord)), 0)
-            << kExpected[i].name;
-        EXPECT_EQ(FindClassIndex(kExpected[i].id), 12 + static_cast<int>(i));
+        EXPECT_EQ(std::memcmp(&first[i], FindClassRecord(kOrder[i]), sizeof(ClassRecord)), 0) << kOrder[i];
+        EXPECT_EQ(FindClassIndex(kOrder[i]), 12 + static_cast<int>(i));
     }
 }
 

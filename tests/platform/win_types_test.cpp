@@ -10,10 +10,3 @@ TEST(WinTypes, WordAndLongPackingMatchWindows) {
     EXPECT_EQ(GetBValue(RGB(1, 2, 3)), 3);
     EXPECT_TRUE(IS_INTRESOURCE(MAKEINTRESOURCE(20001)));
 }
-
-TEST(WinTypes, FileFacingWidthsStayThirtyTwoBit) {
-    EXPECT_EQ(sizeof(DWORD), 4u);
-    EXPECT_EQ(sizeof(LONG), 4u);
-    EXPECT_EQ(sizeof(LPARAM), sizeof(void*));
-    EXPECT_EQ(sizeof(WPARAM), sizeof(void*));
-}

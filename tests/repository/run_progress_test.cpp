@@ -74,31 +74,30 @@ protected:
 };
 
 TEST_F(RunProgressTest, BetweenObjectsARepaintWaitsItsTurnButAPostedMessageDoesNot) {
-    using Clock = std::chrono::steady_clock;
+    // The pump's turns are spaced by a clock the test sets, so no machine is too slow.
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    test_hooks::SetRunPumpClock([&now] { return now; });
     auto paintPending = [] { return (GetQueueStatus(QS_PAINT) & QS_PAINT) != 0; };
-    // A repaint asked for right after a pump waits. Only an attempt whose second pump came
-    // well inside the interval shows it; a loaded machine may need a few attempts, and one
-    // that never gets a quick one fails rather than check nothing.
-    int quickAttempts = 0;
-    for (int attempt = 0; attempt < 50 && quickAttempts == 0; ++attempt) {
-        PumpRunMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        PumpRunMessages();  // a full interval since the last: pumps, and starts a new one
-        const auto pumped = Clock::now();
-        ASSERT_FALSE(paintPending());
-        InvalidateRect(owner, nullptr, TRUE);
-        PumpRunMessages();
-        if (Clock::now() - pumped < std::chrono::milliseconds(15)) {
-            ++quickAttempts;
-            EXPECT_TRUE(paintPending());
-        }
-    }
-    ASSERT_EQ(quickAttempts, 1) << "no pump came soon enough after another to show the wait";
+    PumpRunMessages();  // a turn: the first pump of a run always is one
+    ASSERT_FALSE(paintPending());
+
+    // A repaint asked for right after a turn waits for the next one.
+    InvalidateRect(owner, nullptr, TRUE);
+    now += std::chrono::milliseconds(5);
+    PumpRunMessages();
+    EXPECT_TRUE(paintPending());
+
+    // A posted message does not wait, and its pump paints too.
     PostMessage(owner, WM_NULL, 0, 0);
     PumpRunMessages();
     EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE | QS_PAINT) & 0xFFFF, 0u);
+
+    // Once a whole interval has passed, a repaint is served at the next pump.
     InvalidateRect(owner, nullptr, TRUE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    now += std::chrono::milliseconds(5);
+    PumpRunMessages();
+    EXPECT_TRUE(paintPending());
+    now += std::chrono::milliseconds(25);
     PumpRunMessages();
     EXPECT_FALSE(paintPending());
 }
