@@ -1,14 +1,20 @@
-// A generated physical model (tables with columns, keys, indexes and
-// references) consolidated into an empty dictionary, then the same model with a
-// tenth of its tables changed compared with it. Beside it, in the same run, the
-// floor: every object of the model read back with plain ODBC calls, a prepared
-// lookup by id per object and one statement per dictionary table. The ratio is
-// the comparison's cost over that floor; it should stay within 3 and hold from
-// 2,000 tables to 20,000. On SQLite and, when the test services started one, on
-// PostgreSQL.
+// A generated physical model (tables with columns, keys, indexes and references)
+// consolidated into an empty dictionary, then the same model with every table changed (its
+// label, its NAME column's name, comment and type, its reference's delete rule) compared
+// with it, and then consolidated over it. Beside the comparison, in the same run, its floor:
+// the changed file read with the program's own section reader, and every row the comparison
+// shows read with one plain statement per class (the class cursors' own statements and the
+// model's long texts), as a reader that asks nothing per object would. The comparison should
+// stay within 2x of that floor; at the end the run sets 20,000 tables against 2,000 for the
+// comparison and for the consolidation over the earlier version, which should both stay
+// within 11x. On SQLite and, when the test services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,13 +25,22 @@
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
+#include "foundation/file_io.h"
 #include "foundation/ini_profile.h"
 #include "foundation/messages_window.h"
+#include "foundation/tabular_file.h"
 #include "pdm/pdm_classes.h"
 #include "pdm/pdm_consolidation_run.h"
+#include "pdm/pdm_section_layouts.h"
+#include "platform/kernel/resources.h"
 #include "platform/user/automation.h"
+#include "platform/user/dialog_automation.h"
 #include "platform/windows.h"
+#include "repository/section_layouts.h"
 #include "repository/selection_set.h"
+#include "resources/pdm_ids.h"
+#include "resources/repository_ids.h"
+#include "resources/schema_ids.h"
 #include "tests/pdm/pdm_file_builder.h"
 
 namespace {
@@ -63,67 +78,127 @@ RunContext Request(const std::string& path, int mode, LONG modelId) {
     return run;
 }
 
-// The floor: each object of the model looked up by id in its class's table,
-// through one prepared statement per table. The number of objects read, or -1.
-long PlainLookups(LONG modelId, double* seconds) {
-    static const std::pair<std::int32_t, const char*> kTables[] = {
-        {41,
-         "SELECT DTTP,MLEN,HVAL,DVAL FROM MPDDOMN,OBJT WHERE DOMN=OBJT AND "
-         "OBJT=:1"},
-        {34,
-         "SELECT NAME,CODE,LABL,NBRC,OPTT FROM MPDTABL,OBJT WHERE TABL=OBJT "
-         "AND OBJT=:1"},
-        {35,
-         "SELECT NAME,CODE,TABL,DOMN,DTTP,HVAL,NUMR FROM MPDCOLN,OBJT WHERE "
-         "COLN=OBJT AND OBJT=:1"},
-        {36,
-         "SELECT NAME,CODE,SRCE,TRGT,URUL,DRUL FROM MPDREFR,OBJT WHERE "
-         "REFR=OBJT AND OBJT=:1"},
-        {38,
-         "SELECT REFR,SRCE,TRGT,NUMR FROM MPDCREF,OBJT WHERE CREF=OBJT AND "
-         "OBJT=:1"},
-        {39,
-         "SELECT CODE,TABL,PRIM,UNIQ FROM MPDINDX,OBJT WHERE INDX=OBJT AND "
-         "OBJT=:1"},
-        {40, "SELECT INDX,COLN,ASCD FROM MPDCIDX,OBJT WHERE CIDX=OBJT AND OBJT=:1"},
-        {42, "SELECT NAME,CODE,TABL FROM MPDAKEY,OBJT WHERE AKEY=OBJT AND OBJT=:1"},
-        {43, "SELECT AKEY,COLN FROM MPDCKEY,OBJT WHERE CKEY=OBJT AND OBJT=:1"},
+// The changed file read as a run reads it: each object section through its layout, one
+// working row freed after each row.
+bool ReadFileAsARunDoes(const std::string& path) {
+    static const std::pair<const char*, RecordTable* (*)()> kSections[] = {
+        {"QELMODL", BuildPdmModelSectionLayout},
+        {"QELDOMN", BuildPdmDomainSectionLayout},
+        {"QELTABL", BuildPdmTableSectionLayout},
+        {"QELCOLN", BuildPdmColumnSectionLayout},
+        {"QELREFR", BuildPdmReferenceSectionLayout},
+        {"QELCCOL", BuildPdmColumnCoupleSectionLayout},
+        {"QELCREF", BuildPdmReferenceCoupleSectionLayout},
+        {"QELINDX", BuildPdmIndexSectionLayout},
+        {"QELCIDX", BuildPdmIndexColumnSectionLayout},
+        {"QELAKEY", BuildPdmAlternateKeySectionLayout},
+        {"QELCKEY", BuildPdmKeyColumnSectionLayout},
+        {"QELTRGR", BuildPdmTriggerSectionLayout},
+        {"QELPROC", BuildPdmProcedureSectionLayout},
+        {"QELVIEW", BuildPdmViewSectionLayout},
+        {"QELRULE", BuildPdmRuleSectionLayout},
+        {"QELTSPC", BuildPdmTablespaceSectionLayout},
+        {"QELSTOR", BuildPdmStorageSectionLayout},
     };
-    std::vector<std::pair<std::int32_t, std::int32_t>> objects;  // class, id
-    const auto start = Clock::now();
-    DbCursor list = AllocateCursor(nullptr);
-    std::int32_t model = modelId, id = 0, clss = 0;
-    bool ok = PrepareCursorText(list, "SELECT OBJT,CLSS FROM OBJT WHERE MODL=:1") &&
-              BindParamLong(list, 1, &model) && ExecuteCursor(nullptr, list) &&
-              BindColumnLong(list, 1, &id) && BindColumnLong(list, 2, &clss);
-    while (ok && FetchCursor(nullptr, list)) {
-        objects.emplace_back(clss, id);
+    char file[tq::kPathChars];
+    std::snprintf(file, sizeof file, "%s", path.c_str());
+    FileStream* in = OpenFileStream(nullptr, file, kFileRead);
+    if (in == nullptr) {
+        return false;
     }
-    FreeCursor(list);
-    long read = 0;
-    char text[256];
-    for (const auto& [classId, sql] : kTables) {
-        DbCursor c = AllocateCursor(nullptr);
-        std::int32_t key = 0;
-        ok = ok && PrepareCursorText(c, sql);
-        for (const auto& [objectClass, objectId] : objects) {
-            if (ok && objectClass == classId) {
-                key = objectId;
-                // Closing the statement for the next id also unbinds it, so each lookup
-                // binds again, as any reader of one row at a time would.
-                ok = BindParamLong(c, 1, &key) && BindColumnString(c, 1, text, sizeof text) &&
-                     ExecuteCursor(nullptr, c) && FetchCursor(nullptr, c);
-                DbCursorSlot* slot = GetCursorSlot(c);
-                ok = ok && slot->driver->CloseStmt(slot);
-                read += ok ? 1 : 0;
+    bool ok = true;
+    char name[TABLE_NAME_CHARS + 1];
+    while (ok && NextTableName(in, name)) {
+        for (const auto& [section, build] : kSections) {
+            if (std::string(section) != name) {
+                continue;
             }
+            RecordTable* layout = build();
+            TableRecord* row = nullptr;
+            ok = layout != nullptr && ReadTableColumns(in, name, layout) &&
+                 (row = NewTableRecord(layout)) != nullptr;
+            while (ok && ReadTableRow(in, name, row)) {
+                FreeTableRowBlocks(row);
+            }
+            FreeTableRecord(row);
+            DestroyRecordTable(layout);
         }
+    }
+    CloseFileStream(in);
+    return ok;
+}
+
+// Every row a comparison shows, read with one plain statement per class: the class cursors'
+// own statements over the whole model, and the model's long texts. The rows read, or -1.
+long ReadRowsPerClass(LONG modelId) {
+    static const UINT kStatements[] = {
+        IDS_SQL_PDM_CURSOR_DOMAINS,
+        IDS_SQL_PDM_CURSOR_TABLES,
+        IDS_SQL_PDM_CURSOR_COLUMNS,
+        IDS_SQL_PDM_CURSOR_REFERENCES,
+        IDS_SQL_PDM_CURSOR_REFERENCE_COUPLES,
+        IDS_SQL_PDM_CURSOR_INDEXES,
+        IDS_SQL_PDM_CURSOR_INDEX_COLUMNS,
+        IDS_SQL_PDM_CURSOR_ALTERNATE_KEYS,
+        IDS_SQL_PDM_CURSOR_KEY_COLUMNS,
+        IDS_SQL_PDM_CURSOR_TRIGGERS,
+        IDS_SQL_PDM_CURSOR_PROCEDURES,
+        IDS_SQL_PDM_CURSOR_VIEWS,
+        IDS_SQL_PDM_CURSOR_RULES,
+        IDS_SQL_PDM_CURSOR_TABLESPACES,
+        IDS_SQL_PDM_CURSOR_STORAGES,
+        IDS_SQL_BLBJ_READ_MODEL,
+        IDS_SQL_TXTS_READ_MODEL,
+    };
+    long read = 0;
+    for (UINT id : kStatements) {
+        char text[1024];
+        if (LoadString(nullptr, id, text, sizeof text) <= 0) {
+            return -1;
+        }
+        std::string sql = text;
+        if (const auto at = sql.find("%@ANDCLAUSE%"); at != std::string::npos) {
+            sql.erase(at, std::string("%@ANDCLAUSE%").size());
+        }
+        // Every selected column, each into a text buffer of its own.
+        const std::size_t columns = static_cast<std::size_t>(
+            std::count(sql.begin(), sql.begin() + static_cast<long>(sql.find(" FROM ")), ',') + 1);
+        std::vector<std::array<char, 256>> cells(columns);
+        DbCursor c = AllocateCursor(nullptr);
+        std::int32_t model = modelId;
+        bool ok =
+            PrepareCursorText(c, sql.c_str()) && BindParamLong(c, 1, &model) && ExecuteCursor(nullptr, c);
+        for (std::size_t i = 0; ok && i < columns; ++i) {
+            ok = BindColumnString(c, static_cast<int>(i + 1), cells[i].data(), 256);
+        }
+        while (ok && FetchCursor(nullptr, c)) {
+            ++read;
+        }
+        ok = ok && GetLastDbStatus() == 1;
         FreeCursor(c);
+        if (!ok) {
+            return -1;
+        }
     }
     RollbackTransaction(nullptr);
-    *seconds = Seconds(start, Clock::now());
-    return ok ? read : -1;
+    return read;
 }
+
+// A second consolidation over the model updates every object the file marks: the user
+// answers Yes to all.
+void AnswerYesToAll() {
+    tq::automation::OnDialogOpen(
+        IDD_CONFIRM_WITH_ALL, [](HWND dialog) { tq::automation::PressButton(dialog, IDC_CONFIRM_YES_ALL); });
+    tq::automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [](HWND dialog) {
+        tq::automation::ClickControl(dialog, IDC_UPDATE_EVERY);
+        tq::automation::PressButton(dialog, IDOK);
+    });
+}
+
+struct Figures {
+    double compare = 0, floor = 0, consolidate = 0;
+};
+std::map<std::pair<Backend, int>, Figures> g_figures;
 
 void CompareWithDictionary(benchmark::State& state, Backend backend) {
     const int tables = static_cast<int>(state.range(0));
@@ -134,7 +209,8 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
     RegisterPdmClasses(nullptr);
     for (auto _ : state) {
         if (!tq::test::GeneratePdmModelFile(source, tables) ||
-            !tq::test::GeneratePdmModelFile(changed, tables, true) || !NewDictionary(backend)) {
+            !tq::test::GeneratePdmModelFile(changed, tables, true, "GEN", 1000, 1) ||
+            !NewDictionary(backend)) {
             state.SkipWithError("no file or no dictionary");
             break;
         }
@@ -142,26 +218,56 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
         RunContext first = Request(source, kRunModeConsolidate, 0);
         bool ok = ConsolidatePdmModelFile(nullptr, &first) == 1;
         ClearMessagesWindow();
+        // The floor, then the comparison, from the same page cache and dictionary.
+        auto start = Clock::now();
+        ok = ok && ReadFileAsARunDoes(changed);
+        const long rows = ok ? ReadRowsPerClass(first.modelId) : -1;
+        const double floor = Seconds(start, Clock::now());
         RunContext compare = Request(changed, kRunModeCompare, first.modelId);
-        const auto start = Clock::now();
-        ok = ok && ConsolidatePdmModelFile(nullptr, &compare) == 1;
-        const auto end = Clock::now();
-        double plain = 0;
-        const long objects = ok ? PlainLookups(first.modelId, &plain) : -1;
+        start = Clock::now();
+        ok = ok && rows > 0 && ConsolidatePdmModelFile(nullptr, &compare) == 1;
+        const double comparison = Seconds(start, Clock::now());
+        ClearMessagesWindow();
+        FreeConsolidationSelection();
+        AnswerYesToAll();
+        RunContext over = Request(changed, kRunModeConsolidate, first.modelId);
+        start = Clock::now();
+        ok = ok && ConsolidatePdmModelFile(nullptr, &over) == 1;
+        const double consolidation = Seconds(start, Clock::now());
+        tq::automation::ClearAnswers();
         tq::DiscardDictionaryConnection(nullptr);
         FreeConsolidationSelection();
         ClearMessagesWindow();
-        if (!ok || objects <= 0) {
+        if (!ok) {
             state.SkipWithError("the run failed");
             break;
         }
-        state.SetIterationTime(Seconds(start, end));
-        state.counters["objects"] = static_cast<double>(objects);
-        state.counters["compare_us_per_table"] = Seconds(start, end) * 1e6 / tables;
-        state.counters["plain_us_per_object"] = plain * 1e6 / static_cast<double>(objects);
-        state.counters["compare_over_plain_reads"] = Seconds(start, end) / plain;
+        state.SetIterationTime(comparison);
+        g_figures[{backend, tables}] = {comparison, floor, consolidation};
+        state.counters["rows"] = static_cast<double>(rows);
+        state.counters["compare_us_per_table"] = comparison * 1e6 / tables;
+        state.counters["floor_us_per_table"] = floor * 1e6 / tables;
+        state.counters["compare_over_floor"] = comparison / floor;
+        state.counters["consolidate_over_us_per_table"] = consolidation * 1e6 / tables;
     }
     TermDatabaseDrivers(nullptr);
+}
+
+// 20,000 tables against 2,000, for each backend measured at both sizes.
+void ReportGrowth() {
+    for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+        const auto small = g_figures.find({backend, 2000}), large = g_figures.find({backend, 20000});
+        if (small == g_figures.end() || large == g_figures.end()) {
+            continue;
+        }
+        const Figures& a = small->second;
+        const Figures& b = large->second;
+        std::printf(
+            "%s: comparison over floor %.2f (2,000 tables) %.2f (20,000); 20,000 over 2,000: comparison "
+            "%.1fx, floor %.1fx, consolidation over the earlier version %.1fx\n",
+            tq::bench::BackendName(backend), a.compare / a.floor, b.compare / b.floor, b.compare / a.compare,
+            b.floor / a.floor, b.consolidate / a.consolidate);
+    }
 }
 
 #define TQ_PDM_COMPARE_BENCH(backend)                                   \
@@ -181,6 +287,7 @@ int main(int argc, char** argv) {
     tq::bench::InitOdbcSetup();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    ReportGrowth();
     benchmark::Shutdown();
     tq::bench::DropDatabases();
     return 0;

@@ -10,6 +10,7 @@
 #include "foundation/template_variables.h"
 #include "repository/db_statement.h"
 #include "repository/id_maps.h"
+#include "repository/model_lookups.h"
 #include "repository/run_questions.h"
 #include "resources/cdm_ids.h"
 
@@ -55,12 +56,43 @@ struct Found {
     bool any = false;
 };
 
-// Runs the statement with its ids and takes the first row that `accept` takes. 0 when
-// the statement fails; *found tells whether a row was taken.
+// A look-up: the statement for one object, and its twin over the whole model that a
+// comparison reads once, selecting the id, the name where there is one, then the key.
+struct Query {
+    UINT sql;
+    UINT modelSql;
+    const char* modelColumns;
+};
+
 template <typename Accept>
-int FindRow(HWND window, UINT sql, std::initializer_list<LONG> ids, bool withName, Found* found,
-            Accept accept) {
-    Statement st(window, sql);
+bool Take(LONG id, const char* fetched, Found* found, Accept& accept) {
+    char name[31];
+    CopyStringN(name, fetched, 30);
+    TrimRight(name);
+    if (!accept(id, name)) {
+        return false;
+    }
+    found->id = id;
+    CopyStringN(found->name, name, 30);
+    found->any = true;
+    return true;
+}
+
+// Runs the statement with its ids and takes the first row that `accept` takes. 0 when
+// the statement fails; *found tells whether a row was taken. While a comparison reads the
+// model whole, the rows of `key` come from memory instead.
+template <typename Accept>
+int FindRow(HWND window, const Query& query, LONG modelId, std::initializer_list<LONG> ids,
+            std::initializer_list<tq::LookupKey> key, bool withName, Found* found, Accept accept) {
+    if (const auto* rows = tq::FindModelRows(window, query.modelSql, {modelId}, query.modelColumns, key)) {
+        for (const tq::LookupRow& row : *rows) {
+            if (Take(row.id, withName ? row.text.c_str() : "", found, accept)) {
+                break;
+            }
+        }
+        return 1;
+    }
+    Statement st(window, query.sql);
     if (!st) {
         return 0;
     }
@@ -88,11 +120,7 @@ int FindRow(HWND window, UINT sql, std::initializer_list<LONG> ids, bool withNam
         if (!FetchCursor(window, st.get())) {
             return GetLastDbStatus() == 1 ? 1 : 0;
         }
-        TrimRight(name);
-        if (accept(id, name)) {
-            found->id = id;
-            CopyStringN(found->name, name, 30);
-            found->any = true;
+        if (Take(id, name, found, accept)) {
             return 1;
         }
     }
@@ -106,8 +134,9 @@ bool Missing(RunContext* run, ObjectHeader* object, LONG* foundId, char* code, c
 
 // Links and inheritances: a named object takes the row of its name; an unnamed one the
 // first unnamed row that no other object of the run took.
-SHORT MatchByName(HWND window, UINT sql, std::initializer_list<LONG> ids, std::int32_t classId,
-                  ObjectHeader* object, Found* found) {
+SHORT MatchByName(HWND window, const Query& query, LONG modelId, std::initializer_list<LONG> ids,
+                  std::initializer_list<tq::LookupKey> key, std::int32_t classId, ObjectHeader* object,
+                  Found* found) {
     char own[31];
     CopyStringN(own, object->name, 30);
     TrimRight(own);
@@ -117,13 +146,13 @@ SHORT MatchByName(HWND window, UINT sql, std::initializer_list<LONG> ids, std::i
         }
         return name[0] == '\0' && FreeForUnnamed(id, classId);
     };
-    return FindRow(window, sql, ids, true, found, accept) ? kMatchCreate : kMatchStop;
+    return FindRow(window, query, modelId, ids, key, true, found, accept) ? kMatchCreate : kMatchStop;
 }
 
 }  // namespace
 
-SHORT MatchCdmLink(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
-                   LONG* foundId, char* code, char* name, const ParentIds* parents) {
+SHORT MatchCdmLink(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask, LONG* foundId,
+                   char* code, char* name, const ParentIds* parents) {
     if (Missing(run, object, foundId, code, name, parents)) {
         return kMatchStop;
     }
@@ -133,8 +162,9 @@ SHORT MatchCdmLink(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader*
         return kMatchSkip;
     }
     Found found;
-    if (MatchByName(window, IDS_SQL_CDM_MATCH_LINK, {parents->p1, parents->p2}, kCdmLinkClass, object,
-                    &found) == kMatchStop) {
+    static constexpr Query kLinks{IDS_SQL_CDM_MATCH_LINK, IDS_SQL_CDM_MODEL_LINK_KEYS, "itkk"};
+    if (MatchByName(window, kLinks, modelId, {parents->p1, parents->p2}, {{parents->p1}, {parents->p2}},
+                    kCdmLinkClass, object, &found) == kMatchStop) {
         return kMatchStop;
     }
     if (!found.any) {
@@ -154,13 +184,14 @@ namespace {
 // A property is found by its owner (entity or association) and its data item.
 struct PropertyMatch {
     LONG ownerClass;
-    UINT sql;
+    Query query;
     const char* ownerVariable;
     UINT question;
 };
 
-SHORT MatchProperty(const PropertyMatch& kind, HWND window, RunContext* run, ObjectHeader* object, int ask,
-                    LONG* foundId, char* code, char* name, const ParentIds* parents) {
+SHORT MatchProperty(const PropertyMatch& kind, HWND window, RunContext* run, LONG modelId,
+                    ObjectHeader* object, int ask, LONG* foundId, char* code, char* name,
+                    const ParentIds* parents) {
     if (Missing(run, object, foundId, code, name, parents)) {
         return kMatchStop;
     }
@@ -170,8 +201,8 @@ SHORT MatchProperty(const PropertyMatch& kind, HWND window, RunContext* run, Obj
         return kMatchSkip;
     }
     Found found;
-    if (!FindRow(window, kind.sql, {parents->p1, parents->p2}, false, &found,
-                 [](LONG, const char*) { return true; })) {
+    if (!FindRow(window, kind.query, modelId, {parents->p1, parents->p2}, {{parents->p1}, {parents->p2}},
+                 false, &found, [](LONG, const char*) { return true; })) {
         return kMatchStop;
     }
     if (!found.any) {
@@ -188,21 +219,27 @@ SHORT MatchProperty(const PropertyMatch& kind, HWND window, RunContext* run, Obj
 
 }  // namespace
 
-SHORT MatchCdmEntityProperty(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+SHORT MatchCdmEntityProperty(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
                              LONG* foundId, char* code, char* name, const ParentIds* parents) {
-    static constexpr PropertyMatch kEntity{kCdmEntityClass, IDS_SQL_CDM_MATCH_ENTITY_PROPERTY, "@ENTTNAME",
-                                           IDS_CDM_ASK_UPDATE_ENTITY_PROPERTY};
-    return MatchProperty(kEntity, window, run, object, ask, foundId, code, name, parents);
+    static constexpr PropertyMatch kEntity{
+        kCdmEntityClass,
+        {IDS_SQL_CDM_MATCH_ENTITY_PROPERTY, IDS_SQL_CDM_MODEL_ENTITY_PROPERTY_KEYS, "ikk"},
+        "@ENTTNAME",
+        IDS_CDM_ASK_UPDATE_ENTITY_PROPERTY};
+    return MatchProperty(kEntity, window, run, modelId, object, ask, foundId, code, name, parents);
 }
 
-SHORT MatchCdmAssociationProperty(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object,
-                                  int ask, LONG* foundId, char* code, char* name, const ParentIds* parents) {
-    static constexpr PropertyMatch kAssociation{kCdmAssociationClass, IDS_SQL_CDM_MATCH_ASSOCIATION_PROPERTY,
-                                                "@ASSCNAME", IDS_CDM_ASK_UPDATE_ASSOCIATION_PROPERTY};
-    return MatchProperty(kAssociation, window, run, object, ask, foundId, code, name, parents);
+SHORT MatchCdmAssociationProperty(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
+                                  LONG* foundId, char* code, char* name, const ParentIds* parents) {
+    static constexpr PropertyMatch kAssociation{
+        kCdmAssociationClass,
+        {IDS_SQL_CDM_MATCH_ASSOCIATION_PROPERTY, IDS_SQL_CDM_MODEL_ASSOCIATION_PROPERTY_KEYS, "ikk"},
+        "@ASSCNAME",
+        IDS_CDM_ASK_UPDATE_ASSOCIATION_PROPERTY};
+    return MatchProperty(kAssociation, window, run, modelId, object, ask, foundId, code, name, parents);
 }
 
-SHORT MatchCdmInheritance(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+SHORT MatchCdmInheritance(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
                           LONG* foundId, char* code, char* name, const ParentIds* parents) {
     if (Missing(run, object, foundId, code, name, parents)) {
         return kMatchStop;
@@ -212,8 +249,10 @@ SHORT MatchCdmInheritance(HWND window, RunContext* run, LONG /*modelId*/, Object
         return kMatchSkip;
     }
     Found found;
-    if (MatchByName(window, IDS_SQL_CDM_MATCH_INHERITANCE, {parents->p1}, kCdmInheritanceClass, object,
-                    &found) == kMatchStop) {
+    static constexpr Query kInheritances{IDS_SQL_CDM_MATCH_INHERITANCE, IDS_SQL_CDM_MODEL_INHERITANCE_KEYS,
+                                         "itk"};
+    if (MatchByName(window, kInheritances, modelId, {parents->p1}, {{parents->p1}}, kCdmInheritanceClass,
+                    object, &found) == kMatchStop) {
         return kMatchStop;
     }
     if (!found.any) {
@@ -235,7 +274,7 @@ SHORT MatchCdmInheritance(HWND window, RunContext* run, LONG /*modelId*/, Object
     return Answer(window, run, IDS_CDM_ASK_ADD_INHERITANCE, name, found.name);
 }
 
-SHORT MatchCdmInheritanceLink(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+SHORT MatchCdmInheritanceLink(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
                               LONG* foundId, char* code, char* name, const ParentIds* parents) {
     if (Missing(run, object, foundId, code, name, parents)) {
         return kMatchStop;
@@ -246,8 +285,10 @@ SHORT MatchCdmInheritanceLink(HWND window, RunContext* run, LONG /*modelId*/, Ob
         return kMatchSkip;
     }
     Found found;
-    if (!FindRow(window, IDS_SQL_CDM_MATCH_INHERITANCE_LINK, {parents->p1, parents->p1, parents->p2}, true,
-                 &found, [](LONG, const char*) { return true; })) {
+    static constexpr Query kLinks{IDS_SQL_CDM_MATCH_INHERITANCE_LINK, IDS_SQL_CDM_MODEL_INHERITANCE_LINK_KEYS,
+                                  "itkk"};
+    if (!FindRow(window, kLinks, modelId, {parents->p1, parents->p1, parents->p2},
+                 {{parents->p1}, {parents->p2}}, true, &found, [](LONG, const char*) { return true; })) {
         return kMatchStop;
     }
     if (!found.any) {

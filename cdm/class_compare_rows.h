@@ -16,6 +16,7 @@
 #include "cdm/class_description.h"
 #include "foundation/record_table.h"
 #include "platform/win_types.h"
+#include "repository/model_lookups.h"
 
 namespace tq {
 
@@ -90,6 +91,10 @@ public:
     ~ComparisonReadAhead();
     ComparisonReadAhead(const ComparisonReadAhead&) = delete;
     ComparisonReadAhead& operator=(const ComparisonReadAhead&) = delete;
+
+private:
+    // The matching look-ups of the run are answered from the model's rows as well.
+    ModelLookupScope lookups_;
 };
 
 // A read-ahead for a run skeleton to hold for the life of a comparison's steps.

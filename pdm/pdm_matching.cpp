@@ -1,6 +1,8 @@
 #include "pdm/pdm_matching.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "dictionary_db/db_connection.h"
 #include "foundation/string_utils.h"
@@ -9,6 +11,7 @@
 #include "repository/change_report.h"
 #include "repository/db_statement.h"
 #include "repository/id_maps.h"
+#include "repository/model_lookups.h"
 #include "repository/object_designation.h"
 #include "repository/run_questions.h"
 #include "resources/pdm_ids.h"
@@ -86,6 +89,24 @@ Lookup FindRow(HWND window, UINT sql, std::initializer_list<Param> params, const
     return GetLastDbStatus() == 1 ? Lookup::None : Lookup::Failed;
 }
 
+// The look-up answered from the model's rows, read once, while a comparison reads the model
+// whole: the first row of the key, as the statement of one object would give it. `columns`
+// as FindModelRows takes them. Empty when the caller must run its own statement.
+std::optional<Lookup> FindInModel(HWND window, UINT sql, LONG modelId, const char* columns,
+                                  std::initializer_list<LookupKey> key, FoundRow* row) {
+    const std::vector<LookupRow>* rows = FindModelRows(window, sql, {modelId}, columns, key);
+    if (rows == nullptr) {
+        return std::nullopt;
+    }
+    if (rows->empty()) {
+        return Lookup::None;
+    }
+    row->id = rows->front().id;
+    row->other = rows->front().other;
+    CopyStringN(row->text, rows->front().text.c_str(), 30);
+    return Lookup::Found;
+}
+
 // A dictionary couple of the reference links one of the file couple's columns to another:
 // with the user's leave it is updated, else the file couple is skipped.
 SHORT AskAboutOtherCouple(HWND window, RunContext* run, int ask, UINT question, const IdMapEntry* reference,
@@ -108,12 +129,14 @@ SHORT AskAboutOtherCouple(HWND window, RunContext* run, int ask, UINT question, 
     }
 }
 
-SHORT MatchByParents(HWND window, UINT sql, LONG* foundId, const ParentIds* parents) {
+SHORT MatchByParents(HWND window, UINT sql, UINT modelSql, LONG modelId, LONG* foundId,
+                     const ParentIds* parents) {
     if (foundId == nullptr || parents == nullptr) {
         return kMatchStop;
     }
     FoundRow row;
-    switch (FindRow(window, sql, {{parents->p1}, {parents->p2}}, "L", &row)) {
+    const auto inModel = FindInModel(window, modelSql, modelId, "ikk", {{parents->p1}, {parents->p2}}, &row);
+    switch (inModel ? *inModel : FindRow(window, sql, {{parents->p1}, {parents->p2}}, "L", &row)) {
         case Lookup::Found:
             *foundId = row.id;
             return kMatchUpdate;
@@ -126,8 +149,8 @@ SHORT MatchByParents(HWND window, UINT sql, LONG* foundId, const ParentIds* pare
 
 }  // namespace
 
-SHORT MatchPdmColumn(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
-                     LONG* foundId, char* /*code*/, char* name, const ParentIds* parents) {
+SHORT MatchPdmColumn(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask, LONG* foundId,
+                     char* /*code*/, char* name, const ParentIds* parents) {
     if (object == nullptr || foundId == nullptr || name == nullptr || parents == nullptr) {
         return kMatchStop;
     }
@@ -136,7 +159,11 @@ SHORT MatchPdmColumn(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeade
         return kMatchSkip;
     }
     FoundRow row;
-    switch (FindRow(window, IDS_SQL_PDM_COLUMN_MATCH, {{0, object->code}, {parents->p1}}, "LS", &row)) {
+    const auto inModel = FindInModel(window, IDS_SQL_PDM_MODEL_COLUMN_KEYS, modelId, "itck",
+                                     {{0, object->code}, {parents->p1}}, &row);
+    switch (inModel
+                ? *inModel
+                : FindRow(window, IDS_SQL_PDM_COLUMN_MATCH, {{0, object->code}, {parents->p1}}, "LS", &row)) {
         case Lookup::Failed:
             return kMatchStop;
         case Lookup::None:
@@ -163,7 +190,7 @@ SHORT MatchPdmColumn(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeade
     }
 }
 
-SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG /*modelId*/, ObjectHeader* object, int ask,
+SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
                               LONG* foundId, char* /*code*/, char* /*name*/, const ParentIds* parents) {
     if (object == nullptr || foundId == nullptr || parents == nullptr) {
         return kMatchStop;
@@ -177,8 +204,11 @@ SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG /*modelId*/, Ob
     // First the couple that starts at the parent column, then the one that ends at the
     // child column; the other id of each row is its other column.
     FoundRow row;
-    switch (
-        FindRow(window, IDS_SQL_PDM_COUPLE_BY_PARENT_COLUMN, {{parents->p1}, {parents->p2}}, "LLS", &row)) {
+    auto inModel = FindInModel(window, IDS_SQL_PDM_MODEL_COUPLES_BY_PARENT_COLUMN, modelId, "iotkk",
+                               {{parents->p1}, {parents->p2}}, &row);
+    switch (inModel ? *inModel
+                    : FindRow(window, IDS_SQL_PDM_COUPLE_BY_PARENT_COLUMN, {{parents->p1}, {parents->p2}},
+                              "LLS", &row)) {
         case Lookup::Found:
             *foundId = row.id;
             if (row.other == parents->p3) {
@@ -191,8 +221,11 @@ SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG /*modelId*/, Ob
         case Lookup::None:
             break;
     }
-    switch (
-        FindRow(window, IDS_SQL_PDM_COUPLE_BY_CHILD_COLUMN, {{parents->p1}, {parents->p3}}, "LLS", &row)) {
+    inModel = FindInModel(window, IDS_SQL_PDM_MODEL_COUPLES_BY_CHILD_COLUMN, modelId, "iotkk",
+                          {{parents->p1}, {parents->p3}}, &row);
+    switch (inModel ? *inModel
+                    : FindRow(window, IDS_SQL_PDM_COUPLE_BY_CHILD_COLUMN, {{parents->p1}, {parents->p3}},
+                              "LLS", &row)) {
         case Lookup::Found:
             *foundId = row.id;
             if (row.other == parents->p2) {
@@ -207,16 +240,17 @@ SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG /*modelId*/, Ob
     }
 }
 
-SHORT MatchPdmIndexColumn(HWND window, RunContext* /*run*/, LONG /*modelId*/, ObjectHeader* /*object*/,
+SHORT MatchPdmIndexColumn(HWND window, RunContext* /*run*/, LONG modelId, ObjectHeader* /*object*/,
                           int /*ask*/, LONG* foundId, char* /*code*/, char* /*name*/,
                           const ParentIds* parents) {
-    return MatchByParents(window, IDS_SQL_PDM_INDEX_COLUMN_MATCH, foundId, parents);
+    return MatchByParents(window, IDS_SQL_PDM_INDEX_COLUMN_MATCH, IDS_SQL_PDM_MODEL_INDEX_COLUMN_KEYS,
+                          modelId, foundId, parents);
 }
 
-SHORT MatchPdmKeyColumn(HWND window, RunContext* /*run*/, LONG /*modelId*/, ObjectHeader* /*object*/,
-                        int /*ask*/, LONG* foundId, char* /*code*/, char* /*name*/,
-                        const ParentIds* parents) {
-    return MatchByParents(window, IDS_SQL_PDM_KEY_COLUMN_MATCH, foundId, parents);
+SHORT MatchPdmKeyColumn(HWND window, RunContext* /*run*/, LONG modelId, ObjectHeader* /*object*/, int /*ask*/,
+                        LONG* foundId, char* /*code*/, char* /*name*/, const ParentIds* parents) {
+    return MatchByParents(window, IDS_SQL_PDM_KEY_COLUMN_MATCH, IDS_SQL_PDM_MODEL_KEY_COLUMN_KEYS, modelId,
+                          foundId, parents);
 }
 
 SHORT MatchPdmTrigger(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
@@ -230,10 +264,13 @@ SHORT MatchPdmTrigger(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     }
     // The trigger's type is its header name.
     FoundRow row;
-    const Lookup lookup = tableId != 0 ? FindRow(window, IDS_SQL_PDM_TABLE_TRIGGER_MATCH,
-                                                 {{tableId}, {0, object->name}, {modelId}}, "L", &row)
-                                       : FindRow(window, IDS_SQL_PDM_MODEL_TRIGGER_MATCH,
-                                                 {{0, object->name}, {modelId}}, "L", &row);
+    const auto inModel = FindInModel(window, IDS_SQL_PDM_MODEL_TRIGGER_KEYS, modelId, "ikc",
+                                     {{tableId}, {0, object->name}}, &row);
+    const Lookup lookup = inModel        ? *inModel
+                          : tableId != 0 ? FindRow(window, IDS_SQL_PDM_TABLE_TRIGGER_MATCH,
+                                                   {{tableId}, {0, object->name}, {modelId}}, "L", &row)
+                                         : FindRow(window, IDS_SQL_PDM_MODEL_TRIGGER_MATCH,
+                                                   {{0, object->name}, {modelId}}, "L", &row);
     if (lookup == Lookup::Failed) {
         return kMatchStop;
     }

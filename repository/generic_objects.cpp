@@ -12,6 +12,7 @@
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 #include "repository/db_statement.h"
+#include "repository/model_lookups.h"
 #include "repository/stored_texts.h"
 #include "resources/repository_ids.h"
 
@@ -50,6 +51,16 @@ int FindObjectBy(HWND hwnd, UINT stringId, LONG modelId, LONG classId, const cha
         return 0;
     }
     *id = 0;
+    // A comparison has the model's keys of the class in memory.
+    const char* columns = stringId == IDS_SQL_OBJT_FIND_BY_CODE ? "itc" : "ict";
+    if (const auto* rows =
+            tq::FindModelRows(hwnd, IDS_SQL_OBJT_LIST_CLASS_NAMES, {modelId, classId}, columns, {{0, key}})) {
+        if (!rows->empty()) {
+            *id = rows->front().id;
+            CopyStringN(other, rows->front().text.c_str(), 30);
+        }
+        return 1;
+    }
     Statement find(hwnd, stringId);
     Text30 text(key);
     std::int16_t clss = static_cast<std::int16_t>(classId);

@@ -1,8 +1,8 @@
 // Physical model files for tests and benchmarks: a generated model of any number of
 // tables, each with its columns, primary-key index, alternate key and a reference to the
-// table before it, written with the layouts the program itself reads. With `changed`, a
-// tenth of the tables (every tenth from the first) differ: their label, the type and
-// maximum of their NAME column and the delete rule of their reference.
+// table before it, written with the layouts the program itself reads. With `changed`, every
+// `changeEvery`-th table from the first differs: its label, the name, comment, type and
+// maximum of its NAME column and the delete rule of its reference.
 #pragma once
 
 #include <string>
@@ -17,7 +17,7 @@
 namespace tq::test {
 
 inline bool GeneratePdmModelFile(const std::string& path, int tables, bool changed = false,
-                                 const std::string& code = "GEN", long first = 1000) {
+                                 const std::string& code = "GEN", long first = 1000, int changeEvery = 10) {
     CdmFileBuilder b(path);
     b.Head("T-Quorvane/PDM");
     long next = first;
@@ -52,7 +52,7 @@ inline bool GeneratePdmModelFile(const std::string& path, int tables, bool chang
     std::vector<Table> t(static_cast<std::size_t>(tables));
     for (int i = 0; i < tables; ++i) {
         t[i].id = next++;
-        t[i].changed = changed && i % 10 == 0;
+        t[i].changed = changed && i % changeEvery == 0;
     }
     b.Begin(kPdmTableDescription);
     for (int i = 0; i < tables; ++i) {
@@ -86,8 +86,9 @@ inline bool GeneratePdmModelFile(const std::string& path, int tables, bool chang
         b.Row({{"@", "1"},
                {"OID", N(x.name)},
                {"COLN", N(x.name)},
-               {"NAME", "Name"},
+               {"NAME", x.changed ? "Name of the row" : "Name"},
                {"CODE", "NAME"},
+               {"DESC", x.changed ? "What the row is called" : ""},
                {"TABL", N(x.id)},
                {"DOMN", N(domain[1])},
                {"DTTP", x.changed ? "VARCHAR(60)" : "VARCHAR(30)"},

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "dictionary_db/odbc_api.h"
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/users_login.h"
 #include "pdm/pdm_records.h"
@@ -215,8 +217,11 @@ TEST_P(PdmRunFileTest, ColumnsOfOneCodeAreMatchedWithinTheirOwnTable) {
     };
     EXPECT_EQ(count("Changes on the Table"), 1u) << report;
     EXPECT_EQ(count("Changes on the Column"), 1u) << report;
-    EXPECT_NE(report.find("Changes on the Column \"NAME\" on the Table \"T0\"\r\n    Type\r\n"
-                          "        File: VARCHAR(60)\r\n        Dictionary: VARCHAR(30)\r\n"),
+    EXPECT_NE(report.find("Changes on the Column \"NAME\" on the Table \"T0\"\r\n    Name\r\n"
+                          "        File: Name of the row\r\n        Dictionary: Name\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("    Type\r\n        File: VARCHAR(60)\r\n        Dictionary: VARCHAR(30)\r\n"),
               std::string::npos)
         << report;
     EXPECT_EQ(DumpDictionary(), before);
@@ -235,6 +240,44 @@ TEST_P(PdmRunFileTest, ColumnsOfOneCodeAreMatchedWithinTheirOwnTable) {
     EXPECT_EQ(typeOf("T1"), "VARCHAR(30)");
     EXPECT_EQ(typeOf("T2"), "VARCHAR(30)");
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDCOLN"), 3 * 3 - 1);
+}
+
+// A comparison reads the model a class at a time and matches in memory: the statements it
+// runs do not grow with the model, every table changed or not.
+TEST_P(PdmRunFileTest, AComparisonRunsAsManyStatementsForAnyNumberOfTables) {
+    struct Size {
+        int tables;
+        const char* code;
+    };
+    const Size sizes[] = {{3, "SMALL"}, {12, "LARGER"}};
+    std::vector<long> executions;
+    std::vector<std::string> reports;
+    for (const Size& size : sizes) {
+        const std::string first = Path(std::string(size.code) + ".pdm");
+        const std::string changed = Path(std::string(size.code) + "-changed.pdm");
+        const std::string name = std::string("Generated ") + size.code;
+        ASSERT_TRUE(GeneratePdmModelFile(first, size.tables, false, size.code));
+        ASSERT_TRUE(GeneratePdmModelFile(changed, size.tables, true, size.code, 1000, 1));
+        automation::AnswerMessageBox(executions.empty() ? "create the project" : "create it", IDYES);
+        ASSERT_EQ(RunFile(first, kRunModeConsolidate, name.c_str(), size.code), 1) << Messages();
+        ClearMessagesWindow();
+        const long before = odbc::ExecutionCount();
+        ASSERT_EQ(RunFile(changed, kRunModeCompare, name.c_str(), size.code), 1) << Messages();
+        executions.push_back(odbc::ExecutionCount() - before);
+        reports.push_back(Messages());
+    }
+    EXPECT_EQ(executions[0], executions[1]);
+    // Every table shows its changes, the column's under its own table.
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        for (int t = 0; t < sizes[i].tables; ++t) {
+            const std::string column = "Changes on the Column \"NAME\" on the Table \"T" + std::to_string(t) +
+                                       "\"\r\n    Name\r\n        File: Name of the row\r\n";
+            EXPECT_NE(reports[i].find(column), std::string::npos) << t << reports[i];
+            EXPECT_NE(reports[i].find("Changes on the Table \"T" + std::to_string(t) + "\""),
+                      std::string::npos)
+                << t;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmRunFileTest, TQ_DB_BACKENDS);

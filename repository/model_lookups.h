@@ -1,0 +1,54 @@
+// Look-ups by key while a comparison runs. Matching a file object asks the dictionary for
+// one object by its key: a code or name within the model's class, a column's code within
+// its table, an index column by its index and column, and so on. A comparison writes
+// nothing, so each kind of look-up can be answered from the rows of the whole model, read
+// once with one statement, instead of a statement per object: the run then costs the same
+// number of statements whatever the size of the model.
+//
+// Outside a scope, or when the model's rows could not be read, FindModelRows answers null
+// and the caller runs its own statement, as it would anyway.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace tq {
+
+// A row a look-up found: its id, another id and a text (a name or a code), as far as the
+// statement selects them.
+struct LookupRow {
+    std::int32_t id = 0;
+    std::int32_t other = 0;
+    std::string text;
+};
+
+// A part of a look-up's key: the text (cut to 30 characters, as the columns hold) when set,
+// else the id.
+struct LookupKey {
+    LONG id = 0;
+    const char* text = nullptr;
+};
+
+// While one lives, look-ups are answered from memory. The rows are read as the scope
+// begins to be asked, so nothing that writes to the dictionary may run under it.
+class ModelLookupScope {
+public:
+    ModelLookupScope();
+    ~ModelLookupScope();
+    ModelLookupScope(const ModelLookupScope&) = delete;
+    ModelLookupScope& operator=(const ModelLookupScope&) = delete;
+};
+
+// The rows whose key is `key`, in the order the statement gave them (empty when none), or
+// null when no scope lives or the rows could not be read. `sql` selects the rows of a whole
+// model with `params` bound in order; `columns` says what each selected column is: 'i' the
+// row's id, 'o' its other id, 't' its text, 'k' an id of the key, 'c' a text of the key.
+// The key's parts come in the order of their columns.
+const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params,
+                                            const char* columns, std::initializer_list<LookupKey> key);
+
+}  // namespace tq
