@@ -133,7 +133,10 @@ struct FileIoState {
     long markedPosition = 0;  // for the table reader, one for the whole program
 };
 
-FileIoState g_state;
+FileIoState& State() {
+    static FileIoState state;
+    return state;
+}
 
 // Files opened in create mode through OpenFileHandle, until they are closed.
 std::unordered_map<HANDLE, tq::FileReplacement>& PendingHandles() {
@@ -781,12 +784,12 @@ int SetStreamPosition(FileStream* stream, long position) {
 }
 
 long MarkStreamPosition(FileStream* stream) {
-    g_state.markedPosition = GetStreamPosition(stream);
-    return g_state.markedPosition;
+    State().markedPosition = GetStreamPosition(stream);
+    return State().markedPosition;
 }
 
 int RestoreStreamPosition(FileStream* stream) {
-    return SetStreamPosition(stream, g_state.markedPosition);
+    return SetStreamPosition(stream, State().markedPosition);
 }
 
 // ---- Lines ------------------------------------------------------------------------------
@@ -1210,7 +1213,7 @@ int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size)
 namespace tq {
 
 void ResetFileIoState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq
