@@ -11,7 +11,7 @@
 
 namespace {
 
-// Used on the one UI thread only; tests start over with tq::ResetAdminPasswordDialogState().
+// Used on the one UI thread only.
 struct AdminPasswordState {
     std::string password;  // handed from the dialog to its caller, wiped right after
 };
@@ -73,11 +73,6 @@ bool RunAdminPasswordDialog(HWND hwnd, std::string& password) {
     }
     WipeSecret(State().password);
     return ok;
-}
-
-void ResetAdminPasswordDialogState() {
-    WipeSecret(State().password);
-    State() = {};
 }
 
 }  // namespace tq

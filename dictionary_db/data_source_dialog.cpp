@@ -19,7 +19,7 @@ namespace {
 constexpr int kNameSize = 41;  // data-source names are cut to 40 characters at connection
 constexpr int kEntrySize = 512;
 
-// Used on the one UI thread only; tests start over with tq::ResetDataSourceDialogState().
+// Used on the one UI thread only.
 struct DataSourceDialogState {
     std::string chosen;
 };
@@ -141,11 +141,3 @@ BOOL RunDataSourceDialog(HWND hwnd, char* name) {
     lstrcpyn(name, State().chosen.c_str(), kNameSize);
     return TRUE;
 }
-
-namespace tq {
-
-void ResetDataSourceDialogState() {
-    State() = {};
-}
-
-}  // namespace tq

@@ -16,7 +16,7 @@
 
 namespace {
 
-// Used on the one UI thread only; tests start over with tq::ResetDbmsSyntaxState().
+// Used on the one UI thread only.
 struct DbmsSyntaxState {
     std::vector<SyntaxEntry>* entries = nullptr;
     SyntaxEntry* current = nullptr;  // the entry the lines being parsed fill
@@ -285,10 +285,6 @@ bool LoadDbmsSyntaxFromText(HWND hwnd, std::string_view text) {
     State().entries->reserve(32);
     ParseText(hwnd, text);
     return Finish(hwnd);
-}
-
-void ResetDbmsSyntaxState() {
-    FreeDbmsSyntax(nullptr);
 }
 
 std::string ExpandSyntaxTemplate(const std::string& text) {

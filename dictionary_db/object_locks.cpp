@@ -19,7 +19,7 @@ struct LockRow {
     std::int32_t lockUserId = 0;
 };
 
-// Used on the one UI thread only; tests start over with tq::ResetObjectLocksState().
+// Used on the one UI thread only.
 struct ObjectLocksState {
     std::map<DbCursor, std::unique_ptr<LockRow>> rows;
 };
@@ -156,11 +156,3 @@ BOOL ReleaseObjectLock(HWND hwnd, ObjectLock* lock) {
     CloseCursor(cursor);
     return ok;
 }
-
-namespace tq {
-
-void ResetObjectLocksState() {
-    State() = {};
-}
-
-}  // namespace tq

@@ -30,7 +30,7 @@ constexpr std::int32_t kRelease = 4202;
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kDefaultColumnElement = "%@COLNNAME% %@COLNDTTP% %@COLNNNUL%";
 
-// Used on the one UI thread only; tests start over with tq::ResetSchemaInstallState().
+// Used on the one UI thread only.
 struct InstallState {
     std::string terminator;  // ends each listed statement when set
     tq::InstallDialogRunner dialogRunner = nullptr;
@@ -639,11 +639,6 @@ bool TakeInstalledAdminPassword(std::string& password) {
     password = State().installedAdminPassword;
     WipeSecret(State().installedAdminPassword);
     return true;
-}
-
-void ResetSchemaInstallState() {
-    WipeSecret(State().installedAdminPassword);
-    State() = {};
 }
 
 }  // namespace tq

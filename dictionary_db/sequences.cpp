@@ -22,7 +22,7 @@ constexpr long kNameSize = 8;
 // ever race to insert a counter's first row.
 constexpr const char* kCounterNames[] = {"OBJT", "MODL", "PROJ", "EXAT", "VALE", "RSRC", "BLOB", "USER"};
 
-// Used on the one UI thread only; tests start over with tq::ResetSequenceState().
+// Used on the one UI thread only.
 struct SequenceState {
     SequenceCacheEntry cache[kMaxEntries];
     int count = 0;
@@ -284,10 +284,6 @@ namespace tq {
 
 int SequenceCacheCount() {
     return State().count;
-}
-
-void ResetSequenceState() {
-    State() = {};
 }
 
 IdBlocksInRunTransaction::IdBlocksInRunTransaction() {

@@ -20,7 +20,7 @@
 
 namespace {
 
-// Used on the one UI thread only; tests start over with tq::ResetDrawingContextState().
+// Used on the one UI thread only.
 struct MarkState {
     int markHalfHeight = -1;  // of handle marks, in device units; measured on first use
 };
@@ -605,11 +605,3 @@ int ConvertContextXToY(DrawingContext* ctx, int value) {
         return value;
     return Round16(static_cast<double>(value) * GetDisplayDpiY() / GetDisplayDpiX());
 }
-
-namespace tq {
-
-void ResetDrawingContextState() {
-    State() = {};
-}
-
-}  // namespace tq

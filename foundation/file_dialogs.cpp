@@ -19,7 +19,7 @@ namespace {
 constexpr UINT kChooseFileTitle = 22107;
 constexpr UINT kChooseDirectoryTitle = 22103;
 
-// Used on the one UI thread only; tests start over with tq::ResetFileDialogState().
+// Used on the one UI thread only.
 struct FileDialogState {
     DWORD helpContext = 0;
     LPOFNHOOKPROC nextHook = nullptr;
@@ -355,11 +355,3 @@ int ChooseDirectory(HWND owner, UINT titleId, char* directory) {
     GetCurrentDirUpper(directory);
     return 1;
 }
-
-namespace tq {
-
-void ResetFileDialogState() {
-    State() = {};
-}
-
-}  // namespace tq

@@ -128,7 +128,7 @@ constexpr int kWrapChars = 240;
 constexpr int kHexDigitsPerLine = 240;
 constexpr int kCtrlZ = 26;
 
-// Used on the one UI thread only; tests start over with tq::ResetFileIoState().
+// Used on the one UI thread only.
 struct FileIoState {
     long markedPosition = 0;  // for the table reader, one for the whole program
 };
@@ -1209,11 +1209,3 @@ int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size)
     }
     return 1;
 }
-
-namespace tq {
-
-void ResetFileIoState() {
-    State() = {};
-}
-
-}  // namespace tq

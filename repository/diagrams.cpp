@@ -197,8 +197,4 @@ bool SubmodelDiagramFetchFailed() {
     return State().fetchFailed;
 }
 
-void ResetDiagramState() {
-    State() = DiagramState{};
-}
-
 }  // namespace tq

@@ -405,11 +405,4 @@ bool ExtAttributeListEndedInError() {
     return Rows().endedInError;
 }
 
-void ResetExtAttributeRowState() {
-    Rows().constant.reset();
-    Rows().attribute.reset();
-    Rows().value.reset();
-    Rows().endedInError = false;
-}
-
 }  // namespace tq

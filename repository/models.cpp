@@ -346,11 +346,3 @@ int DeleteModel(HWND hwnd, LONG modelId) {
     StatusText::Show(IDS_STATUS_DELETING_OBJECTS);
     return tq::RunStatementsForId(hwnd, {IDS_SQL_OBJT_DELETE_MODEL}, modelId);
 }
-
-namespace tq {
-
-void ResetModelsState() {
-    State() = ModelsState{};
-}
-
-}  // namespace tq

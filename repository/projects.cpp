@@ -453,11 +453,3 @@ int MatchProjectForConsolidation(HWND hwnd, RunContext* run, ProjectRecord* proj
     }
     return 1;
 }
-
-namespace tq {
-
-void ResetProjectsState() {
-    State() = ProjectsState{};
-}
-
-}  // namespace tq

@@ -206,8 +206,4 @@ bool ExtractionListEndedInError() {
     return State().endedInError;
 }
 
-void ResetSubmodelExtractionState() {
-    State() = SubmodelExtractionState{};
-}
-
 }  // namespace tq

@@ -551,11 +551,3 @@ bool IsSubmodelSelected(HWND, const RunContext* run, LONG number) {
     }
     return false;
 }
-
-namespace tq {
-
-void ResetSubmodelsState() {
-    State() = SubmodelsState{};
-}
-
-}  // namespace tq

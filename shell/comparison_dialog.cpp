@@ -133,11 +133,3 @@ int RunComparisonDialog(HWND window, RunContext* run, ModelFileHeader* header) {
     State() = ComparisonDialogState{};
     return ok ? 1 : 0;
 }
-
-namespace tq {
-
-void ResetComparisonDialogState() {
-    State() = ComparisonDialogState{};
-}
-
-}  // namespace tq

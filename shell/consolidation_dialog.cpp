@@ -384,8 +384,4 @@ void SetConsolidationNewNames() {
     State().newNames = true;
 }
 
-void ResetConsolidationDialogState() {
-    State() = ConsolidationDialogState{};
-}
-
 }  // namespace tq

@@ -114,11 +114,3 @@ int EditConsolidationOptions(HWND window, int useStored, ConsolidationOptions* o
 int EditStoredConsolidationOptions(HWND window) {
     return EditConsolidationOptions(window, 1, nullptr);
 }
-
-namespace tq {
-
-void ResetConsolidationOptionsDialogState() {
-    State() = OptionsDialogState{};
-}
-
-}  // namespace tq

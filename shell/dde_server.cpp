@@ -208,8 +208,4 @@ DdeRunDrivers& DdeCommandTargets() {
     return drivers;
 }
 
-void ResetDdeServerState() {
-    State() = DdeServerState{};
-}
-
 }  // namespace tq

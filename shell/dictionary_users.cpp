@@ -91,11 +91,3 @@ void LoadLevelCode(std::int16_t level, char* buffer) {
         buffer[0] = '\0';
     }
 }
-
-namespace tq {
-
-void ResetDictionaryUsersState() {
-    State() = DictionaryUsersState{};
-}
-
-}  // namespace tq

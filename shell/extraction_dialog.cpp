@@ -313,11 +313,3 @@ int RunExtractionDialog(HWND window, RunContext* run) {
     State().run = nullptr;
     return result;
 }
-
-namespace tq {
-
-void ResetExtractionDialogState() {
-    State() = ExtractionDialogState{};
-}
-
-}  // namespace tq

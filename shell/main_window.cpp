@@ -87,10 +87,6 @@ RECT TitlePictureRect(int clientWidth, bool toolBarShown) {
     return r;
 }
 
-void ResetMainWindowState() {
-    g_main = MainWindowState{};
-}
-
 }  // namespace tq
 
 bool RegisterMainWindowClass(HINSTANCE) {

@@ -195,8 +195,4 @@ void ClearPickCache(PickCache cache) {
     Cache(cache).clear();
 }
 
-void ResetModelListsState() {
-    State() = ModelListsState{};
-}
-
 }  // namespace tq

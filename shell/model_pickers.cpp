@@ -151,11 +151,3 @@ int PickModel(HWND window, LPCSTR projectName, LPCSTR typeText, LPSTR name, LPST
     }
     return chosen;
 }
-
-namespace tq {
-
-void ResetModelPickersState() {
-    State() = PickerState{};
-}
-
-}  // namespace tq

@@ -299,11 +299,3 @@ int ShowObjectDifferences(HWND window, const ComparisonContext* context) {
 int DisplayObjectDifferences(HWND dialog, void* argument) {
     return ShowObjectDifferences(dialog, static_cast<const ComparisonContext*>(argument));
 }
-
-namespace tq {
-
-void ResetObjectDifferencesState() {
-    State() = ObjectDifferencesState{};
-}
-
-}  // namespace tq

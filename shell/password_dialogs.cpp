@@ -210,11 +210,3 @@ int EnterUserPassword(HWND window, LPCSTR userName, LPSTR encoded) {
     std::memset(stored, 0, sizeof stored);
     return 1;
 }
-
-namespace tq {
-
-void ResetPasswordDialogsState() {
-    WipeAll();
-}
-
-}  // namespace tq

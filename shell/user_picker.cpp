@@ -175,11 +175,3 @@ int PickDictionaryUser(HWND window, std::int32_t* userId, LPSTR userName) {
     }
     return 1;
 }
-
-namespace tq {
-
-void ResetUserPickerState() {
-    State() = UserPickerState{};
-}
-
-}  // namespace tq
