@@ -136,7 +136,10 @@ struct ReadAheadState {
     std::unordered_map<const CompareColumn*, std::vector<ColumnDef>> described;
 };
 
-ReadAheadState g_ahead;
+ReadAheadState& ReadAhead() {
+    static ReadAheadState ahead;
+    return ahead;
+}
 
 constexpr std::size_t kClassesKept = 2;
 
@@ -151,10 +154,10 @@ std::unique_ptr<ClassRows> ReadClassRows(const ClassDescription& d, HWND hwnd, L
     auto c = std::make_unique<ClassRows>();
     c->description = &d;
     c->modelId = modelId;
-    if (g_ahead.textsModel != modelId) {
+    if (ReadAhead().textsModel != modelId) {
         // Without it each text is read alone, as it would be anyway.
         tq::PrefetchModelTexts(hwnd, modelId);
-        g_ahead.textsModel = modelId;
+        ReadAhead().textsModel = modelId;
     }
     const DbCursor cursor = OpenClassCursor(d, hwnd, modelId, 0);
     if (cursor == 0) {
@@ -186,28 +189,28 @@ std::unique_ptr<ClassRows> ReadClassRows(const ClassDescription& d, HWND hwnd, L
 
 // The rows of the class, read now if need be; null when its rows are read alone.
 ClassRows* ClassRowsFor(const ClassDescription& d, HWND hwnd, LONG modelId) {
-    for (auto& c : g_ahead.classes) {
+    for (auto& c : ReadAhead().classes) {
         if (c->description == &d && c->modelId == modelId) {
             return c.get();
         }
     }
-    if (g_ahead.letGo.count({&d, modelId}) != 0) {
+    if (ReadAhead().letGo.count({&d, modelId}) != 0) {
         return nullptr;
     }
-    if (g_ahead.classes.size() >= kClassesKept) {
-        ClassRows& oldest = *g_ahead.classes.front();
-        g_ahead.letGo.insert({oldest.description, oldest.modelId});
+    if (ReadAhead().classes.size() >= kClassesKept) {
+        ClassRows& oldest = *ReadAhead().classes.front();
+        ReadAhead().letGo.insert({oldest.description, oldest.modelId});
         DropClassRows(oldest);
-        g_ahead.classes.erase(g_ahead.classes.begin());
+        ReadAhead().classes.erase(ReadAhead().classes.begin());
     }
-    g_ahead.classes.push_back(ReadClassRows(d, hwnd, modelId));
-    return g_ahead.classes.back().get();
+    ReadAhead().classes.push_back(ReadClassRows(d, hwnd, modelId));
+    return ReadAhead().classes.back().get();
 }
 
 // The row read ahead, handed over with its texts; false when it must be read alone.
 bool TakeRowReadAhead(const ClassDescription& d, HWND hwnd, LONG modelId, LONG objectId, ObjectHeader* o,
                       LONG* parents) {
-    if (g_ahead.scopes == 0 || objectId == 0) {
+    if (ReadAhead().scopes == 0 || objectId == 0) {
         return false;
     }
     ClassRows* c = ClassRowsFor(d, hwnd, modelId);
@@ -227,7 +230,7 @@ bool TakeRowReadAhead(const ClassDescription& d, HWND hwnd, LONG modelId, LONG o
 // The names of the model's objects of a class, read once; null when the read failed.
 const std::unordered_map<LONG, ParentName>* NamesReadAhead(HWND hwnd, LONG modelId, std::uint32_t classId) {
     const auto key = std::make_pair(modelId, classId);
-    if (const auto it = g_ahead.names.find(key); it != g_ahead.names.end()) {
+    if (const auto it = ReadAhead().names.find(key); it != ReadAhead().names.end()) {
         return &it->second;
     }
     Statement list(hwnd, IDS_SQL_OBJT_LIST_CLASS_NAMES);
@@ -246,26 +249,26 @@ const std::unordered_map<LONG, ParentName>* NamesReadAhead(HWND hwnd, LONG model
     if (!ok || connection == nullptr || connection->lastStatus != 1) {
         return nullptr;
     }
-    return &g_ahead.names.emplace(key, std::move(names)).first->second;
+    return &ReadAhead().names.emplace(key, std::move(names)).first->second;
 }
 
 }  // namespace
 
 ComparisonReadAhead::ComparisonReadAhead() {
-    ++g_ahead.scopes;
+    ++ReadAhead().scopes;
 }
 
 ComparisonReadAhead::~ComparisonReadAhead() {
-    if (--g_ahead.scopes > 0) {
+    if (--ReadAhead().scopes > 0) {
         return;
     }
-    for (auto& c : g_ahead.classes) {
+    for (auto& c : ReadAhead().classes) {
         DropClassRows(*c);
     }
-    if (g_ahead.textsModel != 0) {
+    if (ReadAhead().textsModel != 0) {
         tq::EndModelTextsPrefetch();
     }
-    g_ahead = ReadAheadState{};
+    ReadAhead() = ReadAheadState{};
 }
 
 std::shared_ptr<void> HoldComparisonReadAhead() {
@@ -274,7 +277,7 @@ std::shared_ptr<void> HoldComparisonReadAhead() {
 
 int ComparisonRowsHeld() {
     std::size_t held = 0;
-    for (const auto& c : g_ahead.classes) {
+    for (const auto& c : ReadAhead().classes) {
         held += c->rows.size();
     }
     return static_cast<int>(held);
@@ -302,7 +305,7 @@ std::string DictionaryParentText(const CompareFamily& family, HWND hwnd, LONG mo
     if (d == nullptr || parentId == 0) {
         return {};
     }
-    if (g_ahead.scopes > 0) {
+    if (ReadAhead().scopes > 0) {
         if (const auto* names = NamesReadAhead(hwnd, modelId, classId)) {
             const auto it = names->find(parentId);
             return it == names->end()
@@ -392,8 +395,8 @@ BOOL CompareRowFromObject(const CompareFamily& family, std::span<const CompareCo
 }
 
 RecordTable* DescribeCompareColumns(std::span<const CompareColumn> columns) {
-    if (g_ahead.scopes > 0) {
-        if (const auto it = g_ahead.described.find(columns.data()); it != g_ahead.described.end()) {
+    if (ReadAhead().scopes > 0) {
+        if (const auto it = ReadAhead().described.find(columns.data()); it != ReadAhead().described.end()) {
             return CreateRecordTable(it->second.data(), static_cast<int>(it->second.size()));
         }
     }
@@ -404,8 +407,8 @@ RecordTable* DescribeCompareColumns(std::span<const CompareColumn> columns) {
             return nullptr;
         }
     }
-    if (g_ahead.scopes > 0) {
-        g_ahead.described.emplace(columns.data(), defs);
+    if (ReadAhead().scopes > 0) {
+        ReadAhead().described.emplace(columns.data(), defs);
     }
     return CreateRecordTable(defs.data(), static_cast<int>(defs.size()));
 }

@@ -29,7 +29,10 @@ struct ClassCursorState {
     std::map<DbCursor, std::unique_ptr<OpenCursor>> open;
 };
 
-ClassCursorState g_state;
+ClassCursorState& State() {
+    static ClassCursorState state;
+    return state;
+}
 
 bool BindColumn(DbCursor c, int column, const CursorColumn& col, OpenCursor& open) {
     if (col.target != CursorTarget::Field) {
@@ -64,11 +67,11 @@ DbCursor OpenOneObjectStatement(const ClassDescription& d, HWND hwnd) {
 // Closes the database cursor and forgets it, keeping the status that ended it so that the
 // caller can tell the end of the rows from an error.
 void Forget(DbCursor cursor, bool keepStatus) {
-    auto it = g_state.open.find(cursor);
-    if (it == g_state.open.end()) {
+    auto it = State().open.find(cursor);
+    if (it == State().open.end()) {
         return;
     }
-    g_state.open.erase(it);
+    State().open.erase(it);
     DbConnection* c = GetCurrentDbConnection();
     if (!keepStatus || c == nullptr) {
         CloseCursor(cursor);
@@ -113,7 +116,7 @@ DbCursor OpenClassCursor(const ClassDescription& d, HWND hwnd, LONG modelId, LON
         CloseCursor(c);
         return 0;
     }
-    g_state.open[c] = std::move(open);
+    State().open[c] = std::move(open);
     return c;
 }
 
@@ -128,8 +131,8 @@ int FetchClassRow(const ClassDescription& d, HWND hwnd, DbCursor cursor, ObjectH
             return 0;
         }
     }
-    auto it = g_state.open.find(cursor);
-    if (it == g_state.open.end()) {
+    auto it = State().open.find(cursor);
+    if (it == State().open.end()) {
         return 0;
     }
     OpenCursor& open = *it->second;
@@ -161,11 +164,11 @@ void CloseClassCursor(HWND /*hwnd*/, DbCursor cursor) {
 }
 
 int OpenClassCursorCount() {
-    return static_cast<int>(g_state.open.size());
+    return static_cast<int>(State().open.size());
 }
 
 void ResetClassCursorState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

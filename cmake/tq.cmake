@@ -71,6 +71,17 @@ function(tq_library name)
   if(DEFINED TQ_LAYER_RANK_${folder})
     tq_layer(${name} ${folder})
   endif()
+  tq_static_init_check(${name})
+endfunction()
+
+# tq_static_init_check(<target>)
+# Fails the target's build when one of its files constructs or destroys a file-scope object
+# (see tools/check_static_init.cmake).
+function(tq_static_init_check target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DFILE=$<TARGET_FILE:${target}>
+            -P ${PROJECT_SOURCE_DIR}/tools/check_static_init.cmake
+    VERBATIM)
 endfunction()
 
 # tq_layer(<target> <folder> [NO_LINK_CHECK])

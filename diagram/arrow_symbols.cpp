@@ -34,7 +34,10 @@ struct ArrowShapeState {
     ArrowShapeEntry entries[ARROW_SHAPE_COUNT] = {};
     std::vector<ShapePart> parts[ARROW_SHAPE_COUNT];
 };
-ArrowShapeState gArrows;
+ArrowShapeState& Arrows() {
+    static ArrowShapeState arrows;
+    return arrows;
+}
 
 void Remember(std::vector<ShapePart>& parts, SymbolInstance* symbol) {
     ShapePart part{symbol, symbol->rect, {}};
@@ -259,10 +262,10 @@ ArrowSymbol* AsArrowSymbol(SymbolInstance* symbol) {
 }
 
 int BuildArrowShapes() {
-    if (gArrows.built)
+    if (Arrows().built)
         return 1;
     for (int i = 0; i < ARROW_SHAPE_COUNT; ++i) {
-        ArrowShapeEntry& entry = gArrows.entries[i];
+        ArrowShapeEntry& entry = Arrows().entries[i];
         if (entry.shape != nullptr || IsEmptyShapeIndex(i))
             continue;
         SymbolInstance* shape = BuildShape(i);
@@ -273,17 +276,17 @@ int BuildArrowShapes() {
         entry.axis = {kAnchors[i].axisX, 0};
         for (int c = 0; c < 4; ++c)
             entry.corners[c] = {kAnchors[i].corners[c][0], kAnchors[i].corners[c][1]};
-        gArrows.parts[i].clear();
-        Remember(gArrows.parts[i], shape);
+        Arrows().parts[i].clear();
+        Remember(Arrows().parts[i], shape);
     }
-    gArrows.built = true;
+    Arrows().built = true;
     return 1;
 }
 
 const ArrowShapeEntry* GetArrowShapeEntry(int index) {
-    if (!gArrows.built || !ValidIndex(index))
+    if (!Arrows().built || !ValidIndex(index))
         return nullptr;
-    return &gArrows.entries[index];
+    return &Arrows().entries[index];
 }
 
 SymbolInstance* CreateArrowSymbol(SymbolInstance* line, int shapeIndex, int position) {
@@ -296,7 +299,7 @@ SymbolInstance* CreateArrowSymbol(SymbolInstance* line, int shapeIndex, int posi
         return nullptr;
     symbol->kind = kArrowKind;
     ArrowSymbol* arrow = reinterpret_cast<ArrowSymbol*>(symbol);
-    const ArrowShapeEntry& entry = gArrows.entries[shapeIndex];
+    const ArrowShapeEntry& entry = Arrows().entries[shapeIndex];
     arrow->line = nullptr;
     arrow->shapeIndex = static_cast<SHORT>(shapeIndex);
     arrow->position = static_cast<WORD>(position);
@@ -467,7 +470,7 @@ void DrawArrowSymbol(ViewPort* view, SymbolInstance* symbol) {
     if (entry == nullptr || entry->shape == nullptr)
         return;
     const Laying laying = LayEntry(*entry, arrow->tip, arrow->toward);
-    RestoreShape(gArrows.parts[arrow->shapeIndex]);
+    RestoreShape(Arrows().parts[arrow->shapeIndex]);
     SymbolInstance* shape = entry->shape;
     MoveSymbolBy(nullptr, shape, arrow->tip.x - entry->tip.x, arrow->tip.y - entry->tip.y, 0);
     TransformSymbol(nullptr, shape, &laying.rotation, 0);
@@ -549,7 +552,7 @@ void TransformArrowSymbol(ViewPort*, SymbolInstance* symbol, const Matrix2x3* ma
 }
 
 void FreeArrowShapes() {
-    for (ArrowShapeEntry& entry : gArrows.entries) {
+    for (ArrowShapeEntry& entry : Arrows().entries) {
         if (entry.shape != nullptr && IsLiveSymbol(entry.shape))
             DeleteSymbol(entry.shape);
     }
@@ -559,11 +562,11 @@ void FreeArrowShapes() {
 namespace tq {
 
 void ResetArrowShapeState() {
-    for (auto& parts : gArrows.parts)
+    for (auto& parts : Arrows().parts)
         parts.clear();
-    for (ArrowShapeEntry& entry : gArrows.entries)
+    for (ArrowShapeEntry& entry : Arrows().entries)
         entry = ArrowShapeEntry{};
-    gArrows.built = false;
+    Arrows().built = false;
 }
 
 }  // namespace tq

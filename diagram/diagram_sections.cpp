@@ -34,7 +34,10 @@ struct DiagramSectionsState {
     std::vector<ChainEntry> chain;
     int highestMember = 0;
 };
-DiagramSectionsState g_sections;
+DiagramSectionsState& Sections() {
+    static DiagramSectionsState sections;
+    return sections;
+}
 
 // The view's device context for the length of a section run.
 class HeldViewDC {
@@ -112,17 +115,17 @@ SymbolInstance* FindRelatedGraph(SymbolInstance* root, LONG sid) {
 namespace tq {
 
 int AcceptsAllGraphRows() {
-    return g_sections.acceptAllGraphRows;
+    return Sections().acceptAllGraphRows;
 }
 
 void ResetDiagramSectionsState() {
-    g_sections = DiagramSectionsState{};
+    Sections() = DiagramSectionsState{};
 }
 
 }  // namespace tq
 
 void SetAcceptAllGraphRows(int flag) {
-    g_sections.acceptAllGraphRows = flag != 0 ? 1 : 0;
+    Sections().acceptAllGraphRows = flag != 0 ? 1 : 0;
 }
 
 // --- the section runs -------------------------------------------------------------------
@@ -330,26 +333,26 @@ int ReadSubGraphSymbolTable(HWND window, FileStream* file, GraphWindowDocument* 
 // --- chains ---------------------------------------------------------------------------------
 
 int StartChainList() {
-    g_sections.chain.clear();
-    g_sections.chain.reserve(16);
-    g_sections.highestMember = 0;
-    g_sections.chainListStarted = true;
+    Sections().chain.clear();
+    Sections().chain.reserve(16);
+    Sections().highestMember = 0;
+    Sections().chainListStarted = true;
     return 1;
 }
 
 int FreeChainList() {
-    g_sections.chain = {};
-    g_sections.highestMember = 0;
-    g_sections.chainListStarted = false;
+    Sections().chain = {};
+    Sections().highestMember = 0;
+    Sections().chainListStarted = false;
     return 1;
 }
 
 int AddChainEntry(LONG headSid, int memberNumber, SymbolInstance* symbol) {
-    if (!g_sections.chainListStarted || symbol == nullptr || headSid == 0)
+    if (!Sections().chainListStarted || symbol == nullptr || headSid == 0)
         return 0;
-    g_sections.chain.push_back(ChainEntry{headSid, memberNumber, symbol});
-    if (memberNumber > g_sections.highestMember)
-        g_sections.highestMember = memberNumber;
+    Sections().chain.push_back(ChainEntry{headSid, memberNumber, symbol});
+    if (memberNumber > Sections().highestMember)
+        Sections().highestMember = memberNumber;
     return 1;
 }
 
@@ -360,14 +363,14 @@ int JoinChainsOfGraph(SymbolInstance* graph) {
     // Numbers come from the file: the walk goes through the entries once per number that
     // occurs, not once per number up to the highest.
     std::vector<int> numbers;
-    for (const ChainEntry& e : g_sections.chain) {
+    for (const ChainEntry& e : Sections().chain) {
         if (e.member >= 0 && e.member != 1)
             numbers.push_back(e.member);
     }
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     for (int n : numbers) {
-        for (const ChainEntry& e : g_sections.chain) {
+        for (const ChainEntry& e : Sections().chain) {
             if (e.member != n)
                 continue;
             auto* head = static_cast<SymbolInstance*>(GetLoadIdObject3(e.headSid));

@@ -18,7 +18,10 @@ struct ExaOptionState {
     char defFile[kPathChars + 1] = "";
     std::string defFilePrefix;
 };
-ExaOptionState g_state;
+ExaOptionState& State() {
+    static ExaOptionState state;
+    return state;
+}
 
 bool Given(const char* prefix) {
     return prefix != nullptr && *prefix != '\0';
@@ -32,98 +35,98 @@ std::string Key(const char* prefix, const char* key) {
 }  // namespace
 
 int LoadExaOptions() {
-    if (g_state.loaded)
+    if (State().loaded)
         return 1;
     ReadExaSortNameOption();
     ReadExaDispNameOption();
-    g_state.usePrefix.clear();
-    g_state.defFilePrefix.clear();
-    g_state.defFile[0] = '\0';
-    g_state.loaded = true;
+    State().usePrefix.clear();
+    State().defFilePrefix.clear();
+    State().defFile[0] = '\0';
+    State().loaded = true;
     return 1;
 }
 
 int ReadExaSortNameOption() {
-    g_state.sortName = GetAppIniBool("ExaSortName", g_state.sortName) ? 1 : 0;
-    return g_state.sortName;
+    State().sortName = GetAppIniBool("ExaSortName", State().sortName) ? 1 : 0;
+    return State().sortName;
 }
 
 int ReadExaDispNameOption() {
-    g_state.dispName = GetAppIniBool("ExaDispName", g_state.dispName) ? 1 : 0;
-    return g_state.dispName;
+    State().dispName = GetAppIniBool("ExaDispName", State().dispName) ? 1 : 0;
+    return State().dispName;
 }
 
 void SetExaSortNameOption(int flag) {
-    g_state.sortName = flag ? 1 : 0;
-    WriteAppIniBool("ExaSortName", g_state.sortName);
+    State().sortName = flag ? 1 : 0;
+    WriteAppIniBool("ExaSortName", State().sortName);
 }
 
 void SetExaDispNameOption(int flag) {
-    g_state.dispName = flag ? 1 : 0;
-    WriteAppIniBool("ExaDispName", g_state.dispName);
+    State().dispName = flag ? 1 : 0;
+    WriteAppIniBool("ExaDispName", State().dispName);
 }
 
 int GetExaSortNameOption() {
-    return g_state.sortName;
+    return State().sortName;
 }
 
 int GetExaDispNameOption() {
-    return g_state.dispName;
+    return State().dispName;
 }
 
 int ReadExaUseDefFileOption(const char* prefix) {
-    const bool switching = Given(prefix) && g_state.usePrefix != Key(prefix, "");
+    const bool switching = Given(prefix) && State().usePrefix != Key(prefix, "");
     if (Given(prefix))
-        g_state.usePrefix = Key(prefix, "");
+        State().usePrefix = Key(prefix, "");
     // Another prefix's flag is no default for this one: a prefix without the key reads "no".
-    const int fallback = switching ? 0 : g_state.useDefFile;
-    g_state.useDefFile =
-        GetAppIniBool(Key(g_state.usePrefix.c_str(), "ExaUseDefFile").c_str(), fallback) ? 1 : 0;
-    return g_state.useDefFile;
+    const int fallback = switching ? 0 : State().useDefFile;
+    State().useDefFile =
+        GetAppIniBool(Key(State().usePrefix.c_str(), "ExaUseDefFile").c_str(), fallback) ? 1 : 0;
+    return State().useDefFile;
 }
 
 void SetExaUseDefFileOption(const char* prefix, int flag) {
-    g_state.useDefFile = flag ? 1 : 0;
+    State().useDefFile = flag ? 1 : 0;
     if (Given(prefix))
-        g_state.usePrefix = Key(prefix, "");
-    WriteAppIniBool(Key(prefix, "ExaUseDefFile").c_str(), g_state.useDefFile);
+        State().usePrefix = Key(prefix, "");
+    WriteAppIniBool(Key(prefix, "ExaUseDefFile").c_str(), State().useDefFile);
 }
 
 int GetExaUseDefFileOption(const char* prefix) {
     LoadExaOptions();
-    if (Given(prefix) && Key(prefix, "") != g_state.usePrefix)
+    if (Given(prefix) && Key(prefix, "") != State().usePrefix)
         ReadExaUseDefFileOption(prefix);
-    return g_state.useDefFile;
+    return State().useDefFile;
 }
 
 int ReadExaDefFileOption(const char* prefix) {
     if (Given(prefix))
-        g_state.defFilePrefix = Key(prefix, "");
-    GetAppIniString(Key(g_state.defFilePrefix.c_str(), "ExaDefFile").c_str(), g_state.defFile,
-                    sizeof g_state.defFile, "");
+        State().defFilePrefix = Key(prefix, "");
+    GetAppIniString(Key(State().defFilePrefix.c_str(), "ExaDefFile").c_str(), State().defFile,
+                    sizeof State().defFile, "");
     return 1;
 }
 
 void SetExaDefFileOption(const char* prefix, const char* path) {
     if (path == nullptr)
         return;
-    CopyStringN(g_state.defFile, path, kPathChars);
+    CopyStringN(State().defFile, path, kPathChars);
     if (Given(prefix))
-        g_state.defFilePrefix = Key(prefix, "");
-    WriteAppIniString(Key(prefix, "ExaDefFile").c_str(), g_state.defFile);
+        State().defFilePrefix = Key(prefix, "");
+    WriteAppIniString(Key(prefix, "ExaDefFile").c_str(), State().defFile);
 }
 
 const char* GetExaDefFileOption(const char* prefix) {
     LoadExaOptions();
-    if (Given(prefix) && Key(prefix, "") != g_state.defFilePrefix)
+    if (Given(prefix) && Key(prefix, "") != State().defFilePrefix)
         ReadExaDefFileOption(prefix);
-    return g_state.defFile;
+    return State().defFile;
 }
 
 namespace tq {
 
 void ResetExaOptionState() {
-    g_state = ExaOptionState{};
+    State() = ExaOptionState{};
 }
 
 }  // namespace tq

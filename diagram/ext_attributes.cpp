@@ -17,7 +17,10 @@ struct ExtAttributeState {
     LONG definitionCounter = 0;
     LONG valueCounter = 0;
 };
-ExtAttributeState g_state;
+ExtAttributeState& State() {
+    static ExtAttributeState state;
+    return state;
+}
 
 enum : int { kConstantPool = 128, kDefinitionPool = 129, kValuePool = 130 };
 
@@ -270,12 +273,12 @@ ExtConstant* NextConstantOfType(ExtendedAttributeSet* set, const char* type) {
 ExtConstant* CreateConstant(ExtendedAttributeSet* set) {
     if (set == nullptr)
         return nullptr;
-    const DWORD id = DrawId(g_state.constantCounter);
+    const DWORD id = DrawId(State().constantCounter);
     if (id == 0)
         return nullptr;
     auto* constant = AllocRecord<ExtConstant>(kConstantPool, 20);
     if (constant == nullptr) {
-        --g_state.constantCounter;
+        --State().constantCounter;
         return nullptr;
     }
     constant->id = id;
@@ -352,7 +355,7 @@ void SetConstantChanged(ExtConstant* constant, int on) {
 }
 
 int SetConstantId(ExtConstant* constant, LONG id) {
-    return constant != nullptr ? GiveId(g_state.constantCounter, constant->id, id) : 0;
+    return constant != nullptr ? GiveId(State().constantCounter, constant->id, id) : 0;
 }
 
 // ---- definitions ----
@@ -387,12 +390,12 @@ AttributeDefinition* NextAttributeDefinitionOfClass(ExtendedAttributeSet* set, D
 AttributeDefinition* CreateAttributeDefinition(ExtendedAttributeSet* set) {
     if (set == nullptr)
         return nullptr;
-    const DWORD id = DrawId(g_state.definitionCounter);
+    const DWORD id = DrawId(State().definitionCounter);
     if (id == 0)
         return nullptr;
     auto* definition = AllocRecord<AttributeDefinition>(kDefinitionPool, 40);
     if (definition == nullptr) {
-        --g_state.definitionCounter;
+        --State().definitionCounter;
         return nullptr;
     }
     definition->id = id;
@@ -442,7 +445,7 @@ void SetAttributeDefinitionChanged(AttributeDefinition* definition, int on) {
 }
 
 int SetAttributeDefinitionId(AttributeDefinition* definition, LONG id) {
-    return definition != nullptr ? GiveId(g_state.definitionCounter, definition->id, id) : 0;
+    return definition != nullptr ? GiveId(State().definitionCounter, definition->id, id) : 0;
 }
 
 // ---- values ----
@@ -470,12 +473,12 @@ AttributeValue* CreateAttributeValue(ExtendedAttributeSet* set, AttributeDefinit
                                      ModelObjectHead* object) {
     if (set == nullptr || definition == nullptr)
         return nullptr;
-    const DWORD id = DrawId(g_state.valueCounter);
+    const DWORD id = DrawId(State().valueCounter);
     if (id == 0)
         return nullptr;
     auto* value = AllocRecord<AttributeValue>(kValuePool, 100);
     if (value == nullptr) {
-        --g_state.valueCounter;
+        --State().valueCounter;
         return nullptr;
     }
     value->id = id;
@@ -529,7 +532,7 @@ void SetAttributeValueChanged(AttributeValue* value, int on) {
 }
 
 int SetAttributeValueId(AttributeValue* value, LONG id) {
-    return value != nullptr ? GiveId(g_state.valueCounter, value->id, id) : 0;
+    return value != nullptr ? GiveId(State().valueCounter, value->id, id) : 0;
 }
 
 // ---- standard types and texts ----
@@ -698,7 +701,7 @@ int IsAttributeDefinitionAddress(const void* address) {
 }
 
 void ResetExtendedAttributeState() {
-    g_state = ExtAttributeState{};
+    State() = ExtAttributeState{};
 }
 
 }  // namespace tq

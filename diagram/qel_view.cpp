@@ -567,7 +567,3 @@ void SetViewShowGrid(ViewData* view, int flag) {
     view->showGrid = flag;
     InvalidateView(view);
 }
-
-void tq::ResetQelViewState() {
-    tq::ResetViewPageGridState();
-}

@@ -54,8 +54,3 @@ void SetViewShowGrid(ViewData* view, int flag);
 // The window that receives the view's events; none swallows them.
 HWND GetViewOwner(const ViewData* view);
 void SetViewOwner(ViewData* view, HWND owner);
-
-namespace tq {
-// Forgets the view's shared pen of page borders (between tests).
-void ResetQelViewState();
-}  // namespace tq

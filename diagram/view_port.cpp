@@ -35,8 +35,15 @@ float AngleAbout(const POINT& centre, const POINT& p) {
 }
 
 constexpr int kStackDepth = 9;
-Matrix2x3 gStack[kStackDepth];
-SHORT gStackDepth = 0;
+struct ViewPortState {
+    Matrix2x3 stack[kStackDepth];
+    SHORT stackDepth = 0;
+};
+
+ViewPortState& State() {
+    static ViewPortState state;
+    return state;
+}
 
 }  // namespace
 
@@ -226,16 +233,16 @@ int OffsetMatrix(Matrix2x3* matrix, float dx, float dy) {
 }
 
 int PushMatrix(const Matrix2x3* matrix) {
-    if (matrix == nullptr || gStackDepth >= kStackDepth)
+    if (matrix == nullptr || State().stackDepth >= kStackDepth)
         return 0;
-    gStack[gStackDepth++] = *matrix;
+    State().stack[State().stackDepth++] = *matrix;
     return 1;
 }
 
 int PopMatrix(Matrix2x3* out) {
-    if (out == nullptr || gStackDepth == 0)
+    if (out == nullptr || State().stackDepth == 0)
         return 0;
-    *out = gStack[--gStackDepth];
+    *out = State().stack[--State().stackDepth];
     return 1;
 }
 

@@ -11,12 +11,15 @@
 
 namespace {
 
-// Used on the one UI thread only; tests start over with tq::ResetAdminPasswordDialogState().
+// Used on the one UI thread only.
 struct AdminPasswordState {
     std::string password;  // handed from the dialog to its caller, wiped right after
 };
 
-AdminPasswordState g_state;
+AdminPasswordState& State() {
+    static AdminPasswordState state;
+    return state;
+}
 
 void Accept(HWND dialog) {
     std::string password = tq::ReadDialogField(dialog, IDC_ADMIN_PASSWORD);
@@ -26,7 +29,7 @@ void Accept(HWND dialog) {
     } else if (password != confirmation) {
         ShowFieldError(dialog, IDC_ADMIN_CONFIRM, IDS_PASSWORD_MISMATCH);
     } else {
-        g_state.password = password;
+        State().password = password;
         EndDialog(dialog, IDOK);
     }
     tq::WipeSecret(password);
@@ -62,19 +65,14 @@ INT_PTR CALLBACK AdminPasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, L
 namespace tq {
 
 bool RunAdminPasswordDialog(HWND hwnd, std::string& password) {
-    WipeSecret(g_state.password);
+    WipeSecret(State().password);
     bool ok = RunModalDialog(hwnd, AdminPasswordDialogProc, IDD_ADMIN_PASSWORD) == IDOK &&
-              !g_state.password.empty();
+              !State().password.empty();
     if (ok) {
-        password = g_state.password;
+        password = State().password;
     }
-    WipeSecret(g_state.password);
+    WipeSecret(State().password);
     return ok;
-}
-
-void ResetAdminPasswordDialogState() {
-    WipeSecret(g_state.password);
-    g_state = {};
 }
 
 }  // namespace tq

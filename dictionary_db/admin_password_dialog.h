@@ -13,7 +13,4 @@ namespace tq {
 // False when cancelled; otherwise password holds the non-empty password typed twice.
 bool RunAdminPasswordDialog(HWND hwnd, std::string& password);
 
-// Wipes a password still held between the dialog and its caller.
-void ResetAdminPasswordDialogState();
-
 }  // namespace tq

@@ -36,7 +36,10 @@ struct CursorState {
     int callbackCount = 0;
 };
 
-CursorState g_state;
+CursorState& State() {
+    static CursorState state;
+    return state;
+}
 
 // A cursor parked in the statement cache was closed by its caller: the next open of the
 // same statement hands it out again, with its own bindings.
@@ -142,33 +145,33 @@ bool KeepPreparedStatement(DbConnection* c, DbCursor cursor, UINT stringId, char
 namespace tq {
 
 bool CreateCursorSlots() {
-    if (g_state.slots == nullptr) {
-        g_state.slots = new std::deque<DbCursorSlot>(1, DbCursorSlot{});
+    if (State().slots == nullptr) {
+        State().slots = new std::deque<DbCursorSlot>(1, DbCursorSlot{});
     }
     return true;
 }
 
 void DestroyCursorSlots() {
-    if (g_state.slots == nullptr) {
+    if (State().slots == nullptr) {
         return;
     }
-    for (std::size_t i = 1; i < g_state.slots->size(); ++i) {
-        DbCursorSlot& slot = (*g_state.slots)[i];
+    for (std::size_t i = 1; i < State().slots->size(); ++i) {
+        DbCursorSlot& slot = (*State().slots)[i];
         if (slot.inUse && slot.driver && slot.driver->FreeStmt) {
             slot.driver->FreeStmt(&slot);
         }
         slot.inUse = 0;
     }
-    delete g_state.slots;
-    g_state.slots = nullptr;
+    delete State().slots;
+    State().slots = nullptr;
 }
 
 void FreeCursorsOf(DbConnection* connection) {
-    if (g_state.slots == nullptr || connection == nullptr) {
+    if (State().slots == nullptr || connection == nullptr) {
         return;
     }
-    for (std::size_t i = 1; i < g_state.slots->size(); ++i) {
-        DbCursorSlot& slot = (*g_state.slots)[i];
+    for (std::size_t i = 1; i < State().slots->size(); ++i) {
+        DbCursorSlot& slot = (*State().slots)[i];
         if (slot.inUse && slot.connection == connection) {
             FreeCursor(static_cast<DbCursor>(i));
         }
@@ -176,40 +179,40 @@ void FreeCursorsOf(DbConnection* connection) {
 }
 
 void ResetTransactionEndCallbacks() {
-    g_state.callbackCount = 0;
+    State().callbackCount = 0;
 }
 
 void ResetCursorState() {
     DestroyCursorSlots();
-    g_state = {};
+    State() = {};
 }
 
 int TransactionEndCallbackCount() {
-    return g_state.callbackCount;
+    return State().callbackCount;
 }
 
 }  // namespace tq
 
 DbCursorSlot* GetCursorSlot(DbCursor cursor) {
-    if (g_state.slots == nullptr || cursor <= 0 ||
-        static_cast<std::size_t>(cursor) >= g_state.slots->size()) {
+    if (State().slots == nullptr || cursor <= 0 ||
+        static_cast<std::size_t>(cursor) >= State().slots->size()) {
         return nullptr;
     }
-    return &(*g_state.slots)[static_cast<std::size_t>(cursor)];
+    return &(*State().slots)[static_cast<std::size_t>(cursor)];
 }
 
 DbCursor NewCursor(HWND hwnd, DbConnection* c) {
-    if (g_state.slots == nullptr || c == nullptr || c->driver == nullptr) {
+    if (State().slots == nullptr || c == nullptr || c->driver == nullptr) {
         return 0;
     }
     std::size_t index = 1;
-    while (index < g_state.slots->size() && (*g_state.slots)[index].inUse) {
+    while (index < State().slots->size() && (*State().slots)[index].inUse) {
         ++index;
     }
-    if (index == g_state.slots->size()) {
-        g_state.slots->push_back(DbCursorSlot{});
+    if (index == State().slots->size()) {
+        State().slots->push_back(DbCursorSlot{});
     }
-    DbCursorSlot& slot = (*g_state.slots)[index];
+    DbCursorSlot& slot = (*State().slots)[index];
     slot = DbCursorSlot{};
     if (!c->driver->AllocStmt(hwnd, c, &slot)) {
         return 0;
@@ -565,37 +568,37 @@ BOOL BindParamTimestamp(DbCursor cursor, int number, DbTimestamp* value) {
 
 BOOL RegisterTransactionEndCallback(TransactionEndCallback callback) {
     DbConnection* c = GetCurrentDbConnection();
-    for (int i = 0; i < g_state.callbackCount; ++i) {
-        if (g_state.callbacks[i].callback == callback && g_state.callbacks[i].connection == c) {
+    for (int i = 0; i < State().callbackCount; ++i) {
+        if (State().callbacks[i].callback == callback && State().callbacks[i].connection == c) {
             return TRUE;
         }
     }
-    if (g_state.callbackCount >= kMaxCallbacks) {
+    if (State().callbackCount >= kMaxCallbacks) {
         return FALSE;
     }
-    g_state.callbacks[g_state.callbackCount++] = {callback, c};
+    State().callbacks[State().callbackCount++] = {callback, c};
     return TRUE;
 }
 
 BOOL RunTransactionEndCallbacks(HWND hwnd, DbConnection* connection, int code) {
     BOOL result = TRUE;
     // A callback may register another; only the entries present at the start are walked.
-    int count = g_state.callbackCount;
+    int count = State().callbackCount;
     int kept = 0;
     for (int i = 0; i < count; ++i) {
-        CallbackEntry e = g_state.callbacks[i];
+        CallbackEntry e = State().callbacks[i];
         if (e.connection == connection) {
             if (!e.callback(hwnd, code)) {
                 result = FALSE;
             }
         } else {
-            g_state.callbacks[kept++] = e;
+            State().callbacks[kept++] = e;
         }
     }
-    for (int i = count; i < g_state.callbackCount; ++i) {
-        g_state.callbacks[kept++] = g_state.callbacks[i];
+    for (int i = count; i < State().callbackCount; ++i) {
+        State().callbacks[kept++] = State().callbacks[i];
     }
-    g_state.callbackCount = kept;
+    State().callbackCount = kept;
     return result;
 }
 

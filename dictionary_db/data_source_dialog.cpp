@@ -19,12 +19,15 @@ namespace {
 constexpr int kNameSize = 41;  // data-source names are cut to 40 characters at connection
 constexpr int kEntrySize = 512;
 
-// Used on the one UI thread only; tests start over with tq::ResetDataSourceDialogState().
+// Used on the one UI thread only.
 struct DataSourceDialogState {
     std::string chosen;
 };
 
-DataSourceDialogState g_state;
+DataSourceDialogState& State() {
+    static DataSourceDialogState state;
+    return state;
+}
 
 void FillList(HWND dialog) {
     void* env = tq::OdbcEnvironment(dialog);
@@ -82,7 +85,7 @@ void ChooseSelected(HWND dialog) {
         MessageBeep(MB_OK);  // nothing chosen yet: the dialog stays open
         return;
     }
-    g_state.chosen = name;
+    State().chosen = name;
     EndDialog(dialog, IDOK);
 }
 
@@ -95,7 +98,7 @@ INT_PTR CALLBACK DataSourceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
     }
     switch (msg) {
         case WM_INITDIALOG:
-            g_state.chosen.clear();
+            State().chosen.clear();
             FillList(dialog);
             return TRUE;
         case WM_COMMAND:
@@ -132,17 +135,9 @@ INT_PTR CALLBACK DataSourceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
 
 BOOL RunDataSourceDialog(HWND hwnd, char* name) {
     INT_PTR result = RunModalDialog(hwnd, DataSourceDialogProc, IDD_DATA_SOURCES);
-    if (result != IDOK || g_state.chosen.empty()) {
+    if (result != IDOK || State().chosen.empty()) {
         return FALSE;
     }
-    lstrcpyn(name, g_state.chosen.c_str(), kNameSize);
+    lstrcpyn(name, State().chosen.c_str(), kNameSize);
     return TRUE;
 }
-
-namespace tq {
-
-void ResetDataSourceDialogState() {
-    g_state = {};
-}
-
-}  // namespace tq

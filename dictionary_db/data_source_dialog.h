@@ -7,10 +7,3 @@
 // name, which holds at least 41 bytes. FALSE when cancelled.
 BOOL RunDataSourceDialog(HWND hwnd, char* name);
 INT_PTR CALLBACK DataSourceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-
-namespace tq {
-
-// Forgets the last chosen data source.
-void ResetDataSourceDialogState();
-
-}  // namespace tq

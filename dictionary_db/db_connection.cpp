@@ -27,19 +27,22 @@ struct DbConnectionState {
     std::uint32_t defaultDisplayFlags = kDbShowErrorBox | kDbShowInMessages;
 };
 
-DbConnectionState g_state;
+DbConnectionState& State() {
+    static DbConnectionState state;
+    return state;
+}
 
 const DbDriverName* EnumAt(std::size_t index) {
-    if (!g_state.initialized && !InitDatabaseDrivers(nullptr)) {
+    if (!State().initialized && !InitDatabaseDrivers(nullptr)) {
         return nullptr;
     }
-    if (g_state.drivers == nullptr || index >= g_state.drivers->size()) {
+    if (State().drivers == nullptr || index >= State().drivers->size()) {
         return nullptr;
     }
-    const DbDriverTable& d = (*g_state.drivers)[index];
-    g_state.enumCopy.id = d.id;
-    std::memcpy(g_state.enumCopy.name, d.name, sizeof g_state.enumCopy.name);
-    return &g_state.enumCopy;
+    const DbDriverTable& d = (*State().drivers)[index];
+    State().enumCopy.id = d.id;
+    std::memcpy(State().enumCopy.name, d.name, sizeof State().enumCopy.name);
+    return &State().enumCopy;
 }
 
 void FreeConnection(DbConnection* c) {
@@ -53,10 +56,10 @@ void FreeConnection(DbConnection* c) {
 void OpenIdConnection(HWND hwnd, DbDriverTable* driver, const char* dataSource, const char* user,
                       const char* password) {
     const SyntaxEntry* syntax = GetDbmsSyntax(hwnd);
-    g_state.concurrentWriters = syntax != nullptr && syntax->ConcurrentWriters;
+    State().concurrentWriters = syntax != nullptr && syntax->ConcurrentWriters;
     // The table is read again by whoever needs it next, with the INI as it is then.
     FreeDbmsSyntax(hwnd);
-    if (!g_state.concurrentWriters) {
+    if (!State().concurrentWriters) {
         return;
     }
     DbConnection* c = driver->NewConnection(driver);
@@ -69,15 +72,15 @@ void OpenIdConnection(HWND hwnd, DbDriverTable* driver, const char* dataSource, 
         FreeConnection(c);
         return;
     }
-    g_state.idConnection = c;
+    State().idConnection = c;
 }
 
 void CloseIdConnection(HWND hwnd) {
-    DbConnection* c = g_state.idConnection;
+    DbConnection* c = State().idConnection;
     if (c == nullptr) {
         return;
     }
-    g_state.idConnection = nullptr;
+    State().idConnection = nullptr;
     tq::FreeCursorsOf(c);
     if (c->connected) {
         c->driver->Disconnect(hwnd, c);
@@ -86,30 +89,30 @@ void CloseIdConnection(HWND hwnd) {
 }
 
 DbDriverTable* ConnectedDriver() {
-    return g_state.connection ? g_state.connection->driver : nullptr;
+    return State().connection ? State().connection->driver : nullptr;
 }
 
 }  // namespace
 
 DbConnection* GetCurrentDbConnection() {
-    return g_state.connection;
+    return State().connection;
 }
 
 BOOL InitDatabaseDrivers(HWND) {
-    if (g_state.initialized) {
+    if (State().initialized) {
         return TRUE;
     }
     tq::ResetTransactionEndCallbacks();
     tq::CreateCursorSlots();
-    g_state.drivers = new std::vector<DbDriverTable>();
-    g_state.drivers->reserve(10);
-    g_state.drivers->push_back(MakeOdbcDriverTable());
-    g_state.initialized = true;
+    State().drivers = new std::vector<DbDriverTable>();
+    State().drivers->reserve(10);
+    State().drivers->push_back(MakeOdbcDriverTable());
+    State().initialized = true;
     return TRUE;
 }
 
 BOOL TermDatabaseDrivers(HWND hwnd) {
-    if (!g_state.initialized) {
+    if (!State().initialized) {
         return TRUE;
     }
     // The connection points into the driver list and owns cursor slots: it is closed (its
@@ -117,31 +120,31 @@ BOOL TermDatabaseDrivers(HWND hwnd) {
     // or close reaches a freed table.
     tq::DiscardDictionaryConnection(hwnd);
     tq::DestroyCursorSlots();
-    for (DbDriverTable& d : *g_state.drivers) {
+    for (DbDriverTable& d : *State().drivers) {
         if (d.Term) {
             d.Term(hwnd);
         }
     }
-    delete g_state.drivers;
-    g_state.drivers = nullptr;
-    g_state.initialized = false;
+    delete State().drivers;
+    State().drivers = nullptr;
+    State().initialized = false;
     return TRUE;
 }
 
 const DbDriverName* RewindDatabaseDrivers() {
-    g_state.enumIndex = 0;
-    return EnumAt(g_state.enumIndex);
+    State().enumIndex = 0;
+    return EnumAt(State().enumIndex);
 }
 
 const DbDriverName* NextDatabaseDriver() {
-    return EnumAt(++g_state.enumIndex);
+    return EnumAt(++State().enumIndex);
 }
 
 DbDriverTable* FindCurrentDatabaseDriver() {
-    if (g_state.drivers == nullptr) {
+    if (State().drivers == nullptr) {
         return nullptr;
     }
-    for (DbDriverTable& d : *g_state.drivers) {
+    for (DbDriverTable& d : *State().drivers) {
         if (d.id == kCurrentDriverId) {
             return &d;
         }
@@ -164,17 +167,17 @@ BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* use
     if (driver == nullptr) {
         return FALSE;
     }
-    if (g_state.connection) {
+    if (State().connection) {
         CloseDictionaryConnection(hwnd);
-        FreeConnection(g_state.connection);
-        g_state.connection = nullptr;
+        FreeConnection(State().connection);
+        State().connection = nullptr;
     }
     DbConnection* c = driver->NewConnection(driver);
     if (c == nullptr) {
         return FALSE;
     }
     c->driver = driver;
-    g_state.connection = c;
+    State().connection = c;
     if (!driver->Connect(hwnd, c, dataSource, user, password)) {
         return FALSE;
     }
@@ -183,7 +186,7 @@ BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* use
 }
 
 BOOL CloseDictionaryConnection(HWND hwnd) {
-    DbConnection* c = g_state.connection;
+    DbConnection* c = State().connection;
     if (c == nullptr || !c->connected) {
         return TRUE;
     }
@@ -201,51 +204,51 @@ BOOL CloseDictionaryConnection(HWND hwnd) {
 }
 
 BOOL IsDictionaryConnected() {
-    return g_state.connection && g_state.connection->connected;
+    return State().connection && State().connection->connected;
 }
 
 BOOL GetDbmsName(char* name) {
     DbDriverTable* d = ConnectedDriver();
-    return IsDictionaryConnected() && d->DbmsName && d->DbmsName(g_state.connection, name);
+    return IsDictionaryConnected() && d->DbmsName && d->DbmsName(State().connection, name);
 }
 
 const char* GetDataSourceName() {
     DbDriverTable* d = ConnectedDriver();
-    return d ? d->Dsn(g_state.connection) : nullptr;
+    return d ? d->Dsn(State().connection) : nullptr;
 }
 
 const char* GetDatabaseUserName() {
     DbDriverTable* d = ConnectedDriver();
-    return d ? d->User(g_state.connection) : nullptr;
+    return d ? d->User(State().connection) : nullptr;
 }
 
 BOOL ChooseNativeType(char* name, int kind, int length, int unused) {
     DbDriverTable* d = ConnectedDriver();
-    return d && d->NativeType(g_state.connection, name, kind, length, unused);
+    return d && d->NativeType(State().connection, name, kind, length, unused);
 }
 
 BOOL IsSqlServerFamily() {
     DbDriverTable* d = ConnectedDriver();
-    return d && d->SqlServerFamily && d->SqlServerFamily(g_state.connection);
+    return d && d->SqlServerFamily && d->SqlServerFamily(State().connection);
 }
 
 BOOL SetDriverLongOperationMode(BOOL flag) {
     DbDriverTable* d = ConnectedDriver();
-    return d ? d->LongOpMode(g_state.connection, flag) : 0;
+    return d ? d->LongOpMode(State().connection, flag) : 0;
 }
 
 std::uint32_t SetDbErrorDisplayMode(std::uint32_t flags) {
-    std::uint32_t previous = g_state.defaultDisplayFlags;
-    g_state.defaultDisplayFlags = flags;
-    if (g_state.connection) {
-        previous = g_state.connection->errorDisplayFlags;
-        g_state.connection->errorDisplayFlags = flags;
+    std::uint32_t previous = State().defaultDisplayFlags;
+    State().defaultDisplayFlags = flags;
+    if (State().connection) {
+        previous = State().connection->errorDisplayFlags;
+        State().connection->errorDisplayFlags = flags;
     }
     return previous;
 }
 
 BOOL SetManualCommitMode(BOOL flag) {
-    DbConnection* c = g_state.connection;
+    DbConnection* c = State().connection;
     if (c == nullptr) {
         return 0;
     }
@@ -263,15 +266,15 @@ BOOL SetManualCommitMode(BOOL flag) {
 
 BOOL DbSupportsComparison() {
     DbDriverTable* d = ConnectedDriver();
-    return d && d->CanCompare(g_state.connection);
+    return d && d->CanCompare(State().connection);
 }
 
 std::int32_t GetLastDbStatus() {
-    return g_state.connection ? g_state.connection->lastStatus : 0;
+    return State().connection ? State().connection->lastStatus : 0;
 }
 
 const char* GetLastDbMessage() {
-    return g_state.connection ? g_state.connection->lastMessage : nullptr;
+    return State().connection ? State().connection->lastMessage : nullptr;
 }
 
 int GetBlobSegmentSize() {
@@ -291,27 +294,27 @@ std::uint32_t DbTimestampToTime(DbTimestamp* timestamp) {
 namespace tq {
 
 void DiscardDictionaryConnection(HWND hwnd) {
-    DbConnection* c = g_state.connection;
+    DbConnection* c = State().connection;
     if (c == nullptr) {
         return;
     }
     CloseDictionaryConnection(hwnd);
     CloseIdConnection(hwnd);
     FreeConnection(c);
-    g_state.connection = nullptr;
+    State().connection = nullptr;
 }
 
 bool DbTakesConcurrentWriters() {
-    return IsDictionaryConnected() && g_state.concurrentWriters;
+    return IsDictionaryConnected() && State().concurrentWriters;
 }
 
 DbConnection* GetIdBlockConnection() {
-    return g_state.idConnection && g_state.idConnection->connected ? g_state.idConnection : nullptr;
+    return State().idConnection && State().idConnection->connected ? State().idConnection : nullptr;
 }
 
 void ResetDbConnectionState() {
     TermDatabaseDrivers(nullptr);
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

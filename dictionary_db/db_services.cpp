@@ -16,7 +16,10 @@ struct DbServicesState {
     DbMessagesSink sink = nullptr;
 };
 
-DbServicesState g_state;
+DbServicesState& State() {
+    static DbServicesState state;
+    return state;
+}
 
 std::optional<std::string> TakeBlock(LPSTR block) {
     if (block == nullptr) {
@@ -62,17 +65,17 @@ void DbShowMessageBox(HWND owner, const std::string& text, const std::string& ca
 }
 
 DbMessagesSink SetDbMessagesSink(DbMessagesSink sink) {
-    DbMessagesSink previous = g_state.sink;
-    g_state.sink = sink;
+    DbMessagesSink previous = State().sink;
+    State().sink = sink;
     return previous;
 }
 
 bool DbAppendToMessages(HWND owner, const std::string& line) {
-    return g_state.sink == nullptr || g_state.sink(owner, line.c_str());
+    return State().sink == nullptr || State().sink(owner, line.c_str());
 }
 
 void ResetDbServicesState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

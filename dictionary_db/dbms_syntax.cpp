@@ -16,14 +16,17 @@
 
 namespace {
 
-// Used on the one UI thread only; tests start over with tq::ResetDbmsSyntaxState().
+// Used on the one UI thread only.
 struct DbmsSyntaxState {
     std::vector<SyntaxEntry>* entries = nullptr;
     SyntaxEntry* current = nullptr;  // the entry the lines being parsed fill
     bool loaded = false;
 };
 
-DbmsSyntaxState g_state;
+DbmsSyntaxState& State() {
+    static DbmsSyntaxState state;
+    return state;
+}
 
 std::string Folded(std::string_view text) {
     std::string s(text);
@@ -113,7 +116,7 @@ void ApplyIniOverrides(HWND hwnd) {
 
 void Inherit() {
     const SyntaxEntry* def = nullptr;
-    for (const SyntaxEntry& e : *g_state.entries) {
+    for (const SyntaxEntry& e : *State().entries) {
         if (e.isDefault) {
             def = &e;
             break;
@@ -122,7 +125,7 @@ void Inherit() {
     if (def == nullptr) {
         return;
     }
-    for (SyntaxEntry& e : *g_state.entries) {
+    for (SyntaxEntry& e : *State().entries) {
         if (&e == def) {
             continue;
         }
@@ -157,41 +160,41 @@ void Inherit() {
 bool Finish(HWND hwnd) {
     ApplyIniOverrides(hwnd);
     Inherit();
-    g_state.current = nullptr;
-    g_state.loaded = true;
+    State().current = nullptr;
+    State().loaded = true;
     return true;
 }
 
 }  // namespace
 
 void ParseSyntaxLine(HWND, const char* line) {
-    if (line == nullptr || *line == '\0' || g_state.entries == nullptr) {
+    if (line == nullptr || *line == '\0' || State().entries == nullptr) {
         return;
     }
     std::string_view text(line);
     if (text[0] == '[') {
         std::string name = Folded(text.substr(
             1, text.find(']') == std::string_view::npos ? std::string_view::npos : text.find(']') - 1));
-        for (SyntaxEntry& e : *g_state.entries) {
+        for (SyntaxEntry& e : *State().entries) {
             if (CompareStringsNoCase(e.name.c_str(), name.c_str()) == 0) {
-                g_state.current = &e;
+                State().current = &e;
                 return;
             }
         }
         SyntaxEntry e;
         e.isDefault = CompareStringsNoCase(name.c_str(), "default") == 0;
         e.name = std::move(name);
-        g_state.entries->push_back(std::move(e));
-        g_state.current = &g_state.entries->back();
+        State().entries->push_back(std::move(e));
+        State().current = &State().entries->back();
         return;
     }
-    if (g_state.current == nullptr) {
+    if (State().current == nullptr) {
         return;
     }
     std::size_t eq = text.find('=');
     std::string key(text.substr(0, eq));
     std::string value(eq == std::string_view::npos ? std::string_view() : text.substr(eq + 1));
-    if (g_state.current->isDefault && IsUndef(value)) {
+    if (State().current->isDefault && IsUndef(value)) {
         value.clear();
     }
     std::int32_t flag = FlagValue(value);
@@ -207,23 +210,23 @@ void ParseSyntaxLine(HWND, const char* line) {
     };
     for (const TextKey& k : kTexts) {
         if (CompareStringsNoCase(key.c_str(), k.key) == 0) {
-            g_state.current->*k.field = value;
+            State().current->*k.field = value;
             return;
         }
     }
     if (CompareStringsNoCase(key.c_str(), "ModifyNumLength") == 0) {
-        g_state.current->ModifyNumLength = flag;
+        State().current->ModifyNumLength = flag;
     } else if (CompareStringsNoCase(key.c_str(), "AllowViews") == 0) {
-        g_state.current->AllowViews = flag;
+        State().current->AllowViews = flag;
     } else if (CompareStringsNoCase(key.c_str(), "TransactionalDdl") == 0) {
-        g_state.current->TransactionalDdl = flag;
+        State().current->TransactionalDdl = flag;
     } else if (CompareStringsNoCase(key.c_str(), "ConcurrentWriters") == 0) {
-        g_state.current->ConcurrentWriters = flag;
+        State().current->ConcurrentWriters = flag;
     }
 }
 
 BOOL LoadDbmsSyntax(HWND hwnd) {
-    if (g_state.loaded) {
+    if (State().loaded) {
         return TRUE;
     }
     HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(IDR_DBMS_SYNTAX), "TEXT");
@@ -234,18 +237,18 @@ BOOL LoadDbmsSyntax(HWND hwnd) {
     if (bytes == nullptr) {
         return FALSE;
     }
-    delete g_state.entries;
-    g_state.entries = new std::vector<SyntaxEntry>();
-    g_state.entries->reserve(32);
+    delete State().entries;
+    State().entries = new std::vector<SyntaxEntry>();
+    State().entries->reserve(32);
     ParseText(hwnd, std::string_view(bytes, SizeofResource(nullptr, found)));
     return Finish(hwnd);
 }
 
 void FreeDbmsSyntax(HWND) {
-    delete g_state.entries;
-    g_state.entries = nullptr;
-    g_state.current = nullptr;
-    g_state.loaded = false;
+    delete State().entries;
+    State().entries = nullptr;
+    State().current = nullptr;
+    State().loaded = false;
 }
 
 const SyntaxEntry* GetDbmsSyntax(HWND hwnd) {
@@ -264,7 +267,7 @@ const SyntaxEntry* ChooseDbmsSyntax(HWND hwnd, std::string_view dbmsName) {
         return nullptr;
     }
     const SyntaxEntry* choice = nullptr;
-    for (const SyntaxEntry& e : *g_state.entries) {
+    for (const SyntaxEntry& e : *State().entries) {
         if (e.isDefault) {
             if (choice == nullptr) {
                 choice = &e;
@@ -278,14 +281,10 @@ const SyntaxEntry* ChooseDbmsSyntax(HWND hwnd, std::string_view dbmsName) {
 
 bool LoadDbmsSyntaxFromText(HWND hwnd, std::string_view text) {
     FreeDbmsSyntax(hwnd);
-    g_state.entries = new std::vector<SyntaxEntry>();
-    g_state.entries->reserve(32);
+    State().entries = new std::vector<SyntaxEntry>();
+    State().entries->reserve(32);
     ParseText(hwnd, text);
     return Finish(hwnd);
-}
-
-void ResetDbmsSyntaxState() {
-    FreeDbmsSyntax(nullptr);
 }
 
 std::string ExpandSyntaxTemplate(const std::string& text) {

@@ -43,7 +43,4 @@ bool LoadDbmsSyntaxFromText(HWND hwnd, std::string_view text);
 // Expands a syntax template with the template variables in force; empty when it gives nothing.
 std::string ExpandSyntaxTemplate(const std::string& text);
 
-// Frees the loaded entries, as FreeDbmsSyntax does.
-void ResetDbmsSyntaxState();
-
 }  // namespace tq

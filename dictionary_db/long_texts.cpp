@@ -167,15 +167,18 @@ struct LongTextsState {
     std::unordered_map<std::int32_t, PrefetchedBlob> prefetched;
 };
 
-LongTextsState g_state;
+LongTextsState& State() {
+    static LongTextsState state;
+    return state;
+}
 
 // What a read can take from the prefetch: only a value read ahead on this connection.
 const PrefetchedBlob* FindPrefetched(std::int32_t blobId) {
-    if (g_state.connection == nullptr || g_state.connection != GetCurrentDbConnection()) {
+    if (State().connection == nullptr || State().connection != GetCurrentDbConnection()) {
         return nullptr;
     }
-    auto it = g_state.prefetched.find(blobId);
-    return it != g_state.prefetched.end() ? &it->second : nullptr;
+    auto it = State().prefetched.find(blobId);
+    return it != State().prefetched.end() ? &it->second : nullptr;
 }
 
 HGLOBAL AssemblePrefetched(const PrefetchedBlob& blob, std::int16_t expectedType, std::int32_t* length) {
@@ -207,7 +210,7 @@ bool ReadModelHeads(HWND hwnd, std::int32_t modelId) {
               BindColumnShort(c, 2, &head.type) && BindColumnLong(c, 3, &head.total) &&
               BindColumnLong(c, 4, &head.segmentSize) && BindColumnLong(c, 5, &head.count);
     while (ok && FetchCursor(hwnd, c)) {
-        g_state.prefetched[id].head = head;
+        State().prefetched[id].head = head;
     }
     ok = ok && GetLastDbStatus() != -1;
     if (c) {
@@ -227,8 +230,8 @@ bool ReadModelSegments(HWND hwnd, std::int32_t modelId) {
         if (!ok || !FetchCursor(hwnd, c)) {
             break;
         }
-        auto it = g_state.prefetched.find(id);
-        if (it != g_state.prefetched.end()) {
+        auto it = State().prefetched.find(id);
+        if (it != State().prefetched.end()) {
             it->second.segments.emplace_back(segment);
         }
     }
@@ -337,16 +340,16 @@ bool PrefetchModelTexts(HWND hwnd, std::int32_t modelId) {
         EndModelTextsPrefetch();
         return false;
     }
-    g_state.connection = GetCurrentDbConnection();
+    State().connection = GetCurrentDbConnection();
     return true;
 }
 
 void EndModelTextsPrefetch() {
-    g_state = LongTextsState{};
+    State() = LongTextsState{};
 }
 
 int PrefetchedTextCount() {
-    return g_state.connection != nullptr ? static_cast<int>(g_state.prefetched.size()) : 0;
+    return State().connection != nullptr ? static_cast<int>(State().prefetched.size()) : 0;
 }
 
 void ResetLongTextsState() {

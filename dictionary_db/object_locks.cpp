@@ -19,12 +19,15 @@ struct LockRow {
     std::int32_t lockUserId = 0;
 };
 
-// Used on the one UI thread only; tests start over with tq::ResetObjectLocksState().
+// Used on the one UI thread only.
 struct ObjectLocksState {
     std::map<DbCursor, std::unique_ptr<LockRow>> rows;
 };
 
-ObjectLocksState g_state;
+ObjectLocksState& State() {
+    static ObjectLocksState state;
+    return state;
+}
 
 void ClearHolder(ObjectLock* lock) {
     lock->lockTime = 0;
@@ -32,7 +35,7 @@ void ClearHolder(ObjectLock* lock) {
 }
 
 void EndList(DbCursor cursor) {
-    g_state.rows.erase(cursor);
+    State().rows.erase(cursor);
     CloseCursor(cursor);
 }
 
@@ -51,7 +54,7 @@ DbCursor OpenObjectLockList(HWND hwnd) {
         CloseCursor(cursor);
         return 0;
     }
-    g_state.rows[cursor] = std::move(row);
+    State().rows[cursor] = std::move(row);
     return cursor;
 }
 
@@ -59,8 +62,8 @@ BOOL FetchObjectLock(HWND hwnd, DbCursor cursor, ObjectLock* lock) {
     if (lock == nullptr) {
         return FALSE;
     }
-    auto found = g_state.rows.find(cursor);
-    if (found != g_state.rows.end() && FetchCursor(hwnd, cursor)) {
+    auto found = State().rows.find(cursor);
+    if (found != State().rows.end() && FetchCursor(hwnd, cursor)) {
         LockRow& row = *found->second;
         lock->objectId = row.objectId;
         lock->classId = row.classId;
@@ -153,11 +156,3 @@ BOOL ReleaseObjectLock(HWND hwnd, ObjectLock* lock) {
     CloseCursor(cursor);
     return ok;
 }
-
-namespace tq {
-
-void ResetObjectLocksState() {
-    g_state = {};
-}
-
-}  // namespace tq

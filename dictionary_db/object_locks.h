@@ -27,10 +27,3 @@ BOOL ReadObjectLock(HWND hwnd, ObjectLock* lock);
 BOOL AcquireObjectLock(HWND hwnd, ObjectLock* lock);
 // Deletes the lock whoever holds it; the result is that of the statement.
 BOOL ReleaseObjectLock(HWND hwnd, ObjectLock* lock);
-
-namespace tq {
-
-// Forgets the row buffers of lists still open, as at start.
-void ResetObjectLocksState();
-
-}  // namespace tq

@@ -46,11 +46,14 @@ struct OdbcApiState {
     long executions = 0;
 };
 
-OdbcApiState g_state;
+OdbcApiState& State() {
+    static OdbcApiState state;
+    return state;
+}
 
 SQLRETURN BindParameter(SQLHSTMT handle, SQLUSMALLINT number, SQLSMALLINT cType, SQLSMALLINT sqlType,
                         SQLULEN size, SQLPOINTER value, SQLLEN* indicator) {
-    ++g_state.parameterBinds;
+    ++State().parameterBinds;
     return SQLBindParameter(handle, number, SQL_PARAM_INPUT, cType, sqlType, size, 0, value, 0, indicator);
 }
 
@@ -346,7 +349,7 @@ short ExecDirect(Statement* stmt, std::string_view sql) {
         return rc;
     }
     DbTextToUtf8(sql, stmt->sql);
-    ++g_state.executions;
+    ++State().executions;
     return SQLExecDirect(stmt->handle, const_cast<SQLCHAR*>(Sql(stmt->sql)), SQL_NTS);
 }
 
@@ -355,7 +358,7 @@ short Execute(Statement* stmt) {
     if (!Succeeded(rc)) {
         return rc;
     }
-    ++g_state.executions;
+    ++State().executions;
     return SQLExecute(stmt->handle);
 }
 
@@ -507,15 +510,15 @@ short BindParamShort(Statement* stmt, int number, std::int16_t* value, int numer
 }
 
 long ParameterBindCount() {
-    return g_state.parameterBinds;
+    return State().parameterBinds;
 }
 
 long ExecutionCount() {
-    return g_state.executions;
+    return State().executions;
 }
 
 void ResetOdbcApiState() {
-    g_state = {};
+    State() = {};
 }
 
 short BindParamTimestamp(Statement* stmt, int number, void* timestamp) {

@@ -34,7 +34,10 @@ struct OdbcDriverState {
     } route;
 };
 
-OdbcDriverState g_state;
+OdbcDriverState& State() {
+    static OdbcDriverState state;
+    return state;
+}
 
 odbc::Statement* Stmt(DbCursorSlot* slot) {
     return static_cast<odbc::Statement*>(slot->statement);
@@ -114,13 +117,13 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
     CopyCut(c->userName, user, 40);
 
     odbc::Handle dbc = nullptr;
-    if (!Report(c, nullptr, odbc::AllocConnect(g_state.env, &dbc), hwnd)) {
+    if (!Report(c, nullptr, odbc::AllocConnect(State().env, &dbc), hwnd)) {
         return FALSE;
     }
     c->connectionHandle = dbc;
     // The values go to the driver as they are: no connect string is built from them, so
     // a ';' in a password cannot add attributes. Tracing is left as the driver manager has it.
-    const auto& route = g_state.route;
+    const auto& route = State().route;
     short rc =
         !route.name.empty() && tq::EqualsNoCase(route.name, dataSource ? dataSource : "")
             ? odbc::DriverConnect(dbc, route.driver, route.database)
@@ -156,7 +159,7 @@ BOOL OdbcDisconnect(HWND hwnd, DbConnection* c) {
     // Work nobody committed is rolled back: some drivers refuse to disconnect inside a
     // transaction and would keep the connection open.
     if (c->manualCommit) {
-        Report(c, nullptr, odbc::Transact(g_state.env, c->connectionHandle, false), hwnd);
+        Report(c, nullptr, odbc::Transact(State().env, c->connectionHandle, false), hwnd);
     }
     Report(c, nullptr, odbc::Disconnect(c->connectionHandle), hwnd);
     Report(c, nullptr, odbc::FreeConnect(c->connectionHandle), hwnd);
@@ -236,7 +239,7 @@ BOOL EndTransaction(DbConnection* c, bool commit) {
     if (c == nullptr || (c->singleStatement && !c->manualCommit)) {
         return FALSE;
     }
-    return Report(c, nullptr, odbc::Transact(g_state.env, c->connectionHandle, commit));
+    return Report(c, nullptr, odbc::Transact(State().env, c->connectionHandle, commit));
 }
 
 BOOL OdbcCommit(DbConnection* c, DbCursorSlot*) {
@@ -586,43 +589,43 @@ DbDriverTable MakeOdbcDriverTable() {
 
 // The driver manager is linked in, so loading it can only fail at its environment.
 BOOL LoadOdbcLibraries(HWND) {
-    if (g_state.loaded) {
+    if (State().loaded) {
         return TRUE;
     }
     odbc::Handle env = nullptr;
     if (!odbc::Succeeded(odbc::AllocEnv(&env))) {
         return FALSE;
     }
-    g_state.env = env;
-    g_state.loaded = true;
+    State().env = env;
+    State().loaded = true;
     return TRUE;
 }
 
 namespace tq {
 
 void* OdbcEnvironment(HWND hwnd) {
-    return LoadOdbcLibraries(hwnd) ? g_state.env : nullptr;
+    return LoadOdbcLibraries(hwnd) ? State().env : nullptr;
 }
 
 void RouteDataSource(const std::string& name, const std::string& driver, const std::string& database) {
-    g_state.route = {name, driver, database};
+    State().route = {name, driver, database};
 }
 
 void ResetOdbcDriverState() {
     UnloadOdbcLibraries(nullptr);
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq
 
 BOOL UnloadOdbcLibraries(HWND hwnd) {
-    if (!g_state.loaded) {
+    if (!State().loaded) {
         return FALSE;
     }
     DestroyStatementCache(hwnd);
-    odbc::FreeEnv(g_state.env);
-    g_state.env = nullptr;
-    g_state.loaded = false;
+    odbc::FreeEnv(State().env);
+    State().env = nullptr;
+    State().loaded = false;
     return TRUE;
 }
 
@@ -652,7 +655,7 @@ BOOL ReportSqlResult(HWND hwnd, DbConnection* c, DbCursorSlot* slot, std::int16_
         }
         c->lastReturnCode = rc;
         c->lastStatus = 0;
-        odbc::GetDiagnostic(g_state.env, dbc, stmt, d, kDbMessageSize);
+        odbc::GetDiagnostic(State().env, dbc, stmt, d, kDbMessageSize);
         CopyCut(c->lastMessage, d.message.c_str(), kDbMessageSize - 1);
         if (c->errorDisplayFlags & kDbShowInMessages) {
             ShowLines(hwnd, IDS_SQL_WARNING_LINE, c->lastMessage);
@@ -664,7 +667,7 @@ BOOL ReportSqlResult(HWND hwnd, DbConnection* c, DbCursorSlot* slot, std::int16_
         c->lastReturnCode = rc;
         c->lastStatus = -1;
     }
-    odbc::GetDiagnostic(g_state.env, dbc, stmt, d, kDbMessageSize);
+    odbc::GetDiagnostic(State().env, dbc, stmt, d, kDbMessageSize);
     if (c && !d.state.empty() && odbc::IsTableNotFound(d)) {
         c->lastStatus = -2;
     }

@@ -27,7 +27,10 @@ struct PasswordEncodingState {
     bool failDerivation = false;
 };
 
-PasswordEncodingState g_state;
+PasswordEncodingState& State() {
+    static PasswordEncodingState state;
+    return state;
+}
 
 int CostInForce() {
     int cost = GetAppIniInt(kPasswordCostKey, kDefaultPasswordCost);
@@ -55,7 +58,7 @@ std::string ToAlphabet(const unsigned char* bytes, int chars) {
 
 std::string Derive(const std::string& normalized, std::string_view salt, int cost) {
     unsigned char key[32];
-    if (g_state.failDerivation ||
+    if (State().failDerivation ||
         PKCS5_PBKDF2_HMAC(normalized.data(), static_cast<int>(normalized.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
                           1 << cost, EVP_sha256(), sizeof key, key) != 1) {
@@ -68,7 +71,7 @@ std::string Derive(const std::string& normalized, std::string_view salt, int cos
 
 std::string HashNormalized(const std::string& normalized, int cost) {
     unsigned char random[8];
-    if (g_state.failRandom || RAND_bytes(random, sizeof random) != 1) {
+    if (State().failRandom || RAND_bytes(random, sizeof random) != 1) {
         return {};
     }
     std::string salt = ToAlphabet(random, kSaltChars);
@@ -143,7 +146,7 @@ PasswordCheck CheckUserPassword(std::string_view typed, std::string_view stored)
 }
 
 void ResetPasswordEncodingState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq
@@ -151,11 +154,11 @@ void ResetPasswordEncodingState() {
 namespace tq::test_hooks {
 
 void FailPasswordRandom(bool fail) {
-    g_state.failRandom = fail;
+    State().failRandom = fail;
 }
 
 void FailPasswordDerivation(bool fail) {
-    g_state.failDerivation = fail;
+    State().failDerivation = fail;
 }
 
 }  // namespace tq::test_hooks

@@ -30,7 +30,7 @@ constexpr std::int32_t kRelease = 4202;
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kDefaultColumnElement = "%@COLNNAME% %@COLNDTTP% %@COLNNNUL%";
 
-// Used on the one UI thread only; tests start over with tq::ResetSchemaInstallState().
+// Used on the one UI thread only.
 struct InstallState {
     std::string terminator;  // ends each listed statement when set
     tq::InstallDialogRunner dialogRunner = nullptr;
@@ -38,7 +38,10 @@ struct InstallState {
     std::string installedAdminPassword;  // until the login after the installation takes it
 };
 
-InstallState g_state;
+InstallState& State() {
+    static InstallState state;
+    return state;
+}
 
 std::string NormalizedName(const char* name) {
     std::string s(name ? name : "");
@@ -56,9 +59,9 @@ void AppendMessageId(HWND hwnd, UINT id) {
 
 // A listed statement, with the terminator line when one is set.
 void List(HWND hwnd, std::string text) {
-    if (!g_state.terminator.empty()) {
+    if (!State().terminator.empty()) {
         text += kCrLf;
-        text += g_state.terminator;
+        text += State().terminator;
     }
     tq::DbAppendToMessages(hwnd, text);
 }
@@ -502,8 +505,8 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
     } else {
         ok = RunInstallation(hwnd, syntax, adminPassword);
         if (ok) {
-            tq::WipeSecret(g_state.installedAdminPassword);
-            g_state.installedAdminPassword = adminPassword;
+            tq::WipeSecret(State().installedAdminPassword);
+            State().installedAdminPassword = adminPassword;
         }
     }
     SetCursor(previousCursor);
@@ -513,19 +516,19 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
 }
 
 BOOL RunInstallDialog(HWND hwnd) {
-    return g_state.dialogRunner ? g_state.dialogRunner(hwnd) : FALSE;
+    return State().dialogRunner ? State().dialogRunner(hwnd) : FALSE;
 }
 
 BOOL UninstallDictionary(HWND hwnd) {
     bool wasOpen = IsDictionaryConnected();
     bool connected =
-        g_state.shell.connectCheckingTables ? g_state.shell.connectCheckingTables(hwnd) != 0 : wasOpen;
+        State().shell.connectCheckingTables ? State().shell.connectCheckingTables(hwnd) != 0 : wasOpen;
     if (!connected) {
         return FALSE;
     }
     auto disconnect = [&] {
-        if (g_state.shell.disconnect) {
-            g_state.shell.disconnect(hwnd, FALSE);
+        if (State().shell.disconnect) {
+            State().shell.disconnect(hwnd, FALSE);
         } else {
             LogOutDictionaryUser(hwnd);
             CloseDictionaryConnection(hwnd);
@@ -539,8 +542,8 @@ BOOL UninstallDictionary(HWND hwnd) {
         allowed = true;  // a missing or incomplete dictionary needs no administrator
     } else {
         std::string name, password;
-        if (g_state.shell.dictionaryCredentials) {
-            g_state.shell.dictionaryCredentials(name, password);
+        if (State().shell.dictionaryCredentials) {
+            State().shell.dictionaryCredentials(name, password);
         }
         std::int32_t id = 0;
         UserRecord found{};
@@ -591,9 +594,9 @@ BOOL UninstallDictionary(HWND hwnd) {
 namespace tq {
 
 void SetInstallTerminator(const char* terminator) {
-    g_state.terminator.assign(terminator ? terminator : "");
-    if (g_state.terminator.size() > 80) {
-        g_state.terminator.resize(80);
+    State().terminator.assign(terminator ? terminator : "");
+    if (State().terminator.size() > 80) {
+        State().terminator.resize(80);
     }
 }
 
@@ -619,28 +622,23 @@ int RunInstallDialogButton(HWND dialog, InstallButton button, const InstallDialo
 }
 
 InstallDialogRunner SetInstallDialogRunner(InstallDialogRunner runner) {
-    InstallDialogRunner previous = g_state.dialogRunner;
-    g_state.dialogRunner = runner;
+    InstallDialogRunner previous = State().dialogRunner;
+    State().dialogRunner = runner;
     return previous;
 }
 
 void SetUninstallShellHooks(const UninstallShellHooks& hooks) {
-    g_state.shell = hooks;
+    State().shell = hooks;
 }
 
 bool TakeInstalledAdminPassword(std::string& password) {
-    if (g_state.installedAdminPassword.empty()) {
+    if (State().installedAdminPassword.empty()) {
         return false;
     }
     WipeSecret(password);
-    password = g_state.installedAdminPassword;
-    WipeSecret(g_state.installedAdminPassword);
+    password = State().installedAdminPassword;
+    WipeSecret(State().installedAdminPassword);
     return true;
-}
-
-void ResetSchemaInstallState() {
-    WipeSecret(g_state.installedAdminPassword);
-    g_state = {};
 }
 
 }  // namespace tq

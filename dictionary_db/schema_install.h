@@ -52,7 +52,4 @@ void SetUninstallShellHooks(const UninstallShellHooks& hooks);
 // the login that follows the installation) and then forgotten; false when none is waiting.
 bool TakeInstalledAdminPassword(std::string& password);
 
-// Forgets the terminator, the installation dialog and the shell hooks set.
-void ResetSchemaInstallState();
-
 }  // namespace tq

@@ -23,7 +23,10 @@ struct SchemaTextState {
     int parseCount = 0;  // parses since the start, kept by FreeSchemaText
 };
 
-SchemaTextState g_state;
+SchemaTextState& State() {
+    static SchemaTextState state;
+    return state;
+}
 
 std::string Cut(std::string_view text, std::size_t max) {
     return std::string(text.substr(0, max));
@@ -148,7 +151,7 @@ void ParseIndexLine(SchemaTable& table, std::string_view line) {
 }
 
 bool Parse(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
-    ++g_state.parseCount;
+    ++State().parseCount;
     SchemaLineReader reader(text);
     std::optional<std::string> line = reader.Next(false);
     if (!line || *line != ".RELS") {
@@ -173,8 +176,8 @@ bool Parse(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
             if (!name) {
                 break;
             }
-            g_state.tables.push_back(SchemaTable{Cut(*name, 10), {}, {}});
-            SchemaTable& table = g_state.tables.back();
+            State().tables.push_back(SchemaTable{Cut(*name, 10), {}, {}});
+            SchemaTable& table = State().tables.back();
             line = reader.Next(false);
             while (line && *line != "..") {
                 if (*line == ".COLN" || *line == ".INDX") {
@@ -195,8 +198,8 @@ bool Parse(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
             if (!name) {
                 break;
             }
-            g_state.dataSets.push_back(SchemaDataSet{Cut(*name, 10), {}});
-            SchemaDataSet& data = g_state.dataSets.back();
+            State().dataSets.push_back(SchemaDataSet{Cut(*name, 10), {}});
+            SchemaDataSet& data = State().dataSets.back();
             line = reader.Next(false);
             while (line && *line != "..") {
                 if (*line == ".CSV") {
@@ -219,8 +222,8 @@ bool Parse(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
             if (!name) {
                 break;
             }
-            g_state.views.push_back(SchemaView{Cut(*name, 10), {}, {}});
-            SchemaView& view = g_state.views.back();
+            State().views.push_back(SchemaView{Cut(*name, 10), {}, {}});
+            SchemaView& view = State().views.back();
             line = reader.Next(false);
             while (line && *line != "..") {
                 if (*line == ".COLN" || *line == ".EXPR") {
@@ -255,7 +258,7 @@ bool LoadFrom(HWND hwnd, std::string_view text, SchemaSectionMask mask) {
         FreeSchemaText();
         return false;
     }
-    g_state.loadedMask = mask;
+    State().loadedMask = mask;
     return true;
 }
 
@@ -275,7 +278,7 @@ const T* FindByName(const std::vector<T>& list, const char* name) {
 }  // namespace
 
 BOOL LoadSchemaText(SchemaSectionMask mask) {
-    if (mask == 0 || (g_state.loadedMask != 0 && (g_state.loadedMask & mask) == mask)) {
+    if (mask == 0 || (State().loadedMask != 0 && (State().loadedMask & mask) == mask)) {
         return TRUE;
     }
     HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(IDR_SCHEMA_TEXT), "TEXT");
@@ -290,17 +293,17 @@ BOOL LoadSchemaText(SchemaSectionMask mask) {
 }
 
 void FreeSchemaText() {
-    g_state.tables.clear();
-    g_state.dataSets.clear();
-    g_state.views.clear();
-    g_state.loadedMask = 0;
+    State().tables.clear();
+    State().dataSets.clear();
+    State().views.clear();
+    State().loadedMask = 0;
 }
 
 const SchemaTable* FindSchemaTable(const char* name) {
     if (!LoadSchemaText(kSchemaTables)) {
         return nullptr;
     }
-    return FindByName(g_state.tables, name);
+    return FindByName(State().tables, name);
 }
 
 const SchemaColumn* FindSchemaColumn(const char* table, const char* column) {
@@ -311,21 +314,21 @@ const SchemaColumn* FindSchemaColumn(const char* table, const char* column) {
 namespace tq {
 
 const std::vector<SchemaTable>& SchemaTables() {
-    return g_state.tables;
+    return State().tables;
 }
 const std::vector<SchemaDataSet>& SchemaDataSets() {
-    return g_state.dataSets;
+    return State().dataSets;
 }
 const std::vector<SchemaView>& SchemaViews() {
-    return g_state.views;
+    return State().views;
 }
 
 const SchemaDataSet* FindSchemaDataSet(const char* name) {
-    return LoadSchemaText(kSchemaData) ? FindByName(g_state.dataSets, name) : nullptr;
+    return LoadSchemaText(kSchemaData) ? FindByName(State().dataSets, name) : nullptr;
 }
 
 const SchemaView* FindSchemaView(const char* name) {
-    return LoadSchemaText(kSchemaViews) ? FindByName(g_state.views, name) : nullptr;
+    return LoadSchemaText(kSchemaViews) ? FindByName(State().views, name) : nullptr;
 }
 
 bool LoadSchemaTextFrom(std::string_view text, SchemaSectionMask mask) {
@@ -333,7 +336,7 @@ bool LoadSchemaTextFrom(std::string_view text, SchemaSectionMask mask) {
 }
 
 int SchemaParseCount() {
-    return g_state.parseCount;
+    return State().parseCount;
 }
 
 std::string SqlColumnName(std::string_view name) {
@@ -347,7 +350,7 @@ std::string SqlColumnName(std::string_view name) {
 }
 
 void ResetSchemaTextState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

@@ -22,14 +22,17 @@ constexpr long kNameSize = 8;
 // ever race to insert a counter's first row.
 constexpr const char* kCounterNames[] = {"OBJT", "MODL", "PROJ", "EXAT", "VALE", "RSRC", "BLOB", "USER"};
 
-// Used on the one UI thread only; tests start over with tq::ResetSequenceState().
+// Used on the one UI thread only.
 struct SequenceState {
     SequenceCacheEntry cache[kMaxEntries];
     int count = 0;
     int inRunTransaction = 0;  // nested scopes that keep blocks in the run's transaction
 };
 
-SequenceState g_state;
+SequenceState& State() {
+    static SequenceState state;
+    return state;
+}
 
 // The size of the block after the one an entry has just used up: 30 for a new entry.
 std::int32_t NextBlockSize(const SequenceCacheEntry& entry) {
@@ -163,7 +166,7 @@ bool ReserveAndRead(HWND hwnd, DbConnection* apart, const char* name, std::int32
 // The id session in force: none while the run's own transaction must keep its blocks (the
 // installation and the upgrade create SEQN itself inside their transaction).
 DbConnection* IdSession() {
-    return g_state.inRunTransaction > 0 ? nullptr : tq::GetIdBlockConnection();
+    return State().inRunTransaction > 0 ? nullptr : tq::GetIdBlockConnection();
 }
 
 // Blocks reserved apart are committed already; at the transaction's end what this
@@ -178,11 +181,11 @@ void GiveBackApart(HWND hwnd, DbConnection* apart, int code) {
         return;
     }
     std::int32_t target = 0, reservedEnd = 0;
-    char name[sizeof g_state.cache[0].name] = {};
+    char name[sizeof State().cache[0].name] = {};
     bool ok = BindParamLong(cursor, 1, &target) && BindParamString(cursor, 2, name, kNameSize) &&
               BindParamLong(cursor, 3, &reservedEnd);
-    for (int i = 0; ok && i < g_state.count; ++i) {
-        const SequenceCacheEntry& entry = g_state.cache[i];
+    for (int i = 0; ok && i < State().count; ++i) {
+        const SequenceCacheEntry& entry = State().cache[i];
         if (entry.reservedEnd == 0) {
             continue;
         }
@@ -206,9 +209,9 @@ std::int32_t NextSequenceId(HWND hwnd, const char* name) {
         return 0;
     }
     SequenceCacheEntry* entry = nullptr;
-    for (int i = 0; i < g_state.count; ++i) {
-        if (std::strcmp(g_state.cache[i].name, name) == 0) {
-            entry = &g_state.cache[i];
+    for (int i = 0; i < State().count; ++i) {
+        if (std::strcmp(State().cache[i].name, name) == 0) {
+            entry = &State().cache[i];
             break;
         }
     }
@@ -217,15 +220,15 @@ std::int32_t NextSequenceId(HWND hwnd, const char* name) {
         return entry->nextId++;
     }
     if (entry == nullptr) {
-        if (g_state.count >= kMaxEntries) {
+        if (State().count >= kMaxEntries) {
             return 0;
         }
-        entry = &g_state.cache[g_state.count++];
+        entry = &State().cache[State().count++];
         *entry = SequenceCacheEntry{};
         std::strncpy(entry->name, name, sizeof entry->name - 1);
         // Without the callback the cache would outlive a rollback and hand its ids out again.
-        if (g_state.count == 1 && !RegisterTransactionEndCallback(WriteBackSequences)) {
-            g_state.count = 0;
+        if (State().count == 1 && !RegisterTransactionEndCallback(WriteBackSequences)) {
+            State().count = 0;
             return 0;
         }
     }
@@ -252,24 +255,24 @@ BOOL WriteBackSequences(HWND hwnd, int code) {
     BOOL result = TRUE;
     DbConnection* apart = IdSession();
     if (apart != nullptr) {
-        if (g_state.count > 0 && code != 0) {
+        if (State().count > 0 && code != 0) {
             GiveBackApart(hwnd, apart, code);
         }
-    } else if (g_state.count > 0 && code == 1) {
+    } else if (State().count > 0 && code == 1) {
         DbCursor cursor = OpenStatementCursor(hwnd, IDS_SQL_SEQN_WRITE_BACK);
         std::int32_t next = 0;
-        char name[sizeof g_state.cache[0].name] = {};
+        char name[sizeof State().cache[0].name] = {};
         result = cursor && BindParamLong(cursor, 1, &next) && BindParamString(cursor, 2, name, kNameSize);
-        for (int i = 0; result && i < g_state.count; ++i) {
-            next = g_state.cache[i].nextId;
-            std::memcpy(name, g_state.cache[i].name, sizeof name);
+        for (int i = 0; result && i < State().count; ++i) {
+            next = State().cache[i].nextId;
+            std::memcpy(name, State().cache[i].name, sizeof name);
             result = ExecuteCursor(hwnd, cursor);
         }
         if (cursor) {
             CloseCursor(cursor);
         }
     }
-    g_state.count = 0;
+    State().count = 0;
     return result;
 }
 
@@ -280,19 +283,15 @@ BOOL InsertSequenceRow(HWND hwnd, const char* name) {
 namespace tq {
 
 int SequenceCacheCount() {
-    return g_state.count;
-}
-
-void ResetSequenceState() {
-    g_state = {};
+    return State().count;
 }
 
 IdBlocksInRunTransaction::IdBlocksInRunTransaction() {
-    ++g_state.inRunTransaction;
+    ++State().inRunTransaction;
 }
 
 IdBlocksInRunTransaction::~IdBlocksInRunTransaction() {
-    --g_state.inRunTransaction;
+    --State().inRunTransaction;
 }
 
 BOOL CreateSequenceRows(HWND hwnd) {

@@ -32,9 +32,6 @@ namespace tq {
 
 int SequenceCacheCount();
 
-// Forgets the cached blocks without writing them back.
-void ResetSequenceState();
-
 // While one lives, blocks are reserved inside the run's transaction even where an id session
 // exists: the installation and the upgrade create SEQN itself in their transaction.
 class IdBlocksInRunTransaction {

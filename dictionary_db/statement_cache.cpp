@@ -7,15 +7,18 @@
 
 namespace {
 
-std::unique_ptr<StatementCacheEntry[]> g_cache;
+std::unique_ptr<StatementCacheEntry[]>& Cache() {
+    static std::unique_ptr<StatementCacheEntry[]> cache;
+    return cache;
+}
 
 }  // namespace
 
 BOOL InitStatementCache() {
-    if (!g_cache) {
-        g_cache.reset(new (std::nothrow) StatementCacheEntry[kStatementCacheSize]());
+    if (!Cache()) {
+        Cache().reset(new (std::nothrow) StatementCacheEntry[kStatementCacheSize]());
     }
-    return g_cache != nullptr;
+    return Cache() != nullptr;
 }
 
 StatementCacheEntry* FindCachedStatement(DbConnection* connection, std::uint32_t stringId) {
@@ -23,7 +26,7 @@ StatementCacheEntry* FindCachedStatement(DbConnection* connection, std::uint32_t
         return nullptr;
     }
     for (int i = 0; i < kStatementCacheSize; ++i) {
-        StatementCacheEntry& e = g_cache[i];
+        StatementCacheEntry& e = Cache()[i];
         if (e.flags && e.connection == connection && e.text == nullptr && e.stringId == stringId) {
             return &e;
         }
@@ -36,8 +39,8 @@ StatementCacheEntry* FindCachedStatementByCursor(DbCursor cursor) {
         return nullptr;
     }
     for (int i = 0; i < kStatementCacheSize; ++i) {
-        if (g_cache[i].flags && g_cache[i].cursor == cursor) {
-            return &g_cache[i];
+        if (Cache()[i].flags && Cache()[i].cursor == cursor) {
+            return &Cache()[i];
         }
     }
     return nullptr;
@@ -48,7 +51,7 @@ StatementCacheEntry* FindCachedStatementByText(DbConnection* connection, const c
         return nullptr;
     }
     for (int i = 0; i < kStatementCacheSize; ++i) {
-        StatementCacheEntry& e = g_cache[i];
+        StatementCacheEntry& e = Cache()[i];
         if (e.flags && e.text && e.connection == connection && std::strcmp(e.text, text) == 0) {
             return &e;
         }
@@ -62,14 +65,14 @@ StatementCacheEntry* NewStatementCacheEntry() {
     }
     int k = -1;
     for (int i = 0; i < kStatementCacheSize && k < 0; ++i) {
-        if (g_cache[i].flags == 0) {
+        if (Cache()[i].flags == 0) {
             k = i;
         }
     }
     if (k < 0) {
         // The oldest entry that no caller holds makes room.
         for (int i = kStatementCacheSize - 1; i >= 0 && k < 0; --i) {
-            if ((g_cache[i].flags & kCacheEntryInUse) == 0) {
+            if ((Cache()[i].flags & kCacheEntryInUse) == 0) {
                 k = i;
             }
         }
@@ -79,17 +82,17 @@ StatementCacheEntry* NewStatementCacheEntry() {
         DropCachedStatement(k);
     }
     for (int i = k; i > 0; --i) {
-        g_cache[i] = g_cache[i - 1];
+        Cache()[i] = Cache()[i - 1];
     }
-    g_cache[0] = StatementCacheEntry{};
-    return &g_cache[0];
+    Cache()[0] = StatementCacheEntry{};
+    return &Cache()[0];
 }
 
 void DropCachedStatement(int index) {
-    if (!g_cache || index < 0 || index >= kStatementCacheSize) {
+    if (!Cache() || index < 0 || index >= kStatementCacheSize) {
         return;
     }
-    StatementCacheEntry& e = g_cache[index];
+    StatementCacheEntry& e = Cache()[index];
     DbCursor cursor = e.flags ? e.cursor : 0;
     delete[] e.text;
     e = StatementCacheEntry{};
@@ -106,20 +109,20 @@ void FlushStatementCache(HWND, DbConnection* connection) {
         return;
     }
     for (int i = 0; i < kStatementCacheSize; ++i) {
-        if (connection == nullptr || (g_cache[i].flags && g_cache[i].connection == connection)) {
+        if (connection == nullptr || (Cache()[i].flags && Cache()[i].connection == connection)) {
             DropCachedStatement(i);
         }
     }
 }
 
 void DestroyStatementCache(HWND) {
-    if (!g_cache) {
+    if (!Cache()) {
         return;
     }
     for (int i = 0; i < kStatementCacheSize; ++i) {
         DropCachedStatement(i);
     }
-    g_cache.reset();
+    Cache().reset();
 }
 
 BOOL GetStatementCacheStats(int* total, int* occupied, int* inUse) {
@@ -128,8 +131,8 @@ BOOL GetStatementCacheStats(int* total, int* occupied, int* inUse) {
     }
     int o = 0, u = 0;
     for (int i = 0; i < kStatementCacheSize; ++i) {
-        o += g_cache[i].flags != 0;
-        u += (g_cache[i].flags & kCacheEntryInUse) != 0;
+        o += Cache()[i].flags != 0;
+        u += (Cache()[i].flags & kCacheEntryInUse) != 0;
     }
     if (total)
         *total = kStatementCacheSize;
@@ -141,8 +144,8 @@ BOOL GetStatementCacheStats(int* total, int* occupied, int* inUse) {
 }
 
 const StatementCacheEntry* GetStatementCacheEntry(int index) {
-    if (!g_cache || index < 0 || index >= kStatementCacheSize) {
+    if (!Cache() || index < 0 || index >= kStatementCacheSize) {
         return nullptr;
     }
-    return &g_cache[index];
+    return &Cache()[index];
 }

@@ -100,7 +100,10 @@ std::int32_t WriteLongText(HWND hwnd, const std::string& text, bool newerStore) 
 namespace {
 
 // The administrator's stored password, asked before the upgrade changes anything.
-std::optional<std::string> g_askedAdministrator;
+std::optional<std::string>& AskedAdministrator() {
+    static std::optional<std::string> askedAdministrator;
+    return askedAdministrator;
+}
 
 void Wipe(std::optional<std::string>& secret) {
     if (secret) {
@@ -128,17 +131,17 @@ std::optional<std::string> AskStoredAdministratorPassword(HWND hwnd, const std::
 namespace tq {
 
 bool AskAdministratorPasswordAhead(HWND hwnd) {
-    Wipe(g_askedAdministrator);
+    Wipe(AskedAdministrator());
     auto name = DbLoadString(IDS_ADMIN_NAME);
     if (!name) {
         return false;
     }
-    g_askedAdministrator = AskStoredAdministratorPassword(hwnd, *name);
-    return g_askedAdministrator.has_value();
+    AskedAdministrator() = AskStoredAdministratorPassword(hwnd, *name);
+    return AskedAdministrator().has_value();
 }
 
 void ForgetAdministratorPassword() {
-    Wipe(g_askedAdministrator);
+    Wipe(AskedAdministrator());
 }
 
 }  // namespace tq
@@ -149,8 +152,8 @@ BOOL CreatePredefinedAdministrator(HWND hwnd) {
     if (!name) {
         return FALSE;
     }
-    std::optional<std::string> stored = std::move(g_askedAdministrator);
-    g_askedAdministrator.reset();
+    std::optional<std::string> stored = std::move(AskedAdministrator());
+    AskedAdministrator().reset();
     if (!stored) {
         stored = AskStoredAdministratorPassword(hwnd, *name);
     }

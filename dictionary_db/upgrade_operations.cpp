@@ -27,7 +27,10 @@ struct UpgradeOperationsState {
     std::vector<std::string> tablesToRecreate;
 };
 
-UpgradeOperationsState g_state;
+UpgradeOperationsState& State() {
+    static UpgradeOperationsState state;
+    return state;
+}
 
 // Switches the SQL error display off for its lifetime.
 class Quiet {
@@ -98,7 +101,7 @@ BOOL UpgradeAddTable(HWND hwnd, const char* table) {
 
 BOOL UpgradeAddColumnFrom(HWND hwnd, const char* table, const char* column, const char* schemaTable,
                           const char* schemaColumn) {
-    const SyntaxEntry* syntax = g_state.syntax;
+    const SyntaxEntry* syntax = State().syntax;
     if (syntax == nullptr) {
         return FALSE;
     }
@@ -147,7 +150,7 @@ BOOL UpgradeWidenTextColumn(HWND hwnd, const char* table, const char* column) {
     if (!SchemaColumnType(table, column, &schema, type)) {
         return FALSE;
     }
-    if (g_state.syntax == nullptr || g_state.syntax->ModifyColumn.empty()) {
+    if (State().syntax == nullptr || State().syntax->ModifyColumn.empty()) {
         return RememberTableToRecreate(hwnd, table);
     }
     char length[16];
@@ -155,7 +158,7 @@ BOOL UpgradeWidenTextColumn(HWND hwnd, const char* table, const char* column) {
     SetVariable("@COLNLENG", length);
     SetColumnVariables(hwnd, table, column, IDS_UPGRADE_CHECKING_TEXT);
     SetVariable("@COLNDTTP", type);
-    return tq::RunUpgradeStatement(hwnd, tq::ExpandSyntaxTemplate(g_state.syntax->ModifyColumn));
+    return tq::RunUpgradeStatement(hwnd, tq::ExpandSyntaxTemplate(State().syntax->ModifyColumn));
 }
 
 BOOL UpgradeWidenNumericColumn(HWND hwnd, const char* table, const char* column) {
@@ -164,8 +167,8 @@ BOOL UpgradeWidenNumericColumn(HWND hwnd, const char* table, const char* column)
     if (!SchemaColumnType(table, column, &schema, type)) {
         return FALSE;
     }
-    if (g_state.syntax == nullptr || g_state.syntax->ModifyColumn.empty() ||
-        !g_state.syntax->ModifyNumLength) {
+    if (State().syntax == nullptr || State().syntax->ModifyColumn.empty() ||
+        !State().syntax->ModifyNumLength) {
         return RememberTableToRecreate(hwnd, table);
     }
     char length[16];
@@ -173,7 +176,7 @@ BOOL UpgradeWidenNumericColumn(HWND hwnd, const char* table, const char* column)
     SetVariable("@COLNLENG", length);
     SetColumnVariables(hwnd, table, column, IDS_UPGRADE_CHECKING_NUMBER);
     SetVariable("@COLNDTTP", type);
-    return tq::RunUpgradeStatement(hwnd, tq::ExpandSyntaxTemplate(g_state.syntax->ModifyColumn));
+    return tq::RunUpgradeStatement(hwnd, tq::ExpandSyntaxTemplate(State().syntax->ModifyColumn));
 }
 
 BOOL UpgradeSetColumnNullability(HWND hwnd, const char* table, const char* column) {
@@ -182,18 +185,18 @@ BOOL UpgradeSetColumnNullability(HWND hwnd, const char* table, const char* colum
     if (!SchemaColumnType(table, column, &schema, type)) {
         return FALSE;
     }
-    if (g_state.syntax == nullptr || g_state.syntax->ModifyColNull.empty()) {
+    if (State().syntax == nullptr || State().syntax->ModifyColNull.empty()) {
         return RememberTableToRecreate(hwnd, table);
     }
     SetColumnVariables(hwnd, table, column, IDS_UPGRADE_CHECKING_NULLS);
     SetVariable("@COLNNULL", schema->nullable ? "NULL" : "NOT NULL");
     SetVariable("@COLNNNUL", schema->nullable ? "" : "NOT NULL");
     SetVariable("@COLNDTTP", type);
-    return tq::RunUpgradeStatement(hwnd, tq::ExpandSyntaxTemplate(g_state.syntax->ModifyColNull));
+    return tq::RunUpgradeStatement(hwnd, tq::ExpandSyntaxTemplate(State().syntax->ModifyColNull));
 }
 
 BOOL UpgradeRecreateView(HWND hwnd, const char* view) {
-    if (g_state.syntax == nullptr || !g_state.syntax->AllowViews) {
+    if (State().syntax == nullptr || !State().syntax->AllowViews) {
         return TRUE;
     }
     {
@@ -206,18 +209,18 @@ BOOL UpgradeRecreateView(HWND hwnd, const char* view) {
 }
 
 BOOL UpgradeDropIndex(HWND hwnd, const char* table, const char* index) {
-    if (g_state.syntax == nullptr || g_state.syntax->DropIndex.empty()) {
+    if (State().syntax == nullptr || State().syntax->DropIndex.empty()) {
         return TRUE;
     }
     SetVariable("@TABLNAME", table);
     SetVariable("@INDXNAME", index);
-    return ExecuteSqlText(hwnd, tq::ExpandSyntaxTemplate(g_state.syntax->DropIndex).c_str());
+    return ExecuteSqlText(hwnd, tq::ExpandSyntaxTemplate(State().syntax->DropIndex).c_str());
 }
 
 BOOL RememberTableToRecreate(HWND, const char* table) {
     std::string name(table ? table : "");
     name.resize(std::min<std::size_t>(name.size(), 29));
-    auto& tables = g_state.tablesToRecreate;
+    auto& tables = State().tablesToRecreate;
     if (std::find(tables.begin(), tables.end(), name) == tables.end()) {
         tables.push_back(name);
     }
@@ -225,15 +228,15 @@ BOOL RememberTableToRecreate(HWND, const char* table) {
 }
 
 BOOL RecreateRememberedTables(HWND hwnd) {
-    const SyntaxEntry* syntax = g_state.syntax;
-    if (g_state.tablesToRecreate.empty()) {
+    const SyntaxEntry* syntax = State().syntax;
+    if (State().tablesToRecreate.empty()) {
         return TRUE;
     }
     if (syntax == nullptr || syntax->DropIndex.empty() || syntax->RenameTable.empty()) {
         return FALSE;
     }
     tq::DropSchemaViews(hwnd);
-    for (const std::string& name : g_state.tablesToRecreate) {
+    for (const std::string& name : State().tablesToRecreate) {
         const SchemaTable* table = FindSchemaTable(name.c_str());
         if (table == nullptr) {
             continue;  // not a table of this release: nothing to re-create
@@ -276,25 +279,25 @@ BOOL RecreateRememberedTables(HWND hwnd) {
 namespace tq {
 
 void BeginUpgradeRun(const SyntaxEntry* syntax, bool oneTransaction) {
-    g_state = {};
-    g_state.syntax = syntax;
-    g_state.oneTransaction = oneTransaction;
+    State() = {};
+    State().syntax = syntax;
+    State().oneTransaction = oneTransaction;
 }
 
 void EndUpgradeRun() {
-    g_state = {};
+    State() = {};
 }
 
 const SyntaxEntry* UpgradeSyntax() {
-    return g_state.syntax;
+    return State().syntax;
 }
 
 bool CommitUpgradeStep(HWND hwnd) {
-    return g_state.oneTransaction || CommitTransaction(hwnd);
+    return State().oneTransaction || CommitTransaction(hwnd);
 }
 
 void RollbackUpgradeStep(HWND hwnd) {
-    if (!g_state.oneTransaction) {
+    if (!State().oneTransaction) {
         RollbackTransaction(hwnd);
     }
 }
@@ -328,7 +331,7 @@ bool DescribedColumnLength(HWND hwnd, const char* table, const char* column, lon
 }
 
 void DropSchemaViews(HWND hwnd) {
-    if (g_state.syntax == nullptr || !g_state.syntax->AllowViews) {
+    if (State().syntax == nullptr || !State().syntax->AllowViews) {
         return;
     }
     Quiet quiet;
@@ -345,7 +348,7 @@ void AppendUpgradeMessage(HWND hwnd, UINT id) {
 }
 
 void ResetUpgradeOperationsState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

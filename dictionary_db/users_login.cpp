@@ -36,7 +36,10 @@ struct UsersLoginState {
     std::string installationPassword;  // the login's password when it came from the installation
 };
 
-UsersLoginState g_state;
+UsersLoginState& State() {
+    static UsersLoginState state;
+    return state;
+}
 
 std::string NormalizedName(const char* name) {
     std::string s(name ? name : "");
@@ -130,7 +133,7 @@ bool ReadRelease(HWND hwnd, std::int32_t& release) {
 
 bool CreatePredefinedAdmin(HWND hwnd, const std::string& adminName) {
     std::string password;
-    if (g_state.prompt == nullptr || !g_state.prompt(hwnd, password) || tq::PasswordIsEmpty(password)) {
+    if (State().prompt == nullptr || !State().prompt(hwnd, password) || tq::PasswordIsEmpty(password)) {
         tq::DbSetTextVariable("@USERNAME", adminName);
         auto text = tq::DbLoadExpandedString(IDS_ADMIN_NO_PASSWORD);
         tq::DbAppendToMessages(hwnd, text.value_or(""));
@@ -160,7 +163,7 @@ void TakePasswordOfInstalledAdmin(const char* loginName) {
     }
     auto adminName = tq::DbLoadString(IDS_ADMIN_NAME);
     if (adminName && NormalizedName(loginName) == NormalizedName(adminName->c_str())) {
-        g_state.installationPassword = installed;
+        State().installationPassword = installed;
     }
     tq::WipeSecret(installed);
 }
@@ -253,7 +256,7 @@ BOOL UpdateDictionaryUserRow(HWND hwnd, const UserRecord* user) {
 }
 
 BOOL EnsureDictionaryAdministrator(HWND hwnd) {
-    if (g_state.adminEnsured) {
+    if (State().adminEnsured) {
         return TRUE;
     }
     std::int32_t level = kLevelAdmin, count = 0;
@@ -268,7 +271,7 @@ BOOL EnsureDictionaryAdministrator(HWND hwnd) {
         return FALSE;
     }
     if (count > 0) {
-        g_state.adminEnsured = true;
+        State().adminEnsured = true;
         return TRUE;
     }
     auto adminName = tq::DbLoadString(IDS_ADMIN_NAME);
@@ -294,19 +297,19 @@ BOOL EnsureDictionaryAdministrator(HWND hwnd) {
         return FALSE;
     }
     AppendUserLine(hwnd, id == 0 ? IDS_ADMIN_CREATED : IDS_ADMIN_REPAIRED, adminName->c_str());
-    g_state.adminEnsured = true;
+    State().adminEnsured = true;
     return TRUE;
 }
 
 int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL allowUpgrade, BOOL lenient) {
-    if (g_state.isLoggedIn) {
+    if (State().isLoggedIn) {
         LogOutDictionaryUser(hwnd);
     }
     if (!IsDictionaryConnected()) {
         return 3;
     }
     bool failureNoted = false;
-    tq::WipeSecret(g_state.installationPassword);
+    tq::WipeSecret(State().installationPassword);
     for (;;) {
         Probe probe = ProbeTables(hwnd);
         if (probe != Probe::Ok) {
@@ -328,8 +331,8 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
                 failureNoted = true;
             } else if (!allowUpgrade) {
                 return 3;
-            } else if (ShowConfirmBox(hwnd, IDS_ASK_UPGRADE, MB_YESNO) == IDYES && g_state.upgrader &&
-                       g_state.upgrader(hwnd)) {
+            } else if (ShowConfirmBox(hwnd, IDS_ASK_UPGRADE, MB_YESNO) == IDYES && State().upgrader &&
+                       State().upgrader(hwnd)) {
                 continue;
             } else {
                 return 3;
@@ -351,8 +354,8 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
     if (!failureNoted) {
         std::int32_t id = 0;
         if (!FindDictionaryUserIdByName(hwnd, name, &id) || id == 0 ||
-            !ReadDictionaryUserById(hwnd, id, &g_state.loggedIn)) {
-            g_state.loggedIn = UserRecord{};
+            !ReadDictionaryUserById(hwnd, id, &State().loggedIn)) {
+            State().loggedIn = UserRecord{};
             if (!lenient) {
                 RollbackTransaction(hwnd);
                 return 1;
@@ -361,68 +364,68 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         }
     }
     if (!failureNoted) {
-        if (g_state.loggedIn.LCKD) {
+        if (State().loggedIn.LCKD) {
             RollbackTransaction(hwnd);
-            g_state.isLoggedIn = true;
+            State().isLoggedIn = true;
             LogOutDictionaryUser(hwnd);
             return 2;
         }
-        if (!g_state.installationPassword.empty()) {
-            password = g_state.installationPassword.c_str();
+        if (!State().installationPassword.empty()) {
+            password = State().installationPassword.c_str();
         }
-        tq::PasswordCheck check = tq::CheckUserPassword(password ? password : "", g_state.loggedIn.PSWD);
+        tq::PasswordCheck check = tq::CheckUserPassword(password ? password : "", State().loggedIn.PSWD);
         if (check == tq::PasswordCheck::Unusable) {
-            AppendUserLine(hwnd, IDS_PASSWORD_UNUSABLE, g_state.loggedIn.NAME);
+            AppendUserLine(hwnd, IDS_PASSWORD_UNUSABLE, State().loggedIn.NAME);
         }
         if (check == tq::PasswordCheck::Wrong || check == tq::PasswordCheck::Unusable) {
             RollbackTransaction(hwnd);
-            g_state.isLoggedIn = true;
+            State().isLoggedIn = true;
             LogOutDictionaryUser(hwnd);
             return 4;
         }
         if (check == tq::PasswordCheck::RightLegacy) {
             // The older form is replaced by the salted one, in a commit of its own.
             RollbackTransaction(hwnd);
-            if (tq::StoreUserPassword(hwnd, g_state.loggedIn.id, password) && CommitTransaction(hwnd)) {
-                AppendUserLine(hwnd, IDS_PASSWORD_UPGRADED, g_state.loggedIn.NAME);
-                ReadDictionaryUserById(hwnd, g_state.loggedIn.id, &g_state.loggedIn);
+            if (tq::StoreUserPassword(hwnd, State().loggedIn.id, password) && CommitTransaction(hwnd)) {
+                AppendUserLine(hwnd, IDS_PASSWORD_UPGRADED, State().loggedIn.NAME);
+                ReadDictionaryUserById(hwnd, State().loggedIn.id, &State().loggedIn);
             }
         }
     } else {
-        g_state.loggedIn = UserRecord{};
+        State().loggedIn = UserRecord{};
     }
     RollbackTransaction(hwnd);
-    g_state.acting = g_state.loggedIn;
-    g_state.isLoggedIn = true;
+    State().acting = State().loggedIn;
+    State().isLoggedIn = true;
     return 0;
 }
 
 const UserRecord* GetLoggedInDictionaryUser() {
-    return g_state.isLoggedIn ? &g_state.loggedIn : nullptr;
+    return State().isLoggedIn ? &State().loggedIn : nullptr;
 }
 
 const UserRecord* GetActingDictionaryUser() {
-    return g_state.isLoggedIn ? &g_state.acting : nullptr;
+    return State().isLoggedIn ? &State().acting : nullptr;
 }
 
 BOOL SetActingDictionaryUser(HWND, const UserRecord* user) {
-    if (!g_state.isLoggedIn || g_state.loggedIn.LEVL != kLevelAdmin || user == nullptr || user->id == 0 ||
+    if (!State().isLoggedIn || State().loggedIn.LEVL != kLevelAdmin || user == nullptr || user->id == 0 ||
         user->NAME[0] == '\0') {
         return FALSE;
     }
-    g_state.acting = *user;
+    State().acting = *user;
     return TRUE;
 }
 
 namespace tq {
 
 bool ApplyLoggedInUserRecord(const UserRecord& user) {
-    if (!g_state.isLoggedIn || user.id == 0 || user.id != g_state.loggedIn.id) {
+    if (!State().isLoggedIn || user.id == 0 || user.id != State().loggedIn.id) {
         return false;
     }
-    g_state.loggedIn = user;
-    if (g_state.acting.id == user.id) {
-        g_state.acting = user;
+    State().loggedIn = user;
+    if (State().acting.id == user.id) {
+        State().acting = user;
     }
     return true;
 }
@@ -430,29 +433,29 @@ bool ApplyLoggedInUserRecord(const UserRecord& user) {
 }  // namespace tq
 
 BOOL LogOutDictionaryUser(HWND) {
-    g_state.adminEnsured = false;
-    ClearUser(g_state.loggedIn);
-    ClearUser(g_state.acting);
-    bool was = g_state.isLoggedIn;
-    g_state.isLoggedIn = false;
+    State().adminEnsured = false;
+    ClearUser(State().loggedIn);
+    ClearUser(State().acting);
+    bool was = State().isLoggedIn;
+    State().isLoggedIn = false;
     return was;
 }
 
 namespace tq {
 
 AdminPasswordPrompt SetAdminPasswordPrompt(AdminPasswordPrompt prompt) {
-    AdminPasswordPrompt previous = g_state.prompt;
-    g_state.prompt = prompt;
+    AdminPasswordPrompt previous = State().prompt;
+    State().prompt = prompt;
     return previous;
 }
 
 bool PromptAdminPassword(HWND hwnd, std::string& password) {
-    return g_state.prompt != nullptr && g_state.prompt(hwnd, password);
+    return State().prompt != nullptr && State().prompt(hwnd, password);
 }
 
 DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader) {
-    DictionaryUpgrader previous = g_state.upgrader;
-    g_state.upgrader = upgrader;
+    DictionaryUpgrader previous = State().upgrader;
+    State().upgrader = upgrader;
     return previous;
 }
 
@@ -468,20 +471,20 @@ bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password) {
 }
 
 bool TakeInstallationLoginPassword(std::string& password) {
-    if (g_state.installationPassword.empty()) {
+    if (State().installationPassword.empty()) {
         return false;
     }
     WipeSecret(password);
-    password = g_state.installationPassword;
-    WipeSecret(g_state.installationPassword);
+    password = State().installationPassword;
+    WipeSecret(State().installationPassword);
     return true;
 }
 
 void ResetUsersLoginState() {
-    WipeSecret(g_state.installationPassword);
-    ClearUser(g_state.loggedIn);
-    ClearUser(g_state.acting);
-    g_state = {};
+    WipeSecret(State().installationPassword);
+    ClearUser(State().loggedIn);
+    ClearUser(State().acting);
+    State() = {};
 }
 
 }  // namespace tq

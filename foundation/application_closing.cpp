@@ -6,20 +6,24 @@ struct ClosingState {
     int closing = 0;
 };
 
-ClosingState g_state;
+ClosingState& State() {
+    static ClosingState state;
+    return state;
+}
+
 }  // namespace
 
 int IsApplicationClosing() {
-    return g_state.closing;
+    return State().closing;
 }
 void SetApplicationClosing(int closing) {
-    g_state.closing = closing;
+    State().closing = closing;
 }
 
 namespace tq {
 
 void ResetApplicationClosingState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

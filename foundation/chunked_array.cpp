@@ -15,7 +15,10 @@ struct ChunkedArrayState {
     int cursorTop = -1;
 };
 
-ChunkedArrayState g_state;
+ChunkedArrayState& State() {
+    static ChunkedArrayState state;
+    return state;
+}
 
 // One more chunk of zero-filled elements; the count is left to the caller.
 bool AppendChunk(ChunkedArray* a) {
@@ -128,16 +131,16 @@ void* PrevChunkedElement(ChunkedArray* a) {
 }
 
 int PushChunkedCursor(ChunkedArray* a) {
-    if (!a || g_state.cursorTop + 1 >= kCursorStackDepth)
+    if (!a || State().cursorTop + 1 >= kCursorStackDepth)
         return 0;
-    g_state.cursorStack[++g_state.cursorTop] = a->current;
+    State().cursorStack[++State().cursorTop] = a->current;
     return 1;
 }
 
 int PopChunkedCursor(ChunkedArray* a) {
-    if (!a || g_state.cursorTop < 0)
+    if (!a || State().cursorTop < 0)
         return 0;
-    a->current = g_state.cursorStack[g_state.cursorTop--];
+    a->current = State().cursorStack[State().cursorTop--];
     return 1;
 }
 
@@ -172,7 +175,7 @@ int AddChunk(ChunkedArray* a) {
 namespace tq {
 
 void ResetChunkedArrayState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

@@ -15,8 +15,15 @@
 
 namespace {
 
-int g_widen = 1;
-HFONT g_metafileFont = nullptr;
+struct ContextTextState {
+    int widen = 1;
+    HFONT metafileFont = nullptr;
+};
+
+ContextTextState& State() {
+    static ContextTextState state;
+    return state;
+}
 
 void OrderRect(RECT* r) {
     if (r->left > r->right)
@@ -33,12 +40,12 @@ public:
         if (ctx->metafile) {
             HFONT source = font != nullptr ? font : ctx->font;
             DeleteMetafileFont();
-            g_metafileFont = source != nullptr ? CreateZoomedFont(source, ctx->zoom) : nullptr;
+            State().metafileFont = source != nullptr ? CreateZoomedFont(source, ctx->zoom) : nullptr;
             windowDc_ = GetDC(ctx->window);
             dc_ = windowDc_;
-            if (g_metafileFont != nullptr) {
-                windowOld_ = SelectObject(windowDc_, g_metafileFont);
-                SelectObject(ctx->dc, g_metafileFont);
+            if (State().metafileFont != nullptr) {
+                windowOld_ = SelectObject(windowDc_, State().metafileFont);
+                SelectObject(ctx->dc, State().metafileFont);
             }
         } else {
             dc_ = ctx->dc;
@@ -127,8 +134,8 @@ HGDIOBJ SelectContextFont(DrawingContext* ctx, HFONT font) {
     HFONT use = font;
     if (ctx->metafile) {
         DeleteMetafileFont();
-        g_metafileFont = CreateZoomedFont(font, ctx->zoom);
-        use = g_metafileFont;
+        State().metafileFont = CreateZoomedFont(font, ctx->zoom);
+        use = State().metafileFont;
     } else if (ctx->printer || ctx->zoom != 1.0f) {
         use = GetContextZoomedFont(ctx, font);
     }
@@ -158,9 +165,9 @@ HFONT GetContextZoomedFont(DrawingContext* ctx, HFONT font) {
 }
 
 void DeleteMetafileFont() {
-    if (g_metafileFont != nullptr)
-        DeleteObject(g_metafileFont);
-    g_metafileFont = nullptr;
+    if (State().metafileFont != nullptr)
+        DeleteObject(State().metafileFont);
+    State().metafileFont = nullptr;
 }
 
 int GetContextTextMetrics(DrawingContext* ctx, HFONT font, int* avgCharWidth, int* lineHeight, int* ascent,
@@ -209,7 +216,7 @@ int GetContextTextExtent(DrawingContext* ctx, HFONT font, LPCSTR text, int* widt
             w = std::max<int>(w, size.cx);
         }
     }
-    if (!ctx->printer && g_widen)
+    if (!ctx->printer && State().widen)
         w += w / 10;
     if (width != nullptr)
         *width = w;
@@ -472,8 +479,8 @@ void DrawContextTextLines(DrawingContext* ctx, RECT* rect, LPCSTR text, int leng
 }
 
 int GetTextWidthAllowance() {
-    return g_widen;
+    return State().widen;
 }
 void SetTextWidthAllowance(int flag) {
-    g_widen = flag;
+    State().widen = flag;
 }

@@ -92,11 +92,3 @@ int DdeExecuteText(HWND, HCONV conversation, LPCSTR command, DWORD timeoutMs) {
 HDDEDATA CALLBACK DefaultDdeCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
     return nullptr;
 }
-
-namespace tq {
-
-void ResetDdeClientState() {
-    State() = DdeClientState{};
-}
-
-}  // namespace tq

@@ -20,10 +20,3 @@ int DdeExecuteText(HWND unused, HCONV conversation, LPCSTR command, DWORD timeou
 // A callback that answers nothing.
 HDDEDATA CALLBACK DefaultDdeCallback(UINT type, UINT format, HCONV conversation, HSZ hsz1, HSZ hsz2,
                                      HDDEDATA data, ULONG_PTR data1, ULONG_PTR data2);
-
-namespace tq {
-
-// Forgets the instance without ending it (between tests, after DDEML's own reset).
-void ResetDdeClientState();
-
-}  // namespace tq

@@ -14,22 +14,25 @@ struct DialogParamsState {
     bool created = false;
 };
 
-DialogParamsState g_state;
+DialogParamsState& State() {
+    static DialogParamsState state;
+    return state;
+}
 
 DynArray* Registry() {
-    if (!g_state.created) {
-        g_state.created = tq::InitArrayOfKind(&g_state.registry, sizeof(WindowParamEntry), 1, 1, 0) != 0;
+    if (!State().created) {
+        State().created = tq::InitArrayOfKind(&State().registry, sizeof(WindowParamEntry), 1, 1, 0) != 0;
     }
-    return g_state.created ? &g_state.registry : nullptr;
+    return State().created ? &State().registry : nullptr;
 }
 
 LONG IndexOf(HWND window) {
-    if (!g_state.created) {
+    if (!State().created) {
         return -1;
     }
-    const LONG count = GetArrayCount(&g_state.registry);
+    const LONG count = GetArrayCount(&State().registry);
     for (LONG i = 0; i < count; ++i) {
-        if (static_cast<const WindowParamEntry*>(GetArrayElement(&g_state.registry, i))->window == window) {
+        if (static_cast<const WindowParamEntry*>(GetArrayElement(&State().registry, i))->window == window) {
             return i;
         }
     }
@@ -39,16 +42,16 @@ LONG IndexOf(HWND window) {
 }  // namespace
 
 void SetDialogParam(LONG_PTR value) {
-    g_state.pending1 = value;
+    State().pending1 = value;
 }
 void SetDialogParam2(LONG_PTR value) {
-    g_state.pending2 = value;
+    State().pending2 = value;
 }
 LONG_PTR GetDialogParam() {
-    return g_state.pending1;
+    return State().pending1;
 }
 LONG_PTR GetDialogParam2() {
-    return g_state.pending2;
+    return State().pending2;
 }
 
 bool RegisterWindowParams(HWND window, LONG_PTR param1, LONG_PTR param2) {
@@ -57,15 +60,15 @@ bool RegisterWindowParams(HWND window, LONG_PTR param1, LONG_PTR param2) {
     }
     DetachWindowParams(window);
     WindowParamEntry entry{window, param1, param2};
-    return AppendArrayElement(&g_state.registry, &entry) != 0;
+    return AppendArrayElement(&State().registry, &entry) != 0;
 }
 
 bool AttachDialogParams(HWND window) {
-    return RegisterWindowParams(window, g_state.pending1, g_state.pending2);
+    return RegisterWindowParams(window, State().pending1, State().pending2);
 }
 
 bool AttachWindowParam(HWND window, LONG_PTR param1) {
-    return RegisterWindowParams(window, param1, g_state.pending2);
+    return RegisterWindowParams(window, param1, State().pending2);
 }
 
 LONG_PTR FindWindowParam(HWND window, int which) {
@@ -76,7 +79,7 @@ LONG_PTR FindWindowParam(HWND window, int which) {
     if (i < 0) {
         return 0;
     }
-    const auto* entry = static_cast<const WindowParamEntry*>(GetArrayElement(&g_state.registry, i));
+    const auto* entry = static_cast<const WindowParamEntry*>(GetArrayElement(&State().registry, i));
     return which == 1 ? entry->param1 : entry->param2;
 }
 
@@ -88,19 +91,19 @@ LONG_PTR GetWindowParam2(HWND window) {
 }
 
 int DetachWindowParams(HWND window) {
-    if (window == nullptr || !g_state.created) {
+    if (window == nullptr || !State().created) {
         return 0;
     }
     LONG i = IndexOf(window);
     if (i >= 0) {
-        RemoveArrayElement(&g_state.registry, i);
+        RemoveArrayElement(&State().registry, i);
     }
     return 1;
 }
 
 void FreeWindowParams() {
-    if (g_state.created) {
-        ClearArray(&g_state.registry);
-        g_state.created = false;
+    if (State().created) {
+        ClearArray(&State().registry);
+        State().created = false;
     }
 }

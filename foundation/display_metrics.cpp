@@ -5,23 +5,26 @@
 
 namespace {
 
-struct State {
+struct DisplayMetricsState {
     tq::DisplayMetrics m;
     bool colour = false;
     bool measured = false;
 };
 
-State g_state;
+DisplayMetricsState& State() {
+    static DisplayMetricsState state;
+    return state;
+}
 
 void Store(const tq::DisplayMetrics& m) {
-    g_state.m = m;
-    g_state.colour = m.planes + m.bitsPerPixel >= 3;
-    g_state.measured = true;
+    State().m = m;
+    State().colour = m.planes + m.bitsPerPixel >= 3;
+    State().measured = true;
 }
 
 const tq::DisplayMetrics& Measured() {
     InitDisplayMetrics();
-    return g_state.m;
+    return State().m;
 }
 
 // Rounds as the conversions always have: add one half, drop the fraction.
@@ -40,7 +43,7 @@ int Scale(int value, double numerator, double denominator) {
 }  // namespace
 
 int InitDisplayMetrics() {
-    if (g_state.measured) {
+    if (State().measured) {
         return 1;
     }
     HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
@@ -88,7 +91,7 @@ int GetDisplayBitsPerPixel() {
 
 int IsColorDisplay() {
     InitDisplayMetrics();
-    return g_state.colour ? 1 : 0;
+    return State().colour ? 1 : 0;
 }
 
 int ConvertXToYPixels(int value) {
@@ -117,7 +120,7 @@ void SetDisplayMetrics(const DisplayMetrics& metrics) {
 }
 
 void ResetDisplayMetrics() {
-    g_state = State{};
+    State() = DisplayMetricsState{};
 }
 
 }  // namespace tq

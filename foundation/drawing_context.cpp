@@ -20,12 +20,15 @@
 
 namespace {
 
-// Used on the one UI thread only; tests start over with tq::ResetDrawingContextState().
+// Used on the one UI thread only.
 struct MarkState {
     int markHalfHeight = -1;  // of handle marks, in device units; measured on first use
 };
 
-MarkState g_state;
+MarkState& State() {
+    static MarkState state;
+    return state;
+}
 
 void OrderRect(RECT* r) {
     if (r->left > r->right)
@@ -43,9 +46,9 @@ int Round16(double value) {
 }
 
 int MarkHalfHeight(DrawingContext* ctx) {
-    if (g_state.markHalfHeight < 0)
-        g_state.markHalfHeight = ConvertContextXToY(ctx, 3);
-    return g_state.markHalfHeight;
+    if (State().markHalfHeight < 0)
+        State().markHalfHeight = ConvertContextXToY(ctx, 3);
+    return State().markHalfHeight;
 }
 
 }  // namespace
@@ -602,11 +605,3 @@ int ConvertContextXToY(DrawingContext* ctx, int value) {
         return value;
     return Round16(static_cast<double>(value) * GetDisplayDpiY() / GetDisplayDpiX());
 }
-
-namespace tq {
-
-void ResetDrawingContextState() {
-    g_state = {};
-}
-
-}  // namespace tq

@@ -100,7 +100,4 @@ namespace tq {
 // makes its own): no window, white back colour, printer measures.
 DrawingContext* CreatePrinterDrawingContext(HDC printerDc);
 
-// Handle marks are measured again at their next use.
-void ResetDrawingContextState();
-
 }  // namespace tq

@@ -22,7 +22,10 @@ struct DynArrayState {
     int cursorTop = -1;
 };
 
-DynArrayState g_state;
+DynArrayState& State() {
+    static DynArrayState state;
+    return state;
+}
 
 BYTE* ElementAt(const DynArray* a, LONG index) {
     return a->storage + static_cast<SIZE_T>(index) * a->elementSize;
@@ -61,8 +64,8 @@ int tq::InitArrayOfKind(DynArray* a, int elementSize, LONG initialCapacity, int 
 }
 
 int InitArray(DynArray* a, int elementSize, LONG initialCapacity, int growthStep) {
-    const int small = g_state.nextStorageKind;
-    g_state.nextStorageKind = 0;
+    const int small = State().nextStorageKind;
+    State().nextStorageKind = 0;
     return tq::InitArrayOfKind(a, elementSize, initialCapacity, growthStep, small);
 }
 
@@ -88,7 +91,7 @@ DynArray* CreateArray(int elementSize, LONG initialCapacity, int growthStep) {
 }
 
 void SetNextArrayStorageKind(int small) {
-    g_state.nextStorageKind = small ? 1 : 0;
+    State().nextStorageKind = small ? 1 : 0;
 }
 
 int ReserveArray(DynArray* a, LONG n) {
@@ -177,16 +180,16 @@ void* PrevArrayElement(DynArray* a) {
 }
 
 int PushArrayCursor(DynArray* a) {
-    if (!a || g_state.cursorTop + 1 >= kCursorStackDepth)
+    if (!a || State().cursorTop + 1 >= kCursorStackDepth)
         return 0;
-    g_state.cursorStack[++g_state.cursorTop] = a->cursor;
+    State().cursorStack[++State().cursorTop] = a->cursor;
     return 1;
 }
 
 int PopArrayCursor(DynArray* a) {
-    if (!a || g_state.cursorTop < 0)
+    if (!a || State().cursorTop < 0)
         return 0;
-    a->cursor = g_state.cursorStack[g_state.cursorTop--];
+    a->cursor = State().cursorStack[State().cursorTop--];
     return 1;
 }
 
@@ -274,7 +277,7 @@ int RemoveCurrentArrayElement(DynArray* a) {
 namespace tq {
 
 void ResetDynArrayState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

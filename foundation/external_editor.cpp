@@ -194,10 +194,6 @@ std::optional<std::string> TextFromEditorFile(std::string_view bytes) {
     return text;
 }
 
-void ResetExternalEditorState() {
-    State() = ExternalEditorState{};
-}
-
 }  // namespace tq
 
 int EditWithExternalEditor(HWND parent, GlobalTextHandle* text) {

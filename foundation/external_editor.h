@@ -40,7 +40,4 @@ std::string EditorFileFromText(std::string_view ansiText);
 // characters outside Windows-1252 become '?'.
 std::optional<std::string> TextFromEditorFile(std::string_view bytes);
 
-// Forgets the file of an edit in progress.
-void ResetExternalEditorState();
-
 }  // namespace tq

@@ -19,18 +19,21 @@ namespace {
 constexpr UINT kChooseFileTitle = 22107;
 constexpr UINT kChooseDirectoryTitle = 22103;
 
-// Used on the one UI thread only; tests start over with tq::ResetFileDialogState().
+// Used on the one UI thread only.
 struct FileDialogState {
     DWORD helpContext = 0;
     LPOFNHOOKPROC nextHook = nullptr;
     tq::HelpTopicHandler helpHandler = nullptr;
 };
 
-FileDialogState g_state;
+FileDialogState& State() {
+    static FileDialogState state;
+    return state;
+}
 
 void ShowHelp(HWND dialog) {
-    if (g_state.helpHandler != nullptr) {
-        g_state.helpHandler(dialog, g_state.helpContext);
+    if (State().helpHandler != nullptr) {
+        State().helpHandler(dialog, State().helpContext);
     }
 }
 
@@ -110,7 +113,7 @@ int RunCommonFileDialog(HWND owner, const std::string& title, const char* filter
     ofn.lpstrTitle = title.c_str();
     ofn.lpfnHook = hook;
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_NOTESTFILECREATE;
-    const bool help = g_state.helpContext != 0;
+    const bool help = State().helpContext != 0;
     if (help) {
         ofn.Flags |= OFN_SHOWHELP;
         InstallDialogMessageFilter();
@@ -119,7 +122,7 @@ int RunCommonFileDialog(HWND owner, const std::string& title, const char* filter
     if (help) {
         RemoveDialogMessageFilter();
     }
-    g_state.helpContext = 0;
+    State().helpContext = 0;
     if (owner != nullptr && IsWindow(owner)) {
         UpdateWindow(owner);
     }
@@ -131,7 +134,7 @@ int RunCommonFileDialog(HWND owner, const std::string& title, const char* filter
 namespace tq {
 
 void SetFileDialogHelpHandler(HelpTopicHandler handler) {
-    g_state.helpHandler = handler;
+    State().helpHandler = handler;
 }
 
 std::string ExtensionOfFileType(const std::string& description) {
@@ -183,10 +186,10 @@ std::string ExtensionOfFileType(const std::string& description) {
 }  // namespace tq
 
 void SetFileDialogHelp(DWORD helpContext) {
-    g_state.helpContext = helpContext;
+    State().helpContext = helpContext;
 }
 void SetNextFileDialogHook(LPOFNHOOKPROC hook) {
-    g_state.nextHook = hook;
+    State().nextHook = hook;
 }
 
 UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -299,8 +302,8 @@ int RunFileDialog(HWND owner, UINT titleId, const char* filter, char* path) {
         return 0;
     }
     std::vector<char> pairs = SplitFilter(filter);
-    LPOFNHOOKPROC hook = g_state.nextHook != nullptr ? g_state.nextHook : FileDialogHookProc;
-    g_state.nextHook = nullptr;
+    LPOFNHOOKPROC hook = State().nextHook != nullptr ? State().nextHook : FileDialogHookProc;
+    State().nextHook = nullptr;
     char buffer[tq::kPathChars] = {};
     if (path[0] != '\0') {
         // The suggested file's folder becomes the current one; its name stays.
@@ -332,8 +335,8 @@ int ChooseDirectory(HWND owner, UINT titleId, char* directory) {
         directory[0] = '\0';
         return 0;
     }
-    LPOFNHOOKPROC hook = g_state.nextHook != nullptr ? g_state.nextHook : DirectoryDialogHookProc;
-    g_state.nextHook = nullptr;
+    LPOFNHOOKPROC hook = State().nextHook != nullptr ? State().nextHook : DirectoryDialogHookProc;
+    State().nextHook = nullptr;
     // Folder names keep their blanks and commas here: they name real folders.
     std::string start = directory;
     while (start.size() > 1 && start.back() == '/') {
@@ -352,11 +355,3 @@ int ChooseDirectory(HWND owner, UINT titleId, char* directory) {
     GetCurrentDirUpper(directory);
     return 1;
 }
-
-namespace tq {
-
-void ResetFileDialogState() {
-    g_state = {};
-}
-
-}  // namespace tq

@@ -26,7 +26,4 @@ void SetFileDialogHelpHandler(HelpTopicHandler handler);
 // gives "txt"); empty when it names none.
 std::string ExtensionOfFileType(const std::string& description);
 
-// Forgets the help context, the chained hook and the help handler.
-void ResetFileDialogState();
-
 }  // namespace tq

@@ -128,12 +128,15 @@ constexpr int kWrapChars = 240;
 constexpr int kHexDigitsPerLine = 240;
 constexpr int kCtrlZ = 26;
 
-// Used on the one UI thread only; tests start over with tq::ResetFileIoState().
+// Used on the one UI thread only.
 struct FileIoState {
     long markedPosition = 0;  // for the table reader, one for the whole program
 };
 
-FileIoState g_state;
+FileIoState& State() {
+    static FileIoState state;
+    return state;
+}
 
 // Files opened in create mode through OpenFileHandle, until they are closed.
 std::unordered_map<HANDLE, tq::FileReplacement>& PendingHandles() {
@@ -781,12 +784,12 @@ int SetStreamPosition(FileStream* stream, long position) {
 }
 
 long MarkStreamPosition(FileStream* stream) {
-    g_state.markedPosition = GetStreamPosition(stream);
-    return g_state.markedPosition;
+    State().markedPosition = GetStreamPosition(stream);
+    return State().markedPosition;
 }
 
 int RestoreStreamPosition(FileStream* stream) {
-    return SetStreamPosition(stream, g_state.markedPosition);
+    return SetStreamPosition(stream, State().markedPosition);
 }
 
 // ---- Lines ------------------------------------------------------------------------------
@@ -1206,11 +1209,3 @@ int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size)
     }
     return 1;
 }
-
-namespace tq {
-
-void ResetFileIoState() {
-    g_state = {};
-}
-
-}  // namespace tq

@@ -168,7 +168,4 @@ int WriteStreamBytes(FileStream* stream, const void* bytes, DWORD count);
 // failed or the file cannot be read.
 HGLOBAL ReadStreamContents(FileStream* stream, DWORD* size);
 
-// Forgets the position marked for the table reader.
-void ResetFileIoState();
-
 }  // namespace tq

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,29 +70,34 @@ private:
     std::size_t count_ = 0;
 };
 
-std::unique_ptr<LoadIdMap> g_loadMaps[3];
+using LoadIdMaps = std::array<std::unique_ptr<LoadIdMap>, 3>;
+
+LoadIdMaps& Maps() {
+    static LoadIdMaps maps;
+    return maps;
+}
 
 int CreateLoadMap(int n) {
-    g_loadMaps[n] = std::make_unique<LoadIdMap>();
+    Maps()[n] = std::make_unique<LoadIdMap>();
     return 1;
 }
 
 int FreeLoadMap(int n) {
-    g_loadMaps[n].reset();
+    Maps()[n].reset();
     return 1;
 }
 
 int PutLoadObject(int n, LONG id, void* object) {
-    if (id == 0 || !object || !g_loadMaps[n])
+    if (id == 0 || !object || !Maps()[n])
         return 0;
-    g_loadMaps[n]->Put(id, object);
+    Maps()[n]->Put(id, object);
     return 1;
 }
 
 void* GetLoadObject(int n, LONG id) {
-    if (id == 0 || !g_loadMaps[n])
+    if (id == 0 || !Maps()[n])
         return nullptr;
-    void* object = g_loadMaps[n]->Get(id);
+    void* object = Maps()[n]->Get(id);
     // An object freed since it was registered is gone, whatever the map remembers.
     return object && IsPooledAddress(object) ? object : nullptr;
 }

@@ -19,7 +19,10 @@ struct BoxState {
     int beep = 1;  // boxes beep unless the settings say not
 };
 
-BoxState g_state;
+BoxState& State() {
+    static BoxState state;
+    return state;
+}
 
 // Loads and expands the text and the caption, beeps and shows the box; 0 when either text
 // cannot be had (the string loader has reported it).
@@ -32,7 +35,7 @@ int ShowBoxById(HWND owner, UINT textId, UINT captionId, UINT flags, UINT icon) 
         FreeBlock(text);
         return 0;
     }
-    if (g_state.beep)
+    if (State().beep)
         MessageBeep(icon);
     const int result = MessageBox(owner, text, caption, flags | icon);
     FreeBlock(text);
@@ -43,13 +46,13 @@ int ShowBoxById(HWND owner, UINT textId, UINT captionId, UINT flags, UINT icon) 
 }  // namespace
 
 void EnableMessageBeep() {
-    g_state.beep = 1;
+    State().beep = 1;
 }
 void DisableMessageBeep() {
-    g_state.beep = 0;
+    State().beep = 0;
 }
 int IsMessageBeepOn() {
-    return g_state.beep;
+    return State().beep;
 }
 
 int ShowConfirmBox(HWND owner, UINT textId, UINT buttons) {
@@ -85,7 +88,7 @@ int ShowOutOfMemoryBox() {
 namespace tq {
 
 void ResetMessageBoxState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

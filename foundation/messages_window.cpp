@@ -16,17 +16,24 @@
 
 namespace {
 
-HWND g_window = nullptr;
-std::string g_kept;
-// Large enough for the longest run; the edit itself would take far more, but a log
-// that grows without end only slows the program down.
-size_t g_capacity = 4u * 1024u * 1024u;
+struct MessagesWindowState {
+    HWND window = nullptr;
+    std::string kept;
+    // Large enough for the longest run; the edit itself would take far more, but a log
+    // that grows without end only slows the program down.
+    size_t capacity = 4u * 1024u * 1024u;
+};
+
+MessagesWindowState& State() {
+    static MessagesWindowState state;
+    return state;
+}
 
 HWND LiveWindow() {
-    if (g_window != nullptr && !IsWindow(g_window)) {
-        g_window = nullptr;
+    if (State().window != nullptr && !IsWindow(State().window)) {
+        State().window = nullptr;
     }
-    return g_window;
+    return State().window;
 }
 
 // The log edit, or null when the window's template has none.
@@ -61,12 +68,12 @@ std::string TrimNotice() {
 // Makes room for `needed` more characters by dropping whole lines from the top; a quarter
 // of the capacity goes at once so that a full log is not rewritten on every append.
 void MakeRoom(HWND edit, size_t length, size_t needed) {
-    if (length + needed <= g_capacity) {
+    if (length + needed <= State().capacity) {
         return;
     }
     const std::string text = EditText(edit);
     const std::string notice = TrimNotice();
-    const size_t target = g_capacity - g_capacity / 4;
+    const size_t target = State().capacity - State().capacity / 4;
     size_t budget = target > needed + notice.size() + 2 ? target - needed - notice.size() - 2 : 0;
     // Keep the tail of at most `budget` characters, starting at a line's beginning, and
     // never keep an earlier notice twice.
@@ -89,7 +96,7 @@ void AppendToEdit(HWND edit, const char* text) {
     std::string line;
     size_t textLength = std::strlen(text);
     // A single text longer than the whole log keeps its beginning.
-    const size_t room = g_capacity > 256 ? g_capacity - 256 : g_capacity;
+    const size_t room = State().capacity > 256 ? State().capacity - 256 : State().capacity;
     if (textLength > room) {
         textLength = room;
     }
@@ -110,9 +117,9 @@ HWND CreateMessagesDialog(HWND owner, UINT templateId, DLGPROC proc) {
     RegisterBitmapButtonClass(GetAppInstance());
     HWND window = CreateDialogParam(GetAppInstance(), MAKEINTRESOURCE(templateId & 0xFFFF), owner, proc, 0);
     if (window != nullptr) {
-        g_window = window;
+        State().window = window;
         if (HWND edit = MessagesEdit(window)) {
-            SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(g_capacity), 0);
+            SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(State().capacity), 0);
         }
     }
     return window;
@@ -224,8 +231,8 @@ bool AppendStringIdToMessagesEdit(UINT stringId) {
 }
 
 void ClearMessagesWindow() {
-    g_kept.clear();
-    g_kept.shrink_to_fit();
+    State().kept.clear();
+    State().kept.shrink_to_fit();
     if (HWND window = LiveWindow()) {
         if (HWND edit = MessagesEdit(window)) {
             SetWindowText(edit, "");
@@ -240,9 +247,9 @@ bool CloseMessagesWindow(bool keep) {
     }
     if (keep) {
         HWND edit = GetDlgItem(window, IDC_MESSAGES_EDIT);
-        g_kept = edit != nullptr ? EditText(edit) : std::string();
+        State().kept = edit != nullptr ? EditText(edit) : std::string();
     }
-    g_window = nullptr;
+    State().window = nullptr;
     DestroyWindow(window);
     return true;
 }
@@ -267,8 +274,8 @@ INT_PTR CALLBACK MessagesWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
     }
     switch (msg) {
         case WM_INITDIALOG:
-            if (!g_kept.empty()) {
-                SetDlgItemText(dialog, IDC_MESSAGES_EDIT, g_kept.c_str());
+            if (!State().kept.empty()) {
+                SetDlgItemText(dialog, IDC_MESSAGES_EDIT, State().kept.c_str());
             }
             return TRUE;
         case WM_SIZE:
@@ -292,8 +299,8 @@ INT_PTR CALLBACK MessagesWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
             return TRUE;
         case WM_DESTROY:
             // Destroyed with its owner: later appends must not reach a dead window.
-            if (dialog == g_window) {
-                g_window = nullptr;
+            if (dialog == State().window) {
+                State().window = nullptr;
             }
             return FALSE;
         case WM_COMMAND:
@@ -334,11 +341,11 @@ INT_PTR CALLBACK MessagesWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
 namespace tq {
 
 size_t SetMessagesCapacity(size_t characters) {
-    const size_t former = g_capacity;
-    g_capacity = characters < 1024 ? 1024 : characters;
+    const size_t former = State().capacity;
+    State().capacity = characters < 1024 ? 1024 : characters;
     if (HWND window = LiveWindow()) {
         if (HWND edit = MessagesEdit(window)) {
-            SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(g_capacity), 0);
+            SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(State().capacity), 0);
         }
     }
     return former;
@@ -355,7 +362,7 @@ int SaveMessagesToFile(const char* path) {
 }
 
 const char* KeptMessagesText() {
-    return g_kept.c_str();
+    return State().kept.c_str();
 }
 
 }  // namespace tq

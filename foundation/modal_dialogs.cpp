@@ -7,8 +7,15 @@
 
 namespace {
 
-HHOOK g_filter = nullptr;
-unsigned g_filterUses = 0;
+struct ModalFilterState {
+    HHOOK filter = nullptr;
+    unsigned filterUses = 0;
+};
+
+ModalFilterState& State() {
+    static ModalFilterState state;
+    return state;
+}
 
 bool IsListView(HWND hwnd) {
     return tq::IsWindowOfClass(hwnd, "TQDataTbl");
@@ -34,7 +41,7 @@ LRESULT JumpToListView(HWND target) {
 
 LRESULT CALLBACK DialogMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
     if (code < 0) {
-        return g_filter != nullptr ? CallNextHookEx(g_filter, code, wParam, lParam) : 0;
+        return State().filter != nullptr ? CallNextHookEx(State().filter, code, wParam, lParam) : 0;
     }
     if (code != MSGF_DIALOGBOX) {
         return 0;
@@ -54,18 +61,18 @@ LRESULT CALLBACK DialogMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 int InstallDialogMessageFilter() {
-    if (g_filterUses++ == 0) {
-        g_filter = SetWindowsHookEx(WH_MSGFILTER, DialogMessageFilter, nullptr, 0);
+    if (State().filterUses++ == 0) {
+        State().filter = SetWindowsHookEx(WH_MSGFILTER, DialogMessageFilter, nullptr, 0);
     }
     return 1;
 }
 
 int RemoveDialogMessageFilter() {
-    if (g_filterUses > 0 && --g_filterUses == 0) {
-        if (g_filter != nullptr) {
-            UnhookWindowsHookEx(g_filter);
+    if (State().filterUses > 0 && --State().filterUses == 0) {
+        if (State().filter != nullptr) {
+            UnhookWindowsHookEx(State().filter);
         }
-        g_filter = nullptr;
+        State().filter = nullptr;
     }
     return 1;
 }

@@ -14,7 +14,10 @@ struct RulesState {
     NameCodeRules code{};
 };
 
-RulesState g_state;
+RulesState& State() {
+    static RulesState state;
+    return state;
+}
 
 constexpr int kListChars = 120;
 
@@ -84,7 +87,7 @@ bool SetIsEmpty(const char* set) {
 }
 
 NameCodeRules& Rules(int isName) {
-    return isName ? g_state.name : g_state.code;
+    return isName ? State().name : State().code;
 }
 
 struct RulesKeys {
@@ -138,35 +141,35 @@ int MakeFrom(LPSTR out, LPCSTR text, int isName) {
 }  // namespace
 
 void SetDefaultNameRules() {
-    g_state.name = BuiltInRules(true);
+    State().name = BuiltInRules(true);
 }
 void SetDefaultCodeRules() {
-    g_state.code = BuiltInRules(false);
+    State().code = BuiltInRules(false);
 }
 NameCodeRules* GetNameRules() {
-    return &g_state.name;
+    return &State().name;
 }
 NameCodeRules* GetCodeRules() {
-    return &g_state.code;
+    return &State().code;
 }
 int IsNameDefCheck() {
-    return g_state.name.defCheck ? 1 : 0;
+    return State().name.defCheck ? 1 : 0;
 }
 int IsCodeDefCheck() {
-    return g_state.code.defCheck ? 1 : 0;
+    return State().code.defCheck ? 1 : 0;
 }
 int IsCodeUpperCase() {
-    return g_state.code.upperCase ? 1 : 0;
+    return State().code.upperCase ? 1 : 0;
 }
 
 void LoadNameCodeRules() {
-    LoadRules(g_state.name, BuiltInRules(true), kNameKeys);
-    LoadRules(g_state.code, BuiltInRules(false), kCodeKeys);
+    LoadRules(State().name, BuiltInRules(true), kNameKeys);
+    LoadRules(State().code, BuiltInRules(false), kCodeKeys);
 }
 
 void SaveNameCodeRules() {
-    SaveRules(g_state.name, kNameKeys);
-    SaveRules(g_state.code, kCodeKeys);
+    SaveRules(State().name, kNameKeys);
+    SaveRules(State().code, kCodeKeys);
 }
 
 void QuoteCharList(LPSTR list) {
@@ -314,7 +317,7 @@ int MakeCodeFrom(LPSTR out, LPCSTR text) {
 namespace tq {
 
 void ResetNameCodeRulesState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

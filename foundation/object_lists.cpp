@@ -19,10 +19,13 @@ struct ObjectListState {
     int includeDeleted = 0;  // set by a consolidation run for its whole duration
 };
 
-ObjectListState g_state;
+ObjectListState& State() {
+    static ObjectListState state;
+    return state;
+}
 
 bool IsLive(const ObjectHeader* object) {
-    return g_state.includeDeleted || !(object->status & OBJECT_STATUS_DELETED);
+    return State().includeDeleted || !(object->status & OBJECT_STATUS_DELETED);
 }
 
 template <class Step>
@@ -39,11 +42,11 @@ ObjectHeader* Walk(PointerList* list, Step step, const LONG* classId) {
 }  // namespace
 
 void SetIncludeDeletedObjects(int flag) {
-    g_state.includeDeleted = flag ? 1 : 0;
+    State().includeDeleted = flag ? 1 : 0;
 }
 
 int GetIncludeDeletedObjects() {
-    return g_state.includeDeleted;
+    return State().includeDeleted;
 }
 
 ObjectHeader* NextLiveObject(PointerList* list) {
@@ -174,7 +177,7 @@ PointerList* ObjectListFromIdText(HGLOBAL handle) {
 namespace tq {
 
 void ResetObjectListState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

@@ -25,9 +25,17 @@ constexpr DWORD kInUse = 1;
 constexpr std::uintptr_t kPageBits = 12;
 constexpr SIZE_T kPage = SIZE_T{1} << kPageBits;
 
-bool g_initialised = false;
-PointerList g_pools;
-ChunkedArray g_handles;
+struct ObjectPoolState {
+    bool initialised = false;
+    PointerList pools;
+    ChunkedArray handles;
+};
+
+ObjectPoolState& State() {
+    static ObjectPoolState state;
+    return state;
+}
+
 // The free entries of the handle table: the lowest of them is the next handle, found at once
 // however many entries are in use before it.
 tq::FreeSlotIndex& FreeHandles() {
@@ -50,7 +58,7 @@ void SetMark(BYTE* slot, DWORD mark) {
 }
 
 PoolHandleEntry* Entry(LONG index) {
-    return static_cast<PoolHandleEntry*>(GetChunkedElement(&g_handles, index));
+    return static_cast<PoolHandleEntry*>(GetChunkedElement(&State().handles, index));
 }
 
 // The slot index of an object address in a block, or -1 when it is not the start of a slot's object.
@@ -157,14 +165,14 @@ void FreePool(ObjectPool* pool) {
 }  // namespace
 
 int InitObjectPools() {
-    if (g_initialised)
+    if (State().initialised)
         return 1;
-    if (!tq::InitArrayOfKind(&g_pools, sizeof(void*), 0, 16, 0))
+    if (!tq::InitArrayOfKind(&State().pools, sizeof(void*), 0, 16, 0))
         return 0;
-    if (!InitChunkedArray(&g_handles, sizeof(PoolHandleEntry), kHandleChunk))
+    if (!InitChunkedArray(&State().handles, sizeof(PoolHandleEntry), kHandleChunk))
         return 0;
     FreeHandles() = tq::FreeSlotIndex();
-    g_initialised = true;
+    State().initialised = true;
     return 1;
 }
 
@@ -194,14 +202,14 @@ ObjectPool* CreateObjectPool(int poolId, int elementSize, int elementsPerBlock) 
 ObjectPool* FindOrCreateObjectPool(int poolId, int elementSize, int elementsPerBlock) {
     if (!InitObjectPools())
         return nullptr;
-    for (LONG i = 0; i < g_pools.count; ++i) {
-        auto* pool = static_cast<ObjectPool*>(GetPointerAt(&g_pools, i));
+    for (LONG i = 0; i < State().pools.count; ++i) {
+        auto* pool = static_cast<ObjectPool*>(GetPointerAt(&State().pools, i));
         if (pool->poolId == poolId && pool->elementSize == elementSize &&
             pool->elementsPerBlock == elementsPerBlock)
             return pool;
     }
     ObjectPool* pool = CreateObjectPool(poolId, elementSize, elementsPerBlock);
-    if (pool && !AppendPointer(&g_pools, pool)) {
+    if (pool && !AppendPointer(&State().pools, pool)) {
         DestroyObjectPool(pool);
         return nullptr;
     }
@@ -295,7 +303,7 @@ int ReleasePoolSlot(PoolBlock* block, LONG slot) {
 void* AllocPooledObject(ObjectPool* pool, DWORD* handle) {
     if (handle)
         *handle = 0;
-    if (!pool || !g_initialised)
+    if (!pool || !State().initialised)
         return nullptr;
     // The first block in creation order that has a free slot, else a new one.
     const auto& open = pool->openBlocks->bySequence;
@@ -307,9 +315,9 @@ void* AllocPooledObject(ObjectPool* pool, DWORD* handle) {
 
     long index = FreeHandles().LowestFree();
     if (index < 0) {
-        if (!AddChunk(&g_handles))
+        if (!AddChunk(&State().handles))
             return object;
-        if (!FreeHandles().Grow(g_handles.count, true))
+        if (!FreeHandles().Grow(State().handles.count, true))
             return object;
         index = FreeHandles().LowestFree();
     }
@@ -320,9 +328,9 @@ void* AllocPooledObject(ObjectPool* pool, DWORD* handle) {
 }
 
 int FreePooledObject(DWORD handle) {
-    if (handle == 0 || !g_initialised || IsApplicationClosing())
+    if (handle == 0 || !State().initialised || IsApplicationClosing())
         return 0;
-    if (handle > static_cast<DWORD>(g_handles.count))
+    if (handle > static_cast<DWORD>(State().handles.count))
         return 0;
     const LONG index = static_cast<LONG>(handle - 1);
     PoolHandleEntry* entry = Entry(index);
@@ -334,7 +342,7 @@ int FreePooledObject(DWORD handle) {
 }
 
 void* GetPooledObject(DWORD handle) {
-    if (handle == 0 || !g_initialised || handle > static_cast<DWORD>(g_handles.count))
+    if (handle == 0 || !State().initialised || handle > static_cast<DWORD>(State().handles.count))
         return nullptr;
     return Entry(static_cast<LONG>(handle - 1))->object;
 }
@@ -350,7 +358,7 @@ int IsAddressInPoolBlock(const ObjectPool* pool, const void* address) {
 }
 
 int IsPooledAddress(const void* address) {
-    if (!g_initialised || !address)
+    if (!State().initialised || !address)
         return 0;
     const PoolBlock* block = BlockOfAddress(address);
     if (!block)
@@ -373,26 +381,26 @@ int DestroyObjectPool(ObjectPool* pool) {
     if (!pool || !GetBlockHandle(pool))
         return 0;
     // Handles into the pool's blocks would otherwise name freed memory.
-    if (g_initialised) {
-        for (LONG i = 0; i < g_handles.count; ++i) {
+    if (State().initialised) {
+        for (LONG i = 0; i < State().handles.count; ++i) {
             PoolHandleEntry* entry = Entry(i);
             if (entry->object && entry->block->pool == pool)
                 ClearHandleEntry(i);
         }
-        RemovePointer(&g_pools, pool);
+        RemovePointer(&State().pools, pool);
     }
     FreePool(pool);
     return 1;
 }
 
 int ShutdownObjectPools() {
-    if (!g_initialised)
+    if (!State().initialised)
         return 0;
-    for (LONG i = 0; i < g_pools.count; ++i)
-        FreePool(static_cast<ObjectPool*>(GetPointerAt(&g_pools, i)));
-    ClearArray(&g_pools);
-    FreeChunkedArray(&g_handles);
+    for (LONG i = 0; i < State().pools.count; ++i)
+        FreePool(static_cast<ObjectPool*>(GetPointerAt(&State().pools, i)));
+    ClearArray(&State().pools);
+    FreeChunkedArray(&State().handles);
     FreeHandles() = tq::FreeSlotIndex();
-    g_initialised = false;
+    State().initialised = false;
     return 1;
 }

@@ -15,7 +15,10 @@ struct PaperLists {
 };
 
 // Replaced by every LoadPaperLists; tests start over with tq::ForgetPaperLists().
-PaperLists g_papers;
+PaperLists& Papers() {
+    static PaperLists papers;
+    return papers;
+}
 
 }  // namespace
 
@@ -36,30 +39,30 @@ bool LoadPaperLists(HWND) {
     driver->deviceCapabilities(p.device, port, DC_PAPERNAMES, lists.names.data(), nullptr);
     driver->deviceCapabilities(p.device, port, DC_PAPERSIZE, reinterpret_cast<LPSTR>(lists.sizes.data()),
                                nullptr);
-    g_papers = std::move(lists);
+    Papers() = std::move(lists);
     return true;
 }
 
 int GetPaperCount() {
-    return static_cast<int>(g_papers.ids.size());
+    return static_cast<int>(Papers().ids.size());
 }
 
 const WORD* GetPaperIds() {
-    return g_papers.ids.empty() ? nullptr : g_papers.ids.data();
+    return Papers().ids.empty() ? nullptr : Papers().ids.data();
 }
 
 const char* GetPaperNames() {
-    return g_papers.names.empty() ? nullptr : g_papers.names.data();
+    return Papers().names.empty() ? nullptr : Papers().names.data();
 }
 
 const LONG* GetPaperSizes() {
-    return g_papers.sizes.empty() ? nullptr : g_papers.sizes.data();
+    return Papers().sizes.empty() ? nullptr : Papers().sizes.data();
 }
 
 namespace tq {
 
 void ForgetPaperLists() {
-    g_papers = PaperLists{};
+    Papers() = PaperLists{};
 }
 
 }  // namespace tq

@@ -75,8 +75,4 @@ void SetFontChooser(FontChooser chooser) {
     gChooser = chooser;
 }
 
-void ResetScriptFontState() {
-    gChooser = nullptr;
-}
-
 }  // namespace tq

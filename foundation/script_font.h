@@ -20,6 +20,5 @@ namespace tq {
 // 1 when a font was chosen (read with GetLastChosenFont).
 using FontChooser = INT_PTR (*)(HWND owner, const FontDescriptor* start);
 void SetFontChooser(FontChooser chooser);
-void ResetScriptFontState();
 
 }  // namespace tq

@@ -14,15 +14,22 @@ constexpr long long kHeapFill = 45056;  // bytes a heap takes at most
 constexpr SIZE_T kHeapSize = 0x20000;   // initial and maximum size of each heap
 constexpr SIZE_T kShrinkSlack = 16;     // a smaller shrink leaves the block in place
 
-DynArray g_heaps;
-bool g_initialised = false;
+struct SmallBlockHeapState {
+    DynArray heaps;
+    bool initialised = false;
+};
+
+SmallBlockHeapState& State() {
+    static SmallBlockHeapState state;
+    return state;
+}
 
 SmallHeapRecord* Record(LONG index) {
-    return static_cast<SmallHeapRecord*>(GetArrayElement(&g_heaps, index));
+    return static_cast<SmallHeapRecord*>(GetArrayElement(&State().heaps, index));
 }
 
 LONG FindRecord(HANDLE heap) {
-    for (LONG i = 0; i < g_heaps.count; ++i)
+    for (LONG i = 0; i < State().heaps.count; ++i)
         if (Record(i)->heap == heap)
             return i;
     return -1;
@@ -33,16 +40,16 @@ LONG CreateHeapRecord() {
     if (!heap)
         return -1;
     SmallHeapRecord record{0, heap};
-    if (!AppendArrayElement(&g_heaps, &record)) {
+    if (!AppendArrayElement(&State().heaps, &record)) {
         HeapDestroy(heap);
         return -1;
     }
-    return g_heaps.count - 1;
+    return State().heaps.count - 1;
 }
 
 // The first heap with room for `size` more bytes, else a new one; -1 when none can be had.
 LONG HeapWithRoom(SIZE_T size) {
-    for (LONG i = 0; i < g_heaps.count; ++i)
+    for (LONG i = 0; i < State().heaps.count; ++i)
         if (Record(i)->bytesInUse + static_cast<long long>(size) <= kHeapFill)
             return i;
     return CreateHeapRecord();
@@ -56,7 +63,7 @@ void ReleaseFromHeap(LONG index, void* block) {
     record->bytesInUse -= static_cast<DWORD>(std::min<SIZE_T>(size, record->bytesInUse));
     if (record->bytesInUse == 0) {
         HeapDestroy(record->heap);
-        RemoveArrayElement(&g_heaps, index);
+        RemoveArrayElement(&State().heaps, index);
     }
 }
 
@@ -77,27 +84,27 @@ bool IsHeapBlock(const int* smallFlag, const HANDLE* heap) {
 }  // namespace
 
 int InitSmallBlockHeaps() {
-    if (g_initialised)
+    if (State().initialised)
         return 1;
     // The list's own storage must never sit in the heaps it manages.
-    if (!tq::InitArrayOfKind(&g_heaps, sizeof(SmallHeapRecord), 0, 0, 0))
+    if (!tq::InitArrayOfKind(&State().heaps, sizeof(SmallHeapRecord), 0, 0, 0))
         return 0;
-    g_initialised = true;
+    State().initialised = true;
     CreateHeapRecord();  // without it the first small block makes one, or falls back
     return 1;
 }
 
 void DestroySmallBlockHeaps() {
-    if (!g_initialised)
+    if (!State().initialised)
         return;
-    for (LONG i = 0; i < g_heaps.count; ++i)
+    for (LONG i = 0; i < State().heaps.count; ++i)
         HeapDestroy(Record(i)->heap);
-    ClearArray(&g_heaps);
-    g_initialised = false;
+    ClearArray(&State().heaps);
+    State().initialised = false;
 }
 
 LONG tq::SmallBlockHeapCount() {
-    return g_initialised ? g_heaps.count : 0;
+    return State().initialised ? State().heaps.count : 0;
 }
 
 void* AllocSmallBlock(SIZE_T size, int* smallFlag, HANDLE* heap) {
@@ -132,7 +139,7 @@ void* ReallocSmallBlock(void* block, SIZE_T size, int* smallFlag, HANDLE* heap) 
         return nullptr;
     }
     const bool inHeap = IsHeapBlock(smallFlag, heap);
-    const LONG oldIndex = inHeap && g_initialised ? FindRecord(*heap) : -1;
+    const LONG oldIndex = inHeap && State().initialised ? FindRecord(*heap) : -1;
     if (inHeap && oldIndex < 0)
         return nullptr;  // a heap we do not keep: leave the block alone
     const SIZE_T oldSize = inHeap ? HeapSize(*heap, 0, block) : GetBlockSize(block);
@@ -192,7 +199,7 @@ int FreeSmallBlock(void* block, int smallFlag, HANDLE heap) {
     if (!block)
         return 0;
     if (smallFlag && heap) {
-        const LONG index = g_initialised ? FindRecord(heap) : -1;
+        const LONG index = State().initialised ? FindRecord(heap) : -1;
         if (index < 0 || HeapSize(heap, 0, block) == static_cast<SIZE_T>(-1))
             return 0;
         ReleaseFromHeap(index, block);

@@ -39,7 +39,10 @@ struct StatusBarState {
     int textDraws = 0;
 };
 
-StatusBarState g_state;
+StatusBarState& State() {
+    static StatusBarState state;
+    return state;
+}
 
 void Paint(HWND bar, StatusBarData* data) {
     PAINTSTRUCT ps;
@@ -66,17 +69,17 @@ BOOL RegisterStatusBarClass(HINSTANCE instance) {
 
 HWND CreateStatusBarWindow(HINSTANCE instance, HWND parent, DWORD style) {
     RegisterStatusBarClass(instance);
-    g_state.current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 440, 640, 22, parent,
+    State().current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 440, 640, 22, parent,
                                    nullptr, instance, nullptr);
-    return g_state.current;
+    return State().current;
 }
 
 HWND GetStatusBarWindow() {
-    return g_state.current;
+    return State().current;
 }
 
 HWND SetCurrentStatusBar(HWND bar) {
-    g_state.current = bar;
+    State().current = bar;
     return bar;
 }
 
@@ -165,7 +168,7 @@ void DrawStatusText(HWND bar, StatusBarData* data, HDC dc) {
     if (oldFont != nullptr) {
         SelectObject(dc, oldFont);
     }
-    ++g_state.textDraws;
+    ++State().textDraws;
 }
 
 void RedrawStatusText(HWND bar, StatusBarData* data) {
@@ -214,11 +217,11 @@ LRESULT CALLBACK StatusBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM l
 namespace tq {
 
 int StatusTextDrawCount() {
-    return g_state.textDraws;
+    return State().textDraws;
 }
 
 void ResetStatusBarState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

@@ -9,16 +9,23 @@
 namespace {
 
 // Embedded rather than pooled, so that the table outlives the pools at exit.
-DynArray g_table;
-DynArray* g_variables = nullptr;
+struct TemplateVariablesState {
+    DynArray table;
+    DynArray* variables = nullptr;
+};
+
+TemplateVariablesState& State() {
+    static TemplateVariablesState state;
+    return state;
+}
 
 }  // namespace
 
 TemplateVariable* FindVariable(LPCSTR name) {
-    if (!name || !g_variables)
+    if (!name || !State().variables)
         return nullptr;
-    for (LONG i = 0; i < g_variables->count; ++i) {
-        auto* v = static_cast<TemplateVariable*>(GetArrayElement(g_variables, i));
+    for (LONG i = 0; i < State().variables->count; ++i) {
+        auto* v = static_cast<TemplateVariable*>(GetArrayElement(State().variables, i));
         if (CompareStringNoCaseN(v->name, name, TEMPLATE_NAME_MAX) == 0)
             return v;
     }
@@ -31,10 +38,10 @@ int SetVariable(LPCSTR name, int type, const void* value) {
     TemplateVariable record{};
     TemplateVariable* v = FindVariable(name);
     if (!v) {
-        if (!g_variables) {
-            if (!tq::InitArrayOfKind(&g_table, sizeof(TemplateVariable), 1, 0, 0))
+        if (!State().variables) {
+            if (!tq::InitArrayOfKind(&State().table, sizeof(TemplateVariable), 1, 0, 0))
                 return 0;
-            g_variables = &g_table;
+            State().variables = &State().table;
         }
         CopyStringN(record.name, name, TEMPLATE_NAME_MAX);
         v = &record;
@@ -61,7 +68,7 @@ int SetVariable(LPCSTR name, int type, const void* value) {
             CopyStringN(v->value.text, static_cast<const char*>(value), TEMPLATE_TEXT_MAX);
             break;
     }
-    return v == &record ? AppendArrayElement(g_variables, &record) : 1;
+    return v == &record ? AppendArrayElement(State().variables, &record) : 1;
 }
 
 const void* GetVariableValue(LPCSTR name, int* type) {
@@ -107,8 +114,8 @@ LPSTR GetVariableText(LPCSTR name) {
 }
 
 int FreeVariables() {
-    if (g_variables)
-        ClearArray(g_variables);
-    g_variables = nullptr;
+    if (State().variables)
+        ClearArray(State().variables);
+    State().variables = nullptr;
     return 1;
 }

@@ -14,7 +14,10 @@ struct ScannerState {
     int scanTop = -1;
 };
 
-ScannerState g_state;
+ScannerState& State() {
+    static ScannerState state;
+    return state;
+}
 
 bool IsWordDelimiter(char c) {
     switch (c) {
@@ -51,8 +54,8 @@ bool IsWordDelimiter(char c) {
 
 LPSTR NextTextToken(LPSTR text, LPCSTR delimiters) {
     if (text)
-        g_state.tokenPosition = text;
-    char* p = g_state.tokenPosition;
+        State().tokenPosition = text;
+    char* p = State().tokenPosition;
     if (!p || !*p)
         return nullptr;
     std::bitset<256> set;
@@ -65,9 +68,9 @@ LPSTR NextTextToken(LPSTR text, LPCSTR delimiters) {
         ++p;
     if (*p) {
         *p = '\0';
-        g_state.tokenPosition = p + 1;
+        State().tokenPosition = p + 1;
     } else {
-        g_state.tokenPosition = p;
+        State().tokenPosition = p;
     }
     return token;
 }
@@ -75,30 +78,30 @@ LPSTR NextTextToken(LPSTR text, LPCSTR delimiters) {
 int SetTextScanPointer(LPCSTR text) {
     if (!text)
         return 0;
-    g_state.scan = text;
+    State().scan = text;
     return 1;
 }
 
 LPCSTR GetTextScanPointer() {
-    return g_state.scan;
+    return State().scan;
 }
 
 void PushTextScanPointer() {
-    if (g_state.scanTop + 1 < kScanStackDepth)
-        g_state.scanStack[++g_state.scanTop] = g_state.scan;
+    if (State().scanTop + 1 < kScanStackDepth)
+        State().scanStack[++State().scanTop] = State().scan;
 }
 
 void PopTextScanPointer() {
-    if (g_state.scanTop >= 0)
-        g_state.scan = g_state.scanStack[g_state.scanTop--];
+    if (State().scanTop >= 0)
+        State().scan = State().scanStack[State().scanTop--];
 }
 
 LPCSTR ScanNextLine(int* length) {
-    if (!g_state.scan || !*g_state.scan) {
-        g_state.scan = nullptr;
+    if (!State().scan || !*State().scan) {
+        State().scan = nullptr;
         return nullptr;
     }
-    LPCSTR start = g_state.scan, p = g_state.scan;
+    LPCSTR start = State().scan, p = State().scan;
     while (*p && *p != '\r' && *p != '\n')
         ++p;
     if (length)
@@ -107,18 +110,18 @@ LPCSTR ScanNextLine(int* length) {
         ++p;
     if (*p == '\n')
         ++p;
-    g_state.scan = p;
+    State().scan = p;
     return start;
 }
 
 LPCSTR ScanNextWord(int* length, int* endOfLine) {
     if (endOfLine)
         *endOfLine = 0;
-    if (!g_state.scan || !*g_state.scan) {
-        g_state.scan = nullptr;
+    if (!State().scan || !*State().scan) {
+        State().scan = nullptr;
         return nullptr;
     }
-    LPCSTR start = g_state.scan, p = g_state.scan;
+    LPCSTR start = State().scan, p = State().scan;
     while (*p && *p != '\r' && *p != '\n' && !IsWordDelimiter(*p))
         ++p;
     if (*p && *p != '\r' && *p != '\n')
@@ -135,26 +138,26 @@ LPCSTR ScanNextWord(int* length, int* endOfLine) {
         if (*p == '\n')
             ++p;
     }
-    g_state.scan = p;
+    State().scan = p;
     return start;
 }
 
 int CountTextLines(LPCSTR text) {
-    LPCSTR saved = g_state.scan;
+    LPCSTR saved = State().scan;
     int lines = 0;
     if (SetTextScanPointer(text)) {
         int length = 0;
         while (ScanNextLine(&length))
             ++lines;
     }
-    g_state.scan = saved;
+    State().scan = saved;
     return lines > 0 ? lines : 1;
 }
 
 namespace tq {
 
 void ResetTextScannerState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

@@ -18,7 +18,10 @@ struct ToolBarState {
     HWND current = nullptr;  // the bar whose buttons the commands enable
 };
 
-ToolBarState g_state;
+ToolBarState& State() {
+    static ToolBarState state;
+    return state;
+}
 
 struct StandardButton {
     int x;
@@ -42,16 +45,16 @@ bool IsDocumentButton(int command) {
 }
 
 void EnableButton(int commandId, BOOL enable) {
-    if (g_state.current == nullptr || !IsWindow(g_state.current)) {
+    if (State().current == nullptr || !IsWindow(State().current)) {
         return;
     }
-    if (HWND button = GetDlgItem(g_state.current, commandId)) {
+    if (HWND button = GetDlgItem(State().current, commandId)) {
         EnableWindow(button, enable);
     }
 }
 
 void SetDocumentButtons(BOOL enable) {
-    if (GetToolBarData(g_state.current) == nullptr) {
+    if (GetToolBarData(State().current) == nullptr) {
         return;
     }
     for (const StandardButton& b : kStandardButtons) {
@@ -87,9 +90,9 @@ BOOL RegisterToolBarClass(HINSTANCE instance) {
 
 HWND CreateToolBarWindow(HINSTANCE instance, HWND parent, DWORD style) {
     RegisterToolBarClass(instance);
-    g_state.current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 0, 640, 28, parent,
+    State().current = CreateWindow(kClassName, "", style | WS_CHILD | WS_VISIBLE, 0, 0, 640, 28, parent,
                                    nullptr, instance, nullptr);
-    return g_state.current;
+    return State().current;
 }
 
 HWND CreateStandardToolBar(HINSTANCE instance, HWND parent, DWORD style) {
@@ -104,12 +107,12 @@ HWND CreateStandardToolBar(HINSTANCE instance, HWND parent, DWORD style) {
 }
 
 HWND GetCurrentToolBar() {
-    return g_state.current;
+    return State().current;
 }
 
 HWND SetCurrentToolBar(HWND bar) {
-    HWND former = g_state.current;
-    g_state.current = bar;
+    HWND former = State().current;
+    State().current = bar;
     return former;
 }
 
@@ -213,7 +216,7 @@ LRESULT CALLBACK ToolBarWindowProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lPa
 namespace tq {
 
 void ResetToolBarState() {
-    g_state = {};
+    State() = {};
 }
 
 }  // namespace tq

@@ -68,10 +68,13 @@ struct FourGlRowState {
     OpenList edit, format, rule;
     bool endedInError = false;
 };
-FourGlRowState g_state;
+FourGlRowState& State() {
+    static FourGlRowState state;
+    return state;
+}
 
 OpenList& ListOf(const Table& t) {
-    return &t == &kEdit ? g_state.edit : &t == &kFormat ? g_state.format : g_state.rule;
+    return &t == &kEdit ? State().edit : &t == &kFormat ? State().format : State().rule;
 }
 
 // The time and the acting user of a write.
@@ -230,7 +233,7 @@ DbCursor OpenTableList(HWND hwnd, const Table& t, LONG modelId) {
         CloseCursor(list.cursor);
         list.cursor = 0;
     }
-    g_state.endedInError = false;
+    State().endedInError = false;
     DbCursor c = AllocateCursor(hwnd);
     if (c == 0) {
         return 0;
@@ -257,7 +260,7 @@ bool Fetch(HWND hwnd, const Table& t, DbCursor cursor, Row* out) {
     }
     list.row = Row{};
     if (!FetchCursor(hwnd, cursor)) {
-        g_state.endedInError = GetLastDbStatus() != 1;
+        State().endedInError = GetLastDbStatus() != 1;
         CloseCursor(cursor);
         list.cursor = 0;
         return false;
@@ -473,11 +476,11 @@ void CloseValidationRuleCursor(HWND, DbCursor cursor) {
 }
 
 bool FourGlListEndedInError() {
-    return g_state.endedInError;
+    return State().endedInError;
 }
 
 namespace tq {
 void ResetFourGlRowState() {
-    g_state = FourGlRowState{};
+    State() = FourGlRowState{};
 }
 }  // namespace tq

@@ -23,20 +23,23 @@ constexpr OptionKey kKeys[] = {
 struct OptionsState {
     ConsolidationOptions stored = tq::DefaultConsolidationOptions();
 };
-OptionsState g_state;
+OptionsState& State() {
+    static OptionsState state;
+    return state;
+}
 
 }  // namespace
 
 void LoadConsolidationOptions() {
     for (const OptionKey& k : kKeys) {
-        g_state.stored.*k.field = GetAppIniBool(k.key, k.defaultValue) ? 1u : 0u;
+        State().stored.*k.field = GetAppIniBool(k.key, k.defaultValue) ? 1u : 0u;
     }
 }
 
 int SaveConsolidationOptions() {
     int result = 0;
     for (const OptionKey& k : kKeys) {
-        result = WriteAppIniBool(k.key, g_state.stored.*k.field != 0 ? 1 : 0);
+        result = WriteAppIniBool(k.key, State().stored.*k.field != 0 ? 1 : 0);
     }
     return result;
 }
@@ -44,7 +47,7 @@ int SaveConsolidationOptions() {
 namespace tq {
 
 ConsolidationOptions* StoredConsolidationOptions() {
-    return &g_state.stored;
+    return &State().stored;
 }
 
 ConsolidationOptions DefaultConsolidationOptions() {
@@ -56,7 +59,7 @@ ConsolidationOptions DefaultConsolidationOptions() {
 }
 
 void ResetConsolidationOptionsState() {
-    g_state = OptionsState{};
+    State() = OptionsState{};
 }
 
 }  // namespace tq

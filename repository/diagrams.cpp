@@ -16,7 +16,10 @@ struct DiagramState {
     // The last FetchSubmodelDiagram that gave 0 met a value it could not read.
     bool fetchFailed = false;
 };
-DiagramState g_state;
+DiagramState& State() {
+    static DiagramState state;
+    return state;
+}
 
 // The row's current value id through the one-parameter select; false when there is no
 // row or the database fails.
@@ -171,7 +174,7 @@ SubmodelDiagramCursor* OpenSubmodelDiagramsCursor(HWND hwnd, LONG modelId) {
 }
 
 int FetchSubmodelDiagram(HWND hwnd, SubmodelDiagramCursor* cursor, HGLOBAL* data, LONG* length) {
-    g_state.fetchFailed = false;
+    State().fetchFailed = false;
     if (data == nullptr || !FetchRow(hwnd, cursor)) {
         return 0;
     }
@@ -184,18 +187,14 @@ int FetchSubmodelDiagram(HWND hwnd, SubmodelDiagramCursor* cursor, HGLOBAL* data
     }
     // A 0 always leaves the cursor closed, so the caller never has to guess which 0 it got.
     CloseSubmodelDiagramCursor(cursor);
-    g_state.fetchFailed = true;
+    State().fetchFailed = true;
     return 0;
 }
 
 namespace tq {
 
 bool SubmodelDiagramFetchFailed() {
-    return g_state.fetchFailed;
-}
-
-void ResetDiagramState() {
-    g_state = DiagramState{};
+    return State().fetchFailed;
 }
 
 }  // namespace tq

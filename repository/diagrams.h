@@ -30,6 +30,5 @@ void CloseSubmodelDiagramCursor(SubmodelDiagramCursor* cursor);
 namespace tq {
 
 bool SubmodelDiagramFetchFailed();
-void ResetDiagramState();
 
 }  // namespace tq

@@ -50,7 +50,10 @@ struct RunMaps {
 struct ExtAttributeSectionState {
     std::unique_ptr<RunMaps> maps;
 };
-ExtAttributeSectionState g_state;
+ExtAttributeSectionState& State() {
+    static ExtAttributeSectionState state;
+    return state;
+}
 
 using Column = tq::LayoutColumn;
 
@@ -352,59 +355,59 @@ RecordTable* BuildExtAttributeValueLayout() {
 }
 
 int InitExtAttributeRunMaps() {
-    if (!g_state.maps) {
-        g_state.maps = std::make_unique<RunMaps>();
+    if (!State().maps) {
+        State().maps = std::make_unique<RunMaps>();
     }
     return 1;
 }
 
 void FreeExtAttributeRunMaps() {
-    g_state.maps.reset();
+    State().maps.reset();
 }
 
 void MarkConstantSeen(LONG id) {
-    if (g_state.maps) {
-        g_state.maps->constantsSeen.insert(id);
+    if (State().maps) {
+        State().maps->constantsSeen.insert(id);
     }
 }
 
 bool IsConstantSeen(LONG id) {
-    return g_state.maps && g_state.maps->constantsSeen.count(id) != 0;
+    return State().maps && State().maps->constantsSeen.count(id) != 0;
 }
 
 void RememberFileExtAttribute(const FileExtAttributeEntry& entry) {
-    if (!g_state.maps) {
+    if (!State().maps) {
         return;
     }
-    auto [at, added] = g_state.maps->attributes.insert_or_assign(entry.fileId, entry);
+    auto [at, added] = State().maps->attributes.insert_or_assign(entry.fileId, entry);
     (void)added;
-    g_state.maps->attributesByDictId[entry.dictId] = &at->second;
+    State().maps->attributesByDictId[entry.dictId] = &at->second;
 }
 
 const FileExtAttributeEntry* FindFileExtAttribute(LONG fileId) {
-    if (!g_state.maps) {
+    if (!State().maps) {
         return nullptr;
     }
-    auto at = g_state.maps->attributes.find(fileId);
-    return at == g_state.maps->attributes.end() ? nullptr : &at->second;
+    auto at = State().maps->attributes.find(fileId);
+    return at == State().maps->attributes.end() ? nullptr : &at->second;
 }
 
 const FileExtAttributeEntry* FindFileExtAttributeByDictId(LONG dictId) {
-    if (!g_state.maps) {
+    if (!State().maps) {
         return nullptr;
     }
-    auto at = g_state.maps->attributesByDictId.find(dictId);
-    return at == g_state.maps->attributesByDictId.end() ? nullptr : at->second;
+    auto at = State().maps->attributesByDictId.find(dictId);
+    return at == State().maps->attributesByDictId.end() ? nullptr : at->second;
 }
 
 void MarkExtAttributeValueSeen(LONG id) {
-    if (g_state.maps) {
-        g_state.maps->valuesSeen.insert(id);
+    if (State().maps) {
+        State().maps->valuesSeen.insert(id);
     }
 }
 
 bool IsExtAttributeValueSeen(LONG id) {
-    return g_state.maps && g_state.maps->valuesSeen.count(id) != 0;
+    return State().maps && State().maps->valuesSeen.count(id) != 0;
 }
 
 int ConsolidateConstant(HWND hwnd, RunContext* run, LONG modelId, ConstantRecord* record) {
@@ -687,7 +690,7 @@ int ExtractExtendedAttributeSections(HWND hwnd, LONG modelId, FileStream* stream
 namespace tq {
 
 void ResetExtAttributeSectionState() {
-    g_state = ExtAttributeSectionState{};
+    State() = ExtAttributeSectionState{};
 }
 
 }  // namespace tq

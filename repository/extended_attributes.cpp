@@ -31,7 +31,10 @@ struct ExtAttributeRowState {
     std::int32_t model[3] = {};
     bool endedInError = false;
 };
-ExtAttributeRowState g_rows;
+ExtAttributeRowState& Rows() {
+    static ExtAttributeRowState rows;
+    return rows;
+}
 
 // The time and the acting user of a write.
 struct Stamp {
@@ -94,7 +97,7 @@ DbCursor OpenFiltered(HWND hwnd, UINT stringId, const char* column, LONG rowId, 
 
 // Whether a list ended at its last row.
 void EndList(DbCursor) {
-    g_rows.endedInError = GetLastDbStatus() != 1;
+    Rows().endedInError = GetLastDbStatus() != 1;
 }
 
 }  // namespace
@@ -285,11 +288,11 @@ int DeleteExtAttributeValue(HWND hwnd, LONG id) {
 }
 
 DbCursor OpenConstantCursor(HWND hwnd, LONG modelId, LONG constantId) {
-    g_rows.constant = std::make_unique<ConstantRecord>();
-    g_rows.endedInError = false;
-    ConstantRecord& r = *g_rows.constant;
-    g_rows.model[0] = modelId;
-    DbCursor c = OpenFiltered(hwnd, IDS_SQL_CNST_LIST_MODEL, "CNST", constantId, &g_rows.model[0]);
+    Rows().constant = std::make_unique<ConstantRecord>();
+    Rows().endedInError = false;
+    ConstantRecord& r = *Rows().constant;
+    Rows().model[0] = modelId;
+    DbCursor c = OpenFiltered(hwnd, IDS_SQL_CNST_LIST_MODEL, "CNST", constantId, &Rows().model[0]);
     if (c != 0 && BindColumnLong(c, 1, &r.id) && BindColumnString(c, 2, r.name, sizeof r.name) &&
         BindColumnString(c, 3, r.type, sizeof r.type) && BindColumnString(c, 4, r.value, sizeof r.value) &&
         BindColumnShort(c, 5, &r.reserved)) {
@@ -300,7 +303,7 @@ DbCursor OpenConstantCursor(HWND hwnd, LONG modelId, LONG constantId) {
 }
 
 int FetchConstant(HWND hwnd, DbCursor cursor, ConstantRecord* record) {
-    if (cursor == 0 || record == nullptr || !g_rows.constant) {
+    if (cursor == 0 || record == nullptr || !Rows().constant) {
         return 0;
     }
     if (!FetchCursor(hwnd, cursor)) {
@@ -308,7 +311,7 @@ int FetchConstant(HWND hwnd, DbCursor cursor, ConstantRecord* record) {
         CloseConstantCursor(hwnd, cursor);
         return 0;
     }
-    *record = *g_rows.constant;
+    *record = *Rows().constant;
     record->status = 0;
     return 1;
 }
@@ -317,16 +320,16 @@ void CloseConstantCursor(HWND, DbCursor cursor) {
     if (cursor != 0) {
         CloseCursor(cursor);
     }
-    g_rows.constant.reset();
+    Rows().constant.reset();
 }
 
 DbCursor OpenExtAttributeCursor(HWND hwnd, LONG modelId, LONG attributeId) {
-    g_rows.attribute = std::make_unique<ExtAttributeRecord>();
-    g_rows.endedInError = false;
-    ExtAttributeRecord& r = *g_rows.attribute;
-    g_rows.model[1] = modelId;
-    DbCursor c = OpenFiltered(hwnd, IDS_SQL_EXAT_LIST_MODEL, "EXAT", attributeId, &g_rows.model[1]);
-    if (c != 0 && BindColumnLong(c, 1, &r.id) && BindColumnShort(c, 2, &g_rows.attributeClass) &&
+    Rows().attribute = std::make_unique<ExtAttributeRecord>();
+    Rows().endedInError = false;
+    ExtAttributeRecord& r = *Rows().attribute;
+    Rows().model[1] = modelId;
+    DbCursor c = OpenFiltered(hwnd, IDS_SQL_EXAT_LIST_MODEL, "EXAT", attributeId, &Rows().model[1]);
+    if (c != 0 && BindColumnLong(c, 1, &r.id) && BindColumnShort(c, 2, &Rows().attributeClass) &&
         BindColumnString(c, 3, r.name, sizeof r.name) && BindColumnString(c, 4, r.type, sizeof r.type) &&
         BindColumnString(c, 5, r.value, sizeof r.value) && BindColumnString(c, 6, r.label, sizeof r.label) &&
         BindColumnShort(c, 7, &r.reserved)) {
@@ -337,7 +340,7 @@ DbCursor OpenExtAttributeCursor(HWND hwnd, LONG modelId, LONG attributeId) {
 }
 
 int FetchExtAttribute(HWND hwnd, DbCursor cursor, ExtAttributeRecord* record) {
-    if (cursor == 0 || record == nullptr || !g_rows.attribute) {
+    if (cursor == 0 || record == nullptr || !Rows().attribute) {
         return 0;
     }
     if (!FetchCursor(hwnd, cursor)) {
@@ -345,8 +348,8 @@ int FetchExtAttribute(HWND hwnd, DbCursor cursor, ExtAttributeRecord* record) {
         CloseExtAttributeCursor(hwnd, cursor);
         return 0;
     }
-    *record = *g_rows.attribute;
-    record->classId = g_rows.attributeClass;
+    *record = *Rows().attribute;
+    record->classId = Rows().attributeClass;
     record->status = 0;
     return 1;
 }
@@ -355,15 +358,15 @@ void CloseExtAttributeCursor(HWND, DbCursor cursor) {
     if (cursor != 0) {
         CloseCursor(cursor);
     }
-    g_rows.attribute.reset();
+    Rows().attribute.reset();
 }
 
 DbCursor OpenExtAttributeValueCursor(HWND hwnd, LONG modelId, LONG valueId) {
-    g_rows.value = std::make_unique<ValueRow>();
-    g_rows.endedInError = false;
-    ValueRow& r = *g_rows.value;
-    g_rows.model[2] = modelId;
-    DbCursor c = OpenFiltered(hwnd, IDS_SQL_EXAV_LIST_MODEL, "EXAV", valueId, &g_rows.model[2]);
+    Rows().value = std::make_unique<ValueRow>();
+    Rows().endedInError = false;
+    ValueRow& r = *Rows().value;
+    Rows().model[2] = modelId;
+    DbCursor c = OpenFiltered(hwnd, IDS_SQL_EXAV_LIST_MODEL, "EXAV", valueId, &Rows().model[2]);
     if (c != 0 && BindColumnLong(c, 1, &r.record.id) && BindColumnLong(c, 2, &r.attribute) &&
         BindColumnLong(c, 3, &r.object) && BindColumnString(c, 4, r.record.value, sizeof r.record.value)) {
         return c;
@@ -374,7 +377,7 @@ DbCursor OpenExtAttributeValueCursor(HWND hwnd, LONG modelId, LONG valueId) {
 
 int FetchExtAttributeValue(HWND hwnd, DbCursor cursor, ExtAttributeValueRecord* record, LONG* attributeId,
                            LONG* objectId) {
-    if (cursor == 0 || record == nullptr || attributeId == nullptr || objectId == nullptr || !g_rows.value) {
+    if (cursor == 0 || record == nullptr || attributeId == nullptr || objectId == nullptr || !Rows().value) {
         return 0;
     }
     if (!FetchCursor(hwnd, cursor)) {
@@ -382,10 +385,10 @@ int FetchExtAttributeValue(HWND hwnd, DbCursor cursor, ExtAttributeValueRecord* 
         CloseExtAttributeValueCursor(hwnd, cursor);
         return 0;
     }
-    *record = g_rows.value->record;
+    *record = Rows().value->record;
     record->status = 0;
-    *attributeId = g_rows.value->attribute;
-    *objectId = g_rows.value->object;
+    *attributeId = Rows().value->attribute;
+    *objectId = Rows().value->object;
     return 1;
 }
 
@@ -393,20 +396,13 @@ void CloseExtAttributeValueCursor(HWND, DbCursor cursor) {
     if (cursor != 0) {
         CloseCursor(cursor);
     }
-    g_rows.value.reset();
+    Rows().value.reset();
 }
 
 namespace tq {
 
 bool ExtAttributeListEndedInError() {
-    return g_rows.endedInError;
-}
-
-void ResetExtAttributeRowState() {
-    g_rows.constant.reset();
-    g_rows.attribute.reset();
-    g_rows.value.reset();
-    g_rows.endedInError = false;
+    return Rows().endedInError;
 }
 
 }  // namespace tq

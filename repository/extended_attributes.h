@@ -87,6 +87,5 @@ namespace tq {
 
 // True when the last list of a kind ended at an error rather than at its last row.
 bool ExtAttributeListEndedInError();
-void ResetExtAttributeRowState();
 
 }  // namespace tq

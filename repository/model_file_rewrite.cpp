@@ -20,14 +20,21 @@
 namespace tq {
 namespace {
 
-test_hooks::RewriteStep g_failAt = test_hooks::RewriteStep::kNone;
-std::function<void(test_hooks::RewriteStep)> g_onStep;
+struct RewriteHooks {
+    test_hooks::RewriteStep failAt = test_hooks::RewriteStep::kNone;
+    std::function<void(test_hooks::RewriteStep)> onStep;
+};
+
+RewriteHooks& Hooks() {
+    static RewriteHooks hooks;
+    return hooks;
+}
 
 bool Failing(test_hooks::RewriteStep step) {
-    if (g_onStep) {
-        g_onStep(step);
+    if (Hooks().onStep) {
+        Hooks().onStep(step);
     }
-    return g_failAt == step;
+    return Hooks().failAt == step;
 }
 
 // The current file under the backup's name, an older backup deleted first: a hard link
@@ -64,10 +71,10 @@ std::string ModelFileBackupPath(const std::string& path) {
 
 namespace test_hooks {
 void FailModelFileRewriteAt(RewriteStep step) {
-    g_failAt = step;
+    Hooks().failAt = step;
 }
 void OnModelFileRewriteStep(std::function<void(RewriteStep)> hook) {
-    g_onStep = std::move(hook);
+    Hooks().onStep = std::move(hook);
 }
 }  // namespace test_hooks
 

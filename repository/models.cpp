@@ -31,7 +31,10 @@ struct ModelsState {
     ModelRow row;
     char projectName[31] = {};  // bound while the list is read
 };
-ModelsState g_state;
+ModelsState& State() {
+    static ModelsState state;
+    return state;
+}
 
 struct ModelTexts {
     std::int32_t annotation = 0, description = 0, diagram = 0, owner = 0;
@@ -196,10 +199,10 @@ DbCursor OpenProjectModelsCursor(HWND hwnd, const char* projectName) {
         return 0;
     }
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_MODL_LIST_PROJECT);
-    g_state = ModelsState{};
-    char* name = g_state.projectName;
+    State() = ModelsState{};
+    char* name = State().projectName;
     CopyStringN(name, projectName, 30);
-    ModelRow& row = g_state.row;
+    ModelRow& row = State().row;
     if (c != 0 && BindParamText(c, 1, name) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &row.id) &&
         BindColumnLong(c, 2, &row.modelClass) && BindColumnString(c, 3, row.name, sizeof row.name) &&
         BindColumnString(c, 4, row.code, sizeof row.code) &&
@@ -226,10 +229,10 @@ int FetchProjectModel(HWND hwnd, DbCursor cursor, ModelFileHeader* model, int wi
         CloseCursor(cursor);
         return 0;
     }
-    CopyRow(g_state.row, model);
-    TakeOwnerName(hwnd, g_state.row.owner, model);
+    CopyRow(State().row, model);
+    TakeOwnerName(hwnd, State().row.owner, model);
     if (withTexts) {
-        ReadTexts(hwnd, g_state.row, model);
+        ReadTexts(hwnd, State().row, model);
     }
     return 1;
 }
@@ -343,11 +346,3 @@ int DeleteModel(HWND hwnd, LONG modelId) {
     StatusText::Show(IDS_STATUS_DELETING_OBJECTS);
     return tq::RunStatementsForId(hwnd, {IDS_SQL_OBJT_DELETE_MODEL}, modelId);
 }
-
-namespace tq {
-
-void ResetModelsState() {
-    g_state = ModelsState{};
-}
-
-}  // namespace tq

@@ -41,9 +41,3 @@ int SetModelOwner(HWND hwnd, LONG modelId, LONG ownerId);
 // The row and everything the model owns except its class tables, which the model class
 // empties before; stops at the first failing step, leaving the rest to the rollback.
 int DeleteModel(HWND hwnd, LONG modelId);
-
-namespace tq {
-
-void ResetModelsState();
-
-}  // namespace tq

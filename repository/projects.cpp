@@ -34,7 +34,10 @@ struct ProjectRow {
 struct ProjectsState {
     ProjectRow row;
 };
-ProjectsState g_state;
+ProjectsState& State() {
+    static ProjectsState state;
+    return state;
+}
 
 bool BindProjectRow(DbCursor c, ProjectRow* row) {
     return BindColumnLong(c, 1, &row->id) && BindColumnString(c, 2, row->code, sizeof row->code) &&
@@ -235,8 +238,8 @@ int ReadProject(HWND hwnd, LONG projectId, ProjectRecord* project, int withTexts
 
 DbCursor OpenProjectsCursor(HWND hwnd) {
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_PROJ_LIST);
-    g_state.row = ProjectRow{};
-    if (c != 0 && ExecuteCursor(hwnd, c) && BindProjectRow(c, &g_state.row)) {
+    State().row = ProjectRow{};
+    if (c != 0 && ExecuteCursor(hwnd, c) && BindProjectRow(c, &State().row)) {
         return c;
     }
     if (c != 0) {
@@ -256,13 +259,13 @@ int FetchProject(HWND hwnd, DbCursor cursor, ProjectRecord* project, int withTex
         CloseCursor(cursor);
         return 0;
     }
-    CopyRow(&g_state.row, project);
+    CopyRow(&State().row, project);
     project->fileNumber = project->id;
-    if (!tq::ReadUserName(hwnd, g_state.row.owner, project->owner)) {
+    if (!tq::ReadUserName(hwnd, State().row.owner, project->owner)) {
         project->owner[0] = '\0';
     }
     if (withTexts) {
-        ReadTexts(hwnd, g_state.row, project);
+        ReadTexts(hwnd, State().row, project);
     }
     return 1;
 }
@@ -450,11 +453,3 @@ int MatchProjectForConsolidation(HWND hwnd, RunContext* run, ProjectRecord* proj
     }
     return 1;
 }
-
-namespace tq {
-
-void ResetProjectsState() {
-    g_state = ProjectsState{};
-}
-
-}  // namespace tq

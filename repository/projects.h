@@ -52,9 +52,3 @@ int DeleteProject(HWND hwnd, LONG projectId);
 // reconcile a changed name or code, or creating it (every object of the run is then new).
 // 1 to go on, 0 to stop the run.
 int MatchProjectForConsolidation(HWND hwnd, RunContext* run, ProjectRecord* project);
-
-namespace tq {
-
-void ResetProjectsState();
-
-}  // namespace tq

@@ -22,7 +22,10 @@ struct RedoLogState {
     std::unique_ptr<RedoRecord> row;  // what the model's cursor fetches into
     bool endedInError = false;        // the last list ended at an error, not at its end
 };
-RedoLogState g_state;
+RedoLogState& State() {
+    static RedoLogState state;
+    return state;
+}
 
 // The texts of a record cut to their columns, bound while a statement runs.
 struct RedoTexts {
@@ -150,9 +153,9 @@ int DeleteRedoRow(HWND hwnd, LONG redoId) {
 }
 
 DbCursor OpenModelRedoCursor(HWND hwnd, LONG modelId) {
-    g_state.row = std::make_unique<RedoRecord>();
-    g_state.endedInError = false;
-    RedoRecord& r = *g_state.row;
+    State().row = std::make_unique<RedoRecord>();
+    State().endedInError = false;
+    RedoRecord& r = *State().row;
     r.model = modelId;  // the parameter stays bound until the execute
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_REDO_LIST_MODEL);
     if (c != 0 && BindParamLong(c, 1, &r.model) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &r.id) &&
@@ -167,15 +170,15 @@ DbCursor OpenModelRedoCursor(HWND hwnd, LONG modelId) {
 }
 
 int FetchModelRedo(HWND hwnd, DbCursor cursor, LONG, RedoRecord* record) {
-    if (cursor == 0 || record == nullptr || !g_state.row) {
+    if (cursor == 0 || record == nullptr || !State().row) {
         return 0;
     }
     if (!FetchCursor(hwnd, cursor)) {
-        g_state.endedInError = GetLastDbStatus() != 1;
+        State().endedInError = GetLastDbStatus() != 1;
         CloseModelRedoCursor(hwnd, cursor);
         return 0;
     }
-    *record = *g_state.row;
+    *record = *State().row;
     record->status = 0;
     return 1;
 }
@@ -184,7 +187,7 @@ void CloseModelRedoCursor(HWND, DbCursor cursor) {
     if (cursor != 0) {
         CloseCursor(cursor);
     }
-    g_state.row.reset();
+    State().row.reset();
 }
 
 int ConsolidateRedoRow(HWND hwnd, RunContext* run, ModelFileHeader* model, RedoRecord* record) {
@@ -276,7 +279,7 @@ int WriteRedoSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHe
         }
     }
     // The fetch loop ended at the last row or at an error: only the former is a section.
-    if (g_state.endedInError) {
+    if (State().endedInError) {
         return 0;
     }
     return begun ? WriteEndTable(stream, kSection) : 1;
@@ -316,7 +319,7 @@ int ReadRedoSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHea
 namespace tq {
 
 void ResetRedoLogState() {
-    g_state = RedoLogState{};
+    State() = RedoLogState{};
 }
 
 }  // namespace tq

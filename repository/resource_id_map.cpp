@@ -15,20 +15,23 @@ struct ResourceIdMapState {
     std::vector<ResourceIdMapEntry> entries;
 };
 
-ResourceIdMapState g_state;
+ResourceIdMapState& State() {
+    static ResourceIdMapState state;
+    return state;
+}
 
 }  // namespace
 
 bool AddResourceIdMapping(HWND, LONG kind, LONG fileId, LONG dictionaryId) {
-    if (g_state.entries.empty()) {
-        g_state.entries.reserve(50);
+    if (State().entries.empty()) {
+        State().entries.reserve(50);
     }
-    g_state.entries.push_back({kind, fileId, dictionaryId});
+    State().entries.push_back({kind, fileId, dictionaryId});
     return true;
 }
 
 LONG FindResourceIdMapping(HWND, LONG kind, LONG fileId) {
-    for (const ResourceIdMapEntry& e : g_state.entries) {
+    for (const ResourceIdMapEntry& e : State().entries) {
         if (e.kind == kind && e.fileId == fileId) {
             return e.dictionaryId;
         }
@@ -37,13 +40,13 @@ LONG FindResourceIdMapping(HWND, LONG kind, LONG fileId) {
 }
 
 void ClearResourceIdMap() {
-    g_state.entries.clear();
+    State().entries.clear();
 }
 
 namespace tq {
 
 void ResetResourceIdMapState() {
-    g_state = ResourceIdMapState{};
+    State() = ResourceIdMapState{};
 }
 
 }  // namespace tq

@@ -24,8 +24,6 @@
 namespace tq {
 namespace {
 
-RunDriverSteps g_steps;
-
 bool SameType(const char* type, const char* a, const char* b) {
     return strcasecmp(type, a) == 0 || strcasecmp(type, b) == 0;
 }
@@ -49,7 +47,16 @@ struct RegisteredType {
     ExtractionEngineFn extraction;
     std::string headerTable;
 };
-std::vector<RegisteredType> g_registeredTypes;
+
+struct RunDriverState {
+    RunDriverSteps steps;
+    std::vector<RegisteredType> registeredTypes;
+};
+
+RunDriverState& State() {
+    static RunDriverState state;
+    return state;
+}
 
 const BuiltInType* FindBuiltInType(const char* type) {
     for (const BuiltInType& t : kBuiltInTypes) {
@@ -61,7 +68,7 @@ const BuiltInType* FindBuiltInType(const char* type) {
 }
 
 RegisteredType* FindRegisteredType(const char* type) {
-    for (RegisteredType& t : g_registeredTypes) {
+    for (RegisteredType& t : State().registeredTypes) {
         if (SameType(type, t.name.c_str(), t.otherName.c_str())) {
             return &t;
         }
@@ -71,7 +78,7 @@ RegisteredType* FindRegisteredType(const char* type) {
 
 ConsolidationEngineFn ConsolidationEngineFor(const char* type) {
     if (const BuiltInType* t = FindBuiltInType(type)) {
-        return g_steps.*(t->consolidation);
+        return State().steps.*(t->consolidation);
     }
     const RegisteredType* t = FindRegisteredType(type);
     return t ? t->consolidation : nullptr;
@@ -79,7 +86,7 @@ ConsolidationEngineFn ConsolidationEngineFor(const char* type) {
 
 ExtractionEngineFn ExtractionEngineFor(const char* type) {
     if (const BuiltInType* t = FindBuiltInType(type)) {
-        return g_steps.*(t->extraction);
+        return State().steps.*(t->extraction);
     }
     const RegisteredType* t = FindRegisteredType(type);
     return t ? t->extraction : nullptr;
@@ -94,8 +101,8 @@ void SetWord(const char* variable, UINT stringId) {
 }
 
 bool Connected(HWND window) {
-    return g_steps.ensureConnected ? g_steps.ensureConnected(window, FALSE, TRUE) != 0
-                                   : IsDictionaryConnected();
+    return State().steps.ensureConnected ? State().steps.ensureConnected(window, FALSE, TRUE) != 0
+                                         : IsDictionaryConnected();
 }
 
 // Only administrators and writers change the dictionary.
@@ -171,7 +178,7 @@ int RunChosenConsolidation(HWND window, RunContext* run, int* rewritten) {
 }  // namespace
 
 RunDriverSteps& RunDriverStepsOf() {
-    return g_steps;
+    return State().steps;
 }
 
 int RegisterModelTypeEngines(const char* name, const char* otherName, ConsolidationEngineFn consolidation,
@@ -188,7 +195,7 @@ int RegisterModelTypeEngines(const char* name, const char* otherName, Consolidat
     }
     const std::string table = headerTable ? headerTable : "QELMODL";
     if (known == nullptr) {
-        g_registeredTypes.push_back(RegisteredType{name, otherName, consolidation, extraction, table});
+        State().registeredTypes.push_back(RegisteredType{name, otherName, consolidation, extraction, table});
     } else {
         known->consolidation = consolidation;
         known->extraction = extraction;
@@ -220,8 +227,8 @@ const char* ModelHeaderTableOf(const char* type) {
 }
 
 void ResetRunDriverState() {
-    g_steps = RunDriverSteps{};
-    g_registeredTypes.clear();
+    State().steps = RunDriverSteps{};
+    State().registeredTypes.clear();
 }
 
 }  // namespace tq
@@ -256,7 +263,8 @@ int ConsolidateModelFile(HWND window, ConsolidationRequest* request) {
     int rewritten = 0;
     if (ChooseAndReadModelFile(window, run.filePath, &header, type, 1, kModelFileToConsolidate)) {
         TakeHeader(&run, header, type);
-        if (g_steps.consolidationDialog && g_steps.consolidationDialog(window, &run, &header) == IDOK) {
+        if (State().steps.consolidationDialog &&
+            State().steps.consolidationDialog(window, &run, &header) == IDOK) {
             run.submodels = header.submodels;
             run.confirmAnswer = 0;
             run.updateAnswer = 0;
@@ -285,7 +293,7 @@ int CompareModelFile(HWND window, ConsolidationRequest* request) {
     TakeHeader(&run, header, type);
     run.mode = kRunModeCompare;
     int result = 0;
-    if (g_steps.comparisonDialog && g_steps.comparisonDialog(window, &run, &header) == IDOK) {
+    if (State().steps.comparisonDialog && State().steps.comparisonDialog(window, &run, &header) == IDOK) {
         run.submodels = header.submodels;
         run.confirmAnswer = 0;
         run.updateAnswer = 0;
@@ -310,7 +318,7 @@ int ExtractModel(HWND window, ExtractionRequest* request) {
     CopyStringN(run.modelType, request->modelType, 3);
     CopyStringN(run.projectName, request->projectName, 30);
     CopyStringN(run.filePath, request->filePath, kPathChars - 1);
-    if (g_steps.extractionDialog == nullptr || g_steps.extractionDialog(window, &run) != IDOK) {
+    if (State().steps.extractionDialog == nullptr || State().steps.extractionDialog(window, &run) != IDOK) {
         return 0;
     }
     const int result = RunExtractionEngine(window, &run, 1, 0);

@@ -22,17 +22,23 @@ struct ProgressState {
     bool quitTaken = false;  // the pump took a quit request that is still owed
     int quitCode = 0;
     std::chrono::steady_clock::time_point lastPump{};
+    std::function<void()> onPump;  // tests watch each pump
+    std::function<std::chrono::steady_clock::time_point()> pumpClock;  // tests set the time
 };
-ProgressState g_state;
+
+ProgressState& State() {
+    static ProgressState state;
+    return state;
+}
 
 bool TakenByDialog(HWND dialog, MSG* msg) {
     return dialog != nullptr && IsWindow(dialog) && IsDialogMessage(dialog, msg);
 }
 
 void HandOverQuit() {
-    if (g_state.quitTaken) {
-        g_state.quitTaken = false;
-        PostQuitMessage(g_state.quitCode);
+    if (State().quitTaken) {
+        State().quitTaken = false;
+        PostQuitMessage(State().quitCode);
     }
 }
 
@@ -42,10 +48,10 @@ void OnProgressInit(HWND dialog) {
 }
 
 void OnCancelAsked(HWND dialog) {
-    if (g_state.cancelled || ShowConfirmBox(dialog, IDS_ASK_STOP_RUN, MB_YESNO) != IDYES) {
+    if (State().cancelled || ShowConfirmBox(dialog, IDS_ASK_STOP_RUN, MB_YESNO) != IDYES) {
         return;
     }
-    g_state.cancelled = 1;
+    State().cancelled = 1;
     HWND cancel = GetDlgItem(dialog, IDCANCEL);
     if (GetFocus() == cancel) {
         // Cancel is also the default button, so the dialog itself keeps the focus.
@@ -81,13 +87,13 @@ int RunUnderProgressDialog(HWND window, RunContext* run, RunEngine engine) {
     if (run == nullptr || engine == nullptr) {
         return 0;
     }
-    g_state.cancelled = 0;
+    State().cancelled = 0;
     HWND dialog =
         CreateDialog(GetAppInstance(), MAKEINTRESOURCE(IDD_RUN_PROGRESS), window, ProgressDialogProc);
     if (dialog == nullptr) {
         return 0;
     }
-    g_state.dialog = dialog;
+    State().dialog = dialog;
     if (window != nullptr) {
         EnableWindow(window, FALSE);
     }
@@ -97,24 +103,19 @@ int RunUnderProgressDialog(HWND window, RunContext* run, RunEngine engine) {
     if (window != nullptr && IsWindow(window)) {
         EnableWindow(window, TRUE);
     }
-    g_state.dialog = nullptr;
+    State().dialog = nullptr;
     DestroyWindow(dialog);
     HandOverQuit();
     return result;
 }
 
 int IsOperationCancelled() {
-    return g_state.cancelled;
+    return State().cancelled;
 }
 
 HWND GetProgressDialog() {
-    return g_state.dialog;
+    return State().dialog;
 }
-
-namespace {
-std::function<void()> g_onPump;
-std::function<std::chrono::steady_clock::time_point()> g_pumpClock;
-}  // namespace
 
 // Repainting the Messages window and asking the display for input cost more than most
 // objects of a run, so between objects the queue is looked at at once only when something
@@ -122,30 +123,30 @@ std::function<std::chrono::steady_clock::time_point()> g_pumpClock;
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
 void PumpRunMessages() {
-    if (g_onPump) {
-        g_onPump();
+    if (State().onPump) {
+        State().onPump();
     }
-    const auto now = g_pumpClock ? g_pumpClock() : std::chrono::steady_clock::now();
-    if (now - g_state.lastPump < kPumpInterval &&
+    const auto now = State().pumpClock ? State().pumpClock() : std::chrono::steady_clock::now();
+    if (now - State().lastPump < kPumpInterval &&
         GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_INPUT) == 0) {
         return;
     }
-    g_state.lastPump = now;
+    State().lastPump = now;
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
-            g_state.quitTaken = true;
-            g_state.quitCode = static_cast<int>(msg.wParam);
+            State().quitTaken = true;
+            State().quitCode = static_cast<int>(msg.wParam);
             continue;
         }
-        if (TakenByDialog(GetMessagesDialog(), &msg) || TakenByDialog(g_state.dialog, &msg) ||
+        if (TakenByDialog(GetMessagesDialog(), &msg) || TakenByDialog(State().dialog, &msg) ||
             tq::IsUserInputDroppedWhileBusy(msg)) {
             continue;
         }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    if (g_state.dialog == nullptr) {
+    if (State().dialog == nullptr) {
         HandOverQuit();
     }
 }
@@ -153,17 +154,15 @@ void PumpRunMessages() {
 namespace tq {
 
 void ResetRunProgressState() {
-    g_state = ProgressState{};
-    g_onPump = nullptr;
-    g_pumpClock = nullptr;
+    State() = ProgressState{};
 }
 
 namespace test_hooks {
 void OnRunPump(std::function<void()> hook) {
-    g_onPump = std::move(hook);
+    State().onPump = std::move(hook);
 }
 void SetRunPumpClock(std::function<std::chrono::steady_clock::time_point()> clock) {
-    g_pumpClock = std::move(clock);
+    State().pumpClock = std::move(clock);
 }
 }  // namespace test_hooks
 

@@ -28,25 +28,28 @@ struct QuestionState {
     void* argument = nullptr;
     tq::HelpTopicHandler help = nullptr;
 };
-QuestionState g_state;
+QuestionState& State() {
+    static QuestionState state;
+    return state;
+}
 
 // Holds the expanded text for the length of one dialog.
 class HeldText {
 public:
-    explicit HeldText(UINT messageId) { g_state.text = LoadExpandedString(messageId); }
+    explicit HeldText(UINT messageId) { State().text = LoadExpandedString(messageId); }
     ~HeldText() {
-        if (g_state.text != nullptr) {
-            FreeBlock(g_state.text);
+        if (State().text != nullptr) {
+            FreeBlock(State().text);
         }
-        g_state.text = nullptr;
+        State().text = nullptr;
     }
     HeldText(const HeldText&) = delete;
     HeldText& operator=(const HeldText&) = delete;
-    bool Loaded() const { return g_state.text != nullptr; }
+    bool Loaded() const { return State().text != nullptr; }
 };
 
 bool HasText() {
-    return g_state.text != nullptr && g_state.text[0] != '\0';
+    return State().text != nullptr && State().text[0] != '\0';
 }
 
 void MoveToDialogRect(HWND dialog, int controlId, RECT units) {
@@ -57,7 +60,7 @@ void MoveToDialogRect(HWND dialog, int controlId, RECT units) {
 
 void FitConfirmDialogToText(HWND dialog) {
     const int baseUnitY = HIWORD(GetDialogBaseUnits());
-    const int h = tq::ConfirmTextHeight(static_cast<int>(std::strlen(g_state.text)), baseUnitY);
+    const int h = tq::ConfirmTextHeight(static_cast<int>(std::strlen(State().text)), baseUnitY);
     MoveToDialogRect(dialog, IDC_CONFIRM_TEXT, RECT{5, 5, 265, h + 5});
     struct ButtonPlace {
         int id, left, right;
@@ -80,7 +83,7 @@ INT_PTR OnConfirmInit(HWND dialog) {
         EndDialog(dialog, kAnswerCancel);
         return TRUE;
     }
-    SetDlgItemText(dialog, IDC_CONFIRM_TEXT, g_state.text);
+    SetDlgItemText(dialog, IDC_CONFIRM_TEXT, State().text);
     FitConfirmDialogToText(dialog);
     SetFocus(GetDlgItem(dialog, IDC_CONFIRM_YES));
     return FALSE;
@@ -113,7 +116,7 @@ INT_PTR OnUpdateInit(HWND dialog) {
         EndDialog(dialog, kAnswerCancel);
         return TRUE;
     }
-    SetDlgItemText(dialog, IDC_UPDATE_TEXT, g_state.text);
+    SetDlgItemText(dialog, IDC_UPDATE_TEXT, State().text);
     CheckRadioButton(dialog, IDC_UPDATE_THIS, IDC_UPDATE_NONE, IDC_UPDATE_THIS);
     SetFocus(GetDlgItem(dialog, IDOK));
     return FALSE;
@@ -146,13 +149,13 @@ INT_PTR OnUpdateCommand(HWND dialog, int id) {
             EndDialog(dialog, kAnswerCancel);
             return TRUE;
         case IDC_UPDATE_DISPLAY:
-            if (g_state.display != nullptr) {
-                g_state.display(dialog, g_state.argument);
+            if (State().display != nullptr) {
+                State().display(dialog, State().argument);
             }
             return TRUE;
         case IDC_UPDATE_HELP:
-            if (g_state.help != nullptr) {
-                g_state.help(dialog, kUpdateHelpContext);
+            if (State().help != nullptr) {
+                State().help(dialog, kUpdateHelpContext);
             }
             return TRUE;
         default:
@@ -237,11 +240,11 @@ int AskUpdateWithAll(HWND window, RunContext* run, UINT messageId, UpdateDisplay
         if (!text.Loaded()) {
             return kAnswerCancel;
         }
-        g_state.display = display;
-        g_state.argument = argument;
+        State().display = display;
+        State().argument = argument;
         result = RunModalDialog(window, UpdateWithAllDialogProc, IDD_UPDATE_WITH_ALL);
-        g_state.display = nullptr;
-        g_state.argument = nullptr;
+        State().display = nullptr;
+        State().argument = nullptr;
     }
     switch (result) {
         case kDialogNoToAll:
@@ -272,14 +275,14 @@ int ConfirmTextHeight(int length, int baseUnitY) {
 }
 
 void SetRunQuestionHelpHandler(HelpTopicHandler handler) {
-    g_state.help = handler;
+    State().help = handler;
 }
 
 void ResetRunQuestionState() {
-    if (g_state.text != nullptr) {
-        FreeBlock(g_state.text);
+    if (State().text != nullptr) {
+        FreeBlock(State().text);
     }
-    g_state = QuestionState{};
+    State() = QuestionState{};
 }
 
 }  // namespace tq

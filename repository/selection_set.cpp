@@ -14,20 +14,23 @@ struct SelectionState {
     std::unique_ptr<std::unordered_set<LONG>> set;
 };
 
-SelectionState g_selection;
+SelectionState& Selection() {
+    static SelectionState selection;
+    return selection;
+}
 
 }  // namespace
 
 int EnsureSelectionSet(HWND) {
-    if (!g_selection.set) {
-        g_selection.filter = 1;
-        g_selection.set.reset(new (std::nothrow) std::unordered_set<LONG>());
+    if (!Selection().set) {
+        Selection().filter = 1;
+        Selection().set.reset(new (std::nothrow) std::unordered_set<LONG>());
     }
-    return g_selection.set ? 1 : 0;
+    return Selection().set ? 1 : 0;
 }
 
 int SetSelectionFilter(int flag) {
-    g_selection.filter = flag;
+    Selection().filter = flag;
     return 1;
 }
 
@@ -36,7 +39,7 @@ int AddToSelection(LONG fileNumber) {
         return 0;
     }
     try {
-        g_selection.set->insert(fileNumber);
+        Selection().set->insert(fileNumber);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -44,16 +47,16 @@ int AddToSelection(LONG fileNumber) {
 }
 
 int FreeConsolidationSelection() {
-    g_selection.filter = 1;
-    if (!g_selection.set) {
+    Selection().filter = 1;
+    if (!Selection().set) {
         return 0;
     }
-    g_selection.set.reset();
+    Selection().set.reset();
     return 1;
 }
 
 bool IsObjectSelected(HWND, const RunContext* run, const ObjectHeader* object) {
-    if (!g_selection.filter) {
+    if (!Selection().filter) {
         return true;
     }
     if (run != nullptr && run->subMode == kRunSubModeNewModel) {
@@ -66,14 +69,14 @@ bool IsObjectSelected(HWND, const RunContext* run, const ObjectHeader* object) {
     if (record != nullptr && !record->obeysSelection) {
         return true;
     }
-    return g_selection.set && g_selection.set->contains(object->fileNumber);
+    return Selection().set && Selection().set->contains(object->fileNumber);
 }
 
 namespace tq {
 
 void ResetSelectionState() {
-    g_selection.filter = 1;
-    g_selection.set.reset();
+    Selection().filter = 1;
+    Selection().set.reset();
 }
 
 }  // namespace tq

@@ -26,7 +26,10 @@ struct SubmodelExtractionState {
     MembershipRow membership;
     bool endedInError = false;  // the last list ended at an error, not at its end
 };
-SubmodelExtractionState g_state;
+SubmodelExtractionState& State() {
+    static SubmodelExtractionState state;
+    return state;
+}
 
 enum ComparisonColumn {
     kName,
@@ -55,9 +58,9 @@ void FillComparisonRow(TableRecord* row, const SubmodelRecord& r) {
 }  // namespace
 
 DbCursor OpenSubmodelsForExtraction(HWND hwnd, LONG modelId, LONG submodelId) {
-    g_state.row = std::make_unique<ExtractionRow>();
-    g_state.endedInError = false;
-    ExtractionRow& r = *g_state.row;
+    State().row = std::make_unique<ExtractionRow>();
+    State().endedInError = false;
+    ExtractionRow& r = *State().row;
     SubmodelRecord& s = r.record;
     r.model = modelId;
     // Only a number goes into the statement's text; everything else is a parameter.
@@ -81,15 +84,15 @@ DbCursor OpenSubmodelsForExtraction(HWND hwnd, LONG modelId, LONG submodelId) {
 }
 
 int FetchSubmodelForExtraction(HWND hwnd, DbCursor cursor, SubmodelRecord* record) {
-    if (cursor == 0 || record == nullptr || !g_state.row) {
+    if (cursor == 0 || record == nullptr || !State().row) {
         return 0;
     }
     if (!FetchCursor(hwnd, cursor)) {
-        g_state.endedInError = GetLastDbStatus() != 1;
+        State().endedInError = GetLastDbStatus() != 1;
         CloseSubmodelsForExtraction(hwnd, cursor);
         return 0;
     }
-    ExtractionRow& r = *g_state.row;
+    ExtractionRow& r = *State().row;
     tq::FreeRecordTexts(&record->description, &record->annotation);
     *record = r.record;
     record->fileNumber = r.record.id;
@@ -107,13 +110,13 @@ void CloseSubmodelsForExtraction(HWND, DbCursor cursor) {
     if (cursor != 0) {
         CloseCursor(cursor);
     }
-    g_state.row.reset();
+    State().row.reset();
 }
 
 DbCursor OpenModelMembershipCursor(HWND hwnd, LONG modelId) {
-    MembershipRow& r = g_state.membership;
+    MembershipRow& r = State().membership;
     r = MembershipRow{};
-    g_state.endedInError = false;
+    State().endedInError = false;
     r.model = modelId;
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_SUBO_LIST_MODEL);
     if (c != 0 && BindParamLong(c, 1, &r.model) && ExecuteCursor(hwnd, c) &&
@@ -130,12 +133,12 @@ int FetchModelMembership(HWND hwnd, DbCursor cursor, LONG* submodelId, LONG* obj
         return 0;
     }
     if (!FetchCursor(hwnd, cursor)) {
-        g_state.endedInError = GetLastDbStatus() != 1;
+        State().endedInError = GetLastDbStatus() != 1;
         CloseModelMembershipCursor(hwnd, cursor);
         return 0;
     }
-    *submodelId = g_state.membership.submodel;
-    *objectId = g_state.membership.object;
+    *submodelId = State().membership.submodel;
+    *objectId = State().membership.object;
     return 1;
 }
 
@@ -200,11 +203,7 @@ BOOL LoadSubmodelComparisonRowFromObject(HWND, TableRecord* row, ObjectHeader* s
 namespace tq {
 
 bool ExtractionListEndedInError() {
-    return g_state.endedInError;
-}
-
-void ResetSubmodelExtractionState() {
-    g_state = SubmodelExtractionState{};
+    return State().endedInError;
 }
 
 }  // namespace tq

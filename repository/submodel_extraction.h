@@ -32,6 +32,5 @@ namespace tq {
 // Whether the last list of sub-models or members ended at a database error rather than at
 // its last row: a section written from it would be incomplete.
 bool ExtractionListEndedInError();
-void ResetSubmodelExtractionState();
 
 }  // namespace tq

@@ -43,7 +43,10 @@ struct SubmodelRow {
 struct SubmodelsState {
     SubmodelRow row;
 };
-SubmodelsState g_state;
+SubmodelsState& State() {
+    static SubmodelsState state;
+    return state;
+}
 
 struct SubmodelTexts {
     std::int32_t model = 0, annotation = 0, description = 0, diagram = 0;
@@ -175,8 +178,8 @@ int InsertOrMatch(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* reco
 }  // namespace
 
 DbCursor OpenModelSubmodelsCursor(HWND hwnd, LONG modelId) {
-    g_state.row = SubmodelRow{};
-    SubmodelRow& r = g_state.row;
+    State().row = SubmodelRow{};
+    SubmodelRow& r = State().row;
     r.model = modelId;  // bound until the execute
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_SUBM_LIST_MODEL);
     if (c != 0 && BindParamLong(c, 1, &r.model) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &r.id) &&
@@ -204,7 +207,7 @@ int FetchModelSubmodel(HWND hwnd, DbCursor cursor, SubmodelRecord* record, int w
         CloseCursor(cursor);
         return 0;
     }
-    SubmodelRow& r = g_state.row;
+    SubmodelRow& r = State().row;
     record->id = r.id;
     CopyStringN(record->name, r.name, 30);
     CopyStringN(record->code, r.code, 30);
@@ -548,11 +551,3 @@ bool IsSubmodelSelected(HWND, const RunContext* run, LONG number) {
     }
     return false;
 }
-
-namespace tq {
-
-void ResetSubmodelsState() {
-    g_state = SubmodelsState{};
-}
-
-}  // namespace tq

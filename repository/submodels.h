@@ -58,9 +58,3 @@ int SetSubmodelSelected(HWND hwnd, SubmodelRecord* record, int flag);
 // True with no list or for a model being created; else whether the entry of that number
 // is marked (kMainModelNumber for the main model).
 bool IsSubmodelSelected(HWND hwnd, const RunContext* run, LONG number);
-
-namespace tq {
-
-void ResetSubmodelsState();
-
-}  // namespace tq

@@ -24,12 +24,15 @@ struct SymbolNumberingState {
     IdTree map{};
     bool mapped = false;
 };
-SymbolNumberingState g_state;
+SymbolNumberingState& State() {
+    static SymbolNumberingState state;
+    return state;
+}
 
 void DropMap() {
-    if (g_state.mapped) {
-        FreeIntIdTree(&g_state.map);
-        g_state.mapped = false;
+    if (State().mapped) {
+        FreeIntIdTree(&State().map);
+        State().mapped = false;
     }
 }
 
@@ -131,11 +134,11 @@ bool WriteSymbolRow(HWND hwnd, FileStream* stream, TableRecord* row, SymbolRowRe
             LeaveOut(hwnd, s);
             return true;
         }
-        ++g_state.counter;
-        if (!g_state.mapped || !InsertIntIdTree(&g_state.map, s.sid, g_state.counter, true)) {
+        ++State().counter;
+        if (!State().mapped || !InsertIntIdTree(&State().map, s.sid, State().counter, true)) {
             return false;
         }
-        s.sid = g_state.counter;
+        s.sid = State().counter;
     }
     ResetRecordCells(row);
     const std::pair<int, std::int32_t> numbers[] = {
@@ -158,24 +161,24 @@ bool WriteSymbolRow(HWND hwnd, FileStream* stream, TableRecord* row, SymbolRowRe
 }
 
 LONG FindRenumberedSymbol(LONG oldNumber) {
-    return g_state.mapped ? FindIntIdTree(&g_state.map, oldNumber) : 0;
+    return State().mapped ? FindIntIdTree(&State().map, oldNumber) : 0;
 }
 
 namespace tq {
 
 void StartSymbolNumbering() {
     DropMap();
-    g_state.counter = 0;
+    State().counter = 0;
 }
 
 void NoteSymbolNumber(LONG number) {
-    g_state.counter = std::max(g_state.counter, number);
+    State().counter = std::max(State().counter, number);
 }
 
 bool BeginSymbolRenumbering() {
     DropMap();
-    g_state.mapped = InitIntIdTree(&g_state.map, kTreeChunk);
-    return g_state.mapped;
+    State().mapped = InitIntIdTree(&State().map, kTreeChunk);
+    return State().mapped;
 }
 
 void EndSymbolRenumbering() {
@@ -184,7 +187,7 @@ void EndSymbolRenumbering() {
 
 void ResetSymbolNumberingState() {
     DropMap();
-    g_state = SymbolNumberingState{};
+    State() = SymbolNumberingState{};
 }
 
 }  // namespace tq

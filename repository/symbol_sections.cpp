@@ -38,7 +38,10 @@ struct SubDiagramEntry {
 struct SymbolSectionState {
     std::vector<SubDiagramEntry> subDiagrams;
 };
-SymbolSectionState g_state;
+SymbolSectionState& State() {
+    static SymbolSectionState state;
+    return state;
+}
 
 // A "VOV" file for one diagram, gone with this object.
 class ScratchDiagram {
@@ -203,7 +206,7 @@ int ReadSubGraphSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
         if (submodel == nullptr || submodel->status == kSymbolSkipped) {
             continue;
         }
-        g_state.subDiagrams.push_back(
+        State().subDiagrams.push_back(
             {status, static_cast<std::int32_t>(submodel->dictId - kSubmodelIdOffset),
              tq::SectionCellLong(row, kSubgSubg), tq::SectionCellLong(row, kSubgSgid)});
     }
@@ -214,7 +217,7 @@ int ReadSubSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
     if (run == nullptr || stream == nullptr || model == nullptr) {
         return 0;
     }
-    if (g_state.subDiagrams.empty()) {
+    if (State().subDiagrams.empty()) {
         return 1;
     }
     tq::SectionReader in(stream, kSubSymbols, BuildSymbolRecordLayout());
@@ -225,7 +228,7 @@ int ReadSubSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
     const long firstRow = GetStreamPosition(stream);
     const tq::StreamNote note = *tq::GetStreamNote(stream);
     bool again = false;
-    for (const SubDiagramEntry& entry : g_state.subDiagrams) {
+    for (const SubDiagramEntry& entry : State().subDiagrams) {
         if (entry.status == kSymbolSkipped) {
             continue;
         }
@@ -312,12 +315,12 @@ int WriteSubSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelF
 namespace tq {
 
 void ClearSubDiagrams() {
-    g_state.subDiagrams.clear();
-    g_state.subDiagrams.reserve(20);
+    State().subDiagrams.clear();
+    State().subDiagrams.reserve(20);
 }
 
 void ResetSymbolSectionState() {
-    g_state = SymbolSectionState{};
+    State() = SymbolSectionState{};
 }
 
 }  // namespace tq

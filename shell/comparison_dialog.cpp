@@ -20,7 +20,10 @@ struct ComparisonDialogState {
     tq::RunHeaderFields fields;
     bool listMissing = false;
 };
-ComparisonDialogState g_state;
+ComparisonDialogState& State() {
+    static ComparisonDialogState state;
+    return state;
+}
 
 std::string Field(HWND dialog, int id) {
     char text[64] = "";
@@ -43,7 +46,7 @@ bool ProjectAndModelExist(HWND dialog) {
     }
     const std::string model = Field(dialog, IDC_RUN_MODEL_NAME);
     LONG modelId = 0;
-    if (!FindModelByName(dialog, projectId, ModelClassFromType(g_state.fields.type.c_str()), model.c_str(),
+    if (!FindModelByName(dialog, projectId, ModelClassFromType(State().fields.type.c_str()), model.c_str(),
                          &modelId, code, nullptr)) {
         return false;
     }
@@ -61,14 +64,14 @@ void OnOk(HWND dialog) {
     }
     // A model found under another name or code goes on by name and code, matched again by
     // the run.
-    tq::TakeRunHeaderFields(dialog, g_state.fields);
-    g_state.fields.header.fileNumber = g_state.fields.header.id;
-    g_state.listMissing = IsDlgButtonChecked(dialog, IDC_COMP_LIST_MISSING) == BST_CHECKED;
+    tq::TakeRunHeaderFields(dialog, State().fields);
+    State().fields.header.fileNumber = State().fields.header.id;
+    State().listMissing = IsDlgButtonChecked(dialog, IDC_COMP_LIST_MISSING) == BST_CHECKED;
     EndDialog(dialog, 1);
 }
 
 INT_PTR OnCommand(HWND dialog, int id) {
-    if (tq::HandleRunHeaderButton(dialog, id, g_state.fields) != tq::HeaderButton::NotMine) {
+    if (tq::HandleRunHeaderButton(dialog, id, State().fields) != tq::HeaderButton::NotMine) {
         return TRUE;
     }
     switch (id) {
@@ -95,8 +98,8 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
     }
     switch (msg) {
         case WM_INITDIALOG:
-            tq::ShowRunHeader(dialog, g_state.fields);
-            CheckDlgButton(dialog, IDC_COMP_LIST_MISSING, g_state.listMissing ? BST_CHECKED : BST_UNCHECKED);
+            tq::ShowRunHeader(dialog, State().fields);
+            CheckDlgButton(dialog, IDC_COMP_LIST_MISSING, State().listMissing ? BST_CHECKED : BST_UNCHECKED);
             SetFocus(GetDlgItem(dialog, IDC_RUN_PROJECT_NAME));
             return FALSE;
         case WM_COMMAND:
@@ -110,14 +113,14 @@ int RunComparisonDialog(HWND window, RunContext* run, ModelFileHeader* header) {
     if (run == nullptr || header == nullptr || !EnsureConnected(window, FALSE, TRUE)) {
         return 0;
     }
-    g_state = ComparisonDialogState{};
-    g_state.fields.header = *header;
-    g_state.fields.type = run->modelType;
-    g_state.fields.filePath = run->filePath;
-    g_state.listMissing = run->listMissing != 0;
+    State() = ComparisonDialogState{};
+    State().fields.header = *header;
+    State().fields.type = run->modelType;
+    State().fields.filePath = run->filePath;
+    State().listMissing = run->listMissing != 0;
     const bool ok = RunModalDialog(window, ComparisonDialogProc, IDD_COMPARISON) == 1;
     if (ok) {
-        const ModelFileHeader& h = g_state.fields.header;
+        const ModelFileHeader& h = State().fields.header;
         *header = h;
         CopyStringN(run->projectName, h.projectName, 30);
         CopyStringN(run->projectCode, h.projectCode, 30);
@@ -125,16 +128,8 @@ int RunComparisonDialog(HWND window, RunContext* run, ModelFileHeader* header) {
         CopyStringN(run->modelName, h.name, 30);
         CopyStringN(run->modelCode, h.code, 30);
         run->modelId = h.id;
-        run->listMissing = g_state.listMissing ? 1 : 0;
+        run->listMissing = State().listMissing ? 1 : 0;
     }
-    g_state = ComparisonDialogState{};
+    State() = ComparisonDialogState{};
     return ok ? 1 : 0;
 }
-
-namespace tq {
-
-void ResetComparisonDialogState() {
-    g_state = ComparisonDialogState{};
-}
-
-}  // namespace tq

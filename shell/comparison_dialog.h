@@ -12,9 +12,3 @@
 int RunComparisonDialog(HWND window, RunContext* run, ModelFileHeader* header);
 
 INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-
-namespace tq {
-
-void ResetComparisonDialogState();
-
-}  // namespace tq

@@ -9,7 +9,10 @@
 
 namespace {
 
-ConnectionSettings g_settings;
+ConnectionSettings& Settings() {
+    static ConnectionSettings settings;
+    return settings;
+}
 
 std::string ReadName(LPCSTR key) {
     char buffer[kConnectionNameChars + 1] = {};
@@ -39,19 +42,19 @@ void Wipe(std::string& secret) {
 }  // namespace
 
 ConnectionSettings& CurrentConnection() {
-    return g_settings;
+    return Settings();
 }
 
 int LoadConnectionSettings(HWND) {
-    if (g_settings.loaded) {
+    if (Settings().loaded) {
         return 1;
     }
-    g_settings.loaded = TRUE;
-    g_settings.database.clear();
-    g_settings.user.clear();
-    Wipe(g_settings.password);
-    g_settings.dictUser.clear();
-    Wipe(g_settings.dictPassword);
+    Settings().loaded = TRUE;
+    Settings().database.clear();
+    Settings().user.clear();
+    Wipe(Settings().password);
+    Settings().dictUser.clear();
+    Wipe(Settings().dictPassword);
     ReadConnectionIniKeys();
     LoadConsolidationOptions();
     ReadNetworkUser();
@@ -59,31 +62,31 @@ int LoadConnectionSettings(HWND) {
 }
 
 void ReadConnectionIniKeys() {
-    g_settings.defaultDatabase = ReadName("DefaultDtbs");
-    g_settings.defaultUser = ReadName("DefaultUser");
-    g_settings.defaultDictUser = ReadName("DefaultDictUser");
-    g_settings.savePassword = GetAppIniBool("SavePswd", 0) ? TRUE : FALSE;
-    g_settings.saveDictPassword = GetAppIniBool("SaveDictPswd", 0) ? TRUE : FALSE;
-    g_settings.autoConnect = GetAppIniBool("AutoConnect", 0) ? TRUE : FALSE;
-    g_settings.autoDisconnect = GetAppIniBool("AutoDisconnect", 0) ? TRUE : FALSE;
+    Settings().defaultDatabase = ReadName("DefaultDtbs");
+    Settings().defaultUser = ReadName("DefaultUser");
+    Settings().defaultDictUser = ReadName("DefaultDictUser");
+    Settings().savePassword = GetAppIniBool("SavePswd", 0) ? TRUE : FALSE;
+    Settings().saveDictPassword = GetAppIniBool("SaveDictPswd", 0) ? TRUE : FALSE;
+    Settings().autoConnect = GetAppIniBool("AutoConnect", 0) ? TRUE : FALSE;
+    Settings().autoDisconnect = GetAppIniBool("AutoDisconnect", 0) ? TRUE : FALSE;
     // Passwords never stay in the shared settings file.
     tq::MovePasswordsOutOfSettingsFile();
 }
 
 int WriteConnectionIniKeys() {
-    WriteAppIniString("DefaultDtbs", g_settings.defaultDatabase.c_str());
-    WriteAppIniString("DefaultUser", g_settings.defaultUser.c_str());
-    WriteAppIniBool("SavePswd", g_settings.savePassword);
-    WriteAppIniString("DefaultDictUser", g_settings.defaultDictUser.c_str());
-    WriteAppIniBool("SaveDictPswd", g_settings.saveDictPassword);
-    WriteAppIniBool("AutoConnect", g_settings.autoConnect);
-    return WriteAppIniBool("AutoDisconnect", g_settings.autoDisconnect);
+    WriteAppIniString("DefaultDtbs", Settings().defaultDatabase.c_str());
+    WriteAppIniString("DefaultUser", Settings().defaultUser.c_str());
+    WriteAppIniBool("SavePswd", Settings().savePassword);
+    WriteAppIniString("DefaultDictUser", Settings().defaultDictUser.c_str());
+    WriteAppIniBool("SaveDictPswd", Settings().saveDictPassword);
+    WriteAppIniBool("AutoConnect", Settings().autoConnect);
+    return WriteAppIniBool("AutoDisconnect", Settings().autoDisconnect);
 }
 
 void ReadNetworkUser() {
-    g_settings.computerName = ReadNetworkValue("ComputerName", GetComputerName);
-    g_settings.networkUser = ReadNetworkValue("UserName", GetUserName);
-    g_settings.user = g_settings.networkUser;
+    Settings().computerName = ReadNetworkValue("ComputerName", GetComputerName);
+    Settings().networkUser = ReadNetworkValue("UserName", GetUserName);
+    Settings().user = Settings().networkUser;
 }
 
 namespace tq {
@@ -96,9 +99,9 @@ std::string ConnectionName(std::string text) {
 }
 
 void ResetConnectionSettingsState() {
-    Wipe(g_settings.password);
-    Wipe(g_settings.dictPassword);
-    g_settings = ConnectionSettings{};
+    Wipe(Settings().password);
+    Wipe(Settings().dictPassword);
+    Settings() = ConnectionSettings{};
 }
 
 }  // namespace tq

@@ -39,7 +39,10 @@ struct ConsolidationDialogState {
     bool connected = false;
     bool newNames = false;
 };
-ConsolidationDialogState g_state;
+ConsolidationDialogState& State() {
+    static ConsolidationDialogState state;
+    return state;
+}
 
 const UserRecord* LoggedInUser() {
     const UserRecord* user = GetLoggedInDictionaryUser();
@@ -82,16 +85,16 @@ std::string LoadText(UINT id) {
 // finds its sub-model again.
 void FillSubmodelList(HWND dialog) {
     SendDlgItemMessage(dialog, IDC_CONS_SUBMODELS, LB_RESETCONTENT, 0, 0);
-    PointerList* list = g_state.fields.header.submodels;
-    g_state.hasSubmodels = false;
+    PointerList* list = State().fields.header.submodels;
+    State().hasSubmodels = false;
     const LONG count = list != nullptr ? GetArrayCount(list) : 0;
     for (LONG i = 0; i < count; ++i) {
         const auto* entry = static_cast<const ObjectHeader*>(GetPointerAt(list, i));
         if (entry != nullptr && entry->fileNumber != kMainModelNumber) {
-            g_state.hasSubmodels = true;
+            State().hasSubmodels = true;
         }
     }
-    if (!g_state.hasSubmodels) {
+    if (!State().hasSubmodels) {
         EnableSubmodelList(dialog, false);
         return;
     }
@@ -109,7 +112,7 @@ void FillSubmodelList(HWND dialog) {
                                reinterpret_cast<LPARAM>(entry));
         }
     }
-    if (g_state.selectAll) {
+    if (State().selectAll) {
         const int items = static_cast<int>(SendDlgItemMessage(dialog, IDC_CONS_SUBMODELS, LB_GETCOUNT, 0, 0));
         for (int i = 1; i < items; ++i) {
             SendDlgItemMessage(dialog, IDC_CONS_SUBMODELS, LB_SETSEL, TRUE, i);
@@ -119,15 +122,15 @@ void FillSubmodelList(HWND dialog) {
 }
 
 bool OnInit(HWND dialog) {
-    g_state.newNames = false;
+    State().newNames = false;
     SendDlgItemMessage(dialog, IDC_CONS_USER, EM_LIMITTEXT, 30, 0);
-    tq::ShowRunHeader(dialog, g_state.fields);
+    tq::ShowRunHeader(dialog, State().fields);
     FillSubmodelList(dialog);
     CheckRadioButton(dialog, IDC_CONS_CONSOLIDATE, IDC_CONS_CREATE, IDC_CONS_CONSOLIDATE);
     if (!ApplyUserRightsToConsolidationDialog(dialog, TRUE)) {
         return true;
     }
-    g_state.connected = IsConnectedWithUser();
+    State().connected = IsConnectedWithUser();
     SetFocus(GetDlgItem(dialog, IDC_RUN_PROJECT_NAME));
     return false;
 }
@@ -135,8 +138,8 @@ bool OnInit(HWND dialog) {
 // A picker may have connected (or lost the connection): the rights follow.
 void RecheckConnection(HWND dialog) {
     const bool connected = IsConnectedWithUser();
-    if (connected != g_state.connected) {
-        g_state.connected = connected;
+    if (connected != State().connected) {
+        State().connected = connected;
         ApplyUserRightsToConsolidationDialog(dialog, FALSE);
     }
 }
@@ -154,7 +157,7 @@ void OnPickUser(HWND dialog) {
         SetDlgItemText(dialog, IDC_CONS_USER, user->NAME);
         if (!IsAdministrator(user)) {
             LockUserField(dialog, user);
-            g_state.connected = true;
+            State().connected = true;
             ApplyUserRightsToConsolidationDialog(dialog, FALSE);
             return;
         }
@@ -224,9 +227,9 @@ void OnOk(HWND dialog) {
     if (!tq::CheckRunHeaderFields(dialog) || !TakeActingUser(dialog)) {
         return;
     }
-    tq::TakeRunHeaderFields(dialog, g_state.fields);
-    g_state.run->mode = ChosenMode(dialog);
-    if (g_state.hasSubmodels) {
+    tq::TakeRunHeaderFields(dialog, State().fields);
+    State().run->mode = ChosenMode(dialog);
+    if (State().hasSubmodels) {
         ApplySubmodelListSelection(dialog);
     }
     EndDialog(dialog, 1);
@@ -234,7 +237,7 @@ void OnOk(HWND dialog) {
 
 INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     const int id = LOWORD(wParam);
-    switch (tq::HandleRunHeaderButton(dialog, id, g_state.fields)) {
+    switch (tq::HandleRunHeaderButton(dialog, id, State().fields)) {
         case tq::HeaderButton::PickerShown:
             RecheckConnection(dialog);
             return TRUE;
@@ -254,7 +257,7 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
             OnPickUser(dialog);
             return TRUE;
         case IDC_CONS_OPTIONS:
-            EditConsolidationOptions(dialog, 0, &g_state.options);
+            EditConsolidationOptions(dialog, 0, &State().options);
             return TRUE;
         case kHelpCommandId:
             ShowAppHelpTopic(dialog, HELP_CONSOLIDATION_DIALOG);
@@ -303,14 +306,14 @@ int ApplyUserRightsToConsolidationDialog(HWND dialog, BOOL setUserField) {
 }
 
 void OnConsolidationModeChanged(HWND dialog, int modeId) {
-    if (g_state.newNames && g_state.run != nullptr) {
+    if (State().newNames && State().run != nullptr) {
         const bool create = modeId == IDC_CONS_CREATE;
         SetDlgItemText(dialog, IDC_RUN_MODEL_NAME,
-                       create ? g_state.run->modelName : g_state.fields.header.name);
+                       create ? State().run->modelName : State().fields.header.name);
         SetDlgItemText(dialog, IDC_RUN_MODEL_CODE,
-                       create ? g_state.run->modelCode : g_state.fields.header.code);
+                       create ? State().run->modelCode : State().fields.header.code);
     }
-    if (g_state.hasSubmodels) {
+    if (State().hasSubmodels) {
         EnableSubmodelList(dialog, modeId == IDC_CONS_CONSOLIDATE || modeId == IDC_CONS_SIMULATE);
     }
 }
@@ -348,16 +351,16 @@ int RunConsolidationDialog(HWND window, RunContext* run, ModelFileHeader* header
     if (run == nullptr || header == nullptr || !EnsureConnected(window, FALSE, TRUE)) {
         return 0;
     }
-    g_state = ConsolidationDialogState{};
-    g_state.run = run;
-    g_state.fields.header = *header;
-    g_state.fields.type = run->modelType;
-    g_state.fields.filePath = run->filePath;
-    g_state.options = *tq::StoredConsolidationOptions();
-    g_state.selectAll = g_state.options.SelectAll != 0;
+    State() = ConsolidationDialogState{};
+    State().run = run;
+    State().fields.header = *header;
+    State().fields.type = run->modelType;
+    State().fields.filePath = run->filePath;
+    State().options = *tq::StoredConsolidationOptions();
+    State().selectAll = State().options.SelectAll != 0;
     const bool ok = RunModalDialog(window, ConsolidationDialogProc, IDD_CONSOLIDATION) == 1;
     if (ok) {
-        const ModelFileHeader& h = g_state.fields.header;
+        const ModelFileHeader& h = State().fields.header;
         *header = h;
         CopyStringN(run->projectName, h.projectName, 30);
         CopyStringN(run->projectCode, h.projectCode, 30);
@@ -365,24 +368,20 @@ int RunConsolidationDialog(HWND window, RunContext* run, ModelFileHeader* header
         CopyStringN(run->modelName, h.name, 30);
         CopyStringN(run->modelCode, h.code, 30);
         run->modelId = h.id;
-        run->options = g_state.options;
+        run->options = State().options;
     }
-    g_state = ConsolidationDialogState{};
+    State() = ConsolidationDialogState{};
     return ok ? 1 : 0;
 }
 
 namespace tq {
 
 RunContext* ConsolidationDialogRun() {
-    return g_state.run;
+    return State().run;
 }
 
 void SetConsolidationNewNames() {
-    g_state.newNames = true;
-}
-
-void ResetConsolidationDialogState() {
-    g_state = ConsolidationDialogState{};
+    State().newNames = true;
 }
 
 }  // namespace tq

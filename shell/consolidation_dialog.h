@@ -28,6 +28,4 @@ RunContext* ConsolidationDialogRun();
 // The new-names dialog closed with OK: the mode buttons show the new model names.
 void SetConsolidationNewNames();
 
-void ResetConsolidationDialogState();
-
 }  // namespace tq

@@ -14,7 +14,10 @@ struct OptionsDialogState {
     ConsolidationOptions values{};
     bool stored = false;
 };
-OptionsDialogState g_state;
+OptionsDialogState& State() {
+    static OptionsDialogState state;
+    return state;
+}
 
 void Check(HWND dialog, int id, bool on) {
     CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
@@ -25,10 +28,10 @@ bool IsChecked(HWND dialog, int id) {
 }
 
 void ShowOptions(HWND dialog) {
-    const ConsolidationOptions& o = g_state.values;
+    const ConsolidationOptions& o = State().values;
     Check(dialog, IDC_OPT_SELECT_ALL, o.SelectAll != 0);
     // A run's preselection has already been applied when it opened.
-    EnableWindow(GetDlgItem(dialog, IDC_OPT_SELECT_ALL), g_state.stored);
+    EnableWindow(GetDlgItem(dialog, IDC_OPT_SELECT_ALL), State().stored);
     Check(dialog, IDC_OPT_CONFIRMATION, o.Confirmation != 0);
     CheckRadioButton(dialog, IDC_OPT_AUTO_EXTRACT_NO, IDC_OPT_AUTO_EXTRACT_YES,
                      o.AutoExtract ? IDC_OPT_AUTO_EXTRACT_YES : IDC_OPT_AUTO_EXTRACT_NO);
@@ -41,7 +44,7 @@ void ShowOptions(HWND dialog) {
 
 // A greyed box still gives its tick: the choice comes back when extraction is on again.
 void ReadOptions(HWND dialog) {
-    ConsolidationOptions& o = g_state.values;
+    ConsolidationOptions& o = State().values;
     o.SelectAll = IsChecked(dialog, IDC_OPT_SELECT_ALL);
     o.Confirmation = IsChecked(dialog, IDC_OPT_CONFIRMATION);
     o.AutoExtract = IsChecked(dialog, IDC_OPT_AUTO_EXTRACT_YES);
@@ -94,16 +97,16 @@ int EditConsolidationOptions(HWND window, int useStored, ConsolidationOptions* o
         return 0;
     }
     LoadConnectionSettings(window);
-    g_state.stored = useStored != 0;
-    g_state.values = useStored ? *tq::StoredConsolidationOptions() : *options;
+    State().stored = useStored != 0;
+    State().values = useStored ? *tq::StoredConsolidationOptions() : *options;
     if (RunModalDialog(window, ConsolidationOptionsDialogProc, IDD_CONSOLIDATION_OPTIONS) != 1) {
         return 0;
     }
     if (useStored) {
-        *tq::StoredConsolidationOptions() = g_state.values;
+        *tq::StoredConsolidationOptions() = State().values;
         SaveConsolidationOptions();
     } else {
-        *options = g_state.values;
+        *options = State().values;
     }
     return 1;
 }
@@ -111,11 +114,3 @@ int EditConsolidationOptions(HWND window, int useStored, ConsolidationOptions* o
 int EditStoredConsolidationOptions(HWND window) {
     return EditConsolidationOptions(window, 1, nullptr);
 }
-
-namespace tq {
-
-void ResetConsolidationOptionsDialogState() {
-    g_state = OptionsDialogState{};
-}
-
-}  // namespace tq

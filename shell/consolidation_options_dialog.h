@@ -12,9 +12,3 @@ int EditConsolidationOptions(HWND window, int useStored, ConsolidationOptions* o
 int EditStoredConsolidationOptions(HWND window);
 
 INT_PTR CALLBACK ConsolidationOptionsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-
-namespace tq {
-
-void ResetConsolidationOptionsDialogState();
-
-}  // namespace tq

@@ -11,7 +11,6 @@
 #include "foundation/messages_window.h"
 #include "foundation/string_resources.h"
 #include "resources/shell_ids.h"
-#include "shell/command_targets.h"
 #include "shell/dde_options.h"
 #include "shell/running_command.h"
 
@@ -91,14 +90,6 @@ int RunDriver(int (*driver)(HWND, Request*), Request* request) {
     const tq::RunningCommand running;
     return driver(GetMainWindow(), request);
 }
-
-// The server joins the program's start-up and shut-down.
-const bool kJoined = [] {
-    tq::MainCommandTargets& targets = tq::CommandTargets();
-    targets.startDdeServer = StartDdeServer;
-    targets.stopDdeServer = StopDdeServer;
-    return true;
-}();
 
 }  // namespace
 
@@ -215,10 +206,6 @@ namespace tq {
 DdeRunDrivers& DdeCommandTargets() {
     static DdeRunDrivers drivers;
     return drivers;
-}
-
-void ResetDdeServerState() {
-    State() = DdeServerState{};
 }
 
 }  // namespace tq

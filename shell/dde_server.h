@@ -38,7 +38,4 @@ struct DdeRunDrivers {
 
 DdeRunDrivers& DdeCommandTargets();
 
-// Forgets the string handles (after DDEML's own reset, between tests).
-void ResetDdeServerState();
-
 }  // namespace tq

@@ -220,8 +220,4 @@ void InstallUninstallHooks() {
     SetUninstallShellHooks(hooks);
 }
 
-void ResetDictionaryConnectionState() {
-    g_lenient = false;
-}
-
 }  // namespace tq

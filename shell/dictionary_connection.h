@@ -23,7 +23,4 @@ bool IsLenientConnection();
 // The database layer's removal reaches the shell's connection through these.
 void InstallUninstallHooks();
 
-// No connection is marked lenient.
-void ResetDictionaryConnectionState();
-
 }  // namespace tq

@@ -26,7 +26,10 @@ struct UsersCursorRow {
 struct DictionaryUsersState {
     UsersCursorRow row{};
 };
-DictionaryUsersState g_state;
+DictionaryUsersState& State() {
+    static DictionaryUsersState state;
+    return state;
+}
 
 bool BindRow(DbCursor c, UsersCursorRow* r) {
     return BindColumnLong(c, 1, &r->id) && BindColumnString(c, 2, r->name, sizeof r->name) &&
@@ -39,12 +42,12 @@ bool BindRow(DbCursor c, UsersCursorRow* r) {
 }  // namespace
 
 DbCursor OpenUsersCursor(HWND window) {
-    g_state.row = UsersCursorRow{};
+    State().row = UsersCursorRow{};
     DbCursor c = OpenNamedStatementCursor(window, IDS_SQL_QEUS_LIST, "QEUS");
     if (c == 0) {
         return 0;
     }
-    if (ExecuteCursor(window, c) && BindRow(c, &g_state.row)) {
+    if (ExecuteCursor(window, c) && BindRow(c, &State().row)) {
         return c;
     }
     CloseCursor(c);
@@ -59,7 +62,7 @@ bool FetchUserRow(HWND window, DbCursor cursor, UserRecord* user) {
         CloseCursor(cursor);
         return false;
     }
-    const UsersCursorRow& r = g_state.row;
+    const UsersCursorRow& r = State().row;
     *user = UserRecord{};
     user->id = r.id;
     std::memcpy(user->NAME, r.name, sizeof user->NAME);
@@ -88,11 +91,3 @@ void LoadLevelCode(std::int16_t level, char* buffer) {
         buffer[0] = '\0';
     }
 }
-
-namespace tq {
-
-void ResetDictionaryUsersState() {
-    g_state = DictionaryUsersState{};
-}
-
-}  // namespace tq

@@ -17,9 +17,3 @@ void CloseUsersCursor(HWND window, DbCursor cursor);
 // The profile code a level shows: "ADMN" for 3, "UPDT" for 1, "READ" for any other level;
 // buffer holds 5 characters.
 void LoadLevelCode(std::int16_t level, char* buffer);
-
-namespace tq {
-
-void ResetDictionaryUsersState();
-
-}  // namespace tq

@@ -37,7 +37,10 @@ constexpr const char* kKeyFile = "ExtrDefFile";
 struct ExtractionDialogState {
     RunContext* run = nullptr;
 };
-ExtractionDialogState g_state;
+ExtractionDialogState& State() {
+    static ExtractionDialogState state;
+    return state;
+}
 
 std::string IniText(const char* key) {
     char text[tq::kPathChars] = "";
@@ -90,7 +93,7 @@ void RefillModels(HWND dialog) {
 }
 
 void OnInit(HWND dialog) {
-    const RunContext& run = *g_state.run;
+    const RunContext& run = *State().run;
     SendDlgItemMessage(dialog, IDC_EXTR_FILE_NAME, EM_LIMITTEXT, kFieldChars, 0);
     SendDlgItemMessage(dialog, IDC_EXTR_FOLDER, EM_LIMITTEXT, kFieldChars, 0);
     std::string project, fileType;
@@ -209,7 +212,7 @@ bool TakeProjectAndModel(HWND dialog, RunContext& run) {
 }
 
 void OnOk(HWND dialog) {
-    RunContext& run = *g_state.run;
+    RunContext& run = *State().run;
     if (!NotEmpty(dialog, IDC_EXTR_TYPE, true) || !NotEmpty(dialog, IDC_EXTR_PROJECT, true) ||
         !NotEmpty(dialog, IDC_EXTR_MODEL, true) || !NotEmpty(dialog, IDC_EXTR_FILE_NAME, false)) {
         return;
@@ -305,16 +308,8 @@ int RunExtractionDialog(HWND window, RunContext* run) {
     if (run == nullptr || !EnsureConnected(window, FALSE, TRUE)) {
         return 0;
     }
-    g_state.run = run;
+    State().run = run;
     const int result = RunModalDialog(window, ExtractionDialogProc, IDD_EXTRACTION) == 1 ? 1 : 0;
-    g_state.run = nullptr;
+    State().run = nullptr;
     return result;
 }
-
-namespace tq {
-
-void ResetExtractionDialogState() {
-    g_state = ExtractionDialogState{};
-}
-
-}  // namespace tq

@@ -15,9 +15,3 @@ int RunExtractionDialog(HWND window, RunContext* run);
 void ShowFileNameAndFolder(HWND dialog, const char* path);
 
 INT_PTR CALLBACK ExtractionDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-
-namespace tq {
-
-void ResetExtractionDialogState();
-
-}  // namespace tq

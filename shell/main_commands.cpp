@@ -14,11 +14,13 @@
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
 #include "shell/consolidation_options_dialog.h"
+#include "shell/dde_server.h"
 #include "shell/dictionary_connection.h"
 #include "shell/main_window.h"
 #include "shell/password_dialogs.h"
 #include "shell/running_command.h"
 #include "shell/sibling_programs.h"
+#include "shell/users_dialog.h"
 
 namespace tq {
 
@@ -26,6 +28,10 @@ MainCommandTargets& CommandTargets() {
     static MainCommandTargets targets = [] {
         MainCommandTargets t;
         t.editConsolidationOptions = EditStoredConsolidationOptions;
+        t.showUsers = ShowUsersDialog;
+        // The server joins the program's start-up and shut-down.
+        t.startDdeServer = StartDdeServer;
+        t.stopDdeServer = StopDdeServer;
         return t;
     }();
     return targets;

@@ -88,10 +88,6 @@ RECT TitlePictureRect(int clientWidth, bool toolBarShown) {
     return r;
 }
 
-void ResetMainWindowState() {
-    g_main = MainWindowState{};
-}
-
 }  // namespace tq
 
 bool RegisterMainWindowClass(HINSTANCE) {

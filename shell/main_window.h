@@ -32,7 +32,4 @@ RECT DefaultMainWindowRect(int desktopWidth, int desktopHeight);
 // Where the title picture goes in a client area of that width.
 RECT TitlePictureRect(int clientWidth, bool toolBarShown);
 
-// The logo and the title picture are loaded again at the next paint.
-void ResetMainWindowState();
-
 }  // namespace tq

@@ -21,10 +21,13 @@ struct ModelListsState {
     std::vector<tq::PickCacheEntry> projects;
     std::vector<tq::PickCacheEntry> models;
 };
-ModelListsState g_state;
+ModelListsState& State() {
+    static ModelListsState state;
+    return state;
+}
 
 std::vector<tq::PickCacheEntry>& Cache(tq::PickCache cache) {
-    return cache == tq::PickCache::Projects ? g_state.projects : g_state.models;
+    return cache == tq::PickCache::Projects ? State().projects : State().models;
 }
 
 // The control's own messages, so that one fill serves combo and list boxes.
@@ -77,7 +80,7 @@ int ListProjects(HWND window, int controlId, const ListMessages& m, BOOL keepCac
     while (FetchProject(window, c, &p, 0)) {
         AddName(window, controlId, m, p.name);
         if (keepCache) {
-            KeepEntry(g_state.projects, p.id, p.name, p.code);
+            KeepEntry(State().projects, p.id, p.name, p.code);
         }
     }
     return 1;
@@ -97,7 +100,7 @@ int ListModels(HWND window, int controlId, const ListMessages& m, const char* pr
         }
         AddName(window, controlId, m, model.name);
         if (keepCache) {
-            KeepEntry(g_state.models, model.id, model.name, model.code);
+            KeepEntry(State().models, model.id, model.name, model.code);
         }
     }
     return 1;
@@ -106,7 +109,7 @@ int ListModels(HWND window, int controlId, const ListMessages& m, const char* pr
 }  // namespace
 
 int FillProjectList(HWND window, int controlId, BOOL isCombo, BOOL keepCache) {
-    g_state.projects.clear();
+    State().projects.clear();
     const ListMessages m = MessagesFor(isCombo);
     SendDlgItemMessage(window, controlId, m.reset, 0, 0);
     int listed = 0;
@@ -120,7 +123,7 @@ int FillProjectList(HWND window, int controlId, BOOL isCombo, BOOL keepCache) {
 int FillModelList(HWND window, int controlId, const char* projectName, const char* typeText, BOOL isCombo,
                   BOOL keepCache) {
     const LONG modelClass = ModelClassFromType(typeText);
-    g_state.models.clear();
+    State().models.clear();
     const ListMessages m = MessagesFor(isCombo);
     SendDlgItemMessage(window, controlId, m.reset, 0, 0);
     int listed = 0;
@@ -190,10 +193,6 @@ int CountPickCacheEntries(PickCache cache) {
 
 void ClearPickCache(PickCache cache) {
     Cache(cache).clear();
-}
-
-void ResetModelListsState() {
-    g_state = ModelListsState{};
 }
 
 }  // namespace tq

@@ -37,6 +37,4 @@ const PickCacheEntry* FindPickCacheEntry(PickCache cache, const char* name);
 int CountPickCacheEntries(PickCache cache);
 void ClearPickCache(PickCache cache);
 
-void ResetModelListsState();
-
 }  // namespace tq

@@ -22,12 +22,15 @@ struct PickerState {
     std::string code;
     LONG id = 0;
 };
-PickerState g_state;
+PickerState& State() {
+    static PickerState state;
+    return state;
+}
 
 void ClearChoice() {
-    g_state.name.clear();
-    g_state.code.clear();
-    g_state.id = 0;
+    State().name.clear();
+    State().code.clear();
+    State().id = 0;
 }
 
 // The selected item becomes the choice, with the id and code the fill kept for its name.
@@ -39,10 +42,10 @@ bool TakeSelection(HWND dialog, int listId, tq::PickCache cache) {
     char text[64] = "";
     ListBoxGetItemText(dialog, listId, index, text, 30);
     ClearChoice();
-    g_state.name = text;
+    State().name = text;
     if (const tq::PickCacheEntry* e = tq::FindPickCacheEntry(cache, text)) {
-        g_state.id = e->id;
-        g_state.code = e->CODE;
+        State().id = e->id;
+        State().code = e->CODE;
     }
     return true;
 }
@@ -74,13 +77,13 @@ void EndUnfilled(HWND dialog, tq::PickCache cache) {
 
 void Answer(LPSTR name, LPSTR code, LONG* id) {
     if (name != nullptr) {
-        CopyStringN(name, g_state.name.c_str(), 30);
+        CopyStringN(name, State().name.c_str(), 30);
     }
     if (code != nullptr) {
-        CopyStringN(code, g_state.code.c_str(), 30);
+        CopyStringN(code, State().code.c_str(), 30);
     }
     if (id != nullptr) {
-        *id = g_state.id;
+        *id = State().id;
     }
 }
 
@@ -111,10 +114,10 @@ INT_PTR CALLBACK ModelPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPA
     }
     switch (msg) {
         case WM_INITDIALOG:
-            SetVariable("@MODLTYPE", VAR_TEXT, g_state.typeText.c_str());
+            SetVariable("@MODLTYPE", VAR_TEXT, State().typeText.c_str());
             SetExpandedText(dialog, 0, IDS_MODELS_LIST_CAPTION);
-            SetDlgItemText(dialog, IDC_PICK_MODEL_PROJECT, g_state.projectName.c_str());
-            if (!FillModelList(dialog, IDC_PICK_MODELS, g_state.projectName.c_str(), g_state.typeText.c_str(),
+            SetDlgItemText(dialog, IDC_PICK_MODEL_PROJECT, State().projectName.c_str());
+            if (!FillModelList(dialog, IDC_PICK_MODELS, State().projectName.c_str(), State().typeText.c_str(),
                                FALSE, TRUE)) {
                 EndUnfilled(dialog, tq::PickCache::Models);
             }
@@ -140,19 +143,11 @@ int PickModel(HWND window, LPCSTR projectName, LPCSTR typeText, LPSTR name, LPST
         return 0;
     }
     ClearChoice();
-    g_state.projectName = projectName;
-    g_state.typeText = typeText;
+    State().projectName = projectName;
+    State().typeText = typeText;
     const int chosen = RunModalDialog(window, ModelPickerDialogProc, IDD_PICK_MODEL) == 1 ? 1 : 0;
     if (chosen) {
         Answer(name, code, id);
     }
     return chosen;
 }
-
-namespace tq {
-
-void ResetModelPickersState() {
-    g_state = PickerState{};
-}
-
-}  // namespace tq

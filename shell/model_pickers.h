@@ -12,9 +12,3 @@ int PickModel(HWND window, LPCSTR projectName, LPCSTR typeText, LPSTR name, LPST
 
 INT_PTR CALLBACK ProjectPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ModelPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-
-namespace tq {
-
-void ResetModelPickersState();
-
-}  // namespace tq

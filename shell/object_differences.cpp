@@ -28,7 +28,10 @@ struct ObjectDifferencesState {
     std::string zoomFile;
     std::string zoomDictionary;
 };
-ObjectDifferencesState g_state;
+ObjectDifferencesState& State() {
+    static ObjectDifferencesState state;
+    return state;
+}
 
 std::string TruthWord(bool on) {
     char text[32] = "";
@@ -84,11 +87,11 @@ void Zoom(HWND dialog) {
     if (index < 0) {
         return;
     }
-    ShowCellDifference(dialog, g_state.designation.c_str(), g_state.file, g_state.dictionary, index);
+    ShowCellDifference(dialog, State().designation.c_str(), State().file, State().dictionary, index);
 }
 
 bool OpenObjectDialog(HWND dialog) {
-    SetWindowText(dialog, g_state.designation.c_str());
+    SetWindowText(dialog, State().designation.c_str());
     RecordTable* table = CreateListTable();
     if (table == nullptr) {
         return false;
@@ -153,14 +156,14 @@ INT_PTR CALLBACK CellDifferenceDialogProc(HWND dialog, UINT msg, WPARAM wParam, 
     }
     switch (msg) {
         case WM_INITDIALOG:
-            if (g_state.designation.empty() || g_state.zoomAttribute.empty()) {
+            if (State().designation.empty() || State().zoomAttribute.empty()) {
                 EndDialog(dialog, 0);
                 return TRUE;
             }
-            SetDlgItemText(dialog, IDC_ZOOM_OBJECT, g_state.designation.c_str());
-            SetDlgItemText(dialog, IDC_ZOOM_ATTRIBUTE, g_state.zoomAttribute.c_str());
-            SetDlgItemText(dialog, IDC_ZOOM_FILE, g_state.zoomFile.c_str());
-            SetDlgItemText(dialog, IDC_ZOOM_DICTIONARY, g_state.zoomDictionary.c_str());
+            SetDlgItemText(dialog, IDC_ZOOM_OBJECT, State().designation.c_str());
+            SetDlgItemText(dialog, IDC_ZOOM_ATTRIBUTE, State().zoomAttribute.c_str());
+            SetDlgItemText(dialog, IDC_ZOOM_FILE, State().zoomFile.c_str());
+            SetDlgItemText(dialog, IDC_ZOOM_DICTIONARY, State().zoomDictionary.c_str());
             SetFocus(GetDlgItem(dialog, IDC_ZOOM_FILE));
             return FALSE;
         case WM_COMMAND:
@@ -213,10 +216,10 @@ int SetComparisonCell(TableRecord* listRow, int listColumn, const TableRecord* s
 }
 
 int FillComparisonList(HWND, RecordTable* listTable) {
-    if (listTable == nullptr || g_state.file == nullptr) {
+    if (listTable == nullptr || State().file == nullptr) {
         return 0;
     }
-    const RecordTable* compared = g_state.file->table;
+    const RecordTable* compared = State().file->table;
     const int count = CountTableColumns(compared);
     for (int column = 0; column < count; ++column) {
         TableRecord* row = NewTableRecord(listTable);
@@ -224,9 +227,9 @@ int FillComparisonList(HWND, RecordTable* listTable) {
             return 0;
         }
         SetRecordCellFromText(row, kAttribute, GetTableColumn(compared, column)->name);
-        SetComparisonCell(row, kFileValue, g_state.file, column);
-        SetComparisonCell(row, kDictionaryValue, g_state.dictionary, column);
-        SetRecordCellBool(row, kDiffers, CellsDiffer(g_state.file, g_state.dictionary, column) != 0);
+        SetComparisonCell(row, kFileValue, State().file, column);
+        SetComparisonCell(row, kDictionaryValue, State().dictionary, column);
+        SetRecordCellBool(row, kDiffers, CellsDiffer(State().file, State().dictionary, column) != 0);
         AppendTableRow(listTable, row);
     }
     return 1;
@@ -241,21 +244,21 @@ int ShowCellDifference(HWND window, const char* designation, const TableRecord* 
     if (def == nullptr) {
         return 0;
     }
-    g_state.designation = designation;
-    g_state.zoomAttribute = def->name;
+    State().designation = designation;
+    State().zoomAttribute = def->name;
     if (def->type == CELL_TEXT) {
         std::string file(static_cast<size_t>(def->byteSize) + 1, '\0');
         std::string dictionary(file.size(), '\0');
         FormatRecordCell(fileRow, column, file.data(), def->byteSize);
         FormatRecordCell(dictionaryRow, column, dictionary.data(), def->byteSize);
-        g_state.zoomFile = file.c_str();
-        g_state.zoomDictionary = dictionary.c_str();
+        State().zoomFile = file.c_str();
+        State().zoomDictionary = dictionary.c_str();
         return ShowTextDifference(window);
     }
     if (def->type == CELL_LONGTEXT) {
-        g_state.zoomFile = WithCrLf(LongText(fileRow, column));
-        g_state.zoomDictionary = WithCrLf(LongText(dictionaryRow, column));
-        if (g_state.zoomFile.empty() && g_state.zoomDictionary.empty()) {
+        State().zoomFile = WithCrLf(LongText(fileRow, column));
+        State().zoomDictionary = WithCrLf(LongText(dictionaryRow, column));
+        if (State().zoomFile.empty() && State().zoomDictionary.empty()) {
             return 0;
         }
         return ShowLongTextDifference(window);
@@ -283,24 +286,16 @@ int ShowObjectDifferences(HWND window, const ComparisonContext* context) {
     if (!DescribeObject(context->object, designation, sizeof designation, &context->parents, nullptr)) {
         return 0;
     }
-    g_state = ObjectDifferencesState{};
-    g_state.file = rows.file();
-    g_state.dictionary = rows.dictionary();
-    g_state.designation = designation;
+    State() = ObjectDifferencesState{};
+    State().file = rows.file();
+    State().dictionary = rows.dictionary();
+    State().designation = designation;
     const int result =
         static_cast<int>(RunModalDialog(window, ObjectDifferencesDialogProc, IDD_OBJECT_DIFFERENCES));
-    g_state = ObjectDifferencesState{};
+    State() = ObjectDifferencesState{};
     return result;
 }
 
 int DisplayObjectDifferences(HWND dialog, void* argument) {
     return ShowObjectDifferences(dialog, static_cast<const ComparisonContext*>(argument));
 }
-
-namespace tq {
-
-void ResetObjectDifferencesState() {
-    g_state = ObjectDifferencesState{};
-}
-
-}  // namespace tq

@@ -27,9 +27,3 @@ int FillComparisonList(HWND dialog, RecordTable* listTable);
 
 INT_PTR CALLBACK ObjectDifferencesDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK CellDifferenceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-
-namespace tq {
-
-void ResetObjectDifferencesState();
-
-}  // namespace tq

@@ -26,12 +26,15 @@ struct PasswordDialogState {
     std::string oldPassword;
     std::string newPassword;
 };
-PasswordDialogState g_dialog;
+PasswordDialogState& Dialog() {
+    static PasswordDialogState dialog;
+    return dialog;
+}
 
 void WipeAll() {
-    tq::WipeSecret(g_dialog.oldPassword);
-    tq::WipeSecret(g_dialog.newPassword);
-    g_dialog.userName.clear();
+    tq::WipeSecret(Dialog().oldPassword);
+    tq::WipeSecret(Dialog().newPassword);
+    Dialog().userName.clear();
 }
 
 std::string ReadPassword(HWND dialog, int id) {
@@ -44,7 +47,7 @@ std::string ReadPassword(HWND dialog, int id) {
 }
 
 void InitFields(HWND dialog, std::initializer_list<int> ids) {
-    SetDlgItemText(dialog, IDC_PSWD_USER, g_dialog.userName.c_str());
+    SetDlgItemText(dialog, IDC_PSWD_USER, Dialog().userName.c_str());
     for (int id : ids) {
         SendDlgItemMessage(dialog, id, EM_LIMITTEXT, kPasswordChars, 0);
         SetDlgItemText(dialog, id, "");
@@ -88,8 +91,8 @@ INT_PTR CALLBACK ChangePasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, 
                         tq::WipeSecret(typed);
                         return TRUE;
                     }
-                    g_dialog.oldPassword = ReadPassword(dialog, IDC_PSWD_PASSWORD);
-                    g_dialog.newPassword = std::move(typed);
+                    Dialog().oldPassword = ReadPassword(dialog, IDC_PSWD_PASSWORD);
+                    Dialog().newPassword = std::move(typed);
                     EndDialog(dialog, 1);
                     return TRUE;
                 }
@@ -123,7 +126,7 @@ INT_PTR CALLBACK EnterPasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, L
                         tq::WipeSecret(typed);
                         return TRUE;
                     }
-                    g_dialog.newPassword = std::move(typed);
+                    Dialog().newPassword = std::move(typed);
                     EndDialog(dialog, 1);
                     return TRUE;
                 }
@@ -147,13 +150,13 @@ int ChangeOwnPassword(HWND window) {
         return 0;
     }
     WipeAll();
-    g_dialog.userName = user->NAME;
+    Dialog().userName = user->NAME;
     if (RunModalDialog(window, ChangePasswordDialogProc, IDD_CHANGE_PASSWORD) != 1) {
         WipeAll();
         return 0;
     }
     // A salted stored form cannot be made again from the typed text: it is checked instead.
-    const tq::PasswordCheck check = tq::CheckUserPassword(g_dialog.oldPassword, user->PSWD);
+    const tq::PasswordCheck check = tq::CheckUserPassword(Dialog().oldPassword, user->PSWD);
     if (check != tq::PasswordCheck::Right && check != tq::PasswordCheck::RightLegacy) {
         WipeAll();
         SetVariable("@DICTUSER", VAR_TEXT, user->NAME);
@@ -164,7 +167,7 @@ int ChangeOwnPassword(HWND window) {
     // both the row and the program's copy as they were.
     UserRecord changed = *user;
     char stored[tq::kStoredPasswordSize + 1];
-    const bool encoded = Encode(g_dialog.newPassword, stored);
+    const bool encoded = Encode(Dialog().newPassword, stored);
     WipeAll();
     if (!encoded) {
         return 0;
@@ -192,13 +195,13 @@ int EnterUserPassword(HWND window, LPCSTR userName, LPSTR encoded) {
         return 0;
     }
     WipeAll();
-    g_dialog.userName = userName;
+    Dialog().userName = userName;
     if (RunModalDialog(window, EnterPasswordDialogProc, IDD_ENTER_PASSWORD) != 1) {
         WipeAll();
         return 0;
     }
     char stored[tq::kStoredPasswordSize + 1];
-    const bool ok = Encode(g_dialog.newPassword, stored);
+    const bool ok = Encode(Dialog().newPassword, stored);
     WipeAll();
     if (!ok) {
         return 0;
@@ -207,11 +210,3 @@ int EnterUserPassword(HWND window, LPCSTR userName, LPSTR encoded) {
     std::memset(stored, 0, sizeof stored);
     return 1;
 }
-
-namespace tq {
-
-void ResetPasswordDialogsState() {
-    WipeAll();
-}
-
-}  // namespace tq

@@ -14,10 +14,3 @@ int EnterUserPassword(HWND window, LPCSTR userName, LPSTR encoded);
 
 INT_PTR CALLBACK ChangePasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK EnterPasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-
-namespace tq {
-
-// Wipes what a dialog left behind.
-void ResetPasswordDialogsState();
-
-}  // namespace tq

@@ -28,8 +28,4 @@ bool IsCommandRunning() {
     return State().depth > 0;
 }
 
-void ResetRunningCommandState() {
-    State() = RunningCommandState{};
-}
-
 }  // namespace tq

@@ -16,7 +16,4 @@ public:
 
 bool IsCommandRunning();
 
-// No command running, as at start (between tests).
-void ResetRunningCommandState();
-
 }  // namespace tq

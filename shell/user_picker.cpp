@@ -27,7 +27,10 @@ struct UserPickerState {
     std::int32_t chosenId = 0;
     std::string chosenName;
 };
-UserPickerState g_state;
+UserPickerState& State() {
+    static UserPickerState state;
+    return state;
+}
 
 RecordTable* CreateUsersTable() {
     ColumnDef defs[kColumnCount];
@@ -45,11 +48,11 @@ RecordTable* CreateUsersTable() {
 void ReadUsers(HWND dialog) {
     HCURSOR cursor = SetWaitCursor();
     SetStatusBarTextById(GetStatusBarWindow(), IDS_ENUMERATING_USERS, FALSE);
-    g_state.users.clear();
+    State().users.clear();
     if (DbCursor c = OpenUsersCursor(dialog)) {
         UserRecord user{};
         while (FetchUserRow(dialog, c, &user)) {
-            g_state.users.push_back(user);
+            State().users.push_back(user);
         }
     }
     SetStatusBarText(GetStatusBarWindow(), "", FALSE);
@@ -58,7 +61,7 @@ void ReadUsers(HWND dialog) {
 
 // The rows point into the users read, which stay put until the picker closes.
 void FillUsersTable(RecordTable* table) {
-    for (UserRecord& user : g_state.users) {
+    for (UserRecord& user : State().users) {
         TableRecord* row = NewTableRecord(table);
         if (row == nullptr) {
             return;
@@ -93,16 +96,16 @@ bool OpenPicker(HWND dialog) {
 
 void ClosePicker(HWND dialog, int result) {
     DestroyControlRecordTable(dialog, IDC_PICK_USERS);
-    g_state.users.clear();
+    State().users.clear();
     EndDialog(dialog, result);
 }
 
 void OnOk(HWND dialog) {
-    g_state.chosenId = 0;
-    g_state.chosenName.clear();
+    State().chosenId = 0;
+    State().chosenName.clear();
     if (const auto* user = static_cast<const UserRecord*>(GetCurrentListObject(dialog, IDC_PICK_USERS))) {
-        g_state.chosenId = user->id;
-        g_state.chosenName = user->NAME;
+        State().chosenId = user->id;
+        State().chosenName = user->NAME;
     }
     ClosePicker(dialog, 1);
 }
@@ -118,8 +121,8 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
             OnOk(dialog);
             return TRUE;
         case IDCANCEL:
-            g_state.chosenId = 0;
-            g_state.chosenName.clear();
+            State().chosenId = 0;
+            State().chosenName.clear();
             ClosePicker(dialog, 0);
             return TRUE;
         default:
@@ -157,7 +160,7 @@ int PickDictionaryUser(HWND window, std::int32_t* userId, LPSTR userName) {
     if (!EnsureConnected(window, FALSE, TRUE)) {
         return 0;
     }
-    g_state = UserPickerState{};
+    State() = UserPickerState{};
     if (RunModalDialog(window, UserPickerDialogProc, IDD_PICK_USER) != 1) {
         if (userId != nullptr) {
             *userId = 0;
@@ -165,18 +168,10 @@ int PickDictionaryUser(HWND window, std::int32_t* userId, LPSTR userName) {
         return 0;
     }
     if (userId != nullptr) {
-        *userId = g_state.chosenId;
+        *userId = State().chosenId;
     }
     if (userName != nullptr) {
-        CopyStringN(userName, g_state.chosenName.c_str(), 30);
+        CopyStringN(userName, State().chosenName.c_str(), 30);
     }
     return 1;
 }
-
-namespace tq {
-
-void ResetUserPickerState() {
-    g_state = UserPickerState{};
-}
-
-}  // namespace tq

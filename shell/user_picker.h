@@ -11,9 +11,3 @@
 int PickDictionaryUser(HWND window, std::int32_t* userId, LPSTR userName);
 
 INT_PTR CALLBACK UserPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-
-namespace tq {
-
-void ResetUserPickerState();
-
-}  // namespace tq

@@ -24,7 +24,6 @@
 #include "resources/dictionary_users_ids.h"
 #include "resources/repository_ids.h"
 #include "resources/users_dialog_ids.h"
-#include "shell/command_targets.h"
 #include "shell/dictionary_connection.h"
 #include "shell/dictionary_users.h"
 #include "shell/list_dialog.h"
@@ -561,16 +560,6 @@ bool CheckUserFields(HWND dialog, int listId, bool isNew) {
            IsDlgButtonChecked(dialog, IDC_USERS_ADMIN) == BST_CHECKED ||
            ShowConfirmBox(dialog, IDS_LOSE_ADMINISTRATION, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
-
-namespace {
-
-// The users dialog joins the main window's menu.
-const bool kJoined = [] {
-    tq::CommandTargets().showUsers = ShowUsersDialog;
-    return true;
-}();
-
-}  // namespace
 
 int AddUserFromFields(HWND dialog, int listId) {
     if (!CheckUserFields(dialog, listId, true)) {

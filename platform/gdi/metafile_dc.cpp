@@ -39,8 +39,15 @@ const kernel::HandleTable<MetaDc>& MetaDcs() {
 }
 
 // Recorders alive, for DeleteObject.
-std::mutex g_liveMutex;
-std::vector<MetaDc*> g_live;
+struct LiveRecorders {
+    std::mutex mutex;
+    std::vector<MetaDc*> list;
+};
+
+LiveRecorders& Live() {
+    static LiveRecorders live;
+    return live;
+}
 
 std::shared_ptr<MetaDc> Find(HDC hdc) {
     return MetaDcs().Find(reinterpret_cast<std::uintptr_t>(hdc));
@@ -236,8 +243,8 @@ HGDIOBJ MetaSelectObject(HDC hdc, HGDIOBJ obj) {
 void MetaForgetObject(HGDIOBJ obj) {
     if (!obj)
         return;
-    std::lock_guard<std::mutex> lock(g_liveMutex);
-    for (MetaDc* m : g_live) {
+    std::lock_guard<std::mutex> lock(Live().mutex);
+    for (MetaDc* m : Live().list) {
         const int slot = SlotOf(*m, obj);
         if (slot < 0)
             continue;
@@ -386,8 +393,8 @@ HMETAFILE MetaFileFromRecorder(HDC hdc, bool close) {
         result = m->file.empty() ? NewMetaFile(std::move(bytes)) : SaveMetaFile(std::move(bytes), m->file);
     }
     {
-        std::lock_guard<std::mutex> lock(g_liveMutex);
-        g_live.erase(std::remove(g_live.begin(), g_live.end(), m.get()), g_live.end());
+        std::lock_guard<std::mutex> lock(Live().mutex);
+        Live().list.erase(std::remove(Live().list.begin(), Live().list.end(), m.get()), Live().list.end());
     }
     MetaDcs().Remove(reinterpret_cast<std::uintptr_t>(hdc));
     return result;
@@ -404,8 +411,8 @@ HDC CreateMetaFile(LPCSTR file) {
     MetaDc* raw = m.get();
     HDC h = reinterpret_cast<HDC>(MetaDcs().Add(std::move(m)));
     if (h) {
-        std::lock_guard<std::mutex> lock(g_liveMutex);
-        g_live.push_back(raw);
+        std::lock_guard<std::mutex> lock(Live().mutex);
+        Live().list.push_back(raw);
     }
     return h;
 }

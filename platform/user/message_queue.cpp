@@ -63,14 +63,14 @@ struct Queue {
     std::vector<Hook> hooks;  // newest first
     DWORD lastTime = 0;
     POINT lastPos{};
+    // The message clock counts from the queue's first use.
+    Clock::time_point start = Clock::now();
 };
 
 Queue& Q() {
     static Queue q;
     return q;
 }
-
-const Clock::time_point kStart = Clock::now();
 
 bool MatchesWindow(HWND filter, HWND target) {
     if (filter == nullptr) {
@@ -236,7 +236,7 @@ namespace tq::user {
 
 DWORD MessageClock() {
     return static_cast<DWORD>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kStart).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Q().start).count());
 }
 
 void PostInputMessage(const MSG& msg) {
