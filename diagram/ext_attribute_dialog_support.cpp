@@ -9,6 +9,7 @@
 #include "diagram/object_list_state.h"
 #include "foundation/color_chooser.h"
 #include "foundation/colors.h"
+#include "foundation/dialog_params.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_io.h"
 #include "foundation/input_queries.h"
@@ -42,6 +43,50 @@ bool IsComboBox(HWND dialog, int id) {
 }  // namespace
 
 namespace tq {
+
+ExtendedAttributeSet* ExaSetOf(HWND dialog) {
+    return reinterpret_cast<ExtendedAttributeSet*>(GetWindowParam(dialog));
+}
+
+RecordTable* ExaGridTable(HWND dialog) {
+    return GetListControlTable(dialog, kExaGridId);
+}
+
+bool IsExaControlEnabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != 0;
+}
+
+int ExaValueField(HWND dialog, const ExaValueFields& fields) {
+    return IsExaControlEnabled(dialog, fields.edit) ? fields.edit : fields.combo;
+}
+
+void RefillExaValueCombo(HWND dialog, const ExaValueFields& fields) {
+    char text[81];
+    GetDlgItemText(dialog, fields.edit, text, sizeof text);
+    FillConstantNameCombo(dialog, fields.combo, fields.typeField, ExaSetOf(dialog));
+    SetDlgItemText(dialog, fields.combo, text);
+}
+
+void SyncExaValueFields(HWND dialog, const ExaValueFields& fields) {
+    char text[81];
+    GetDlgItemText(dialog, ExaValueField(dialog, fields), text, sizeof text);
+    FillConstantNameCombo(dialog, fields.combo, fields.typeField, ExaSetOf(dialog));
+    SetDlgItemText(dialog, fields.edit, text);
+    SetDlgItemText(dialog, fields.combo, text);
+}
+
+bool StoreExaTypeField(HWND dialog, int typeField, WORD code) {
+    if (code == CBN_SELCHANGE)
+        ComboSetCurSel(dialog, typeField, ComboGetCurSel(dialog, typeField));
+    if (code != CBN_SELCHANGE && code != CBN_KILLFOCUS)
+        return false;
+    const int row = GetGridCurrentRow(dialog, kExaGridId);
+    if (row >= 0) {
+        StoreDetailFieldsToRow(dialog, kExaGridId, row);
+        SetGridRowText(dialog, kExaGridId);
+    }
+    return true;
+}
 
 ExtendedAttributeDialogState& ExtAttributeDialogState() {
     return g_state;

@@ -6,8 +6,11 @@
 // of the current row of the grid (control 101).
 #pragma once
 
+#include <cstddef>
+
 #include "diagram/ext_attributes.h"
 #include "foundation/font_table.h"
+#include "foundation/record_table.h"
 #include "platform/windows.h"
 
 inline constexpr int kExaGridId = 101;
@@ -60,6 +63,35 @@ int IsAttributeValueInSet(ExtendedAttributeSet* set, const AttributeValue* value
 int ChooseValueForType(HWND dialog, int typeField, int valueField, ExtendedAttributeSet* set, int translate);
 
 namespace tq {
+
+// What the grid dialogs share: the set a dialog was opened on (its window parameter), the
+// grid's table, a cell's text cut to the buffer, and whether a control takes input.
+ExtendedAttributeSet* ExaSetOf(HWND dialog);
+RecordTable* ExaGridTable(HWND dialog);
+template <std::size_t N>
+void ExaCell(const TableRecord* row, int column, char (&out)[N]) {
+    out[0] = '\0';
+    FormatRecordCell(row, column, out, static_cast<int>(N - 1));
+}
+bool IsExaControlEnabled(HWND dialog, int id);
+
+// A value typed into an edit, or picked in a combo of the constant names of the type in
+// typeField: the combo takes the edit's place while it has items. The caller shows the one
+// that fits after a refill.
+struct ExaValueFields {
+    int edit;
+    int combo;
+    int typeField;
+};
+// The field that holds the value: the edit when enabled, else the combo.
+int ExaValueField(HWND dialog, const ExaValueFields& fields);
+// The row just loaded: the combo takes the constants of its type and the edit's text.
+void RefillExaValueCombo(HWND dialog, const ExaValueFields& fields);
+// The constants changed: both fields keep the value shown.
+void SyncExaValueFields(HWND dialog, const ExaValueFields& fields);
+// A choice or leaving the type combo (CBN_SELCHANGE, CBN_KILLFOCUS) stores the type in the
+// current row; false for other codes.
+bool StoreExaTypeField(HWND dialog, int typeField, WORD code);
 
 ExtendedAttributeDialogState& ExtAttributeDialogState();
 // The object choice list freed and every field back to its start.
