@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "diagram/ext_attribute_options.h"
+#include "diagram/ext_constants_dialog.h"
 #include "diagram/font_choice_dialog.h"
 #include "diagram/object_list_state.h"
 #include "foundation/color_chooser.h"
@@ -86,6 +87,19 @@ bool StoreExaTypeField(HWND dialog, int typeField, WORD code) {
         SetGridRowText(dialog, kExaGridId);
     }
     return true;
+}
+
+void KeepExaSortChoice(HWND, int column) {
+    SetExaSortNameOption(column == kExaNameColumn ? 1 : 0);
+}
+
+int RunExaConstantsDialog(HWND dialog) {
+    return CommitGridCurrentRow(dialog, kExaGridId) && RunConstantsDialog(dialog, ExaSetOf(dialog)) ? 1 : 0;
+}
+
+void ChooseExaGridValue(HWND dialog, int typeField, int valueField, int translate) {
+    if (CommitGridCurrentRow(dialog, kExaGridId))
+        ChooseValueForType(dialog, typeField, valueField, ExaSetOf(dialog), translate);
 }
 
 ExtendedAttributeDialogState& ExtAttributeDialogState() {

@@ -23,6 +23,7 @@
 namespace {
 
 enum Column { kNumber, kName, kType, kValue, kReserved };
+static_assert(kName == tq::kExaNameColumn && kType == tq::kExaTypeColumn);
 enum Control {
     kFocusField = 104,
     kSortByName = 102,
@@ -120,17 +121,7 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             OnTypeField(dialog, code);
             return TRUE;
         case kChooser:
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kTypeField, kValue, tq::ExaSetOf(dialog), 0);
-            return TRUE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return TRUE;
-        case IDC_EXA_HELP:
-            tq::ShowExaHelp(dialog, kHelpContext);
+            tq::ChooseExaGridValue(dialog, kTypeField, kValue, 0);
             return TRUE;
         default:
             return FALSE;
@@ -141,30 +132,24 @@ void UpdateButtons(HWND dialog) {
     UpdateConstantButtons(dialog, 1);
 }
 
-const tq::GridDialog kConstantsDialog = {
-    .gridId = kExaGridId,
-    .init = OnInit,
-    .command = OnCommand,
-    .updateButtons = UpdateButtons,
-    .validateRow = ValidateConstantRow,
-    .rowLoaded = nullptr,
-    .rowStored =
-        [](HWND dialog, int, int) {
-            UpdateButtons(dialog);
-            return 0;
-        },
-    .newRecord = nullptr,
-    .chooseValue =
-        [](HWND dialog) {
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kTypeField, kValue, tq::ExaSetOf(dialog), 0);
-        },
-    .gridNotification = nullptr,
-    .newId = IDC_EXA_NEW,
-    .deleteId = IDC_EXA_DELETE,
-    .sortRadios = {{kSortByName, kName}, {kSortByType, kType}},
-    .sorted = [](HWND, int radioId) { SetExaSortNameOption(radioId == kSortByName ? 1 : 0); },
-};
+constexpr tq::GridDialog kConstantsDialog = tq::ExaGridDialog(
+    {
+        .init = OnInit,
+        .command = OnCommand,
+        .updateButtons = UpdateButtons,
+        .validateRow = ValidateConstantRow,
+        .rowStored =
+            [](HWND dialog, int, int) {
+                UpdateButtons(dialog);
+                return 0;
+            },
+        .chooseValue = [](HWND dialog) { tq::ChooseExaGridValue(dialog, kTypeField, kValue, 0); },
+        .ok = OnOk,
+        .cancel = OnCancel,
+        .newId = IDC_EXA_NEW,
+        .deleteId = IDC_EXA_DELETE,
+    },
+    kHelpContext, kSortByName, kSortByType);
 
 // Without Ctrl, a reserved constant keeps its name and type.
 int CheckReservedConstant(HWND dialog, const ExtConstant* constant, const char* name, const char* type) {
@@ -327,18 +312,12 @@ int DiscardNewConstantRows(HWND dialog, ExtendedAttributeSet* set) {
     RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr)
         return 0;
-    auto discard = [set](TableRecord* row) {
+    tq::VisitNewExaRows(table, [set](TableRecord* row) {
         ExtConstant* constant = ConstantOf(row);
-        if (constant == nullptr || (row->flags & RECORD_NEW) == 0)
-            return;
         ReplaceConstantReferences(set, constant);
         DeleteExtConstant(set, constant);
         row->object = nullptr;
-    };
-    for (int i = 0; i < CountTableRows(table); ++i)
-        discard(GetTableRow(table, i));
-    for (int i = 0; i < CountDeletedRows(table); ++i)
-        discard(GetDeletedRow(table, i));
+    });
     return 1;
 }
 

@@ -26,6 +26,7 @@
 namespace {
 
 enum Column { kNumber, kName, kType, kLabel, kDefault, kHasValues, kReserved };
+static_assert(kName == tq::kExaNameColumn && kType == tq::kExaTypeColumn);
 enum Control {
     kObjectType = 102,
     kSortByName = 103,
@@ -155,50 +156,35 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             OnTypeField(dialog, code);
             return TRUE;
         case kChooser:
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kTypeField, DefaultField(dialog), tq::ExaSetOf(dialog), 1);
+            tq::ChooseExaGridValue(dialog, kTypeField, DefaultField(dialog), 1);
             return TRUE;
         case kConstants:
-            if (CommitGridCurrentRow(dialog, kExaGridId) && RunConstantsDialog(dialog, tq::ExaSetOf(dialog)))
+            if (tq::RunExaConstantsDialog(dialog))
                 SyncDefaultValueFields(dialog);
             return TRUE;
         case IDC_EXA_OBJECTS:
             OnObjects(dialog);
-            return TRUE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return TRUE;
-        case IDC_EXA_HELP:
-            tq::ShowExaHelp(dialog, kHelpContext);
             return TRUE;
         default:
             return FALSE;
     }
 }
 
-const tq::GridDialog kDefinitionsDialog = {
-    .gridId = kExaGridId,
-    .init = OnInit,
-    .command = OnCommand,
-    .updateButtons = [](HWND dialog) { UpdateDefinitionButtons(dialog, 1); },
-    .validateRow = ValidateDefinitionRow,
-    .rowLoaded = OnDefinitionRowLoaded,
-    .rowStored = StoreDefaultValueToRow,
-    .newRecord = nullptr,
-    .chooseValue =
-        [](HWND dialog) {
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kType, kDefault, tq::ExaSetOf(dialog), 1);
-        },
-    .gridNotification = nullptr,
-    .newId = IDC_EXA_NEW,
-    .deleteId = IDC_EXA_DELETE,
-    .sortRadios = {{kSortByName, kName}, {kSortByType, kType}},
-    .sorted = [](HWND, int radioId) { SetExaSortNameOption(radioId == kSortByName ? 1 : 0); },
-};
+constexpr tq::GridDialog kDefinitionsDialog = tq::ExaGridDialog(
+    {
+        .init = OnInit,
+        .command = OnCommand,
+        .updateButtons = [](HWND dialog) { UpdateDefinitionButtons(dialog, 1); },
+        .validateRow = ValidateDefinitionRow,
+        .rowLoaded = OnDefinitionRowLoaded,
+        .rowStored = StoreDefaultValueToRow,
+        .chooseValue = [](HWND dialog) { tq::ChooseExaGridValue(dialog, kType, kDefault, 1); },
+        .ok = OnOk,
+        .cancel = OnCancel,
+        .newId = IDC_EXA_NEW,
+        .deleteId = IDC_EXA_DELETE,
+    },
+    kHelpContext, kSortByName, kSortByType);
 
 // Without Ctrl, a reserved definition keeps its name and type.
 int CheckReservedDefinition(HWND dialog, const AttributeDefinition* definition, const char* name,
@@ -446,16 +432,9 @@ int DiscardNewDefinitionRows(HWND dialog, ExtendedAttributeSet* set) {
     RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr)
         return 0;
-    auto discard = [set](TableRecord* row) {
-        AttributeDefinition* definition = DefinitionOf(row);
-        if (definition == nullptr || (row->flags & RECORD_NEW) == 0)
-            return;
-        DeleteAttributeDefinition(set, definition);
+    tq::VisitNewExaRows(table, [set](TableRecord* row) {
+        DeleteAttributeDefinition(set, DefinitionOf(row));
         row->object = nullptr;
-    };
-    for (int i = 0; i < CountTableRows(table); ++i)
-        discard(GetTableRow(table, i));
-    for (int i = 0; i < CountDeletedRows(table); ++i)
-        discard(GetDeletedRow(table, i));
+    });
     return 1;
 }

@@ -24,6 +24,7 @@
 namespace {
 
 enum Column { kNumber, kName, kType, kLabel, kValue, kLoaded, kMarker };
+static_assert(kName == tq::kExaNameColumn && kType == tq::kExaTypeColumn);
 enum Control {
     kObjectType = 102,
     kObject = 103,
@@ -198,50 +199,33 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             OnDefault(dialog);
             return TRUE;
         case kChooser:
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kType, ValueField(dialog), tq::ExaSetOf(dialog), 1);
+            tq::ChooseExaGridValue(dialog, kType, ValueField(dialog), 1);
             return TRUE;
         case kConstants:
-            if (CommitGridCurrentRow(dialog, kExaGridId) && RunConstantsDialog(dialog, tq::ExaSetOf(dialog)))
+            if (tq::RunExaConstantsDialog(dialog))
                 SyncValueFields(dialog);
             return TRUE;
         case kDefinitions:
             OnDefinitions(dialog);
-            return TRUE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return TRUE;
-        case IDC_EXA_HELP:
-            tq::ShowExaHelp(dialog, kHelpContext);
             return TRUE;
         default:
             return FALSE;
     }
 }
 
-const tq::GridDialog kValuesDialog = {
-    .gridId = kExaGridId,
-    .init = OnInit,
-    .command = OnCommand,
-    .updateButtons = [](HWND dialog) { UpdateValueButtons(dialog, 1); },
-    .validateRow = ValidateValueRow,
-    .rowLoaded = OnValueRowLoaded,
-    .rowStored = StoreValueToRow,
-    .newRecord = nullptr,
-    .chooseValue =
-        [](HWND dialog) {
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kType, kValue, tq::ExaSetOf(dialog), 1);
-        },
-    .gridNotification = nullptr,
-    .newId = 0,
-    .deleteId = 0,
-    .sortRadios = {{kSortByName, kName}, {kSortByType, kType}},
-    .sorted = [](HWND, int radioId) { SetExaSortNameOption(radioId == kSortByName ? 1 : 0); },
-};
+constexpr tq::GridDialog kValuesDialog = tq::ExaGridDialog(
+    {
+        .init = OnInit,
+        .command = OnCommand,
+        .updateButtons = [](HWND dialog) { UpdateValueButtons(dialog, 1); },
+        .validateRow = ValidateValueRow,
+        .rowLoaded = OnValueRowLoaded,
+        .rowStored = StoreValueToRow,
+        .chooseValue = [](HWND dialog) { tq::ChooseExaGridValue(dialog, kType, kValue, 1); },
+        .ok = OnOk,
+        .cancel = OnCancel,
+    },
+    kHelpContext, kSortByName, kSortByType);
 
 }  // namespace
 

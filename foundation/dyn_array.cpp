@@ -155,6 +155,7 @@ int SetArrayCursor(DynArray* a, LONG index) {
 void* NextArrayElement(DynArray* a) {
     if (!a || !a->storage)
         return nullptr;
+    TQ_ASSERT(a->cursor >= -1);  // -1 is rewound; nothing lies before it
     const LONG index = a->cursor + 1;
     if (index < a->count) {
         a->cursor = index;
@@ -167,6 +168,7 @@ void* NextArrayElement(DynArray* a) {
 void* PrevArrayElement(DynArray* a) {
     if (!a || !a->storage)
         return nullptr;
+    TQ_ASSERT(a->cursor >= -1);
     const LONG index = a->cursor == -1 ? a->count - 1 : a->cursor - 1;
     if (index < 0) {
         a->cursor = -1;
@@ -186,6 +188,7 @@ int PushArrayCursor(DynArray* a) {
 int PopArrayCursor(DynArray* a) {
     if (!a || g_state.cursorTop < 0)
         return 0;
+    TQ_ASSERT(g_state.cursorTop < kCursorStackDepth);
     a->cursor = g_state.cursorStack[g_state.cursorTop--];
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "foundation/record_grid.h"
 #include "foundation/record_lists.h"
 #include "foundation/three_d_look.h"
+#include "platform/kernel/tq_assert.h"
 #include "platform/windows.h"
 
 namespace tq {
@@ -66,7 +67,7 @@ void OnSortRadio(const GridDialog& kind, HWND dialog, const GridSortRadio& radio
     CheckRadioButton(dialog, kind.sortRadios[0].radioId, kind.sortRadios[1].radioId, radio.radioId);
     SortGridByColumn(dialog, kind.gridId, radio.column);
     if (kind.sorted)
-        kind.sorted(dialog, radio.radioId);
+        kind.sorted(dialog, radio.column);
 }
 
 // The commands every grid dialog has; FALSE for the dialog's own.
@@ -89,6 +90,18 @@ BOOL OnSharedCommand(const GridDialog& kind, HWND dialog, WORD id, WORD code) {
             return TRUE;
         default:
             break;
+    }
+    if (id == IDOK && kind.ok) {
+        kind.ok(dialog);
+        return TRUE;
+    }
+    if (id == IDCANCEL && kind.cancel) {
+        kind.cancel(dialog);
+        return TRUE;
+    }
+    if (kind.helpId != 0 && id == kind.helpId && kind.help) {
+        kind.help(dialog, kind.helpContext);
+        return TRUE;
     }
     if (kind.newId != 0 && id == kind.newId) {
         AppendGridRow(dialog, kind.gridId);
@@ -123,6 +136,9 @@ RecordTable* CreateGridTable(std::span<const GridColumn> columns) {
 }
 
 INT_PTR HandleGridDialogMessage(const GridDialog& kind, HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    TQ_ASSERT(kind.gridId != 0);
+    // Sort radios come in a pair, the first and last of their group.
+    TQ_ASSERT((kind.sortRadios[0].radioId == 0) == (kind.sortRadios[1].radioId == 0));
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered))
         return filtered;

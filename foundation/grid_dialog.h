@@ -1,7 +1,7 @@
 // The shape every dialog built around one record grid shares: the grid's table made from a
 // list of columns, the grid layer's questions about rows answered by the dialog's handlers,
 // and the commands that work the same way in each (navigation, New, Delete, the sort
-// radios). A dialog describes itself in a GridDialog and hands its messages to
+// radios, OK, Cancel and Help). A dialog describes itself in a GridDialog and hands its messages to
 // HandleGridDialogMessage; what is its own stays in its handlers.
 #pragma once
 
@@ -23,35 +23,41 @@ RecordTable* CreateGridTable(std::span<const GridColumn> columns);
 
 // A sort radio and the table column it sorts by.
 struct GridSortRadio {
-    int radioId;
-    int column;
+    int radioId = 0;
+    int column = 0;
 };
 
 struct GridDialog {
-    int gridId;
+    int gridId = 0;
     // WM_INITDIALOG: the answer (FALSE when the dialog set the focus itself).
-    BOOL (*init)(HWND dialog);
+    BOOL (*init)(HWND dialog) = nullptr;
     // The dialog's own commands; FALSE for one it does not know.
-    BOOL (*command)(HWND dialog, WORD id, WORD code);
+    BOOL (*command)(HWND dialog, WORD id, WORD code) = nullptr;
     // Buttons and fields follow the rows: after the rows or the current row changed.
-    void (*updateButtons)(HWND dialog);
+    void (*updateButtons)(HWND dialog) = nullptr;
 
     // The grid layer's questions; a null handler leaves the message unanswered.
     // GRID_ROW_VALID, else the table column or control to correct.
-    int (*validateRow)(HWND dialog, int gridId, int row);
-    void (*rowLoaded)(HWND dialog, int gridId, int row);
+    int (*validateRow)(HWND dialog, int gridId, int row) = nullptr;
+    void (*rowLoaded)(HWND dialog, int gridId, int row) = nullptr;
     // Non-zero when the row changed beyond its bound fields.
-    int (*rowStored)(HWND dialog, int gridId, int row);
-    void (*newRecord)(HWND dialog, TableRecord* record);
-    void (*chooseValue)(HWND dialog);
+    int (*rowStored)(HWND dialog, int gridId, int row) = nullptr;
+    void (*newRecord)(HWND dialog, TableRecord* record) = nullptr;
+    void (*chooseValue)(HWND dialog) = nullptr;
     // The grid's notifications; null hands them all to the grid layer.
-    void (*gridNotification)(HWND dialog, WORD code);
+    void (*gridNotification)(HWND dialog, WORD code) = nullptr;
 
-    int newId;                    // appends a row; 0: none
-    int deleteId;                 // deletes the selected rows; 0: none
-    GridSortRadio sortRadios[2];  // radioId 0: none
+    void (*ok)(HWND dialog) = nullptr;      // IDOK
+    void (*cancel)(HWND dialog) = nullptr;  // IDCANCEL
+    int helpId = 0;                         // 0: none
+    DWORD helpContext = 0;
+    void (*help)(HWND dialog, DWORD context) = nullptr;
+
+    int newId = 0;                     // appends a row; 0: none
+    int deleteId = 0;                  // deletes the selected rows; 0: none
+    GridSortRadio sortRadios[2] = {};  // radioId 0: none
     // After a sort radio was chosen, e.g. to keep the choice as an option.
-    void (*sorted)(HWND dialog, int radioId);
+    void (*sorted)(HWND dialog, int column) = nullptr;
 };
 
 // The dialog procedure's body for a grid dialog: the modal pre-filter, the grid's row

@@ -478,6 +478,8 @@ void LoadGridFromTable(HWND dialog, int controlId) {
     RecordTable* table = tq::GetListControlTable(dialog, controlId);
     if (!grid || !table)
         return;
+    // Every row request fills a buffer of kDataTblMaxRowBytes.
+    TQ_ASSERT(GetGridRowBufferSize(table) <= kDataTblMaxRowBytes);
     const int rows = RowCount(table);
     SendMessage(grid, DTM_SETROWCOUNT, 0, rows);
     const LRESULT textHeight = SendMessage(grid, DTM_GETROWHEIGHT, 0, 0);

@@ -213,15 +213,6 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
         case IDC_USERS_PASSWORD:
             OnPassword(dialog);
             return TRUE;
-        case IDC_USERS_HELP:
-            ShowAppHelpTopic(dialog, HELP_USERS);
-            return TRUE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return TRUE;
         default:
             return FALSE;
     }
@@ -241,7 +232,7 @@ void OnNewRecord(HWND dialog, TableRecord* record) {
     SetRecordCellFromText(record, kProfileColumn, code);
 }
 
-const tq::GridDialog kUsersDialog = {
+constexpr tq::GridDialog kUsersDialog = {
     .gridId = kGrid,
     .init = OnInit,
     .command = OnCommand,
@@ -254,12 +245,14 @@ const tq::GridDialog kUsersDialog = {
             return 0;
         },
     .newRecord = OnNewRecord,
-    .chooseValue = nullptr,
     .gridNotification = OnGridNotification,
+    .ok = OnOk,
+    .cancel = OnCancel,
+    .helpId = IDC_USERS_HELP,
+    .helpContext = HELP_USERS,
+    .help = [](HWND dialog, DWORD context) { ShowAppHelpTopic(dialog, context); },
     .newId = IDC_USERS_NEW,
-    .deleteId = 0,
     .sortRadios = {{IDC_USERS_SORT_NAME, kNameColumn}, {IDC_USERS_SORT_PROFILE, kProfileColumn}},
-    .sorted = nullptr,
 };
 
 }  // namespace
