@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "diagram/ext_attribute_options.h"
+#include "diagram/ext_constants_dialog.h"
 #include "diagram/font_choice_dialog.h"
 #include "diagram/object_list_state.h"
 #include "foundation/color_chooser.h"
 #include "foundation/colors.h"
+#include "foundation/dialog_params.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_io.h"
 #include "foundation/input_queries.h"
@@ -42,6 +44,63 @@ bool IsComboBox(HWND dialog, int id) {
 }  // namespace
 
 namespace tq {
+
+ExtendedAttributeSet* ExaSetOf(HWND dialog) {
+    return reinterpret_cast<ExtendedAttributeSet*>(GetWindowParam(dialog));
+}
+
+RecordTable* ExaGridTable(HWND dialog) {
+    return GetListControlTable(dialog, kExaGridId);
+}
+
+bool IsExaControlEnabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != 0;
+}
+
+int ExaValueField(HWND dialog, const ExaValueFields& fields) {
+    return IsExaControlEnabled(dialog, fields.edit) ? fields.edit : fields.combo;
+}
+
+void RefillExaValueCombo(HWND dialog, const ExaValueFields& fields) {
+    char text[81];
+    GetDlgItemText(dialog, fields.edit, text, sizeof text);
+    FillConstantNameCombo(dialog, fields.combo, fields.typeField, ExaSetOf(dialog));
+    SetDlgItemText(dialog, fields.combo, text);
+}
+
+void SyncExaValueFields(HWND dialog, const ExaValueFields& fields) {
+    char text[81];
+    GetDlgItemText(dialog, ExaValueField(dialog, fields), text, sizeof text);
+    FillConstantNameCombo(dialog, fields.combo, fields.typeField, ExaSetOf(dialog));
+    SetDlgItemText(dialog, fields.edit, text);
+    SetDlgItemText(dialog, fields.combo, text);
+}
+
+bool StoreExaTypeField(HWND dialog, int typeField, WORD code) {
+    if (code == CBN_SELCHANGE)
+        ComboSetCurSel(dialog, typeField, ComboGetCurSel(dialog, typeField));
+    if (code != CBN_SELCHANGE && code != CBN_KILLFOCUS)
+        return false;
+    const int row = GetGridCurrentRow(dialog, kExaGridId);
+    if (row >= 0) {
+        StoreDetailFieldsToRow(dialog, kExaGridId, row);
+        SetGridRowText(dialog, kExaGridId);
+    }
+    return true;
+}
+
+void KeepExaSortChoice(HWND, int column) {
+    SetExaSortNameOption(column == kExaNameColumn ? 1 : 0);
+}
+
+int RunExaConstantsDialog(HWND dialog) {
+    return CommitGridCurrentRow(dialog, kExaGridId) && RunConstantsDialog(dialog, ExaSetOf(dialog)) ? 1 : 0;
+}
+
+void ChooseExaGridValue(HWND dialog, int typeField, int valueField, int translate) {
+    if (CommitGridCurrentRow(dialog, kExaGridId))
+        ChooseValueForType(dialog, typeField, valueField, ExaSetOf(dialog), translate);
+}
 
 ExtendedAttributeDialogState& ExtAttributeDialogState() {
     return g_state;

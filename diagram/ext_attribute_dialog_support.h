@@ -6,9 +6,14 @@
 // of the current row of the grid (control 101).
 #pragma once
 
+#include <cstddef>
+
 #include "diagram/ext_attributes.h"
 #include "foundation/font_table.h"
+#include "foundation/grid_dialog.h"
+#include "foundation/record_table.h"
 #include "platform/windows.h"
+#include "resources/extended_attributes_ids.h"
 
 inline constexpr int kExaGridId = 101;
 inline constexpr int kFirstFieldControlId = 11;
@@ -61,6 +66,57 @@ int ChooseValueForType(HWND dialog, int typeField, int valueField, ExtendedAttri
 
 namespace tq {
 
+// What the grid dialogs share: the set a dialog was opened on (its window parameter), the
+// grid's table, a cell's text cut to the buffer, and whether a control takes input.
+ExtendedAttributeSet* ExaSetOf(HWND dialog);
+RecordTable* ExaGridTable(HWND dialog);
+template <std::size_t N>
+void ExaCell(const TableRecord* row, int column, char (&out)[N]) {
+    out[0] = '\0';
+    FormatRecordCell(row, column, out, static_cast<int>(N - 1));
+}
+bool IsExaControlEnabled(HWND dialog, int id);
+
+// A value typed into an edit, or picked in a combo of the constant names of the type in
+// typeField: the combo takes the edit's place while it has items. The caller shows the one
+// that fits after a refill.
+struct ExaValueFields {
+    int edit;
+    int combo;
+    int typeField;
+};
+// The field that holds the value: the edit when enabled, else the combo.
+int ExaValueField(HWND dialog, const ExaValueFields& fields);
+// The row just loaded: the combo takes the constants of its type and the edit's text.
+void RefillExaValueCombo(HWND dialog, const ExaValueFields& fields);
+// The constants changed: both fields keep the value shown.
+void SyncExaValueFields(HWND dialog, const ExaValueFields& fields);
+// A choice or leaving the type combo (CBN_SELCHANGE, CBN_KILLFOCUS) stores the type in the
+// current row; false for other codes.
+bool StoreExaTypeField(HWND dialog, int typeField, WORD code);
+
+// The grid dialogs sort by name (column 1) or type (column 2), and keep the choice as an
+// option.
+inline constexpr int kExaNameColumn = 1;
+inline constexpr int kExaTypeColumn = 2;
+void KeepExaSortChoice(HWND dialog, int column);
+// The constants dialog over the set, the current row committed first; 1 after OK.
+int RunExaConstantsDialog(HWND dialog);
+// The chooser of a grid dialog: the current row committed first.
+void ChooseExaGridValue(HWND dialog, int typeField, int valueField, int translate);
+// Visits the rows, kept or deleted, whose object the dialog made.
+template <class Visit>
+void VisitNewExaRows(RecordTable* table, Visit visit) {
+    auto visitNew = [&visit](TableRecord* row) {
+        if (row != nullptr && row->object != nullptr && (row->flags & RECORD_NEW) != 0)
+            visit(row);
+    };
+    for (int i = 0; i < CountTableRows(table); ++i)
+        visitNew(GetTableRow(table, i));
+    for (int i = 0; i < CountDeletedRows(table); ++i)
+        visitNew(GetDeletedRow(table, i));
+}
+
 ExtendedAttributeDialogState& ExtAttributeDialogState();
 // The object choice list freed and every field back to its start.
 void ResetExtAttributeDialogState();
@@ -74,5 +130,19 @@ void ShowExaHelp(HWND dialog, DWORD context);
 // The font chooser of the choosers; a hook so that tests can stand in for the dialog.
 using ExaFontChooser = INT_PTR (*)(HWND owner, const FontDescriptor* font);
 void SetExaFontChooser(ExaFontChooser chooser);
+
+// What the grid dialogs' descriptions share, added to a dialog's own: the grid, OK, Cancel,
+// the help button and the sort radios.
+constexpr GridDialog ExaGridDialog(GridDialog kind, DWORD helpContext, int sortByNameRadio,
+                                   int sortByTypeRadio) {
+    kind.gridId = kExaGridId;
+    kind.helpId = IDC_EXA_HELP;
+    kind.helpContext = helpContext;
+    kind.help = ShowExaHelp;
+    kind.sortRadios[0] = {sortByNameRadio, kExaNameColumn};
+    kind.sortRadios[1] = {sortByTypeRadio, kExaTypeColumn};
+    kind.sorted = KeepExaSortChoice;
+    return kind;
+}
 
 }  // namespace tq

@@ -6,6 +6,7 @@
 #include "diagram/ext_attribute_options.h"
 #include "foundation/dialog_controls.h"
 #include "foundation/dialog_params.h"
+#include "foundation/grid_dialog.h"
 #include "foundation/input_queries.h"
 #include "foundation/list_controls.h"
 #include "foundation/message_boxes.h"
@@ -22,6 +23,7 @@
 namespace {
 
 enum Column { kNumber, kName, kType, kValue, kReserved };
+static_assert(kName == tq::kExaNameColumn && kType == tq::kExaTypeColumn);
 enum Control {
     kFocusField = 104,
     kSortByName = 102,
@@ -33,33 +35,14 @@ constexpr DWORD kHelpContext = 20201;
 
 // The columns of the grid; the reserved flag shows only to the initiated.
 RecordTable* MakeConstantTable(bool showReserved) {
-    ColumnDef defs[5]{};
-    InitColumnDefEntry(defs, kNumber, "N", CELL_ROWNUMBER, 0);
-    InitColumnDefEntry(defs, kName, "Name", CELL_TEXT, 30);
-    InitColumnDefEntry(defs, kType, "Type", CELL_TEXT, 20);
-    InitColumnDefEntry(defs, kValue, "Value", CELL_TEXT, 80);
-    InitColumnDefEntry(defs, kReserved, "R", CELL_BOOL, 0);
-    defs[kNumber].listWidth = 18;
-    defs[kName].listWidth = 90;
-    defs[kType].listWidth = 60;
-    defs[kType].controlId = kTypeField;
-    defs[kValue].listWidth = 118;
-    defs[kReserved].listWidth = showReserved ? 8 : 0;
-    return CreateRecordTable(defs, 5);
-}
-
-ExtendedAttributeSet* SetOf(HWND dialog) {
-    return reinterpret_cast<ExtendedAttributeSet*>(GetWindowParam(dialog));
-}
-
-RecordTable* TableOf(HWND dialog) {
-    return tq::GetListControlTable(dialog, kExaGridId);
-}
-
-template <std::size_t N>
-void Cell(const TableRecord* row, int column, char (&out)[N]) {
-    out[0] = '\0';
-    FormatRecordCell(row, column, out, static_cast<int>(N - 1));
+    const tq::GridColumn columns[] = {
+        {"N", CELL_ROWNUMBER, 0, 18, 0},
+        {"Name", CELL_TEXT, 30, 90, 0},
+        {"Type", CELL_TEXT, 20, 60, kTypeField},
+        {"Value", CELL_TEXT, 80, 118, 0},
+        {"R", CELL_BOOL, 0, showReserved ? 8 : 0, 0},
+    };
+    return tq::CreateGridTable(columns);
 }
 
 ExtConstant* ConstantOf(const TableRecord* row) {
@@ -85,7 +68,7 @@ void AddConstantRow(RecordTable* table, ExtConstant* constant) {
 
 BOOL OnInit(HWND dialog) {
     AttachDialogParams(dialog);
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     const bool initiated = IsCtrlKeyDown() != 0;
     SendDlgItemMessage(dialog, kTypeField, CB_LIMITTEXT, 20, 0);
     FillAttributeTypeCombo(dialog, kTypeField, set);
@@ -102,11 +85,8 @@ BOOL OnInit(HWND dialog) {
     const bool byName = GetExaSortNameOption() != 0;
     table->sortColumn = byName ? kName : kType;
     SortTableRows(table);
-    if (!AttachTableToListControl(dialog, kExaGridId, table)) {
-        DestroyRecordTable(table);
+    if (!tq::AttachGridDialogTable(dialog, kExaGridId, table))
         return TRUE;
-    }
-    SetGridFirstLoad(0);
     LoadGridFromTable(dialog, kExaGridId);
     SortGridByColumn(dialog, kExaGridId, GRID_KEEP_SORT_COLUMN);
     UpdateConstantButtons(dialog, 1);
@@ -116,117 +96,60 @@ BOOL OnInit(HWND dialog) {
 }
 
 void OnTypeField(HWND dialog, WORD code) {
-    if (code == CBN_SELCHANGE)
-        ComboSetCurSel(dialog, kTypeField, ComboGetCurSel(dialog, kTypeField));
-    if (code != CBN_SELCHANGE && code != CBN_KILLFOCUS)
-        return;
-    const int row = GetGridCurrentRow(dialog, kExaGridId);
-    if (row >= 0) {
-        StoreDetailFieldsToRow(dialog, kExaGridId, row);
-        SetGridRowText(dialog, kExaGridId);
-    }
-    EnableChooserButton(dialog, kTypeField, kChooser);
-}
-
-void Close(HWND dialog, int result) {
-    DestroyControlRecordTable(dialog, kExaGridId);
-    EndDialog(dialog, result);
+    if (tq::StoreExaTypeField(dialog, kTypeField, code))
+        EnableChooserButton(dialog, kTypeField, kChooser);
 }
 
 void OnOk(HWND dialog) {
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     if (!CommitGridCurrentRow(dialog, kExaGridId) || !ApplyConstantRows(dialog, set))
         return;
-    Close(dialog, 1);
+    tq::CloseGridDialog(dialog, kExaGridId, 1);
 }
 
 void OnCancel(HWND dialog) {
-    ExtendedAttributeSet* set = SetOf(dialog);
-    SuspendGridRedraw(dialog, kExaGridId);
-    if (!ConfirmCancelListChanges(dialog, kExaGridId)) {
-        ResumeGridRedraw(dialog, kExaGridId);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
+    if (!tq::ConfirmGridDialogCancel(dialog, kExaGridId))
         return;
-    }
     DiscardNewConstantRows(dialog, set);
-    Close(dialog, 0);
-}
-
-void OnSort(HWND dialog, int id) {
-    CheckRadioButton(dialog, kSortByName, kSortByType, id);
-    SortGridByColumn(dialog, kExaGridId, id == kSortByName ? kName : kType);
-    SetExaSortNameOption(id == kSortByName ? 1 : 0);
+    tq::CloseGridDialog(dialog, kExaGridId, 0);
 }
 
 BOOL OnCommand(HWND dialog, WORD id, WORD code) {
     switch (id) {
-        case kExaGridId:
-            HandleGridNotification(dialog, kExaGridId, code);
-            return TRUE;
         case kTypeField:
             OnTypeField(dialog, code);
             return TRUE;
         case kChooser:
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kTypeField, kValue, SetOf(dialog), 0);
-            return TRUE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return TRUE;
-        case IDC_EXA_NEW:
-            AppendGridRow(dialog, kExaGridId);
-            UpdateConstantButtons(dialog, 1);
-            return TRUE;
-        case IDC_EXA_DELETE:
-            DeleteSelectedGridRows(dialog, kExaGridId);
-            UpdateConstantButtons(dialog, 1);
-            return TRUE;
-        case IDC_LIST_NEXT:
-        case IDC_LIST_PREV:
-        case IDC_LIST_FIRST:
-        case IDC_LIST_LAST:
-            MoveGridRow(dialog, kExaGridId, id);
-            UpdateConstantButtons(dialog, 1);
-            return TRUE;
-        case kSortByName:
-        case kSortByType:
-            OnSort(dialog, id);
-            return TRUE;
-        case IDC_EXA_HELP:
-            tq::ShowExaHelp(dialog, kHelpContext);
+            tq::ChooseExaGridValue(dialog, kTypeField, kValue, 0);
             return TRUE;
         default:
             return FALSE;
     }
 }
 
-INT_PTR OnGridMessage(HWND dialog, UINT msg, LPARAM lParam) {
-    LRESULT answer = 0;
-    switch (msg) {
-        case GDM_VALIDATEROW:
-            answer = ValidateConstantRow(dialog, kExaGridId, static_cast<int>(lParam));
-            break;
-        case GDM_ROWSTORED:
-            UpdateConstantButtons(dialog, 1);
-            break;
-        case GDM_ROWSCHANGED:
-            UpdateConstantButtons(dialog, 1);
-            break;
-        case GDM_CHOOSEVALUE:
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kTypeField, kValue, SetOf(dialog), 0);
-            break;
-        case GDM_ROWLOADED:
-        case GDM_NEWRECORD:
-            break;
-        default:
-            return FALSE;
-    }
-    SetWindowLongPtr(dialog, DWLP_MSGRESULT, answer);
-    return TRUE;
+void UpdateButtons(HWND dialog) {
+    UpdateConstantButtons(dialog, 1);
 }
+
+constexpr tq::GridDialog kConstantsDialog = tq::ExaGridDialog(
+    {
+        .init = OnInit,
+        .command = OnCommand,
+        .updateButtons = UpdateButtons,
+        .validateRow = ValidateConstantRow,
+        .rowStored =
+            [](HWND dialog, int, int) {
+                UpdateButtons(dialog);
+                return 0;
+            },
+        .chooseValue = [](HWND dialog) { tq::ChooseExaGridValue(dialog, kTypeField, kValue, 0); },
+        .ok = OnOk,
+        .cancel = OnCancel,
+        .newId = IDC_EXA_NEW,
+        .deleteId = IDC_EXA_DELETE,
+    },
+    kHelpContext, kSortByName, kSortByType);
 
 // Without Ctrl, a reserved constant keeps its name and type.
 int CheckReservedConstant(HWND dialog, const ExtConstant* constant, const char* name, const char* type) {
@@ -261,21 +184,7 @@ int RunConstantsDialog(HWND owner, ExtendedAttributeSet* set) {
 }
 
 INT_PTR CALLBACK ConstantsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT filtered = 0;
-    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered))
-        return filtered;
-    if (AnswerGridRowTextRequest(dialog, msg, wParam, lParam))
-        return TRUE;
-    if (msg >= GDM_VALIDATEROW && msg <= GDM_CHOOSEVALUE)
-        return wParam == static_cast<WPARAM>(kExaGridId) ? OnGridMessage(dialog, msg, lParam) : FALSE;
-    switch (msg) {
-        case WM_INITDIALOG:
-            return OnInit(dialog);
-        case WM_COMMAND:
-            return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-        default:
-            return FALSE;
-    }
+    return tq::HandleGridDialogMessage(kConstantsDialog, dialog, msg, wParam, lParam);
 }
 
 int ValidateConstantRow(HWND dialog, int gridId, int rowIndex) {
@@ -287,12 +196,12 @@ int ValidateConstantRow(HWND dialog, int gridId, int rowIndex) {
         return GRID_ROW_VALID;
     char name[31];
     char type[21];
-    Cell(row, kName, name);
+    tq::ExaCell(row, kName, name);
     if (IsBlankText(name)) {
         ShowErrorBox(dialog, IDS_NAME_REQUIRED);
         return kName;
     }
-    Cell(row, kType, type);
+    tq::ExaCell(row, kType, type);
     SetDlgItemText(dialog, kTypeField, type);
     if (!CheckAttributeTypeField(dialog, kTypeField, 1))
         return kTypeField;
@@ -310,14 +219,14 @@ int ValidateConstantRow(HWND dialog, int gridId, int rowIndex) {
         reserved != GRID_ROW_VALID)
         return reserved;
     if (row->object == nullptr) {
-        row->object = CreateConstant(SetOf(dialog));
+        row->object = CreateConstant(tq::ExaSetOf(dialog));
         SetCurrentRowFlagByKeys(dialog, gridId, kReserved);
     }
     return GRID_ROW_VALID;
 }
 
 int IsConstantDuplicated(HWND dialog, const void* ownRecord, const char* name, const char* type) {
-    const RecordTable* table = TableOf(dialog);
+    const RecordTable* table = tq::ExaGridTable(dialog);
     const auto* own = static_cast<const TableRecord*>(ownRecord);
     for (int i = 0; table != nullptr && i < CountTableRows(table); ++i) {
         const TableRecord* other = GetTableRow(table, i);
@@ -325,8 +234,8 @@ int IsConstantDuplicated(HWND dialog, const void* ownRecord, const char* name, c
             continue;
         char otherName[31];
         char otherType[21];
-        Cell(other, kName, otherName);
-        Cell(other, kType, otherType);
+        tq::ExaCell(other, kName, otherName);
+        tq::ExaCell(other, kType, otherType);
         if (std::strcmp(otherName, name) == 0 && std::strcmp(otherType, type) == 0)
             return 1;
     }
@@ -334,7 +243,7 @@ int IsConstantDuplicated(HWND dialog, const void* ownRecord, const char* name, c
 }
 
 void UpdateConstantButtons(HWND dialog, int on) {
-    const RecordTable* table = TableOf(dialog);
+    const RecordTable* table = tq::ExaGridTable(dialog);
     const bool rows = table != nullptr && CountTableRows(table) > 0;
     EnableWindow(GetDlgItem(dialog, IDC_EXA_HAS_ROWS), on && rows);
     EnableWindow(GetDlgItem(dialog, IDC_EXA_DELETE), rows);
@@ -344,7 +253,7 @@ void UpdateConstantButtons(HWND dialog, int on) {
 }
 
 int ApplyConstantRows(HWND dialog, ExtendedAttributeSet* set) {
-    RecordTable* table = TableOf(dialog);
+    RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr || set == nullptr)
         return 0;
     bool changed = false;
@@ -357,9 +266,9 @@ int ApplyConstantRows(HWND dialog, ExtendedAttributeSet* set) {
         char name[31];
         char type[21];
         char value[81];
-        Cell(row, kName, name);
-        Cell(row, kType, type);
-        Cell(row, kValue, value);
+        tq::ExaCell(row, kName, name);
+        tq::ExaCell(row, kType, type);
+        tq::ExaCell(row, kValue, value);
         if (row->flags & RECORD_CHANGED) {
             if (std::strcmp(constant->name, name) != 0 || std::strcmp(constant->type, type) != 0)
                 RenameConstantReferences(set, constant, name, type, value);
@@ -400,21 +309,15 @@ int ApplyDeletedConstantRows(RecordTable* table, ExtendedAttributeSet* set) {
 }
 
 int DiscardNewConstantRows(HWND dialog, ExtendedAttributeSet* set) {
-    RecordTable* table = TableOf(dialog);
+    RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr)
         return 0;
-    auto discard = [set](TableRecord* row) {
+    tq::VisitNewExaRows(table, [set](TableRecord* row) {
         ExtConstant* constant = ConstantOf(row);
-        if (constant == nullptr || (row->flags & RECORD_NEW) == 0)
-            return;
         ReplaceConstantReferences(set, constant);
         DeleteExtConstant(set, constant);
         row->object = nullptr;
-    };
-    for (int i = 0; i < CountTableRows(table); ++i)
-        discard(GetTableRow(table, i));
-    for (int i = 0; i < CountDeletedRows(table); ++i)
-        discard(GetDeletedRow(table, i));
+    });
     return 1;
 }
 
@@ -507,7 +410,7 @@ BOOL OnPickInit(HWND dialog) {
         DestroyRecordTable(table);
         return TRUE;
     }
-    FillConstantPickList(dialog, SetOf(dialog));
+    FillConstantPickList(dialog, tq::ExaSetOf(dialog));
     SetFocus(GetDlgItem(dialog, kPickList));
     return FALSE;
 }
@@ -556,8 +459,8 @@ INT_PTR CALLBACK ConstantPickDialogProc(HWND dialog, UINT msg, WPARAM wParam, LP
                     EndPick(dialog, false);
                     return TRUE;
                 case kPickConstants:
-                    if (RunConstantsDialog(dialog, SetOf(dialog)))
-                        FillConstantPickList(dialog, SetOf(dialog));
+                    if (RunConstantsDialog(dialog, tq::ExaSetOf(dialog)))
+                        FillConstantPickList(dialog, tq::ExaSetOf(dialog));
                     return TRUE;
                 default:
                     return FALSE;

@@ -8,6 +8,7 @@
 #include "diagram/ext_values_dialog.h"
 #include "foundation/dialog_controls.h"
 #include "foundation/dialog_params.h"
+#include "foundation/grid_dialog.h"
 #include "foundation/input_queries.h"
 #include "foundation/list_controls.h"
 #include "foundation/message_boxes.h"
@@ -25,6 +26,7 @@
 namespace {
 
 enum Column { kNumber, kName, kType, kLabel, kDefault, kHasValues, kReserved };
+static_assert(kName == tq::kExaNameColumn && kType == tq::kExaTypeColumn);
 enum Control {
     kObjectType = 102,
     kSortByName = 103,
@@ -43,38 +45,19 @@ constexpr DWORD kColumnClass = 35;
 constexpr DWORD kDomainClass = 41;
 
 RecordTable* MakeDefinitionTable(bool showReserved) {
-    ColumnDef defs[7]{};
-    InitColumnDefEntry(defs, kNumber, "N", CELL_ROWNUMBER, 0);
-    InitColumnDefEntry(defs, kName, "Name", CELL_TEXT, 30);
-    InitColumnDefEntry(defs, kType, "Type", CELL_TEXT, 20);
-    InitColumnDefEntry(defs, kLabel, "Label", CELL_TEXT, 80);
-    InitColumnDefEntry(defs, kDefault, "Default", CELL_TEXT, 80);
-    InitColumnDefEntry(defs, kHasValues, "V", CELL_BOOL, 0);
-    InitColumnDefEntry(defs, kReserved, "R", CELL_BOOL, 0);
-    defs[kNumber].listWidth = 18;
-    defs[kName].listWidth = 84;
-    defs[kType].listWidth = 50;
-    defs[kType].controlId = kTypeField;
-    defs[kLabel].listWidth = 128;
-    defs[kDefault].controlId = kDefaultEdit;
-    defs[kHasValues].listWidth = 6;
-    defs[kReserved].listWidth = showReserved ? 8 : 0;
-    return CreateRecordTable(defs, 7);
+    const tq::GridColumn columns[] = {
+        {"N", CELL_ROWNUMBER, 0, 18, 0},
+        {"Name", CELL_TEXT, 30, 84, 0},
+        {"Type", CELL_TEXT, 20, 50, kTypeField},
+        {"Label", CELL_TEXT, 80, 128, 0},
+        {"Default", CELL_TEXT, 80, 0, kDefaultEdit},
+        {"V", CELL_BOOL, 0, 6, 0},
+        {"R", CELL_BOOL, 0, showReserved ? 8 : 0, 0},
+    };
+    return tq::CreateGridTable(columns);
 }
 
-ExtendedAttributeSet* SetOf(HWND dialog) {
-    return reinterpret_cast<ExtendedAttributeSet*>(GetWindowParam(dialog));
-}
-
-RecordTable* TableOf(HWND dialog) {
-    return tq::GetListControlTable(dialog, kExaGridId);
-}
-
-template <std::size_t N>
-void Cell(const TableRecord* row, int column, char (&out)[N]) {
-    out[0] = '\0';
-    FormatRecordCell(row, column, out, static_cast<int>(N - 1));
-}
+constexpr tq::ExaValueFields kDefaultFields{kDefaultEdit, kDefaultCombo, kTypeField};
 
 AttributeDefinition* DefinitionOf(const TableRecord* row) {
     return row != nullptr ? static_cast<AttributeDefinition*>(row->object) : nullptr;
@@ -84,18 +67,14 @@ DWORD TwinClass(DWORD classId) {
     return classId == kColumnClass ? kDomainClass : classId == kDomainClass ? kColumnClass : 0;
 }
 
-bool IsEnabled(HWND dialog, int id) {
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != 0;
-}
-
 // The shown default field: the edit, or the combo of constant names when it has items.
 int DefaultField(HWND dialog) {
-    return IsEnabled(dialog, kDefaultEdit) ? kDefaultEdit : kDefaultCombo;
+    return tq::ExaValueField(dialog, kDefaultFields);
 }
 
 BOOL OnInit(HWND dialog) {
     AttachDialogParams(dialog);
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     const bool initiated = IsCtrlKeyDown() != 0;
     CenterWindow(dialog);
     SendDlgItemMessage(dialog, kTypeField, CB_LIMITTEXT, 20, 0);
@@ -112,20 +91,12 @@ BOOL OnInit(HWND dialog) {
     LoadExaOptions();
     const bool byName = GetExaSortNameOption() != 0;
     table->sortColumn = byName ? kName : kType;
-    if (!AttachTableToListControl(dialog, kExaGridId, table)) {
-        DestroyRecordTable(table);
+    if (!tq::AttachGridDialogTable(dialog, kExaGridId, table))
         return TRUE;
-    }
-    SetGridFirstLoad(0);
     FillDefinitionGrid(dialog, set);
     CheckRadioButton(dialog, kSortByName, kSortByType, byName ? kSortByName : kSortByType);
     SetFocus(GetDlgItem(dialog, kExaGridId));
     return FALSE;
-}
-
-void Close(HWND dialog, int result) {
-    DestroyControlRecordTable(dialog, kExaGridId);
-    EndDialog(dialog, result);
 }
 
 void OnObjectType(HWND dialog, WORD code) {
@@ -133,7 +104,7 @@ void OnObjectType(HWND dialog, WORD code) {
     const int selected = ComboGetCurSel(dialog, kObjectType);
     if (code != CBN_SELCHANGE || selected == s.currentObjectTypeIndex)
         return;
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     if (!CommitGridCurrentRow(dialog, kExaGridId) || !ApplyDefinitionRows(dialog, set)) {
         ComboSetCurSel(dialog, kObjectType, s.currentObjectTypeIndex);
         return;
@@ -145,15 +116,8 @@ void OnObjectType(HWND dialog, WORD code) {
 }
 
 void OnTypeField(HWND dialog, WORD code) {
-    if (code == CBN_SELCHANGE)
-        ComboSetCurSel(dialog, kTypeField, ComboGetCurSel(dialog, kTypeField));
-    if (code != CBN_SELCHANGE && code != CBN_KILLFOCUS)
+    if (!tq::StoreExaTypeField(dialog, kTypeField, code))
         return;
-    const int row = GetGridCurrentRow(dialog, kExaGridId);
-    if (row >= 0) {
-        StoreDetailFieldsToRow(dialog, kExaGridId, row);
-        SetGridRowText(dialog, kExaGridId);
-    }
     SyncDefaultValueFields(dialog);
     EnableChooserButton(dialog, kTypeField, kChooser);
 }
@@ -166,31 +130,25 @@ void OnObjects(HWND dialog) {
         return;
     ExtendedAttributeDialogState& s = tq::ExtAttributeDialogState();
     AttributeDefinition* shown = s.shownDefinition;
-    RunAttachedObjectsDialog(dialog, SetOf(dialog), definition);
+    RunAttachedObjectsDialog(dialog, tq::ExaSetOf(dialog), definition);
     s.shownDefinition = shown;
 }
 
 void OnOk(HWND dialog) {
-    if (!CommitGridCurrentRow(dialog, kExaGridId) || !ApplyDefinitionRows(dialog, SetOf(dialog)))
+    if (!CommitGridCurrentRow(dialog, kExaGridId) || !ApplyDefinitionRows(dialog, tq::ExaSetOf(dialog)))
         return;
-    Close(dialog, 1);
+    tq::CloseGridDialog(dialog, kExaGridId, 1);
 }
 
 void OnCancel(HWND dialog) {
-    SuspendGridRedraw(dialog, kExaGridId);
-    if (!ConfirmCancelListChanges(dialog, kExaGridId)) {
-        ResumeGridRedraw(dialog, kExaGridId);
+    if (!tq::ConfirmGridDialogCancel(dialog, kExaGridId))
         return;
-    }
-    DiscardNewDefinitionRows(dialog, SetOf(dialog));
-    Close(dialog, 0);
+    DiscardNewDefinitionRows(dialog, tq::ExaSetOf(dialog));
+    tq::CloseGridDialog(dialog, kExaGridId, 0);
 }
 
 BOOL OnCommand(HWND dialog, WORD id, WORD code) {
     switch (id) {
-        case kExaGridId:
-            HandleGridNotification(dialog, kExaGridId, code);
-            return TRUE;
         case kObjectType:
             OnObjectType(dialog, code);
             return TRUE;
@@ -198,78 +156,35 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             OnTypeField(dialog, code);
             return TRUE;
         case kChooser:
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kTypeField, DefaultField(dialog), SetOf(dialog), 1);
+            tq::ChooseExaGridValue(dialog, kTypeField, DefaultField(dialog), 1);
             return TRUE;
         case kConstants:
-            if (CommitGridCurrentRow(dialog, kExaGridId) && RunConstantsDialog(dialog, SetOf(dialog)))
+            if (tq::RunExaConstantsDialog(dialog))
                 SyncDefaultValueFields(dialog);
             return TRUE;
         case IDC_EXA_OBJECTS:
             OnObjects(dialog);
-            return TRUE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return TRUE;
-        case IDC_EXA_NEW:
-            AppendGridRow(dialog, kExaGridId);
-            UpdateDefinitionButtons(dialog, 1);
-            return TRUE;
-        case IDC_EXA_DELETE:
-            DeleteSelectedGridRows(dialog, kExaGridId);
-            UpdateDefinitionButtons(dialog, 1);
-            return TRUE;
-        case IDC_LIST_NEXT:
-        case IDC_LIST_PREV:
-        case IDC_LIST_FIRST:
-        case IDC_LIST_LAST:
-            MoveGridRow(dialog, kExaGridId, id);
-            UpdateDefinitionButtons(dialog, 1);
-            return TRUE;
-        case kSortByName:
-        case kSortByType:
-            CheckRadioButton(dialog, kSortByName, kSortByType, id);
-            SortGridByColumn(dialog, kExaGridId, id == kSortByName ? kName : kType);
-            SetExaSortNameOption(id == kSortByName ? 1 : 0);
-            return TRUE;
-        case IDC_EXA_HELP:
-            tq::ShowExaHelp(dialog, kHelpContext);
             return TRUE;
         default:
             return FALSE;
     }
 }
 
-INT_PTR OnGridMessage(HWND dialog, UINT msg, LPARAM lParam) {
-    LRESULT answer = 0;
-    switch (msg) {
-        case GDM_VALIDATEROW:
-            answer = ValidateDefinitionRow(dialog, kExaGridId, static_cast<int>(lParam));
-            break;
-        case GDM_ROWLOADED:
-            OnDefinitionRowLoaded(dialog, kExaGridId, static_cast<int>(lParam));
-            break;
-        case GDM_ROWSTORED:
-            answer = StoreDefaultValueToRow(dialog, kExaGridId, static_cast<int>(lParam));
-            break;
-        case GDM_ROWSCHANGED:
-            UpdateDefinitionButtons(dialog, 1);
-            break;
-        case GDM_CHOOSEVALUE:
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kType, kDefault, SetOf(dialog), 1);
-            break;
-        case GDM_NEWRECORD:
-            break;
-        default:
-            return FALSE;
-    }
-    SetWindowLongPtr(dialog, DWLP_MSGRESULT, answer);
-    return TRUE;
-}
+constexpr tq::GridDialog kDefinitionsDialog = tq::ExaGridDialog(
+    {
+        .init = OnInit,
+        .command = OnCommand,
+        .updateButtons = [](HWND dialog) { UpdateDefinitionButtons(dialog, 1); },
+        .validateRow = ValidateDefinitionRow,
+        .rowLoaded = OnDefinitionRowLoaded,
+        .rowStored = StoreDefaultValueToRow,
+        .chooseValue = [](HWND dialog) { tq::ChooseExaGridValue(dialog, kType, kDefault, 1); },
+        .ok = OnOk,
+        .cancel = OnCancel,
+        .newId = IDC_EXA_NEW,
+        .deleteId = IDC_EXA_DELETE,
+    },
+    kHelpContext, kSortByName, kSortByType);
 
 // Without Ctrl, a reserved definition keeps its name and type.
 int CheckReservedDefinition(HWND dialog, const AttributeDefinition* definition, const char* name,
@@ -289,9 +204,9 @@ int CheckReservedDefinition(HWND dialog, const AttributeDefinition* definition, 
 }
 
 void CopyRowInto(AttributeDefinition* definition, const TableRecord* row) {
-    Cell(row, kType, definition->type);
-    Cell(row, kLabel, definition->label);
-    Cell(row, kDefault, definition->defaultValue);
+    tq::ExaCell(row, kType, definition->type);
+    tq::ExaCell(row, kLabel, definition->label);
+    tq::ExaCell(row, kDefault, definition->defaultValue);
     int reserved = 0;
     TestRecordCellBool(row, kReserved, &reserved);
     definition->reserved = reserved ? 1 : 0;
@@ -308,25 +223,11 @@ int RunAttributeDefinitionsDialog(HWND owner, ExtendedAttributeSet* set, DWORD c
 }
 
 INT_PTR CALLBACK AttributeDefinitionsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT filtered = 0;
-    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered))
-        return filtered;
-    if (AnswerGridRowTextRequest(dialog, msg, wParam, lParam))
-        return TRUE;
-    if (msg >= GDM_VALIDATEROW && msg <= GDM_CHOOSEVALUE)
-        return wParam == static_cast<WPARAM>(kExaGridId) ? OnGridMessage(dialog, msg, lParam) : FALSE;
-    switch (msg) {
-        case WM_INITDIALOG:
-            return OnInit(dialog);
-        case WM_COMMAND:
-            return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-        default:
-            return FALSE;
-    }
+    return tq::HandleGridDialogMessage(kDefinitionsDialog, dialog, msg, wParam, lParam);
 }
 
 int FillDefinitionGrid(HWND dialog, ExtendedAttributeSet* set) {
-    RecordTable* table = TableOf(dialog);
+    RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr || set == nullptr)
         return 0;
     ClearTableRows(table);
@@ -370,9 +271,9 @@ int StoreDefaultValueToRow(HWND dialog, int gridId, int rowIndex) {
     if (row == nullptr)
         return 0;
     char text[81];
-    GetDlgItemText(dialog, IsEnabled(dialog, kDefaultEdit) ? kDefaultEdit : kDefaultCombo, text, sizeof text);
+    GetDlgItemText(dialog, DefaultField(dialog), text, sizeof text);
     char stored[81];
-    Cell(row, kDefault, stored);
+    tq::ExaCell(row, kDefault, stored);
     if (std::strcmp(text, stored) == 0)
         return 0;
     SetRecordCellFromText(row, kDefault, text);
@@ -381,7 +282,7 @@ int StoreDefaultValueToRow(HWND dialog, int gridId, int rowIndex) {
 }
 
 void UpdateDefinitionButtons(HWND dialog, int on) {
-    const RecordTable* table = TableOf(dialog);
+    const RecordTable* table = tq::ExaGridTable(dialog);
     const bool rows = table != nullptr && CountTableRows(table) > 0;
     EnableWindow(GetDlgItem(dialog, IDC_EXA_HAS_ROWS), on && rows);
     for (int id : {int{IDC_EXA_DELETE}, int{kTypeField}, int{kDefaultEdit}, int{kDefaultCombo}})
@@ -395,7 +296,7 @@ void UpdateDefinitionButtons(HWND dialog, int on) {
 
 void ShowDefaultValueControl(HWND dialog) {
     const bool constants = SendDlgItemMessage(dialog, kDefaultCombo, CB_GETCOUNT, 0, 0) > 0;
-    const bool rows = TableOf(dialog) != nullptr && CountTableRows(TableOf(dialog)) > 0;
+    const bool rows = tq::ExaGridTable(dialog) != nullptr && CountTableRows(tq::ExaGridTable(dialog)) > 0;
     ShowWindow(GetDlgItem(dialog, kDefaultEdit), constants ? SW_HIDE : SW_SHOW);
     EnableWindow(GetDlgItem(dialog, kDefaultEdit), !constants && rows);
     ShowWindow(GetDlgItem(dialog, kDefaultCombo), constants ? SW_SHOW : SW_HIDE);
@@ -403,19 +304,12 @@ void ShowDefaultValueControl(HWND dialog) {
 }
 
 void RefillDefaultValueCombo(HWND dialog) {
-    char text[81];
-    GetDlgItemText(dialog, kDefaultEdit, text, sizeof text);
-    FillConstantNameCombo(dialog, kDefaultCombo, kTypeField, SetOf(dialog));
-    SetDlgItemText(dialog, kDefaultCombo, text);
+    tq::RefillExaValueCombo(dialog, kDefaultFields);
     ShowDefaultValueControl(dialog);
 }
 
 void SyncDefaultValueFields(HWND dialog) {
-    char text[81];
-    GetDlgItemText(dialog, DefaultField(dialog), text, sizeof text);
-    FillConstantNameCombo(dialog, kDefaultCombo, kTypeField, SetOf(dialog));
-    SetDlgItemText(dialog, kDefaultEdit, text);
-    SetDlgItemText(dialog, kDefaultCombo, text);
+    tq::SyncExaValueFields(dialog, kDefaultFields);
     ShowDefaultValueControl(dialog);
 }
 
@@ -426,15 +320,15 @@ int ValidateDefinitionRow(HWND dialog, int gridId, int rowIndex) {
     TableRecord* row = GetTableRow(table, rowIndex);
     if (row == nullptr)
         return GRID_ROW_VALID;
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     char name[31];
     char type[21];
-    Cell(row, kName, name);
+    tq::ExaCell(row, kName, name);
     if (IsBlankText(name)) {
         ShowErrorBox(dialog, IDS_NAME_REQUIRED);
         return kName;
     }
-    Cell(row, kType, type);
+    tq::ExaCell(row, kType, type);
     SetDlgItemText(dialog, kTypeField, type);
     if (!CheckAttributeTypeField(dialog, kTypeField, 1))
         return kTypeField;
@@ -452,7 +346,7 @@ int ValidateDefinitionRow(HWND dialog, int gridId, int rowIndex) {
         reserved != GRID_ROW_VALID)
         return reserved;
     char value[81];
-    Cell(row, kDefault, value);
+    tq::ExaCell(row, kDefault, value);
     char constantName[31];
     if (value[0] != '\0' && FindConstantNameByValue(set, constantName, type, value) &&
         std::strcmp(constantName, value) != 0) {
@@ -475,7 +369,7 @@ int ValidateDefinitionRow(HWND dialog, int gridId, int rowIndex) {
 }
 
 int ApplyDefinitionRows(HWND dialog, ExtendedAttributeSet* set) {
-    RecordTable* table = TableOf(dialog);
+    RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr || set == nullptr)
         return 0;
     const DWORD classId = tq::ExtAttributeDialogState().currentObjectType;
@@ -489,7 +383,7 @@ int ApplyDefinitionRows(HWND dialog, ExtendedAttributeSet* set) {
         definition->classId = classId;
         CopyRowInto(definition, row);
         char name[31];
-        Cell(row, kName, name);
+        tq::ExaCell(row, kName, name);
         if (row->flags & RECORD_CHANGED) {
             if (const DWORD twinClass = TwinClass(classId)) {
                 if (AttributeDefinition* twin = FindAttributeDefinition(set, twinClass, definition->name)) {
@@ -535,19 +429,12 @@ int ApplyDeletedDefinitionRows(RecordTable* table, ExtendedAttributeSet* set) {
 }
 
 int DiscardNewDefinitionRows(HWND dialog, ExtendedAttributeSet* set) {
-    RecordTable* table = TableOf(dialog);
+    RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr)
         return 0;
-    auto discard = [set](TableRecord* row) {
-        AttributeDefinition* definition = DefinitionOf(row);
-        if (definition == nullptr || (row->flags & RECORD_NEW) == 0)
-            return;
-        DeleteAttributeDefinition(set, definition);
+    tq::VisitNewExaRows(table, [set](TableRecord* row) {
+        DeleteAttributeDefinition(set, DefinitionOf(row));
         row->object = nullptr;
-    };
-    for (int i = 0; i < CountTableRows(table); ++i)
-        discard(GetTableRow(table, i));
-    for (int i = 0; i < CountDeletedRows(table); ++i)
-        discard(GetDeletedRow(table, i));
+    });
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "diagram/ext_definitions_dialog.h"
 #include "foundation/dialog_controls.h"
 #include "foundation/dialog_params.h"
+#include "foundation/grid_dialog.h"
 #include "foundation/list_controls.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
@@ -23,6 +24,7 @@
 namespace {
 
 enum Column { kNumber, kName, kType, kLabel, kValue, kLoaded, kMarker };
+static_assert(kName == tq::kExaNameColumn && kType == tq::kExaTypeColumn);
 enum Control {
     kObjectType = 102,
     kObject = 103,
@@ -42,53 +44,31 @@ enum Control {
 constexpr DWORD kHelpContext = 20203;
 
 RecordTable* MakeValueTable() {
-    ColumnDef defs[7]{};
-    InitColumnDefEntry(defs, kNumber, "N", CELL_ROWNUMBER, 0);
-    InitColumnDefEntry(defs, kName, "Name", CELL_TEXT, 30);
-    InitColumnDefEntry(defs, kType, "Type", CELL_TEXT, 20);
-    InitColumnDefEntry(defs, kLabel, "Label", CELL_TEXT, 80);
-    InitColumnDefEntry(defs, kValue, "Value", CELL_TEXT, 80);
-    InitColumnDefEntry(defs, kLoaded, "Loaded", CELL_TEXT, 80);
-    InitColumnDefEntry(defs, kMarker, "M", CELL_BOOL, 0);
-    defs[kNumber].listWidth = 18;
-    defs[kName].listWidth = 84;
-    defs[kType].listWidth = 50;
-    defs[kType].controlId = kTypeField;
-    defs[kLabel].listWidth = 130;
-    defs[kValue].controlId = kValueEdit;
-    defs[kMarker].listWidth = 8;
-    return CreateRecordTable(defs, 7);
+    const tq::GridColumn columns[] = {
+        {"N", CELL_ROWNUMBER, 0, 18, 0},
+        {"Name", CELL_TEXT, 30, 84, 0},
+        {"Type", CELL_TEXT, 20, 50, kTypeField},
+        {"Label", CELL_TEXT, 80, 130, 0},
+        {"Value", CELL_TEXT, 80, 0, kValueEdit},
+        {"Loaded", CELL_TEXT, 80, 0, 0},
+        {"M", CELL_BOOL, 0, 8, 0},
+    };
+    return tq::CreateGridTable(columns);
 }
 
-ExtendedAttributeSet* SetOf(HWND dialog) {
-    return reinterpret_cast<ExtendedAttributeSet*>(GetWindowParam(dialog));
-}
-
-RecordTable* TableOf(HWND dialog) {
-    return tq::GetListControlTable(dialog, kExaGridId);
-}
-
-template <std::size_t N>
-void Cell(const TableRecord* row, int column, char (&out)[N]) {
-    out[0] = '\0';
-    FormatRecordCell(row, column, out, static_cast<int>(N - 1));
-}
+constexpr tq::ExaValueFields kValueFields{kValueEdit, kValueCombo, kTypeField};
 
 AttributeValue* ValueOfRow(const TableRecord* row) {
     return row != nullptr ? static_cast<AttributeValue*>(row->object) : nullptr;
 }
 
-bool IsEnabled(HWND dialog, int id) {
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != 0;
-}
-
 int ValueField(HWND dialog) {
-    return IsEnabled(dialog, kValueEdit) ? kValueEdit : kValueCombo;
+    return tq::ExaValueField(dialog, kValueFields);
 }
 
 BOOL OnInit(HWND dialog) {
     AttachDialogParams(dialog);
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     const ExtendedAttributeDialogState& s = tq::ExtAttributeDialogState();
     CenterWindow(dialog);
     SendDlgItemMessage(dialog, kNote, EM_LIMITTEXT, 80, 0);
@@ -103,11 +83,8 @@ BOOL OnInit(HWND dialog) {
     SetGridFontAndBoolChars(dialog, kExaGridId, table);
     const bool byName = GetExaSortNameOption() != 0;
     table->sortColumn = byName ? kName : kType;
-    if (!AttachTableToListControl(dialog, kExaGridId, table)) {
-        DestroyRecordTable(table);
+    if (!tq::AttachGridDialogTable(dialog, kExaGridId, table))
         return TRUE;
-    }
-    SetGridFirstLoad(0);
     FillValueGrid(dialog, set);
     CheckRadioButton(dialog, kShowByName, kShowByCode, GetExaDispNameOption() ? kShowByName : kShowByCode);
     CheckRadioButton(dialog, kSortByName, kSortByType, byName ? kSortByName : kSortByType);
@@ -117,8 +94,7 @@ BOOL OnInit(HWND dialog) {
 
 void Close(HWND dialog, int result) {
     FreeObjectChoiceList();
-    DestroyControlRecordTable(dialog, kExaGridId);
-    EndDialog(dialog, result);
+    tq::CloseGridDialog(dialog, kExaGridId, result);
 }
 
 void ClearNoteAndCombo(HWND dialog) {
@@ -130,7 +106,7 @@ void OnObjectType(HWND dialog, WORD code) {
     ExtendedAttributeDialogState& s = tq::ExtAttributeDialogState();
     if (code != CBN_SELCHANGE || ComboGetCurSel(dialog, kObjectType) == s.currentObjectTypeIndex)
         return;
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     if (!CommitGridCurrentRow(dialog, kExaGridId) || !ApplyValueRows(dialog, set)) {
         ComboSetCurSel(dialog, kObjectType, s.currentObjectTypeIndex);
         return;
@@ -147,7 +123,7 @@ void OnObject(HWND dialog, WORD code) {
         return;
     if (code != CBN_SELCHANGE || ComboGetCurSel(dialog, kObject) == s.currentObjectIndex)
         return;
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     if (!ApplyValueRows(dialog, set)) {
         ComboSetCurSel(dialog, kObject, s.currentObjectIndex);
         return;
@@ -160,7 +136,7 @@ void OnObject(HWND dialog, WORD code) {
 void OnShowBy(HWND dialog, int id) {
     CheckRadioButton(dialog, kShowByName, kShowByCode, id);
     SetExaDispNameOption(id == kShowByName ? 1 : 0);
-    FillObjectCombo(dialog, kObject, SetOf(dialog), tq::ExtAttributeDialogState().fixedObject, 1);
+    FillObjectCombo(dialog, kObject, tq::ExaSetOf(dialog), tq::ExtAttributeDialogState().fixedObject, 1);
 }
 
 void OnDefault(HWND dialog) {
@@ -172,7 +148,7 @@ void OnDefault(HWND dialog) {
 
 void OnDefinitions(HWND dialog) {
     ExtendedAttributeDialogState& s = tq::ExtAttributeDialogState();
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     const DWORD savedFilter = s.classFilter;
     const DWORD classId = GetSelectedObjectType(dialog, kObjectType, set);
     // The definitions dialog's own combo, filtered to one type, moves the shared index: ours
@@ -188,26 +164,20 @@ void OnDefinitions(HWND dialog) {
 }
 
 void OnOk(HWND dialog) {
-    if (!CommitGridCurrentRow(dialog, kExaGridId) || !ApplyValueRows(dialog, SetOf(dialog)))
+    if (!CommitGridCurrentRow(dialog, kExaGridId) || !ApplyValueRows(dialog, tq::ExaSetOf(dialog)))
         return;
     Close(dialog, 1);
 }
 
 void OnCancel(HWND dialog) {
-    SuspendGridRedraw(dialog, kExaGridId);
-    if (!ConfirmCancelListChanges(dialog, kExaGridId)) {
-        ResumeGridRedraw(dialog, kExaGridId);
+    if (!tq::ConfirmGridDialogCancel(dialog, kExaGridId))
         return;
-    }
-    DiscardDefaultValueRows(dialog, SetOf(dialog));
+    DiscardDefaultValueRows(dialog, tq::ExaSetOf(dialog));
     Close(dialog, 0);
 }
 
 BOOL OnCommand(HWND dialog, WORD id, WORD code) {
     switch (id) {
-        case kExaGridId:
-            HandleGridNotification(dialog, kExaGridId, code);
-            return TRUE;
         case kObjectType:
             OnObjectType(dialog, code);
             return TRUE;
@@ -229,70 +199,33 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             OnDefault(dialog);
             return TRUE;
         case kChooser:
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kType, ValueField(dialog), SetOf(dialog), 1);
+            tq::ChooseExaGridValue(dialog, kType, ValueField(dialog), 1);
             return TRUE;
         case kConstants:
-            if (CommitGridCurrentRow(dialog, kExaGridId) && RunConstantsDialog(dialog, SetOf(dialog)))
+            if (tq::RunExaConstantsDialog(dialog))
                 SyncValueFields(dialog);
             return TRUE;
         case kDefinitions:
             OnDefinitions(dialog);
-            return TRUE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return TRUE;
-        case IDC_LIST_NEXT:
-        case IDC_LIST_PREV:
-        case IDC_LIST_FIRST:
-        case IDC_LIST_LAST:
-            MoveGridRow(dialog, kExaGridId, id);
-            UpdateValueButtons(dialog, 1);
-            return TRUE;
-        case kSortByName:
-        case kSortByType:
-            CheckRadioButton(dialog, kSortByName, kSortByType, id);
-            SortGridByColumn(dialog, kExaGridId, id == kSortByName ? kName : kType);
-            SetExaSortNameOption(id == kSortByName ? 1 : 0);
-            return TRUE;
-        case IDC_EXA_HELP:
-            tq::ShowExaHelp(dialog, kHelpContext);
             return TRUE;
         default:
             return FALSE;
     }
 }
 
-INT_PTR OnGridMessage(HWND dialog, UINT msg, LPARAM lParam) {
-    LRESULT answer = 0;
-    switch (msg) {
-        case GDM_VALIDATEROW:
-            answer = ValidateValueRow(dialog, kExaGridId, static_cast<int>(lParam));
-            break;
-        case GDM_ROWLOADED:
-            OnValueRowLoaded(dialog, kExaGridId, static_cast<int>(lParam));
-            break;
-        case GDM_ROWSTORED:
-            answer = StoreValueToRow(dialog, kExaGridId, static_cast<int>(lParam));
-            break;
-        case GDM_ROWSCHANGED:
-            UpdateValueButtons(dialog, 1);
-            break;
-        case GDM_CHOOSEVALUE:
-            if (CommitGridCurrentRow(dialog, kExaGridId))
-                ChooseValueForType(dialog, kType, kValue, SetOf(dialog), 1);
-            break;
-        case GDM_NEWRECORD:
-            break;
-        default:
-            return FALSE;
-    }
-    SetWindowLongPtr(dialog, DWLP_MSGRESULT, answer);
-    return TRUE;
-}
+constexpr tq::GridDialog kValuesDialog = tq::ExaGridDialog(
+    {
+        .init = OnInit,
+        .command = OnCommand,
+        .updateButtons = [](HWND dialog) { UpdateValueButtons(dialog, 1); },
+        .validateRow = ValidateValueRow,
+        .rowLoaded = OnValueRowLoaded,
+        .rowStored = StoreValueToRow,
+        .chooseValue = [](HWND dialog) { tq::ChooseExaGridValue(dialog, kType, kValue, 1); },
+        .ok = OnOk,
+        .cancel = OnCancel,
+    },
+    kHelpContext, kSortByName, kSortByType);
 
 }  // namespace
 
@@ -308,25 +241,11 @@ int RunAttributeValuesDialog(HWND owner, ExtendedAttributeSet* set, DWORD classF
 }
 
 INT_PTR CALLBACK AttributeValuesDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT filtered = 0;
-    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered))
-        return filtered;
-    if (AnswerGridRowTextRequest(dialog, msg, wParam, lParam))
-        return TRUE;
-    if (msg >= GDM_VALIDATEROW && msg <= GDM_CHOOSEVALUE)
-        return wParam == static_cast<WPARAM>(kExaGridId) ? OnGridMessage(dialog, msg, lParam) : FALSE;
-    switch (msg) {
-        case WM_INITDIALOG:
-            return OnInit(dialog);
-        case WM_COMMAND:
-            return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-        default:
-            return FALSE;
-    }
+    return tq::HandleGridDialogMessage(kValuesDialog, dialog, msg, wParam, lParam);
 }
 
 int FillValueGrid(HWND dialog, ExtendedAttributeSet* set) {
-    RecordTable* table = TableOf(dialog);
+    RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr || set == nullptr)
         return 0;
     ClearTableRows(table);
@@ -372,9 +291,9 @@ int StoreValueToRow(HWND dialog, int gridId, int rowIndex) {
     if (row == nullptr)
         return 0;
     char text[81];
-    GetDlgItemText(dialog, IsEnabled(dialog, kValueEdit) ? kValueEdit : kValueCombo, text, sizeof text);
+    GetDlgItemText(dialog, ValueField(dialog), text, sizeof text);
     char loaded[81];
-    Cell(row, kLoaded, loaded);
+    tq::ExaCell(row, kLoaded, loaded);
     if (std::strcmp(text, loaded) == 0) {
         SetRecordCellBool(row, kMarker, 0);
         return 0;
@@ -386,7 +305,7 @@ int StoreValueToRow(HWND dialog, int gridId, int rowIndex) {
 }
 
 void UpdateValueButtons(HWND dialog, int) {
-    const RecordTable* table = TableOf(dialog);
+    const RecordTable* table = tq::ExaGridTable(dialog);
     const bool rows = table != nullptr && CountTableRows(table) > 0;
     for (int id : {int{IDC_EXA_HAS_ROWS}, int{kTypeField}, int{kValueEdit}, int{kValueCombo}})
         EnableWindow(GetDlgItem(dialog, id), rows);
@@ -404,19 +323,12 @@ void ShowValueControl(HWND dialog) {
 }
 
 void RefillValueCombo(HWND dialog) {
-    char text[81];
-    GetDlgItemText(dialog, kValueEdit, text, sizeof text);
-    FillConstantNameCombo(dialog, kValueCombo, kTypeField, SetOf(dialog));
-    SetDlgItemText(dialog, kValueCombo, text);
+    tq::RefillExaValueCombo(dialog, kValueFields);
     ShowValueControl(dialog);
 }
 
 void SyncValueFields(HWND dialog) {
-    char text[81];
-    GetDlgItemText(dialog, ValueField(dialog), text, sizeof text);
-    FillConstantNameCombo(dialog, kValueCombo, kTypeField, SetOf(dialog));
-    SetDlgItemText(dialog, kValueEdit, text);
-    SetDlgItemText(dialog, kValueCombo, text);
+    tq::SyncExaValueFields(dialog, kValueFields);
     ShowValueControl(dialog);
 }
 
@@ -427,16 +339,16 @@ int ValidateValueRow(HWND dialog, int gridId, int rowIndex) {
     TableRecord* row = GetTableRow(table, rowIndex);
     if (row == nullptr)
         return GRID_ROW_VALID;
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     char text[81];
-    if (!IsEnabled(dialog, kValueEdit)) {
+    if (!tq::IsExaControlEnabled(dialog, kValueEdit)) {
         GetDlgItemText(dialog, kValueCombo, text, sizeof text);
         SetDlgItemText(dialog, kValueEdit, text);
     } else {
         GetDlgItemText(dialog, kValueEdit, text, sizeof text);
     }
     char type[21];
-    Cell(row, kType, type);
+    tq::ExaCell(row, kType, type);
     char constantName[31];
     if (text[0] != '\0' && FindConstantNameByValue(set, constantName, type, text) &&
         std::strcmp(constantName, text) != 0) {
@@ -450,7 +362,7 @@ int ValidateValueRow(HWND dialog, int gridId, int rowIndex) {
 }
 
 int ApplyValueRows(HWND dialog, ExtendedAttributeSet* set) {
-    RecordTable* table = TableOf(dialog);
+    RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr || set == nullptr)
         return 0;
     bool changed = false;
@@ -459,7 +371,7 @@ int ApplyValueRows(HWND dialog, ExtendedAttributeSet* set) {
         AttributeValue* value = ValueOfRow(row);
         if (value == nullptr || !IsAttributeValueInSet(set, value))
             continue;
-        Cell(row, kValue, value->text);
+        tq::ExaCell(row, kValue, value->text);
         if (std::strcmp(value->text, value->definition->defaultValue) != 0) {
             changed = true;
             if (row->flags == RECORD_CHANGED)
@@ -475,7 +387,7 @@ int ApplyValueRows(HWND dialog, ExtendedAttributeSet* set) {
 }
 
 int DiscardDefaultValueRows(HWND dialog, ExtendedAttributeSet* set) {
-    RecordTable* table = TableOf(dialog);
+    RecordTable* table = tq::ExaGridTable(dialog);
     if (table == nullptr || set == nullptr)
         return 0;
     for (int i = 0; i < CountTableRows(table); ++i) {
@@ -484,7 +396,7 @@ int DiscardDefaultValueRows(HWND dialog, ExtendedAttributeSet* set) {
         if (value == nullptr || !IsAttributeValueInSet(set, value))
             continue;
         char loaded[81];
-        Cell(row, kLoaded, loaded);
+        tq::ExaCell(row, kLoaded, loaded);
         if (std::strcmp(loaded, value->definition->defaultValue) == 0) {
             DeleteAttributeValue(value);
             row->object = nullptr;
@@ -521,7 +433,7 @@ RecordTable* MakeAttachedTable() {
 
 BOOL OnAttachedInit(HWND dialog) {
     AttachDialogParams(dialog);
-    ExtendedAttributeSet* set = SetOf(dialog);
+    ExtendedAttributeSet* set = tq::ExaSetOf(dialog);
     AttributeDefinition* definition = tq::ExtAttributeDialogState().shownDefinition;
     if (definition == nullptr)
         return TRUE;
@@ -576,7 +488,7 @@ INT_PTR CALLBACK AttachedObjectsDialogProc(HWND dialog, UINT msg, WPARAM wParam,
                 case kListByCode:
                     CheckRadioButton(dialog, kListByName, kListByCode, LOWORD(wParam));
                     SetExaDispNameOption(LOWORD(wParam) == kListByName ? 1 : 0);
-                    FillAttachedObjectList(dialog, SetOf(dialog),
+                    FillAttachedObjectList(dialog, tq::ExaSetOf(dialog),
                                            tq::ExtAttributeDialogState().shownDefinition);
                     return TRUE;
                 default:

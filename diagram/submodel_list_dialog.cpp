@@ -402,7 +402,7 @@ BOOL OnSubModelListInit(HWND dialog) {
         EndDialog(dialog, 0);
         return TRUE;
     }
-    SetGridFirstLoad(0);
+    SetGridFirstLoad(dialog, kGrid, 0);
     LoadGridFromTable(dialog, kGrid);
     SortGridByColumn(dialog, kGrid, GRID_KEEP_SORT_COLUMN);
     UpdateSubModelButtons(dialog, TRUE);

@@ -158,6 +158,7 @@ int SetArrayCursor(DynArray* a, LONG index) {
 void* NextArrayElement(DynArray* a) {
     if (!a || !a->storage)
         return nullptr;
+    TQ_ASSERT(a->cursor >= -1);  // -1 is rewound; nothing lies before it
     const LONG index = a->cursor + 1;
     if (index < a->count) {
         a->cursor = index;
@@ -170,6 +171,7 @@ void* NextArrayElement(DynArray* a) {
 void* PrevArrayElement(DynArray* a) {
     if (!a || !a->storage)
         return nullptr;
+    TQ_ASSERT(a->cursor >= -1);
     const LONG index = a->cursor == -1 ? a->count - 1 : a->cursor - 1;
     if (index < 0) {
         a->cursor = -1;
@@ -189,6 +191,7 @@ int PushArrayCursor(DynArray* a) {
 int PopArrayCursor(DynArray* a) {
     if (!a || State().cursorTop < 0)
         return 0;
+    TQ_ASSERT(State().cursorTop < kCursorStackDepth);
     a->cursor = State().cursorStack[State().cursorTop--];
     return 1;
 }

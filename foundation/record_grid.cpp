@@ -1,7 +1,6 @@
 // The glue between a dialog, its list-view grid and the record table behind it. The grid keeps
 // no rows, so every step here asks the dialog or the table and then tells the grid; the few
-// switches that keep this layer's own moves from counting as the user's live in one structure,
-// as one grid dialog works at a time.
+// switches that keep this layer's own moves from counting as the user's are kept per grid.
 
 #include "foundation/record_grid.h"
 
@@ -13,49 +12,102 @@
 #include "foundation/dialog_controls.h"
 #include "foundation/record_lists.h"
 #include "listview/datatbl.h"
+#include "platform/kernel/tq_assert.h"
+#include "platform/user/controls/control_state.h"
 #include "platform/windows.h"
 
 namespace {
 
-// One grid dialog works at a time, so one set of switches serves every grid.
-struct GridState {
-    bool moveSuppress = false;  // set from outside; the next row change clears it
-    int ownMoves = 0;           // depth of this layer's own moves of the current cell
+// The switches that keep this layer's own moves from counting as the user's, one set per
+// grid: they live in the grid's user-data word from the first time the layer needs them
+// until the grid window goes (WM_NCDESTROY, through the subclass below). A step holds them
+// for as long as it runs, as the dialog may destroy the grid in reply to a notification.
+struct GridSwitches : tq::controls::KeptState {
+    WNDPROC gridProc = nullptr;  // the grid's own window procedure, which this one wraps
+    bool moveSuppress = false;   // set from outside; the next row change clears it
+    int ownMoves = 0;            // depth of this layer's own moves of the current cell
     bool firstLoad = true;
     bool sending = false;       // SendGridRow inserts a row
     bool deleting = false;      // this layer deletes rows
     bool deleteArmed = false;   // the user asked to delete rows
     bool insertArmed = false;   // the user asked for a new row
-    int lastAppendingGrid = 0;  // control id of the grid that last got a new row
+    bool appendedLast = false;  // the grid's last row is one it just got
     bool resortPending = false;
 };
-GridState g;
+using SwitchesHold = tq::controls::StateHold<GridSwitches>;
+
+LRESULT CALLBACK SwitchesKeeperProc(HWND grid, UINT msg, WPARAM wParam, LPARAM lParam) {
+    WNDPROC next = nullptr;
+    {
+        const SwitchesHold hold(grid, GWLP_USERDATA);
+        TQ_ASSERT(hold);  // the subclass comes and goes with the switches
+        next = hold->gridProc;
+    }
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtr(grid, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
+        SwitchesHold::Detach(grid, GWLP_USERDATA);
+    }
+    return CallWindowProc(next, grid, msg, wParam, lParam);
+}
+
+// The grid's switches, made on first use; empty without a grid.
+SwitchesHold SwitchesOf(HWND grid) {
+    if (!grid)
+        return SwitchesHold(nullptr, GWLP_USERDATA);
+    if (GetWindowLongPtr(grid, GWLP_USERDATA) == 0) {
+        GridSwitches* made = SwitchesHold::Attach(grid, new GridSwitches, GWLP_USERDATA);
+        made->gridProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(grid, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SwitchesKeeperProc)));
+    }
+    SwitchesHold hold(grid, GWLP_USERDATA);
+    // The user-data word of a grid is this layer's alone.
+    TQ_ASSERT(hold && hold->gridProc != nullptr);
+    return hold;
+}
+
+SwitchesHold SwitchesOf(HWND dialog, int id) {
+    return SwitchesOf(dialog ? GetDlgItem(dialog, id) : nullptr);
+}
 
 // This layer moves the grid's current cell itself: the row change it causes is neither
 // validated nor stored, and the fields are loaded by the mover.
 class OwnMove {
 public:
-    OwnMove() { ++g.ownMoves; }
-    ~OwnMove() { --g.ownMoves; }
+    OwnMove(HWND dialog, int id) : switches_(SwitchesOf(dialog, id)) {
+        if (switches_)
+            ++switches_->ownMoves;
+    }
+    ~OwnMove() {
+        if (switches_) {
+            TQ_ASSERT(switches_->ownMoves > 0);
+            --switches_->ownMoves;
+        }
+    }
     OwnMove(const OwnMove&) = delete;
     OwnMove& operator=(const OwnMove&) = delete;
+
+private:
+    SwitchesHold switches_;
 };
 
-bool MovesSuppressed() {
-    return g.moveSuppress || g.ownMoves > 0;
-}
-
-// Sets a switch for the length of a step and clears it afterwards: the grid's notifications
-// of the step arrive while it runs.
+// Sets a switch of the grid for the length of a step and clears it afterwards: the grid's
+// notifications of the step arrive while it runs.
 class Switch {
 public:
-    explicit Switch(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Switch() { flag_ = false; }
+    Switch(HWND dialog, int id, bool GridSwitches::*flag) : switches_(SwitchesOf(dialog, id)), flag_(flag) {
+        if (switches_)
+            (*switches_).*flag_ = true;
+    }
+    ~Switch() {
+        if (switches_)
+            (*switches_).*flag_ = false;
+    }
     Switch(const Switch&) = delete;
     Switch& operator=(const Switch&) = delete;
 
 private:
-    bool& flag_;
+    SwitchesHold switches_;
+    bool GridSwitches::*flag_;
 };
 
 HWND Grid(HWND dialog, int id) {
@@ -116,7 +168,7 @@ int NotifyRow(HWND dialog, int id) {
 
 // Makes a cell current without the row change counting as the user's.
 void SetCurrentCell(HWND dialog, int id, int gridColumn, int row) {
-    OwnMove own;
+    OwnMove own(dialog, id);
     Send(dialog, id, DTM_SETCURCELL, static_cast<WPARAM>(gridColumn), row);
     Send(dialog, id, DTM_CELLCHOSEN, static_cast<WPARAM>(gridColumn), row);
 }
@@ -206,7 +258,8 @@ int AddGridRow(HWND dialog, int id, bool atCurrent) {
     if (index < 0)
         return 0;
     SendGridRow(dialog, id, GetTableRow(table, index), index);
-    g.lastAppendingGrid = id;
+    if (SwitchesHold switches = SwitchesOf(dialog, id))
+        switches->appendedLast = true;
     GoToRow(dialog, id, index);
     char name[32] = "";
     Send(dialog, id, DTM_GETCOLUMNNAME, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(name));
@@ -223,11 +276,12 @@ int AddGridRow(HWND dialog, int id, bool atCurrent) {
 // A re-sort waits while the current row is the last one (a row just appended stays where the
 // user types it) and happens once the user has left it.
 void ResortIfPending(HWND dialog, int id) {
-    if (!g.resortPending)
+    SwitchesHold switches = SwitchesOf(dialog, id);
+    if (!switches || !switches->resortPending)
         return;
     if (GetGridCurrentRow(dialog, id) == RowCount(tq::GetListControlTable(dialog, id)) - 1)
         return;
-    g.resortPending = false;
+    switches->resortPending = false;
     SortGridByColumn(dialog, id, GRID_KEEP_SORT_COLUMN);
 }
 
@@ -392,12 +446,14 @@ int IsGridControl(HWND dialog, int controlId) {
 
 // --- switches, loading ---------------------------------------------------------------------
 
-void SetGridMoveSuppress(int flag) {
-    g.moveSuppress = flag != 0;
+void SetGridMoveSuppress(HWND dialog, int controlId, int flag) {
+    if (SwitchesHold switches = SwitchesOf(dialog, controlId))
+        switches->moveSuppress = flag != 0;
 }
 
-void SetGridFirstLoad(int flag) {
-    g.firstLoad = flag != 0;
+void SetGridFirstLoad(HWND dialog, int controlId, int flag) {
+    if (SwitchesHold switches = SwitchesOf(dialog, controlId))
+        switches->firstLoad = flag != 0;
 }
 
 void SetGridFontAndBoolChars(HWND dialog, int controlId, RecordTable* table) {
@@ -422,6 +478,8 @@ void LoadGridFromTable(HWND dialog, int controlId) {
     RecordTable* table = tq::GetListControlTable(dialog, controlId);
     if (!grid || !table)
         return;
+    // Every row request fills a buffer of kDataTblMaxRowBytes.
+    TQ_ASSERT(GetGridRowBufferSize(table) <= kDataTblMaxRowBytes);
     const int rows = RowCount(table);
     SendMessage(grid, DTM_SETROWCOUNT, 0, rows);
     const LRESULT textHeight = SendMessage(grid, DTM_GETROWHEIGHT, 0, 0);
@@ -430,8 +488,9 @@ void LoadGridFromTable(HWND dialog, int controlId) {
     // The grid goes to the row whose fields are shown, also when it is loaded again.
     if (rows > 0)
         GoToRow(dialog, controlId, 0);
-    if (!g.firstLoad) {
-        g.firstLoad = true;
+    SwitchesHold switches = SwitchesOf(grid);
+    if (switches && !switches->firstLoad) {
+        switches->firstLoad = true;
     } else if (rows > 0) {
         SetState(dialog, controlId, DT_STATE_ON);
     }
@@ -560,8 +619,8 @@ void DeleteSelectedGridRows(HWND dialog, int controlId) {
     RecordTable* table = tq::GetListControlTable(dialog, controlId);
     if (!table || !Grid(dialog, controlId))
         return;
-    Switch deleting(g.deleting);
-    OwnMove own;
+    Switch deleting(dialog, controlId, &GridSwitches::deleting);
+    OwnMove own(dialog, controlId);
     int first = RowCount(table);
     if (Send(dialog, controlId, DTM_HASMULTISEL)) {
         SetState(dialog, controlId, DT_STATE_OFF);
@@ -589,8 +648,8 @@ void DeleteGridRowAt(HWND dialog, int controlId, int index) {
     if (!table || !Grid(dialog, controlId))
         return;
     {
-        Switch deleting(g.deleting);
-        OwnMove own;
+        Switch deleting(dialog, controlId, &GridSwitches::deleting);
+        OwnMove own(dialog, controlId);
         if (!DeleteTableRow(table, index))
             return;
         Send(dialog, controlId, DTM_SETACCESS, 0, index);
@@ -612,7 +671,7 @@ int SortGridByColumn(HWND dialog, int controlId, int column) {
     const bool keep = sortColumn >= CountTableColumns(table) ||
                       (column == GRID_KEEP_SORT_COLUMN && current == RowCount(table) - 1);
     if (!keep) {
-        OwnMove own;
+        OwnMove own(dialog, controlId);
         SetCurrentTableRow(table, current);
         table->sortColumn = sortColumn;
         SortTableRows(table);
@@ -680,7 +739,7 @@ void SetGridRowTextAt(HWND dialog, int controlId, int row) {
 void SendGridRow(HWND dialog, int controlId, TableRecord* record, int index) {
     if (!record || !Grid(dialog, controlId))
         return;
-    Switch sending(g.sending);
+    Switch sending(dialog, controlId, &GridSwitches::sending);
     std::vector<char> buffer(kDataTblMaxRowBytes, '\0');
     tq::FillGridRowBuffer(record, buffer.data(), kDataTblMaxRowBytes);
     const int rows = static_cast<int>(Send(dialog, controlId, DTM_GETROWCOUNT));
@@ -753,135 +812,186 @@ int AnswerGridRowTextRequest(HWND dialog, UINT message, WPARAM controlId, LPARAM
     return 1;
 }
 
+namespace {
+
+// One notification of a grid, with the grid's table and switches.
+struct Notified {
+    HWND dialog;
+    int id;
+    RecordTable* table;
+    GridSwitches& switches;
+};
+
+bool MovesSuppressed(const GridSwitches& switches) {
+    return switches.moveSuppress || switches.ownMoves > 0;
+}
+
+void OnDerive(const Notified& n) {
+    ToDialog(n.dialog, GDM_DERIVE, n.id, 0);
+}
+
+void OnChooseValue(const Notified& n) {
+    ToDialog(n.dialog, GDM_CHOOSEVALUE, n.id, 0);
+}
+
+void OnEditEnded(const Notified& n) {
+    const int gridColumn = LOWORD(Send(n.dialog, n.id, DTM_GETEDITCOL));
+    const int row = NotifyRow(n.dialog, n.id);
+    const int columnCode = static_cast<SHORT>(Send(n.dialog, n.id, DTM_GETCOLUMNCODE, gridColumn));
+    const int column = GridToTableColumn(n.table, gridColumn);
+    TableRecord* record = GetTableRow(n.table, row);
+    ColumnDef def;
+    if (!record || !LoadColumn(n.table, column, def))
+        return;
+    std::vector<char> value(kDataTblMaxRowBytes, '\0');
+    Send(n.dialog, n.id, DTM_SETACCESS, static_cast<WPARAM>(gridColumn), row);
+    Send(n.dialog, n.id, DTM_GETCELL, 0, reinterpret_cast<LPARAM>(value.data()));
+    if (!CellChanged(record, column, def, value.data()))
+        return;
+    const bool current = row == GetGridCurrentRow(n.dialog, n.id);
+    if (columnCode == DT_CODE_BOUND_FIELD && current && def.controlId != 0) {
+        HWND field = GetDlgItem(n.dialog, static_cast<int>(def.controlId));
+        SendMessage(n.dialog, WM_COMMAND, MAKEWPARAM(def.controlId, 0xFFFF), reinterpret_cast<LPARAM>(field));
+        return;
+    }
+    tq::StoreGridCellValue(record, column, value.data());
+    record->flags |= RECORD_CHANGED;
+    if (column == n.table->sortColumn)
+        n.switches.resortPending = true;
+    // The bound field follows the cell, or leaving the row would store its old value.
+    if (current && def.controlId != 0)
+        LoadOneDetailField(n.dialog, n.id, row, static_cast<int>(def.controlId));
+}
+
+void OnEditDone(const Notified& n) {
+    ResortIfPending(n.dialog, n.id);
+}
+
+// The user left a row: a row just appended and never typed in goes again; any other is
+// validated and stored, or the grid stays on it.
+void OnRowChanged(const Notified& n) {
+    if (!MovesSuppressed(n.switches) && n.table) {
+        const int left = NotifyRow(n.dialog, n.id);
+        TableRecord* record = GetTableRow(n.table, left);
+        const int current = GetGridCurrentRow(n.dialog, n.id);
+        if (record && !IsRowToKeep(record) && left == RowCount(n.table) - 1 && n.switches.appendedLast) {
+            n.switches.appendedLast = false;
+            DeleteGridRowAt(n.dialog, n.id, left);
+        } else if (const int answer =
+                       record && current != left ? ValidateRow(n.dialog, n.id, left) : GRID_ROW_VALID;
+                   answer != GRID_ROW_VALID) {
+            FocusGridCell(n.dialog, n.id, answer, left);
+            Send(n.dialog, n.id, DTM_REFUSE, 0, 1);
+        } else {
+            if (record && current != left)
+                StoreDetailFieldsToRow(n.dialog, n.id, left);
+            SetCurrentTableRow(n.table, current);
+            LoadGridDetailFields(n.dialog, n.id, current);
+            ResortIfPending(n.dialog, n.id);
+        }
+    }
+    ToDialog(n.dialog, GDM_ROWSCHANGED, n.id, 0);
+    n.switches.moveSuppress = false;
+}
+
+// A row the user deletes: the table follows the grid, row by row.
+void OnRowDeleting(const Notified& n) {
+    if (!n.switches.deleteArmed || n.switches.deleting || !n.table)
+        return;
+    const int row = NotifyRow(n.dialog, n.id);
+    if (DeleteTableRow(n.table, row))
+        RenumberTableRows(n.table, row);
+}
+
+// A row the user inserts gets its record; one this layer sends has it already.
+void OnRowInserted(const Notified& n) {
+    n.switches.appendedLast = true;
+    if (!n.switches.insertArmed || n.switches.sending || !n.table)
+        return;
+    n.switches.insertArmed = false;
+    const int index = NewRecordAt(n.dialog, n.id, n.table, NotifyRow(n.dialog, n.id));
+    if (index < 0)
+        return;
+    SetGridRowTextAt(n.dialog, n.id, index);
+    ToDialog(n.dialog, GDM_ROWSCHANGED, n.id, 0);
+    if (index == GetGridCurrentRow(n.dialog, n.id))
+        LoadGridDetailFields(n.dialog, n.id, index);
+}
+
+void OnDeleteRequest(const Notified& n) {
+    if (!n.switches.deleting)
+        n.switches.deleteArmed = true;
+}
+
+// The row the user leaves for a new one must be valid first.
+void OnInsertRequest(const Notified& n) {
+    if (n.switches.sending)
+        return;
+    const int current = GetGridCurrentRow(n.dialog, n.id);
+    if (GetTableRow(n.table, current) && ValidateRow(n.dialog, n.id, current) != GRID_ROW_VALID) {
+        Send(n.dialog, n.id, DTM_REFUSE, 0, 1);
+        n.switches.insertArmed = false;
+        return;
+    }
+    StoreDetailFieldsToRow(n.dialog, n.id, current);
+    n.switches.insertArmed = true;
+}
+
+void OnSelectionChanged(const Notified& n) {
+    // After its own moves this layer loads the fields itself, or keeps what the user typed.
+    if (n.switches.ownMoves != 0 || Send(n.dialog, n.id, DTM_HASMULTISEL))
+        return;
+    const int current = GetGridCurrentRow(n.dialog, n.id);
+    SetCurrentTableRow(n.table, GetTableRow(n.table, current) ? current : -1);
+    LoadGridDetailFields(n.dialog, n.id, current);
+    ToDialog(n.dialog, GDM_ROWSCHANGED, n.id, 0);
+}
+
+void OnRowCommit(const Notified& n) {
+    const int row = NotifyRow(n.dialog, n.id);
+    if (GetTableRow(n.table, row) && ValidateRow(n.dialog, n.id, row) != GRID_ROW_VALID)
+        Send(n.dialog, n.id, DTM_REFUSE, 0, 1);
+}
+
+void OnResort(const Notified& n) {
+    n.switches.resortPending = true;
+}
+
+struct NotificationHandler {
+    int code;
+    void (*handle)(const Notified& n);
+};
+
+constexpr NotificationHandler kNotificationHandlers[] = {
+    {DTN_DERIVE, OnDerive},
+    {DTN_CHOOSEVALUE, OnChooseValue},
+    {DTN_EDITENDED, OnEditEnded},
+    {DTN_EDITDONE, OnEditDone},
+    {DTN_ROWCHANGED, OnRowChanged},
+    {DTN_ROWDELETING, OnRowDeleting},
+    {DTN_ROWINSERTED, OnRowInserted},
+    {DTN_DELETEREQUEST, OnDeleteRequest},
+    {DTN_INSERTREQUEST, OnInsertRequest},
+    {DTN_SELCHANGED, OnSelectionChanged},
+    {DTN_ROWCOMMIT, OnRowCommit},
+    {GRID_NOTIFY_RESORT, OnResort},
+};
+
+}  // namespace
+
 void HandleGridNotification(HWND dialog, int controlId, int code) {
-    RecordTable* table = tq::GetListControlTable(dialog, controlId);
+    const SwitchesHold hold = SwitchesOf(dialog, controlId);
+    GridSwitches none;  // a grid that is gone keeps no switches
+    GridSwitches& switches = hold ? *hold : none;
     // A deletion the user asked for spans the notifications of its rows and ends with the
     // first notification of another kind.
     if (code != DTN_ROWDELETING && code != DTN_DELETEREQUEST)
-        g.deleteArmed = false;
-    switch (code) {
-        case DTN_DERIVE:
-            ToDialog(dialog, GDM_DERIVE, controlId, 0);
-            break;
-        case DTN_CHOOSEVALUE:
-            ToDialog(dialog, GDM_CHOOSEVALUE, controlId, 0);
-            break;
-        case DTN_EDITENDED: {
-            const int gridColumn = LOWORD(Send(dialog, controlId, DTM_GETEDITCOL));
-            const int row = NotifyRow(dialog, controlId);
-            const int columnCode = static_cast<SHORT>(Send(dialog, controlId, DTM_GETCOLUMNCODE, gridColumn));
-            const int column = GridToTableColumn(table, gridColumn);
-            TableRecord* record = GetTableRow(table, row);
-            ColumnDef def;
-            if (!record || !LoadColumn(table, column, def))
-                break;
-            std::vector<char> value(kDataTblMaxRowBytes, '\0');
-            Send(dialog, controlId, DTM_SETACCESS, static_cast<WPARAM>(gridColumn), row);
-            Send(dialog, controlId, DTM_GETCELL, 0, reinterpret_cast<LPARAM>(value.data()));
-            if (!CellChanged(record, column, def, value.data()))
-                break;
-            const bool current = row == GetGridCurrentRow(dialog, controlId);
-            if (columnCode == DT_CODE_BOUND_FIELD && current && def.controlId != 0) {
-                HWND field = GetDlgItem(dialog, static_cast<int>(def.controlId));
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(def.controlId, 0xFFFF),
-                            reinterpret_cast<LPARAM>(field));
-                break;
-            }
-            tq::StoreGridCellValue(record, column, value.data());
-            record->flags |= RECORD_CHANGED;
-            if (column == table->sortColumn)
-                g.resortPending = true;
-            // The bound field follows the cell, or leaving the row would store its old value.
-            if (current && def.controlId != 0)
-                LoadOneDetailField(dialog, controlId, row, static_cast<int>(def.controlId));
-            break;
+        switches.deleteArmed = false;
+    const Notified notified{dialog, controlId, tq::GetListControlTable(dialog, controlId), switches};
+    for (const NotificationHandler& handler : kNotificationHandlers) {
+        if (handler.code == code) {
+            handler.handle(notified);
+            return;
         }
-        case DTN_EDITDONE:
-            ResortIfPending(dialog, controlId);
-            break;
-        case DTN_ROWCHANGED: {
-            if (!MovesSuppressed() && table) {
-                const int left = NotifyRow(dialog, controlId);
-                TableRecord* record = GetTableRow(table, left);
-                const int current = GetGridCurrentRow(dialog, controlId);
-                if (record && !IsRowToKeep(record) && left == RowCount(table) - 1 &&
-                    g.lastAppendingGrid == controlId) {
-                    g.lastAppendingGrid = 0;
-                    DeleteGridRowAt(dialog, controlId, left);
-                } else if (const int answer = record && current != left ? ValidateRow(dialog, controlId, left)
-                                                                        : GRID_ROW_VALID;
-                           answer != GRID_ROW_VALID) {
-                    FocusGridCell(dialog, controlId, answer, left);
-                    Send(dialog, controlId, DTM_REFUSE, 0, 1);
-                } else {
-                    if (record && current != left)
-                        StoreDetailFieldsToRow(dialog, controlId, left);
-                    SetCurrentTableRow(table, current);
-                    LoadGridDetailFields(dialog, controlId, current);
-                    ResortIfPending(dialog, controlId);
-                }
-            }
-            ToDialog(dialog, GDM_ROWSCHANGED, controlId, 0);
-            g.moveSuppress = false;
-            break;
-        }
-        case DTN_ROWDELETING:
-            if (g.deleteArmed && !g.deleting && table) {
-                const int row = NotifyRow(dialog, controlId);
-                if (DeleteTableRow(table, row))
-                    RenumberTableRows(table, row);
-            }
-            break;
-        case DTN_ROWINSERTED: {
-            g.lastAppendingGrid = controlId;
-            if (!g.insertArmed || g.sending || !table)
-                break;
-            g.insertArmed = false;
-            const int index = NewRecordAt(dialog, controlId, table, NotifyRow(dialog, controlId));
-            if (index < 0)
-                break;
-            SetGridRowTextAt(dialog, controlId, index);
-            ToDialog(dialog, GDM_ROWSCHANGED, controlId, 0);
-            if (index == GetGridCurrentRow(dialog, controlId))
-                LoadGridDetailFields(dialog, controlId, index);
-            break;
-        }
-        case DTN_DELETEREQUEST:
-            if (!g.deleting)
-                g.deleteArmed = true;
-            break;
-        case DTN_INSERTREQUEST: {
-            if (g.sending)
-                break;
-            const int current = GetGridCurrentRow(dialog, controlId);
-            if (GetTableRow(table, current) && ValidateRow(dialog, controlId, current) != GRID_ROW_VALID) {
-                Send(dialog, controlId, DTM_REFUSE, 0, 1);
-                g.insertArmed = false;
-                break;
-            }
-            StoreDetailFieldsToRow(dialog, controlId, current);
-            g.insertArmed = true;
-            break;
-        }
-        case DTN_SELCHANGED:
-            // After its own moves this layer loads the fields itself, or keeps what the user typed.
-            if (g.ownMoves == 0 && !Send(dialog, controlId, DTM_HASMULTISEL)) {
-                const int current = GetGridCurrentRow(dialog, controlId);
-                SetCurrentTableRow(table, GetTableRow(table, current) ? current : -1);
-                LoadGridDetailFields(dialog, controlId, current);
-                ToDialog(dialog, GDM_ROWSCHANGED, controlId, 0);
-            }
-            break;
-        case DTN_ROWCOMMIT: {
-            const int row = NotifyRow(dialog, controlId);
-            if (GetTableRow(table, row) && ValidateRow(dialog, controlId, row) != GRID_ROW_VALID)
-                Send(dialog, controlId, DTM_REFUSE, 0, 1);
-            break;
-        }
-        case GRID_NOTIFY_RESORT:
-            g.resortPending = true;
-            break;
-        default:
-            break;
     }
 }

@@ -38,9 +38,10 @@ inline constexpr int GRID_NOTIFY_RESORT = 5691;      // the sort key of a row wi
 void HandleGridNotification(HWND dialog, int controlId, int code);
 int AnswerGridRowTextRequest(HWND dialog, UINT message, WPARAM controlId, LPARAM request);
 
-// Module-wide switches (one grid dialog works at a time).
-void SetGridMoveSuppress(int flag);
-void SetGridFirstLoad(int flag);
+// Switches of one grid. Move suppress: the next row change is not the user's. First load 0:
+// the next LoadGridFromTable leaves redrawing off, for the dialog to turn on.
+void SetGridMoveSuppress(HWND dialog, int controlId, int flag);
+void SetGridFirstLoad(HWND dialog, int controlId, int flag);
 
 void SetGridFontAndBoolChars(HWND dialog, int controlId, RecordTable* table);
 void LoadGridFromTable(HWND dialog, int controlId);

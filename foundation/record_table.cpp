@@ -19,6 +19,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/row_store.h"
 #include "platform/kernel/text.h"
+#include "platform/kernel/tq_assert.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ bool FindCell(const TableRecord* record, int column, Cell& out) {
         return false;
     if (!LoadColumn(record->table, column, out.def))
         return false;
+    // A row made before a column was added lacks its cell; none has more than its table.
+    TQ_ASSERT(record->cellBytes <= record->table->recordSize);
     if (out.def.cellOffset < 0 || out.def.byteSize < 0 ||
         static_cast<DWORD>(out.def.cellOffset) + static_cast<DWORD>(out.def.byteSize) > record->cellBytes)
         return false;
@@ -514,6 +517,7 @@ int RenumberTableRows(RecordTable* table, int first) {
         return 1;
     for (int i = std::max(first, 0); i < CountTableRows(table); ++i) {
         TableRecord* record = GetTableRow(table, i);
+        TQ_ASSERT(record != nullptr);  // i stays within the rows
         if (static_cast<DWORD>(def.cellOffset) + sizeof(LONG) > record->cellBytes)
             continue;
         BYTE* cell = CellArea(record) + def.cellOffset;

@@ -29,18 +29,6 @@
 
 namespace tq {
 
-RecordTable* CreateGridTable(std::span<const GridColumn> columns) {
-    std::vector<ColumnDef> defs(columns.size());
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (!InitColumnDefEntry(defs.data(), static_cast<int>(i), columns[i].name, columns[i].type,
-                                columns[i].width)) {
-            return nullptr;
-        }
-        defs[i].listWidth = columns[i].listWidth;
-        defs[i].controlId = columns[i].field;
-    }
-    return CreateRecordTable(defs.data(), static_cast<int>(defs.size()));
-}
 namespace {
 
 constexpr int kNameChars = 30;
@@ -232,7 +220,7 @@ INT_PTR OnInitDialog(HWND dialog) {
     }
     AttachTableToListControl(dialog, kind.gridId, state->table);
     state->table->sortColumn = sortColumn;
-    SetGridFirstLoad(0);
+    SetGridFirstLoad(dialog, kind.gridId, 0);
     LoadGridFromTable(dialog, kind.gridId);
     SortGridByColumn(dialog, kind.gridId, sortColumn);
     if (CountTableRows(state->table) == 0) {

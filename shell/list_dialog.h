@@ -7,9 +7,8 @@
 // cannot drift apart.
 #pragma once
 
-#include <span>
-
 #include "foundation/date_time.h"
+#include "foundation/grid_dialog.h"
 #include "foundation/object_header.h"
 #include "foundation/record_table.h"
 #include "platform/user/dialog.h"
@@ -19,15 +18,6 @@
 namespace tq {
 
 struct ListDialogState;
-
-// A column of a grid-bound table: its width in the list (0: not shown) and the detail
-// field bound to it (0: none).
-struct GridColumn {
-    const char* name;
-    int type, width, listWidth, field;
-};
-// The table of a grid dialog; null when it could not be made.
-RecordTable* CreateGridTable(std::span<const GridColumn> columns);
 
 // Columns every list table shares.
 inline constexpr int kListNameColumn = 1;

@@ -7,6 +7,7 @@
 #include "foundation/application.h"
 #include "foundation/date_time.h"
 #include "foundation/dialog_controls.h"
+#include "foundation/grid_dialog.h"
 #include "foundation/help_commands.h"
 #include "foundation/list_controls.h"
 #include "foundation/message_boxes.h"
@@ -96,11 +97,9 @@ bool OpenUsersDialog(HWND dialog) {
     FillUsersTable(dialog, table);
     table->sortColumn = kNameColumn;
     CheckRadioButton(dialog, IDC_USERS_SORT_NAME, IDC_USERS_SORT_PROFILE, IDC_USERS_SORT_NAME);
-    if (!AttachTableToListControl(dialog, kGrid, table)) {
-        DestroyRecordTable(table);
+    if (!tq::AttachGridDialogTable(dialog, kGrid, table)) {
         return false;
     }
-    SetGridFirstLoad(0);
     LoadGridFromTable(dialog, kGrid);
     SortGridByColumn(dialog, kGrid, kNameColumn);
     CheckLevelRadio(dialog, kReadOnly);
@@ -112,8 +111,7 @@ bool OpenUsersDialog(HWND dialog) {
 
 void CloseUsersDialog(HWND dialog, int result) {
     FreeUserRowObjects(dialog, kGrid);
-    DestroyControlRecordTable(dialog, kGrid);
-    EndDialog(dialog, result);
+    tq::CloseGridDialog(dialog, kGrid, result);
 }
 
 // The profile code of a level into the current row's cell, as a user's edit of it.
@@ -162,11 +160,6 @@ void OnPassword(HWND dialog) {
     }
 }
 
-void OnSort(HWND dialog, int id) {
-    CheckRadioButton(dialog, IDC_USERS_SORT_NAME, IDC_USERS_SORT_PROFILE, id);
-    SortGridByColumn(dialog, kGrid, id == IDC_USERS_SORT_NAME ? kNameColumn : kProfileColumn);
-}
-
 void OnOk(HWND dialog) {
     // A row appended and never typed in is no user: it goes, as it would on leaving it.
     RecordTable* table = Table(dialog);
@@ -206,80 +199,60 @@ void OnGridNotification(HWND dialog, WORD code) {
     }
 }
 
-INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
-    const int id = LOWORD(wParam);
+BOOL OnCommand(HWND dialog, WORD id, WORD code) {
     switch (id) {
-        case kGrid:
-            OnGridNotification(dialog, HIWORD(wParam));
-            return TRUE;
-        case IDC_USERS_NEW:
-            AppendGridRow(dialog, kGrid);
-            UpdateUserButtons(dialog);
-            return TRUE;
-        case IDC_LIST_NEXT:
-        case IDC_LIST_PREV:
-        case IDC_LIST_FIRST:
-        case IDC_LIST_LAST:
-            MoveGridRow(dialog, kGrid, id);
-            UpdateUserButtons(dialog);
-            return TRUE;
         case IDC_USERS_ADMIN:
         case IDC_USERS_UPDATE:
         case IDC_USERS_READ_ONLY:
             OnLevelRadio(dialog, id);
             return TRUE;
         case IDC_USERS_LOCKED:
-            OnLockedBox(dialog, HIWORD(wParam));
+            OnLockedBox(dialog, code);
             return TRUE;
         case IDC_USERS_PASSWORD:
             OnPassword(dialog);
-            return TRUE;
-        case IDC_USERS_SORT_NAME:
-        case IDC_USERS_SORT_PROFILE:
-            OnSort(dialog, id);
-            return TRUE;
-        case IDC_USERS_HELP:
-            ShowAppHelpTopic(dialog, HELP_USERS);
-            return TRUE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnCancel(dialog);
             return TRUE;
         default:
             return FALSE;
     }
 }
 
-// The grid layer's questions about the rows; the answer is the dialog's message result.
-INT_PTR OnGridMessage(HWND dialog, UINT msg, LPARAM lParam) {
-    LRESULT answer = 0;
-    switch (msg) {
-        case GDM_VALIDATEROW:
-            answer = ValidateUserRow(dialog, kGrid, static_cast<int>(lParam));
-            break;
-        case GDM_ROWLOADED:
-            ShowUserRowDetails(dialog, kGrid, static_cast<int>(lParam));
-            break;
-        case GDM_ROWSTORED:
-            StoreUserLevel(dialog, kGrid, static_cast<int>(lParam));
-            break;
-        case GDM_ROWSCHANGED:
-            UpdateUserButtons(dialog);
-            break;
-        case GDM_NEWRECORD: {
-            char code[5];
-            LoadLevelCode(static_cast<std::int16_t>(CheckedLevel(dialog)), code);
-            SetRecordCellFromText(reinterpret_cast<TableRecord*>(lParam), kProfileColumn, code);
-            break;
-        }
-        default:
-            return FALSE;
+BOOL OnInit(HWND dialog) {
+    if (!OpenUsersDialog(dialog)) {
+        CloseUsersDialog(dialog, 0);
     }
-    SetWindowLongPtr(dialog, DWLP_MSGRESULT, answer);
-    return TRUE;
+    return FALSE;  // the grid has the focus
 }
+
+// A new row takes the profile the radios show.
+void OnNewRecord(HWND dialog, TableRecord* record) {
+    char code[5];
+    LoadLevelCode(static_cast<std::int16_t>(CheckedLevel(dialog)), code);
+    SetRecordCellFromText(record, kProfileColumn, code);
+}
+
+constexpr tq::GridDialog kUsersDialog = {
+    .gridId = kGrid,
+    .init = OnInit,
+    .command = OnCommand,
+    .updateButtons = UpdateUserButtons,
+    .validateRow = ValidateUserRow,
+    .rowLoaded = ShowUserRowDetails,
+    .rowStored =
+        [](HWND dialog, int gridId, int row) {
+            StoreUserLevel(dialog, gridId, row);
+            return 0;
+        },
+    .newRecord = OnNewRecord,
+    .gridNotification = OnGridNotification,
+    .ok = OnOk,
+    .cancel = OnCancel,
+    .helpId = IDC_USERS_HELP,
+    .helpContext = HELP_USERS,
+    .help = [](HWND dialog, DWORD context) { ShowAppHelpTopic(dialog, context); },
+    .newId = IDC_USERS_NEW,
+    .sortRadios = {{IDC_USERS_SORT_NAME, kNameColumn}, {IDC_USERS_SORT_PROFILE, kProfileColumn}},
+};
 
 }  // namespace
 
@@ -319,27 +292,7 @@ int ShowUsersDialog(HWND window) {
 }
 
 INT_PTR CALLBACK UsersDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT filtered = 0;
-    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
-        return filtered;
-    }
-    if (AnswerGridRowTextRequest(dialog, msg, wParam, lParam)) {
-        return TRUE;
-    }
-    if (msg >= GDM_VALIDATEROW && msg <= GDM_CHOOSEVALUE) {
-        return wParam == static_cast<WPARAM>(kGrid) ? OnGridMessage(dialog, msg, lParam) : FALSE;
-    }
-    switch (msg) {
-        case WM_INITDIALOG:
-            if (!OpenUsersDialog(dialog)) {
-                CloseUsersDialog(dialog, 0);
-            }
-            return FALSE;  // the grid has the focus
-        case WM_COMMAND:
-            return OnCommand(dialog, wParam);
-        default:
-            return FALSE;
-    }
+    return tq::HandleGridDialogMessage(kUsersDialog, dialog, msg, wParam, lParam);
 }
 
 int ValidateUserRow(HWND dialog, int gridId, int row) {

@@ -388,7 +388,7 @@ protected:
             ++n;
         }
         table->sortColumn = kName;
-        SetGridFirstLoad(0);
+        SetGridFirstLoad(dialog, kGrid, 0);
         LoadGridFromTable(dialog, kGrid);
         SortGridByColumn(dialog, kGrid, kName);
         SetFocus(grid);
@@ -805,7 +805,7 @@ TEST_F(BoundGrid, RedrawSuspendsAndTheTailScrollsIntoView) {
         SetRecordCellFromText(r, kCode, n);
         AppendTableRow(table, r);
     }
-    SetGridFirstLoad(0);
+    SetGridFirstLoad(dialog, kGrid, 0);
     LoadGridFromTable(dialog, kGrid);
     SuspendGridRedraw(dialog, kGrid);
     EXPECT_EQ(Send(DTM_STATE, DT_STATE_QUERY), 0);
