@@ -362,7 +362,7 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun) 
             return ExtractCdmModelFile(nullptr, &run, 1);
         };
         ASSERT_EQ(extract(dir_ + "/first.cdm"), 1);
-        const std::vector<std::string> before = DumpDictionary(kRestamped, kCdmTexts);
+        const std::vector<std::string> before = DumpEveryTable(kRestamped, kCdmTexts);
         RollbackTransaction(nullptr);
         ASSERT_GT(std::count_if(before.begin(), before.end(),
                                 [](const std::string& row) { return row.rfind("MCDLINK ", 0) == 0; }),
@@ -376,7 +376,7 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun) 
         for (const char* never : {"left aside", "Creating", "Deleting"}) {
             EXPECT_EQ(lines.find(never), std::string::npos) << never << " in\n" << lines;
         }
-        const std::vector<std::string> after = DumpDictionary(kRestamped, kCdmTexts);
+        const std::vector<std::string> after = DumpEveryTable(kRestamped, kCdmTexts);
         RollbackTransaction(nullptr);
         for (const std::vector<std::string>* rows : {&before, &after}) {
             EXPECT_EQ(std::count(rows->begin(), rows->end(), "<query failed>"), 0);

@@ -83,7 +83,7 @@ inline std::vector<std::string> DumpTable(const DumpedTable& t, const std::strin
 // Every row of every table of the dictionary, each table's columns as the schema names them,
 // except the columns named in `setAside` ("TABLE.COLUMN", "*.COLUMN" in every table,
 // "TABLE.*" the whole table); `texts` ("TABLE.COLUMN") are long-text ids, shown by their texts.
-inline std::vector<std::string> DumpDictionary(const std::set<std::string>& setAside = {},
+inline std::vector<std::string> DumpEveryTable(const std::set<std::string>& setAside = {},
                                                const std::set<std::string>& texts = {}) {
     std::vector<DumpedTable> tables;
     std::vector<std::string> names;
