@@ -65,20 +65,35 @@ long Count(const char* sql) {
     return ok ? value : -1;
 }
 
-// What a simulation may never change.
+// What a simulation may never change, read in one statement: a statement per figure cost
+// as much as a small input's whole run.
 std::string Footprint() {
-    std::string out;
-    for (const char* sql :
-         {"SELECT COUNT(*) FROM OBJT", "SELECT COUNT(*) FROM MODL", "SELECT COUNT(*) FROM PROJ",
-          "SELECT COUNT(*) FROM BLBJ", "SELECT COUNT(*) FROM GXNEDIT", "SELECT COUNT(*) FROM GXNFRMT",
-          "SELECT COUNT(*) FROM GXNVALD", "SELECT COUNT(*) FROM MPDMODL", "SELECT COUNT(*) FROM REDO",
-          "SELECT COUNT(*) FROM CNST", "SELECT MAX(MDAT) FROM OBJT"}) {
-        out += std::to_string(Count(sql)) + " ";
+    DbCursor c = AllocateCursor(nullptr);
+    constexpr int kFigures = 11;
+    char values[kFigures][32] = {};
+    bool ok = c && ExecuteSqlTextOnCursor(nullptr, c,
+                                          "SELECT (SELECT COUNT(*) FROM OBJT),(SELECT COUNT(*) FROM MODL),"
+                                          "(SELECT COUNT(*) FROM PROJ),(SELECT COUNT(*) FROM BLBJ),"
+                                          "(SELECT COUNT(*) FROM GXNEDIT),(SELECT COUNT(*) FROM GXNFRMT),"
+                                          "(SELECT COUNT(*) FROM GXNVALD),(SELECT COUNT(*) FROM MPDMODL),"
+                                          "(SELECT COUNT(*) FROM REDO),(SELECT COUNT(*) FROM CNST),"
+                                          "(SELECT MAX(MDAT) FROM OBJT)");
+    for (int i = 0; ok && i < kFigures; ++i) {
+        ok = BindColumnString(c, i + 1, values[i], sizeof values[i]);
+    }
+    ok = ok && FetchCursor(nullptr, c);
+    if (c) {
+        CloseCursor(c);
+    }
+    RollbackTransaction(nullptr);
+    std::string out = ok ? "" : "unreadable";
+    for (const auto& v : values) {
+        out += std::string(v) + " ";
     }
     return out;
 }
 
-RunContext Run(const std::string& path, int mode) {
+RunContext Run(const std::string& path, int mode, LONG modelId) {
     RunContext run{};
     InitRunContext(&run);
     CopyStringN(run.modelType, "PDM", 3);
@@ -88,7 +103,7 @@ RunContext Run(const std::string& path, int mode) {
     CopyStringN(run.modelCode, "WHS", 30);
     CopyStringN(run.filePath, path.c_str(), tq::kPathChars - 1);
     run.mode = mode;
-    run.modelId = static_cast<LONG>(Count("SELECT MODL FROM MODL WHERE CODE='WHS'"));
+    run.modelId = modelId;
     return run;
 }
 
@@ -100,6 +115,9 @@ void ResetRunState() {
     tq::ResetRedoLogState();
     tq::ResetExtAttributeSectionState();
 }
+
+// The model the simulations run against, once the dictionary holds it.
+LONG g_modelId = 0;
 
 // The dictionary with the model, made once; its footprint.
 const std::string& Dictionary() {
@@ -135,12 +153,17 @@ const std::string& Dictionary() {
             Fail("no seed model file");
         }
         tq::automation::AnswerMessageBox("create the project", IDYES);
-        RunContext run = Run(path, kRunModeConsolidate);
+        RunContext run = Run(path, kRunModeConsolidate, 0);
         if (ConsolidatePdmModelFile(nullptr, &run) != 1) {
             Fail("the seed model was not consolidated");
         }
         tq::automation::ClearAnswers();
         ResetRunState();
+        // The Messages window still takes every line, hidden: nobody looks at it here, and
+        // repainting it after each input's lines cost more than the input's own work.
+        ClearMessagesWindow();
+        ShowWindow(GetMessagesDialog(), SW_HIDE);
+        g_modelId = static_cast<LONG>(Count("SELECT MODL FROM MODL WHERE CODE='WHS'"));
         return Footprint();
     }());
     return *footprint;
@@ -154,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!tq::fuzz::WriteBytes(path, data, size)) {
         return 0;
     }
-    RunContext run = Run(path, kRunModeSimulate);
+    RunContext run = Run(path, kRunModeSimulate, g_modelId);
     // Every question of the objects answered "Yes to all" before it is asked: a dialog opened
     // and painted for each one cost most of an input's time, and nobody answers it here (it
     // would end the run at the first one, leaving the later sections unread).

@@ -24,15 +24,28 @@
 #include "repository/model_file_rewrite.h"
 #include "repository/run_drivers.h"
 #include "repository/selection_set.h"
+#include "repository/submodels.h"
 #include "resources/messages_window_ids.h"
 #include "tests/cdm/cdm_db_fixture.h"
 #include "tests/cdm/cdm_file_builder.h"
+#include "tests/dictionary_db/table_dump.h"
 #include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
 namespace {
+
+// What a run that updates an object writes anew even when nothing of it changed: its
+// modification time, and its long texts and diagrams, stored again under new ids (and the
+// counter of those). The texts are compared by their content; the diagrams by the extraction.
+const std::set<std::string> kRestamped = {"*.MDAT",    "BLBJ.*",    "TXTS.*",
+                                          "SEQN.CMPT", "MODL.GRPH", "SUBM.GRPH"};
+// The columns of the conceptual model's rows that hold long-text ids, shown by their texts.
+const std::set<std::string> kCdmTexts = {"MODL.DSCR",    "MODL.ANNT",    "OBJT.DSCR",    "OBJT.ANNT",
+                                         "SUBM.DSCR",    "SUBM.ANNT",    "MCDDOMN.VALS", "MCDDOMN.CRUL",
+                                         "MCDDOMN.SRUL", "MCDINFO.VALS", "MCDINFO.CRUL", "MCDINFO.SRUL",
+                                         "MCDRULE.CEXP", "MCDRULE.SEXP", "MCDRULE.LOBJ"};
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
@@ -47,6 +60,14 @@ std::string Messages() {
     std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
     GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
     return text;
+}
+
+// The run dialog as a user who takes the whole model: every (sub-)model of the file chosen.
+int ChooseEveryModel(HWND hwnd, RunContext* run, ModelFileHeader* header) {
+    for (LONG i = 0; header->submodels && i < GetArrayCount(header->submodels); ++i) {
+        SetSubmodelSelected(hwnd, static_cast<SubmodelRecord*>(GetPointerAt(header->submodels, i)), 1);
+    }
+    return ChooseRun(hwnd, run, header);
 }
 
 class RunDriversTest : public CdmDbTest {
@@ -103,6 +124,10 @@ protected:
         ASSERT_TRUE(CommitTransaction(nullptr));
         ASSERT_EQ(CheckDictionaryLogin(nullptr, "reader", "w", FALSE, FALSE), 0);
     }
+
+    // Consolidates the generated file, keeps it as it was, and consolidates it again with the
+    // (sub-)models that chooseRun takes.
+    void ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun);
 
     std::string dir_;
     std::string model_;
@@ -313,50 +338,74 @@ TEST_P(RunDriversTest, ExtractedFilesFollowTheUmaskAndTheRewrittenFileKeepsItsMo
                                                        "replaced.cdm"}));
 }
 
-// The file consolidated, not rewritten from the dictionary, and consolidated again unchanged
-// with none of its (sub-)models chosen: its objects are matched by key, and those the choice
-// leaves out still take their dictionary ids, so that the objects that depend on them are
-// found in turn instead of being left aside. Nothing is added, and the model extracts as before.
-TEST_P(RunDriversTest, TheSameFileConsolidatedTwiceFindsEveryObjectAgain) {
-    g_runChoice.options.AutoExtract = 1;
-    g_runChoice.options.ConfirmExtraction = 1;
-    automation::AnswerMessageBox("create the project", IDYES);
-    automation::AnswerMessageBox("update the consolidated file", IDNO);
-    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
-    ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
-    auto extract = [&](const std::string& path) {
-        RunContext run{};
-        InitExtractionContext(&run);
-        CopyStringN(run.modelType, "CDM", 3);
-        run.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
-        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-        return ExtractCdmModelFile(nullptr, &run, 1);
-    };
-    ASSERT_EQ(extract(dir_ + "/first.cdm"), 1);
-    std::vector<long> counts;
-    for (const char* table :
-         {"OBJT", "MCDDOMN", "MCDINFO", "MCDENTT", "MCDASSC", "MCDLINK", "MCDRLSH", "MCDPENT", "MCDPASS",
-          "MCDINHR", "MCDLINH", "MCDRULE", "MODL", "PROJ", "SUBM", "SUBO"}) {
-        counts.push_back(QueryNumber(std::string("SELECT COUNT(*) FROM ") + table));
+// The file consolidated, not rewritten from the dictionary, and consolidated again unchanged:
+// its objects are matched by key. Those the choice of (sub-)models leaves out still take their
+// dictionary ids, and those it takes are found by key, so that the objects that depend on them
+// are found in turn instead of being left aside. A run by key updates every object it finds
+// from the file, which stores its texts anew and stamps it; apart from that, not a row of the
+// dictionary changes, and the model extracts as before.
+void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun) {
+    {
+        UseRunDialogStandIns("CDM", chooseRun);
+        g_runChoice.options.AutoExtract = 1;
+        g_runChoice.options.ConfirmExtraction = 1;
+        automation::AnswerMessageBox("create the project", IDYES);
+        automation::AnswerMessageBox("update the consolidated file", IDNO);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
+        auto extract = [&](const std::string& path) {
+            RunContext run{};
+            InitExtractionContext(&run);
+            CopyStringN(run.modelType, "CDM", 3);
+            run.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+            CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+            return ExtractCdmModelFile(nullptr, &run, 1);
+        };
+        ASSERT_EQ(extract(dir_ + "/first.cdm"), 1);
+        const std::vector<std::string> before = DumpEveryTable(kRestamped, kCdmTexts);
+        RollbackTransaction(nullptr);
+        ASSERT_GT(std::count_if(before.begin(), before.end(),
+                                [](const std::string& row) { return row.rfind("MCDLINK ", 0) == 0; }),
+                  0);
+        ClearMessagesWindow();
+        automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+        automation::AnswerMessageBox("update the consolidated file", IDNO);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
+        const std::string lines = Messages();
+        for (const char* never : {"left aside", "Creating", "Deleting"}) {
+            EXPECT_EQ(lines.find(never), std::string::npos) << never << " in\n" << lines;
+        }
+        const std::vector<std::string> after = DumpEveryTable(kRestamped, kCdmTexts);
+        RollbackTransaction(nullptr);
+        for (const std::vector<std::string>* rows : {&before, &after}) {
+            EXPECT_EQ(std::count(rows->begin(), rows->end(), "<query failed>"), 0);
+            for (const std::string& row : *rows) {
+                EXPECT_EQ(row.find("<query failed>"), std::string::npos) << row;
+            }
+        }
+        std::string changed;
+        for (const auto& [from, to, mark] :
+             {std::tuple{&before, &after, "- "}, std::tuple{&after, &before, "+ "}}) {
+            std::vector<std::string> only;
+            std::set_difference(from->begin(), from->end(), to->begin(), to->end(), std::back_inserter(only));
+            for (const std::string& row : only) {
+                changed += mark + row + "\n";
+            }
+        }
+        EXPECT_EQ(changed, "");
+        ASSERT_EQ(extract(dir_ + "/second.cdm"), 1);
+        EXPECT_EQ(CanonicalModelFile(dir_ + "/second.cdm", {"EDAT", "MDAT"}),
+                  CanonicalModelFile(dir_ + "/first.cdm", {"EDAT", "MDAT"}));
     }
-    ClearMessagesWindow();
-    automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
-    automation::AnswerMessageBox("update the consolidated file", IDNO);
-    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
-    ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
-    const std::string lines = Messages();
-    EXPECT_EQ(lines.find("left aside"), std::string::npos) << lines;
-    EXPECT_EQ(lines.find("Creating"), std::string::npos) << lines;
-    std::size_t i = 0;
-    for (const char* table :
-         {"OBJT", "MCDDOMN", "MCDINFO", "MCDENTT", "MCDASSC", "MCDLINK", "MCDRLSH", "MCDPENT", "MCDPASS",
-          "MCDINHR", "MCDLINH", "MCDRULE", "MODL", "PROJ", "SUBM", "SUBO"}) {
-        EXPECT_EQ(QueryNumber(std::string("SELECT COUNT(*) FROM ") + table), counts[i++]) << table;
-    }
-    ASSERT_EQ(extract(dir_ + "/second.cdm"), 1);
-    // The model header itself is updated, as a run by key does.
-    EXPECT_EQ(CanonicalModelFile(dir_ + "/second.cdm", {"EDAT", "MDAT"}),
-              CanonicalModelFile(dir_ + "/first.cdm", {"EDAT", "MDAT"}));
+}
+
+TEST_P(RunDriversTest, TheSameFileConsolidatedTwiceWithNoModelChosenChangesNothing) {
+    ConsolidateTwiceUnchanged(ChooseRun);
+}
+
+TEST_P(RunDriversTest, TheSameFileConsolidatedTwiceWithEveryModelChosenChangesNothing) {
+    ConsolidateTwiceUnchanged(ChooseEveryModel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunDriversTest, TQ_DB_BACKENDS);

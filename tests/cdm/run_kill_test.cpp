@@ -22,7 +22,10 @@
 #include "cdm/cdm_extraction.h"
 #include "cdm/cdm_run_engines.h"
 #include "dictionary_db/db_connection.h"
+#include "foundation/application.h"
+#include "foundation/ini_profile.h"
 #include "foundation/messages_window.h"
+#include "foundation/status_bar.h"
 #include "platform/user/automation.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
@@ -420,6 +423,90 @@ TEST_P(RunConcurrencyTest, ARunHeldAtItsCommitQuestionDoesNotHoldUpAnother) {
     ExpectModelsWhole(runs);
 }
 
+// A run that must wait for another user's run creating the same project, while that run
+// sits at its commit question: the wait is told in the status bar, and ends either at the
+// bound the settings give ("CreationWaitSeconds") with a box that says why, or at Cancel.
+// Either way the waiting run stops and commits nothing; the held run then commits its project
+// as the only one of its code.
+class CreationWaitTest : public RunConcurrencyTest {
+protected:
+    enum class End { kBound, kCancel };
+
+    // In a child: a frame with its status bar, where a run tells its wait.
+    static void ShowWaitsInAStatusBar() {
+        HWND frame = CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                  GetAppInstance(), nullptr);
+        RegisterStatusBarClass(GetAppInstance());
+        SetCurrentStatusBar(CreateStatusBarWindow(GetAppInstance(), frame, WS_CHILD | WS_VISIBLE));
+    }
+
+    void HoldOneAndWaitWithTheOther(End end) {
+        std::vector<Run> runs = Files({"HOLD", "WAIT"}, {"Shared", "SHR"});
+        const std::string atQuestion = dir_ + "/held-at-question", release = dir_ + "/release";
+        const std::string waiting = dir_ + "/waiting", told = dir_ + "/told";
+        std::vector<Run> held(runs.begin(), runs.begin() + 1), other(runs.begin() + 1, runs.end());
+        Start(held, [&](const Run&) {
+            g_runChoice.options.Confirmation = 1;
+            automation::OnMessageBox("commit the consolidation", [&]() -> int {
+                WriteFile(atQuestion, "");
+                WaitForFile(release, std::chrono::seconds(600));
+                return IDYES;
+            });
+        });
+        ASSERT_TRUE(WaitForFile(atQuestion, std::chrono::seconds(120)));
+        Start(other, [&](const Run&) {
+            ShowWaitsInAStatusBar();
+            // Only the bound ends a wait that nobody cancels; without one the test would hang.
+            WriteAppIniInt("CreationWaitSeconds", end == End::kBound ? 1 : 600);
+            test_hooks::OnRunPump([&] {
+                const StatusBarData* bar = GetStatusBarData(GetStatusBarWindow());
+                if (bar == nullptr ||
+                    std::string(bar->text).find("Waiting for another user") == std::string::npos ||
+                    FileExists(waiting)) {
+                    return;
+                }
+                WriteFile(waiting, bar->text);
+                if (end == End::kCancel) {
+                    PostMessage(GetProgressDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+                }
+            });
+            if (end == End::kBound) {
+                automation::OnMessageBox("has not ended within 1 seconds", [&]() -> int {
+                    WriteFile(told, "");
+                    return IDOK;
+                });
+            } else {
+                automation::AnswerMessageBox("Do you want to stop", IDYES);
+            }
+            automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+            automation::AllowUnusedAnswers();
+        });
+        int status = 0;
+        ASSERT_EQ(waitpid(other[0].pid, &status, 0), other[0].pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+        EXPECT_EQ(ReadFile(waiting).find("Waiting for another user, whose run also creates 'Shared', 'SHR'"),
+                  0u);
+        if (end == End::kBound) {
+            EXPECT_TRUE(FileExists(told)) << "no box said why the run stopped";
+        }
+        EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
+        WriteFile(release, "");
+        ExpectSucceeded(held[0].pid);
+        ExpectModelsWhole(held);
+        EXPECT_EQ(Count("PROJ", "CODE='SHR'"), 1);
+        EXPECT_EQ(Count("MODL", "CODE='WAIT'"), 0);
+        EXPECT_EQ(Count("OBJT", "MODL NOT IN (SELECT MODL FROM MODL)"), 0);
+    }
+};
+
+TEST_P(CreationWaitTest, AWaitOnAnotherUsersRunEndsAtItsBoundWithABoxAndNothingCommitted) {
+    HoldOneAndWaitWithTheOther(End::kBound);
+}
+
+TEST_P(CreationWaitTest, CancelEndsAWaitOnAnotherUsersRunAndNothingIsCommitted) {
+    HoldOneAndWaitWithTheOther(End::kCancel);
+}
+
 // A dictionary that lacks its counter rows (made before they came with the installation):
 // both runs insert the first row of each counter at once, and both succeed.
 class FreshDictionaryConcurrencyTest : public RunConcurrencyTest {
@@ -441,6 +528,7 @@ TEST_P(FreshDictionaryConcurrencyTest, BothRunsSucceedAsTheyCreateTheCounters) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunKillTest, TQ_DB_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Backends, RunConcurrencyTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, CreationWaitTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, FreshDictionaryConcurrencyTest, ::testing::Values(DbBackend::PostgreSQL),
                          BackendName);
 

@@ -4,15 +4,18 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/long_texts.h"
+#include "dictionary_db/schema_text.h"
 #include "foundation/memory_block.h"
 #include "platform/kernel/memory.h"
 
@@ -74,6 +77,50 @@ inline std::vector<std::string> DumpTable(const DumpedTable& t, const std::strin
         rows.push_back(std::string(t.table) + " <query failed>");
     }
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Every row of every table of the dictionary, each table's columns as the schema names them,
+// except the columns named in `setAside` ("TABLE.COLUMN", "*.COLUMN" in every table,
+// "TABLE.*" the whole table); `texts` ("TABLE.COLUMN") are long-text ids, shown by their texts.
+inline std::vector<std::string> DumpEveryTable(const std::set<std::string>& setAside = {},
+                                               const std::set<std::string>& texts = {}) {
+    std::vector<DumpedTable> tables;
+    std::vector<std::string> names;
+    if (!LoadSchemaText(kSchemaTables)) {
+        return {"<no schema>"};
+    }
+    names.reserve(SchemaTables().size());
+    for (const SchemaTable& t : SchemaTables()) {
+        std::string name = t.name;
+        std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+        names.push_back(name);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        DumpedTable d{nullptr, {}, {}};
+        for (const SchemaColumn& c : SchemaTables()[i].columns) {
+            std::string key = names[i] + "." + c.name;
+            std::transform(key.begin(), key.end(), key.begin(), ::toupper);
+            const std::string column = key.substr(key.find('.'));
+            if (setAside.count(key) == 0 && setAside.count("*" + column) == 0 &&
+                setAside.count(names[i] + ".*") == 0) {
+                (texts.count(key) ? d.texts : d.columns).push_back(SqlColumnName(c.name));
+            }
+        }
+        if (!d.columns.empty() || !d.texts.empty()) {
+            tables.push_back(std::move(d));
+        } else {
+            names[i].clear();
+        }
+    }
+    FreeSchemaText();
+    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        tables[i].table = names[i].c_str();
+        const std::vector<std::string> some = DumpTable(tables[i]);
+        rows.insert(rows.end(), some.begin(), some.end());
+    }
     return rows;
 }
 
