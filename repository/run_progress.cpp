@@ -22,7 +22,7 @@ struct ProgressState {
     bool quitTaken = false;  // the pump took a quit request that is still owed
     int quitCode = 0;
     std::chrono::steady_clock::time_point lastPump{};
-    std::function<void()> onPump;  // tests watch each pump
+    std::function<void()> onPump;                                      // tests watch each pump
     std::function<std::chrono::steady_clock::time_point()> pumpClock;  // tests set the time
 };
 
