@@ -2,8 +2,8 @@
 
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_rows.h"
-#include "cdm/class_description_entries.h"
 #include "foundation/record_table.h"
+#include "repository/class_engine/class_description_entries.h"
 #include "resources/cdm_ids.h"
 
 namespace tq {

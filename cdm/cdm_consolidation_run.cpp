@@ -4,10 +4,10 @@
 
 #include "cdm/cdm_model.h"
 #include "cdm/cdm_section_readers.h"
-#include "cdm/class_compare_rows.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/tabular_file.h"
+#include "repository/class_engine/class_compare_rows.h"
 #include "repository/model_access.h"
 #include "repository/model_file_run.h"
 #include "repository/model_file_sections.h"

@@ -9,16 +9,20 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND TQ_WARNINGS -Wno-restrict)
 endif()
 
-# tq_library(<name> [DIR <subfolder>] DEPS <libs...> [EXTRA <sources...>])
+# tq_library(<name> [DIR <subfolder>] DEPS <libs...> [EXTRA <sources...>] [EXCLUDE <subfolders...>])
 # One static library per source folder; its sources are every .cpp below the folder
-# (below DIR when the folder holds several libraries).
+# (below DIR when the folder holds several libraries), except below the EXCLUDE
+# subfolders, which are libraries of their own.
 function(tq_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXTRA" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXTRA;EXCLUDE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(dir ${dir}/${ARG_DIR})
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
   if(NOT srcs AND NOT ARG_EXTRA)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()

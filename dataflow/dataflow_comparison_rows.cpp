@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "cdm/cdm_comparison_rows.h"
-#include "cdm/class_cursor.h"
-#include "cdm/class_rows.h"
 #include "dataflow/dataflow_descriptions.h"
 #include "dataflow/dataflow_records.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
+#include "repository/class_engine/class_cursor.h"
+#include "repository/class_engine/class_rows.h"
 #include "repository/class_table_cells.h"
 #include "repository/id_maps.h"
 #include "resources/dataflow_ids.h"

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "cdm/cdm_consolidation_run.h"
-#include "cdm/class_compare_rows.h"
 #include "dataflow/dataflow_rows.h"
 #include "dataflow/dataflow_section_layouts.h"
 #include "dataflow/dataflow_section_readers.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/tabular_file.h"
+#include "repository/class_engine/class_compare_rows.h"
 #include "repository/model_access.h"
 #include "repository/model_file_run.h"
 #include "repository/model_file_sections.h"

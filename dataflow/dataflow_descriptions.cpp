@@ -1,8 +1,8 @@
 #include "dataflow/dataflow_descriptions.h"
 
-#include "cdm/class_description_entries.h"
 #include "dataflow/dataflow_records.h"
 #include "foundation/record_table.h"
+#include "repository/class_engine/class_description_entries.h"
 #include "resources/dataflow_ids.h"
 
 namespace tq {

@@ -6,9 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "cdm/class_cursor.h"
-#include "cdm/class_rows.h"
-#include "cdm/class_sections.h"
 #include "dataflow/dataflow_descriptions.h"
 #include "dataflow/dataflow_rows.h"
 #include "dataflow/dataflow_section_layouts.h"
@@ -17,6 +14,9 @@
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "foundation/tabular_file.h"
+#include "repository/class_engine/class_cursor.h"
+#include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/class_sections.h"
 #include "repository/model_file_extraction.h"
 #include "repository/model_file_sections.h"
 #include "repository/section_cells.h"

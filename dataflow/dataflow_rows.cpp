@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "cdm/cdm_model.h"
-#include "cdm/class_rows.h"
 #include "dataflow/dataflow_descriptions.h"
 #include "dictionary_db/cursor.h"
 #include "foundation/status_bar.h"
+#include "repository/class_engine/class_rows.h"
 #include "repository/models.h"
 #include "resources/dataflow_ids.h"
 

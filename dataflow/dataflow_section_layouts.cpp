@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "cdm/class_sections.h"
 #include "dataflow/dataflow_descriptions.h"
 #include "foundation/message_boxes.h"
 #include "foundation/tabular_file.h"
+#include "repository/class_engine/class_sections.h"
 #include "repository/section_layouts.h"
 #include "resources/repository_ids.h"
 

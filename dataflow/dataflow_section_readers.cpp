@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cdm/class_rows.h"
-#include "cdm/class_sections.h"
 #include "dataflow/dataflow_consolidate.h"
 #include "dataflow/dataflow_descriptions.h"
 #include "foundation/memory_block.h"
@@ -15,6 +13,8 @@
 #include "foundation/messages_window.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
+#include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/class_sections.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/section_cells.h"

@@ -1,8 +1,8 @@
 #include "pdm/pdm_class_descriptions.h"
 
-#include "cdm/class_description_entries.h"
 #include "pdm/pdm_records.h"
 #include "pdm/pdm_rows.h"
+#include "repository/class_engine/class_description_entries.h"
 #include "resources/pdm_ids.h"
 
 namespace tq {

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "cdm/class_compare_rows.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_cursors.h"
 #include "pdm/pdm_records.h"
+#include "repository/class_engine/class_compare_rows.h"
 #include "repository/class_registry.h"
 #include "repository/section_cells.h"
 #include "resources/pdm_ids.h"

@@ -13,9 +13,9 @@
 #include <span>
 #include <string>
 
-#include "cdm/class_description.h"
 #include "foundation/record_table.h"
 #include "platform/win_types.h"
+#include "repository/class_engine/class_description.h"
 
 namespace tq {
 
