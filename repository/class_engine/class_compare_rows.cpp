@@ -302,7 +302,8 @@ std::string DictionaryParentText(const CompareFamily& family, HWND hwnd, LONG mo
     if (d == nullptr || parentId == 0) {
         return {};
     }
-    if (g_ahead.scopes > 0) {
+    // Class 0 (an object of any class) has no class list to read ahead.
+    if (g_ahead.scopes > 0 && classId != 0) {
         if (const auto* names = NamesReadAhead(hwnd, modelId, classId)) {
             const auto it = names->find(parentId);
             return it == names->end()

@@ -30,8 +30,8 @@ struct CompareColumn {
     Show show;
     int width;
     RecordField field = {};
-    int parent = 0;  // Parent: 1-3
-    std::uint32_t parentClass = 0;
+    int parent = 0;                 // Parent: 1-3
+    std::uint32_t parentClass = 0;  // 0: an object of any class
     WordCellFn word = nullptr;
 };
 
