@@ -2,8 +2,8 @@
 
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_rows.h"
-#include "cdm/class_description_entries.h"
 #include "foundation/record_table.h"
+#include "repository/class_engine/class_column_sets.h"
 #include "resources/cdm_ids.h"
 
 namespace tq {
@@ -13,18 +13,8 @@ using namespace describe;
 
 // ---- Domain and data item: the same fourteen fields, in two records.
 
-#define DOMAIN_FIELDS(R, prefix)                                                                             \
-    constexpr RecordField prefix##Dttp = TQ_TEXT(R, domain.DTTP), prefix##Mlen = TQ_LONG(R, domain.MLEN),    \
-                          prefix##Prec = TQ_SHORT(R, domain.PREC), prefix##Unit = TQ_TEXT(R, domain.UNIT),   \
-                          prefix##Frmt = TQ_TEXT(R, domain.FRMT), prefix##Lval = TQ_TEXT(R, domain.LVAL),    \
-                          prefix##Hval = TQ_TEXT(R, domain.HVAL), prefix##Dval = TQ_TEXT(R, domain.DVAL),    \
-                          prefix##Uppr = TQ_SHORT(R, domain.UPPR), prefix##Lowr = TQ_SHORT(R, domain.LOWR),  \
-                          prefix##Nmdf = TQ_SHORT(R, domain.NMDF), prefix##Vals = TQ_HANDLE(R, domain.VALS), \
-                          prefix##Crul = TQ_HANDLE(R, domain.CRUL), prefix##Srul = TQ_HANDLE(R, domain.SRUL)
-
-DOMAIN_FIELDS(CdmDomainRecord, kDomn);
-DOMAIN_FIELDS(CdmDataItemRecord, kInfo);
-#undef DOMAIN_FIELDS
+TQ_DOMAIN_FIELDS(CdmDomainRecord, kDomn);
+TQ_DOMAIN_FIELDS(CdmDataItemRecord, kInfo);
 
 constexpr SectionColumn kDomainSection[] = {
     kStatus,
@@ -54,10 +44,7 @@ constexpr RowParam kDomainParams[] = {
     Long(kDomnLowr),     Long(kDomnNmdf),     TextId(0),           TextId(1),           TextId(2),
 };
 constexpr CursorColumn kDomainCursor[] = {
-    kObjtColumn,       kClssColumn,       kNameColumn,       kCodeColumn,     Into(kDomnDttp),
-    Into(kDomnMlen),   Into(kDomnPrec),   Into(kDomnUnit),   Into(kDomnFrmt), Into(kDomnLval),
-    Into(kDomnHval),   Into(kDomnDval),   Into(kDomnUppr),   Into(kDomnLowr), Into(kDomnNmdf),
-    TextOf(kDomnVals), TextOf(kDomnCrul), TextOf(kDomnSrul),
+    kObjtColumn, kClssColumn, kNameColumn, kCodeColumn, TQ_DOMAIN_CURSOR(kDomn),
 };
 
 constexpr RecordField kInfoLabl = TQ_TEXT(CdmDataItemRecord, LABL);
@@ -72,35 +59,15 @@ constexpr SectionColumn kDataItemSection[] = {
     kDesc,
     kNote,
     ParentColumn("DOMN", 1),
-    TextColumn("DTTP", 30, kInfoDttp),
-    {"MLEN", CELL_LONG, 8, kInfoMlen},
-    {"PREC", CELL_INT, 2, kInfoPrec},
-    TextColumn("UNIT", 8, kInfoUnit),
-    TextColumn("FRMT", 20, kInfoFrmt),
-    TextColumn("LVAL", 20, kInfoLval),
-    TextColumn("HVAL", 20, kInfoHval),
-    TextColumn("DVAL", 30, kInfoDval),
-    FlagColumn("UPPR", kInfoUppr),
-    FlagColumn("LOWR", kInfoLowr),
-    FlagColumn("NMDF", kInfoNmdf),
-    {"VALS", CELL_LONGTEXT, 0, kInfoVals},
-    {"CRUL", CELL_LONGTEXT, 0, kInfoCrul},
-    {"SRUL", CELL_LONGTEXT, 0, kInfoSrul},
+    TQ_DOMAIN_SECTION(kInfo),
     kNumr,
 };
 constexpr RecordField kDataItemTexts[] = {kInfoVals, kInfoCrul, kInfoSrul};
-constexpr RowParam kDataItemParams[] = {
-    kKeyParam,          Text(kInfoDttp, 30), Long(kInfoMlen),     Long(kInfoPrec),     Parent(1),
-    Text(kInfoUnit, 8), Text(kInfoFrmt, 20), Text(kInfoLval, 20), Text(kInfoHval, 20), Text(kInfoDval, 30),
-    Short(kInfoUppr),   Short(kInfoLowr),    Short(kInfoNmdf),    TextId(0),           Text(kInfoLabl, 80),
-    TextId(1),          TextId(2),
-};
+constexpr RowParam kDataItemParams[] = {TQ_DOMAIN_ITEM_PARAMS(kInfo, kInfoLabl)};
 constexpr CursorColumn kDataItemCursor[] = {
-    kObjtColumn,       kClssColumn,       kNameColumn,     kCodeColumn,     Into(kInfoLabl),
-    kDscrColumn,       kAnntColumn,       ParentOut(1),    Into(kInfoDttp), Into(kInfoMlen),
-    Into(kInfoPrec),   Into(kInfoUnit),   Into(kInfoFrmt), Into(kInfoLval), Into(kInfoHval),
-    Into(kInfoDval),   Into(kInfoUppr),   Into(kInfoLowr), Into(kInfoNmdf), TextOf(kInfoVals),
-    TextOf(kInfoCrul), TextOf(kInfoSrul),
+    kObjtColumn, kClssColumn,     kNameColumn,
+    kCodeColumn, Into(kInfoLabl), kDscrColumn,
+    kAnntColumn, ParentOut(1),    TQ_DOMAIN_CURSOR(kInfo),
 };
 constexpr CascadeStep kDataItemCascade[] = {
     {IDS_SQL_CDM_DATA_ITEM_ENTITY_PROPERTIES, DeleteCdmEntityPropertyRow},
@@ -305,33 +272,11 @@ constexpr CursorColumn kInheritanceLinkCursor[] = {kObjtColumn, kClssColumn, Par
 
 // ---- Business rule.
 
-constexpr RecordField kRuleLabl = TQ_TEXT(CdmRuleRecord, LABL), kRuleTrul = TQ_SHORT(CdmRuleRecord, TRUL),
-                      kRuleCexp = TQ_HANDLE(CdmRuleRecord, CEXP), kRuleSexp = TQ_HANDLE(CdmRuleRecord, SEXP),
-                      kRuleLobj = TQ_HANDLE(CdmRuleRecord, LOBJ), kRuleFlag = TQ_SHORT(CdmRuleRecord, FLAG);
-constexpr SectionColumn kRuleSection[] = {
-    kStatus,
-    kOid,
-    Key("RULE"),
-    kName,
-    kCode,
-    TextColumn("LABL", 80, kRuleLabl),
-    kDesc,
-    kNote,
-    {"TYPE", CELL_INT, 5, kRuleTrul},
-    {"FLAG", CELL_INT, 5, kRuleFlag},
-    {"CEXP", CELL_LONGTEXT, 0, kRuleCexp},
-    {"SEXP", CELL_LONGTEXT, 0, kRuleSexp},
-    {"LOBJ", CELL_LONGTEXT, 0, kRuleLobj},
-    kNumr,
-};
+TQ_RULE_FIELDS(CdmRuleRecord);
+constexpr SectionColumn kRuleSection[] = {TQ_RULE_SECTION, kNumr};
 constexpr RecordField kRuleTexts[] = {kRuleCexp, kRuleSexp, kRuleLobj};
-constexpr RowParam kRuleParams[] = {
-    kKeyParam, Text(kRuleLabl, 80), Short(kRuleTrul), Short(kRuleFlag), TextId(0), TextId(1), TextId(2),
-};
-constexpr CursorColumn kRuleCursor[] = {
-    kObjtColumn, kClssColumn,     kNameColumn,     kCodeColumn,       Into(kRuleLabl),   kDscrColumn,
-    kAnntColumn, Into(kRuleTrul), Into(kRuleFlag), TextOf(kRuleCexp), TextOf(kRuleSexp), TextOf(kRuleLobj),
-};
+constexpr RowParam kRuleParams[] = {TQ_RULE_PARAMS};
+constexpr CursorColumn kRuleCursor[] = {TQ_RULE_CURSOR};
 
 constexpr unsigned kFirst = 1u, kBoth = 3u;
 

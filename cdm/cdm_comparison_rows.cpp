@@ -6,25 +6,21 @@
 #include <vector>
 
 #include "cdm/cdm_class_descriptions.h"
-#include "cdm/cdm_model.h"
 #include "cdm/cdm_records.h"
-#include "cdm/class_compare_rows.h"
-#include "cdm/class_rows.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
+#include "repository/class_engine/class_compare_columns.h"
+#include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/model_header.h"
 #include "repository/class_table_cells.h"
 #include "repository/id_maps.h"
 #include "resources/cdm_ids.h"
 #include "resources/repository_ids.h"
 
 using namespace tq;
+using namespace tq::compare;
 
 namespace {
-
-constexpr CompareColumn kName = TextCol(IDS_COLUMN_NAME, 30, kHeaderName);
-constexpr CompareColumn kCode = TextCol(IDS_COLUMN_CODE, 30, kHeaderCode);
-constexpr CompareColumn kDesc = LongTextCol(IDS_COLUMN_DESCRIPTION, kHeaderDescription);
-constexpr CompareColumn kNote = LongTextCol(IDS_COLUMN_ANNOTATION, kHeaderAnnotation);
 
 #define DOMAIN_TAIL(R)                                                      \
     TextCol(IDS_CDM_LABEL_DATATYPE, 30, TQ_TEXT(R, domain.DTTP)),           \
@@ -127,26 +123,6 @@ const char* ParentText(std::uint32_t classId, const char* name, const char* code
 
 const CompareFamily kFamily{FindCdmClassDescription, ParentText};
 
-// The model: the file header against the model row and its project. Its record is not a
-// plain layout, so its cells are set by name.
-const CompareColumn kModelColumns[] = {kName,
-                                       kCode,
-                                       {IDS_COLUMN_LABEL, Show::Text, 80},
-                                       kDesc,
-                                       kNote,
-                                       {IDS_COLUMN_USER, Show::Text, 30},
-                                       {IDS_COLUMN_VERSION, Show::Text, 8}};
-
-void FillModel(TableRecord* row, const CdmModelRecord& m) {
-    SetRecordCellFromText(row, 0, m.name);
-    SetRecordCellFromText(row, 1, m.code);
-    SetRecordCellFromText(row, 2, m.label);
-    tq::SetRecordCellHandle(row, 3, m.description);
-    tq::SetRecordCellHandle(row, 4, m.annotation);
-    SetRecordCellFromText(row, 5, m.author);
-    SetRecordCellFromText(row, 6, m.version);
-}
-
 }  // namespace
 
 int SetCdmRuleTypeCell(TableRecord* row, int column, int ruleType) {
@@ -168,25 +144,14 @@ int SetCdmRuleTypeCell(TableRecord* row, int column, int ruleType) {
 }
 
 RecordTable* DescribeCdmModelCompareColumns() {
-    return DescribeCompareColumns(kModelColumns);
+    return DescribeModelHeaderCompareColumns();
 }
-BOOL LoadCdmModelCompareRowFromDictionary(HWND hwnd, TableRecord* row, LONG modelId, LONG /*objectId*/) {
-    if (row == nullptr || modelId == 0) {
-        return FALSE;
-    }
-    CdmModelRecord model{};
-    if (!ReadCdmModelRow(hwnd, modelId, &model)) {
-        return FALSE;
-    }
-    FillModel(row, model);
-    return TRUE;
+BOOL LoadCdmModelCompareRowFromDictionary(HWND hwnd, TableRecord* row, LONG modelId, LONG objectId) {
+    return ModelHeaderCompareRowFromDictionary(hwnd, row, modelId, objectId);
 }
-BOOL LoadCdmModelCompareRowFromObject(HWND, TableRecord* row, ObjectHeader* object, LONG, LONG, LONG) {
-    if (row == nullptr || object == nullptr) {
-        return FALSE;
-    }
-    FillModel(row, *static_cast<const CdmModelRecord*>(object));
-    return TRUE;
+BOOL LoadCdmModelCompareRowFromObject(HWND hwnd, TableRecord* row, ObjectHeader* object, LONG p1, LONG p2,
+                                      LONG p3) {
+    return ModelHeaderCompareRowFromObject(hwnd, row, object, p1, p2, p3);
 }
 
 #define TQ_CDM_COMPARISON(Word, description, columns)                                                     \

@@ -2,7 +2,7 @@
 
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_matching.h"
-#include "cdm/class_consolidate.h"
+#include "repository/class_engine/class_consolidate.h"
 #include "repository/consolidate_object.h"
 
 using namespace tq;

@@ -4,10 +4,11 @@
 
 #include "cdm/cdm_model.h"
 #include "cdm/cdm_section_readers.h"
-#include "cdm/class_compare_rows.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/tabular_file.h"
+#include "repository/class_engine/class_compare_rows.h"
+#include "repository/class_engine/model_header.h"
 #include "repository/model_access.h"
 #include "repository/model_file_run.h"
 #include "repository/model_file_sections.h"
@@ -64,14 +65,7 @@ int ConsolidateCdmModelFile(HWND hwnd, RunContext* run) {
 }
 
 int CheckCdmFileHeader(HWND hwnd, FileStream* file, int showError) {
-    char name[TABLE_NAME_CHARS + 1];
-    if (file != nullptr && NextTableName(file, name) && std::strcmp(name, "QELHEAD") == 0) {
-        return 1;
-    }
-    if (showError) {
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
-    }
-    return 0;
+    return CheckModelFileHeader(hwnd, file, showError);
 }
 
 int ReadCdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {
@@ -79,54 +73,8 @@ int ReadCdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, CdmMo
 }
 
 int ReadCdmModelSection(HWND /*hwnd*/, FileStream* file, CdmModelRecord* model, TimeValue* extracted) {
-    if (file == nullptr || model == nullptr) {
-        return 0;
-    }
-    RecordTablePtr layout(BuildModelSectionLayout());
-    if (!layout || !ReadTableColumns(file, "QELMODL", layout.get())) {
-        return 0;
-    }
-    TableRecordPtr row(NewTableRecord(layout.get()));
-    if (!row || !ReadTableRow(file, "QELMODL", row.get())) {
-        return 0;
-    }
-    // A model row with a value that does not fit cannot stand for the model.
-    if (IsTableRowRefused(row.get())) {
-        FreeTableRowBlocks(row.get());
-        return 0;
-    }
-    FreeModelFileTexts(model);
-    PointerList* submodels = model->submodels;
-    *model = CdmModelRecord{};
-    model->submodels = submodels;
-    model->classId = kCdmModelClass;
-    model->status = static_cast<DWORD>(SectionCellLong(row.get(), kModlStatus));
-    model->fileNumber = SectionCellLong(row.get(), kModlOid);
-    model->id = SectionCellLong(row.get(), kModlModl);
-    SectionCellText(row.get(), kModlName, model->name);
-    SectionCellText(row.get(), kModlCode, model->code);
-    SectionCellText(row.get(), kModlLabel, model->label);
-    model->description = GetRecordCellHandle(row.get(), kModlDescription);
-    model->annotation = GetRecordCellHandle(row.get(), kModlNote);
-    SetRecordCellHandle(row.get(), kModlDescription, nullptr);
-    SetRecordCellHandle(row.get(), kModlNote, nullptr);
-    model->projectId = SectionCellLong(row.get(), kModlProjectId);
-    SectionCellText(row.get(), kModlProjectName, model->projectName);
-    SectionCellText(row.get(), kModlProjectCode, model->projectCode);
-    SectionCellText(row.get(), kModlUser, model->author);
-    SectionCellText(row.get(), kModlVersion, model->version);
-    model->creationDate = static_cast<TimeValue>(SectionCellLong(row.get(), kModlCreated));
-    model->modificationDate = static_cast<TimeValue>(SectionCellLong(row.get(), kModlModified));
-    if (extracted != nullptr) {
-        *extracted = static_cast<TimeValue>(SectionCellLong(row.get(), kModlExtracted));
-    }
-    model->numr = SectionCellLong(row.get(), kModlNumr);
-    FreeTableRowBlocks(row.get());
-    // The rest of the table is not the model's.
-    while (ReadTableRow(file, "QELMODL", row.get())) {
-        FreeTableRowBlocks(row.get());
-    }
-    return 1;
+    return ReadModelHeaderSection(file, "QELMODL", BuildModelSectionLayout(), kCdmModelClass, model,
+                                  extracted);
 }
 
 int ConsolidateCdmModelSection(HWND hwnd, RunContext* run, CdmModelRecord* model) {
@@ -138,5 +86,5 @@ int ConsolidateCdmModelSection(HWND hwnd, RunContext* run, CdmModelRecord* model
 }
 
 int ConsolidateCdmModelHeader(HWND hwnd, RunContext* run, CdmModelRecord* model) {
-    return ConsolidateModelFileHeader(hwnd, run, model, InsertCdmModel, UpdateCdmModel);
+    return ConsolidateModelHeader(hwnd, run, model);
 }

@@ -1,7 +1,7 @@
 #include "cdm/cdm_cursors.h"
 
 #include "cdm/cdm_class_descriptions.h"
-#include "cdm/class_cursor.h"
+#include "repository/class_engine/class_cursor.h"
 
 using namespace tq;
 

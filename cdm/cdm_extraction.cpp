@@ -8,14 +8,15 @@
 
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_model.h"
-#include "cdm/class_cursor.h"
-#include "cdm/class_rows.h"
-#include "cdm/class_section_writer.h"
-#include "cdm/class_sections.h"
 #include "dictionary_db/db_connection.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "foundation/tabular_file.h"
+#include "repository/class_engine/class_cursor.h"
+#include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/class_section_writer.h"
+#include "repository/class_engine/class_sections.h"
+#include "repository/class_engine/model_header.h"
 #include "repository/model_file_extraction.h"
 #include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
@@ -90,35 +91,7 @@ int WriteCdmModelSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelR
         !ReadCdmModelRow(hwnd, run->modelId, model)) {
         return 0;
     }
-    RecordTablePtr layout(BuildModelSectionLayout());
-    TableRecordPtr row(layout ? NewTableRecord(layout.get()) : nullptr);
-    if (!row || !BeginSection(file, "QELMODL", layout.get())) {
-        return 0;
-    }
-    TableRecord* r = row.get();
-    ResetRecordCells(r);
-    SetRecordCellInt(r, kModlStatus, 0);
-    SetRecordCellLong(r, kModlOid, model->id);
-    SetRecordCellLong(r, kModlModl, model->id);
-    SetRecordCellFromText(r, kModlName, model->name);
-    SetRecordCellFromText(r, kModlCode, model->code);
-    SetRecordCellFromText(r, kModlLabel, model->label);
-    SetRecordCellHandle(r, kModlDescription, model->description);
-    SetRecordCellHandle(r, kModlNote, model->annotation);
-    SetRecordCellLong(r, kModlProjectId, model->projectId);
-    SetRecordCellFromText(r, kModlProjectName, model->projectName);
-    SetRecordCellFromText(r, kModlProjectCode, model->projectCode);
-    SetRecordCellFromText(r, kModlUser, model->author);
-    SetRecordCellFromText(r, kModlVersion, model->version);
-    SetRecordCellLong(r, kModlCreated, static_cast<LONG>(model->creationDate));
-    SetRecordCellLong(r, kModlModified, static_cast<LONG>(model->modificationDate));
-    SetRecordCellLong(r, kModlExtracted, static_cast<LONG>(GetCurrentTimeValue()));
-    SetRecordCellInt(r, kModlAccess, 0);
-    SetRecordCellLong(r, kModlNumr, 0);
-    const int done = WriteTableRow(file, r) && WriteEndTable(file, "QELMODL");
-    SetRecordCellHandle(r, kModlDescription, nullptr);
-    SetRecordCellHandle(r, kModlNote, nullptr);
-    return done;
+    return WriteModelHeaderSection(file, "QELMODL", BuildModelSectionLayout(), model);
 }
 
 int WriteCdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model,

@@ -1,7 +1,7 @@
 #include "cdm/cdm_rows.h"
 
 #include "cdm/cdm_class_descriptions.h"
-#include "cdm/class_rows.h"
+#include "repository/class_engine/class_rows.h"
 
 using namespace tq;
 

@@ -1,8 +1,8 @@
 #include "cdm/cdm_section_layouts.h"
 
 #include "cdm/cdm_class_descriptions.h"
-#include "cdm/class_rows.h"
-#include "cdm/class_sections.h"
+#include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/class_sections.h"
 
 using namespace tq;
 

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "cdm/class_rows.h"
 #include "dataflow/dataflow_comparison_rows.h"
 #include "dataflow/dataflow_cursors.h"
 #include "dataflow/dataflow_descriptions.h"
 #include "dataflow/dataflow_records.h"
 #include "dataflow/dataflow_rows.h"
 #include "foundation/build_switches.h"
+#include "repository/class_engine/class_rows.h"
 #include "repository/class_registry.h"
 #include "repository/class_table_checks.h"
 #include "resources/dataflow_ids.h"

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "cdm/cdm_consolidation_run.h"
-#include "cdm/class_compare_rows.h"
 #include "dataflow/dataflow_rows.h"
 #include "dataflow/dataflow_section_layouts.h"
 #include "dataflow/dataflow_section_readers.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/tabular_file.h"
+#include "repository/class_engine/class_compare_rows.h"
+#include "repository/class_engine/model_header.h"
 #include "repository/model_access.h"
 #include "repository/model_file_run.h"
 #include "repository/model_file_sections.h"
@@ -75,53 +75,7 @@ int ReadDataFlowModelFile(HWND hwnd, RunContext* run, FileStream* stream, DfdMod
 }
 
 int ReadDfdModelHeader(HWND /*hwnd*/, FileStream* stream, DfdModelRecord* header, TimeValue* extracted) {
-    if (stream == nullptr || header == nullptr) {
-        return 0;
-    }
-    RecordTablePtr layout(BuildDfdModlLayout());
-    if (!layout || !ReadTableColumns(stream, "DFDMODL", layout.get())) {
-        return 0;
-    }
-    TableRecordPtr row(NewTableRecord(layout.get()));
-    if (!row || !ReadTableRow(stream, "DFDMODL", row.get())) {
-        return 0;
-    }
-    // A model row with a value that does not fit cannot stand for the model.
-    if (IsTableRowRefused(row.get())) {
-        FreeTableRowBlocks(row.get());
-        return 0;
-    }
-    FreeModelFileTexts(header);
-    PointerList* submodels = header->submodels;
-    *header = DfdModelRecord{};
-    header->submodels = submodels;
-    header->classId = kDfdModelClass;
-    header->status = static_cast<DWORD>(SectionCellLong(row.get(), kModlStatus));
-    header->fileNumber = SectionCellLong(row.get(), kModlOid);
-    header->id = SectionCellLong(row.get(), kModlModl);
-    SectionCellText(row.get(), kModlName, header->name);
-    SectionCellText(row.get(), kModlCode, header->code);
-    SectionCellText(row.get(), kModlLabel, header->label);
-    header->description = GetRecordCellHandle(row.get(), kModlDescription);
-    header->annotation = GetRecordCellHandle(row.get(), kModlNote);
-    SetRecordCellHandle(row.get(), kModlDescription, nullptr);
-    SetRecordCellHandle(row.get(), kModlNote, nullptr);
-    header->projectId = SectionCellLong(row.get(), kModlProjectId);
-    SectionCellText(row.get(), kModlProjectName, header->projectName);
-    SectionCellText(row.get(), kModlProjectCode, header->projectCode);
-    SectionCellText(row.get(), kModlUser, header->author);
-    SectionCellText(row.get(), kModlVersion, header->version);
-    header->creationDate = static_cast<TimeValue>(SectionCellLong(row.get(), kModlCreated));
-    header->modificationDate = static_cast<TimeValue>(SectionCellLong(row.get(), kModlModified));
-    if (extracted != nullptr) {
-        *extracted = static_cast<TimeValue>(SectionCellLong(row.get(), kModlExtracted));
-    }
-    FreeTableRowBlocks(row.get());
-    // The rest of the table is not the model's.
-    while (ReadTableRow(stream, "DFDMODL", row.get())) {
-        FreeTableRowBlocks(row.get());
-    }
-    return 1;
+    return ReadModelHeaderSection(stream, "DFDMODL", BuildDfdModlLayout(), kDfdModelClass, header, extracted);
 }
 
 int ConsolidateDfdModelHeader(HWND hwnd, RunContext* run, DfdModelRecord* header) {
@@ -132,8 +86,8 @@ int ConsolidateDfdModelHeader(HWND hwnd, RunContext* run, DfdModelRecord* header
     return result;
 }
 
-// A model row is the same whatever the model's type: the conceptual engine's matching
-// serves, with the header's class deciding which models it looks among.
+// A model row is the same whatever the model's type, the header's class deciding which
+// models the matching looks among.
 int MatchDfdModelHeader(HWND hwnd, RunContext* run, DfdModelRecord* header) {
-    return ConsolidateCdmModelHeader(hwnd, run, header);
+    return ConsolidateModelHeader(hwnd, run, header);
 }

@@ -1,7 +1,7 @@
 #include "dataflow/dataflow_cursors.h"
 
-#include "cdm/class_cursor.h"
 #include "dataflow/dataflow_descriptions.h"
+#include "repository/class_engine/class_cursor.h"
 
 using namespace tq;
 

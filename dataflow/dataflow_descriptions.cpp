@@ -1,8 +1,8 @@
 #include "dataflow/dataflow_descriptions.h"
 
-#include "cdm/class_description_entries.h"
 #include "dataflow/dataflow_records.h"
 #include "foundation/record_table.h"
+#include "repository/class_engine/class_column_sets.h"
 #include "resources/dataflow_ids.h"
 
 namespace tq {
@@ -59,29 +59,10 @@ constexpr CursorColumn kSpmgCursor[] = {kObjtColumn, kClssColumn, kCodeColumn};
 
 // ---- Domain and information object: the same fourteen fields, in two records.
 
-#define DOMAIN_FIELDS(R, prefix)                                                                             \
-    constexpr RecordField prefix##Dttp = TQ_TEXT(R, domain.DTTP), prefix##Mlen = TQ_LONG(R, domain.MLEN),    \
-                          prefix##Prec = TQ_SHORT(R, domain.PREC), prefix##Unit = TQ_TEXT(R, domain.UNIT),   \
-                          prefix##Frmt = TQ_TEXT(R, domain.FRMT), prefix##Lval = TQ_TEXT(R, domain.LVAL),    \
-                          prefix##Hval = TQ_TEXT(R, domain.HVAL), prefix##Dval = TQ_TEXT(R, domain.DVAL),    \
-                          prefix##Uppr = TQ_SHORT(R, domain.UPPR), prefix##Lowr = TQ_SHORT(R, domain.LOWR),  \
-                          prefix##Nmdf = TQ_SHORT(R, domain.NMDF), prefix##Vals = TQ_HANDLE(R, domain.VALS), \
-                          prefix##Crul = TQ_HANDLE(R, domain.CRUL), prefix##Srul = TQ_HANDLE(R, domain.SRUL)
+TQ_DOMAIN_FIELDS(DfdDomnRecord, kDomn);
+TQ_DOMAIN_FIELDS(DfdInfoRecord, kInfo);
 
-DOMAIN_FIELDS(DfdDomnRecord, kDomn);
-DOMAIN_FIELDS(DfdInfoRecord, kInfo);
-#undef DOMAIN_FIELDS
-
-#define DOMAIN_SECTION(prefix)                                                                 \
-    TextColumn("DTTP", 30, prefix##Dttp), LongColumn("MLEN", prefix##Mlen),                    \
-        SectionColumn{"PREC", CELL_INT, 2, prefix##Prec}, TextColumn("UNIT", 8, prefix##Unit), \
-        TextColumn("FRMT", 20, prefix##Frmt), TextColumn("LVAL", 20, prefix##Lval),            \
-        TextColumn("HVAL", 20, prefix##Hval), TextColumn("DVAL", 30, prefix##Dval),            \
-        FlagColumn("UPPR", prefix##Uppr), FlagColumn("LOWR", prefix##Lowr),                    \
-        FlagColumn("NMDF", prefix##Nmdf), LongTextColumn("VALS", prefix##Vals),                \
-        LongTextColumn("CRUL", prefix##Crul), LongTextColumn("SRUL", prefix##Srul)
-
-constexpr SectionColumn kDomnSection[] = {kStatus, kOid, Key("DOMN"), kName, kCode, DOMAIN_SECTION(kDomn)};
+constexpr SectionColumn kDomnSection[] = {kStatus, kOid, Key("DOMN"), kName, kCode, TQ_DOMAIN_SECTION(kDomn)};
 constexpr RecordField kDomnTexts[] = {kDomnVals, kDomnCrul, kDomnSrul};
 // PREC is stored from a 32-bit value; the flags go as 16-bit values.
 constexpr RowParam kDomnParams[] = {
@@ -90,10 +71,7 @@ constexpr RowParam kDomnParams[] = {
     Short(kDomnLowr),    Short(kDomnNmdf),    TextId(0),           TextId(1),           TextId(2),
 };
 constexpr CursorColumn kDomnCursor[] = {
-    kObjtColumn,       kClssColumn,       kNameColumn,       kCodeColumn,     Into(kDomnDttp),
-    Into(kDomnMlen),   Into(kDomnPrec),   Into(kDomnUnit),   Into(kDomnFrmt), Into(kDomnLval),
-    Into(kDomnHval),   Into(kDomnDval),   Into(kDomnUppr),   Into(kDomnLowr), Into(kDomnNmdf),
-    TextOf(kDomnVals), TextOf(kDomnCrul), TextOf(kDomnSrul),
+    kObjtColumn, kClssColumn, kNameColumn, kCodeColumn, TQ_DOMAIN_CURSOR(kDomn),
 };
 
 constexpr RecordField kInfoLabl = TQ_TEXT(DfdInfoRecord, LABL);
@@ -108,22 +86,15 @@ constexpr SectionColumn kInfoSection[] = {
     kDesc,
     kNote,
     ParentColumn("DOMN", 1),
-    DOMAIN_SECTION(kInfo),
+    TQ_DOMAIN_SECTION(kInfo),
 };
 #undef DOMAIN_SECTION
 constexpr RecordField kInfoTexts[] = {kInfoVals, kInfoCrul, kInfoSrul};
-constexpr RowParam kInfoParams[] = {
-    kKeyParam,          Text(kInfoDttp, 30), Long(kInfoMlen),     Long(kInfoPrec),     Parent(1),
-    Text(kInfoUnit, 8), Text(kInfoFrmt, 20), Text(kInfoLval, 20), Text(kInfoHval, 20), Text(kInfoDval, 30),
-    Short(kInfoUppr),   Short(kInfoLowr),    Short(kInfoNmdf),    TextId(0),           Text(kInfoLabl, 80),
-    TextId(1),          TextId(2),
-};
+constexpr RowParam kInfoParams[] = {TQ_DOMAIN_ITEM_PARAMS(kInfo, kInfoLabl)};
 constexpr CursorColumn kInfoCursor[] = {
-    kObjtColumn,       kClssColumn,       kNameColumn,     kCodeColumn,     Into(kInfoLabl),
-    kDscrColumn,       kAnntColumn,       ParentOut(1),    Into(kInfoDttp), Into(kInfoMlen),
-    Into(kInfoPrec),   Into(kInfoUnit),   Into(kInfoFrmt), Into(kInfoLval), Into(kInfoHval),
-    Into(kInfoDval),   Into(kInfoUppr),   Into(kInfoLowr), Into(kInfoNmdf), TextOf(kInfoVals),
-    TextOf(kInfoCrul), TextOf(kInfoSrul),
+    kObjtColumn, kClssColumn,     kNameColumn,
+    kCodeColumn, Into(kInfoLabl), kDscrColumn,
+    kAnntColumn, ParentOut(1),    TQ_DOMAIN_CURSOR(kInfo),
 };
 
 // ---- Flow: two ends of any class.

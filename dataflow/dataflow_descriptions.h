@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cdm/class_description.h"
+#include "repository/class_engine/class_description.h"
 
 namespace tq {
 

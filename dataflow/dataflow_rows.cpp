@@ -1,12 +1,9 @@
 #include "dataflow/dataflow_rows.h"
 
-#include <cstdint>
-
-#include "cdm/cdm_model.h"
-#include "cdm/class_rows.h"
 #include "dataflow/dataflow_descriptions.h"
-#include "dictionary_db/cursor.h"
 #include "foundation/status_bar.h"
+#include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/model_header.h"
 #include "repository/models.h"
 #include "resources/dataflow_ids.h"
 
@@ -22,14 +19,9 @@ const ObjectHeader* Head(const ObjectHeader* header) {
     return header;
 }
 
-struct EmptyingStep {
-    UINT status;
-    UINT sql;
-};
-
 // Each class table finds its rows through the model's OBJT rows, so all of them run
 // before the model's own deletion takes those.
-constexpr EmptyingStep kEmptyingSteps[] = {
+constexpr ModelEmptyingStep kEmptyingSteps[] = {
     {IDS_DFD_PURGING_PROCESSES, IDS_SQL_DFD_PURGE_PROCESSES},
     {IDS_DFD_PURGING_ENTITIES, IDS_SQL_DFD_PURGE_ENTITIES},
     {IDS_DFD_PURGING_STORES, IDS_SQL_DFD_PURGE_STORES},
@@ -189,38 +181,22 @@ int CascadeDfdDsdiDelete(HWND hwnd, LONG id) {
 }
 
 BOOL InsertDfdModel(HWND hwnd, ObjectHeader* model) {
-    return model ? InsertModel(hwnd, static_cast<ModelFileHeader*>(model)) : FALSE;
+    return InsertModelHeaderRow(hwnd, model);
 }
 
 BOOL UpdateDfdModel(HWND hwnd, ObjectHeader* model) {
-    return model ? UpdateModel(hwnd, static_cast<ModelFileHeader*>(model), TRUE) : FALSE;
+    return UpdateModelHeaderRow(hwnd, model);
 }
 
 BOOL PurgeDfdModel(HWND hwnd, LONG modelId) {
     if (modelId == 0) {
         return FALSE;
     }
-    DbCursor cursor = AllocateCursor(hwnd);
-    if (cursor == 0) {
-        return FALSE;
-    }
-    std::int32_t id = modelId;
-    HWND bar = GetStatusBarWindow();
-    for (const EmptyingStep& step : kEmptyingSteps) {
-        SetStatusBarTextById(bar, step.status, FALSE);
-        if (!PrepareCursorById(cursor, step.sql) || !BindParamLong(cursor, 1, &id) ||
-            !ExecuteCursor(hwnd, cursor)) {
-            SetStatusBarText(bar, "", FALSE);
-            CloseCursor(cursor);
-            return FALSE;
-        }
-    }
-    SetStatusBarText(bar, "", FALSE);
-    CloseCursor(cursor);
-    return DeleteModel(hwnd, modelId) ? TRUE : FALSE;
+    const int emptied = EmptyModelTables(hwnd, modelId, kEmptyingSteps);
+    SetStatusBarText(GetStatusBarWindow(), "", FALSE);
+    return emptied && DeleteModel(hwnd, modelId) ? TRUE : FALSE;
 }
 
-// The conceptual model's reading serves here too: a model row is the same whatever its type.
 int ReadDfdModelWithProject(HWND hwnd, LONG modelId, DfdModelRecord* model) {
-    return ReadCdmModelRow(hwnd, modelId, model);
+    return ReadModelHeaderRow(hwnd, modelId, model);
 }

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "cdm/class_sections.h"
 #include "dataflow/dataflow_descriptions.h"
 #include "foundation/message_boxes.h"
 #include "foundation/tabular_file.h"
+#include "repository/class_engine/class_sections.h"
+#include "repository/class_engine/model_header.h"
 #include "repository/section_layouts.h"
 #include "resources/repository_ids.h"
 
@@ -56,12 +57,5 @@ RecordTable* BuildDfdDsdiLayout() {
 }
 
 int CheckDfdFileHeader(HWND hwnd, FileStream* stream, int showError) {
-    char name[TABLE_NAME_CHARS + 1];
-    if (stream != nullptr && NextTableName(stream, name) && std::strcmp(name, "QELHEAD") == 0) {
-        return 1;
-    }
-    if (showError) {
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
-    }
-    return 0;
+    return CheckModelFileHeader(hwnd, stream, showError);
 }

@@ -1,8 +1,8 @@
 #include "pdm/pdm_class_descriptions.h"
 
-#include "cdm/class_description_entries.h"
 #include "pdm/pdm_records.h"
 #include "pdm/pdm_rows.h"
+#include "repository/class_engine/class_column_sets.h"
 #include "resources/pdm_ids.h"
 
 namespace tq {
@@ -465,38 +465,12 @@ constexpr CursorColumn kViewCursor[] = {
 // ---- Business rule.
 
 using Rul = PdmRuleRecord;
-constexpr RecordField kRuleLabl = TQ_TEXT(Rul, LABL), kRuleTrul = TQ_SHORT(Rul, TRUL),
-                      kRuleFlag = TQ_SHORT(Rul, FLAG), kRuleCexp = TQ_HANDLE(Rul, CEXP),
-                      kRuleSexp = TQ_HANDLE(Rul, SEXP), kRuleLobj = TQ_HANDLE(Rul, LOBJ),
-                      kRuleSoid = TQ_LONG(Rul, SOID), kRuleCobj = TQ_TEXT(Rul, COBJ);
-constexpr SectionColumn kRuleSection[] = {
-    kStatus,
-    kOid,
-    Key("RULE"),
-    kName,
-    kCode,
-    TextColumn("LABL", 80, kRuleLabl),
-    kDesc,
-    kNote,
-    {"TYPE", CELL_INT, 5, kRuleTrul},
-    {"FLAG", CELL_INT, 5, kRuleFlag},
-    LongTextColumn("CEXP", kRuleCexp),
-    LongTextColumn("SEXP", kRuleSexp),
-    LongTextColumn("LOBJ", kRuleLobj),
-    Soid(kRuleSoid),
-    Cobj(kRuleCobj),
-    kNumr,
-};
+TQ_RULE_FIELDS(Rul);
+constexpr RecordField kRuleSoid = TQ_LONG(Rul, SOID), kRuleCobj = TQ_TEXT(Rul, COBJ);
+constexpr SectionColumn kRuleSection[] = {TQ_RULE_SECTION, Soid(kRuleSoid), Cobj(kRuleCobj), kNumr};
 constexpr RecordField kRuleTexts[] = {kRuleCexp, kRuleSexp, kRuleLobj};
-constexpr RowParam kRuleParams[] = {
-    kKeyParam, Text(kRuleLabl, 80), Short(kRuleTrul),    Short(kRuleFlag), TextId(0),
-    TextId(1), TextId(2),           Text(kRuleCobj, 30), Long(kRuleSoid),
-};
-constexpr CursorColumn kRuleCursor[] = {
-    kObjtColumn,       kClssColumn,       kNameColumn,     kCodeColumn,     Into(kRuleLabl),
-    kDscrColumn,       kAnntColumn,       Into(kRuleTrul), Into(kRuleFlag), TextOf(kRuleCexp),
-    TextOf(kRuleSexp), TextOf(kRuleLobj), Into(kRuleCobj), Into(kRuleSoid),
-};
+constexpr RowParam kRuleParams[] = {TQ_RULE_PARAMS, Text(kRuleCobj, 30), Long(kRuleSoid)};
+constexpr CursorColumn kRuleCursor[] = {TQ_RULE_CURSOR, Into(kRuleCobj), Into(kRuleSoid)};
 
 // ---- Tablespace and storage: one record, two sections.
 

@@ -2,18 +2,19 @@
 
 #include <cstdint>
 
-#include "cdm/class_compare_rows.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_cursors.h"
 #include "pdm/pdm_records.h"
+#include "repository/class_engine/class_compare_columns.h"
 #include "repository/class_registry.h"
 #include "repository/section_cells.h"
 #include "resources/pdm_ids.h"
 #include "resources/repository_ids.h"
 
 using namespace tq;
+using namespace tq::compare;
 
 namespace {
 
@@ -45,10 +46,6 @@ void CoupleColumns(HWND hwnd, LONG modelId, const ObjectHeader* object, LONG* pa
 
 const CompareFamily kFamily{FindPdmClassDescription, CodeOf, CoupleColumns};
 
-constexpr CompareColumn kName = TextCol(IDS_COLUMN_NAME, 30, kHeaderName);
-constexpr CompareColumn kCode = TextCol(IDS_COLUMN_CODE, 30, kHeaderCode);
-constexpr CompareColumn kDesc = LongTextCol(IDS_COLUMN_DESCRIPTION, kHeaderDescription);
-constexpr CompareColumn kNote = LongTextCol(IDS_COLUMN_ANNOTATION, kHeaderAnnotation);
 constexpr CompareColumn kNumber = NumberCol(IDS_COLUMN_NUMBER, kHeaderNumr);
 constexpr CompareColumn Label(RecordField f) {
     return TextCol(IDS_COLUMN_LABEL, 80, f);

@@ -1,9 +1,9 @@
 #include "pdm/pdm_consolidate.h"
 
-#include "cdm/class_consolidate.h"
 #include "foundation/string_utils.h"
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_matching.h"
+#include "repository/class_engine/class_consolidate.h"
 
 using namespace tq;
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "cdm/class_compare_rows.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/messages_window.h"
@@ -12,6 +11,7 @@
 #include "pdm/pdm_model.h"
 #include "pdm/pdm_section_layouts.h"
 #include "pdm/pdm_section_readers.h"
+#include "repository/class_engine/class_compare_rows.h"
 #include "repository/extended_attribute_sections.h"
 #include "repository/model_access.h"
 #include "repository/model_file_run.h"

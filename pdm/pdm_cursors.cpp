@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "cdm/class_cursor.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/long_texts.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
 #include "pdm/pdm_class_descriptions.h"
+#include "repository/class_engine/class_cursor.h"
 #include "repository/models.h"
 #include "repository/projects.h"
 #include "resources/pdm_ids.h"

@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include "cdm/class_section_writer.h"
 #include "foundation/build_switches.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
@@ -12,6 +11,7 @@
 #include "pdm/pdm_cursors.h"
 #include "pdm/pdm_model.h"
 #include "pdm/pdm_section_layouts.h"
+#include "repository/class_engine/class_section_writer.h"
 #include "repository/extended_attribute_sections.h"
 #include "repository/model_file_extraction.h"
 #include "repository/redo_log.h"

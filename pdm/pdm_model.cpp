@@ -6,9 +6,9 @@
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
 #include "foundation/memory_block.h"
-#include "foundation/status_bar.h"
 #include "pdm/four_gl_rows.h"
 #include "platform/kernel/memory.h"
+#include "repository/class_engine/model_header.h"
 #include "repository/db_statement.h"
 #include "repository/models.h"
 #include "resources/pdm_run_ids.h"
@@ -19,14 +19,9 @@ namespace {
 
 constexpr std::int16_t kTextType = 1;
 
-struct EmptyingStep {
-    UINT status;
-    UINT sql;
-};
-
 // Each class table finds its rows through the model's OBJT rows, so all of them run
 // before the model's own deletion takes those. Column couples have no table.
-constexpr EmptyingStep kEmptyingSteps[] = {
+constexpr tq::ModelEmptyingStep kEmptyingSteps[] = {
     {IDS_PDM_DELETING_DOMAINS, IDS_SQL_PDM_MODEL_DELETE_DOMAINS},
     {IDS_PDM_DELETING_TABLES, IDS_SQL_PDM_MODEL_DELETE_TABLES},
     {IDS_PDM_DELETING_COLUMNS, IDS_SQL_PDM_MODEL_DELETE_COLUMNS},
@@ -177,22 +172,8 @@ BOOL DeletePdmModel(HWND hwnd, LONG modelId) {
 }
 
 int DeletePdmModelObjects(HWND hwnd, LONG modelId) {
-    DbCursor cursor = AllocateCursor(hwnd);
-    if (cursor == 0) {
-        return 0;
-    }
-    std::int32_t id = modelId;
-    HWND bar = GetStatusBarWindow();
-    for (const EmptyingStep& step : kEmptyingSteps) {
-        SetStatusBarTextById(bar, step.status, FALSE);
-        if (!PrepareCursorById(cursor, step.sql) || !BindParamLong(cursor, 1, &id) ||
-            !ExecuteCursor(hwnd, cursor)) {
-            CloseCursor(cursor);
-            return 0;
-        }
-    }
-    CloseCursor(cursor);
-    return DeleteModelFourGlRows(hwnd, modelId) ? 1 : 0;
+    return tq::EmptyModelTables(hwnd, modelId, kEmptyingSteps) && DeleteModelFourGlRows(hwnd, modelId) ? 1
+                                                                                                       : 0;
 }
 
 namespace tq {

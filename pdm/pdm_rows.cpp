@@ -1,7 +1,7 @@
 #include "pdm/pdm_rows.h"
 
-#include "cdm/class_rows.h"
 #include "pdm/pdm_class_descriptions.h"
+#include "repository/class_engine/class_rows.h"
 
 using namespace tq;
 

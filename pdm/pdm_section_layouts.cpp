@@ -1,9 +1,9 @@
 #include "pdm/pdm_section_layouts.h"
 
-#include "cdm/class_rows.h"
-#include "cdm/class_sections.h"
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_records.h"
+#include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/class_sections.h"
 
 using namespace tq;
 

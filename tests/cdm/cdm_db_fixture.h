@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cdm/cdm_classes.h"
-#include "cdm/class_cursor.h"
 #include "dictionary_db/cursor.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
+#include "repository/class_engine/class_cursor.h"
 #include "repository/class_objects.h"
 #include "repository/class_registry.h"
 #include "repository/generic_objects.h"

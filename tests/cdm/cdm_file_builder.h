@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "cdm/cdm_class_descriptions.h"
-#include "cdm/class_sections.h"
 #include "foundation/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/record_table.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
+#include "repository/class_engine/class_sections.h"
 #include "repository/graphic_sections.h"
 #include "repository/section_layouts.h"
 #include "repository/submodel_sections.h"

@@ -13,12 +13,12 @@
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_section_layouts.h"
-#include "cdm/class_sections.h"
 #include "foundation/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
+#include "repository/class_engine/class_sections.h"
 #include "repository/section_layouts.h"
 #include "tests/support/test_env.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "cdm/class_cursor.h"
 #include "dataflow/dataflow_classes.h"
 #include "dataflow/dataflow_records.h"
 #include "dictionary_db/cursor.h"
@@ -18,6 +17,7 @@
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 #include "platform/windows.h"
+#include "repository/class_engine/class_cursor.h"
 #include "repository/class_objects.h"
 #include "repository/class_registry.h"
 #include "repository/generic_objects.h"

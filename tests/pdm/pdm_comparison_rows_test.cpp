@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "cdm/cdm_records.h"
-#include "cdm/class_compare_rows.h"
 #include "dictionary_db/odbc_api.h"
 #include "foundation/tabular_file.h"
 #include "pdm/pdm_comparison_rows.h"
 #include "pdm/pdm_cursors.h"
+#include "repository/class_engine/class_compare_rows.h"
 #include "repository/id_maps.h"
 #include "repository/section_cells.h"
 #include "tests/pdm/pdm_model_builder.h"

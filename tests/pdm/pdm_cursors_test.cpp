@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cdm/class_cursor.h"
 #include "dictionary_db/db_types.h"
 #include "pdm/pdm_cursors.h"
+#include "repository/class_engine/class_cursor.h"
 #include "tests/pdm/pdm_model_builder.h"
 
 namespace tq::test {

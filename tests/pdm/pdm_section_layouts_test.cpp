@@ -13,7 +13,6 @@
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_section_layouts.h"
-#include "cdm/class_sections.h"
 #include "foundation/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
@@ -22,6 +21,7 @@
 #include "pdm/pdm_records.h"
 #include "pdm/pdm_section_layouts.h"
 #include "platform/kernel/memory.h"
+#include "repository/class_engine/class_sections.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {

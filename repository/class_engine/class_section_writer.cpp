@@ -1,16 +1,16 @@
-#include "cdm/class_section_writer.h"
+#include "repository/class_engine/class_section_writer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "cdm/class_cursor.h"
-#include "cdm/class_rows.h"
-#include "cdm/class_sections.h"
 #include "dictionary_db/db_connection.h"
 #include "foundation/memory_block.h"
 #include "foundation/tabular_file.h"
+#include "repository/class_engine/class_cursor.h"
+#include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/class_sections.h"
 #include "repository/section_cells.h"
 
 namespace tq {

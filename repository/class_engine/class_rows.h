@@ -6,9 +6,9 @@
 
 #include <span>
 
-#include "cdm/class_description.h"
 #include "foundation/object_header.h"
 #include "platform/win_types.h"
+#include "repository/class_engine/class_description.h"
 
 namespace tq {
 

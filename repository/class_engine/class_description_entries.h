@@ -3,8 +3,8 @@
 // as the list of its file columns and markers.
 #pragma once
 
-#include "cdm/class_description.h"
 #include "foundation/record_table.h"
+#include "repository/class_engine/class_description.h"
 
 namespace tq::describe {
 

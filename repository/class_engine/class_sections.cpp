@@ -1,4 +1,4 @@
-#include "cdm/class_sections.h"
+#include "repository/class_engine/class_sections.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,10 +4,10 @@
 // physical extraction share it.
 #pragma once
 
-#include "cdm/class_description.h"
 #include "foundation/file_io.h"
 #include "foundation/record_table.h"
 #include "platform/win_types.h"
+#include "repository/class_engine/class_description.h"
 #include "repository/run_context.h"
 
 namespace tq {

@@ -13,9 +13,9 @@
 #include <span>
 #include <string>
 
-#include "cdm/class_description.h"
 #include "foundation/record_table.h"
 #include "platform/win_types.h"
+#include "repository/class_engine/class_description.h"
 #include "repository/model_lookups.h"
 
 namespace tq {
@@ -31,8 +31,8 @@ struct CompareColumn {
     Show show;
     int width;
     RecordField field = {};
-    int parent = 0;  // Parent: 1-3
-    std::uint32_t parentClass = 0;
+    int parent = 0;                 // Parent: 1-3
+    std::uint32_t parentClass = 0;  // 0: an object of any class
     WordCellFn word = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "cdm/class_cursor.h"
+#include "repository/class_engine/class_cursor.h"
 
 #include <array>
 #include <cstring>

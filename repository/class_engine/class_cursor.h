@@ -8,10 +8,10 @@
 // after it, or any second close, does nothing.
 #pragma once
 
-#include "cdm/class_description.h"
 #include "dictionary_db/db_types.h"
 #include "foundation/object_header.h"
 #include "platform/win_types.h"
+#include "repository/class_engine/class_description.h"
 
 namespace tq {
 

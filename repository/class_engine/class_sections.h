@@ -2,9 +2,9 @@
 // its writer both build, and the copy of one row read with it into the object record.
 #pragma once
 
-#include "cdm/class_description.h"
 #include "foundation/object_header.h"
 #include "foundation/record_table.h"
+#include "repository/class_engine/class_description.h"
 
 namespace tq {
 

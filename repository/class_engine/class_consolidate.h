@@ -4,9 +4,9 @@
 // or deleted to follow. 1 go on, 0 stop the run (the caller rolls it back).
 #pragma once
 
-#include "cdm/class_description.h"
 #include "foundation/object_header.h"
 #include "platform/win_types.h"
+#include "repository/class_engine/class_description.h"
 #include "repository/consolidate_object.h"
 #include "repository/run_context.h"
 

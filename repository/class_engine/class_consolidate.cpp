@@ -1,7 +1,7 @@
-#include "cdm/class_consolidate.h"
+#include "repository/class_engine/class_consolidate.h"
 
-#include "cdm/class_rows.h"
 #include "foundation/string_utils.h"
+#include "repository/class_engine/class_rows.h"
 #include "repository/object_designation.h"
 
 namespace tq {

@@ -1,4 +1,4 @@
-#include "cdm/class_rows.h"
+#include "repository/class_engine/class_rows.h"
 
 #include <array>
 #include <cstdint>

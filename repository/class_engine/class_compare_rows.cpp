@@ -1,4 +1,4 @@
-#include "cdm/class_compare_rows.h"
+#include "repository/class_engine/class_compare_rows.h"
 
 #include <cstddef>
 #include <cstring>
@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "cdm/class_cursor.h"
-#include "cdm/class_rows.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
 #include "foundation/memory_block.h"
+#include "repository/class_engine/class_cursor.h"
+#include "repository/class_engine/class_rows.h"
 #include "repository/class_table_cells.h"
 #include "repository/db_statement.h"
 #include "repository/id_maps.h"
@@ -305,7 +305,8 @@ std::string DictionaryParentText(const CompareFamily& family, HWND hwnd, LONG mo
     if (d == nullptr || parentId == 0) {
         return {};
     }
-    if (ReadAhead().scopes > 0) {
+    // Class 0 (an object of any class) has no class list to read ahead.
+    if (ReadAhead().scopes > 0 && classId != 0) {
         if (const auto* names = NamesReadAhead(hwnd, modelId, classId)) {
             const auto it = names->find(parentId);
             return it == names->end()

@@ -1,0 +1,177 @@
+#include "repository/class_engine/class_section_reader.h"
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "foundation/memory_block.h"
+#include "foundation/messages_window.h"
+#include "foundation/record_table.h"
+#include "foundation/tabular_file.h"
+#include "foundation/template_variables.h"
+#include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/class_sections.h"
+#include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
+#include "repository/section_cells.h"
+
+namespace tq {
+namespace {
+
+std::string RowLabel(const SectionReadRules& rules, const ObjectHeader* o) {
+    return rules.rowLabel != nullptr ? rules.rowLabel(o) : std::to_string(o->fileNumber);
+}
+
+// Parent file numbers as dictionary ids; false when one the row needs is not known.
+bool ResolveParents(const SectionReadRules& rules, const ClassSectionReader& s, const LONG* fileParents,
+                    LONG* dictParents) {
+    for (int i = 0; i < s.description.parentCount; ++i) {
+        dictParents[i] = 0;
+        const bool optional = (s.optionalParents & (1u << i)) != 0;
+        if (fileParents[i] == 0 && optional) {
+            continue;
+        }
+        const IdMapEntry* e =
+            fileParents[i] != 0
+                ? FindIdMappingByFileNumber(fileParents[i], static_cast<std::int32_t>(s.parentClasses[i]))
+                : nullptr;
+        if (e != nullptr && e->status != OBJECT_STATUS_SKIPPED) {
+            dictParents[i] = static_cast<LONG>(e->dictId);
+        } else if (!(optional && rules.unknownParentIsNone)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An object list names file numbers: the dictionary's are stored instead.
+void TranslateObjectList(const ClassSectionReader& s, ObjectHeader* object) {
+    if (s.objectList.kind != FieldKind::Handle) {
+        return;
+    }
+    HGLOBAL list = nullptr;
+    std::memcpy(&list, FieldAddress(object, s.objectList), sizeof list);
+    if (list == nullptr) {
+        return;
+    }
+    HGLOBAL translated = TranslateIdList(list);
+    FreeGlobalHandle(list);
+    std::memcpy(FieldAddress(object, s.objectList), &translated, sizeof translated);
+}
+
+}  // namespace
+
+void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row) {
+    SetVariable("@TABLENAME", VAR_TEXT, table);
+    SetVariable("@FILEOID", VAR_TEXT, row.c_str());
+    AppendMessageIdToMessagesWindow(hwnd, line);
+}
+
+void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object) {
+    FreeClassRecordTexts(d, object);
+    for (HGLOBAL* text : {&object->description, &object->annotation}) {
+        if (*text != nullptr) {
+            FreeGlobalHandle(*text);
+            *text = nullptr;
+        }
+    }
+}
+
+ClassSectionInput::ClassSectionInput(const SectionReadRules& rules, const ClassDescription& d, HWND hwnd,
+                                     FileStream* file)
+    : hwnd_(hwnd), file_(file), tag_(d.sectionTag), layout_(BuildClassSectionLayout(d)) {
+    if (!layout_) {
+        return;
+    }
+    if (!ReadTableColumns(file, d.sectionTag, layout_.get())) {
+        if (rules.damagedWhenCut && IsTableFileCut(file)) {
+            ShowDamagedModelFileBox(hwnd, file);
+            state_ = State::Cut;
+        } else {
+            WarnSectionRow(hwnd, rules.sectionNotRead, d.sectionTag, "0");
+            state_ = State::NoColumns;
+        }
+        return;
+    }
+    row_.reset(NewTableRecord(layout_.get()));
+    state_ = row_ ? State::Open : State::Cut;
+}
+
+int ClassSectionInput::Next() {
+    const RowRead read = ReadTableRowChecked(file_, tag_, row_.get());
+    if (read == RowRead::kRow) {
+        return 1;
+    }
+    if (read == RowRead::kEndOfTable) {
+        return 0;
+    }
+    // A file cut short inside its objects: nothing of it is kept.
+    ShowDamagedModelFileBox(hwnd_, file_);
+    return -1;
+}
+
+ClassSectionInput::~ClassSectionInput() {
+    if (row_) {
+        FreeTableRowBlocks(row_.get());
+    }
+}
+
+bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* o, LONG fileDictId,
+                      const LONG* fileParents) {
+    return AddIdMapping(static_cast<std::int32_t>(o->status),
+                        static_cast<std::int32_t>(s.description.classId), s.entryName ? o->name : "",
+                        s.entryCode ? o->code : "", o->fileNumber, fileDictId, o->id, fileParents[0],
+                        fileParents[1], fileParents[2]);
+}
+
+int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,
+                     FileStream* file, ModelFileHeader* model) {
+    if (run == nullptr || file == nullptr || model == nullptr) {
+        return 0;
+    }
+    const ClassDescription& d = s.description;
+    ClassSectionInput input(rules, d, hwnd, file);
+    switch (input.state()) {
+        case ClassSectionInput::State::Open:
+            break;
+        case ClassSectionInput::State::NoLayout:
+            return s.withoutLayout;
+        case ClassSectionInput::State::NoColumns:
+            return s.withoutColumns;
+        case ClassSectionInput::State::Cut:
+            return 0;
+    }
+    std::vector<std::max_align_t> buffer((d.recordSize + sizeof(std::max_align_t) - 1) /
+                                         sizeof(std::max_align_t));
+    auto* object = reinterpret_cast<ObjectHeader*>(buffer.data());
+    const SectionMapFn map = s.map != nullptr ? s.map : MapSectionObject;
+    for (;;) {
+        const int next = input.Next();
+        if (next <= 0) {
+            return next == 0 ? 1 : 0;
+        }
+        std::memset(buffer.data(), 0, d.recordSize);
+        object->classId = d.classId;
+        LONG fileParents[kMaxParents] = {};
+        const bool fits = ClassSectionRowFits(d, input.row());
+        LoadClassSectionRow(d, input.row(), object, fileParents);
+        FreeTableRowBlocks(input.row());
+        const LONG fileDictId = object->id;
+        LONG dictParents[kMaxParents] = {};
+        if (!fits || !ResolveParents(rules, s, fileParents, dictParents)) {
+            WarnSectionRow(hwnd, fits ? rules.rowWithoutParent : rules.valueDoesNotFit, d.sectionTag,
+                           RowLabel(rules, object));
+            FreeSectionRecordTexts(d, object);
+            continue;
+        }
+        TranslateObjectList(s, object);
+        const int done = s.consolidate(hwnd, run, model, object, dictParents);
+        FreeSectionRecordTexts(d, object);
+        if (!done || !map(s, object, fileDictId, fileParents)) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace tq

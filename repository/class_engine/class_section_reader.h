@@ -1,0 +1,98 @@
+// Reading a class's model-file section into the dictionary, for any class that a
+// ClassDescription describes: each row loaded into a record of the class, its parents'
+// file numbers turned into dictionary ids through the run's id map, the object handed to
+// the class's consolidation and then entered in the map. A row that does not fit its
+// fields, or whose parent is not known, is left aside with a warning line; a file cut
+// inside the section fails it with nothing of the section kept.
+//
+// The conceptual, physical and data-flow models read their sections with it; each kind
+// gives its own warning lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/file_io.h"
+#include "foundation/object_header.h"
+#include "foundation/record_table.h"
+#include "platform/win_types.h"
+#include "repository/class_engine/class_description.h"
+#include "repository/run_context.h"
+#include "repository/section_cells.h"
+
+namespace tq {
+
+struct ClassSectionReader;
+
+// The object's consolidation; parents holds the class's parentCount dictionary ids. 1 go
+// on, 0 stop the run.
+using SectionConsolidateFn = int (*)(HWND hwnd, RunContext* run, ModelFileHeader* model, ObjectHeader* object,
+                                     const LONG* parents);
+// Enters the consolidated object in the run's id map; false stops the run. fileDictId is
+// the dictionary id the file gave, fileParents the parents' file numbers.
+using SectionMapFn = bool (*)(const ClassSectionReader& s, const ObjectHeader* object, LONG fileDictId,
+                              const LONG* fileParents);
+
+// What a model kind says when a section or a row cannot be read.
+struct SectionReadRules {
+    UINT sectionNotRead;  // the column lines could not be read
+    UINT rowWithoutParent;
+    UINT valueDoesNotFit;
+    bool damagedWhenCut;       // column lines cut by the end of the file show the damaged-file box
+    bool unknownParentIsNone;  // an optional parent naming an unknown object reads as none;
+                               // else only a parent number of 0 does
+    std::string (*rowLabel)(const ObjectHeader* object) = nullptr;  // null: the file number
+};
+
+// What differs between one class's sections and another's.
+struct ClassSectionReader {
+    const ClassDescription& description;
+    std::uint32_t parentClasses[kMaxParents];  // 0: an object of any class
+    unsigned optionalParents;                  // bit n-1: parent n may be none
+    bool entryName;                            // what the id-map entry keeps of the object
+    bool entryCode;
+    int withoutLayout;   // result when the layout cannot be built
+    int withoutColumns;  // result when the column lines cannot be read
+    SectionConsolidateFn consolidate;
+    RecordField objectList = {};  // a handle to a list of file numbers, stored as dictionary ids
+    SectionMapFn map = nullptr;   // null: MapSectionObject
+};
+
+int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,
+                     FileStream* file, ModelFileHeader* model);
+
+// A class's section opened for reading row by row, for sections whose rows are not one
+// object each: the layout built, its column lines read (else the warning line, or the
+// damaged-file box when the file is cut there) and a working row made.
+class ClassSectionInput {
+public:
+    enum class State { Open, NoLayout, NoColumns, Cut };
+    ClassSectionInput(const SectionReadRules& rules, const ClassDescription& d, HWND hwnd, FileStream* file);
+    ~ClassSectionInput();
+    ClassSectionInput(const ClassSectionInput&) = delete;
+    ClassSectionInput& operator=(const ClassSectionInput&) = delete;
+    State state() const { return state_; }
+    // 1 a row, 0 the end of the table, -1 a file cut inside the section (the damaged-file
+    // box shown: nothing of the section may be kept).
+    int Next();
+    TableRecord* row() const { return row_.get(); }
+
+private:
+    HWND hwnd_;
+    FileStream* file_;
+    const char* tag_;
+    State state_ = State::NoLayout;
+    RecordTablePtr layout_;
+    TableRecordPtr row_;
+};
+
+// The warning line about a row of a section left aside.
+void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row);
+// The texts a record took over from its row: the class's and the header's.
+void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object);
+
+// The usual id-map entry of a section's object.
+bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* object, LONG fileDictId,
+                      const LONG* fileParents);
+
+}  // namespace tq
