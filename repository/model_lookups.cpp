@@ -23,7 +23,10 @@ struct LookupState {
     std::map<ReadKey, std::unique_ptr<RowsByKey>> reads;
 };
 
-LookupState g_lookups;
+LookupState& Lookups() {
+    static LookupState lookups;
+    return lookups;
+}
 
 void AppendId(std::string& key, LONG id) {
     const std::int32_t value = id;
@@ -98,30 +101,33 @@ std::unique_ptr<RowsByKey> ReadRows(HWND hwnd, UINT sql, const std::vector<LONG>
     return GetLastDbStatus() == 1 ? std::move(rows) : nullptr;
 }
 
-const std::vector<LookupRow> kNoRows;
+const std::vector<LookupRow>& NoRows() {
+    static const std::vector<LookupRow> none;
+    return none;
+}
 
 }  // namespace
 
 ModelLookupScope::ModelLookupScope() {
-    ++g_lookups.scopes;
+    ++Lookups().scopes;
 }
 
 ModelLookupScope::~ModelLookupScope() {
-    if (--g_lookups.scopes == 0) {
-        g_lookups = LookupState{};
+    if (--Lookups().scopes == 0) {
+        Lookups() = LookupState{};
     }
 }
 
 const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params,
                                             const char* columns, std::initializer_list<LookupKey> key) {
-    if (g_lookups.scopes == 0 || columns == nullptr) {
+    if (Lookups().scopes == 0 || columns == nullptr) {
         return nullptr;
     }
     ReadKey which{sql, columns, std::vector<LONG>(params)};
-    auto it = g_lookups.reads.find(which);
-    if (it == g_lookups.reads.end()) {
+    auto it = Lookups().reads.find(which);
+    if (it == Lookups().reads.end()) {
         auto rows = ReadRows(hwnd, sql, std::get<2>(which), std::get<1>(which));
-        it = g_lookups.reads.emplace(std::move(which), std::move(rows)).first;
+        it = Lookups().reads.emplace(std::move(which), std::move(rows)).first;
     }
     if (it->second == nullptr) {
         return nullptr;
@@ -135,7 +141,7 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
         }
     }
     const auto found = it->second->find(wanted);
-    return found == it->second->end() ? &kNoRows : &found->second;
+    return found == it->second->end() ? &NoRows() : &found->second;
 }
 
 }  // namespace tq
