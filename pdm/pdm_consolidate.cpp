@@ -55,7 +55,7 @@ int ConsolidatePdmReferenceCouple(HWND hwnd, RunContext* run, PdmModelRecord* mo
 int ConsolidatePdmIndex(HWND hwnd, RunContext* run, PdmModelRecord* model, PdmIndexRecord* index,
                         LONG tableId) {
     const LONG parents[] = {tableId};
-    return Consolidate(kPdmIndexDescription, hwnd, run, model, Head(index), nullptr, parents, -1);
+    return Consolidate(kPdmIndexDescription, hwnd, run, model, Head(index), MatchPdmIndex, parents, -1);
 }
 int ConsolidatePdmIndexColumn(HWND hwnd, RunContext* run, PdmModelRecord* model, PdmIndexColumnRecord* column,
                               LONG indexId, LONG columnId) {
@@ -66,7 +66,8 @@ int ConsolidatePdmIndexColumn(HWND hwnd, RunContext* run, PdmModelRecord* model,
 int ConsolidatePdmAlternateKey(HWND hwnd, RunContext* run, PdmModelRecord* model, PdmAlternateKeyRecord* key,
                                LONG tableId) {
     const LONG parents[] = {tableId};
-    return Consolidate(kPdmAlternateKeyDescription, hwnd, run, model, Head(key), nullptr, parents, -1);
+    return Consolidate(kPdmAlternateKeyDescription, hwnd, run, model, Head(key), MatchPdmAlternateKey,
+                       parents, -1);
 }
 int ConsolidatePdmKeyColumn(HWND hwnd, RunContext* run, PdmModelRecord* model, PdmKeyColumnRecord* column,
                             LONG keyId, LONG columnId) {

@@ -129,6 +129,47 @@ SHORT AskAboutOtherCouple(HWND window, RunContext* run, int ask, UINT question, 
     }
 }
 
+// The object of a table by its code: a column, an index or an alternate key, whose codes are
+// unique within their table only.
+Lookup FindInTable(HWND window, UINT sql, UINT modelSql, LONG modelId, const char* code, LONG tableId,
+                   FoundRow* row) {
+    const auto inModel = FindInModel(window, modelSql, modelId, "itck", {{0, code}, {tableId}}, row);
+    return inModel ? *inModel : FindRow(window, sql, {{0, code}, {tableId}}, "LS", row);
+}
+
+// An index or alternate key, asked about as any object found by its code.
+SHORT MatchTableKey(HWND window, RunContext* run, UINT sql, UINT modelSql, LONG modelId, ObjectHeader* object,
+                    int ask, LONG* foundId, char* name, const ParentIds* parents) {
+    if (object == nullptr || foundId == nullptr || name == nullptr || parents == nullptr) {
+        return kMatchStop;
+    }
+    if (ResolvedParent(parents->p1, kPdmTableClass) == nullptr) {
+        return kMatchSkip;
+    }
+    if (object->code[0] == '\0') {
+        StopForMissingCode(window, object, parents);
+        return kMatchStop;
+    }
+    FoundRow row;
+    switch (FindInTable(window, sql, modelSql, modelId, object->code, parents->p1, &row)) {
+        case Lookup::Failed:
+            return kMatchStop;
+        case Lookup::None:
+            return kMatchCreate;
+        case Lookup::Found:
+            break;
+    }
+    *foundId = row.id;
+    if (!ask) {
+        return kMatchUpdate;
+    }
+    const SHORT answer = AskReplaceFoundObject(window, run, object, row.text, object->code);
+    if (answer == kMatchLink) {
+        CopyStringN(name, row.text, 30);
+    }
+    return answer;
+}
+
 SHORT MatchByParents(HWND window, UINT sql, UINT modelSql, LONG modelId, LONG* foundId,
                      const ParentIds* parents) {
     if (foundId == nullptr || parents == nullptr) {
@@ -159,11 +200,8 @@ SHORT MatchPdmColumn(HWND window, RunContext* run, LONG modelId, ObjectHeader* o
         return kMatchSkip;
     }
     FoundRow row;
-    const auto inModel = FindInModel(window, IDS_SQL_PDM_MODEL_COLUMN_KEYS, modelId, "itck",
-                                     {{0, object->code}, {parents->p1}}, &row);
-    switch (inModel
-                ? *inModel
-                : FindRow(window, IDS_SQL_PDM_COLUMN_MATCH, {{0, object->code}, {parents->p1}}, "LS", &row)) {
+    switch (FindInTable(window, IDS_SQL_PDM_COLUMN_MATCH, IDS_SQL_PDM_MODEL_COLUMN_KEYS, modelId,
+                        object->code, parents->p1, &row)) {
         case Lookup::Failed:
             return kMatchStop;
         case Lookup::None:
@@ -238,6 +276,18 @@ SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG modelId, Object
         default:
             return kMatchStop;
     }
+}
+
+SHORT MatchPdmIndex(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask, LONG* foundId,
+                    char* /*code*/, char* name, const ParentIds* parents) {
+    return MatchTableKey(window, run, IDS_SQL_PDM_INDEX_MATCH, IDS_SQL_PDM_MODEL_INDEX_KEYS, modelId, object,
+                         ask, foundId, name, parents);
+}
+
+SHORT MatchPdmAlternateKey(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
+                           LONG* foundId, char* /*code*/, char* name, const ParentIds* parents) {
+    return MatchTableKey(window, run, IDS_SQL_PDM_ALTERNATE_KEY_MATCH, IDS_SQL_PDM_MODEL_ALTERNATE_KEY_KEYS,
+                         modelId, object, ask, foundId, name, parents);
 }
 
 SHORT MatchPdmIndexColumn(HWND window, RunContext* /*run*/, LONG modelId, ObjectHeader* /*object*/,

@@ -1,7 +1,8 @@
-// How a new object of five physical classes finds its dictionary counterpart: by its
-// parents rather than by its code alone. Columns by code within their table, reference
-// couples by the columns they link within their reference, index and key columns by
-// their index or key and column, triggers by type within their table of the model.
+// How a new object of seven physical classes finds its dictionary counterpart: by its
+// parents rather than by its code alone. Columns, indexes and alternate keys by code within
+// their table (two tables commonly have keys of one code), reference couples by the columns
+// they link within their reference, index and key columns by their index or key and column,
+// triggers by type within their table of the model.
 // The callbacks follow MatchCallback: 0 stop, 1 update the found object, 2 link to it
 // unchanged, 3 insert, 4 skip (a parent the run does not know or has skipped). With ask
 // 0 they never ask; a statement that fails answers 0.
@@ -12,6 +13,12 @@
 // Parent 1 is the table. Asked: No keeps the dictionary column's name for the file's.
 SHORT MatchPdmColumn(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask, LONG* foundId,
                      char* code, char* name, const ParentIds* parents);
+// Parent 1 is the table. A key without a code stops the run, as any object without one.
+// Asked: the question of any object found by its code; No keeps the dictionary key's name.
+SHORT MatchPdmIndex(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask, LONG* foundId,
+                    char* code, char* name, const ParentIds* parents);
+SHORT MatchPdmAlternateKey(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
+                           LONG* foundId, char* code, char* name, const ParentIds* parents);
 // Parents: the reference, the parent column, the child column. A dictionary couple that
 // links one of the columns to another column is asked about; No skips the file couple.
 SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,

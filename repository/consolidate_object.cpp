@@ -55,7 +55,8 @@ std::string LoadText(UINT id) {
     return LoadString(nullptr, id, text, sizeof text) > 0 ? text : "";
 }
 
-// Without a code an object cannot be matched: the run stops, and says which object.
+}  // namespace
+
 int StopForMissingCode(HWND window, const ObjectHeader* object, const ParentIds* parents) {
     std::string designation = Designation(object, parents, "%@CTHE%");
     if (designation.empty()) {
@@ -65,6 +66,24 @@ int StopForMissingCode(HWND window, const ObjectHeader* object, const ParentIds*
                            tq::ExpandObjectLine(IDS_OBJECT_WITHOUT_CODE, designation.c_str()).c_str());
     return 0;
 }
+
+SHORT AskReplaceFoundObject(HWND window, RunContext* run, const ObjectHeader* object, const char* foundName,
+                            const char* foundCode) {
+    SetVariable("@OLDONAME", VAR_TEXT, foundName);
+    SetVariable("@OLDOCODE", VAR_TEXT, foundCode);
+    SetVariable("@OBJTNAME", VAR_TEXT, object->name);
+    SetVariable("@OBJTCODE", VAR_TEXT, object->code);
+    switch (AskConfirmWithAll(window, run, IDS_ASK_REPLACE_OBJECT)) {
+        case kAnswerCancel:
+            return kMatchStop;
+        case kAnswerNo:
+            return kMatchLink;
+        default:
+            return kMatchUpdate;
+    }
+}
+
+namespace {
 
 // The dictionary object of the model with the object's code, else (for a class that
 // matches by name) with its name. 1 with *found = 0 when there is none; 0 on an error.
@@ -152,14 +171,10 @@ int ConsolidateNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeade
     if (found == 0) {
         return Insert(window, modelId, object);
     }
-    SetVariable("@OLDONAME", VAR_TEXT, foundName);
-    SetVariable("@OLDOCODE", VAR_TEXT, foundCode);
-    SetVariable("@OBJTNAME", VAR_TEXT, object->name);
-    SetVariable("@OBJTCODE", VAR_TEXT, object->code);
-    switch (AskConfirmWithAll(window, run, IDS_ASK_REPLACE_OBJECT)) {
-        case kAnswerCancel:
+    switch (AskReplaceFoundObject(window, run, object, foundName, foundCode)) {
+        case kMatchStop:
             return 0;
-        case kAnswerNo:
+        case kMatchLink:
             // The dictionary object stays as it is and the file object takes its keys.
             CopyStringN(object->name, foundName, 30);
             CopyStringN(object->code, foundCode, 30);

@@ -43,6 +43,15 @@ int CompareObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* obje
 int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHeader* object,
                            MatchCallback match, const ParentIds* parents);
 
+// Without a code an object cannot be matched: says which object and answers 0, to stop the
+// run.
+int StopForMissingCode(HWND window, const ObjectHeader* object, const ParentIds* parents);
+// Asks whether the dictionary object found by the new object's key is to be replaced by it:
+// kMatchUpdate yes, kMatchLink no (the file object is to take the found one's name and code),
+// kMatchStop cancel.
+SHORT AskReplaceFoundObject(HWND window, RunContext* run, const ObjectHeader* object, const char* foundName,
+                            const char* foundCode);
+
 // In a comparison: the line "Creating ..." for a file object the dictionary lacks.
 int ReportNewObject(HWND window, const RunContext* run, const ObjectHeader* object, const ParentIds* parents);
 // In a comparison: the change report of a matched object against its dictionary row.

@@ -418,6 +418,99 @@ TEST_P(PdmConsolidateTest, IndexAndKeyColumnsAreFoundByTheirParentsWithoutAQuest
     EXPECT_TRUE(asked_.empty());
 }
 
+// Two tables commonly have keys of one code: a new index or alternate key is found among its
+// own table's keys, asked about as any object found by its code, and never moved to another
+// table; a key without a code stops the run.
+TEST_P(PdmConsolidateTest, IndexesAndAlternateKeysAreFoundByCodeWithinTheirTable) {
+    struct KeyClass {
+        std::uint32_t classId;
+        const char* rows;
+        const char* id;
+        int (*insert)(ObjectHeader* key, LONG table);
+        int (*consolidate)(RunContext* run, PdmModelRecord* model, ObjectHeader* key, LONG table);
+    };
+    const KeyClass classes[] = {
+        {kPdmIndexClass, "MPDINDX", "INDX",
+         [](ObjectHeader* key, LONG table) {
+             return InsertPdmIndexRow(nullptr, kModel, reinterpret_cast<PdmIndexRecord*>(key), table, 0);
+         },
+         [](RunContext* run, PdmModelRecord* model, ObjectHeader* key, LONG table) {
+             return ConsolidatePdmIndex(nullptr, run, model, reinterpret_cast<PdmIndexRecord*>(key), table);
+         }},
+        {kPdmAlternateKeyClass, "MPDAKEY", "AKEY",
+         [](ObjectHeader* key, LONG table) {
+             return InsertPdmAlternateKeyRow(nullptr, kModel, reinterpret_cast<PdmAlternateKeyRecord*>(key),
+                                             table, 0);
+         },
+         [](RunContext* run, PdmModelRecord* model, ObjectHeader* key, LONG table) {
+             return ConsolidatePdmAlternateKey(nullptr, run, model,
+                                               reinterpret_cast<PdmAlternateKeyRecord*>(key), table);
+         }},
+    };
+    const LONG client = KnownTable("CLIENT");
+    const LONG order = KnownTable("ORDER");
+    const LONG item = KnownTable("ITEM");
+    for (const KeyClass& k : classes) {
+        SCOPED_TRACE(k.rows);
+        const auto stored = [&](const char* name, LONG table) {
+            ObjectHeader* key = Make(k.classId, name, "K1");
+            InsertHead(key);
+            EXPECT_EQ(k.insert(key, table), 1) << GetLastDbMessage();
+            return key->id;
+        };
+        const auto tableOf = [&](LONG key) {
+            return Value("SELECT TABL FROM " + std::string(k.rows) + " WHERE " + k.id + "=" + Id(key));
+        };
+        const LONG ofClient = stored("Client key", client);
+        const LONG ofOrder = stored("Order key", order);
+        asked_.clear();
+
+        // No keeps the order's key as it is, Yes updates it; the client's key stays with the client.
+        struct Answer {
+            int button;
+            DWORD status;
+            const char* fileName;
+        };
+        for (const Answer& a : {Answer{IDC_CONFIRM_NO, 0, "Order key"},
+                                Answer{IDC_CONFIRM_YES, OBJECT_STATUS_MODIFIED, "File key"}}) {
+            ObjectHeader* file = Make(k.classId, "File key", "K1");
+            file->status = OBJECT_STATUS_CREATED;
+            AnswerConfirm(a.button);
+            ASSERT_EQ(k.consolidate(&run_, &model_, file, order), 1) << GetLastDbMessage();
+            EXPECT_EQ(file->id, ofOrder);
+            EXPECT_EQ(file->status, a.status);
+            EXPECT_STREQ(file->name, a.fileName);
+            EXPECT_EQ(QueryText("SELECT NAME FROM OBJT WHERE OBJT=" + Id(ofOrder)), a.fileName);
+            EXPECT_EQ(tableOf(ofOrder), order);
+            EXPECT_EQ(tableOf(ofClient), client);
+            EXPECT_EQ(QueryText("SELECT NAME FROM OBJT WHERE OBJT=" + Id(ofClient)), "Client key");
+        }
+        ASSERT_EQ(asked_.size(), 2u);
+        EXPECT_EQ(asked_[0],
+                  "Do you want to replace the object 'Order key', 'K1' by object 'File key', 'K1'?");
+
+        // A table without a key of the code gets a new one, unasked.
+        ObjectHeader* fresh = Make(k.classId, "Item key", "K1");
+        fresh->status = OBJECT_STATUS_CREATED;
+        ASSERT_EQ(k.consolidate(&run_, &model_, fresh, item), 1);
+        EXPECT_EQ(fresh->status, OBJECT_STATUS_CREATED);
+        EXPECT_NE(fresh->id, ofClient);
+        EXPECT_NE(fresh->id, ofOrder);
+        EXPECT_EQ(tableOf(fresh->id), item);
+        EXPECT_EQ(asked_.size(), 2u);
+
+        // A key without a code cannot be matched: the run stops and says which key.
+        const long rows = Count("OBJT", "MODL=" + Id(kModel));
+        ObjectHeader* nameless = Make(k.classId, "", "");
+        nameless->status = OBJECT_STATUS_CREATED;
+        EXPECT_EQ(k.consolidate(&run_, &model_, nameless, item), 0);
+        EXPECT_EQ(Count("OBJT", "MODL=" + Id(kModel)), rows);
+        const std::vector<std::string> lines = MessageLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("ITEM"), std::string::npos) << lines.back();
+    }
+}
+
 // With the ask flag, a trigger found asks the update question, whose Display button shows
 // the file trigger beside the dictionary one.
 TEST_P(PdmConsolidateTest, TheTriggerMatchAsksTheUpdateQuestionWithItsDisplay) {

@@ -2,7 +2,10 @@
 // tables, each with its columns, primary-key index, alternate key and a reference to the
 // table before it, written with the layouts the program itself reads. With `changed`, every
 // `changeEvery`-th table from the first differs: its label, the name, comment, type and
-// maximum of its NAME column and the delete rule of its reference.
+// maximum of its NAME column and the delete rule of its reference. With `sharedKeyCodes`,
+// every table's index is coded PK and its alternate key AK1, as codes unique only within
+// their table are; the indexes of even tables are clustered, and a changed table's index is
+// not unique and its key is renamed.
 #pragma once
 
 #include <string>
@@ -17,7 +20,8 @@
 namespace tq::test {
 
 inline bool GeneratePdmModelFile(const std::string& path, int tables, bool changed = false,
-                                 const std::string& code = "GEN", long first = 1000, int changeEvery = 10) {
+                                 const std::string& code = "GEN", long first = 1000, int changeEvery = 10,
+                                 bool sharedKeyCodes = false) {
     CdmFileBuilder b(path);
     b.Head("T-Quorvane/PDM");
     long next = first;
@@ -147,10 +151,11 @@ inline bool GeneratePdmModelFile(const std::string& path, int tables, bool chang
         b.Row({{"@", "1"},
                {"OID", N(t[i].index)},
                {"INDX", N(t[i].index)},
-               {"CODE", "T" + N(i) + "_PK"},
+               {"CODE", sharedKeyCodes ? "PK" : "T" + N(i) + "_PK"},
                {"TABL", N(t[i].id)},
                {"PRIM", "1"},
-               {"UNIQ", "1"},
+               {"UNIQ", sharedKeyCodes && t[i].changed ? "0" : "1"},
+               {"CLUS", sharedKeyCodes && i % 2 == 0 ? "1" : "0"},
                {"NUMR", N(i + 1)}});
     }
     b.Begin(kPdmIndexColumnDescription);
@@ -170,8 +175,8 @@ inline bool GeneratePdmModelFile(const std::string& path, int tables, bool chang
         b.Row({{"@", "1"},
                {"OID", N(t[i].key)},
                {"AKEY", N(t[i].key)},
-               {"NAME", "Key " + N(i)},
-               {"CODE", "AK" + N(i)},
+               {"NAME", "Key " + N(i) + (sharedKeyCodes && t[i].changed ? " renamed" : "")},
+               {"CODE", sharedKeyCodes ? "AK1" : "AK" + N(i)},
                {"TABL", N(t[i].id)},
                {"NUMR", "1"}});
     }

@@ -144,10 +144,15 @@ protected:
         automation::AnswerMessageBox("create the project", IDYES);
         return RunFile(path, mode);
     }
-    // Yes to every question of a second run over the same model.
-    static void AnswerYesToAll() {
+    // Yes to all at the first question of a run whose file marks every object new: each is
+    // asked whether it replaces the dictionary object of its key.
+    static void AnswerYesToAllReplacements() {
         automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL,
                                  [](HWND dialog) { automation::PressButton(dialog, IDC_CONFIRM_YES_ALL); });
+    }
+    // Yes to every question of a second run over the same model.
+    static void AnswerYesToAll() {
+        AnswerYesToAllReplacements();
         automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [](HWND dialog) {
             automation::ClickControl(dialog, IDC_UPDATE_EVERY);
             automation::PressButton(dialog, IDOK);

@@ -226,9 +226,8 @@ TEST_P(PdmRunFileTest, ColumnsOfOneCodeAreMatchedWithinTheirOwnTable) {
         << report;
     EXPECT_EQ(DumpDictionary(), before);
 
-    AnswerYesToAll();
+    AnswerYesToAllReplacements();
     ASSERT_EQ(RunFile(changed, kRunModeConsolidate, "Generated GEN", "GEN"), 1) << Messages();
-    automation::ClearAnswers();
     EXPECT_EQ(QueryNumber(nameColumns), 3);
     const auto typeOf = [](const char* table) {
         return QueryText(
@@ -240,6 +239,58 @@ TEST_P(PdmRunFileTest, ColumnsOfOneCodeAreMatchedWithinTheirOwnTable) {
     EXPECT_EQ(typeOf("T1"), "VARCHAR(30)");
     EXPECT_EQ(typeOf("T2"), "VARCHAR(30)");
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDCOLN"), 3 * 3 - 1);
+}
+
+// Both tables have an index PK and an alternate key AK1, which differ between the tables: a
+// file key meets its own table's key, so only the changed table's keys show changes, and a
+// consolidation updates them and leaves the other table's keys as they were, with their table.
+TEST_P(PdmRunFileTest, IndexesAndKeysOfOneCodeAreMatchedWithinTheirOwnTable) {
+    const std::string first = Path("keys.pdm"), changed = Path("keys-changed.pdm");
+    ASSERT_TRUE(GeneratePdmModelFile(first, 2, false, "KEY", 1000, 10, true));
+    ASSERT_TRUE(GeneratePdmModelFile(changed, 2, true, "KEY", 1000, 10, true));  // T0 changes, T1 not
+    automation::AnswerMessageBox("create the project", IDYES);
+    ASSERT_EQ(RunFile(first, kRunModeConsolidate, "Generated KEY", "KEY"), 1) << Messages();
+    // The key rows of a table, its index's and its alternate key's, with their ids.
+    const auto keysOf = [](const std::string& table) {
+        const auto of = [&table](const std::string& what, const std::string& rows, const std::string& key) {
+            return QueryText("SELECT " + what + " FROM " + rows + " R,OBJT O,OBJT T WHERE R." + key +
+                             "=O.OBJT AND R.TABL=T.OBJT AND T.CLSS=" + std::to_string(kPdmTableClass) +
+                             " AND T.CODE='" + table + "'");
+        };
+        return "index " + of("R.INDX", "MPDINDX", "INDX") + " " + of("O.CODE", "MPDINDX", "INDX") +
+               " unique " + of("R.UNIQ", "MPDINDX", "INDX") + " cluster " + of("R.CLUS", "MPDINDX", "INDX") +
+               "; key " + of("R.AKEY", "MPDAKEY", "AKEY") + " " + of("O.CODE", "MPDAKEY", "AKEY") + " " +
+               of("O.NAME", "MPDAKEY", "AKEY");
+    };
+    const std::string t0 = keysOf("T0"), t1 = keysOf("T1");
+    ASSERT_NE(t0.find(" PK unique 1 cluster 1; key "), std::string::npos) << t0;
+    ASSERT_NE(t0.find(" AK1 Key 0"), std::string::npos) << t0;
+    ASSERT_NE(t1.find(" PK unique 1 cluster 0; key "), std::string::npos) << t1;
+    ASSERT_NE(t1.find(" AK1 Key 1"), std::string::npos) << t1;
+
+    const std::string before = DumpDictionary();
+    ClearMessagesWindow();
+    ASSERT_EQ(RunFile(changed, kRunModeCompare, "Generated KEY", "KEY"), 1) << Messages();
+    const std::string report = Messages();
+    EXPECT_EQ(report.find("on the Table \"T1\""), std::string::npos) << report;
+    EXPECT_NE(report.find("Changes on the Index \"PK\" on the Table \"T0\"\r\n    Unique: False / True\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Changes on the Alternate Key \"AK1\" on the Table \"T0\"\r\n    Name\r\n"
+                          "        File: Key 0 renamed\r\n        Dictionary: Key 0\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(DumpDictionary(), before);
+
+    AnswerYesToAllReplacements();
+    ASSERT_EQ(RunFile(changed, kRunModeConsolidate, "Generated KEY", "KEY"), 1) << Messages();
+    std::string changedT0 = t0;
+    changedT0.replace(changedT0.find("unique 1"), 8, "unique 0");
+    changedT0 += " renamed";
+    EXPECT_EQ(keysOf("T0"), changedT0);
+    EXPECT_EQ(keysOf("T1"), t1);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDINDX"), 2);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDAKEY"), 2);
 }
 
 // A comparison reads the model a class at a time and matches in memory: the statements it
