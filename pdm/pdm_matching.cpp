@@ -129,12 +129,31 @@ SHORT AskAboutOtherCouple(HWND window, RunContext* run, int ask, UINT question, 
     }
 }
 
+// What a look-up answers a matching: the object found is updated, none is created.
+SHORT Answer(Lookup lookup, const FoundRow& row, LONG* foundId) {
+    switch (lookup) {
+        case Lookup::Found:
+            *foundId = row.id;
+            return kMatchUpdate;
+        case Lookup::None:
+            return kMatchCreate;
+        default:
+            return kMatchStop;
+    }
+}
+
 // The object of a table by its code: a column, an index or an alternate key, whose codes are
-// unique within their table only.
-Lookup FindInTable(HWND window, UINT sql, UINT modelSql, LONG modelId, const char* code, LONG tableId,
-                   FoundRow* row) {
-    const auto inModel = FindInModel(window, modelSql, modelId, "itck", {{0, code}, {tableId}}, row);
-    return inModel ? *inModel : FindRow(window, sql, {{0, code}, {tableId}}, "LS", row);
+// unique within their table only. kMatchUpdate with *foundId and the row when found, else the
+// answer: the run lacks the table, the table has none, or the look-up failed.
+SHORT FindInTable(HWND window, UINT sql, UINT modelSql, LONG modelId, const ObjectHeader* object,
+                  const ParentIds* parents, LONG* foundId, FoundRow* row) {
+    if (ResolvedParent(parents->p1, kPdmTableClass) == nullptr) {
+        return kMatchSkip;
+    }
+    const auto inModel =
+        FindInModel(window, modelSql, modelId, "itck", {{0, object->code}, {parents->p1}}, row);
+    return Answer(inModel ? *inModel : FindRow(window, sql, {{0, object->code}, {parents->p1}}, "LS", row),
+                  *row, foundId);
 }
 
 // An index or alternate key, asked about as any object found by its code.
@@ -143,25 +162,14 @@ SHORT MatchTableKey(HWND window, RunContext* run, UINT sql, UINT modelSql, LONG 
     if (object == nullptr || foundId == nullptr || name == nullptr || parents == nullptr) {
         return kMatchStop;
     }
-    if (ResolvedParent(parents->p1, kPdmTableClass) == nullptr) {
-        return kMatchSkip;
-    }
     if (object->code[0] == '\0') {
         StopForMissingCode(window, object, parents);
         return kMatchStop;
     }
     FoundRow row;
-    switch (FindInTable(window, sql, modelSql, modelId, object->code, parents->p1, &row)) {
-        case Lookup::Failed:
-            return kMatchStop;
-        case Lookup::None:
-            return kMatchCreate;
-        case Lookup::Found:
-            break;
-    }
-    *foundId = row.id;
-    if (!ask) {
-        return kMatchUpdate;
+    const SHORT found = FindInTable(window, sql, modelSql, modelId, object, parents, foundId, &row);
+    if (found != kMatchUpdate || !ask) {
+        return found;
     }
     const SHORT answer = AskReplaceFoundObject(window, run, object, row.text, object->code);
     if (answer == kMatchLink) {
@@ -177,15 +185,8 @@ SHORT MatchByParents(HWND window, UINT sql, UINT modelSql, LONG modelId, LONG* f
     }
     FoundRow row;
     const auto inModel = FindInModel(window, modelSql, modelId, "ikk", {{parents->p1}, {parents->p2}}, &row);
-    switch (inModel ? *inModel : FindRow(window, sql, {{parents->p1}, {parents->p2}}, "L", &row)) {
-        case Lookup::Found:
-            *foundId = row.id;
-            return kMatchUpdate;
-        case Lookup::None:
-            return kMatchCreate;
-        default:
-            return kMatchStop;
-    }
+    return Answer(inModel ? *inModel : FindRow(window, sql, {{parents->p1}, {parents->p2}}, "L", &row), row,
+                  foundId);
 }
 
 }  // namespace
@@ -195,25 +196,13 @@ SHORT MatchPdmColumn(HWND window, RunContext* run, LONG modelId, ObjectHeader* o
     if (object == nullptr || foundId == nullptr || name == nullptr || parents == nullptr) {
         return kMatchStop;
     }
-    const IdMapEntry* table = ResolvedParent(parents->p1, kPdmTableClass);
-    if (table == nullptr) {
-        return kMatchSkip;
-    }
     FoundRow row;
-    switch (FindInTable(window, IDS_SQL_PDM_COLUMN_MATCH, IDS_SQL_PDM_MODEL_COLUMN_KEYS, modelId,
-                        object->code, parents->p1, &row)) {
-        case Lookup::Failed:
-            return kMatchStop;
-        case Lookup::None:
-            return kMatchCreate;
-        case Lookup::Found:
-            break;
+    const SHORT found = FindInTable(window, IDS_SQL_PDM_COLUMN_MATCH, IDS_SQL_PDM_MODEL_COLUMN_KEYS, modelId,
+                                    object, parents, foundId, &row);
+    if (found != kMatchUpdate || !ask) {
+        return found;
     }
-    *foundId = row.id;
-    if (!ask) {
-        return kMatchUpdate;
-    }
-    SetVariable("@TABLNAME", VAR_TEXT, table->name);
+    SetVariable("@TABLNAME", VAR_TEXT, ResolvedParent(parents->p1, kPdmTableClass)->name);
     SetVariable("@COLNNAME", VAR_TEXT, row.text);
     SetVariable("@COLNCODE", VAR_TEXT, object->code);
     switch (AskConfirmWithAll(window, run, IDS_PDM_ASK_UPDATE_COLUMN)) {
