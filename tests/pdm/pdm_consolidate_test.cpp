@@ -1,7 +1,8 @@
 // Consolidating physical objects on every backend: triggers found by their type within
 // their table (or among the model's own), created, skipped and never compared; the
 // matching of columns and reference couples by their parents, with the questions it
-// asks and what each answer keeps; index and key columns found by their parents.
+// asks and what each answer keeps; indexes and alternate keys by code within their table;
+// index and key columns found by their parents.
 
 #include <gtest/gtest.h>
 
