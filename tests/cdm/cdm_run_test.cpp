@@ -221,6 +221,8 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
         }
         RunContext run = Run(path, kRunModeConsolidate);
         const int result = ConsolidateCdmModelFile(nullptr, &run);
+        // Whether the project is asked for before the refusal depends on where the damage lies.
+        automation::AllowUnusedAnswers();
         automation::ClearAnswers();
         const std::string messages = Messages();
         bool boxed = false;

@@ -167,6 +167,8 @@ DisplayCapture::DisplayCapture(int expectedBoxes) {
 
 DisplayCapture::~DisplayCapture() {
     SetDbMessagesSink(nullptr);
+    // Its answers are room for the boxes a step may show; the test checks the boxes shown.
+    automation::AllowUnusedAnswers();
     automation::ClearAnswers();
     g_capture = nullptr;
 }

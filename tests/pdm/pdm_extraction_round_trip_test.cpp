@@ -137,9 +137,8 @@ TEST_P(PdmExtractionRoundTripTest, AnExtractionHoldsTheWholeModelAndComesBackThe
 
     // B consolidated again and extracted: C is B but for what a new extraction
     // changes.
-    AnswerYesToAll();
+    // Matched by id, the run asks nothing.
     ASSERT_EQ(RunFile(b, kRunModeConsolidate), 1) << Messages();
-    automation::ClearAnswers();
     ASSERT_EQ(Extract(c), 1) << Messages();
     EXPECT_EQ(WithoutStamps(ReadModelFileSections(c)), WithoutStamps(ReadModelFileSections(b)));
 }

@@ -172,6 +172,8 @@ TEST_P(DictionaryConnectionTest, BadInputEndsInTheConnectionsMessagesWithNothing
         ExpectConnectAgainAndCancel(c.dataSource, c.dictUser, c.what);
         EXPECT_EQ(EnsureConnected(nullptr, FALSE, TRUE), 0) << c.what;
         EXPECT_FALSE(IsDictionaryConnected()) << c.what;
+        // The database layer's own report of the refusal may not come; the boxes are checked below.
+        automation::AllowUnusedAnswers();
         automation::ClearAnswers();
         bool shown = false;
         for (const std::string& box : Boxes()) {
