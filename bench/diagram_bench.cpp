@@ -12,8 +12,8 @@
 
 #include "diagram/link_routing.h"
 #include "diagram/shape_symbols.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/view_drawing.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/views/view_drawing.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/font_table.h"
 #include "foundation/object_pool.h"

@@ -14,7 +14,7 @@
 #include "diagram/diagram_model.h"
 #include "diagram/graph_calls.h"
 #include "diagram/graph_editor.h"
-#include "diagram/graph_editor_commands.h"
+#include "diagram/graph_editor/graph_editor_commands.h"
 #include "diagram/groups.h"
 #include "diagram/object_classes.h"
 #include "diagram/point_lists.h"

@@ -12,8 +12,8 @@
 
 #include "diagram/groups.h"
 #include "diagram/point_lists.h"
-#include "diagram/symbol_sets.h"
-#include "diagram/view_drawing.h"
+#include "diagram/symbols/symbol_sets.h"
+#include "diagram/views/view_drawing.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/font_table.h"
 #include "foundation/object_pool.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "diagram/text_view.h"
-#include "diagram/text_view_window.h"
+#include "diagram/text_view/text_view.h"
+#include "diagram/text_view/text_view_window.h"
 #include "platform/windows.h"
 
 namespace {

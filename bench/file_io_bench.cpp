@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/scratch_dir.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "tests/support/model_file_samples.h"
 
 namespace {

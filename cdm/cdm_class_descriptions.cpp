@@ -2,7 +2,7 @@
 
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_rows.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "repository/class_engine/class_column_sets.h"
 #include "resources/cdm_ids.h"
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "cdm/cdm_records.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 

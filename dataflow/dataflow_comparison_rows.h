@@ -9,7 +9,7 @@
 #pragma once
 
 #include "foundation/object_header.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 
 #define TQ_DFD_COMPARISON_OPS(Word)                                                                        \

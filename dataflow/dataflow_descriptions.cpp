@@ -1,7 +1,7 @@
 #include "dataflow/dataflow_descriptions.h"
 
 #include "dataflow/dataflow_records.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "repository/class_engine/class_column_sets.h"
 #include "resources/dataflow_ids.h"
 

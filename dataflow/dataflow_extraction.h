@@ -12,7 +12,7 @@
 #pragma once
 
 #include "dataflow/dataflow_records.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 

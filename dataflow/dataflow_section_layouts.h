@@ -5,8 +5,8 @@
 // that the caller destroys, or null.
 #pragma once
 
-#include "foundation/file_io.h"
-#include "foundation/record_table.h"
+#include "foundation/files/file_io.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 
 RecordTable* BuildDfdModlLayout();

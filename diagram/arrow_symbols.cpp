@@ -6,8 +6,8 @@
 #include "diagram/groups.h"
 #include "diagram/point_list_symbol.h"
 #include "diagram/point_lists.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/symbol_defaults.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/symbols/symbol_defaults.h"
 #include "foundation/brush_pen_tables.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "diagram/picture_symbols.h"
 #include "diagram/point_lists.h"
 #include "diagram/shape_symbols.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/symbol_class.h"
-#include "diagram/symbol_defaults.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/symbols/symbol_class.h"
+#include "diagram/symbols/symbol_defaults.h"
 #include "diagram/table_symbols.h"
 #include "diagram/text_symbol.h"
 

@@ -4,11 +4,11 @@
 
 #include "diagram/class_settings.h"
 #include "diagram/diagram_option_dialogs.h"
-#include "diagram/graph_editor_commands.h"
+#include "diagram/graph_editor/graph_editor_commands.h"
 #include "diagram/group_operations.h"
 #include "diagram/groups.h"
 #include "diagram/qel_view.h"
-#include "diagram/symbol_attributes.h"
+#include "diagram/symbols/symbol_attributes.h"
 #include "foundation/brush_pen_tables.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "diagram/symbol_class.h"
+#include "diagram/symbols/symbol_class.h"
 #include "foundation/font_table.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"

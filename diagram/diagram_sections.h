@@ -6,9 +6,9 @@
 #pragma once
 
 #include "diagram/graph_window_document.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/log_rect.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 
 struct GraphicObject;
 struct SymbolInstance;

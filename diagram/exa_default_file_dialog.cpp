@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "diagram/exa_files.h"
-#include "diagram/ext_attribute_dialog_support.h"
-#include "diagram/ext_attribute_options.h"
-#include "diagram/ext_attribute_sections.h"
-#include "foundation/dialog_params.h"
-#include "foundation/file_dialogs.h"
-#include "foundation/file_io.h"
+#include "diagram/ext_attributes/ext_attribute_dialog_support.h"
+#include "diagram/ext_attributes/ext_attribute_options.h"
+#include "diagram/ext_attributes/ext_attribute_sections.h"
+#include "foundation/dialogs/dialog_params.h"
+#include "foundation/files/file_dialogs.h"
+#include "foundation/files/file_io.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/string_utils.h"

@@ -3,7 +3,7 @@
 // The folder last used is kept under "ExaPath" and every file dialog opens there.
 #pragma once
 
-#include "diagram/ext_attributes.h"
+#include "diagram/ext_attributes/ext_attributes.h"
 #include "platform/windows.h"
 
 // Merges the file into the set; 1 also when the user cancelled a replacement question

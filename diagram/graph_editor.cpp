@@ -5,13 +5,13 @@
 #include <string>
 
 #include "diagram/diagram_model.h"
-#include "diagram/graph_editor_commands.h"
-#include "diagram/graph_editor_popup.h"
-#include "diagram/graph_editor_tools.h"
+#include "diagram/graph_editor/graph_editor_commands.h"
+#include "diagram/graph_editor/graph_editor_popup.h"
+#include "diagram/graph_editor/graph_editor_tools.h"
 #include "diagram/group_symbol.h"
 #include "diagram/groups.h"
 #include "diagram/qel_view.h"
-#include "diagram/symbol_sets.h"
+#include "diagram/symbols/symbol_sets.h"
 #include "foundation/application.h"
 #include "foundation/drawing_context.h"
 #include "foundation/frame_bars.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "diagram/undo.h"
-#include "diagram/view_data.h"
+#include "diagram/views/view_data.h"
 
 struct DiagramModel;
 

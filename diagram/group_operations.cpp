@@ -3,8 +3,8 @@
 #include "diagram/groups.h"
 #include "diagram/links.h"
 #include "diagram/point_lists.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/symbol_defaults.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/symbols/symbol_defaults.h"
 #include "foundation/hash_table.h"
 
 namespace {

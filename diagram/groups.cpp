@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "diagram/links.h"
-#include "diagram/symbol_defaults.h"
+#include "diagram/symbols/symbol_defaults.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/memory_block.h"
 

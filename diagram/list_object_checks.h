@@ -5,7 +5,7 @@
 #pragma once
 
 #include "diagram/diagram_model.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/windows.h"
 
 // Only for a sub-model: the first live object of the class in the root model that is no

@@ -2,7 +2,7 @@
 
 #include "diagram/object_names.h"
 #include "diagram/object_symbols.h"
-#include "foundation/record_lists.h"
+#include "foundation/records/record_lists.h"
 
 namespace {
 

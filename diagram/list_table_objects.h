@@ -4,7 +4,7 @@
 #pragma once
 
 #include "diagram/diagram_model.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/windows.h"
 
 // The objects of new rows, deleted ones included: a sub-model only drops them from its own

@@ -10,7 +10,7 @@
 #include "diagram/model_objects.h"
 #include "diagram/object_symbols.h"
 #include "diagram/selection_layout.h"
-#include "diagram/symbol_attributes.h"
+#include "diagram/symbols/symbol_attributes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "diagram/model_objects.h"
 #include "diagram/object_symbols.h"
 #include "diagram/point_lists.h"
-#include "diagram/symbol_defaults.h"
+#include "diagram/symbols/symbol_defaults.h"
 #include "foundation/message_boxes.h"
 #include "foundation/template_variables.h"
 #include "resources/graph_editor_commands_ids.h"

@@ -1,7 +1,7 @@
 #include "diagram/name_code_rules_dialog.h"
 
 #include "diagram/object_list_state.h"
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/string_utils.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "diagram/model_objects.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/windows.h"
 
 struct SelectObjectsRequest {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "diagram/model_objects.h"
-#include "foundation/file_dialogs.h"
+#include "foundation/files/file_dialogs.h"
 #include "foundation/pointer_list.h"
 
 struct ObjectListDialogState {

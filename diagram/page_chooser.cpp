@@ -4,8 +4,8 @@
 
 #include "diagram/group_symbol.h"
 #include "diagram/qel_view.h"
-#include "diagram/symbol_sets.h"
-#include "diagram/view_drawing.h"
+#include "diagram/symbols/symbol_sets.h"
+#include "diagram/views/view_drawing.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/drawing_context.h"
 #include "foundation/window_framework.h"

@@ -3,7 +3,7 @@
 // shows its mark exactly when it is chosen; marks are drawn by inversion.
 #pragma once
 
-#include "diagram/view_data.h"
+#include "diagram/views/view_data.h"
 #include "foundation/log_rect.h"
 
 struct SymbolInstance;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "diagram/symbol_sets.h"
+#include "diagram/symbols/symbol_sets.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "diagram/picture_symbols.h"
 
 #include "diagram/graph_window_document.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/view_drawing.h"
-#include "diagram/view_pictures.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/views/view_drawing.h"
+#include "diagram/views/view_pictures.h"
 #include "foundation/bitmaps.h"
 #include "foundation/colors.h"
 #include "platform/gdi/gdi.h"

@@ -7,10 +7,10 @@
 #include "diagram/line_labels.h"
 #include "diagram/links.h"
 #include "diagram/point_lists.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/symbol_defaults.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/symbols/symbol_defaults.h"
 #include "diagram/text_symbol.h"
-#include "diagram/view_drawing.h"
+#include "diagram/views/view_drawing.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // operations. Rubber bands while a button is held are in view_tracking.h.
 #pragma once
 
-#include "diagram/view_data.h"
+#include "diagram/views/view_data.h"
 
 // Scroll-bar positions are logical units / 100; the vertical one is the negated y.
 #define VIEW_SCROLL_MIN (-3600)

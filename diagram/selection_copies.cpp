@@ -8,8 +8,8 @@
 #include "diagram/object_symbols.h"
 #include "diagram/point_lists.h"
 #include "diagram/qel_view.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/symbol_sets.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/symbols/symbol_sets.h"
 #include "foundation/hash_table.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "diagram/groups.h"
 #include "diagram/links.h"
 #include "diagram/point_lists.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/symbol_sets.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/symbols/symbol_sets.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "diagram/groups.h"
 #include "diagram/picture_symbols.h"
-#include "diagram/symbol_sets.h"
-#include "diagram/view_pictures.h"
+#include "diagram/symbols/symbol_sets.h"
+#include "diagram/views/view_pictures.h"
 #include "foundation/bitmaps.h"
 
 namespace {

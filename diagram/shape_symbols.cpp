@@ -1,8 +1,8 @@
 #include "diagram/shape_symbols.h"
 
 #include "diagram/ellipse_geometry.h"
-#include "diagram/symbol_defaults.h"
-#include "diagram/view_drawing.h"
+#include "diagram/symbols/symbol_defaults.h"
+#include "diagram/views/view_drawing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "diagram/diagram_model.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/windows.h"
 
 // 1 after OK or Open, 0 after Cancel or without a model. When the row of the given model

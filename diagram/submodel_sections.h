@@ -5,7 +5,7 @@
 #pragma once
 
 #include "diagram/diagram_model.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 
 // Makes a new empty sub-model of the application's sub-model class; its argument is 0.
 using SubModelCreator = DiagramModel* (*)(int);

@@ -11,7 +11,7 @@
 #include "diagram/model_object_calls.h"
 #include "diagram/point_lists.h"
 #include "diagram/shape_symbols.h"
-#include "diagram/symbol_defaults.h"
+#include "diagram/symbols/symbol_defaults.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/build_switches.h"
 

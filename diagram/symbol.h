@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "diagram/symbol_class.h"
+#include "diagram/symbols/symbol_class.h"
 #include "foundation/pointer_list.h"
 
 struct GraphicObject;  // the model object a symbol shows, owned by the diagram model

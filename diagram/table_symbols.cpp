@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "diagram/symbol_defaults.h"
+#include "diagram/symbols/symbol_defaults.h"
 #include "diagram/text_symbol.h"
 #include "diagram/undo.h"
-#include "diagram/view_drawing.h"
-#include "diagram/view_text.h"
+#include "diagram/views/view_drawing.h"
+#include "diagram/views/view_text.h"
 #include "foundation/font_table.h"
 #include "foundation/input_queries.h"
 

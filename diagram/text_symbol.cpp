@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "diagram/view_drawing.h"
-#include "diagram/view_text.h"
+#include "diagram/views/view_drawing.h"
+#include "diagram/views/view_text.h"
 #include "foundation/font_table.h"
 #include "foundation/small_block_heap.h"
 #include "platform/kernel/memory.h"

@@ -6,11 +6,11 @@
 #include "diagram/graph_calls.h"
 #include "diagram/graph_editor.h"
 #include "diagram/group_symbol.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/symbol_class.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/symbols/symbol_class.h"
 #include "diagram/text_symbol.h"
-#include "diagram/view_drawing.h"
-#include "diagram/view_text.h"
+#include "diagram/views/view_drawing.h"
+#include "diagram/views/view_text.h"
 #include "foundation/font_table.h"
 
 namespace {

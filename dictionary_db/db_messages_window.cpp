@@ -1,7 +1,7 @@
 #include "dictionary_db/db_messages_window.h"
 
 #include "dictionary_db/db_services.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 
 namespace tq {
 

@@ -14,7 +14,7 @@
 #include "foundation/application.h"
 #include "foundation/bitmaps.h"
 #include "foundation/brush_pen_tables.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/three_d_frames.h"
 

@@ -3,7 +3,7 @@
 // the colour table and the bits.
 #pragma once
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "platform/windows.h"
 
 HBITMAP AcquireBitmapByName(const char* name);

@@ -4,10 +4,10 @@
 
 #include "foundation/application.h"
 #include "foundation/bitmap_button.h"
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/editor_settings.h"
-#include "foundation/file_dialogs.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_dialogs.h"
+#include "foundation/files/file_io.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/three_d_look.h"
 #include "resources/text_editing_ids.h"

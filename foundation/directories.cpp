@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_dialogs.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_dialogs.h"
+#include "foundation/files/file_io.h"
 #include "foundation/ini_profile.h"
 #include "foundation/message_boxes.h"
 #include "foundation/template_variables.h"

@@ -1,7 +1,7 @@
 // Operations above single files: the last folder per purpose, making sure a folder
 // exists, temporary files, existence and overwrite questions, copies, appends, renames
 // over an existing file, folder trees, and plain text files saved and loaded.
-// Paths are held in buffers of tq::kPathChars characters (foundation/file_io.h).
+// Paths are held in buffers of tq::kPathChars characters (foundation/files/file_io.h).
 #pragma once
 
 #include "platform/win_types.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "foundation/application.h"
-#include "foundation/dialog_params.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "foundation/directories.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/program_launcher.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/name_code_fields.h"
-#include "foundation/record_grid.h"
-#include "foundation/record_lists.h"
+#include "foundation/records/record_grid.h"
+#include "foundation/records/record_lists.h"
 #include "foundation/three_d_look.h"
 #include "platform/kernel/tq_assert.h"
 #include "platform/windows.h"

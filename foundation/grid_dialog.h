@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 
 namespace tq {

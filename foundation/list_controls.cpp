@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/memory_block.h"
-#include "foundation/record_grid.h"
+#include "foundation/records/record_grid.h"
 #include "listview/datatbl.h"
 #include "platform/kernel/text.h"
 #include "platform/user/controls/combobox.h"

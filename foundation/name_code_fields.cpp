@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "foundation/dialog_controls.h"
-#include "foundation/dialog_params.h"
+#include "foundation/dialogs/dialog_controls.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "foundation/message_boxes.h"
 #include "foundation/name_code_rules.h"
-#include "foundation/record_lists.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_lists.h"
+#include "foundation/records/record_table.h"
 #include "foundation/string_utils.h"
 #include "platform/windows.h"
 #include "resources/lists_ids.h"

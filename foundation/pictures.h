@@ -3,7 +3,7 @@
 // files, METAFILE resources, copies, playing, and the hexadecimal text of PIC cells.
 #pragma once
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/log_rect.h"
 #include "platform/windows.h"
 
@@ -23,7 +23,7 @@ void DeletePicture(HGLOBAL picture);
 // Plays the picture stretched over the device rectangle (ordered in place).
 void PlayPictureInRect(HDC hdc, HGLOBAL picture, RECT* rect);
 int SetPictureExtentFromDeviceRect(void* unused, HGLOBAL picture, const RECT* rect);
-// The view port argument is not read (the view-port operations are in diagram/view_pictures.h).
+// The view port argument is not read (the view-port operations are in diagram/views/view_pictures.h).
 int SetPictureExtentFromLogicalRect(const void* view, HGLOBAL picture, const LogRect* rect);
 // The picture's natural size in logical units (7200 to the inch), set about the rectangle's centre.
 int GetPictureSizeRect(HGLOBAL picture, LogRect* rect);

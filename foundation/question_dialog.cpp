@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/dialog_params.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "foundation/memory_block.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/string_resources.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/kernel/bulk_pages.h"
 #include "platform/kernel/poison.h"
 

@@ -32,8 +32,8 @@
 // cut); the caller reports it, tq::FindUnwritableTableValue naming the column.
 #pragma once
 
-#include "foundation/file_io.h"
-#include "foundation/record_table.h"
+#include "foundation/files/file_io.h"
+#include "foundation/records/record_table.h"
 
 // Longest table name NextTableName gives back; its buffer holds one more character.
 #define TABLE_NAME_CHARS 63

@@ -4,8 +4,8 @@
 
 #include "foundation/application.h"
 #include "foundation/bitmap_button.h"
-#include "foundation/dialog_controls.h"
-#include "foundation/dialog_params.h"
+#include "foundation/dialogs/dialog_controls.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "foundation/directories.h"
 #include "foundation/editor_settings.h"
 #include "foundation/external_editor.h"

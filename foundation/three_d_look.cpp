@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "foundation/build_switches.h"
-#include "foundation/dialog_options.h"
+#include "foundation/dialogs/dialog_options.h"
 #include "foundation/ini_profile.h"
 #include "foundation/three_d_frames.h"
 #include "platform/user/dialog.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "diagram/ext_attribute_sections.h"
-#include "foundation/file_io.h"
+#include "diagram/ext_attributes/ext_attribute_sections.h"
+#include "foundation/files/file_io.h"
 #include "foundation/hash_table.h"
 #include "foundation/object_pool.h"
 #include "fuzz/fuzz_support.h"

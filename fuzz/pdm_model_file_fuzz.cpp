@@ -19,7 +19,7 @@
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/ini_profile.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "fuzz/fuzz_support.h"
 #include "pdm/four_gl_rows.h"

@@ -14,11 +14,11 @@
 
 #include "diagram/submodel_sections.h"
 #include "foundation/bitmaps.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/hash_table.h"
 #include "foundation/object_pool.h"
 #include "foundation/pictures.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "foundation/tabular_file.h"
 #include "fuzz/fuzz_support.h"
 

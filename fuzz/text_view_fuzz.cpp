@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "diagram/text_view.h"
-#include "diagram/text_view_window.h"
+#include "diagram/text_view/text_view.h"
+#include "diagram/text_view/text_view_window.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/windows.h"
 

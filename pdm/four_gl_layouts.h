@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 
 // State bits of a row as read ("@") and, after its consolidation, the outcome
 // (0 kept, 1 created, 2 updated, 4 deleted, 8 skipped).

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "foundation/message_boxes.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"

@@ -9,7 +9,7 @@
 // 0 when the run skipped it or does not know it. No 4GL row enters the run's id map.
 #pragma once
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "pdm/four_gl_layouts.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "foundation/object_header.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 
 #define TQ_PDM_COMPARISON_OPS(Word)                                                                      \

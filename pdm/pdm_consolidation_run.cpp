@@ -4,7 +4,7 @@
 
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "pdm/four_gl_sections.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "foundation/date_time.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "pdm/pdm_records.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"

@@ -12,7 +12,7 @@
 // only read, and the read transaction is rolled back at the end.
 #pragma once
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "pdm/pdm_records.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "foundation/object_header.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 
 RecordTable* BuildPdmModelSectionLayout();
 RecordTable* BuildPdmDomainSectionLayout();

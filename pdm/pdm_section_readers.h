@@ -14,7 +14,7 @@
 // line and returns 1 when the run goes on, 0 when it must stop and roll back.
 #pragma once
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "pdm/pdm_records.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"

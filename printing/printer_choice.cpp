@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/application.h"
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/font_table.h"
 #include "foundation/list_controls.h"
 #include "foundation/modal_dialogs.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "foundation/date_time.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/font_table.h"
 #include "foundation/memory_block.h"
 #include "foundation/pictures.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/template_expansion.h"

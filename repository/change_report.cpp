@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/memory_block.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/object_header.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/object_designation.h"
 

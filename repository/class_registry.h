@@ -8,7 +8,7 @@
 
 #include "dictionary_db/db_types.h"
 #include "foundation/object_header.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 
 // The operation slots. Every slot may be empty; see the dispatch functions for what an

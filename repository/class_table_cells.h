@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/date_time.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 
 // Defines column `index` of `columns` with the text of headerStringId as its name; 0 when
 // the string cannot be loaded.

@@ -6,7 +6,7 @@
 #include "dictionary_db/users_login.h"
 #include "foundation/build_switches.h"
 #include "foundation/date_time.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/resources.h"

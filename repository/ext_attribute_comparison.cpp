@@ -6,7 +6,7 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "foundation/chunked_array.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/resources.h"
 #include "repository/class_objects.h"

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/class_registry.h"

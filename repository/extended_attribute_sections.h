@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/object_header.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/extended_attributes.h"
 #include "repository/run_context.h"

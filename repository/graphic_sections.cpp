@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/tabular_file.h"
 #include "repository/resource_id_map.h"
 #include "repository/run_progress.h"

@@ -5,7 +5,7 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "foundation/chunked_array.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "repository/class_objects.h"
 #include "repository/class_registry.h"
 #include "repository/id_maps.h"

@@ -5,7 +5,7 @@
 #include "dictionary_db/users_login.h"
 #include "foundation/application.h"
 #include "foundation/directories.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "repository/graphic_sections.h"
 #include "repository/model_file_sections.h"

@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 

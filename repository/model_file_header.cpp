@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "foundation/directories.h"
-#include "foundation/file_dialogs.h"
+#include "foundation/files/file_dialogs.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/status_bar.h"

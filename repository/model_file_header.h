@@ -3,7 +3,7 @@
 // before a run.
 #pragma once
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 

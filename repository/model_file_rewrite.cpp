@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/message_boxes.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/file.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "platform/win_types.h"
 #include "repository/model_access.h"
 #include "repository/run_context.h"

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "foundation/date_time.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 

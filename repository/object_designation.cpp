@@ -5,7 +5,7 @@
 #include "dictionary_db/cursor.h"
 #include "foundation/build_switches.h"
 #include "foundation/memory_block.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_expansion.h"
 #include "foundation/template_variables.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "dictionary_db/cursor.h"
-#include "foundation/file_io.h"
-#include "foundation/record_table.h"
+#include "foundation/files/file_io.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 

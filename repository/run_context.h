@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/date_time.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/object_header.h"
 #include "foundation/pointer_list.h"
 #include "platform/win_types.h"

@@ -8,7 +8,7 @@
 #include "foundation/input_queries.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
 #include "foundation/three_d_look.h"
 #include "platform/windows.h"

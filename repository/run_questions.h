@@ -7,7 +7,7 @@
 // variables the caller sets just before asking. The questions are not re-entrant.
 #pragma once
 
-#include "foundation/file_dialogs.h"
+#include "foundation/files/file_dialogs.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 

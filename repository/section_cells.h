@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 

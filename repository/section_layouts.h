@@ -3,7 +3,7 @@
 // whose extra columns are ignored) and QELSUBM (19 columns). The caller owns the table.
 #pragma once
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 
 namespace tq {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dictionary_db/cursor.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 

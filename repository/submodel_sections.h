@@ -6,8 +6,8 @@
 // value plus kSubmodelIdOffset, so that it never meets an object's number.
 #pragma once
 
-#include "foundation/file_io.h"
-#include "foundation/record_table.h"
+#include "foundation/files/file_io.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 

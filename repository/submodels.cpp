@@ -9,7 +9,7 @@
 #include "dictionary_db/users_login.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"

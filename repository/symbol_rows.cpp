@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/graphic_sections.h"

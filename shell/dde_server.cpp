@@ -8,7 +8,7 @@
 
 #include "foundation/application.h"
 #include "foundation/dde_client.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
 #include "resources/shell_ids.h"
 #include "shell/dde_options.h"

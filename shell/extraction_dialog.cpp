@@ -4,8 +4,8 @@
 
 #include "dictionary_db/cursor.h"
 #include "foundation/directories.h"
-#include "foundation/file_dialogs.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_dialogs.h"
+#include "foundation/files/file_io.h"
 #include "foundation/help_commands.h"
 #include "foundation/ini_profile.h"
 #include "foundation/list_controls.h"

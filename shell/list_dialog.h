@@ -10,7 +10,7 @@
 #include "foundation/date_time.h"
 #include "foundation/grid_dialog.h"
 #include "foundation/object_header.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/user/dialog.h"
 #include "platform/win_types.h"
 #include "shell/list_dialog_rights.h"

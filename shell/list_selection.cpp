@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/list_controls.h"
 #include "foundation/string_utils.h"
 #include "platform/windows.h"

@@ -6,7 +6,7 @@
 #include "foundation/frame_bars.h"
 #include "foundation/help_commands.h"
 #include "foundation/ini_profile.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/three_d_look.h"
 #include "foundation/tool_bar.h"
 #include "platform/windows.h"

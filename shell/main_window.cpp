@@ -7,7 +7,7 @@
 #include "foundation/bitmap_button.h"
 #include "foundation/bitmaps.h"
 #include "foundation/brush_pen_tables.h"
-#include "foundation/dialog_options.h"
+#include "foundation/dialogs/dialog_options.h"
 #include "foundation/drawing_context.h"
 #include "foundation/font_table.h"
 #include "foundation/ini_profile.h"

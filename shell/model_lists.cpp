@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/application.h"
-#include "foundation/file_dialogs.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_dialogs.h"
+#include "foundation/files/file_io.h"
 #include "foundation/status_bar.h"
 #include "foundation/string_utils.h"
 #include "platform/windows.h"

@@ -7,7 +7,7 @@
 #include "foundation/application.h"
 #include "foundation/memory_block.h"
 #include "foundation/name_code_rules.h"
-#include "foundation/record_lists.h"
+#include "foundation/records/record_lists.h"
 #include "foundation/status_bar.h"
 #include "foundation/string_utils.h"
 #include "platform/windows.h"

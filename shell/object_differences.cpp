@@ -5,7 +5,7 @@
 
 #include "foundation/modal_dialogs.h"
 #include "foundation/name_code_fields.h"
-#include "foundation/record_lists.h"
+#include "foundation/records/record_lists.h"
 #include "foundation/three_d_look.h"
 #include "platform/kernel/memory.h"
 #include "platform/windows.h"

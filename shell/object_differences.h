@@ -3,7 +3,7 @@
 // values and a mark where they differ, and a zoom on one attribute's two whole values.
 #pragma once
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/change_report.h"
 

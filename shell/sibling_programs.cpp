@@ -6,8 +6,8 @@
 
 #include "foundation/application.h"
 #include "foundation/directories.h"
-#include "foundation/file_dialogs.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_dialogs.h"
+#include "foundation/files/file_io.h"
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"

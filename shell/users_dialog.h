@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dictionary_db/users_login.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 
 // Connects when needed; 7284 and 0 for anyone but an administrator, else the dialog's

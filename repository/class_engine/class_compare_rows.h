@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/class_engine/class_description.h"
 #include "repository/model_lookups.h"

@@ -3,7 +3,7 @@
 // as the list of its file columns and markers.
 #pragma once
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "repository/class_engine/class_description.h"
 
 namespace tq::describe {

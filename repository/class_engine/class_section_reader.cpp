@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/memory_block.h"
-#include "foundation/messages_window.h"
-#include "foundation/record_table.h"
+#include "foundation/messages/messages_window.h"
+#include "foundation/records/record_table.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/class_engine/class_rows.h"

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/object_header.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/class_engine/class_description.h"
 #include "repository/run_context.h"

@@ -4,8 +4,8 @@
 // physical extraction share it.
 #pragma once
 
-#include "foundation/file_io.h"
-#include "foundation/record_table.h"
+#include "foundation/files/file_io.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/class_engine/class_description.h"
 #include "repository/run_context.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/object_header.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "repository/class_engine/class_description.h"
 
 namespace tq {

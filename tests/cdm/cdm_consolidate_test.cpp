@@ -9,7 +9,7 @@
 #include "cdm/cdm_consolidate.h"
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_rows.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
 #include "repository/run_context.h"

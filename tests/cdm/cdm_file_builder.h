@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "cdm/cdm_class_descriptions.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"

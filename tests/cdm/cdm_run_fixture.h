@@ -9,7 +9,7 @@
 
 #include "cdm/cdm_consolidation_run.h"
 #include "cdm/cdm_extraction.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"

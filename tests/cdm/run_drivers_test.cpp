@@ -17,7 +17,7 @@
 #include "cdm/cdm_extraction.h"
 #include "cdm/cdm_run_engines.h"
 #include "dictionary_db/password_encoding.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"

@@ -24,7 +24,7 @@
 #include "dictionary_db/db_connection.h"
 #include "foundation/application.h"
 #include "foundation/ini_profile.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/status_bar.h"
 #include "platform/user/automation.h"
 #include "repository/consolidate_object.h"

@@ -13,7 +13,7 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/schema_text.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 #include "platform/windows.h"

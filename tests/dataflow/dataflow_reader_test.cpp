@@ -11,7 +11,7 @@
 
 #include "dataflow/dataflow_consolidation_run.h"
 #include "dataflow/dataflow_extraction.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "repository/consolidate_object.h"

@@ -15,7 +15,7 @@
 #include "dataflow/dataflow_run_engines.h"
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/users_login.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "repository/consolidate_object.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "diagram/graph_editor.h"
-#include "diagram/symbol_class.h"
-#include "diagram/view_page_grid.h"
+#include "diagram/symbols/symbol_class.h"
+#include "diagram/views/view_page_grid.h"
 #include "foundation/bitmap_button.h"
 #include "foundation/font_table.h"
 #include "platform/user/dialog_automation.h"

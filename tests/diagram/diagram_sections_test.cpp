@@ -11,7 +11,7 @@
 #include "diagram/picture_symbols.h"
 #include "diagram/point_list_symbol.h"
 #include "diagram/point_lists.h"
-#include "diagram/symbol_row_checks.h"
+#include "diagram/symbols/symbol_row_checks.h"
 #include "diagram/table_symbols.h"
 #include "diagram/text_symbol.h"
 #include "diagram/title_block.h"

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "diagram/ext_attribute_dialog_support.h"
-#include "diagram/ext_attribute_options.h"
+#include "diagram/ext_attributes/ext_attribute_dialog_support.h"
+#include "diagram/ext_attributes/ext_attribute_options.h"
 #include "foundation/bitmap_button.h"
-#include "foundation/dialog_params.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "listview/datatbl.h"
 #include "platform/user/automation.h"
 #include "platform/user/dialog_automation.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "diagram/exa_files.h"
-#include "diagram/ext_constants_dialog.h"
-#include "diagram/ext_definitions_dialog.h"
-#include "diagram/ext_values_dialog.h"
-#include "foundation/dialog_controls.h"
+#include "diagram/ext_attributes/ext_constants_dialog.h"
+#include "diagram/ext_attributes/ext_definitions_dialog.h"
+#include "diagram/ext_attributes/ext_values_dialog.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/list_controls.h"
-#include "foundation/record_lists.h"
+#include "foundation/records/record_lists.h"
 #include "resources/extended_attributes_ids.h"
 #include "tests/diagram/ext_attribute_dialog_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "diagram/ext_attributes.h"
+#include "diagram/ext_attributes/ext_attributes.h"
 #include "tests/diagram/model_fixture.h"
 
 namespace tq::test {

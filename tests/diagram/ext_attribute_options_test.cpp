@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "diagram/ext_attribute_options.h"
+#include "diagram/ext_attributes/ext_attribute_options.h"
 #include "foundation/ini_profile.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "diagram/exa_files.h"
-#include "diagram/ext_constants_dialog.h"
-#include "diagram/ext_definitions_dialog.h"
-#include "diagram/ext_values_dialog.h"
+#include "diagram/ext_attributes/ext_constants_dialog.h"
+#include "diagram/ext_attributes/ext_definitions_dialog.h"
+#include "diagram/ext_attributes/ext_values_dialog.h"
 #include "resources/extended_attributes_ids.h"
 #include "tests/diagram/ext_attribute_dialog_fixture.h"
 #include "tests/support/picture_probes.h"

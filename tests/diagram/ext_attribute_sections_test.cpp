@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "diagram/exa_files.h"
-#include "diagram/ext_attribute_sections.h"
+#include "diagram/ext_attributes/ext_attribute_sections.h"
 #include "foundation/build_switches.h"
 #include "foundation/hash_table.h"
 #include "foundation/object_lists.h"

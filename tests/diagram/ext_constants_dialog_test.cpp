@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/ext_constants_dialog.h"
+#include "diagram/ext_attributes/ext_constants_dialog.h"
 #include "resources/extended_attributes_ids.h"
 #include "tests/diagram/ext_attribute_dialog_fixture.h"
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "diagram/graph_editor_commands.h"
+#include "diagram/graph_editor/graph_editor_commands.h"
 #include "diagram/merged_chains.h"
 #include "diagram/model_objects.h"
 #include "diagram/object_symbols.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/symbol_class.h"
-#include "diagram/symbol_sets.h"
-#include "foundation/dialog_params.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/symbols/symbol_class.h"
+#include "diagram/symbols/symbol_sets.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "foundation/ini_profile.h"
 #include "foundation/menu_items.h"
 #include "tests/diagram/graph_editor_host.h"

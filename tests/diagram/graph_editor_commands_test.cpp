@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "diagram/graph_editor_commands.h"
+#include "diagram/graph_editor/graph_editor_commands.h"
 #include "diagram/group_symbol.h"
 #include "diagram/model_objects.h"
 #include "diagram/object_symbols.h"
 #include "diagram/point_list_symbol.h"
 #include "diagram/point_lists.h"
 #include "diagram/shape_symbols.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/symbol_deletion.h"
-#include "diagram/symbol_sets.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/symbols/symbol_deletion.h"
+#include "diagram/symbols/symbol_sets.h"
 #include "diagram/text_symbol.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/font_table.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "diagram/graph_editor_popup.h"
+#include "diagram/graph_editor/graph_editor_popup.h"
 #include "diagram/links.h"
 #include "diagram/point_lists.h"
-#include "diagram/symbol_class.h"
-#include "diagram/symbol_sets.h"
+#include "diagram/symbols/symbol_class.h"
+#include "diagram/symbols/symbol_sets.h"
 #include "diagram/title_block.h"
-#include "diagram/view_tracking.h"
+#include "diagram/views/view_tracking.h"
 #include "foundation/application.h"
 #include "foundation/frame_bars.h"
 #include "foundation/ini_profile.h"

@@ -8,7 +8,7 @@
 #include "diagram/groups.h"
 #include "diagram/links.h"
 #include "diagram/point_lists.h"
-#include "diagram/symbol_attributes.h"
+#include "diagram/symbols/symbol_attributes.h"
 #include "foundation/hash_table.h"
 #include "tests/diagram/symbol_fixture.h"
 #include "tests/platform/gdi_canvas.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "diagram/view_page_grid.h"
+#include "diagram/views/view_page_grid.h"
 #include "foundation/printer_state.h"
 #include "platform/gdi/pdf_printer.h"
 #include "printing/graphics_pages.h"

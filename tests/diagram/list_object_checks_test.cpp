@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "tests/diagram/list_objects_fixture.h"
 #include "tests/foundation/box_log.h"
 

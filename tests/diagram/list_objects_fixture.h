@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "foundation/name_code_rules.h"
-#include "foundation/record_lists.h"
+#include "foundation/records/record_lists.h"
 #include "platform/windows.h"
 #include "tests/diagram/object_list_fixture.h"
 #include "tests/support/dialog_template.h"

@@ -2,14 +2,14 @@
 
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_sections.h"
-#include "diagram/ext_attribute_dialog_support.h"
-#include "diagram/ext_attribute_options.h"
+#include "diagram/ext_attributes/ext_attribute_dialog_support.h"
+#include "diagram/ext_attributes/ext_attribute_options.h"
 #include "diagram/graph_calls.h"
 #include "diagram/object_list_state.h"
 #include "diagram/object_names.h"
 #include "diagram/point_lists.h"
 #include "diagram/symbol.h"
-#include "diagram/text_view.h"
+#include "diagram/text_view/text_view.h"
 #include "tests/support/module_state_cases.h"
 
 namespace {

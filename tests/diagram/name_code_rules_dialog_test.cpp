@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "resources/diagram_ids.h"
 #include "tests/diagram/object_list_fixture.h"
 #include "tests/foundation/box_log.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/dialog_params.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "resources/diagram_ids.h"
 #include "tests/diagram/object_list_fixture.h"
 #include "tests/support/test_env.h"

@@ -6,10 +6,10 @@
 
 #include "diagram/model_names.h"
 #include "diagram/object_list_state.h"
-#include "foundation/dialog_options.h"
-#include "foundation/dialog_params.h"
+#include "foundation/dialogs/dialog_options.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "foundation/list_controls.h"
-#include "foundation/record_lists.h"
+#include "foundation/records/record_lists.h"
 #include "tests/diagram/model_fixture.h"
 
 namespace tq::test {

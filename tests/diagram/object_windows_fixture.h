@@ -11,7 +11,7 @@
 #include "diagram/links.h"
 #include "diagram/point_lists.h"
 #include "diagram/submodel_windows.h"
-#include "diagram/symbol_deletion.h"
+#include "diagram/symbols/symbol_deletion.h"
 #include "foundation/object_pool.h"
 #include "tests/diagram/graph_editor_commands_fixture.h"
 

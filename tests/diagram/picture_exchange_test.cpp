@@ -10,7 +10,7 @@
 #include "diagram/graph_calls.h"
 #include "diagram/picture_exchange.h"
 #include "diagram/picture_symbols.h"
-#include "diagram/view_port.h"
+#include "diagram/views/view_port.h"
 #include "foundation/bitmaps.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/pictures.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "diagram/picture_symbols.h"
-#include "diagram/symbol_attributes.h"
+#include "diagram/symbols/symbol_attributes.h"
 #include "foundation/pictures.h"
 #include "platform/windows.h"
 #include "tests/diagram/symbol_canvas.h"

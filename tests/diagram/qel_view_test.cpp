@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "diagram/symbol_class.h"
-#include "diagram/view_page_grid.h"
+#include "diagram/symbols/symbol_class.h"
+#include "diagram/views/view_page_grid.h"
 #include "foundation/printer_state.h"
 #include "tests/diagram/view_host.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/dialog_options.h"
+#include "foundation/dialogs/dialog_options.h"
 #include "platform/user/dialog_automation.h"
 #include "platform/user/window_dc.h"
 #include "resources/diagram_dialogs_ids.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "diagram/view_drawing.h"
+#include "diagram/views/view_drawing.h"
 #include "tests/diagram/symbol_fixture.h"
 #include "tests/platform/gdi_canvas.h"
 

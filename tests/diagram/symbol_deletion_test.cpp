@@ -7,7 +7,7 @@
 
 #include "diagram/groups.h"
 #include "diagram/merged_chains.h"
-#include "diagram/symbol_deletion.h"
+#include "diagram/symbols/symbol_deletion.h"
 #include "platform/gdi/png.h"
 #include "resources/graph_editor_commands_ids.h"
 #include "tests/diagram/graph_editor_commands_fixture.h"

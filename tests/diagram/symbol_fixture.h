@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "diagram/symbol.h"
-#include "diagram/view_drawing.h"
+#include "diagram/views/view_drawing.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/build_switches.h"
 #include "foundation/colors.h"

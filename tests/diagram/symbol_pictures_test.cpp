@@ -5,8 +5,8 @@
 #include <string>
 
 #include "diagram/shape_symbols.h"
-#include "diagram/symbol_attributes.h"
-#include "diagram/view_drawing.h"
+#include "diagram/symbols/symbol_attributes.h"
+#include "diagram/views/view_drawing.h"
 #include "platform/windows.h"
 #include "tests/diagram/symbol_fixture.h"
 #include "tests/platform/gdi_canvas.h"

@@ -5,7 +5,7 @@
 #include "diagram/page_grid.h"
 #include "diagram/picture_symbols.h"
 #include "diagram/selection_layout.h"
-#include "diagram/symbol_sets.h"
+#include "diagram/symbols/symbol_sets.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/colors.h"
 #include "foundation/pictures.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "diagram/shape_symbols.h"
-#include "diagram/symbol_attributes.h"
+#include "diagram/symbols/symbol_attributes.h"
 #include "diagram/text_symbol.h"
 #include "foundation/small_block_heap.h"
 #include "platform/kernel/memory.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "diagram/text_view.h"
-#include "diagram/text_view_window.h"
+#include "diagram/text_view/text_view.h"
+#include "diagram/text_view/text_view_window.h"
 #include "platform/windows.h"
 
 namespace tq::test {

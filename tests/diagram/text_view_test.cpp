@@ -1,6 +1,6 @@
 // The text view engine on a headless child window whose class is the smallest host: data in
 // window long 0, geometry from its size, painting through the engine, a caret on focus.
-#include "diagram/text_view.h"
+#include "diagram/text_view/text_view.h"
 
 #include <gtest/gtest.h>
 

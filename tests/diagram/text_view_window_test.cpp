@@ -1,13 +1,13 @@
 // The text view's own window class: mouse selection, keys, clipboard and replace messages,
 // and the picture of a selection with both scroll bars.
-#include "diagram/text_view_window.h"
+#include "diagram/text_view/text_view_window.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "diagram/text_view.h"
+#include "diagram/text_view/text_view.h"
 #include "platform/gdi/png.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/window_dc.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "diagram/graph_editor_tools.h"
+#include "diagram/graph_editor/graph_editor_tools.h"
 #include "diagram/tool_box.h"
 #include "platform/windows.h"
 #include "tests/diagram/tool_box_host_ids.h"

@@ -4,7 +4,7 @@
 
 #include "diagram/graph_window_document.h"
 #include "diagram/model_objects.h"
-#include "diagram/symbol_sets.h"
+#include "diagram/symbols/symbol_sets.h"
 #include "diagram/undo.h"
 #include "tests/diagram/graph_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "diagram/view_drawing.h"
-#include "diagram/view_text.h"
+#include "diagram/views/view_drawing.h"
+#include "diagram/views/view_text.h"
 #include "foundation/context_text.h"
 #include "foundation/display_metrics.h"
 #include "foundation/font_table.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "diagram/view_pictures.h"
+#include "diagram/views/view_pictures.h"
 #include "foundation/brush_pen_tables.h"
 #include "foundation/colors.h"
 #include "foundation/display_metrics.h"

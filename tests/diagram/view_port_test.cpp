@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "diagram/view_port.h"
+#include "diagram/views/view_port.h"
 #include "foundation/display_metrics.h"
 #include "platform/windows.h"
 

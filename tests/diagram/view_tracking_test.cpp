@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "diagram/point_list_symbol.h"
-#include "diagram/view_page_grid.h"
-#include "diagram/view_tracking.h"
+#include "diagram/views/view_page_grid.h"
+#include "diagram/views/view_tracking.h"
 #include "platform/user/automation.h"
 #include "tests/diagram/view_host.h"
 

@@ -2,7 +2,7 @@
 // renders, before and after a rectangle is drawn with the mouse.
 
 #include "diagram/point_lists.h"
-#include "diagram/symbol_class.h"
+#include "diagram/symbols/symbol_class.h"
 #include "tests/diagram/graph_editor_host.h"
 // Last: it brings Xlib's macros.
 #include "tests/display/display_fixture.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/application.h"
 #include "foundation/bitmap_button.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/status_bar.h"
 #include "platform/user/window_dc.h"
 #include "tests/support/glyph.h"

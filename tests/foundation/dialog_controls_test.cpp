@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/memory_block.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/memory.h"

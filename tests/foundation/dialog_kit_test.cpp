@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dialog_options.h"
-#include "foundation/dialog_params.h"
+#include "foundation/dialogs/dialog_options.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "foundation/dyn_array.h"
 #include "foundation/ini_profile.h"
 #include "foundation/modal_dialogs.h"

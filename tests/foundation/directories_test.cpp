@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
 #include "platform/kernel/file.h"

@@ -8,8 +8,8 @@
 
 #include "foundation/color_chooser.h"
 #include "foundation/directories.h"
-#include "foundation/file_dialogs.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_dialogs.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/modal_dialogs.h"
 #include "platform/user/controls/listbox.h"

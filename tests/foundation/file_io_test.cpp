@@ -2,7 +2,7 @@
 // a scratch folder. A file-size limit stands in for a full disk, so a failed write is shown
 // to keep the old file and to be reported.
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -11,7 +11,7 @@
 
 #include "foundation/bitmaps.h"
 #include "foundation/directories.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file_replace.h"
 #include "platform/kernel/profile.h"

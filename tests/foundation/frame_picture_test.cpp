@@ -14,7 +14,7 @@
 #include "foundation/desktop_window.h"
 #include "foundation/frame_bars.h"
 #include "foundation/mdi_frame.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/status_bar.h"
 #include "foundation/three_d_frames.h"
 #include "foundation/tool_bar.h"

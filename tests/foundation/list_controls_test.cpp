@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/list_controls.h"
 #include "foundation/memory_block.h"
 #include "platform/user/automation.h"

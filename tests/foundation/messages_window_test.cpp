@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/text_printing.h"
 #include "platform/user/dialog_automation.h"
 #include "resources/messages_window_ids.h"

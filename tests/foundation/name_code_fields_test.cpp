@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "foundation/dialog_controls.h"
-#include "foundation/dialog_params.h"
+#include "foundation/dialogs/dialog_controls.h"
+#include "foundation/dialogs/dialog_params.h"
 #include "foundation/name_code_rules.h"
-#include "foundation/record_lists.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_lists.h"
+#include "foundation/records/record_table.h"
 #include "platform/user/automation.h"
 #include "platform/user/controls/standard_controls.h"
 #include "platform/user/window.h"

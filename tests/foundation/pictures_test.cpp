@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/bitmaps.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/pictures.h"
 #include "platform/windows.h"

@@ -3,7 +3,7 @@
 // as a user drives it. The dialog records what it hears, so the order of its messages is
 // tested as well as the table's rows.
 
-#include "foundation/record_grid.h"
+#include "foundation/records/record_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/list_controls.h"
 #include "foundation/name_code_fields.h"
 #include "foundation/name_code_rules.h"
-#include "foundation/record_lists.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_lists.h"
+#include "foundation/records/record_table.h"
 #include "listview/datatbl.h"
 #include "platform/user/automation.h"
 #include "platform/user/controls/standard_controls.h"

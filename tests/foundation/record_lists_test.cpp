@@ -1,4 +1,4 @@
-#include "foundation/record_lists.h"
+#include "foundation/records/record_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/list_controls.h"
 #include "foundation/name_code_fields.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "platform/user/automation.h"
 #include "platform/user/owner_draw.h"
 #include "platform/windows.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 
 namespace {
 

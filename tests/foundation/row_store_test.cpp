@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/application.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/status_bar.h"
 #include "platform/user/window_dc.h"
 #include "resources/messages_window_ids.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "foundation/bitmaps.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/pictures.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
 #include "tests/foundation/recorded_picture.h"

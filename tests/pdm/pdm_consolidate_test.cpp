@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "pdm/pdm_consolidate.h"
 #include "pdm/pdm_matching.h"
 #include "pdm/pdm_records.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/application.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "pdm/pdm_extraction.h"
 #include "platform/user/automation.h"
 #include "platform/user/cursor.h"

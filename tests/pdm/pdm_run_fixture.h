@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dictionary_db/long_texts.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "pdm/four_gl_rows.h"
 #include "pdm/pdm_consolidation_run.h"
 #include "platform/user/automation.h"

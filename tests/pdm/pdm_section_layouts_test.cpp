@@ -13,7 +13,7 @@
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_section_layouts.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"

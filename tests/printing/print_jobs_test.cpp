@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "foundation/ini_profile.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/profile.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/date_time.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/dialog_automation.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/memory_block.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "foundation/string_utils.h"
 #include "repository/change_report.h"
 #include "resources/repository_ids.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/memory_block.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "foundation/template_variables.h"
 #include "platform/user/automation.h"
 #include "repository/class_objects.h"

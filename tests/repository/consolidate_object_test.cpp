@@ -13,7 +13,7 @@
 #include "dictionary_db/long_texts.h"
 #include "foundation/date_time.h"
 #include "foundation/memory_block.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"

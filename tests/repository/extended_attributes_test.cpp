@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "platform/user/automation.h"

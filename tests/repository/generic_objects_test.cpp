@@ -12,7 +12,7 @@
 
 #include "dictionary_db/long_texts.h"
 #include "foundation/memory_block.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 #include "repository/class_objects.h"

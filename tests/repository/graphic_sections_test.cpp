@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dictionary_db/long_texts.h"
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/memory.h"

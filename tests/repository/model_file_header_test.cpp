@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/ini_profile.h"
 #include "platform/user/dialog_automation.h"
 #include "repository/model_file_header.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dictionary_db/password_encoding.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/automation.h"

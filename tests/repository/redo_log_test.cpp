@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/tabular_file.h"
 #include "repository/id_maps.h"
 #include "repository/redo_log.h"

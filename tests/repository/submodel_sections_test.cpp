@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/tabular_file.h"
 #include "repository/class_registry.h"
 #include "repository/id_maps.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/dde_client.h"
-#include "foundation/messages_window.h"
+#include "foundation/messages/messages_window.h"
 #include "resources/messages_window_ids.h"
 #include "resources/shell_ids.h"
 #include "shell/command_targets.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/ini_profile.h"
 #include "resources/run_dialogs_ids.h"
 #include "tests/shell/run_dialog_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dialog_controls.h"
+#include "foundation/dialogs/dialog_controls.h"
 #include "repository/class_objects.h"
 #include "resources/dictionary_users_ids.h"
 #include "tests/shell/list_dialogs_fixture.h"

@@ -16,7 +16,7 @@
 #include "dictionary_db/install_dialog.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/bitmap_button.h"
-#include "foundation/dialog_options.h"
+#include "foundation/dialogs/dialog_options.h"
 #include "foundation/memory_block.h"
 #include "listview/datatbl.h"
 #include "platform/user/dialog_automation.h"

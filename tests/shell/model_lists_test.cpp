@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/record_lists.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_lists.h"
+#include "foundation/records/record_table.h"
 #include "resources/dictionary_users_ids.h"
 #include "resources/run_dialogs_ids.h"
 #include "shell/model_pickers.h"

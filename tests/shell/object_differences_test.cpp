@@ -5,7 +5,7 @@
 #include <map>
 
 #include "dictionary_db/long_texts.h"
-#include "foundation/record_lists.h"
+#include "foundation/records/record_lists.h"
 #include "foundation/string_utils.h"
 #include "repository/class_objects.h"
 #include "repository/class_registry.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
-#include "foundation/record_table.h"
+#include "foundation/records/record_table.h"
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
 

@@ -1,0 +1,368 @@
+#include "foundation/messages/messages_window.h"
+
+#include <cstring>
+#include <string>
+
+#include "foundation/application.h"
+#include "foundation/bitmap_button.h"
+#include "foundation/directories.h"
+#include "foundation/memory_block.h"
+#include "foundation/message_boxes.h"
+#include "foundation/string_resources.h"
+#include "foundation/text_printing.h"
+#include "foundation/three_d_frames.h"
+#include "foundation/three_d_look.h"
+#include "resources/messages_window_ids.h"
+
+namespace {
+
+struct MessagesWindowState {
+    HWND window = nullptr;
+    std::string kept;
+    // Large enough for the longest run; the edit itself would take far more, but a log
+    // that grows without end only slows the program down.
+    size_t capacity = 4u * 1024u * 1024u;
+};
+
+MessagesWindowState& State() {
+    static MessagesWindowState state;
+    return state;
+}
+
+HWND LiveWindow() {
+    if (State().window != nullptr && !IsWindow(State().window)) {
+        State().window = nullptr;
+    }
+    return State().window;
+}
+
+// The log edit, or null when the window's template has none.
+HWND MessagesEdit(HWND window) {
+    HWND edit = GetDlgItem(window, IDC_MESSAGES_EDIT);
+    if (edit == nullptr) {
+        return nullptr;
+    }
+    char className[16] = {};
+    GetClassName(edit, className, sizeof className);
+    return lstrcmpi(className, "Edit") == 0 ? edit : nullptr;
+}
+
+std::string EditText(HWND edit) {
+    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
+    if (!text.empty()) {
+        const int got = GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    return text;
+}
+
+std::string TrimNotice() {
+    std::string notice = "(The oldest lines were removed to make room for new ones.)";
+    if (LPSTR loaded = LoadStringCopy(IDS_MESSAGES_TRIMMED)) {
+        notice = loaded;
+        FreeBlock(loaded);
+    }
+    return notice;
+}
+
+// Makes room for `needed` more characters by dropping whole lines from the top; a quarter
+// of the capacity goes at once so that a full log is not rewritten on every append.
+void MakeRoom(HWND edit, size_t length, size_t needed) {
+    if (length + needed <= State().capacity) {
+        return;
+    }
+    const std::string text = EditText(edit);
+    const std::string notice = TrimNotice();
+    const size_t target = State().capacity - State().capacity / 4;
+    size_t budget = target > needed + notice.size() + 2 ? target - needed - notice.size() - 2 : 0;
+    // Keep the tail of at most `budget` characters, starting at a line's beginning, and
+    // never keep an earlier notice twice.
+    size_t cut = 0;
+    if (text.size() > budget) {
+        const size_t lineEnd = text.find("\r\n", text.size() - budget - 1);
+        cut = lineEnd == std::string::npos ? text.size() : lineEnd + 2;
+    }
+    if (text.compare(cut, notice.size(), notice) == 0) {
+        const size_t lineEnd = text.find("\r\n", cut);
+        cut = lineEnd == std::string::npos ? text.size() : lineEnd + 2;
+    }
+    const std::string head = cut < text.size() ? notice + "\r\n" : notice;
+    SendMessage(edit, EM_SETSEL, 0, static_cast<LPARAM>(cut));
+    SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(head.c_str()));
+}
+
+void AppendToEdit(HWND edit, const char* text) {
+    const size_t length = static_cast<size_t>(GetWindowTextLength(edit));
+    std::string line;
+    size_t textLength = std::strlen(text);
+    // A single text longer than the whole log keeps its beginning.
+    const size_t room = State().capacity > 256 ? State().capacity - 256 : State().capacity;
+    if (textLength > room) {
+        textLength = room;
+    }
+    MakeRoom(edit, length, textLength + 2);
+    const size_t now = static_cast<size_t>(GetWindowTextLength(edit));
+    if (now == 0) {
+        line.assign(text, textLength);
+    } else {
+        line.reserve(textLength + 2);
+        line.append("\r\n").append(text, textLength);
+    }
+    SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(now), static_cast<LPARAM>(now));
+    SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessage(edit, EM_SCROLLCARET, 0, 0);
+}
+
+HWND CreateMessagesDialog(HWND owner, UINT templateId, DLGPROC proc) {
+    RegisterBitmapButtonClass(GetAppInstance());
+    HWND window = CreateDialogParam(GetAppInstance(), MAKEINTRESOURCE(templateId & 0xFFFF), owner, proc, 0);
+    if (window != nullptr) {
+        State().window = window;
+        if (HWND edit = MessagesEdit(window)) {
+            SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(State().capacity), 0);
+        }
+    }
+    return window;
+}
+
+RECT DialogRect(HWND dialog, int left, int top, int right, int bottom) {
+    RECT r{left, top, right, bottom};
+    MapDialogRect(dialog, &r);
+    return r;
+}
+
+void OnSize(HWND dialog, int width, int height) {
+    HWND frame = GetDlgItem(dialog, IDC_MESSAGES_FRAME);
+    if (frame != nullptr) {
+        const RECT f = DialogRect(dialog, -1, 0, 0, 20);
+        RECT now;
+        GetWindowRect(frame, &now);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&now), 2);
+        MoveWindow(frame, now.left, now.top, width + 4 - f.left, f.bottom - f.top, FALSE);
+    }
+    const int offsets[3][2] = {{IDC_MESSAGES_OK, 34}, {IDCANCEL, 68}, {IDC_MESSAGES_ERASE, 102}};
+    for (const auto& [id, offset] : offsets) {
+        HWND button = GetDlgItem(dialog, id);
+        if (button == nullptr) {
+            continue;
+        }
+        RECT b;
+        GetWindowRect(button, &b);
+        const RECT d = DialogRect(dialog, offset, 2, 0, 0);
+        MoveWindow(button, width - d.left, d.top, b.right - b.left, b.bottom - b.top, FALSE);
+    }
+    if (HWND edit = GetDlgItem(dialog, IDC_MESSAGES_EDIT)) {
+        // The edit's own top, so a log left without its button strip still fits.
+        const RECT m = DialogRect(dialog, 0, 0, 4, 2);
+        RECT e;
+        GetWindowRect(edit, &e);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&e), 2);
+        MoveWindow(edit, e.left, e.top, width - m.right, height - m.bottom - e.top, FALSE);
+    }
+    InvalidateRect(dialog, nullptr, TRUE);
+}
+
+void OnSave(HWND dialog) {
+    HWND edit = GetDlgItem(dialog, IDC_MESSAGES_EDIT);
+    if (edit == nullptr || GetWindowTextLength(edit) <= 0) {
+        return;
+    }
+    std::string text = EditText(edit);
+    SaveTextFile(dialog, text.data(), "");
+}
+
+// The log as one document titled by the window's caption; its lines print as shown.
+void OnPrint(HWND dialog) {
+    HWND edit = GetDlgItem(dialog, IDC_MESSAGES_EDIT);
+    if (edit == nullptr || GetWindowTextLength(edit) <= 0) {
+        return;
+    }
+    const std::string text = EditText(edit);
+    tq::PrintText(dialog, text.c_str(), nullptr, 0);
+}
+
+}  // namespace
+
+bool OpenMessagesWindow(HWND owner) {
+    if (LiveWindow() != nullptr) {
+        return true;
+    }
+    return CreateMessagesDialog(owner, IDD_MESSAGES, MessagesWindowProc) != nullptr;
+}
+
+bool AppendToMessagesWindow(HWND owner, const char* text) {
+    if (!OpenMessagesWindow(owner)) {
+        return false;
+    }
+    if (text != nullptr) {
+        AppendTextToMessagesEdit(text);
+    }
+    return true;
+}
+
+bool AppendMessageIdToMessagesWindow(HWND owner, UINT stringId) {
+    if (!OpenMessagesWindow(owner)) {
+        return false;
+    }
+    AppendStringIdToMessagesEdit(stringId);
+    return true;
+}
+
+bool AppendTextToMessagesEdit(const char* text) {
+    HWND window = LiveWindow();
+    if (window == nullptr || text == nullptr) {
+        return false;
+    }
+    if (HWND edit = MessagesEdit(window)) {
+        AppendToEdit(edit, text);
+    }
+    return true;
+}
+
+bool AppendStringIdToMessagesEdit(UINT stringId) {
+    if (LiveWindow() == nullptr || stringId == 0) {
+        return false;
+    }
+    if (LPSTR text = LoadExpandedString(stringId)) {
+        AppendTextToMessagesEdit(text);
+        FreeBlock(text);
+    }
+    return true;
+}
+
+void ClearMessagesWindow() {
+    State().kept.clear();
+    State().kept.shrink_to_fit();
+    if (HWND window = LiveWindow()) {
+        if (HWND edit = MessagesEdit(window)) {
+            SetWindowText(edit, "");
+        }
+    }
+}
+
+bool CloseMessagesWindow(bool keep) {
+    HWND window = LiveWindow();
+    if (window == nullptr) {
+        return false;
+    }
+    if (keep) {
+        HWND edit = GetDlgItem(window, IDC_MESSAGES_EDIT);
+        State().kept = edit != nullptr ? EditText(edit) : std::string();
+    }
+    State().window = nullptr;
+    DestroyWindow(window);
+    return true;
+}
+
+bool ReplaceMessagesWindow(HWND owner, UINT templateId, DLGPROC proc) {
+    if (templateId == 0 || proc == nullptr) {
+        return true;
+    }
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
+    return CreateMessagesDialog(owner, templateId, proc) != nullptr;
+}
+
+HWND GetMessagesDialog() {
+    return LiveWindow();
+}
+
+INT_PTR CALLBACK MessagesWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT filtered = 0;
+    if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
+        return filtered;
+    }
+    switch (msg) {
+        case WM_INITDIALOG:
+            if (!State().kept.empty()) {
+                SetDlgItemText(dialog, IDC_MESSAGES_EDIT, State().kept.c_str());
+            }
+            return TRUE;
+        case WM_SIZE:
+            OnSize(dialog, LOWORD(lParam), HIWORD(lParam));
+            return TRUE;
+        case WM_PAINT: {
+            HWND edit = GetDlgItem(dialog, IDC_MESSAGES_EDIT);
+            if (edit != nullptr && MessagesEdit(dialog) == nullptr && Is3DLookOn()) {
+                RECT r;
+                GetWindowRect(edit, &r);
+                MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(dialog, &ps);
+                DrawSunkenRectFrame(dc, &r);
+                EndPaint(dialog, &ps);
+            }
+            return FALSE;
+        }
+        case WM_GETMINMAXINFO:
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{360, 180};
+            return TRUE;
+        case WM_DESTROY:
+            // Destroyed with its owner: later appends must not reach a dead window.
+            if (dialog == State().window) {
+                State().window = nullptr;
+            }
+            return FALSE;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDC_MESSAGES_OK:
+                    CloseMessagesWindow(true);
+                    return TRUE;
+                case IDCANCEL:
+                    CloseMessagesWindow(false);
+                    return TRUE;
+                case IDC_MESSAGES_SAVE:
+                    OnSave(dialog);
+                    return TRUE;
+                case IDC_MESSAGES_PRINT:
+                    OnPrint(dialog);
+                    return TRUE;
+                case IDC_MESSAGES_CUT:
+                    SendDlgItemMessage(dialog, IDC_MESSAGES_EDIT, WM_CUT, 0, 0);
+                    return TRUE;
+                case IDC_MESSAGES_COPY:
+                    SendDlgItemMessage(dialog, IDC_MESSAGES_EDIT, WM_COPY, 0, 0);
+                    return TRUE;
+                case IDC_MESSAGES_PASTE:
+                    SendDlgItemMessage(dialog, IDC_MESSAGES_EDIT, WM_PASTE, 0, 0);
+                    return TRUE;
+                case IDC_MESSAGES_ERASE:
+                    SendDlgItemMessage(dialog, IDC_MESSAGES_EDIT, EM_SETSEL, 0, -1);
+                    SendDlgItemMessage(dialog, IDC_MESSAGES_EDIT, WM_CLEAR, 0, 0);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+namespace tq {
+
+size_t SetMessagesCapacity(size_t characters) {
+    const size_t former = State().capacity;
+    State().capacity = characters < 1024 ? 1024 : characters;
+    if (HWND window = LiveWindow()) {
+        if (HWND edit = MessagesEdit(window)) {
+            SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(State().capacity), 0);
+        }
+    }
+    return former;
+}
+
+int SaveMessagesToFile(const char* path) {
+    HWND window = LiveWindow();
+    HWND edit = window != nullptr ? GetDlgItem(window, IDC_MESSAGES_EDIT) : nullptr;
+    if (edit == nullptr || path == nullptr || *path == '\0' || GetWindowTextLength(edit) <= 0) {
+        return 0;
+    }
+    std::string text = EditText(edit);
+    return SaveTextFile(window, text.data(), path);
+}
+
+const char* KeptMessagesText() {
+    return State().kept.c_str();
+}
+
+}  // namespace tq

@@ -1,0 +1,731 @@
+// Record tables: typed cells packed behind a row header aligned for the handles they may
+// hold, and the conversions between a cell and its text. Values move in and out with memcpy
+// at the cell's own size, so a cell narrower than its type reads safely, and column
+// definitions are copied out of array storage that promises no alignment.
+
+#include "foundation/records/record_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/memory_block.h"
+#include "foundation/message_boxes.h"
+#include "foundation/row_store.h"
+#include "platform/kernel/text.h"
+#include "platform/kernel/tq_assert.h"
+
+namespace {
+
+constexpr int kNameChars = 30;
+constexpr int kParsedChars = 20;  // non-text cells read only this much of a text
+constexpr int kSortTextChars = 1024;
+
+// Cells start after the header, aligned for the handles they may hold.
+constexpr std::size_t kHeaderSize = (sizeof(TableRecord) + alignof(std::max_align_t) - 1) /
+                                    alignof(std::max_align_t) * alignof(std::max_align_t);
+
+BYTE* CellArea(TableRecord* record) {
+    return reinterpret_cast<BYTE*>(record) + kHeaderSize;
+}
+const BYTE* CellArea(const TableRecord* record) {
+    return reinterpret_cast<const BYTE*>(record) + kHeaderSize;
+}
+
+// Column definitions live in array storage that promises no alignment beyond its own;
+// they are read by copy.
+bool LoadColumn(const RecordTable* table, int index, ColumnDef& out) {
+    if (!table || index < 0)
+        return false;
+    const void* element = GetArrayElement(&table->columns, index);
+    if (!element)
+        return false;
+    std::memcpy(&out, element, sizeof out);
+    return true;
+}
+
+struct Cell {
+    ColumnDef def;
+    BYTE* bytes;
+};
+
+bool FindCell(const TableRecord* record, int column, Cell& out) {
+    if (!record || !record->table)
+        return false;
+    if (!LoadColumn(record->table, column, out.def))
+        return false;
+    // A row made before a column was added lacks its cell; none has more than its table.
+    TQ_ASSERT(record->cellBytes <= record->table->recordSize);
+    if (out.def.cellOffset < 0 || out.def.byteSize < 0 ||
+        static_cast<DWORD>(out.def.cellOffset) + static_cast<DWORD>(out.def.byteSize) > record->cellBytes)
+        return false;
+    out.bytes = const_cast<BYTE*>(CellArea(record)) + out.def.cellOffset;
+    return true;
+}
+
+template <typename T>
+T ReadValue(const BYTE* bytes, LONG size) {
+    T value{};
+    std::memcpy(&value, bytes, std::min<std::size_t>(sizeof value, static_cast<std::size_t>(size)));
+    return value;
+}
+
+template <typename T>
+int WriteValue(TableRecord* record, int column, T value) {
+    Cell cell;
+    if (!FindCell(record, column, cell))
+        return 0;
+    std::memcpy(cell.bytes, &value,
+                std::min<std::size_t>(sizeof value, static_cast<std::size_t>(cell.def.byteSize)));
+    return 1;
+}
+
+// Leading blanks, an optional sign, digits up to the first other character; the value
+// wraps as the cell's own width would.
+std::int64_t ParseInteger(const char* text) {
+    int i = 0;
+    while (i < kParsedChars && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < kParsedChars && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::uint64_t value = 0;
+    while (i < kParsedChars && text[i] >= '0' && text[i] <= '9')
+        value = value * 10 + static_cast<unsigned>(text[i++] - '0');
+    return static_cast<std::int64_t>(negative ? 0 - value : value);
+}
+
+float ParseFloat(const char* text) {
+    char buf[kParsedChars + 1];
+    int n = 0;
+    while (n < kParsedChars && text[n]) {
+        buf[n] = text[n];
+        ++n;
+    }
+    buf[n] = '\0';
+    const char* p = buf;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '+')
+        ++p;
+    double value = 0;
+    std::from_chars(p, buf + n, value, std::chars_format::general);
+    return static_cast<float>(value);
+}
+
+// The text form of a non-text cell: empty for types without one.
+std::string NumberText(const Cell& cell, const RecordTable* table, bool& single_char) {
+    single_char = false;
+    char buf[64];
+    switch (cell.def.type) {
+        case CELL_SHORT:
+            std::snprintf(buf, sizeof buf, "%d", ReadValue<SHORT>(cell.bytes, cell.def.byteSize));
+            return buf;
+        case CELL_INT:
+        case CELL_LONG:
+        case CELL_ROWNUMBER:
+            std::snprintf(buf, sizeof buf, "%d",
+                          static_cast<int>(ReadValue<LONG>(cell.bytes, cell.def.byteSize)));
+            return buf;
+        case CELL_FLOAT: {
+            float f = ReadValue<float>(cell.bytes, cell.def.byteSize);
+            auto r =
+                std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(f), std::chars_format::fixed, 6);
+            if (r.ec != std::errc())
+                return "";
+            return std::string(buf, r.ptr);
+        }
+        case CELL_CHAR:
+        case CELL_BOOL: {
+            single_char = true;
+            char c = static_cast<char>(cell.bytes[0]);
+            (void)table;
+            return c ? std::string(1, c) : std::string();
+        }
+        default:
+            return "";
+    }
+}
+
+void FreeRows(PointerList* list) {
+    for (LONG i = 0; i < list->count; ++i)
+        tq::FreeTableRow(GetPointerAt(list, i));
+    ClearArray(list);
+}
+
+// Room for one more row: the list doubles, so that filling it costs linear time.
+bool MakeRoomForRow(PointerList* list) {
+    if (list->count < list->capacity)
+        return true;
+    return ReserveArray(list, std::max<LONG>(list->capacity * 2, 100)) != 0;
+}
+
+// What an empty cell holds where zero is not empty: a blank character, false.
+void SetEmptyCellMarks(TableRecord* record) {
+    RecordTable* table = record->table;
+    BYTE* cells = CellArea(record);
+    // Every row made or cleared asks this of every column: only the two fields it needs are read.
+    for (int i = 0; i < CountTableColumns(table); ++i) {
+        const auto* element = static_cast<const BYTE*>(GetArrayElement(&table->columns, i));
+        if (!element)
+            continue;
+        SHORT type = 0;
+        LONG offset = 0;
+        std::memcpy(&type, element + offsetof(ColumnDef, type), sizeof type);
+        if (type != CELL_CHAR && type != CELL_BOOL)
+            continue;
+        std::memcpy(&offset, element + offsetof(ColumnDef, cellOffset), sizeof offset);
+        if (offset < 0 || static_cast<DWORD>(offset) >= record->cellBytes)
+            continue;
+        cells[offset] = type == CELL_CHAR ? ' ' : static_cast<BYTE>(table->falseChar);
+    }
+}
+
+}  // namespace
+
+// --- lifetime and columns ------------------------------------------------------------
+
+int InitRecordTable(RecordTable* table, int initialColumnCapacity) {
+    if (!table)
+        return 0;
+    std::memset(static_cast<void*>(table), 0, sizeof *table);
+    if (!InitArray(&table->columns, sizeof(ColumnDef), initialColumnCapacity > 0 ? initialColumnCapacity : 4,
+                   4))
+        return 0;
+    if (!InitPointerList(&table->rows, 0, 100) || !InitPointerList(&table->deletedRows, 0, 10)) {
+        DestroyArray(&table->columns);
+        DestroyArray(&table->rows);
+        return 0;
+    }
+    table->recordSize = 0;
+    table->sortColumn = -1;
+    table->currentRow = -1;
+    table->editRecord = nullptr;
+    table->fileColumnCount = 0;
+    table->trueChar = '*';
+    table->falseChar = ' ';
+    return 1;
+}
+
+RecordTable* CreateRecordTable(const ColumnDef* definitions, int count) {
+    auto* table = static_cast<RecordTable*>(AllocBlock(sizeof(RecordTable)));
+    if (!table)
+        return nullptr;
+    if (!InitRecordTable(table, count)) {
+        FreeBlock(table);
+        return nullptr;
+    }
+    for (int i = 0; definitions && i < count; ++i) {
+        ColumnDef def = definitions[i];
+        if (!AddTableColumn(table, &def)) {
+            DestroyRecordTable(table);
+            return nullptr;
+        }
+    }
+    return table;
+}
+
+int InitColumnDefEntry(ColumnDef* array, int index, const char* name, int type, int width) {
+    if (!array || index < 0)
+        return 0;
+    ColumnDef& def = array[index];
+    std::memset(def.name, 0, sizeof def.name);
+    if (name)
+        std::strncpy(def.name, name, kNameChars);
+    def.type = static_cast<SHORT>(type);
+    def.byteSize = width;
+    def.displayWidth = width;
+    def.controlId = 0;
+    return 1;
+}
+
+int SizeTableColumn(ColumnDef* def) {
+    if (!def)
+        return 0;
+    def->name[kNameChars] = '\0';
+    LONG size = 4, width = 8;
+    switch (def->type) {
+        case CELL_TEXT:
+            size = std::max<LONG>(def->displayWidth, 1);
+            width = def->displayWidth;
+            break;
+        case CELL_SHORT:
+            size = 2;
+            width = 6;
+            break;
+        case CELL_INT:
+            size = 4;
+            width = 8;
+            break;
+        case CELL_LONG:
+            size = 4;
+            width = 12;
+            break;
+        case CELL_FLOAT:
+            size = 4;
+            width = 20;
+            break;
+        case CELL_CHAR:
+        case CELL_BOOL:
+            size = 1;
+            width = 1;
+            break;
+        case CELL_ROWNUMBER:
+            size = 4;
+            width = 8;
+            break;
+        default:
+            size = tq::IsHandleCellType(def->type) ? static_cast<LONG>(sizeof(HGLOBAL)) : 4;
+            width = 8;
+            break;
+    }
+    def->byteSize = size;
+    if (def->displayWidth <= 0)
+        def->displayWidth = width;
+    return 1;
+}
+
+int AddTableColumn(RecordTable* table, ColumnDef* def) {
+    if (!table || !def)
+        return 0;
+    SizeTableColumn(def);
+    LONG listOffset = 0;
+    ColumnDef last;
+    if (LoadColumn(table, CountTableColumns(table) - 1, last))
+        listOffset = last.listOffset + last.listWidth;
+    def->cellOffset = static_cast<LONG>(table->recordSize);
+    def->listOffset = listOffset;
+    if (!AppendArrayElement(&table->columns, def))
+        return 0;
+    table->recordSize += static_cast<DWORD>(def->byteSize);
+    return 1;
+}
+
+int CountTableColumns(const RecordTable* table) {
+    return table ? static_cast<int>(GetArrayCount(&table->columns)) : 0;
+}
+
+ColumnDef* GetTableColumn(const RecordTable* table, int index) {
+    if (!table || index < 0)
+        return nullptr;
+    return static_cast<ColumnDef*>(GetArrayElement(&table->columns, index));
+}
+
+LONG GetColumnByteSize(const RecordTable* table, int index) {
+    ColumnDef def;
+    return LoadColumn(table, index, def) ? def.byteSize : 0;
+}
+
+int ResetRecordTable(RecordTable* table) {
+    if (!table)
+        return 0;
+    ClearTableRows(table);
+    ClearArray(&table->columns);
+    table->recordSize = 0;
+    tq::DetachRowStore(table);
+    return 1;
+}
+
+int DestroyRecordTable(RecordTable* table) {
+    if (!table)
+        return 0;
+    ResetRecordTable(table);
+    DestroyArray(&table->columns);
+    DestroyArray(&table->rows);
+    DestroyArray(&table->deletedRows);
+    FreeBlock(table);
+    return 1;
+}
+
+// --- rows ----------------------------------------------------------------------------
+
+TableRecord* NewTableRecord(RecordTable* table) {
+    if (!table)
+        return nullptr;
+    auto* record = static_cast<TableRecord*>(tq::AllocTableRow(table, kHeaderSize + table->recordSize));
+    if (!record) {
+        ShowOutOfMemoryBox();
+        return nullptr;
+    }
+    record->table = table;
+    record->cellBytes = table->recordSize;
+    // The row comes zero-filled: writing it over again would only touch fresh pages twice.
+    SetEmptyCellMarks(record);
+    return record;
+}
+
+int ResetRecordCells(TableRecord* record) {
+    if (!record || !record->table)
+        return 0;
+    record->object = nullptr;
+    record->flags = 0;
+    std::memset(CellArea(record), 0, record->cellBytes);
+    SetEmptyCellMarks(record);
+    return 1;
+}
+
+int AppendTableRow(RecordTable* table, TableRecord* record) {
+    if (!table || !record || !MakeRoomForRow(&table->rows))
+        return 0;
+    return AppendPointer(&table->rows, record) ? 1 : 0;
+}
+
+int InsertTableRow(RecordTable* table, int index, TableRecord* record) {
+    if (!table || !record || !MakeRoomForRow(&table->rows))
+        return 0;
+    return InsertPointer(&table->rows, index, record) ? 1 : 0;
+}
+
+int DeleteTableRow(RecordTable* table, int index) {
+    TableRecord* record = GetTableRow(table, index);
+    if (!record)
+        return 0;
+    if (!MakeRoomForRow(&table->deletedRows) || !AppendPointer(&table->deletedRows, record))
+        return 0;
+    RemoveArrayElement(&table->rows, index);
+    return 1;
+}
+
+int MoveTableRow(RecordTable* table, int from, int to) {
+    TableRecord* record = GetTableRow(table, from);
+    if (!record)
+        return 0;
+    RemoveArrayElement(&table->rows, from);
+    to = std::clamp(to, 0, CountTableRows(table));
+    if (!InsertPointer(&table->rows, to, record)) {
+        InsertPointer(&table->rows, from, record);
+        return 0;
+    }
+    return 1;
+}
+
+int SwapTableRows(RecordTable* table, int i, int j) {
+    if (!table || i == j || !GetTableRow(table, i) || !GetTableRow(table, j))
+        return 0;
+    return SwapPointers(&table->rows, i, j) ? 1 : 0;
+}
+
+int CountTableRows(const RecordTable* table) {
+    return table ? static_cast<int>(GetArrayCount(&table->rows)) : 0;
+}
+
+TableRecord* GetTableRow(const RecordTable* table, int index) {
+    if (!table || index < 0 || index >= CountTableRows(table))
+        return nullptr;
+    return static_cast<TableRecord*>(GetPointerAt(&table->rows, index));
+}
+
+int CountDeletedRows(const RecordTable* table) {
+    return table ? static_cast<int>(GetArrayCount(&table->deletedRows)) : 0;
+}
+
+TableRecord* GetDeletedRow(const RecordTable* table, int index) {
+    if (!table || index < 0 || index >= CountDeletedRows(table))
+        return nullptr;
+    return static_cast<TableRecord*>(GetPointerAt(&table->deletedRows, index));
+}
+
+void SetCurrentTableRow(RecordTable* table, int index) {
+    if (table)
+        table->currentRow = index;
+}
+
+int GetCurrentTableRow(const RecordTable* table) {
+    return table ? table->currentRow : -1;
+}
+
+int ClearTableRows(RecordTable* table) {
+    if (!table)
+        return 0;
+    FreeRows(&table->rows);
+    FreeRows(&table->deletedRows);
+    if (table->editRecord) {
+        tq::FreeTableRow(table->editRecord);
+        table->editRecord = nullptr;
+    }
+    return 1;
+}
+
+int ClearDeletedRows(RecordTable* table) {
+    if (!table)
+        return 0;
+    FreeRows(&table->deletedRows);
+    return 1;
+}
+
+void FreeTableRecord(TableRecord* record) {
+    tq::FreeTableRow(record);
+}
+
+int SortTableRows(RecordTable* table) {
+    if (!table || table->sortColumn < 0 || table->sortColumn >= CountTableColumns(table))
+        return -1;
+    const int n = CountTableRows(table);
+    if (n == 0)
+        return -1;
+    // The sort texts are formed once; they travel with their rows.
+    std::vector<std::string> keys(static_cast<std::size_t>(n));
+    std::vector<char> buf(kSortTextChars + 1);
+    for (int i = 0; i < n; ++i) {
+        FormatRecordCell(GetTableRow(table, i), table->sortColumn, buf.data(), kSortTextChars);
+        keys[static_cast<std::size_t>(i)] = buf.data();
+    }
+    int smallest = -1;
+    for (int gap = n / 2; gap > 0; gap /= 2) {
+        for (int i = gap; i < n; ++i) {
+            for (int j = i - gap; j >= 0; j -= gap) {
+                auto& a = keys[static_cast<std::size_t>(j)];
+                auto& b = keys[static_cast<std::size_t>(j + gap)];
+                if (lstrcmpi(a.c_str(), b.c_str()) <= 0)
+                    break;
+                std::swap(a, b);
+                SwapPointers(&table->rows, j, j + gap);
+                if (table->currentRow == j) {
+                    table->currentRow = j + gap;
+                } else if (table->currentRow == j + gap) {
+                    table->currentRow = j;
+                }
+                if (smallest < 0 || j < smallest)
+                    smallest = j;
+            }
+        }
+    }
+    if (smallest >= 0)
+        RenumberTableRows(table, smallest);
+    return smallest;
+}
+
+int RenumberTableRows(RecordTable* table, int first) {
+    if (!table)
+        return 0;
+    int column = -1;
+    ColumnDef def{};
+    for (int i = 0; i < CountTableColumns(table); ++i) {
+        LoadColumn(table, i, def);
+        if (def.type == CELL_ROWNUMBER) {
+            column = i;
+            break;
+        }
+    }
+    if (column < 0)
+        return 1;
+    for (int i = std::max(first, 0); i < CountTableRows(table); ++i) {
+        TableRecord* record = GetTableRow(table, i);
+        TQ_ASSERT(record != nullptr);  // i stays within the rows
+        if (static_cast<DWORD>(def.cellOffset) + sizeof(LONG) > record->cellBytes)
+            continue;
+        BYTE* cell = CellArea(record) + def.cellOffset;
+        LONG wanted = i + 1;
+        if (ReadValue<LONG>(cell, def.byteSize) != wanted) {
+            std::memcpy(cell, &wanted, sizeof wanted);
+            if (def.controlId != 0)
+                record->flags |= RECORD_CHANGED;
+        }
+    }
+    return 1;
+}
+
+// --- cells ---------------------------------------------------------------------------
+
+int FormatRecordCell(const TableRecord* record, int column, char* buffer, int max) {
+    Cell cell;
+    if (!buffer || !FindCell(record, column, cell))
+        return 0;
+    buffer[0] = '\0';
+    if (max == 0)
+        return 1;
+    LONG limit = cell.def.displayWidth;
+    if (max > 0 && max < limit)
+        limit = max;
+    if (cell.def.type == CELL_TEXT) {
+        limit = std::min(limit, cell.def.byteSize);
+        LONG n = 0;
+        while (n < limit && cell.bytes[n]) {
+            buffer[n] = static_cast<char>(cell.bytes[n]);
+            ++n;
+        }
+        buffer[n] = '\0';
+        return 1;
+    }
+    bool single = false;
+    std::string text = NumberText(cell, record->table, single);
+    std::size_t n =
+        single ? text.size()
+               : std::min<std::size_t>({text.size(), static_cast<std::size_t>(std::max<LONG>(limit, 0)),
+                                        static_cast<std::size_t>(tq::kCellNumberChars)});
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return 1;
+}
+
+int SetRecordCellFromText(TableRecord* record, int column, const char* text) {
+    Cell cell;
+    if (!text || !FindCell(record, column, cell))
+        return 0;
+    switch (cell.def.type) {
+        case CELL_TEXT: {
+            LONG n = 0;
+            while (n < cell.def.byteSize && text[n]) {
+                cell.bytes[n] = static_cast<BYTE>(text[n]);
+                ++n;
+            }
+            std::memset(cell.bytes + n, 0, static_cast<std::size_t>(cell.def.byteSize - n));
+            return 1;
+        }
+        case CELL_SHORT:
+            return WriteValue(record, column,
+                              static_cast<SHORT>(static_cast<std::uint16_t>(ParseInteger(text))));
+        case CELL_INT:
+        case CELL_LONG:
+        case CELL_ROWNUMBER:
+            return WriteValue(record, column,
+                              static_cast<LONG>(static_cast<std::uint32_t>(ParseInteger(text))));
+        case CELL_FLOAT:
+            return WriteValue(record, column, ParseFloat(text));
+        case CELL_CHAR:
+            cell.bytes[0] = static_cast<BYTE>(text[0]);
+            return 1;
+        case CELL_BOOL: {
+            char c = text[0] == record->table->trueChar ? record->table->trueChar : record->table->falseChar;
+            cell.bytes[0] = static_cast<BYTE>(c);
+            return 1;
+        }
+        default:
+            return 1;
+    }
+}
+
+int GetRecordCellRaw(const TableRecord* record, int column, void* buffer, int size) {
+    Cell cell;
+    if (!buffer || !FindCell(record, column, cell))
+        return 0;
+    LONG n = cell.def.byteSize;
+    if (size >= 0 && size < n)
+        n = size;
+    std::memcpy(buffer, cell.bytes, static_cast<std::size_t>(n));
+    return 1;
+}
+
+int SetRecordCellRaw(TableRecord* record, int column, const void* source, int size) {
+    Cell cell;
+    if (!source || !FindCell(record, column, cell))
+        return 0;
+    LONG n = cell.def.byteSize;
+    if (size >= 0 && size < n)
+        n = size;
+    std::memcpy(cell.bytes, source, static_cast<std::size_t>(n));
+    return 1;
+}
+
+int SetRecordCellShort(TableRecord* record, int column, SHORT value) {
+    return WriteValue(record, column, value);
+}
+int SetRecordCellInt(TableRecord* record, int column, INT value) {
+    return WriteValue(record, column, value);
+}
+int SetRecordCellLong(TableRecord* record, int column, LONG value) {
+    return WriteValue(record, column, value);
+}
+int SetRecordCellFloat(TableRecord* record, int column, FLOAT value) {
+    return WriteValue(record, column, value);
+}
+int SetRecordCellChar(TableRecord* record, int column, char value) {
+    return WriteValue(record, column, value);
+}
+
+int SetRecordCellBool(TableRecord* record, int column, int flag) {
+    if (!record || !record->table)
+        return 0;
+    return WriteValue(record, column, flag ? record->table->trueChar : record->table->falseChar);
+}
+
+int TestRecordCellBool(const TableRecord* record, int column, int* flag) {
+    Cell cell;
+    if (!flag || !FindCell(record, column, cell))
+        return 0;
+    *flag = static_cast<char>(cell.bytes[0]) == record->table->trueChar ? 1 : 0;
+    return 1;
+}
+
+int FormatTableCell(const RecordTable* table, int row, int column, char* buffer, int max) {
+    const TableRecord* record = GetTableRow(table, row);
+    return record ? FormatRecordCell(record, column, buffer, max) : 0;
+}
+
+int SetTableCellFromText(RecordTable* table, int row, int column, const char* text) {
+    TableRecord* record = GetTableRow(table, row);
+    return record ? SetRecordCellFromText(record, column, text) : 0;
+}
+
+namespace tq {
+
+bool IntegerTextFits(int type, const char* text) {
+    std::int64_t low = INT32_MIN, high = INT32_MAX;
+    switch (type) {
+        case CELL_SHORT:
+            low = INT16_MIN;
+            high = INT16_MAX;
+            break;
+        case CELL_INT:
+        case CELL_LONG:
+        case CELL_ROWNUMBER:
+            break;
+        default:
+            return true;
+    }
+    if (!text)
+        return true;
+    // The whole number, however long; beyond the 64-bit range it is out of any cell's.
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    std::int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value > (INT64_MAX - 9) / 10)
+            return false;
+        value = value * 10 + (*p - '0');
+    }
+    if (negative)
+        value = -value;
+    return value >= low && value <= high && value == ParseInteger(text);
+}
+
+BYTE* RecordCell(TableRecord* record, int column) {
+    Cell cell;
+    return FindCell(record, column, cell) ? cell.bytes : nullptr;
+}
+
+const BYTE* RecordCell(const TableRecord* record, int column) {
+    Cell cell;
+    return FindCell(record, column, cell) ? cell.bytes : nullptr;
+}
+
+bool IsHandleCellType(int type) {
+    return type >= CELL_LONGTEXT && type <= CELL_BINARY3;
+}
+
+HGLOBAL GetRecordCellHandle(const TableRecord* record, int column) {
+    Cell cell;
+    if (!FindCell(record, column, cell) || !IsHandleCellType(cell.def.type))
+        return nullptr;
+    return ReadValue<HGLOBAL>(cell.bytes, cell.def.byteSize);
+}
+
+int SetRecordCellHandle(TableRecord* record, int column, HGLOBAL handle) {
+    Cell cell;
+    if (!FindCell(record, column, cell) || !IsHandleCellType(cell.def.type))
+        return 0;
+    std::memcpy(cell.bytes, &handle, sizeof handle);
+    return 1;
+}
+
+}  // namespace tq
