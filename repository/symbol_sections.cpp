@@ -3,8 +3,8 @@
 //
 // Each diagram passes through a "VOV" file of the temporary folder on its way to or from
 // the dictionary, where it is stored as that file's text: one table of its symbols. The
-// file is made exclusively, private and under a random name, reached only through the
-// stream that made it, and deleted on every way out.
+// file is private and nameless, reached only through the stream that made it, so it goes
+// with the stream on every way out, a killed run's included.
 
 #include <cstring>
 #include <vector>
@@ -46,19 +46,13 @@ SymbolSectionState& State() {
 // A "VOV" file for one diagram, gone with this object.
 class ScratchDiagram {
 public:
-    ScratchDiagram() : stream_(tq::CreateTempFileStream(path_, "VOV")) {}
-    ~ScratchDiagram() {
-        if (stream_ != nullptr) {
-            tq::AbandonFileStream(stream_);
-            DeleteFile(path_);
-        }
-    }
+    ScratchDiagram() : stream_(tq::CreateTempFileStream("VOV")) {}
+    ~ScratchDiagram() { tq::AbandonFileStream(stream_); }
     ScratchDiagram(const ScratchDiagram&) = delete;
     ScratchDiagram& operator=(const ScratchDiagram&) = delete;
     FileStream* stream() const { return stream_; }
 
 private:
-    char path_[tq::kPathChars] = {};
     FileStream* stream_;
 };
 

@@ -599,10 +599,7 @@ void AbandonFileStream(FileStream* stream) {
     delete stream;
 }
 
-FileStream* CreateTempFileStream(char* path, const char* prefix) {
-    if (!path)
-        return nullptr;
-    path[0] = '\0';
+FileStream* CreateTempFileStream(const char* prefix) {
     char folder[MAX_PATH];
     const DWORD n = GetTempPath(sizeof folder, folder);
     if (n == 0 || n >= sizeof folder)
@@ -612,23 +609,17 @@ FileStream* CreateTempFileStream(char* path, const char* prefix) {
         if (c == '/')
             c = '_';
     }
-    const std::string suffix = ".tmp";
-    std::string name = AnsiPathToNative(std::string(folder) + start + "XXXXXX" + suffix);
-    // Exclusive creation: a name taken by anything, a link included, is never opened.
-    const int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    const int fd = OpenScratchFile(AnsiPathToNative(folder), AnsiPathToNative(start));
     if (fd < 0)
         return nullptr;
-    const std::string shown = NativePathToAnsi(name);
-    FILE* file = Fits(shown) ? ::fdopen(fd, "wb+") : nullptr;
+    FILE* file = ::fdopen(fd, "wb+");
     if (!file) {
         ::close(fd);
-        ::unlink(name.c_str());
         return nullptr;
     }
     auto stream = std::make_unique<FileStream>();
     stream->file = file;
     stream->binary = true;
-    std::memcpy(path, shown.c_str(), shown.size() + 1);
     return stream.release();
 }
 

@@ -154,13 +154,12 @@ private:
     FileReplacement replacement_;
     bool written_ = false;
 };
-// A new empty file of the temporary folder, made exclusively with mode 0600 under a random
-// name that begins with the first three characters of the prefix, opened for reading and
-// writing as a binary stream; its name goes to path. The file is reached only through this
-// stream, never opened again by name, so nothing put in its place (a link) is ever
-// followed. The caller closes the stream (AbandonFileStream) and deletes the file. Null
-// when it cannot be made.
-FileStream* CreateTempFileStream(char* path, const char* prefix);
+// A new empty, private file of the temporary folder, opened for reading and writing as a
+// binary stream and reached only through it: it has no name there (or loses it at once, made
+// under one that begins with the first three characters of the prefix), so it is gone with
+// the stream, or with the process, even a killed one. The caller closes the stream
+// (AbandonFileStream). Null when it cannot be made.
+FileStream* CreateTempFileStream(const char* prefix);
 // Bytes as they are, at the stream's position; 0 (after 22155) when they cannot be written.
 int WriteStreamBytes(FileStream* stream, const void* bytes, DWORD count);
 // Everything the stream holds from its start, in a new global handle with a terminating 0

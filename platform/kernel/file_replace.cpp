@@ -109,15 +109,28 @@ void RemoveLeftovers(const std::string& folder) {
 
 std::atomic<bool> g_namedOnly{false};
 
+// A file without a name in the folder; -1 with EOPNOTSUPP where the file system (or a kernel
+// that predates them) refuses unnamed files.
+int OpenUnnamed(const std::string& folder, mode_t mode, int flags) {
+    if (g_namedOnly.load(std::memory_order_relaxed)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | flags, mode);
+    if (fd < 0 && (errno == EISDIR || errno == EINVAL))
+        errno = EOPNOTSUPP;
+    return fd;
+}
+
 // Opens the temporary: a file without a name in the folder where the file system makes one
 // (nothing of it is left when the writer is killed), else a named one, created exclusively.
 // `named` receives the name, empty for an unnamed file.
 int OpenTemporary(const std::string& folder, mode_t mode, std::string& named) {
     named.clear();
-    if (!g_namedOnly.load(std::memory_order_relaxed) && ::access("/proc/self/fd", X_OK) == 0) {
-        const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-        // Refused by the file system (or a kernel that predates it): a named one instead.
-        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    // Linked into place later through /proc/self/fd.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = OpenUnnamed(folder, mode, 0);
+        if (fd >= 0 || errno != EOPNOTSUPP)
             return fd;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -337,6 +350,23 @@ void FileReplacement::Abandon() {
     fd_ = -1;
     temp_.clear();
     named_ = false;
+}
+
+int OpenScratchFile(const std::string& folder, std::string_view prefix) {
+    // Never to be linked anywhere.
+    int fd = OpenUnnamed(folder, 0600, O_EXCL);
+    if (fd >= 0 || errno != EOPNOTSUPP)
+        return fd;
+    constexpr std::string_view kSuffix = ".tmp";
+    std::string name = folder;
+    if (name.empty() || name.back() != '/')
+        name += '/';
+    name += std::string(prefix) + "XXXXXX" + std::string(kSuffix);
+    // Exclusive creation: a name taken by anything, a link included, is never opened.
+    fd = ::mkostemps(name.data(), static_cast<int>(kSuffix.size()), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(name.c_str());
+    return fd;
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view content, const ReplaceOptions& options) {

@@ -85,6 +85,12 @@ private:
 bool ReplaceFileContents(const std::string& path, std::string_view content,
                          const ReplaceOptions& options = {});
 
+// A new private file (mode 0600, read and write) for scratch work reached only through its
+// descriptor: it has no name in `folder`, so nothing of it outlives the process, even a
+// killed one. Where the file system refuses unnamed files it is made under a new name that
+// begins with `prefix`, and the name goes at once. -1 (errno set) when none can be made.
+int OpenScratchFile(const std::string& folder, std::string_view prefix);
+
 }  // namespace tq
 
 namespace tq::test_hooks {
@@ -95,7 +101,8 @@ enum class ReplaceStep { kNone, kCreate, kWrite, kSync, kRename };
 // While set, every file replacement fails at that step as a cut-off write would: creating
 // the temporary, writing the content, flushing it to disk, or renaming it over the target.
 void FailFileReplacementAt(ReplaceStep step);
-// While set, temporaries are named files, as on a file system without unnamed ones.
+// While set, temporaries and scratch files are named files, as on a file system without
+// unnamed ones.
 void UseNamedTemporaries(bool named);
 
 }  // namespace tq::test_hooks

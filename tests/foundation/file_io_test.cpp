@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,15 +15,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/memory_block.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/file_replace.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/automation.h"
 #include "platform/user/message_box.h"
+#include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -396,35 +400,41 @@ TEST_F(FileIoTest, PositionsAreMarkedAndRestored) {
     CloseFileStream(s);
 }
 
-// A scratch file is made new and private, and reached only through its stream: a link put
-// in its place afterwards leads nowhere the stream writes.
-TEST_F(FileIoTest, TempFileStreamsAreNewPrivateAndNeverReopenedByName) {
-    const char* saved = std::getenv("TMPDIR");
-    const std::string keep = saved ? saved : "";
-    ::setenv("TMPDIR", dir.c_str(), 1);
-    char first[tq::kPathChars], second[tq::kPathChars];
-    FileStream* a = tq::CreateTempFileStream(first, "VOVX");
-    FileStream* b = tq::CreateTempFileStream(second, "VOV");
-    if (saved)
-        ::setenv("TMPDIR", keep.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+// Scratch files of the temporary folder, made unnamed or (where the file system refuses
+// that) under a name that goes at once.
+class TempFileStreamTest : public FileIoTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        FileIoTest::SetUp();
+        tq::test_hooks::UseNamedTemporaries(GetParam());
+        const char* saved = std::getenv("TMPDIR");
+        savedTmp_ = saved ? std::optional<std::string>(saved) : std::nullopt;
+        ::setenv("TMPDIR", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedTmp_)
+            ::setenv("TMPDIR", savedTmp_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        tq::test_hooks::UseNamedTemporaries(false);
+        FileIoTest::TearDown();
+    }
+
+private:
+    std::optional<std::string> savedTmp_;
+};
+
+// Each stream holds its own bytes, and nothing of it is in the folder, while it is open or after.
+TEST_P(TempFileStreamTest, HoldTheirBytesAndLeaveNoName) {
+    FileStream* a = tq::CreateTempFileStream("VOVX");
+    FileStream* b = tq::CreateTempFileStream("VOV");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_STRNE(first, second);
-    EXPECT_EQ(std::string(first).rfind(dir + "/VOV", 0), 0u) << first;
-    // Three characters of the prefix, six random ones, ".tmp".
-    EXPECT_EQ(std::string(first).size(), dir.size() + 1 + 13) << first;
-    struct stat st {};
-    ASSERT_EQ(::stat(first, &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-    Write("victim", "keep me");
-    ASSERT_EQ(::unlink(first), 0);
-    ASSERT_EQ(::symlink(Path("victim").c_str(), first), 0);
+    EXPECT_EQ(tq::test::FilesIn(dir), std::vector<std::string>{});
     ASSERT_EQ(WriteTextLine("/BEGIN_TABLE X", a, 0, 1), 1);
     const char raw[] = {'\x01', '\xFF', 'z'};
     ASSERT_EQ(tq::WriteStreamBytes(a, raw, sizeof raw), 1);
+    ASSERT_EQ(WriteTextLine("other", b, 0, 1), 1);
     DWORD size = 0;
     HGLOBAL contents = tq::ReadStreamContents(a, &size);
     ASSERT_NE(contents, nullptr);
@@ -438,14 +448,36 @@ TEST_F(FileIoTest, TempFileStreamsAreNewPrivateAndNeverReopenedByName) {
     char line[32];
     ReadTextLine(a, line, sizeof line, 0);
     EXPECT_STREQ(line, "/BEGIN_TABLE X");
+    ASSERT_EQ(SetStreamPosition(b, 0), 1);
+    ReadTextLine(b, line, sizeof line, 0);
+    EXPECT_STREQ(line, "other");
     tq::AbandonFileStream(a);
     tq::AbandonFileStream(b);
-    EXPECT_EQ(Read("victim"), "keep me");
-    EXPECT_TRUE(DeleteFile(first));
-    EXPECT_TRUE(DeleteFile(second));
-    EXPECT_EQ(Read("victim"), "keep me");
-    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"victim"});
+    EXPECT_EQ(tq::test::FilesIn(dir), std::vector<std::string>{});
 }
+
+// A process killed outright while it holds a scratch file leaves nothing in the folder.
+TEST_P(TempFileStreamTest, KilledHolderLeavesNothing) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileStream* held = tq::CreateTempFileStream("VOV");
+        if (held == nullptr || WriteTextLine("/BEGIN_TABLE QELSYMB", held, 0, 1) != 1)
+            _exit(3);
+        std::fflush(nullptr);
+        ::raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(tq::test::FilesIn(dir), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(UnnamedOrNamed, TempFileStreamTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "NamedWhereRefused" : "Unnamed";
+                         });
 
 std::vector<std::string> Lines(const std::string& bytes) {
     std::vector<std::string> lines;
