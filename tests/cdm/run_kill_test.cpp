@@ -36,6 +36,7 @@
 #include "resources/messages_window_ids.h"
 #include "tests/cdm/cdm_db_fixture.h"
 #include "tests/cdm/cdm_file_builder.h"
+#include "tests/dictionary_db/table_dump.h"
 #include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
@@ -51,71 +52,6 @@ std::string MessagesText() {
     std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
     GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
     return text;
-}
-
-// Every row of every table as text, sorted within each table.
-std::string DumpDictionary(DbBackend backend) {
-    const char* listing = backend == DbBackend::SQLite
-                              ? "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"
-                              : "SELECT table_name FROM information_schema.tables "
-                                "WHERE table_schema=current_schema() ORDER BY table_name";
-    std::vector<std::string> tables;
-    {
-        DbCursor c = AllocateCursor(nullptr);
-        char name[256] = "";
-        if (c && ExecuteSqlTextOnCursor(nullptr, c, listing) && BindColumnString(c, 1, name, sizeof name)) {
-            while (FetchCursor(nullptr, c)) {
-                tables.emplace_back(name);
-            }
-        }
-        if (c) {
-            CloseCursor(c);
-        }
-    }
-    std::string dump;
-    for (const std::string& table : tables) {
-        // Where id blocks are committed apart, a killed run's blocks stay taken (gaps).
-        if (backend == DbBackend::PostgreSQL && Upper(table) == "SEQN") {
-            continue;
-        }
-        DbCursor c = AllocateCursor(nullptr);
-        const std::string sql = "SELECT * FROM " + table;
-        std::vector<std::string> rows;
-        if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str())) {
-            const int columns = GetResultColumnCount(c);
-            std::vector<std::vector<char>> cells(static_cast<size_t>(std::max(columns, 0)),
-                                                 std::vector<char>(4096));
-            bool bound = true;
-            for (int i = 0; i < columns; ++i) {
-                bound = bound && BindColumnString(c, i + 1, cells[i].data(), 4096);
-            }
-            for (;;) {
-                for (auto& cell : cells) {
-                    cell[0] = '\0';
-                }
-                if (!bound || !FetchCursor(nullptr, c)) {
-                    break;
-                }
-                std::string row;
-                for (const auto& cell : cells) {
-                    row += cell.data();
-                    row += '|';
-                }
-                rows.push_back(row);
-            }
-        } else {
-            rows.push_back("<unreadable>");
-        }
-        if (c) {
-            CloseCursor(c);
-        }
-        std::sort(rows.begin(), rows.end());
-        dump += "== " + table + "\n";
-        for (const std::string& row : rows) {
-            dump += row + "\n";
-        }
-    }
-    return dump;
 }
 
 bool FileExists(const std::string& path) {
@@ -259,12 +195,14 @@ TEST_P(RunKillTest, KilledBeforeTheCommitTheDictionaryIsAsBefore) {
     const std::string path = dir_ + "/killed.cdm";
     ASSERT_TRUE(GenerateCdmModelFile(path, 6, "Killed", "KIL", 5000, true));
     const std::string file = ReadFile(path);
-    const std::string before = DumpDictionary(GetParam());
-    ASSERT_NE(before.find("Orders"), std::string::npos) << "the dump reads the rows";
+    const std::vector<std::string> before = DumpUntouchedByKilledRun(GetParam());
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const std::string& row) {
+        return row.find("Orders") != std::string::npos;
+    })) << "the dump reads the rows";
     for (Point point : {Point::kMidSection, Point::kGraphics, Point::kCommitQuestion}) {
         SCOPED_TRACE(static_cast<int>(point));
         KillAt(point, path);
-        EXPECT_EQ(DumpDictionary(GetParam()), before);
+        EXPECT_EQ(DumpUntouchedByKilledRun(GetParam()), before);
         EXPECT_EQ(ReadFile(path), file);
         EXPECT_FALSE(FileExists(dir_ + "/killed.cns"));
     }

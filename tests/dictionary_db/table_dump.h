@@ -18,8 +18,12 @@
 #include "dictionary_db/schema_text.h"
 #include "foundation/memory_block.h"
 #include "platform/kernel/memory.h"
+#include "tests/dictionary_db/db_test_env.h"
 
 namespace tq::test {
+
+// Bytes read of each cell: long enough for the longest values a dictionary holds.
+constexpr int kDumpCellBytes = 4096;
 
 // One table of the dump: its columns, and those among them that hold long-text ids (shown
 // as their texts, whose ids change when a text is written again).
@@ -41,10 +45,10 @@ inline std::vector<std::string> DumpTable(const DumpedTable& t, const std::strin
     sql += std::string(" FROM ") + t.table + (where.empty() ? "" : " WHERE " + where);
     DbCursor c = AllocateCursor(nullptr);
     std::vector<std::string> rows;
-    std::vector<std::vector<char>> values(all.size(), std::vector<char>(512));
+    std::vector<std::vector<char>> values(all.size(), std::vector<char>(kDumpCellBytes));
     bool ok = c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str());
     for (std::size_t i = 0; ok && i < all.size(); ++i) {
-        ok = BindColumnString(c, static_cast<int>(i + 1), values[i].data(), 512);
+        ok = BindColumnString(c, static_cast<int>(i + 1), values[i].data(), kDumpCellBytes);
     }
     while (ok) {
         for (auto& v : values) {
@@ -122,6 +126,14 @@ inline std::vector<std::string> DumpEveryTable(const std::set<std::string>& setA
         rows.insert(rows.end(), some.begin(), some.end());
     }
     return rows;
+}
+
+// Every row a run killed before its commit must leave as it was: where id blocks are taken
+// in transactions of their own (a database with more than one writer), a killed run's blocks
+// stay taken (gaps).
+inline std::vector<std::string> DumpUntouchedByKilledRun(DbBackend backend) {
+    return DumpEveryTable(backend == DbBackend::PostgreSQL ? std::set<std::string>{"SEQN.*"}
+                                                           : std::set<std::string>{});
 }
 
 // The first two columns of a query's rows: an id and what names it.

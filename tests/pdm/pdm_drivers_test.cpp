@@ -33,69 +33,6 @@ namespace {
     _exit(5);
 }
 
-// Every row of every table of the dictionary, sorted within each table.
-std::string DumpAllTables(DbBackend backend) {
-    const char* listing = backend == DbBackend::SQLite
-                              ? "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"
-                              : "SELECT table_name FROM information_schema.tables "
-                                "WHERE table_schema=current_schema() ORDER BY table_name";
-    std::vector<std::string> tables;
-    {
-        DbCursor c = AllocateCursor(nullptr);
-        char name[256] = "";
-        if (c && ExecuteSqlTextOnCursor(nullptr, c, listing) && BindColumnString(c, 1, name, sizeof name)) {
-            while (FetchCursor(nullptr, c)) {
-                tables.emplace_back(name);
-            }
-        }
-        if (c) {
-            CloseCursor(c);
-        }
-    }
-    std::string dump;
-    for (const std::string& table : tables) {
-        // Where id blocks are committed apart, a killed run's blocks stay taken (gaps).
-        if (backend == DbBackend::PostgreSQL && (table == "seqn" || table == "SEQN")) {
-            continue;
-        }
-        DbCursor c = AllocateCursor(nullptr);
-        const std::string sql = "SELECT * FROM " + table;
-        std::vector<std::string> rows;
-        if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str())) {
-            const int columns = std::max(GetResultColumnCount(c), 0);
-            std::vector<std::vector<char>> cells(static_cast<size_t>(columns), std::vector<char>(4096));
-            bool bound = true;
-            for (int i = 0; i < columns; ++i) {
-                bound = bound && BindColumnString(c, i + 1, cells[static_cast<size_t>(i)].data(), 4096);
-            }
-            while (bound) {
-                for (auto& cell : cells) {
-                    cell[0] = '\0';
-                }
-                if (!FetchCursor(nullptr, c)) {
-                    break;
-                }
-                std::string row;
-                for (const auto& cell : cells) {
-                    row += std::string(cell.data()) + "|";
-                }
-                rows.push_back(row);
-            }
-        } else {
-            rows.push_back("<unreadable>");
-        }
-        if (c) {
-            CloseCursor(c);
-        }
-        std::sort(rows.begin(), rows.end());
-        dump += "== " + table + "\n";
-        for (const std::string& row : rows) {
-            dump += row + "\n";
-        }
-    }
-    return dump;
-}
-
 // The ids that belong to a model: its own, its project's, its objects', sub-models', 4GL
 // rows', constants', extended attributes' and redo rows'.
 std::set<long> ModelIds(LONG model) {
@@ -243,15 +180,17 @@ TEST_P(PdmDriversTest, AKilledRunLeavesTheDictionaryAsBeforeAndTheFileIntact) {
     ASSERT_EQ(Consolidate(Full(), 0), 1) << Messages();
     const std::string path = FileOfModel("Killed", "KIL");
     const std::string file = ReadFile(path);
-    const std::string before = DumpAllTables(GetParam());
-    ASSERT_NE(before.find("Warehouse"), std::string::npos) << "the dump reads the rows";
+    const std::vector<std::string> before = DumpUntouchedByKilledRun(GetParam());
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const std::string& row) {
+        return row.find("Warehouse") != std::string::npos;
+    })) << "the dump reads the rows";
     for (bool atCommitQuestion : {false, true}) {
         SCOPED_TRACE(atCommitQuestion ? "at the commit question" : "among the objects");
         int status = 0;
         ASSERT_NO_FATAL_FAILURE(RunInForkedChild([&] { RunAndDie(atCommitQuestion, path); }, &status));
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        EXPECT_EQ(DumpAllTables(GetParam()), before);
+        EXPECT_EQ(DumpUntouchedByKilledRun(GetParam()), before);
         EXPECT_EQ(ReadFile(path), file);
     }
 }
