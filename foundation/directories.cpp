@@ -14,6 +14,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/file_replace.h"
 #include "platform/user/cursor.h"
 #include "platform/user/message_box.h"
 #include "resources/files_ids.h"
@@ -188,8 +189,9 @@ int MakeTempFileNameWithExtension(char* out, const char* prefix, const char* ext
         for (char& c : *part)
             if (c == '/')
                 c = '_';
-    std::string name = AnsiPathToNative(std::string(folder) + start + "XXXXXX" + suffix);
-    int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    std::string name;
+    const int fd = CreateNamedScratchFile(AnsiPathToNative(folder), AnsiPathToNative(start),
+                                          AnsiPathToNative(suffix), name);
     if (fd < 0)
         return 0;
     ::close(fd);

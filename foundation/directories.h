@@ -33,6 +33,8 @@ char* LoadTextFile(HWND owner, const char* path);  // a memory block (FreeBlock)
 
 namespace tq {
 // As MakeTempFileName, for a file whose name must end in "." and the extension (a file
-// handed to an external editor): created under that name at once, never renamed to it.
+// handed to an external editor): created under that name at once, never renamed to it. The
+// name carries this process's id, so that such a file left by a killed run is removed here
+// once that process is gone.
 int MakeTempFileNameWithExtension(char* out, const char* prefix, const char* extension);
 }  // namespace tq

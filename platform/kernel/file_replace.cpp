@@ -41,26 +41,31 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Temporaries are ".tq-", the writer's process id, '-' and six random characters: a
-// leftover of a killed writer is told from a live writer's by its maker.
-constexpr std::string_view kTemporaryMark = ".tq-";
+// Temporaries are a mark, the writer's process id, '-', six random characters and a suffix:
+// a leftover of a killed writer is told from a live writer's by its maker.
+struct Naming {
+    std::string_view mark;
+    std::string_view suffix;
+};
+constexpr Naming kReplacementNaming{".tq-", ""};
 constexpr std::size_t kRandomChars = 6;
 
-std::string TemporaryName() {
+std::string TemporaryName(const Naming& naming = kReplacementNaming) {
     static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
-    std::string name = std::string(kTemporaryMark) + std::to_string(::getpid()) + "-";
+    std::string name = std::string(naming.mark) + std::to_string(::getpid()) + "-";
     for (std::size_t i = 0; i < kRandomChars; ++i)
         name += kChars[pick(random)];
-    return name;
+    return name + std::string(naming.suffix);
 }
 
 // The process that made a temporary of this name, or 0 when the name is not one of ours.
-pid_t MakerOf(std::string_view name) {
-    if (!name.starts_with(kTemporaryMark))
+pid_t MakerOf(std::string_view name, const Naming& naming) {
+    if (naming.mark.empty() || !name.starts_with(naming.mark) || !name.ends_with(naming.suffix))
         return 0;
-    name.remove_prefix(kTemporaryMark.size());
+    name.remove_prefix(naming.mark.size());
+    name.remove_suffix(naming.suffix.size());
     const auto dash = name.find('-');
     if (dash == std::string_view::npos || dash == 0 || dash > 10 || name.size() != dash + 1 + kRandomChars)
         return 0;
@@ -81,13 +86,13 @@ bool ProcessGone(pid_t pid) {
 // Removes the temporaries that killed writers left in the folder: ours by name and owner,
 // their maker gone and no writer holding them (a process of another pid namespace sharing
 // the folder still holds its lock).
-void RemoveLeftovers(const std::string& folder) {
+void RemoveLeftovers(const std::string& folder, const Naming& naming = kReplacementNaming) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     const int dfd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t maker = MakerOf(entry->d_name);
+        const pid_t maker = MakerOf(entry->d_name, naming);
         if (maker == 0 || !ProcessGone(maker))
             continue;
         const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -367,6 +372,26 @@ int OpenScratchFile(const std::string& folder, std::string_view prefix) {
     if (fd >= 0)
         ::unlink(name.c_str());
     return fd;
+}
+
+int CreateNamedScratchFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                           std::string& path) {
+    path.clear();
+    const Naming naming{prefix, suffix};
+    RemoveLeftovers(folder, naming);
+    const std::string start = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = start + TemporaryName(naming);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            path = std::move(name);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view content, const ReplaceOptions& options) {

@@ -90,6 +90,13 @@ bool ReplaceFileContents(const std::string& path, std::string_view content,
 // killed one. Where the file system refuses unnamed files it is made under a new name that
 // begins with `prefix`, and the name goes at once. -1 (errno set) when none can be made.
 int OpenScratchFile(const std::string& folder, std::string_view prefix);
+// A new private file (mode 0600, read and write) of `folder` for scratch work that must keep
+// its name while it is used, as a file another program opens: `prefix`, this process's id,
+// '-', six random characters and `suffix`, made exclusively; `path` receives the name. Such
+// files left there by a process that is gone (killed before it removed its own) are removed
+// first. -1 (errno set) when none can be made.
+int CreateNamedScratchFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                           std::string& path);
 
 }  // namespace tq
 

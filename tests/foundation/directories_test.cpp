@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +90,51 @@ TEST_F(DirectoriesTest, LastDirectoriesGoThroughTheIniFile) {
     EXPECT_EQ(Cwd(), Real(dir));
     RestoreLastDirectory("NoSuchKey");  // nothing stored: nothing changes
     EXPECT_EQ(Cwd(), Real(dir));
+}
+
+// A file handed to an editor by a run that was killed is removed by the next run that makes
+// one, once the killed run is gone; a live run's file and a file not named as one stay.
+TEST_F(DirectoriesTest, EditorFilesOfKilledRunsAreRemovedByTheNext) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string keep = saved ? saved : "";
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    Write("KVRnotes.txt", "mine");
+    int ready[2], hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char path[tq::kPathChars] = "";
+        tq::MakeTempFileNameWithExtension(path, "KVR", "txt");
+        (void)!::write(ready[1], path, std::strlen(path) + 1);
+        char go = 0;
+        (void)!::read(hold[0], &go, 1);
+        ::raise(SIGKILL);
+        _exit(4);
+    }
+    char childFile[tq::kPathChars] = "";
+    ASSERT_GT(::read(ready[0], childFile, sizeof childFile), 0);
+    ASSERT_NE(childFile[0], '\0');
+    char own[tq::kPathChars], next[tq::kPathChars];
+    ASSERT_EQ(tq::MakeTempFileNameWithExtension(own, "KVR", "txt"), 1);
+    EXPECT_TRUE(IsFile(childFile)) << "its run is alive";
+    ASSERT_EQ(::write(hold[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_TRUE(IsFile(childFile));
+    ASSERT_EQ(tq::MakeTempFileNameWithExtension(next, "KVR", "txt"), 1);
+    for (int fd : {ready[0], ready[1], hold[0], hold[1]})
+        ::close(fd);
+    if (saved)
+        ::setenv("TMPDIR", keep.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_FALSE(IsFile(childFile)) << childFile;
+    EXPECT_TRUE(IsFile(own));
+    EXPECT_TRUE(IsFile(next));
+    EXPECT_EQ(Read("KVRnotes.txt"), "mine");
 }
 
 TEST_F(DirectoriesTest, TempFilesArePrivateAndNew) {
