@@ -549,22 +549,23 @@ protected:
         return run;
     }
 
+    // In a child: the user takes the whole file; they do not take the file's model as a new
+    // reference, so the model's row stays as it is.
+    static void TakeTheWholeFile() {
+        UseRunDialogStandIns("CDM", ChooseEveryModel);
+        g_runChoice.mode = kRunModeConsolidate;
+        automation::AnswerMessageBox("consolidation conditions are unusual", IDNO);
+        automation::AllowUnusedAnswers();
+    }
+
     void BothAddOneSubmodel(Match match) {
         const long members = Count("SUBO", "1=1");
         std::vector<Run> held = {SubmodelFile("FIRST", match)}, other = {SubmodelFile("SECOND", match)};
         const std::string waiting = dir_ + "/waiting", asked = dir_ + "/asked";
-        // Each user takes the whole file; neither takes the file's model as a new reference, so
-        // the model's row stays as it is.
-        auto answerModelQuestions = [] {
-            UseRunDialogStandIns("CDM", ChooseEveryModel);
-            g_runChoice.mode = kRunModeConsolidate;
-            automation::AnswerMessageBox("consolidation conditions are unusual", IDNO);
-            automation::AllowUnusedAnswers();
-        };
         ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(600),
-                                                          [&](const Run&) { answerModelQuestions(); }));
+                                                          [&](const Run&) { TakeTheWholeFile(); }));
         Start(other, [&](const Run&) {
-            answerModelQuestions();
+            TakeTheWholeFile();
             ShowWaitsInAStatusBar();
             test_hooks::OnRunPump([&] { NoteAWaitOnAnotherUser(waiting); });
             automation::OnMessageBox("Do you want to update the sub-model", [&]() -> int {
@@ -613,6 +614,39 @@ TEST_P(SubmodelCreationTest, TwoRunsAddingOneNewSubmodelToAModelMatchedByIdMakeI
 
 TEST_P(SubmodelCreationTest, TwoRunsAddingOneNewSubmodelToAModelMatchedByKeyMakeItOnce) {
     BothAddOneSubmodel(Match::kByKey);
+}
+
+// The second run's wait for the first's sub-model ends at its bound: a box says why, and the
+// run commits nothing of what it did before, its change of an entity neither.
+TEST_P(SubmodelCreationTest, AWaitForAnotherUsersSubmodelEndsAtItsBoundAndNothingIsCommitted) {
+    std::vector<Run> held = {SubmodelFile("FIRST", Match::kById)},
+                     other = {SubmodelFile("SECOND", Match::kById)};
+    ASSERT_TRUE(EditModelFile(other[0].path, {{"QELENTT", "@", "2"}, {"QELENTT", "LABL", "Relabelled"}}));
+    const std::string told = dir_ + "/told";
+    ASSERT_NO_FATAL_FAILURE(
+        StartHeldAtCommitQuestion(held, std::chrono::seconds(600), [](const Run&) { TakeTheWholeFile(); }));
+    Start(other, [&](const Run&) {
+        TakeTheWholeFile();
+        ShowWaitsInAStatusBar();
+        WriteAppIniInt("CreationWaitSeconds", 1);
+        automation::OnMessageBox("'Regional', 'REG' and has not ended within 1 seconds", [&]() -> int {
+            WriteFile(told, MessagesText());
+            return IDOK;
+        });
+        automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+    });
+    int status = 0;
+    ASSERT_EQ(waitpid(other[0].pid, &status, 0), other[0].pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+    EXPECT_TRUE(FileExists(told)) << "no box said why the run stopped";
+    EXPECT_NE(ReadFile(told).find("Updating the Entity \"ENT0\""), std::string::npos) << ReadFile(told);
+    EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
+    ReleaseHeld();
+    ExpectSucceeded(held[0].pid);
+    ReconnectAsAdmin();
+    EXPECT_EQ(Count("SUBM", "CODE='REG'"), 1);
+    EXPECT_EQ(Count("MCDENTT", "LABL='Relabelled'"), 0);
+    EXPECT_EQ(Count("MCDENTT", "LABL='Entity label'"), Count("MCDENTT", "1=1"));
 }
 
 // A dictionary that lacks its counter rows (made before they came with the installation):
