@@ -145,8 +145,34 @@ int ReconcileFound(HWND hwnd, SubmodelRecord* record, LONG found, const char* ot
     }
 }
 
+// The model's sub-model of the record's code, else of its name (byCode tells which); 1 with
+// *found 0 when neither matches, 0 on a database error.
+int FindByKey(HWND hwnd, LONG modelId, const SubmodelRecord* record, LONG* found, char* other, bool* byCode) {
+    if (!FindSubmodelByCode(hwnd, modelId, record->code, found, other)) {
+        return 0;
+    }
+    *byCode = *found != 0;
+    return *byCode || FindSubmodelByName(hwnd, modelId, record->name, found, other) ? 1 : 0;
+}
+
+// As FindByKey; when neither matches, waits for another user's run that may be adding the
+// same sub-model and looks again once it has ended. 0 when the run must stop.
+int FindByKeyAfterOtherRuns(HWND hwnd, LONG modelId, const SubmodelRecord* record, LONG* found, char* other,
+                            bool* byCode) {
+    if (!FindByKey(hwnd, modelId, record, found, other, byCode)) {
+        return 0;
+    }
+    if (*found != 0) {
+        return 1;
+    }
+    return tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Submodel, modelId, record->name, record->code) &&
+                   FindByKey(hwnd, modelId, record, found, other, byCode)
+               ? 1
+               : 0;
+}
+
 // A sub-model new to the dictionary, matched by code, then name, unless the model is new.
-int InsertOrMatch(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* record, bool locked = false) {
+int InsertOrMatch(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* record) {
     if (run->subMode == kRunSubModeNewModel) {
         return InsertNew(hwnd, run, modelId, record);
     }
@@ -154,23 +180,12 @@ int InsertOrMatch(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* reco
     SetText("@SUBMCODE", record->code);
     LONG found = 0;
     char other[31] = {};
-    if (!FindSubmodelByCode(hwnd, modelId, record->code, &found, other)) {
+    bool byCode = false;
+    if (!FindByKeyAfterOtherRuns(hwnd, modelId, record, &found, other, &byCode)) {
         return 0;
     }
     if (found != 0) {
-        return ReconcileFound(hwnd, record, found, other, true);
-    }
-    if (!FindSubmodelByName(hwnd, modelId, record->name, &found, other)) {
-        return 0;
-    }
-    if (found != 0) {
-        return ReconcileFound(hwnd, record, found, other, false);
-    }
-    if (!locked) {
-        // Another user's run may be adding the same sub-model: look again once it has ended.
-        return tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Submodel, modelId, record->name, record->code)
-                   ? InsertOrMatch(hwnd, run, modelId, record, true)
-                   : 0;
+        return ReconcileFound(hwnd, record, found, other, byCode);
     }
     return InsertNew(hwnd, run, modelId, record);
 }
@@ -488,10 +503,10 @@ int ConsolidateSubmodelByKey(HWND hwnd, RunContext* run, LONG modelId, SubmodelR
     }
     LONG found = 0;
     char other[31] = {};
-    if (!FindSubmodelByCode(hwnd, modelId, record->code, &found, other)) {
-        return 0;
-    }
-    if (found == 0 && !FindSubmodelByName(hwnd, modelId, record->name, &found, other)) {
+    bool byCode = false;
+    // A sub-model deleted in the file is never added, so it waits for no other run.
+    if (!(deleted ? FindByKey(hwnd, modelId, record, &found, other, &byCode)
+                  : FindByKeyAfterOtherRuns(hwnd, modelId, record, &found, other, &byCode))) {
         return 0;
     }
     int ok = 1;

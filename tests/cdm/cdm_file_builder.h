@@ -474,8 +474,10 @@ struct CellEdit {
     std::string value;
 };
 
-// Rewrites the file with the edits applied; every other value stays as it was.
-inline bool EditModelFile(const std::string& path, const std::vector<CellEdit>& edits) {
+// Rewrites the file with the edits applied; every other value stays as it was. With `keepOnly`,
+// the tables it does not name are left out.
+inline bool EditModelFile(const std::string& path, const std::vector<CellEdit>& edits,
+                          const std::set<std::string>& keepOnly = {}) {
     char p[kPathChars];
     CopyStringN(p, path.c_str(), kPathChars - 1);
     FileStream* in = OpenFileStream(nullptr, p, kFileRead);
@@ -529,6 +531,14 @@ inline bool EditModelFile(const std::string& path, const std::vector<CellEdit>& 
     FileStream* out = OpenFileStream(nullptr, p, kFileCreate);
     bool ok = out != nullptr;
     for (Table& t : tables) {
+        if (!keepOnly.empty() && keepOnly.count(t.name) == 0) {
+            for (TableRecord* row : t.rows) {
+                FreeTableRowBlocks(row);
+                FreeTableRecord(row);
+            }
+            DestroyRecordTable(t.layout);
+            continue;
+        }
         ok = ok && WriteBeginTable(out, t.name.c_str()) && WriteTableColumns(out, t.layout) &&
              WriteBeginData(out, t.name.c_str());
         for (TableRecord* row : t.rows) {

@@ -62,14 +62,6 @@ std::string Messages() {
     return text;
 }
 
-// The run dialog as a user who takes the whole model: every (sub-)model of the file chosen.
-int ChooseEveryModel(HWND hwnd, RunContext* run, ModelFileHeader* header) {
-    for (LONG i = 0; header->submodels && i < GetArrayCount(header->submodels); ++i) {
-        SetSubmodelSelected(hwnd, static_cast<SubmodelRecord*>(GetPointerAt(header->submodels, i)), 1);
-    }
-    return ChooseRun(hwnd, run, header);
-}
-
 class RunDriversTest : public CdmDbTest {
 protected:
     void SetUp() override {

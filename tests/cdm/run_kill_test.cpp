@@ -293,6 +293,47 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
 
+    // Starts the runs, each held at its commit question until the file `release_` is there
+    // (at most `hold`), and returns once one sits at it. `prepare` as for Start.
+    void StartHeldAtCommitQuestion(std::vector<Run>& held, std::chrono::seconds hold,
+                                   const std::function<void(const Run&)>& prepare = nullptr) {
+        const std::string atQuestion = dir_ + "/held-at-question";
+        release_ = dir_ + "/release";
+        Start(held, [&](const Run& run) {
+            if (prepare) {
+                prepare(run);
+            }
+            g_runChoice.options.Confirmation = 1;
+            automation::OnMessageBox("commit the consolidation", [&]() -> int {
+                WriteFile(atQuestion, "");
+                WaitForFile(release_, hold);
+                return IDYES;
+            });
+        });
+        ASSERT_TRUE(WaitForFile(atQuestion, std::chrono::seconds(120)));
+    }
+    void ReleaseHeld() { WriteFile(release_, ""); }
+
+    // In a child, at each pump: the first time the status bar tells of a wait for another
+    // user, its text goes to the file `waiting`, and true.
+    static bool NoteAWaitOnAnotherUser(const std::string& waiting) {
+        const StatusBarData* bar = GetStatusBarData(GetStatusBarWindow());
+        if (bar == nullptr || FileExists(waiting) ||
+            std::string(bar->text).find("Waiting for another user") == std::string::npos) {
+            return false;
+        }
+        WriteFile(waiting, bar->text);
+        return true;
+    }
+
+    // In a child: a frame with its status bar, where a run tells its wait.
+    static void ShowWaitsInAStatusBar() {
+        HWND frame = CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                  GetAppInstance(), nullptr);
+        RegisterStatusBarClass(GetAppInstance());
+        SetCurrentStatusBar(CreateStatusBarWindow(GetAppInstance(), frame, WS_CHILD | WS_VISIBLE));
+    }
+
     // Back in the parent: no id given twice, and each model extracts back equal to its file.
     void ExpectModelsWhole(const std::vector<Run>& runs) {
         ReconnectAsAdmin();
@@ -313,6 +354,8 @@ protected:
             EXPECT_EQ(CanonicalModelFile(back, stamps), CanonicalModelFile(r.path, stamps));
         }
     }
+
+    std::string release_;
 };
 
 TEST_P(RunConcurrencyTest, TwoConsolidationsAtOnceNeverShareAnId) {
@@ -341,22 +384,13 @@ TEST_P(RunConcurrencyTest, TwoRunsCreatingOneNewProjectMakeItOnce) {
 // run ends while the first is still held at its question.
 TEST_P(RunConcurrencyTest, ARunHeldAtItsCommitQuestionDoesNotHoldUpAnother) {
     std::vector<Run> runs = Files({"HELD", "FREE"});
-    const std::string atQuestion = dir_ + "/held-at-question", release = dir_ + "/release";
     std::vector<Run> held(runs.begin(), runs.begin() + 1), free(runs.begin() + 1, runs.end());
-    Start(held, [&](const Run&) {
-        g_runChoice.options.Confirmation = 1;
-        automation::OnMessageBox("commit the consolidation", [&]() -> int {
-            WriteFile(atQuestion, "");
-            WaitForFile(release, std::chrono::seconds(20));
-            return IDYES;
-        });
-    });
-    ASSERT_TRUE(WaitForFile(atQuestion, std::chrono::seconds(120)));
+    ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(20)));
     Start(free);
     ExpectSucceeded(free[0].pid);
     int status = 0;
     EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
-    WriteFile(release, "");
+    ReleaseHeld();
     ExpectSucceeded(held[0].pid);
     ExpectModelsWhole(runs);
 }
@@ -370,41 +404,17 @@ class CreationWaitTest : public RunConcurrencyTest {
 protected:
     enum class End { kBound, kCancel };
 
-    // In a child: a frame with its status bar, where a run tells its wait.
-    static void ShowWaitsInAStatusBar() {
-        HWND frame = CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                                  GetAppInstance(), nullptr);
-        RegisterStatusBarClass(GetAppInstance());
-        SetCurrentStatusBar(CreateStatusBarWindow(GetAppInstance(), frame, WS_CHILD | WS_VISIBLE));
-    }
-
     void HoldOneAndWaitWithTheOther(End end) {
         std::vector<Run> runs = Files({"HOLD", "WAIT"}, {"Shared", "SHR"});
-        const std::string atQuestion = dir_ + "/held-at-question", release = dir_ + "/release";
         const std::string waiting = dir_ + "/waiting", told = dir_ + "/told";
         std::vector<Run> held(runs.begin(), runs.begin() + 1), other(runs.begin() + 1, runs.end());
-        Start(held, [&](const Run&) {
-            g_runChoice.options.Confirmation = 1;
-            automation::OnMessageBox("commit the consolidation", [&]() -> int {
-                WriteFile(atQuestion, "");
-                WaitForFile(release, std::chrono::seconds(600));
-                return IDYES;
-            });
-        });
-        ASSERT_TRUE(WaitForFile(atQuestion, std::chrono::seconds(120)));
+        ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(600)));
         Start(other, [&](const Run&) {
             ShowWaitsInAStatusBar();
             // Only the bound ends a wait that nobody cancels; without one the test would hang.
             WriteAppIniInt("CreationWaitSeconds", end == End::kBound ? 1 : 600);
             test_hooks::OnRunPump([&] {
-                const StatusBarData* bar = GetStatusBarData(GetStatusBarWindow());
-                if (bar == nullptr ||
-                    std::string(bar->text).find("Waiting for another user") == std::string::npos ||
-                    FileExists(waiting)) {
-                    return;
-                }
-                WriteFile(waiting, bar->text);
-                if (end == End::kCancel) {
+                if (NoteAWaitOnAnotherUser(waiting) && end == End::kCancel) {
                     PostMessage(GetProgressDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
                 }
             });
@@ -428,7 +438,7 @@ protected:
             EXPECT_TRUE(FileExists(told)) << "no box said why the run stopped";
         }
         EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
-        WriteFile(release, "");
+        ReleaseHeld();
         ExpectSucceeded(held[0].pid);
         ExpectModelsWhole(held);
         EXPECT_EQ(Count("PROJ", "CODE='SHR'"), 1);
@@ -443,6 +453,138 @@ TEST_P(CreationWaitTest, AWaitOnAnotherUsersRunEndsAtItsBoundWithABoxAndNothingC
 
 TEST_P(CreationWaitTest, CancelEndsAWaitOnAnotherUsersRunAndNothingIsCommitted) {
     HoldOneAndWaitWithTheOther(End::kCancel);
+}
+
+// Two runs on one model that both add the same new sub-model: the first sits at its commit
+// question after adding it, the second gets to its own adding meanwhile and waits, said in its
+// status bar. Once the first commits, the second finds its sub-model and takes it instead of
+// adding another of the same code, whether the model was matched by its id or by its name.
+class SubmodelCreationTest : public RunConcurrencyTest {
+protected:
+    enum class Match { kById, kByKey };
+
+    // The model as the dictionary gives it, its one sub-model made a new one, "Regional", "REG".
+    // A file matched by key updates every object it names, which would make the second run wait
+    // on the first's rows long before its sub-models: that file holds the model and sub-models only.
+    Run SubmodelFile(const std::string& code, Match match) {
+        Run run{code, dir_ + "/" + code + ".cdm"};
+        RunContext extraction{};
+        InitExtractionContext(&extraction);
+        CopyStringN(extraction.modelType, "CDM", 3);
+        extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+        CopyStringN(extraction.filePath, run.path.c_str(), kPathChars - 1);
+        EXPECT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+        RollbackTransaction(nullptr);
+        std::vector<CellEdit> edits = {
+            {"QELSUBM", "@", "1"}, {"QELSUBM", "NAME", "Regional"}, {"QELSUBM", "CODE", "REG"}};
+        std::set<std::string> keep;
+        if (match == Match::kByKey) {
+            edits.push_back({"QELMODL", "OID", "999999"});
+            edits.push_back({"QELMODL", "MODL", "999999"});
+            keep = {"QELHEAD", "QELMODL", "QELSUBM"};
+        }
+        EXPECT_TRUE(EditModelFile(run.path, edits, keep));
+        return run;
+    }
+
+    // In a child: the user takes the whole file; they do not take the file's model as a new
+    // reference, so the model's row stays as it is.
+    static void TakeTheWholeFile() {
+        UseRunDialogStandIns("CDM", ChooseEveryModel);
+        g_runChoice.mode = kRunModeConsolidate;
+        automation::AnswerMessageBox("consolidation conditions are unusual", IDNO);
+        automation::AllowUnusedAnswers();
+    }
+
+    void BothAddOneSubmodel(Match match) {
+        const long members = Count("SUBO", "1=1");
+        std::vector<Run> held = {SubmodelFile("FIRST", match)}, other = {SubmodelFile("SECOND", match)};
+        const std::string waiting = dir_ + "/waiting", asked = dir_ + "/asked";
+        ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(600),
+                                                          [&](const Run&) { TakeTheWholeFile(); }));
+        Start(other, [&](const Run&) {
+            TakeTheWholeFile();
+            ShowWaitsInAStatusBar();
+            test_hooks::OnRunPump([&] { NoteAWaitOnAnotherUser(waiting); });
+            automation::OnMessageBox("Do you want to update the sub-model", [&]() -> int {
+                WriteFile(asked, "");
+                return IDYES;
+            });
+        });
+        // A second run that never gets to the wait would pass here whatever it did: it must
+        // wait at the sub-model, not on the first run's rows, nor end before it.
+        int status = 0;
+        pid_t ended = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!FileExists(waiting) && ended == 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ended = waitpid(other[0].pid, &status, WNOHANG);
+        }
+        const bool waited = FileExists(waiting);
+        EXPECT_EQ(ended, 0) << "the second run ended while the first was open, status " << status;
+        ReleaseHeld();
+        ExpectSucceeded(held[0].pid);
+        if (ended == 0) {
+            ExpectSucceeded(other[0].pid);
+        }
+        EXPECT_TRUE(waited) << "the second run never waited for the first's sub-model";
+        EXPECT_EQ(
+            ReadFile(waiting).find("Waiting for another user, whose run also creates 'Regional', 'REG'"), 0u);
+        // Only a run that matched its model by id asks before it takes the sub-model found.
+        EXPECT_EQ(FileExists(asked), match == Match::kById);
+        ReconnectAsAdmin();
+        const std::string model = "MODL=(SELECT MODL FROM MODL WHERE CODE='ORD')";
+        EXPECT_EQ(Count("SUBM", model + " AND CODE='REG'"), 1);
+        EXPECT_EQ(Count("SUBM", model + " AND NAME='Regional'"), 1);
+        EXPECT_EQ(Count("SUBM", model + " AND CODE='OVW'"), 1);
+        EXPECT_EQ(Count("MODL", "CODE='ORD'"), 1);
+        // The sub-model's members are the file's, each once.
+        const long regional = Count("SUBO", "SUBM=(SELECT SUBM FROM SUBM WHERE CODE='REG')");
+        EXPECT_EQ(regional, match == Match::kById ? members : 0);
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM (SELECT DISTINCT SUBM,OBJT FROM SUBO) m"),
+                  Count("SUBO", "1=1"));
+    }
+};
+
+TEST_P(SubmodelCreationTest, TwoRunsAddingOneNewSubmodelToAModelMatchedByIdMakeItOnce) {
+    BothAddOneSubmodel(Match::kById);
+}
+
+TEST_P(SubmodelCreationTest, TwoRunsAddingOneNewSubmodelToAModelMatchedByKeyMakeItOnce) {
+    BothAddOneSubmodel(Match::kByKey);
+}
+
+// The second run's wait for the first's sub-model ends at its bound: a box says why, and the
+// run commits nothing of what it did before, its change of an entity neither.
+TEST_P(SubmodelCreationTest, AWaitForAnotherUsersSubmodelEndsAtItsBoundAndNothingIsCommitted) {
+    std::vector<Run> held = {SubmodelFile("FIRST", Match::kById)},
+                     other = {SubmodelFile("SECOND", Match::kById)};
+    ASSERT_TRUE(EditModelFile(other[0].path, {{"QELENTT", "@", "2"}, {"QELENTT", "LABL", "Relabelled"}}));
+    const std::string told = dir_ + "/told";
+    ASSERT_NO_FATAL_FAILURE(
+        StartHeldAtCommitQuestion(held, std::chrono::seconds(600), [](const Run&) { TakeTheWholeFile(); }));
+    Start(other, [&](const Run&) {
+        TakeTheWholeFile();
+        ShowWaitsInAStatusBar();
+        WriteAppIniInt("CreationWaitSeconds", 1);
+        automation::OnMessageBox("'Regional', 'REG' and has not ended within 1 seconds", [&]() -> int {
+            WriteFile(told, MessagesText());
+            return IDOK;
+        });
+        automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+    });
+    int status = 0;
+    ASSERT_EQ(waitpid(other[0].pid, &status, 0), other[0].pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+    EXPECT_TRUE(FileExists(told)) << "no box said why the run stopped";
+    EXPECT_NE(ReadFile(told).find("Updating the Entity \"ENT0\""), std::string::npos) << ReadFile(told);
+    EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
+    ReleaseHeld();
+    ExpectSucceeded(held[0].pid);
+    ReconnectAsAdmin();
+    EXPECT_EQ(Count("SUBM", "CODE='REG'"), 1);
+    EXPECT_EQ(Count("MCDENTT", "LABL='Relabelled'"), 0);
+    EXPECT_EQ(Count("MCDENTT", "LABL='Entity label'"), Count("MCDENTT", "1=1"));
 }
 
 // A dictionary that lacks its counter rows (made before they came with the installation):
@@ -467,6 +609,8 @@ TEST_P(FreshDictionaryConcurrencyTest, BothRunsSucceedAsTheyCreateTheCounters) {
 INSTANTIATE_TEST_SUITE_P(Backends, RunKillTest, TQ_DB_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Backends, RunConcurrencyTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, CreationWaitTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SubmodelCreationTest, ::testing::Values(DbBackend::PostgreSQL),
+                         BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, FreshDictionaryConcurrencyTest, ::testing::Values(DbBackend::PostgreSQL),
                          BackendName);
 

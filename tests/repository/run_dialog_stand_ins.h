@@ -2,9 +2,12 @@
 // in the dialogs, and count how often they were asked.
 #pragma once
 
+#include "foundation/dyn_array.h"
+#include "foundation/pointer_list.h"
 #include "foundation/string_utils.h"
 #include "repository/run_context.h"
 #include "repository/run_drivers.h"
+#include "repository/submodels.h"
 
 namespace tq::test {
 
@@ -18,6 +21,14 @@ inline int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
     run->mode = g_runChoice.mode;
     run->options = g_runChoice.options;
     return IDOK;
+}
+
+// The run dialog as a user who takes the whole model: every (sub-)model of the file chosen.
+inline int ChooseEveryModel(HWND hwnd, RunContext* run, ModelFileHeader* header) {
+    for (LONG i = 0; header->submodels && i < GetArrayCount(header->submodels); ++i) {
+        SetSubmodelSelected(hwnd, static_cast<SubmodelRecord*>(GetPointerAt(header->submodels, i)), 1);
+    }
+    return ChooseRun(hwnd, run, header);
 }
 
 inline int ChooseExtraction(HWND, RunContext* run) {
