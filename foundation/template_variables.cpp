@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "foundation/dyn_array.h"
 #include "foundation/string_utils.h"
@@ -12,7 +14,21 @@ namespace {
 struct TemplateVariablesState {
     DynArray table;
     DynArray* variables = nullptr;
+    // Each variable's place in the table by its folded name: texts set a few variables per
+    // line written, so finding one must not walk the whole table.
+    std::unordered_map<std::string, LONG> places;
 };
+
+// A name as the comparison sees it: its first characters, A-Z folded.
+std::string FoldedName(LPCSTR name) {
+    std::string folded(name, strnlen(name, TEMPLATE_NAME_MAX));
+    for (char& c : folded) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return folded;
+}
 
 TemplateVariablesState& State() {
     static TemplateVariablesState state;
@@ -24,12 +40,10 @@ TemplateVariablesState& State() {
 TemplateVariable* FindVariable(LPCSTR name) {
     if (!name || !State().variables)
         return nullptr;
-    for (LONG i = 0; i < State().variables->count; ++i) {
-        auto* v = static_cast<TemplateVariable*>(GetArrayElement(State().variables, i));
-        if (CompareStringNoCaseN(v->name, name, TEMPLATE_NAME_MAX) == 0)
-            return v;
-    }
-    return nullptr;
+    const auto place = State().places.find(FoldedName(name));
+    if (place == State().places.end())
+        return nullptr;
+    return static_cast<TemplateVariable*>(GetArrayElement(State().variables, place->second));
 }
 
 int SetVariable(LPCSTR name, int type, const void* value) {
@@ -68,7 +82,13 @@ int SetVariable(LPCSTR name, int type, const void* value) {
             CopyStringN(v->value.text, static_cast<const char*>(value), TEMPLATE_TEXT_MAX);
             break;
     }
-    return v == &record ? AppendArrayElement(State().variables, &record) : 1;
+    if (v != &record)
+        return 1;
+    const LONG place = State().variables->count;
+    if (!AppendArrayElement(State().variables, &record))
+        return 0;
+    State().places[FoldedName(record.name)] = place;
+    return 1;
 }
 
 const void* GetVariableValue(LPCSTR name, int* type) {
@@ -117,5 +137,6 @@ int FreeVariables() {
     if (State().variables)
         ClearArray(State().variables);
     State().variables = nullptr;
+    State().places.clear();
     return 1;
 }

@@ -10,9 +10,12 @@
 namespace {
 
 // Sets a variable from a string resource, and its twin with the first letter upper-cased.
+// Every object named in a run's lines sets them, so the text is loaded into the stack.
 void SetArticle(const char* name, const char* capitalName, UINT stringId) {
-    char* text = LoadStringCopy(stringId);
-    if (text == nullptr) {
+    char text[TEMPLATE_TEXT_MAX + 1];
+    if (LoadString(nullptr, stringId, text, sizeof text) <= 0) {
+        // Reports the missing string, as every text loaded does.
+        FreeBlock(LoadStringCopy(stringId));
         return;
     }
     SetVariable(name, VAR_TEXT, text);
@@ -22,7 +25,6 @@ void SetArticle(const char* name, const char* capitalName, UINT stringId) {
         }
         SetVariable(capitalName, VAR_TEXT, text);
     }
-    FreeBlock(text);
 }
 
 void SetObjectVariable(const ObjectHeader* object, const char* variable, const char* given, const char* own) {

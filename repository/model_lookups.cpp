@@ -1,5 +1,6 @@
 #include "repository/model_lookups.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -14,18 +15,41 @@ namespace {
 
 constexpr std::size_t kMaxColumns = 8;
 
-// The rows of one statement over a whole model, by their key. Null rows: the read failed.
 using RowsByKey = std::unordered_map<std::string, std::vector<LookupRow>>;
+
+// The rows of one statement over a whole model, each column read as an id or as a text,
+// and the same rows by each kind of key they have been asked by.
+struct ModelRead {
+    std::string kinds;  // per column: 'L' an id, 'S' a text
+    std::size_t rows = 0;
+    std::vector<std::int32_t> ids;   // row after row, the id columns
+    std::vector<std::string> texts;  // row after row, the text columns
+    std::map<std::string, std::unique_ptr<RowsByKey>> byColumns;
+};
+// Null rows: the read failed.
 using ReadKey = std::tuple<UINT, std::string, std::vector<LONG>>;
 
 struct LookupState {
     int scopes = 0;
-    std::map<ReadKey, std::unique_ptr<RowsByKey>> reads;
+    std::map<ReadKey, std::unique_ptr<ModelRead>> reads;
 };
 
 LookupState& Lookups() {
     static LookupState lookups;
     return lookups;
+}
+
+bool IsTextColumn(char column) {
+    return column == 't' || column == 's' || column == 'c';
+}
+
+// What a statement's columns are read as: look-ups that read a column alike share one read.
+std::string ColumnKinds(const char* columns) {
+    std::string kinds;
+    for (const char* c = columns; *c != '\0'; ++c) {
+        kinds.push_back(IsTextColumn(*c) ? 'S' : 'L');
+    }
+    return kinds;
 }
 
 void AppendId(std::string& key, LONG id) {
@@ -41,9 +65,9 @@ void AppendText(std::string& key, const char* text) {
     key.push_back('\0');
 }
 
-std::unique_ptr<RowsByKey> ReadRows(HWND hwnd, UINT sql, const std::vector<LONG>& params,
-                                    const std::string& columns) {
-    if (columns.size() > kMaxColumns) {
+std::unique_ptr<ModelRead> ReadRows(HWND hwnd, UINT sql, const std::vector<LONG>& params,
+                                    const std::string& kinds) {
+    if (kinds.size() > kMaxColumns) {
         return nullptr;
     }
     Statement read(hwnd, sql);
@@ -61,44 +85,69 @@ std::unique_ptr<RowsByKey> ReadRows(HWND hwnd, UINT sql, const std::vector<LONG>
         return nullptr;
     }
     char texts[kMaxColumns][31] = {};
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
         const int column = static_cast<int>(i + 1);
-        const bool isText = columns[i] == 't' || columns[i] == 'c';
-        if (!(isText ? BindColumnString(read.get(), column, texts[i], sizeof texts[i])
-                     : BindColumnLong(read.get(), column, &values[i]))) {
+        if (!(kinds[i] == 'S' ? BindColumnString(read.get(), column, texts[i], sizeof texts[i])
+                              : BindColumnLong(read.get(), column, &values[i]))) {
             return nullptr;
         }
     }
-    auto rows = std::make_unique<RowsByKey>();
-    std::string key;
+    auto rows = std::make_unique<ModelRead>();
+    rows->kinds = kinds;
     while (FetchCursor(hwnd, read.get())) {
-        LookupRow row;
-        key.clear();
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            switch (columns[i]) {
-                case 'i':
-                    row.id = values[i];
-                    break;
-                case 'o':
-                    row.other = values[i];
-                    break;
-                case 't':
-                    row.text = texts[i];
-                    break;
-                case 'k':
-                    AppendId(key, values[i]);
-                    break;
-                case 'c':
-                    AppendText(key, texts[i]);
-                    break;
-                default:
-                    break;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] == 'S') {
+                rows->texts.emplace_back(texts[i]);
+            } else {
+                rows->ids.push_back(values[i]);
             }
         }
-        (*rows)[key].push_back(std::move(row));
+        ++rows->rows;
     }
     // Only the end of the rows completes the read; an error leaves the look-ups to the caller.
     return GetLastDbStatus() == 1 ? std::move(rows) : nullptr;
+}
+
+// The rows read by the key that `columns` gives them.
+std::unique_ptr<RowsByKey> IndexRows(const ModelRead& read, const std::string& columns) {
+    const std::size_t textColumns =
+        static_cast<std::size_t>(std::count(read.kinds.begin(), read.kinds.end(), 'S'));
+    const std::size_t idColumns = read.kinds.size() - textColumns;
+    auto byKey = std::make_unique<RowsByKey>();
+    std::string key;
+    for (std::size_t r = 0; r < read.rows; ++r) {
+        const std::int32_t* ids = read.ids.data() + r * idColumns;
+        const std::string* texts = read.texts.data() + r * textColumns;
+        LookupRow row;
+        key.clear();
+        for (const char column : columns) {
+            switch (column) {
+                case 'i':
+                    row.id = *ids++;
+                    break;
+                case 'o':
+                    row.other = *ids++;
+                    break;
+                case 'k':
+                    AppendId(key, *ids++);
+                    break;
+                case 't':
+                    row.text = *texts++;
+                    break;
+                case 's':
+                    row.second = *texts++;
+                    break;
+                case 'c':
+                    AppendText(key, (texts++)->c_str());
+                    break;
+                default:
+                    ++ids;
+                    break;
+            }
+        }
+        (*byKey)[key].push_back(std::move(row));
+    }
+    return byKey;
 }
 
 const std::vector<LookupRow>& NoRows() {
@@ -123,7 +172,7 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
     if (Lookups().scopes == 0 || columns == nullptr) {
         return nullptr;
     }
-    ReadKey which{sql, columns, std::vector<LONG>(params)};
+    ReadKey which{sql, ColumnKinds(columns), std::vector<LONG>(params)};
     auto it = Lookups().reads.find(which);
     if (it == Lookups().reads.end()) {
         auto rows = ReadRows(hwnd, sql, std::get<2>(which), std::get<1>(which));
@@ -131,6 +180,11 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
     }
     if (it->second == nullptr) {
         return nullptr;
+    }
+    ModelRead& read = *it->second;
+    auto indexed = read.byColumns.find(columns);
+    if (indexed == read.byColumns.end()) {
+        indexed = read.byColumns.emplace(columns, IndexRows(read, columns)).first;
     }
     std::string wanted;
     for (const LookupKey& part : key) {
@@ -140,8 +194,8 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
             AppendId(wanted, part.id);
         }
     }
-    const auto found = it->second->find(wanted);
-    return found == it->second->end() ? &NoRows() : &found->second;
+    const auto found = indexed->second->find(wanted);
+    return found == indexed->second->end() ? &NoRows() : &found->second;
 }
 
 }  // namespace tq

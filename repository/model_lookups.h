@@ -18,12 +18,13 @@
 
 namespace tq {
 
-// A row a look-up found: its id, another id and a text (a name or a code), as far as the
-// statement selects them.
+// A row a look-up found: its id, another id and one or two texts (a name, a code), as far
+// as the statement selects them.
 struct LookupRow {
     std::int32_t id = 0;
     std::int32_t other = 0;
     std::string text;
+    std::string second;
 };
 
 // A part of a look-up's key: the text (cut to 30 characters, as the columns hold) when set,
@@ -46,8 +47,9 @@ public:
 // The rows whose key is `key`, in the order the statement gave them (empty when none), or
 // null when no scope lives or the rows could not be read. `sql` selects the rows of a whole
 // model with `params` bound in order; `columns` says what each selected column is: 'i' the
-// row's id, 'o' its other id, 't' its text, 'k' an id of the key, 'c' a text of the key.
-// The key's parts come in the order of their columns.
+// row's id, 'o' its other id, 't' its text, 's' its second text, 'k' an id of the key, 'c' a
+// text of the key. The key's parts come in the order of their columns. A statement is run
+// once for the scope whatever the keys it is asked by.
 const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params,
                                             const char* columns, std::initializer_list<LookupKey> key);
 

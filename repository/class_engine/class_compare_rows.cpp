@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -15,7 +14,6 @@
 #include "repository/class_engine/class_cursor.h"
 #include "repository/class_engine/class_rows.h"
 #include "repository/class_table_cells.h"
-#include "repository/db_statement.h"
 #include "repository/id_maps.h"
 #include "resources/repository_ids.h"
 
@@ -118,11 +116,6 @@ struct ClassRows {
     std::unordered_map<LONG, HeldRow> rows;
 };
 
-struct ParentName {
-    std::string name;
-    std::string code;
-};
-
 struct ReadAheadState {
     int scopes = 0;
     LONG textsModel = 0;
@@ -131,7 +124,6 @@ struct ReadAheadState {
     std::vector<std::unique_ptr<ClassRows>> classes;
     // Classes let go: read again they would cost a whole class per row asked.
     std::set<std::pair<const ClassDescription*, LONG>> letGo;
-    std::map<std::pair<LONG, std::uint32_t>, std::unordered_map<LONG, ParentName>> names;
     // Each class's columns with their labels loaded, by the class's table of columns.
     std::unordered_map<const CompareColumn*, std::vector<ColumnDef>> described;
 };
@@ -227,31 +219,6 @@ bool TakeRowReadAhead(const ClassDescription& d, HWND hwnd, LONG modelId, LONG o
     return true;
 }
 
-// The names of the model's objects of a class, read once; null when the read failed.
-const std::unordered_map<LONG, ParentName>* NamesReadAhead(HWND hwnd, LONG modelId, std::uint32_t classId) {
-    const auto key = std::make_pair(modelId, classId);
-    if (const auto it = ReadAhead().names.find(key); it != ReadAhead().names.end()) {
-        return &it->second;
-    }
-    Statement list(hwnd, IDS_SQL_OBJT_LIST_CLASS_NAMES);
-    std::int32_t model = modelId, id = 0;
-    std::int16_t clss = static_cast<std::int16_t>(classId);
-    char name[31] = {}, code[31] = {};
-    bool ok = list && BindParamLong(list.get(), 1, &model) && BindParamShort(list.get(), 2, &clss) &&
-              ExecuteCursor(hwnd, list.get()) && BindColumnLong(list.get(), 1, &id) &&
-              BindColumnString(list.get(), 2, name, sizeof name) &&
-              BindColumnString(list.get(), 3, code, sizeof code);
-    std::unordered_map<LONG, ParentName> names;
-    while (ok && FetchCursor(hwnd, list.get())) {
-        names[id] = ParentName{name, code};
-    }
-    const DbConnection* connection = GetCurrentDbConnection();
-    if (!ok || connection == nullptr || connection->lastStatus != 1) {
-        return nullptr;
-    }
-    return &ReadAhead().names.emplace(key, std::move(names)).first->second;
-}
-
 }  // namespace
 
 ComparisonReadAhead::ComparisonReadAhead() {
@@ -307,11 +274,12 @@ std::string DictionaryParentText(const CompareFamily& family, HWND hwnd, LONG mo
     }
     // Class 0 (an object of any class) has no class list to read ahead.
     if (ReadAhead().scopes > 0 && classId != 0) {
-        if (const auto* names = NamesReadAhead(hwnd, modelId, classId)) {
-            const auto it = names->find(parentId);
-            return it == names->end()
-                       ? std::string{}
-                       : family.parentText(classId, it->second.name.c_str(), it->second.code.c_str());
+        // The statement the matching reads the class's keys with: one read serves both.
+        if (const auto* names = FindModelRows(hwnd, IDS_SQL_OBJT_LIST_CLASS_NAMES,
+                                              {modelId, static_cast<LONG>(classId)}, "kts", {{parentId}})) {
+            return names->empty() ? std::string{}
+                                  : family.parentText(classId, names->front().text.c_str(),
+                                                      names->front().second.c_str());
         }
     }
     Record parent(d->recordSize);

@@ -126,6 +126,17 @@ TEST_F(Templates, Variables) {
     EXPECT_EQ(FindVariable("NAME"), nullptr);
     SetText("AGAIN", "ok");
     EXPECT_EQ(Take(GetVariableText("AGAIN")), "ok");
+    // Many variables, each found again after the table grew; a name in another case is
+    // the same variable.
+    for (int i = 0; i < 200; ++i) {
+        SetText(("@V" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+    }
+    SetText("@v7", "seven");
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(Take(GetVariableText(("@v" + std::to_string(i)).c_str())),
+                  i == 7 ? "seven" : std::to_string(i));
+    }
+    EXPECT_STREQ(FindVariable("@V7")->name, "@V7");
 }
 
 TEST_F(Templates, StringResources) {

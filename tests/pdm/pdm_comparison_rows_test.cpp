@@ -15,6 +15,7 @@
 #include "pdm/pdm_comparison_rows.h"
 #include "pdm/pdm_cursors.h"
 #include "repository/class_engine/class_compare_rows.h"
+#include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/section_cells.h"
 #include "tests/pdm/pdm_model_builder.h"
@@ -296,6 +297,42 @@ TEST_P(PdmComparisonRowsTest, ReadAheadShowsTheSameRowsWithOneReadPerClass) {
     }
     // Rows never asked for are freed with their texts when the run ends.
     EXPECT_EQ(ComparisonRowsHeld(), 0);
+}
+
+// The matching finds a table by its code or its name, and a column shows its table by its
+// code: all three from one read of the model's tables.
+TEST_P(PdmComparisonRowsTest, MatchingAndParentNamesShareOneReadOfTheirClass) {
+    auto* t = Table("ORDERS");
+    auto* c = Column(t, "C0", 1, nullptr);
+    Map(&t->header);
+    Map(&c->header);
+    auto ask = [&] { return Compare(kPdmColumnClass, IdOf(c), &c->header, IdOf(t)); };
+    const Rows alone = ask();
+    ASSERT_TRUE(alone.loaded);
+    long withoutMatching = 0;
+    {
+        const ComparisonReadAhead ahead;
+        const long before = odbc::ExecutionCount();
+        ASSERT_TRUE(ask().loaded);
+        withoutMatching = odbc::ExecutionCount() - before;
+    }
+    const ComparisonReadAhead ahead;
+    LONG found = 0;
+    char name[31] = {}, code[31] = {};
+    long before = odbc::ExecutionCount();
+    ASSERT_EQ(FindObjectByCode(nullptr, model_, kPdmTableClass, "ORDERS", &found, name), 1);
+    EXPECT_EQ(found, IdOf(t));
+    EXPECT_STREQ(name, t->header.name);
+    ASSERT_EQ(FindObjectByName(nullptr, model_, kPdmTableClass, t->header.name, &found, code), 1);
+    EXPECT_EQ(found, IdOf(t));
+    EXPECT_STREQ(code, "ORDERS");
+    ASSERT_EQ(FindObjectByCode(nullptr, model_, kPdmTableClass, "NONE", &found, name), 1);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(odbc::ExecutionCount() - before, 1);
+    before = odbc::ExecutionCount();
+    const Rows r = ask();
+    EXPECT_EQ(odbc::ExecutionCount() - before, withoutMatching - 1);
+    EXPECT_EQ(r.dictionary, alone.dictionary);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmComparisonRowsTest, TQ_DB_BACKENDS);
