@@ -25,6 +25,15 @@ namespace odbc = tq::odbc;
 
 namespace {
 
+// A freed cursor's statement handle, closed and cleared, kept for the next cursor of its
+// connection: allocating a handle costs the driver manager and the driver far more than a
+// statement, and a run frees and allocates cursors by the hundred.
+struct ParkedStatement {
+    odbc::Handle dbc;
+    odbc::Statement* stmt;
+};
+constexpr std::size_t kParkedStatementMax = 32;
+
 // Used on the one UI thread only; tests start over with tq::ResetOdbcDriverState().
 struct OdbcDriverState {
     odbc::Handle env = nullptr;
@@ -33,6 +42,13 @@ struct OdbcDriverState {
         std::string name, driver, database;
     } route;
 };
+
+// On the heap and never destroyed, as the cursor slots are: a statement parked when the
+// process ends is still reachable then, not a leak.
+std::vector<ParkedStatement>& Parked() {
+    static auto* parked = new std::vector<ParkedStatement>();
+    return *parked;
+}
 
 OdbcDriverState& State() {
     static OdbcDriverState state;
@@ -155,7 +171,20 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
     return TRUE;
 }
 
+// Before its connection goes: a driver may refuse to disconnect while statements live.
+void DropParkedStatements(odbc::Handle dbc) {
+    auto& parked = Parked();
+    std::erase_if(parked, [dbc](const ParkedStatement& p) {
+        if (dbc != nullptr && p.dbc != dbc) {
+            return false;
+        }
+        odbc::DropStmt(p.stmt);
+        return true;
+    });
+}
+
 BOOL OdbcDisconnect(HWND hwnd, DbConnection* c) {
+    DropParkedStatements(c->connectionHandle);
     // Work nobody committed is rolled back: some drivers refuse to disconnect inside a
     // transaction and would keep the connection open.
     if (c->manualCommit) {
@@ -250,6 +279,15 @@ BOOL OdbcRollback(DbConnection* c, DbCursorSlot*) {
 }
 
 BOOL OdbcAllocStmt(HWND hwnd, DbConnection* c, DbCursorSlot* slot) {
+    auto& parked = Parked();
+    for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
+        if (it->dbc == c->connectionHandle) {
+            slot->statement = it->stmt;
+            slot->connection = c;
+            parked.erase(std::next(it).base());
+            return TRUE;
+        }
+    }
     odbc::Statement* stmt = nullptr;
     if (!Report(c, nullptr, odbc::AllocStmt(c->connectionHandle, &stmt), hwnd)) {
         return FALSE;
@@ -260,8 +298,17 @@ BOOL OdbcAllocStmt(HWND hwnd, DbConnection* c, DbCursorSlot* slot) {
 }
 
 BOOL OdbcFreeStmt(DbCursorSlot* slot) {
+    DbConnection* c = SlotConnection(slot);
+    odbc::Statement* stmt = Stmt(slot);
+    if (c != nullptr && c->connected && stmt != nullptr && Parked().size() < kParkedStatementMax &&
+        odbc::Succeeded(odbc::CloseCursor(stmt)) && odbc::Succeeded(odbc::Unbind(stmt)) &&
+        odbc::Succeeded(odbc::ResetParams(stmt))) {
+        Parked().push_back({c->connectionHandle, stmt});
+        slot->statement = nullptr;
+        return TRUE;
+    }
     // The handle is gone whatever the answer, so no diagnostic can be read from it.
-    short rc = odbc::DropStmt(Stmt(slot));
+    short rc = odbc::DropStmt(stmt);
     slot->statement = nullptr;
     return Report(SlotConnection(slot), nullptr, rc);
 }
@@ -623,6 +670,7 @@ BOOL UnloadOdbcLibraries(HWND hwnd) {
         return FALSE;
     }
     DestroyStatementCache(hwnd);
+    DropParkedStatements(nullptr);
     odbc::FreeEnv(State().env);
     State().env = nullptr;
     State().loaded = false;

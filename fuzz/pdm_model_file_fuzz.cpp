@@ -36,6 +36,8 @@
 namespace {
 
 constexpr const char* kPassword = "Fuzz Sesame 42";
+// Sub-models of one input whose question is answered; a later one ends the run.
+constexpr int kSubmodelAnswers = 4;
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "pdm model file fuzz: %s\n", what);
@@ -127,10 +129,10 @@ const std::string& Dictionary() {
         std::ofstream(dir + "/odbcinst.ini")
             << "[FuzzSQLite3]\nDriver = " << Driver() << "\nDontDLClose = 1\n";
         // Every input ends in a rollback; the scratch dictionary needs no durability, so no
-        // input waits for the disk.
+        // input waits for the disk, and its rollback journal stays in memory.
         std::ofstream(dir + "/odbc.ini")
             << "[fuzzdict]\nDriver = FuzzSQLite3\nDatabase = " << tq::fuzz::ScratchPath("dictionary.db")
-            << "\nTimeout = 10000\nSyncPragma = OFF\n";
+            << "\nTimeout = 10000\nSyncPragma = OFF\nJournalMode = MEMORY\n";
         setenv("ODBCSYSINI", dir.c_str(), 1);
         setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
         WriteAppIniInt("DictPasswordCost", 10);
@@ -183,12 +185,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // would end the run at the first one, leaving the later sections unread).
     run.confirmAnswer = IDYES;
     run.updateAnswer = IDYES;
+    // The sub-models' own question has no run-wide answer: unanswered, it ended every run that
+    // reached the sub-models, so the sections after them were never read.
+    tq::automation::AllowUnusedAnswers();
+    for (int i = 0; i < kSubmodelAnswers; ++i) {
+        tq::automation::AnswerMessageBox("sub-model", IDYES);
+    }
     ConsolidatePdmModelFile(nullptr, &run);
-    // The Messages window would otherwise grow by every input's lines, each appended line
-    // costing more than the one before.
+    // The Messages window, the prompt log and the failure list would otherwise grow by every
+    // input's lines, each appended line costing more than the one before.
     ClearMessagesWindow();
     ResetRunState();
     tq::automation::ClearAnswers();
+    tq::automation::ClearPrompts();
+    tq::automation::TakeFailures();
     if (Footprint() != before) {
         Fail("a simulation changed the dictionary");
     }

@@ -769,6 +769,39 @@ TEST_P(CursorTest, CursorsStillHeldAtCloseAreFreedWithTheirConnection) {
     EXPECT_EQ(GetLastDbStatus(), -1);
 }
 
+// A freed cursor's statement serves a later cursor: nothing its last user bound may reach
+// the new one, and the connection still closes and opens again with statements kept.
+TEST_P(CursorTest, ACursorAfterAFreedOneKeepsNoneOfItsBindings) {
+    ASSERT_TRUE(Insert(1, "one") && Insert(2, "two") && CommitTransaction(nullptr));
+    char oldName[16] = "";
+    std::int32_t oldId = 1;
+    DbCursor first = AllocateCursor(nullptr);
+    ASSERT_TRUE(PrepareCursorById(first, IDS_T_SELECT_NAME) && BindParamLong(first, 1, &oldId) &&
+                BindColumnString(first, 1, oldName, sizeof oldName) && ExecuteCursor(nullptr, first) &&
+                FetchCursor(nullptr, first))
+        << GetLastDbMessage();
+    EXPECT_STREQ(oldName, "one");
+    ASSERT_TRUE(FreeCursor(first));
+    for (int round = 0; round < 4; ++round) {
+        std::int32_t id = 2;
+        char name[16] = "";
+        const bool bindName = round % 2 == 1;
+        DbCursor next = AllocateCursor(nullptr);
+        ASSERT_TRUE(PrepareCursorById(next, IDS_T_SELECT_NAME) && BindParamLong(next, 1, &id) &&
+                    (!bindName || BindColumnString(next, 1, name, sizeof name)) &&
+                    ExecuteCursor(nullptr, next) && FetchCursor(nullptr, next))
+            << GetLastDbMessage();
+        EXPECT_STREQ(oldName, "one") << "a column bound by the freed cursor was written";
+        EXPECT_STREQ(name, bindName ? "two" : "");
+        oldId = 1;
+        ASSERT_TRUE(FreeCursor(next));
+    }
+    ASSERT_TRUE(CloseDictionaryConnection(nullptr));
+    ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                         source_.password.c_str()));
+    EXPECT_EQ(Count(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, CursorTest, TQ_DB_BACKENDS);
 
 }  // namespace
