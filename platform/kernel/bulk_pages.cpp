@@ -19,9 +19,10 @@ namespace {
 
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kSmallPage = 4096;
-// A process that has filled this many large pages is filling memory in bulk (a model read):
-// from then on a helper thread touches the next ones while the taker fills the current one.
-constexpr int kPagesBeforeHelper = 2;
+// A process that has filled this many large pages is filling memory in bulk (a large model
+// read): from then on a helper thread touches the next ones while the taker fills the current
+// one. Below it, a helper gains nothing measurable and its page ahead costs memory.
+constexpr int kPagesBeforeHelper = 8;
 // Large pages the helper keeps touched ahead: what they cost when nothing more is taken, so
 // a second only once the process holds many.
 constexpr int kPagesAhead = 2;

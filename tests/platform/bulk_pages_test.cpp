@@ -22,7 +22,7 @@ bool AllZero(const void* p) {
 // Enough pieces to run past several large pages, so that fresh pages (touched ahead by the
 // pool's helper once a few were taken) and pieces handed back are served.
 TEST(BulkPages, PiecesAreAlignedApartAndZeroWhetherFreshOrHandedBack) {
-    constexpr int kPieces = 200;
+    constexpr int kPieces = 400;
     for (int round = 0; round < 2; ++round) {
         std::vector<void*> pieces;
         std::set<std::uintptr_t> starts;
@@ -46,7 +46,7 @@ TEST(BulkPages, PiecesAreAlignedApartAndZeroWhetherFreshOrHandedBack) {
 // pieces, fresh and zero, and start a helper of its own.
 TEST(BulkPages, AForkedChildTakesPiecesOfItsOwn) {
     std::vector<void*> pieces;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 300; ++i)
         pieces.push_back(tq::kernel::TakeBulkPiece());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
