@@ -80,7 +80,7 @@ struct Result {
     double seconds = 0;
     double cpuSeconds = 0;  // user and system: what the work cost, whatever else the machine ran
     long peakKb = 0;        // above what the process held before
-    int ok = 0;
+    int ok = 0;             // what the work answered
 };
 
 // Runs `prepare` untimed, then `work` timed, in a child process; the child reports its time
@@ -234,8 +234,11 @@ int ObjectsFor(int megabytes, bool physical) {
 void Measure(int megabytes, bool physical) {
     const std::string path = gFolder + (physical ? "/model.pdm" : "/model.cdm");
     const std::string copy = gFolder + "/copy";
-    const int objects = ObjectsFor(megabytes, physical);
-    if (!objects || !Generate(path, physical, objects)) {
+    // Generated in children of their own: a reading forked from a process that made a model
+    // would inherit its memory and pay to copy the pages it writes again, which no program
+    // opening a model pays.
+    const int objects = InChild([&] { return ObjectsFor(megabytes, physical); }).ok;
+    if (!objects || !InChild([&] { return Generate(path, physical, objects); }).ok) {
         std::printf("%4d MB: the model file could not be generated\n", megabytes);
         return;
     }

@@ -10,7 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -957,11 +962,12 @@ struct WholeLine {
     int marks = 0;        // backslashes ending the line up to trimmedEnd (at most 2)
     bool strayEnd = false;
     bool nul = false;
+    bool high = false;  // a byte above ASCII was fed: only then has an OEM line anything to convert
 
+    // The run was already looked through for NUL and bytes above ASCII.
     void Feed(const char* text, std::size_t n) {
         if (n == 0)
             return;
-        nul = nul || std::memchr(text, '\0', n) != nullptr;
         const std::size_t room = static_cast<std::size_t>(max - 1 - kept);
         const std::size_t copied = std::min(n, room);
         std::memcpy(buffer + kept, text, copied);
@@ -986,13 +992,41 @@ struct WholeLine {
     }
 };
 
+// The first control character (below a blank) in [p, end), or end: the line ends, CR, NUL and
+// Ctrl-Z are all controls, so a line's plain text is passed over 16 bytes at a time, in one
+// pass. `high` gathers the bytes passed, for their top bits.
+const char* FindControl(const char* p, const char* end, unsigned& high) {
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(0x1F);
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto tops = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        const auto controls =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, blank), bytes)));
+        if (controls) {
+            const int at = std::countr_zero(controls);
+            high |= tops & ((1u << at) - 1);
+            return p + at;
+        }
+        high |= tops;
+    }
+#endif
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20)
+            return p;
+        high |= c >> 7;
+    }
+    return end;
+}
+
 // Reads the rest of the current line, its end taken: LF, CR LF, and in a text stream Ctrl-Z
 // (which ends the stream too). A lone CR is a character of the line.
 void ReadLineInto(FileStream* stream, WholeLine& line) {
     bool pendingCr = false;  // a text stream's CR at the end of what was read ahead
     while (FillAhead(stream)) {
         const char* begin = stream->ahead.get() + stream->aheadNext;
-        const std::size_t available = stream->aheadEnd - stream->aheadNext;
+        const char* end = stream->ahead.get() + stream->aheadEnd;
         if (pendingCr) {
             pendingCr = false;
             if (*begin == '\n') {
@@ -1002,16 +1036,32 @@ void ReadLineInto(FileStream* stream, WholeLine& line) {
             line.Feed("\r", 1);
             line.strayEnd = true;
         }
-        const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
-        const char* stop = newline ? newline : begin + available;
-        if (!stream->binary) {
-            if (const auto* z = static_cast<const char*>(std::memchr(begin, kCtrlZ, stop - begin))) {
-                line.Feed(begin, static_cast<std::size_t>(z - begin));
-                TakeAhead(stream, static_cast<std::size_t>(z - begin) + 1);
-                stream->ended = true;
-                return;
+        // One pass to the line's end: LF, or in a text stream Ctrl-Z.
+        const char* newline = nullptr;
+        const char* firstCr = nullptr;
+        unsigned high = 0;
+        bool nul = false;
+        const char* p = begin;
+        for (; (p = FindControl(p, end, high)) != end; ++p) {
+            if (*p == '\n') {
+                newline = p;
+                break;
             }
+            if (*p == kCtrlZ && !stream->binary)
+                break;
+            nul = nul || *p == '\0';
+            if (*p == '\r' && !firstCr)
+                firstCr = p;
         }
+        line.nul = line.nul || nul;
+        line.high = line.high || high != 0;
+        if (p != end && !newline) {
+            line.Feed(begin, static_cast<std::size_t>(p - begin));
+            TakeAhead(stream, static_cast<std::size_t>(p - begin) + 1);
+            stream->ended = true;
+            return;
+        }
+        const char* stop = p;
         std::size_t content = static_cast<std::size_t>(stop - begin);
         bool crBeforeLf = false;
         if (!stream->binary && content > 0 && stop[-1] == '\r') {
@@ -1022,7 +1072,7 @@ void ReadLineInto(FileStream* stream, WholeLine& line) {
             crBeforeLf = newline != nullptr;
         }
         // Only CR LF ends a line of the format; the readers of tables refuse any other end.
-        if (!stream->binary && ((newline && !crBeforeLf) || std::memchr(begin, '\r', content) != nullptr))
+        if (!stream->binary && ((newline && !crBeforeLf) || (firstCr && firstCr < begin + content)))
             line.strayEnd = true;
         line.Feed(begin, content);
         TakeAhead(stream, static_cast<std::size_t>(stop - begin) + (newline ? 1 : 0));
@@ -1060,7 +1110,7 @@ int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEn
     while (kept > 0 && IsTrailingJunk(buffer[kept - 1]))
         --kept;
     buffer[kept] = '\0';
-    if (fromOem && kept)
+    if (fromOem && kept && line.high)
         OemToCharBuff(buffer, buffer, static_cast<DWORD>(kept));
     if (end)
         *end = seen;

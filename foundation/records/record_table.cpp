@@ -568,26 +568,28 @@ int SetRecordCellFromText(TableRecord* record, int column, const char* text) {
     Cell cell;
     if (!text || !FindCell(record, column, cell))
         return 0;
+    // Called for every value of a model file: the cell found once is written in place.
+    auto store = [&cell](auto value) {
+        std::memcpy(cell.bytes, &value,
+                    std::min<std::size_t>(sizeof value, static_cast<std::size_t>(cell.def.byteSize)));
+        return 1;
+    };
     switch (cell.def.type) {
         case CELL_TEXT: {
-            LONG n = 0;
-            while (n < cell.def.byteSize && text[n]) {
-                cell.bytes[n] = static_cast<BYTE>(text[n]);
-                ++n;
-            }
-            std::memset(cell.bytes + n, 0, static_cast<std::size_t>(cell.def.byteSize - n));
+            const std::size_t size = static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0));
+            const std::size_t n = strnlen(text, size);
+            std::memcpy(cell.bytes, text, n);
+            std::memset(cell.bytes + n, 0, size - n);
             return 1;
         }
         case CELL_SHORT:
-            return WriteValue(record, column,
-                              static_cast<SHORT>(static_cast<std::uint16_t>(ParseInteger(text))));
+            return store(static_cast<SHORT>(static_cast<std::uint16_t>(ParseInteger(text))));
         case CELL_INT:
         case CELL_LONG:
         case CELL_ROWNUMBER:
-            return WriteValue(record, column,
-                              static_cast<LONG>(static_cast<std::uint32_t>(ParseInteger(text))));
+            return store(static_cast<LONG>(static_cast<std::uint32_t>(ParseInteger(text))));
         case CELL_FLOAT:
-            return WriteValue(record, column, ParseFloat(text));
+            return store(ParseFloat(text));
         case CELL_CHAR:
             cell.bytes[0] = static_cast<BYTE>(text[0]);
             return 1;

@@ -1,11 +1,15 @@
 #include "platform/kernel/bulk_pages.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/kernel/poison.h"
 
@@ -14,12 +18,27 @@ namespace tq::kernel {
 namespace {
 
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::size_t kSmallPage = 4096;
+// A process that has filled this many large pages is filling memory in bulk (a large model
+// read): from then on a helper thread touches the next ones while the taker fills the current
+// one. Below it, a helper gains nothing measurable and its page ahead costs memory.
+constexpr int kPagesBeforeHelper = 8;
+// Large pages the helper keeps touched ahead: what they cost when nothing more is taken, so
+// a second only once the process holds many.
+constexpr int kPagesAhead = 2;
+constexpr int kPagesBeforeSecondAhead = 16;
 
 struct Pool {
     std::mutex mutex;
     char* next = nullptr;  // the untouched rest of the newest large page
     char* end = nullptr;
     void* given = nullptr;  // pieces given back, each holding the next one's address
+    int made = 0;           // large pages taken so far
+    char* ready[kPagesAhead] = {};
+    int readyCount = 0;
+    int touching = 0;  // pages the helper is touching now
+    enum class Helper { None, Running, Failed } helper = Helper::None;
+    std::atomic<std::uint32_t> wanted{0};  // moved on whenever the helper should look again
 };
 
 Pool& ThePool() {
@@ -41,6 +60,89 @@ char* NewLargePage() {
     return page;
 }
 
+// Fresh memory costs its first touch, which on a virtual machine is dear (the host backs the
+// page only then): the helper pays it on another core while the taker fills the page before.
+void Helper() {
+    Pool& pool = ThePool();
+    for (;;) {
+        const std::uint32_t seen = pool.wanted.load(std::memory_order_acquire);
+        bool touch = false;
+        {
+            std::lock_guard lock(pool.mutex);
+            if (pool.helper != Pool::Helper::Running)
+                return;
+            const int ahead = pool.made >= kPagesBeforeSecondAhead ? kPagesAhead : 1;
+            if (pool.readyCount + pool.touching < ahead) {
+                ++pool.touching;
+                touch = true;
+            }
+        }
+        if (!touch) {
+            pool.wanted.wait(seen, std::memory_order_acquire);
+            continue;
+        }
+        char* page = NewLargePage();
+        if (page) {
+            for (std::size_t i = 0; i < kLargePage; i += kSmallPage)
+                static_cast<volatile char*>(page)[i] = 0;
+        }
+        std::lock_guard lock(pool.mutex);
+        --pool.touching;
+        if (!page) {
+            // Memory ran out: the taker makes its own pages, and finds out.
+            pool.helper = Pool::Helper::Failed;
+            return;
+        }
+        pool.ready[pool.readyCount++] = page;
+    }
+}
+
+// A child process has no helper: its copy of the pool is left consistent (pages being touched
+// at the fork are lost to it), and a helper of its own starts when it needs one.
+void BeforeFork() {
+    ThePool().mutex.lock();
+}
+void AfterForkInParent() {
+    ThePool().mutex.unlock();
+}
+void AfterForkInChild() {
+    Pool& pool = ThePool();
+    pool.touching = 0;
+    if (pool.helper == Pool::Helper::Running)
+        pool.helper = Pool::Helper::None;
+    pool.mutex.unlock();
+}
+
+// Under the pool's lock.
+void StartHelper(Pool& pool) {
+    static const bool handled = ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) == 0;
+    if (!handled) {
+        pool.helper = Pool::Helper::Failed;
+        return;
+    }
+    pool.helper = Pool::Helper::Running;
+    try {
+        std::thread(Helper).detach();
+    } catch (const std::system_error&) {
+        pool.helper = Pool::Helper::Failed;
+    }
+}
+
+// The next large page, touched ahead when the helper had one ready; under the pool's lock.
+char* TakeLargePage(Pool& pool) {
+    char* page = pool.readyCount > 0 ? pool.ready[--pool.readyCount] : NewLargePage();
+    if (!page)
+        return nullptr;
+    ++pool.made;
+    if (pool.helper == Pool::Helper::None && pool.made >= kPagesBeforeHelper) {
+        StartHelper(pool);
+    } else if (pool.helper == Pool::Helper::Running) {
+        pool.wanted.fetch_add(1, std::memory_order_release);
+        pool.wanted.notify_one();
+    }
+    return page;
+}
+
 }  // namespace
 
 void* TakeBulkPiece() {
@@ -53,7 +155,7 @@ void* TakeBulkPiece() {
         return piece;
     }
     if (pool.next == pool.end) {
-        char* page = NewLargePage();
+        char* page = TakeLargePage(pool);
         if (!page)
             return nullptr;
         pool.next = page;

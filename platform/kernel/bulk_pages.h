@@ -6,7 +6,10 @@
 // the last large page of the whole process is ever partly used.
 //
 // Pieces come zero-filled; a piece given back serves the next taker. Large pages are kept
-// for the process's life: what one model held is there, already touched, for the next.
+// for the process's life: what one model held is there, already touched, for the next. Once
+// a process fills large pages in bulk, a helper thread touches the next one or two ahead of
+// need, so that the first touch of fresh memory is paid on another core while a reader fills
+// the current page.
 #pragma once
 
 #include <cstddef>

@@ -24,6 +24,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/file_replace.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/text.h"
 #include "platform/user/automation.h"
 #include "platform/user/message_box.h"
 #include "tests/support/folder_listing.h"
@@ -313,6 +314,7 @@ struct LineModel {
             ++marks;
         std::string kept = whole.substr(0, static_cast<std::size_t>(max - 1));
         end->cut = whole.size() > kept.size();
+        end->nul = whole.find('\0') != std::string::npos;
         end->marks = marks;
         end->marksKept = static_cast<int>(
             std::clamp<long>(static_cast<long>(kept.size()) - static_cast<long>(trimmed - marks), 0, marks));
@@ -324,8 +326,8 @@ struct LineModel {
 
 // Lines are looked through where they lie in what was read ahead: across the edges of what
 // is read at a time (a CR before the next LF, backslashes, Ctrl-Z), in text and binary streams
-// and for every buffer size, each line, its marks and the position after it are what the
-// character rules give.
+// and for every buffer size, each line, its marks, its NULs, its OEM conversion and the
+// position after it are what the character rules give.
 TEST_F(FileIoTest, WholeLinesFollowTheCharacterRulesAcrossReadAheadEdges) {
     const std::size_t edge = 64 * 1024;
     auto across = [&](const std::string& before, const std::string& after) {
@@ -341,6 +343,19 @@ TEST_F(FileIoTest, WholeLinesFollowTheCharacterRulesAcrossReadAheadEdges) {
         across("ab", "\ncd"),        across("\\ \\", "\\\\\\\r\n"), across(std::string(300, 'x'), "\\\\\r\n"),
         across("", "\r\r\n\x00z\n"), across("a\x1a", "b\r\n"),
     };
+    // Plain text is looked through many bytes at a time: a NUL or a byte to convert from OEM
+    // counts wherever it lies in a line.
+    std::string oneOff;
+    for (int length = 1; length <= 40; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (char odd : {'\x82', '\0'}) {
+                std::string text(static_cast<std::size_t>(length), 'a');
+                text[static_cast<std::size_t>(at)] = odd;
+                oneOff += text + "\r\n";
+            }
+        }
+    }
+    files.push_back(oneOff);
     std::mt19937 random(17);
     const char alphabet[] = {'a', 'b', '\\', '\\', ' ', '\t', '\r', '\n', '\x1a', '\0', '\xe9'};
     for (int k = 0; k < 3; ++k) {
@@ -353,6 +368,7 @@ TEST_F(FileIoTest, WholeLinesFollowTheCharacterRulesAcrossReadAheadEdges) {
         Write("edge.txt", files[f]);
         for (int mode : {int{kFileRead}, kFileRead + kFileBinary}) {
             for (int max : {1, 2, 16, 256}) {
+                const int fromOem = max >= 16 ? 1 : 0;
                 SCOPED_TRACE("file " + std::to_string(f) + " mode " + std::to_string(mode) + " max " +
                              std::to_string(max));
                 FileStream* s = Open("edge.txt", mode);
@@ -365,9 +381,12 @@ TEST_F(FileIoTest, WholeLinesFollowTheCharacterRulesAcrossReadAheadEdges) {
                     same = tq::IsStreamAtEnd(s) == 0;
                     tq::LineEnd want{}, got{};
                     const std::string text = model.Read(max, &want);
-                    const int n = tq::ReadWholeLine(s, line.data(), max, 0, &got);
-                    same = same && std::string(line.data(), static_cast<std::size_t>(n)) == text &&
-                           got.cut == want.cut && got.marks == want.marks &&
+                    std::string oem = text;
+                    if (fromOem)
+                        OemToCharBuff(oem.data(), oem.data(), static_cast<DWORD>(oem.size()));
+                    const int n = tq::ReadWholeLine(s, line.data(), max, fromOem, &got);
+                    same = same && std::string(line.data(), static_cast<std::size_t>(n)) == oem &&
+                           got.cut == want.cut && got.nul == want.nul && got.marks == want.marks &&
                            got.marksKept == want.marksKept &&
                            GetStreamPosition(s) == static_cast<long>(model.pos);
                     EXPECT_TRUE(same) << "line " << lines << " '" << text << "' at " << model.pos;

@@ -1,6 +1,8 @@
 #include "platform/kernel/bulk_pages.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,10 +19,10 @@ bool AllZero(const void* p) {
     return std::all_of(b, b + kBulkPieceBytes, [](unsigned char c) { return c == 0; });
 }
 
-// Enough pieces to run past one large page, so that both a fresh page and pieces handed
-// back are served.
+// Enough pieces to run past several large pages, so that fresh pages (touched ahead by the
+// pool's helper once a few were taken) and pieces handed back are served.
 TEST(BulkPages, PiecesAreAlignedApartAndZeroWhetherFreshOrHandedBack) {
-    constexpr int kPieces = 40;
+    constexpr int kPieces = 400;
     for (int round = 0; round < 2; ++round) {
         std::vector<void*> pieces;
         std::set<std::uintptr_t> starts;
@@ -38,6 +40,32 @@ TEST(BulkPages, PiecesAreAlignedApartAndZeroWhetherFreshOrHandedBack) {
             tq::kernel::GiveBulkPiece(piece);
     }
     tq::kernel::GiveBulkPiece(nullptr);
+}
+
+// A process forked while the pool's helper runs has no helper: its pool must still serve
+// pieces, fresh and zero, and start a helper of its own.
+TEST(BulkPages, AForkedChildTakesPiecesOfItsOwn) {
+    std::vector<void*> pieces;
+    for (int i = 0; i < 300; ++i)
+        pieces.push_back(tq::kernel::TakeBulkPiece());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::set<void*> seen(pieces.begin(), pieces.end());
+        bool ok = true;
+        for (int i = 0; ok && i < 200; ++i) {
+            void* piece = tq::kernel::TakeBulkPiece();
+            ok = piece && seen.insert(piece).second && AllZero(piece);
+            if (ok)
+                std::memset(piece, 0x5A, kBulkPieceBytes);
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (void* piece : pieces)
+        tq::kernel::GiveBulkPiece(piece);
 }
 
 }  // namespace
