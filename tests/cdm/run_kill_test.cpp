@@ -310,6 +310,13 @@ TEST_P(RunKillTest, KilledInTheRewriteTheModelFileAndItsBackupAreWholeAndNoTempo
 // takes one writer at a time, so these run on PostgreSQL).
 class RunConcurrencyTest : public RunKillTest {
 protected:
+    // The children write their bounds to this process's settings, which later tests read.
+    void TearDown() override {
+        WriteAppIniString("CreationWaitSeconds", nullptr);
+        WriteAppIniString("RowWaitSeconds", nullptr);
+        RunKillTest::TearDown();
+    }
+
     struct Run {
         std::string code;
         std::string path;
