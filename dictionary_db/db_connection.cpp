@@ -1,6 +1,8 @@
 #include "dictionary_db/db_connection.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
@@ -32,6 +34,12 @@ DbConnectionState& State() {
     return state;
 }
 
+// Kept apart from the connection's state: it belongs to whoever runs statements, not to a session.
+tq::LockWaitHandler& LockWait() {
+    static tq::LockWaitHandler handler;
+    return handler;
+}
+
 const DbDriverName* EnumAt(std::size_t index) {
     if (!State().initialized && !InitDatabaseDrivers(nullptr)) {
         return nullptr;
@@ -53,10 +61,27 @@ void FreeConnection(DbConnection* c) {
     }
 }
 
+// Bounds the session's waits on row locks. A session setting takes effect only once
+// committed; where the DBMS refuses it, statements wait as they would without it.
+void SetLockTimeout(HWND hwnd, DbConnection* c, const std::string& statement) {
+    if (statement.empty()) {
+        return;
+    }
+    const std::uint32_t flags = c->errorDisplayFlags;
+    c->errorDisplayFlags = 0;
+    if (!ExecuteSqlText(hwnd, statement.c_str()) || !CommitTransaction(hwnd)) {
+        RollbackTransaction(hwnd);
+    }
+    c->errorDisplayFlags = flags;
+}
+
 void OpenIdConnection(HWND hwnd, DbDriverTable* driver, const char* dataSource, const char* user,
                       const char* password) {
     const SyntaxEntry* syntax = GetDbmsSyntax(hwnd);
     State().concurrentWriters = syntax != nullptr && syntax->ConcurrentWriters;
+    if (syntax != nullptr && State().connection != nullptr) {
+        SetLockTimeout(hwnd, State().connection, syntax->LockTimeout);
+    }
     // The table is read again by whoever needs it next, with the INI as it is then.
     FreeDbmsSyntax(hwnd);
     if (!State().concurrentWriters) {
@@ -310,6 +335,20 @@ bool DbTakesConcurrentWriters() {
 
 DbConnection* GetIdBlockConnection() {
     return State().idConnection && State().idConnection->connected ? State().idConnection : nullptr;
+}
+
+LockWaitHandler SetLockWaitHandler(LockWaitHandler handler) {
+    std::swap(LockWait(), handler);
+    return handler;
+}
+
+bool WaitOutRowLocks(HWND hwnd, const std::function<bool()>& tryAgain) {
+    if (LockWait()) {
+        return LockWait()(hwnd, tryAgain);
+    }
+    while (!tryAgain()) {
+    }
+    return true;
 }
 
 void ResetDbConnectionState() {

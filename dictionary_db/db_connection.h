@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "dictionary_db/db_types.h"
 
@@ -49,6 +50,15 @@ void DiscardDictionaryConnection(HWND hwnd);
 DbConnection* GetIdBlockConnection();
 // Whether the connected DBMS lets several sessions write at once (its syntax entry says so).
 bool DbTakesConcurrentWriters();
+
+// How a statement goes on that waited the session's lock timeout on rows another user's
+// open transaction holds: the handler tries it again through `tryAgain` (true once it waits
+// on no lock) until it runs or the handler gives up (false: the statement then fails). With no
+// handler the statement waits on, as it would without a lock timeout.
+using LockWaitHandler = std::function<bool(HWND hwnd, const std::function<bool()>& tryAgain)>;
+// Installs a handler (empty: none) and returns the one it replaces.
+LockWaitHandler SetLockWaitHandler(LockWaitHandler handler);
+bool WaitOutRowLocks(HWND hwnd, const std::function<bool()>& tryAgain);
 
 // Ends the drivers as TermDatabaseDrivers does (the open connection rolled back and
 // freed) and sets the error display back to its start.

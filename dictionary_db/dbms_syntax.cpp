@@ -143,6 +143,7 @@ void Inherit() {
         text(e.ModifyColumn, def->ModifyColumn);
         text(e.RenameTable, def->RenameTable);
         text(e.RenameColumn, def->RenameColumn);
+        text(e.LockTimeout, def->LockTimeout);
         auto flag = [](std::int32_t& value, std::int32_t fallback) {
             if (value == 1) {
                 value = 0;
@@ -206,7 +207,7 @@ void ParseSyntaxLine(HWND, const char* line) {
         {"AddColumn", &SyntaxEntry::AddColumn},       {"ColumnElement", &SyntaxEntry::ColumnElement},
         {"DropIndex", &SyntaxEntry::DropIndex},       {"ModifyColNull", &SyntaxEntry::ModifyColNull},
         {"ModifyColumn", &SyntaxEntry::ModifyColumn}, {"RenameColumn", &SyntaxEntry::RenameColumn},
-        {"RenameTable", &SyntaxEntry::RenameTable},
+        {"RenameTable", &SyntaxEntry::RenameTable},   {"LockTimeout", &SyntaxEntry::LockTimeout},
     };
     for (const TextKey& k : kTexts) {
         if (CompareStringsNoCase(key.c_str(), k.key) == 0) {

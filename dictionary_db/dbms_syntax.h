@@ -17,6 +17,9 @@ struct SyntaxEntry {
     std::string ModifyColumn;
     std::string RenameColumn;
     std::string RenameTable;
+    // Run on each new dictionary session: bounds a statement's wait on another session's row
+    // locks, so that the waiting run can say so, be cancelled and give up (empty: none).
+    std::string LockTimeout;
     std::int32_t isDefault = 0;
     std::int32_t ModifyNumLength = 0;  // after loading: 0 no, anything else yes
     std::int32_t AllowViews = 0;

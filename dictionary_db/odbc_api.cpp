@@ -205,6 +205,17 @@ bool IsTableNotFound(const Diagnostic& d) {
            d.message.find("no such table") != std::string::npos;
 }
 
+bool WaitedOutLockTimeout(Statement* stmt) {
+    SQLCHAR state[6] = {};
+    SQLSMALLINT length = 0;
+    if (stmt == nullptr || !Succeeded(SQLGetDiagField(SQL_HANDLE_STMT, stmt->handle, 1, SQL_DIAG_SQLSTATE,
+                                                      state, sizeof state, &length))) {
+        return false;
+    }
+    // PostgreSQL's lock_not_available.
+    return std::strcmp(reinterpret_cast<const char*>(state), "55P03") == 0;
+}
+
 short AllocStmt(Handle dbc, Statement** stmt) {
     SQLHSTMT h = SQL_NULL_HSTMT;
     SQLRETURN rc = SQLAllocStmt(static_cast<SQLHDBC>(dbc), &h);

@@ -55,6 +55,9 @@ struct Diagnostic {
 bool GetDiagnostic(Handle env, Handle dbc, Statement* stmt, Diagnostic& out, int messageSize);
 // The drivers name a missing table in their own words; S0002 is what the program expects.
 bool IsTableNotFound(const Diagnostic& diagnostic);
+// Whether the statement's last call failed as its wait on another session's lock reached the
+// session's lock timeout. Reads the diagnostic without taking it: GetDiagnostic still gives it.
+bool WaitedOutLockTimeout(Statement* stmt);
 
 short AllocStmt(Handle dbc, Statement** stmt);
 short DropStmt(Statement* stmt);  // frees the handle and the bindings

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/data_source_dialog.h"
+#include "dictionary_db/db_connection.h"
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/statement_cache.h"
@@ -449,12 +451,36 @@ BOOL OdbcBindParTimestamp(DbCursorSlot* slot, int number, DbTimestamp* value) {
     return Report(SlotConnection(slot), slot, odbc::BindParamTimestamp(Stmt(slot), number, value));
 }
 
+// Runs a statement, again while it waits out the session's lock timeout on another user's
+// rows, for as long as the lock-wait handler lets it. A wait given up (Cancel or the handler's
+// bound, each told already) fails the statement without a second word.
+BOOL ExecuteWaitingOutLocks(HWND hwnd, DbCursorSlot* slot, const std::function<short()>& execute) {
+    short rc = execute();
+    auto waited = [&] { return rc == odbc::kError && odbc::WaitedOutLockTimeout(Stmt(slot)); };
+    if (!waited()) {
+        return Report(SlotConnection(slot), slot, rc, hwnd);
+    }
+    const bool ran = tq::WaitOutRowLocks(hwnd, [&] {
+        rc = execute();
+        return !waited();
+    });
+    DbConnection* c = SlotConnection(slot);
+    if (ran || c == nullptr) {
+        return Report(c, slot, rc, hwnd);
+    }
+    const std::uint32_t flags = c->errorDisplayFlags;
+    c->errorDisplayFlags = 0;
+    Report(c, slot, rc, hwnd);
+    c->errorDisplayFlags = flags;
+    return FALSE;
+}
+
 BOOL OdbcExecute(HWND hwnd, DbCursorSlot* slot) {
-    return Report(SlotConnection(slot), slot, odbc::Execute(Stmt(slot)), hwnd);
+    return ExecuteWaitingOutLocks(hwnd, slot, [slot] { return odbc::Execute(Stmt(slot)); });
 }
 
 BOOL OdbcExecDirect(HWND hwnd, DbCursorSlot* slot, const char* sql) {
-    return Report(SlotConnection(slot), slot, odbc::ExecDirect(Stmt(slot), sql), hwnd);
+    return ExecuteWaitingOutLocks(hwnd, slot, [slot, sql] { return odbc::ExecDirect(Stmt(slot), sql); });
 }
 
 std::int32_t OdbcRowCount(HWND hwnd, DbCursorSlot* slot) {

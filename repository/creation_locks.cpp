@@ -2,17 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
-#include "foundation/ini_profile.h"
-#include "foundation/memory_block.h"
-#include "foundation/message_boxes.h"
-#include "foundation/status_bar.h"
-#include "foundation/string_resources.h"
 #include "foundation/template_variables.h"
-#include "platform/kernel/system.h"
 #include "repository/db_statement.h"
 #include "repository/run_progress.h"
 #include "resources/repository_ids.h"
@@ -22,8 +15,6 @@ namespace {
 
 // Keeps this program's advisory locks apart from those of other applications on the server.
 constexpr std::int32_t kLockSpace = 0x54510000;
-constexpr DWORD kRetryMilliseconds = 100;
-constexpr int kDefaultWaitSeconds = 60;
 
 // FNV-1a over the parent and the key, so that equal keys of two runs meet on one lock.
 std::int32_t KeyHash(LONG parentId, char which, const char* text) {
@@ -56,32 +47,12 @@ int TryLock(HWND hwnd, std::int32_t space, std::int32_t key) {
 
 // The wait for one key, told in the status bar while it lasts.
 int WaitForLock(HWND hwnd, std::int32_t space, std::int32_t key) {
-    int result = TryLock(hwnd, space, key);
+    const int result = TryLock(hwnd, space, key);
     if (result != 0) {
         return result > 0 ? 1 : 0;
     }
-    HWND bar = GetStatusBarWindow();
-    if (char* waiting = LoadExpandedString(IDS_WAITING_FOR_OTHER_USER)) {
-        SetStatusBarText(bar, waiting, FALSE);
-        FreeBlock(waiting);
-    }
-    const int seconds = std::max(GetAppIniInt("CreationWaitSeconds", kDefaultWaitSeconds), 0);
-    const DWORD start = GetTickCount();
-    while (result == 0 && !IsOperationCancelled()) {
-        if (GetTickCount() - start >= static_cast<DWORD>(seconds) * 1000u) {
-            const std::string text = std::to_string(seconds);
-            SetVariable("@WAITSECS", VAR_TEXT, text.c_str());
-            ShowErrorBox(hwnd, IDS_OTHER_USER_STILL_CREATING);
-            break;
-        }
-        Sleep(kRetryMilliseconds);
-        PumpRunMessages();
-        if (!IsOperationCancelled()) {
-            result = TryLock(hwnd, space, key);
-        }
-    }
-    SetStatusBarText(bar, "", FALSE);
-    return result > 0 ? 1 : 0;
+    return WaitForOtherUsersRun(hwnd, IDS_WAITING_FOR_OTHER_USER, "CreationWaitSeconds",
+                                IDS_OTHER_USER_STILL_CREATING, [&] { return TryLock(hwnd, space, key); });
 }
 
 }  // namespace

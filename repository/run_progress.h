@@ -24,6 +24,14 @@ HWND GetProgressDialog();
 void PumpRunMessages();
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// A run's wait for another user's run, after `attempt` first answered 0 (still held): tried
+// again every 100 ms while the queue is pumped, so that Cancel ends it, and told in the status
+// bar with the string `waiting`. After the seconds the INI key `boundKey` gives (60 by default)
+// the box `givenUp` says so, with "@WAITSECS". 1 once `attempt` answers 1; 0 when it answers
+// -1 (an error it told), at Cancel or at the bound.
+int WaitForOtherUsersRun(HWND hwnd, UINT waiting, const char* boundKey, UINT givenUp,
+                         const std::function<int()>& attempt);
+
 namespace tq {
 
 void ResetRunProgressState();

@@ -248,6 +248,13 @@ TEST_P(RunKillTest, KilledInTheRewriteTheModelFileAndItsBackupAreWholeAndNoTempo
 // takes one writer at a time, so these run on PostgreSQL).
 class RunConcurrencyTest : public RunKillTest {
 protected:
+    // The children write their bounds to this process's settings, which later tests read.
+    void TearDown() override {
+        WriteAppIniString("CreationWaitSeconds", nullptr);
+        WriteAppIniString("RowWaitSeconds", nullptr);
+        RunKillTest::TearDown();
+    }
+
     struct Run {
         std::string code;
         std::string path;
@@ -353,6 +360,28 @@ protected:
             ASSERT_EQ(ExtractCdmModelFile(nullptr, &run, 1), 1);
             EXPECT_EQ(CanonicalModelFile(back, stamps), CanonicalModelFile(r.path, stamps));
         }
+    }
+
+    // The model of the dictionary's first run, "ORD", as extracted into the file `code`.cdm.
+    Run ExtractedFile(const std::string& code) {
+        Run run{code, dir_ + "/" + code + ".cdm"};
+        RunContext extraction{};
+        InitExtractionContext(&extraction);
+        CopyStringN(extraction.modelType, "CDM", 3);
+        extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+        CopyStringN(extraction.filePath, run.path.c_str(), kPathChars - 1);
+        EXPECT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+        RollbackTransaction(nullptr);
+        return run;
+    }
+
+    // In a child: the user takes the whole file; they do not take the file's model as a new
+    // reference, so the model's row stays as it is.
+    static void TakeTheWholeFile() {
+        UseRunDialogStandIns("CDM", ChooseEveryModel);
+        g_runChoice.mode = kRunModeConsolidate;
+        automation::AnswerMessageBox("consolidation conditions are unusual", IDNO);
+        automation::AllowUnusedAnswers();
     }
 
     std::string release_;
@@ -467,14 +496,7 @@ protected:
     // A file matched by key updates every object it names, which would make the second run wait
     // on the first's rows long before its sub-models: that file holds the model and sub-models only.
     Run SubmodelFile(const std::string& code, Match match) {
-        Run run{code, dir_ + "/" + code + ".cdm"};
-        RunContext extraction{};
-        InitExtractionContext(&extraction);
-        CopyStringN(extraction.modelType, "CDM", 3);
-        extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
-        CopyStringN(extraction.filePath, run.path.c_str(), kPathChars - 1);
-        EXPECT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
-        RollbackTransaction(nullptr);
+        Run run = ExtractedFile(code);
         std::vector<CellEdit> edits = {
             {"QELSUBM", "@", "1"}, {"QELSUBM", "NAME", "Regional"}, {"QELSUBM", "CODE", "REG"}};
         std::set<std::string> keep;
@@ -485,15 +507,6 @@ protected:
         }
         EXPECT_TRUE(EditModelFile(run.path, edits, keep));
         return run;
-    }
-
-    // In a child: the user takes the whole file; they do not take the file's model as a new
-    // reference, so the model's row stays as it is.
-    static void TakeTheWholeFile() {
-        UseRunDialogStandIns("CDM", ChooseEveryModel);
-        g_runChoice.mode = kRunModeConsolidate;
-        automation::AnswerMessageBox("consolidation conditions are unusual", IDNO);
-        automation::AllowUnusedAnswers();
     }
 
     void BothAddOneSubmodel(Match match) {
@@ -587,6 +600,84 @@ TEST_P(SubmodelCreationTest, AWaitForAnotherUsersSubmodelEndsAtItsBoundAndNothin
     EXPECT_EQ(Count("MCDENTT", "LABL='Entity label'"), Count("MCDENTT", "1=1"));
 }
 
+// Two runs on one model that both relabel one entity: the first sits at its commit question
+// after its update, and the second's update of the same row waits for it, said in its status
+// bar. The wait ends when the first commits (the second then commits its own label over it),
+// at the bound the settings give ("RowWaitSeconds") with a box, or at Cancel; at either of the
+// last two the second run commits nothing and the first's label stands.
+class RowWaitTest : public RunConcurrencyTest {
+protected:
+    enum class End { kOtherCommits, kBound, kCancel };
+
+    void BothRelabelOneEntity(End end) {
+        std::vector<Run> held = {ExtractedFile("FIRST")}, other = {ExtractedFile("SECOND")};
+        ASSERT_TRUE(EditModelFile(held[0].path, {{"QELENTT", "@", "2"}, {"QELENTT", "LABL", "First label"}}));
+        ASSERT_TRUE(
+            EditModelFile(other[0].path, {{"QELENTT", "@", "2"}, {"QELENTT", "LABL", "Second label"}}));
+        const std::string waiting = dir_ + "/waiting", told = dir_ + "/told";
+        ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(600),
+                                                          [](const Run&) { TakeTheWholeFile(); }));
+        Start(other, [&](const Run&) {
+            TakeTheWholeFile();
+            ShowWaitsInAStatusBar();
+            // Only the bound ends a wait that nobody cancels; without one the test would hang.
+            WriteAppIniInt("RowWaitSeconds", end == End::kBound ? 1 : 600);
+            test_hooks::OnRunPump([&] {
+                if (NoteAWaitOnAnotherUser(waiting) && end == End::kCancel) {
+                    PostMessage(GetProgressDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+                }
+            });
+            automation::OnMessageBox("has not ended within 1 seconds", [&]() -> int {
+                WriteFile(told, "");
+                return IDOK;
+            });
+            automation::AnswerMessageBox("Do you want to stop", IDYES);
+            automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+            automation::AllowUnusedAnswers();
+        });
+        int status = 0;
+        pid_t ended = 0;
+        if (end == End::kOtherCommits) {
+            // The first run is released only once the second tells its wait.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!FileExists(waiting) && ended == 0 && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ended = waitpid(other[0].pid, &status, WNOHANG);
+            }
+            EXPECT_EQ(ended, 0) << "the second run ended while the first was open, status " << status;
+        } else {
+            ASSERT_EQ(waitpid(other[0].pid, &status, 0), other[0].pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+            EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
+        }
+        EXPECT_EQ(ReadFile(waiting).find("Waiting for another user, whose run has changed the same objects"),
+                  0u)
+            << ReadFile(waiting);
+        EXPECT_EQ(FileExists(told), end == End::kBound) << "the box said why the run stopped";
+        ReleaseHeld();
+        ExpectSucceeded(held[0].pid);
+        if (end == End::kOtherCommits && ended == 0) {
+            ExpectSucceeded(other[0].pid);
+        }
+        ReconnectAsAdmin();
+        const bool secondCommitted = end == End::kOtherCommits;
+        EXPECT_EQ(Count("MCDENTT", "LABL='First label'"), secondCommitted ? 0 : 1);
+        EXPECT_EQ(Count("MCDENTT", "LABL='Second label'"), secondCommitted ? 1 : 0);
+    }
+};
+
+TEST_P(RowWaitTest, AWaitOnAnotherUsersRowsIsToldAndEndsWhenThatRunCommits) {
+    BothRelabelOneEntity(End::kOtherCommits);
+}
+
+TEST_P(RowWaitTest, AWaitOnAnotherUsersRowsEndsAtItsBoundWithABoxAndNothingCommitted) {
+    BothRelabelOneEntity(End::kBound);
+}
+
+TEST_P(RowWaitTest, CancelEndsAWaitOnAnotherUsersRowsAndNothingIsCommitted) {
+    BothRelabelOneEntity(End::kCancel);
+}
+
 // A dictionary that lacks its counter rows (made before they came with the installation):
 // both runs insert the first row of each counter at once, and both succeed.
 class FreshDictionaryConcurrencyTest : public RunConcurrencyTest {
@@ -611,6 +702,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, RunConcurrencyTest, ::testing::Values(DbBacke
 INSTANTIATE_TEST_SUITE_P(Backends, CreationWaitTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, SubmodelCreationTest, ::testing::Values(DbBackend::PostgreSQL),
                          BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, RowWaitTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, FreshDictionaryConcurrencyTest, ::testing::Values(DbBackend::PostgreSQL),
                          BackendName);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,58 @@ TEST_P(CursorTest, FailedStatementLeavesTheRestOfTheTransactionIntact) {
     ASSERT_TRUE(Insert(2, "after")) << GetLastDbMessage();
     ASSERT_TRUE(CommitTransaction(nullptr)) << GetLastDbMessage();
     EXPECT_EQ(Count(), 2);
+}
+
+// A statement that meets a row another session's open transaction has changed waits out the
+// session's lock timeout and goes to the lock-wait handler, which has it tried again until
+// the row is free, or gives up: the statement then fails without an error of its own shown,
+// and the transaction goes on.
+TEST_P(CursorTest, AStatementWaitingOnAnotherSessionsRowGoesThroughTheLockWaitHandler) {
+    DbConnection* other = GetIdBlockConnection();
+    if (other == nullptr) {
+        GTEST_SKIP() << "a DBMS that takes one writer at a time";
+    }
+    ASSERT_TRUE(Insert(1, "first"));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    for (bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "given up" : "tried again");
+        DbCursor held = NewCursor(nullptr, other);
+        ASSERT_TRUE(ExecuteSqlTextOnCursor(nullptr, held, "UPDATE TQT SET NAME='other' WHERE ID=1"));
+        std::vector<std::string> events;
+        SetLockWaitHandler([&](HWND, const std::function<bool()>& tryAgain) {
+            events.push_back("wait");
+            if (giveUp) {
+                return false;
+            }
+            events.push_back(tryAgain() ? "free" : "held");
+            CommitOnDriver(other, nullptr);
+            events.push_back(tryAgain() ? "free" : "held");
+            return true;
+        });
+        DisplayCapture capture;
+        SetDbErrorDisplayMode(kDbShowErrorBox | kDbShowInMessages);
+        const bool ran = ExecuteSqlText(nullptr, "UPDATE TQT SET NAME='mine' WHERE ID=1");
+        SetLockWaitHandler(nullptr);
+        EXPECT_TRUE(capture.Boxes().empty());
+        EXPECT_TRUE(capture.messages.empty());
+        if (giveUp) {
+            EXPECT_FALSE(ran);
+            EXPECT_EQ(events, std::vector<std::string>({"wait"}));
+            EXPECT_EQ(GetLastDbStatus(), -1);
+            RollbackOnDriver(other, nullptr);
+        } else {
+            EXPECT_TRUE(ran) << GetLastDbMessage();
+            EXPECT_EQ(events, std::vector<std::string>({"wait", "held", "free"}));
+        }
+        FreeCursor(held);
+        ASSERT_TRUE(Insert(2, "after")) << GetLastDbMessage();
+        ASSERT_TRUE(CommitTransaction(nullptr));
+        const std::vector<Row> rows = ReadAll();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].name, giveUp ? "first" : "mine");
+        ASSERT_TRUE(ExecuteSqlText(nullptr, "UPDATE TQT SET NAME='first' WHERE ID=1") &&
+                    ExecuteSqlText(nullptr, "DELETE FROM TQT WHERE ID=2") && CommitTransaction(nullptr));
+    }
 }
 
 TEST_P(CursorTest, DescribesResultColumnsAndCountsParameters) {
