@@ -178,8 +178,10 @@ HWND GetProgressDialog() {
 
 // Repainting the Messages window and asking the display for input cost more than most
 // objects of a run, so between objects the queue is looked at at once only when something
-// was posted or sent to it; painting and the display wait for the next interval.
-constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+// was posted or sent to it; painting and the display wait for the next interval. Ten turns a
+// second keep the newest line in sight and Cancel at hand: a paint shows every line written
+// since the last one, so painting more often only redraws the same lines again.
+constexpr auto kPumpInterval = std::chrono::milliseconds(100);
 
 void PumpRunMessages() {
     if (State().onPump) {

@@ -18,6 +18,7 @@ namespace {
 
 struct MessagesWindowState {
     HWND window = nullptr;
+    HWND edit = nullptr;  // the window's log edit, found once when the window is made
     std::string kept;
     // Large enough for the longest run; the edit itself would take far more, but a log
     // that grows without end only slows the program down.
@@ -32,12 +33,13 @@ MessagesWindowState& State() {
 HWND LiveWindow() {
     if (State().window != nullptr && !IsWindow(State().window)) {
         State().window = nullptr;
+        State().edit = nullptr;
     }
     return State().window;
 }
 
 // The log edit, or null when the window's template has none.
-HWND MessagesEdit(HWND window) {
+HWND FindMessagesEdit(HWND window) {
     HWND edit = GetDlgItem(window, IDC_MESSAGES_EDIT);
     if (edit == nullptr) {
         return nullptr;
@@ -45,6 +47,14 @@ HWND MessagesEdit(HWND window) {
     char className[16] = {};
     GetClassName(edit, className, sizeof className);
     return lstrcmpi(className, "Edit") == 0 ? edit : nullptr;
+}
+
+// The live window's log edit, or null.
+HWND MessagesEdit() {
+    if (LiveWindow() == nullptr || (State().edit != nullptr && !IsWindow(State().edit))) {
+        State().edit = nullptr;
+    }
+    return State().edit;
 }
 
 std::string EditText(HWND edit) {
@@ -67,9 +77,10 @@ std::string TrimNotice() {
 
 // Makes room for `needed` more characters by dropping whole lines from the top; a quarter
 // of the capacity goes at once so that a full log is not rewritten on every append.
-void MakeRoom(HWND edit, size_t length, size_t needed) {
+// True when it cut the log.
+bool MakeRoom(HWND edit, size_t length, size_t needed) {
     if (length + needed <= State().capacity) {
-        return;
+        return false;
     }
     const std::string text = EditText(edit);
     const std::string notice = TrimNotice();
@@ -89,6 +100,7 @@ void MakeRoom(HWND edit, size_t length, size_t needed) {
     const std::string head = cut < text.size() ? notice + "\r\n" : notice;
     SendMessage(edit, EM_SETSEL, 0, static_cast<LPARAM>(cut));
     SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(head.c_str()));
+    return true;
 }
 
 void AppendToEdit(HWND edit, const char* text) {
@@ -100,8 +112,8 @@ void AppendToEdit(HWND edit, const char* text) {
     if (textLength > room) {
         textLength = room;
     }
-    MakeRoom(edit, length, textLength + 2);
-    const size_t now = static_cast<size_t>(GetWindowTextLength(edit));
+    const size_t now =
+        MakeRoom(edit, length, textLength + 2) ? static_cast<size_t>(GetWindowTextLength(edit)) : length;
     if (now == 0) {
         line.assign(text, textLength);
     } else {
@@ -109,8 +121,8 @@ void AppendToEdit(HWND edit, const char* text) {
         line.append("\r\n").append(text, textLength);
     }
     SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(now), static_cast<LPARAM>(now));
+    // Replacing the selection scrolls the caret, at the new line's end, into view.
     SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
-    SendMessage(edit, EM_SCROLLCARET, 0, 0);
 }
 
 HWND CreateMessagesDialog(HWND owner, UINT templateId, DLGPROC proc) {
@@ -118,7 +130,8 @@ HWND CreateMessagesDialog(HWND owner, UINT templateId, DLGPROC proc) {
     HWND window = CreateDialogParam(GetAppInstance(), MAKEINTRESOURCE(templateId & 0xFFFF), owner, proc, 0);
     if (window != nullptr) {
         State().window = window;
-        if (HWND edit = MessagesEdit(window)) {
+        State().edit = FindMessagesEdit(window);
+        if (HWND edit = State().edit) {
             SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(State().capacity), 0);
         }
     }
@@ -209,11 +222,14 @@ bool AppendMessageIdToMessagesWindow(HWND owner, UINT stringId) {
 }
 
 bool AppendTextToMessagesEdit(const char* text) {
-    HWND window = LiveWindow();
-    if (window == nullptr || text == nullptr) {
+    if (text == nullptr) {
         return false;
     }
-    if (HWND edit = MessagesEdit(window)) {
+    HWND edit = MessagesEdit();  // finds out whether the window still lives, too
+    if (State().window == nullptr) {
+        return false;
+    }
+    if (edit != nullptr) {
         AppendToEdit(edit, text);
     }
     return true;
@@ -233,10 +249,8 @@ bool AppendStringIdToMessagesEdit(UINT stringId) {
 void ClearMessagesWindow() {
     State().kept.clear();
     State().kept.shrink_to_fit();
-    if (HWND window = LiveWindow()) {
-        if (HWND edit = MessagesEdit(window)) {
-            SetWindowText(edit, "");
-        }
+    if (HWND edit = MessagesEdit()) {
+        SetWindowText(edit, "");
     }
 }
 
@@ -250,6 +264,7 @@ bool CloseMessagesWindow(bool keep) {
         State().kept = edit != nullptr ? EditText(edit) : std::string();
     }
     State().window = nullptr;
+    State().edit = nullptr;
     DestroyWindow(window);
     return true;
 }
@@ -283,7 +298,7 @@ INT_PTR CALLBACK MessagesWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
             return TRUE;
         case WM_PAINT: {
             HWND edit = GetDlgItem(dialog, IDC_MESSAGES_EDIT);
-            if (edit != nullptr && MessagesEdit(dialog) == nullptr && Is3DLookOn()) {
+            if (edit != nullptr && FindMessagesEdit(dialog) == nullptr && Is3DLookOn()) {
                 RECT r;
                 GetWindowRect(edit, &r);
                 MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
@@ -301,6 +316,7 @@ INT_PTR CALLBACK MessagesWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
             // Destroyed with its owner: later appends must not reach a dead window.
             if (dialog == State().window) {
                 State().window = nullptr;
+                State().edit = nullptr;
             }
             return FALSE;
         case WM_COMMAND:
@@ -343,10 +359,8 @@ namespace tq {
 size_t SetMessagesCapacity(size_t characters) {
     const size_t former = State().capacity;
     State().capacity = characters < 1024 ? 1024 : characters;
-    if (HWND window = LiveWindow()) {
-        if (HWND edit = MessagesEdit(window)) {
-            SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(State().capacity), 0);
-        }
+    if (HWND edit = MessagesEdit()) {
+        SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(State().capacity), 0);
     }
     return former;
 }

@@ -425,10 +425,12 @@ DWORD GetQueueStatus(UINT flags) {
                   : (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ? QS_MOUSEBUTTON
                                                                               : QS_KEY;
     }
-    if (FindWindowToPaint(nullptr) != nullptr) {
+    // Finding a window to paint walks every window, and a run asks between objects for
+    // posted and input messages alone: only what is asked for is looked for.
+    if ((flags & QS_PAINT) != 0 && FindWindowToPaint(nullptr) != nullptr) {
         status |= QS_PAINT;
     }
-    if (DueTimer(nullptr, Clock::now()) != nullptr) {
+    if ((flags & QS_TIMER) != 0 && DueTimer(nullptr, Clock::now()) != nullptr) {
         status |= QS_TIMER;
     }
     status &= flags;

@@ -9,11 +9,13 @@
 #include <string>
 #include <thread>
 
+#include "foundation/messages/messages_window.h"
 #include "foundation/template_variables.h"
 #include "platform/user/window_dc.h"
 #include "platform/windows.h"
 #include "repository/run_context.h"
 #include "repository/run_progress.h"
+#include "resources/messages_window_ids.h"
 #include "resources/repository_ids.h"
 #include "tests/foundation/box_log.h"
 #include "tests/platform/user_test_support.h"
@@ -97,9 +99,38 @@ TEST_F(RunProgressTest, BetweenObjectsARepaintWaitsItsTurnButAPostedMessageDoesN
     now += std::chrono::milliseconds(5);
     PumpRunMessages();
     EXPECT_TRUE(paintPending());
-    now += std::chrono::milliseconds(25);
+    now += std::chrono::milliseconds(105);
     PumpRunMessages();
     EXPECT_FALSE(paintPending());
+}
+
+TEST_F(RunProgressTest, LinesWrittenBetweenTurnsAreShownAtTheNextTurnNotEachByItself) {
+    // A run writes many lines between two turns; none of them may make the pump paint at
+    // once, and the next turn shows the newest.
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    test_hooks::SetRunPumpClock([&now] { return now; });
+    ASSERT_TRUE(OpenMessagesWindow(owner));
+    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
+    ASSERT_NE(edit, nullptr);
+    auto waitsForPaint = [edit] { return GetUpdateRect(edit, nullptr, FALSE) != FALSE; };
+    PumpRunMessages();
+    int paintedAtOnce = 0;
+    for (int i = 0; i < 300; ++i) {
+        AppendToMessagesWindow(owner, ("Table T_" + std::to_string(i) + " changed").c_str());
+        PumpRunMessages();
+        paintedAtOnce += waitsForPaint() ? 0 : 1;
+    }
+    EXPECT_EQ(paintedAtOnce, 0);
+
+    now += std::chrono::milliseconds(105);
+    PumpRunMessages();
+    EXPECT_FALSE(waitsForPaint());
+    RECT client{};
+    GetClientRect(edit, &client);
+    const LRESULT last = SendMessage(edit, EM_POSFROMCHAR, GetWindowTextLength(edit) - 1, 0);
+    EXPECT_GE(static_cast<SHORT>(HIWORD(last)), 0);
+    EXPECT_LT(static_cast<SHORT>(HIWORD(last)), client.bottom);
+    CloseMessagesWindow(false);
 }
 
 TEST_F(RunProgressTest, TheDialogLivesForTheRunWithTheOwnerDisabled) {

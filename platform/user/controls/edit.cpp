@@ -58,6 +58,9 @@ struct EditControl : controls::KeptState {
     int rightMargin = 2;
     SCROLLINFO shownV{};
     bool shownVValid = false;
+    // The window's style, read as each message arrives: one message asks for it a dozen
+    // times, and a change of style is itself a message.
+    DWORD style = 0;
 
     // The text may be a password: it is zeroed however the field goes.
     ~EditControl() {
@@ -69,7 +72,7 @@ struct EditControl : controls::KeptState {
 using Hold = controls::StateHold<EditControl>;
 
 DWORD Style(const EditControl* e) {
-    return static_cast<DWORD>(GetWindowLong(e->hwnd, GWL_STYLE));
+    return e->style;
 }
 bool Multi(const EditControl* e) {
     return (Style(e) & ES_MULTILINE) != 0;
@@ -668,6 +671,7 @@ LRESULT OnNcCreate(HWND hwnd, LPARAM lParam) {
     s->hwnd = hwnd;
     s->fm = &controls::MetricsOf(nullptr);
     const auto style = static_cast<DWORD>(cs->style);
+    s->style = style;
     if ((style & ES_MULTILINE) != 0)
         s->limit = kMaxLimit;
     if ((style & ES_PASSWORD) != 0)
@@ -1007,6 +1011,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     EditControl* e = hold.get();
     if (e == nullptr && msg != WM_NCCREATE)
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (e != nullptr)
+        e->style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
     switch (msg) {
         case WM_NCCREATE:
             return OnNcCreate(hwnd, lParam);

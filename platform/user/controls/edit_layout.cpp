@@ -5,14 +5,9 @@
 
 namespace tq::controls {
 
-int EditMeasure::CharWidth(unsigned char c, int x) const {
-    if (mask != 0)
-        return fm->widths[static_cast<unsigned char>(mask)];
-    if (c == '\t') {
-        const int tab = tabWidth > 0 ? tabWidth : 8 * fm->averageWidth;
-        return tab - x % tab;
-    }
-    return fm->widths[c];
+int EditMeasure::TabWidth(int x) const {
+    const int tab = tabWidth > 0 ? tabWidth : 8 * fm->averageWidth;
+    return tab - x % tab;
 }
 
 int EditMeasure::TextWidth(const WipedText& text, size_t from, size_t to) const {
@@ -40,28 +35,40 @@ size_t LogicalLineStart(const WipedText& text, size_t pos) {
 }  // namespace
 
 void EditLines::Changed(const WipedText& text, size_t from) {
-    validFrom_ = std::min(validFrom_, LogicalLineStart(text, std::min(from, text.size())));
+    from = std::min(from, text.size());
+    // Lines added after the whole laid-out text leave its last line as it was: a line wraps by
+    // its own text alone. A log grows this way a line at a time.
+    if (validFrom_ == kAll && from == laidSize_ && IsBreakAt(text, from)) {
+        eraseFrom_ = from + 1;
+        validFrom_ = from + 2;
+        return;
+    }
+    const size_t start = LogicalLineStart(text, from);
+    validFrom_ = std::min(validFrom_, start);
+    eraseFrom_ = std::min(eraseFrom_, start);
 }
 
 void EditLines::Ensure(const WipedText& t, bool multiline, int width, const EditMeasure& m) {
     if (width != width_) {
         width_ = width;
-        validFrom_ = 0;
+        validFrom_ = eraseFrom_ = 0;
     }
     if (validFrom_ == kAll)
         return;
+    laidSize_ = t.size();
     if (!multiline) {
         starts_.assign(1, 0);
-        validFrom_ = kAll;
+        validFrom_ = eraseFrom_ = kAll;
         return;
     }
     size_t s = validFrom_;
-    starts_.erase(std::lower_bound(starts_.begin(), starts_.end(), s), starts_.end());
+    starts_.erase(std::lower_bound(starts_.begin(), starts_.end(), std::min(eraseFrom_, s)), starts_.end());
     for (;;) {
         starts_.push_back(s);
         size_t end = t.find("\r\n", s);
         if (end == std::string::npos)
             end = t.size();
+        measured_ += end - s;
         if (width > 0) {
             size_t lineStart = s, breakAt = std::string::npos;
             int x = 0;
@@ -85,7 +92,7 @@ void EditLines::Ensure(const WipedText& t, bool multiline, int width, const Edit
             break;
         s = end + 2;
     }
-    validFrom_ = kAll;
+    validFrom_ = eraseFrom_ = kAll;
 }
 
 size_t EditLines::LineOf(size_t pos) const {

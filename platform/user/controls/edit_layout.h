@@ -20,8 +20,15 @@ struct EditMeasure {
     char mask = 0;     // 0: the text shows as it is
 
     // The width of c drawn at x pixels from the line's start (a tab reaches its next stop).
-    int CharWidth(unsigned char c, int x) const;
+    int CharWidth(unsigned char c, int x) const {
+        if (mask != 0)
+            return fm->widths[static_cast<unsigned char>(mask)];
+        return c == '\t' ? TabWidth(x) : fm->widths[c];
+    }
     int TextWidth(const WipedText& text, size_t from, size_t to) const;
+
+private:
+    int TabWidth(int x) const;
 };
 
 // A CR LF line break starts at i.
@@ -32,7 +39,7 @@ public:
     // The text changed from `from` on.
     void Changed(const WipedText& text, size_t from);
     // Everything must be laid out again (a new text, font, tab stops or margins).
-    void ChangedAll() { validFrom_ = 0; }
+    void ChangedAll() { validFrom_ = eraseFrom_ = 0; }
     // Lays out what changed. `wrapWidth` is the text area's width for a wrapping field, else 0.
     void Ensure(const WipedText& text, bool multiline, int wrapWidth, const EditMeasure& measure);
 
@@ -42,11 +49,16 @@ public:
     size_t LineOf(size_t pos) const;
     // Where the line's text ends, before its line break.
     size_t LineEnd(const WipedText& text, size_t line) const;
+    // How many characters were looked at to lay lines out, for tests.
+    size_t Measured() const { return measured_; }
 
 private:
     static constexpr size_t kAll = static_cast<size_t>(-1);
     std::vector<size_t> starts_{0};
-    size_t validFrom_ = kAll;  // the starts are right for the text before this
+    size_t validFrom_ = kAll;  // laying out starts again here, at a CR LF line's start
+    size_t eraseFrom_ = kAll;  // the starts before this are still right
+    size_t laidSize_ = 0;      // the text's length when it was last laid out
+    size_t measured_ = 0;
     int width_ = -1;
 };
 
