@@ -68,10 +68,6 @@ void OnCancelAsked(HWND dialog) {
     SetExpandedText(dialog, IDC_PROGRESS_TEXT, IDS_PROGRESS_STOPPING);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr DWORD kWaitRetryMilliseconds = 100;
 constexpr int kDefaultWaitSeconds = 60;
 

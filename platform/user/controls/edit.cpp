@@ -931,8 +931,8 @@ LRESULT OnGetLine(EditControl* e, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnSetReadOnly(EditControl* e, HWND hwnd, WPARAM wParam) {
     const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-    SetWindowLong(hwnd, GWL_STYLE,
-                  wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY)));
+    e->style = wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY));
+    SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(e->style));
     Repaint(e);
     return TRUE;
 }
@@ -940,8 +940,8 @@ LRESULT OnSetReadOnly(EditControl* e, HWND hwnd, WPARAM wParam) {
 LRESULT OnSetPasswordChar(EditControl* e, HWND hwnd, WPARAM wParam) {
     e->password = static_cast<char>(wParam);
     const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-    SetWindowLong(hwnd, GWL_STYLE,
-                  wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD)));
+    e->style = wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD));
+    SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(e->style));
     e->lines.ChangedAll();
     Repaint(e);
     return 0;
