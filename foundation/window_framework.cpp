@@ -24,7 +24,10 @@ constexpr int kClassNameLength = 29;
 constexpr DWORD kWhite = 0x00FFFFFF;
 
 struct FrameworkState {
-    DynArray* registry = nullptr;
+    // The registry's header is kept here, not taken from the object pools: shutting the pools
+    // down would free it while the classes' windows still look their records up.
+    DynArray registryHeader{};
+    DynArray* registry = nullptr;  // &registryHeader while the registry exists
     LONG trackX = 0;
     LONG trackY = 0;
     LONG moveCount = 0;
@@ -141,8 +144,9 @@ void ResetWindowFrameworkState() {
 // ---- registry -------------------------------------------------------------------------
 
 int CreateWindowClassRegistry() {
-    if (State().registry == nullptr) {
-        State().registry = CreateArray(sizeof(WindowClassRecord), 16, 0);
+    if (State().registry == nullptr &&
+        tq::InitArrayOfKind(&State().registryHeader, sizeof(WindowClassRecord), 16, 0, 0)) {
+        State().registry = &State().registryHeader;
     }
     return State().registry != nullptr ? 1 : 0;
 }
@@ -151,7 +155,7 @@ int FreeWindowClassRegistry() {
     if (State().registry == nullptr) {
         return 0;
     }
-    DestroyArray(State().registry);
+    ClearArray(State().registry);
     State().registry = nullptr;
     return 1;
 }

@@ -169,7 +169,7 @@ int AppExitInstance(HWND window) {
     HCURSOR cursor = SetWaitCursor();
     FreeClassRegistry();
     TermDatabaseDrivers(window);
-    // The registry lives in the pools: windows still being destroyed must not find it.
+    // A program started again in this process sets its window classes up anew.
     FreeWindowClassRegistry();
     ShutdownObjectPools();
     RestoreCursor(cursor);

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "foundation/application.h"
+#include "foundation/dyn_array.h"
 #include "foundation/ini_profile.h"
 #include "foundation/input_queries.h"
 #include "foundation/mdi_frame.h"
 #include "foundation/memory_block.h"
+#include "foundation/object_pool.h"
 #include "foundation/status_bar.h"
 #include "foundation/window_framework.h"
 #include "platform/user/automation.h"
@@ -380,6 +382,24 @@ TEST_F(WindowFrameworkTest, AClassRegisteredAgainAfterTheRegistryWasFreedIsSetUp
     EXPECT_EQ(FindWindowClassRecord("FwRestart")->initialised, 1u);
     EXPECT_EQ(g_classInits, 2);
     EXPECT_NE(GetClassHandlerTable(again), nullptr);
+}
+
+// The pools are shut down at exit (and by tests) while windows of registered classes may
+// still be created and closed: their records must not go with the pools.
+TEST_F(WindowFrameworkTest, TheRegistryOutlivesTheObjectPools) {
+    Make("FwPools", RecordingClassInit);
+    ASSERT_EQ(InitObjectPools(), 1);
+    ShutdownObjectPools();
+    ASSERT_EQ(InitObjectPools(), 1);
+    DynArray* reuse = CreateArray(sizeof(WindowClassRecord), 16, 0);  // may take the freed memory
+    const WindowClassRecord* record = FindWindowClassRecord("FwPools");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->initialised, 1u);
+    HWND second = Make("FwPools", RecordingClassInit);
+    EXPECT_EQ(g_classInits, 1);
+    SendMessage(second, WM_KEYDOWN, 'A', 1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"keydown 65 x1"}));
+    DestroyArray(reuse);
 }
 
 TEST_F(WindowFrameworkTest, ATableOrDataThatIsNotALiveBlockCountsAsAbsent) {
