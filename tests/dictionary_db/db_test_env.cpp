@@ -19,6 +19,7 @@
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/schema_install.h"
+#include "foundation/ini_profile.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "tests/support/test_env.h"
@@ -381,6 +382,23 @@ DataSource MakeInstalledTestDataSource(DbBackend backend, const std::string& adm
     }
     g_pgDatabases.push_back(database);
     return {AddSection("tqpg", PgSection(database, kStatementRollback)), admin.user, admin.password};
+}
+
+void SyntaxOverrides::Use(DbBackend backend, const char* key, const char* value) {
+    entry_ = backend == DbBackend::PostgreSQL ? "PostgreSQL" : "SQLite";
+    WriteIniString("TQBLV.INI", "Dictionary Syntax", entry_.c_str(), "1");
+    WriteIniString("TQBLV.INI", ("Syntax " + entry_).c_str(), key, value);
+    keys_.emplace_back(key);
+}
+
+void SyntaxOverrides::Drop() {
+    for (const std::string& key : keys_) {
+        WriteIniString("TQBLV.INI", ("Syntax " + entry_).c_str(), key.c_str(), nullptr);
+    }
+    if (!keys_.empty()) {
+        WriteIniString("TQBLV.INI", "Dictionary Syntax", entry_.c_str(), nullptr);
+    }
+    keys_.clear();
 }
 
 void DbTest::ConnectFreshDatabase(const char* adminPassword) {

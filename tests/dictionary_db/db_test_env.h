@@ -72,6 +72,19 @@ public:
 // makes): the caller then installs for itself.
 DataSource MakeInstalledTestDataSource(DbBackend backend, const std::string& adminPassword);
 
+// Keys of the backend's syntax entry overridden through TQBLV.INI. Drop takes them back;
+// fixtures call it from TearDown, so that a test that stops early leaves none behind.
+class SyntaxOverrides {
+public:
+    void Use(DbBackend backend, const char* key, const char* value);
+    void Drop();
+    ~SyntaxOverrides() { Drop(); }
+
+private:
+    std::string entry_;
+    std::vector<std::string> keys_;
+};
+
 // A test over both backends: connected to a fresh database before each test, with the
 // drivers initialised; closed, terminated and removed afterwards.
 class DbTest : public ::testing::TestWithParam<DbBackend> {

@@ -178,22 +178,9 @@ protected:
 
     // Overrides a key of the DBMS's syntax entry through TQBLV.INI until the test ends.
     void UseSyntaxOverride(const char* key, const char* value) {
-        WriteIniString("TQBLV.INI", "Dictionary Syntax", SyntaxEntryName(), "1");
-        WriteIniString("TQBLV.INI", (std::string("Syntax ") + SyntaxEntryName()).c_str(), key, value);
-        overridden_.push_back(key);
+        overrides_.Use(Postgres() ? DbBackend::PostgreSQL : DbBackend::SQLite, key, value);
     }
-    void DropSyntaxOverrides() {
-        for (const std::string& key : overridden_) {
-            WriteIniString("TQBLV.INI", (std::string("Syntax ") + SyntaxEntryName()).c_str(), key.c_str(),
-                           nullptr);
-        }
-        if (!overridden_.empty()) {
-            WriteIniString("TQBLV.INI", "Dictionary Syntax", SyntaxEntryName(), nullptr);
-        }
-        overridden_.clear();
-    }
-    const char* SyntaxEntryName() const { return Postgres() ? "PostgreSQL" : "SQLite"; }
-    std::vector<std::string> overridden_;
+    SyntaxOverrides overrides_;
 
     void ExpectComplete() {
         ASSERT_TRUE(LoadSchemaText(kSchemaAll));
@@ -289,7 +276,7 @@ protected:
         previousUpgrader_ = SetDictionaryUpgrader(UpgradeDictionary);
     }
     void TearDown() override {
-        DropSyntaxOverrides();
+        overrides_.Drop();
         SetAdminPasswordPrompt(previousPrompt_);
         SetDictionaryUpgrader(previousUpgrader_);
         LogOutDictionaryUser(nullptr);

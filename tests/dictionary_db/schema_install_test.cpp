@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "dictionary_db/cursor.h"
@@ -27,13 +28,24 @@ std::string Lower(std::string s) {
 class SchemaInstallTest : public DbTest {
 protected:
     void SetUp() override {
+        displayMode_ = SetDbErrorDisplayMode(0);
+        SetDbErrorDisplayMode(displayMode_);
         DbTest::SetUp();
         if (!IsSkipped() && !HasFatalFailure()) {
             WriteAppIniInt("DictPasswordCost", 10);
         }
     }
+    // What a case changes goes back however it ends, so that the cases share one process.
+    void TearDown() override {
+        overrides_.Drop();
+        SetInstallTerminator("");
+        DbTest::TearDown();
+        SetDbErrorDisplayMode(displayMode_);
+    }
 
     bool Postgres() const { return GetParam() == DbBackend::PostgreSQL; }
+    SyntaxOverrides overrides_;
+    std::uint32_t displayMode_ = 0;
 
     long CountCatalog(const std::string& kind, const std::string& name) {
         std::string n = Lower(name);
@@ -151,9 +163,7 @@ TEST_P(SchemaInstallTest, FailedStepUndoesTheWholeInstallation) {
 
 TEST_P(SchemaInstallTest, WithoutTransactionalDdlAFailedStepDropsWhatItMade) {
     // The DBMS's entry told that its DDL is not transactional: every statement commits alone.
-    const char* entry = Postgres() ? "PostgreSQL" : "SQLite";
-    WriteIniString("TQBLV.INI", "Dictionary Syntax", entry, "1");
-    WriteIniString("TQBLV.INI", (std::string("Syntax ") + entry).c_str(), "TransactionalDdl", "<undef>");
+    overrides_.Use(GetParam(), "TransactionalDdl", "<undef>");
     ASSERT_TRUE(RunAndCommit("CREATE TABLE TQOTHER (X INTEGER)"));
     ASSERT_TRUE(RunAndCommit("CREATE INDEX PROJ_NAME ON TQOTHER(X)"));
     DisplayCapture capture;
@@ -169,9 +179,7 @@ TEST_P(SchemaInstallTest, WithoutTransactionalDdlAFailedStepDropsWhatItMade) {
 }
 
 TEST_P(SchemaInstallTest, WithoutViewsAllowedNoViewIsMadeAndTheReleaseIsStillWritten) {
-    const char* entry = Postgres() ? "PostgreSQL" : "SQLite";
-    WriteIniString("TQBLV.INI", "Dictionary Syntax", entry, "1");
-    WriteIniString("TQBLV.INI", (std::string("Syntax ") + entry).c_str(), "AllowViews", "<undef>");
+    overrides_.Use(GetParam(), "AllowViews", "<undef>");
     ASSERT_TRUE(InstallDictionary(nullptr, FALSE, kAdminPassword));
     EXPECT_EQ(CountCatalog("view", "ALL_OBJT"), 0);
     EXPECT_EQ(CountCatalog("table", "OBJT"), 1);
