@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/colors.h"
+#include "foundation/ini_profile.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/palette.h"
 
@@ -80,4 +81,7 @@ TEST(Colors, DisplaySettingsStartInColourOnWhite) {
     LoadDisplaySettings();
     EXPECT_EQ(GetDisplayColorMode(), 0);
     tq::ResetDisplaySettings();
+    // The setters wrote the settings file: later tests load the defaults.
+    WriteAppIniString("DisplayMode", nullptr);
+    WriteAppIniString("ExportColor", nullptr);
 }

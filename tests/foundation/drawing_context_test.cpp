@@ -8,6 +8,7 @@
 #include "foundation/context_text.h"
 #include "foundation/drawing_context.h"
 #include "foundation/font_table.h"
+#include "foundation/ini_profile.h"
 #include "foundation/printer_state.h"
 #include "platform/gdi/gdi.h"
 #include "tests/platform/gdi_canvas.h"
@@ -23,6 +24,8 @@ protected:
     void TearDown() override {
         SetTextWidthAllowance(1);
         tq::ResetDisplaySettings();
+        // The colour mode's setter writes the settings file: later tests load the default.
+        WriteAppIniString("DisplayMode", nullptr);
         FreeFontTables();
         FreeBrushTable();
         FreePenTable();
