@@ -15,7 +15,8 @@
 //
 //   bench_model_file_bench [MB ...]
 //   bench_model_file_bench --profile MB    only the reading, in this process, for a profiler
-//   bench_model_file_bench --generate MB FILE   writes a generated physical model file there
+//   bench_model_file_bench --generate MB FILE [cdm]   writes a generated physical (or conceptual)
+//                                                     model file there
 //   bench_model_file_bench --read FILE [N]   only the reading of that file (N times), for a profiler
 //
 // Every measurement runs in a child process of its own, so that the peak memory of one does
@@ -303,10 +304,11 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(folder))
         return 1;
     gFolder = folder;
-    if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
-        const int objects = ObjectsFor(std::atoi(argv[2]), true);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--generate") == 0) {
+        const bool physical = argc == 4 || std::strcmp(argv[4], "cdm") != 0;
+        const int objects = ObjectsFor(std::atoi(argv[2]), physical);
         ::rmdir(folder);
-        return objects && Generate(argv[3], true, objects) ? 0 : 1;
+        return objects && Generate(argv[3], physical, objects) ? 0 : 1;
     }
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--read") == 0) {
         // Reads after the first find their memory already there: they show the reading alone.

@@ -837,8 +837,11 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     column.assign(static_cast<std::size_t>(count) + 1, -1);
     types.assign(static_cast<std::size_t>(count) + 1, CELL_TEXT);
     blocks.clear();
-    for (int i = 0; i < CountTableColumns(table); ++i) {
-        const ColumnDef* def = GetTableColumn(table, i);
+    // The columns lie one after another: the row's map is made in one walk over them.
+    const int columns = CountTableColumns(table);
+    const ColumnDef* defs = columns > 0 ? GetTableColumn(table, 0) : nullptr;
+    for (int i = 0; i < columns; ++i) {
+        const ColumnDef* def = defs + i;
         const LONG p = def->controlId;
         if (p >= 1 && p <= count && column[static_cast<std::size_t>(p)] < 0) {
             column[static_cast<std::size_t>(p)] = i;

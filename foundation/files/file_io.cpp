@@ -1023,6 +1023,20 @@ const char* FindControl(const char* p, const char* end, unsigned& high) {
 // Reads the rest of the current line, its end taken: LF, CR LF, and in a text stream Ctrl-Z
 // (which ends the stream too). A lone CR is a character of the line.
 void ReadLineInto(FileStream* stream, WholeLine& line) {
+    // Nearly every line of a text stream lies whole in what was read ahead and holds no control
+    // character before its CR LF: it is looked through once and fed in one piece.
+    if (!stream->binary && FillAhead(stream)) {
+        const char* begin = stream->ahead.get() + stream->aheadNext;
+        const char* end = stream->ahead.get() + stream->aheadEnd;
+        unsigned high = 0;
+        const char* p = FindControl(begin, end, high);
+        if (end - p >= 2 && p[0] == '\r' && p[1] == '\n') {
+            line.high = high != 0;
+            line.Feed(begin, static_cast<std::size_t>(p - begin));
+            TakeAhead(stream, static_cast<std::size_t>(p - begin) + 2);
+            return;
+        }
+    }
     bool pendingCr = false;  // a text stream's CR at the end of what was read ahead
     while (FillAhead(stream)) {
         const char* begin = stream->ahead.get() + stream->aheadNext;

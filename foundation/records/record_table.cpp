@@ -38,12 +38,21 @@ const BYTE* CellArea(const TableRecord* record) {
     return reinterpret_cast<const BYTE*>(record) + kHeaderSize;
 }
 
+// A column's definition where the table keeps it, or null. Asked for every value a model file
+// brings: the array's storage is reached here rather than through a call per value.
+BYTE* ColumnAt(const RecordTable* table, int index) {
+    const DynArray& columns = table->columns;
+    if (index < 0 || index >= columns.count || !columns.storage)
+        return nullptr;
+    return columns.storage + static_cast<SIZE_T>(index) * columns.elementSize;
+}
+
 // Column definitions live in array storage that promises no alignment beyond its own;
 // they are read by copy.
 bool LoadColumn(const RecordTable* table, int index, ColumnDef& out) {
-    if (!table || index < 0)
+    if (!table)
         return false;
-    const void* element = GetArrayElement(&table->columns, index);
+    const BYTE* element = ColumnAt(table, index);
     if (!element)
         return false;
     std::memcpy(&out, element, sizeof out);
@@ -172,7 +181,7 @@ void SetEmptyCellMarks(TableRecord* record) {
     BYTE* cells = CellArea(record);
     // Every row made or cleared asks this of every column: only the two fields it needs are read.
     for (int i = 0; i < CountTableColumns(table); ++i) {
-        const auto* element = static_cast<const BYTE*>(GetArrayElement(&table->columns, i));
+        const BYTE* element = ColumnAt(table, i);
         if (!element)
             continue;
         SHORT type = 0;
@@ -308,13 +317,11 @@ int AddTableColumn(RecordTable* table, ColumnDef* def) {
 }
 
 int CountTableColumns(const RecordTable* table) {
-    return table ? static_cast<int>(GetArrayCount(&table->columns)) : 0;
+    return table ? static_cast<int>(table->columns.count) : 0;
 }
 
 ColumnDef* GetTableColumn(const RecordTable* table, int index) {
-    if (!table || index < 0)
-        return nullptr;
-    return static_cast<ColumnDef*>(GetArrayElement(&table->columns, index));
+    return table ? reinterpret_cast<ColumnDef*>(ColumnAt(table, index)) : nullptr;
 }
 
 LONG GetColumnByteSize(const RecordTable* table, int index) {
@@ -698,7 +705,8 @@ bool IntegerTextFits(int type, const char* text) {
     }
     if (negative)
         value = -value;
-    return value >= low && value <= high && value == ParseInteger(text);
+    // Within the characters ParseInteger reads it finds the same number; past them it is cut.
+    return value >= low && value <= high && (p - text <= kParsedChars || value == ParseInteger(text));
 }
 
 BYTE* RecordCell(TableRecord* record, int column) {

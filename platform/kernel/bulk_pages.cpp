@@ -21,8 +21,10 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kSmallPage = 4096;
 // A process that has filled this many large pages is filling memory in bulk (a large model
 // read): from then on a helper thread touches the next ones while the taker fills the current
-// one. Below it, a helper gains nothing measurable and its page ahead costs memory.
-constexpr int kPagesBeforeHelper = 8;
+// one. A model of 10 MB fills about eight: the helper must start early in it to take their
+// first touch off the reader, while a process that fills one page alone keeps no helper and
+// no page ahead.
+constexpr int kPagesBeforeHelper = 2;
 // Large pages the helper keeps touched ahead: what they cost when nothing more is taken, so
 // a second only once the process holds many.
 constexpr int kPagesAhead = 2;

@@ -896,6 +896,9 @@ TEST_F(TabularFile, ValuesThatDoNotFitTheirCellRefuseTheirRow) {
         {"a 16-bit number too large", "1", "32768", "n", true},
         {"a 16-bit number too small", "1", "-32769", "n", true},
         {"digits beyond what the cell reads", "0000000000000000000000042", "1", "n", true},
+        {"a number ending on the last character read", "   -0000000000000042", "1", "n", false},
+        {"a number ending one character past it", "   -00000000000000042", "1", "n", true},
+        {"zeros past it that change nothing", "0000000000000000000000000", "1", "n", false},
         {"a 0 byte in a text", "1", "1", std::string("ab\0cd", 5), true},
         {"a 0 byte in a number", "1",
          std::string("1\0"
