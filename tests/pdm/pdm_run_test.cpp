@@ -331,6 +331,42 @@ TEST_P(PdmRunFileTest, AComparisonRunsAsManyStatementsForAnyNumberOfTables) {
     }
 }
 
+// A consolidation over the earlier version asks the dictionary a fixed number of questions
+// an object: the statements a table stay the same however many tables the model holds, so
+// the run grows with the file and not with the file times the model.
+TEST_P(PdmRunFileTest, AConsolidationOverItsModelRunsAsManyStatementsATableForAnyNumberOfTables) {
+    struct Size {
+        int tables;
+        const char* code;
+    };
+    const Size sizes[] = {{3, "SMALL"}, {6, "MIDDLE"}, {12, "LARGER"}};
+    std::vector<long> executions;
+    for (const Size& size : sizes) {
+        const std::string first = Path(std::string(size.code) + ".pdm");
+        const std::string changed = Path(std::string(size.code) + "-changed.pdm");
+        const std::string name = std::string("Generated ") + size.code;
+        ASSERT_TRUE(GeneratePdmModelFile(first, size.tables, false, size.code));
+        ASSERT_TRUE(GeneratePdmModelFile(changed, size.tables, true, size.code, 1000, 1));
+        automation::AnswerMessageBox(executions.empty() ? "create the project" : "create it", IDYES);
+        ASSERT_EQ(RunFile(first, kRunModeConsolidate, name.c_str(), size.code), 1) << Messages();
+        const LONG model = ModelId(size.code);
+        AnswerYesToAllReplacements();
+        const long before = odbc::ExecutionCount();
+        ASSERT_EQ(RunFile(changed, kRunModeConsolidate, name.c_str(), size.code), 1) << Messages();
+        executions.push_back(odbc::ExecutionCount() - before);
+        automation::ClearAnswers();
+        // Every table's NAME column took the file's name, within its own table.
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE MODL=" + std::to_string(model) +
+                              " AND CODE='NAME' AND NAME='Name of the row' AND CLSS=" +
+                              std::to_string(kPdmColumnClass)),
+                  size.tables);
+    }
+    // Twice the tables, twice the statements beyond the run's own.
+    EXPECT_EQ(executions[2] - executions[1], 2 * (executions[1] - executions[0]))
+        << executions[0] << " " << executions[1] << " " << executions[2];
+    EXPECT_GT(executions[1], executions[0]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmRunFileTest, TQ_DB_BACKENDS);
 
 }  // namespace
