@@ -7,8 +7,12 @@
 // model's long texts), as a reader that asks nothing per object would. The comparison should
 // stay within 2x of that floor; at the end the run sets 20,000 tables against 2,000 for the
 // comparison and for the consolidation over the earlier version, which should both stay
-// within 11x. On SQLite and, when the test services started one, on PostgreSQL.
+// within 11x. The consolidation's wall time moves with the machine's load, so beside it the
+// run gives its processor time and the statements it sent a table: a consolidation asks the
+// dictionary a fixed number of questions an object, whatever the size of the model. On
+// SQLite and, when the test services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +27,7 @@
 #include "cdm/cdm_classes.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
+#include "dictionary_db/odbc_api.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/files/file_io.h"
@@ -51,6 +56,14 @@ constexpr const char* kAdminPassword = "bench Sesame 42";
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+
+// The processor time of this process so far, user and system, in seconds.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 bool NewDictionary(Backend backend) {
@@ -196,7 +209,7 @@ void AnswerYesToAll() {
 }
 
 struct Figures {
-    double compare = 0, floor = 0, consolidate = 0;
+    double compare = 0, floor = 0, consolidate = 0, consolidateProcessor = 0, consolidateStatements = 0;
 };
 std::map<std::pair<Backend, int>, Figures> g_figures;
 
@@ -231,9 +244,13 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
         FreeConsolidationSelection();
         AnswerYesToAll();
         RunContext over = Request(changed, kRunModeConsolidate, first.modelId);
+        const long executed = tq::odbc::ExecutionCount();
+        const double processor = ProcessorSeconds();
         start = Clock::now();
         ok = ok && ConsolidatePdmModelFile(nullptr, &over) == 1;
         const double consolidation = Seconds(start, Clock::now());
+        const double consolidationProcessor = ProcessorSeconds() - processor;
+        const double statements = static_cast<double>(tq::odbc::ExecutionCount() - executed) / tables;
         tq::automation::ClearAnswers();
         tq::DiscardDictionaryConnection(nullptr);
         FreeConsolidationSelection();
@@ -243,12 +260,14 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
             break;
         }
         state.SetIterationTime(comparison);
-        g_figures[{backend, tables}] = {comparison, floor, consolidation};
+        g_figures[{backend, tables}] = {comparison, floor, consolidation, consolidationProcessor, statements};
         state.counters["rows"] = static_cast<double>(rows);
         state.counters["compare_us_per_table"] = comparison * 1e6 / tables;
         state.counters["floor_us_per_table"] = floor * 1e6 / tables;
         state.counters["compare_over_floor"] = comparison / floor;
         state.counters["consolidate_over_us_per_table"] = consolidation * 1e6 / tables;
+        state.counters["consolidate_over_cpu_us_per_table"] = consolidationProcessor * 1e6 / tables;
+        state.counters["consolidate_over_statements_per_table"] = statements;
     }
     TermDatabaseDrivers(nullptr);
 }
@@ -264,9 +283,11 @@ void ReportGrowth() {
         const Figures& b = large->second;
         std::printf(
             "%s: comparison over floor %.2f (2,000 tables) %.2f (20,000); 20,000 over 2,000: comparison "
-            "%.1fx, floor %.1fx, consolidation over the earlier version %.1fx\n",
+            "%.1fx, floor %.1fx, consolidation over the earlier version %.1fx (processor time %.1fx; "
+            "%.1f and %.1f statements a table)\n",
             tq::bench::BackendName(backend), a.compare / a.floor, b.compare / b.floor, b.compare / a.compare,
-            b.floor / a.floor, b.consolidate / a.consolidate);
+            b.floor / a.floor, b.consolidate / a.consolidate, b.consolidateProcessor / a.consolidateProcessor,
+            a.consolidateStatements, b.consolidateStatements);
     }
 }
 

@@ -18,7 +18,31 @@
 namespace tq::test {
 namespace {
 
-class PdmRunFileTest : public PdmRunTest {};
+class PdmRunFileTest : public PdmRunTest {
+protected:
+    struct Size {
+        int tables;
+        const char* code;
+    };
+    static std::string ModelName(const Size& size) { return std::string("Generated ") + size.code; }
+    // The generated model of the size consolidated as a new model, the first of the project
+    // or not; the path of its version with every table changed, empty when that failed.
+    std::string ConsolidateGenerated(const Size& size, bool firstOfProject) {
+        const std::string first = Path(std::string(size.code) + ".pdm");
+        const std::string changed = Path(std::string(size.code) + "-changed.pdm");
+        if (!GeneratePdmModelFile(first, size.tables, false, size.code) ||
+            !GeneratePdmModelFile(changed, size.tables, true, size.code, 1000, 1)) {
+            ADD_FAILURE() << "no generated file";
+            return {};
+        }
+        automation::AnswerMessageBox(firstOfProject ? "create the project" : "create it", IDYES);
+        if (RunFile(first, kRunModeConsolidate, ModelName(size).c_str(), size.code) != 1) {
+            ADD_FAILURE() << Messages();
+            return {};
+        }
+        return changed;
+    }
+};
 
 TEST_P(PdmRunFileTest, TheFullFileCreatesItsModelAsTheFileSays) {
     ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
@@ -296,24 +320,15 @@ TEST_P(PdmRunFileTest, IndexesAndKeysOfOneCodeAreMatchedWithinTheirOwnTable) {
 // A comparison reads the model a class at a time and matches in memory: the statements it
 // runs do not grow with the model, every table changed or not.
 TEST_P(PdmRunFileTest, AComparisonRunsAsManyStatementsForAnyNumberOfTables) {
-    struct Size {
-        int tables;
-        const char* code;
-    };
     const Size sizes[] = {{3, "SMALL"}, {12, "LARGER"}};
     std::vector<long> executions;
     std::vector<std::string> reports;
     for (const Size& size : sizes) {
-        const std::string first = Path(std::string(size.code) + ".pdm");
-        const std::string changed = Path(std::string(size.code) + "-changed.pdm");
-        const std::string name = std::string("Generated ") + size.code;
-        ASSERT_TRUE(GeneratePdmModelFile(first, size.tables, false, size.code));
-        ASSERT_TRUE(GeneratePdmModelFile(changed, size.tables, true, size.code, 1000, 1));
-        automation::AnswerMessageBox(executions.empty() ? "create the project" : "create it", IDYES);
-        ASSERT_EQ(RunFile(first, kRunModeConsolidate, name.c_str(), size.code), 1) << Messages();
+        const std::string changed = ConsolidateGenerated(size, executions.empty());
+        ASSERT_FALSE(changed.empty());
         ClearMessagesWindow();
         const long before = odbc::ExecutionCount();
-        ASSERT_EQ(RunFile(changed, kRunModeCompare, name.c_str(), size.code), 1) << Messages();
+        ASSERT_EQ(RunFile(changed, kRunModeCompare, ModelName(size).c_str(), size.code), 1) << Messages();
         executions.push_back(odbc::ExecutionCount() - before);
         reports.push_back(Messages());
     }
@@ -329,6 +344,33 @@ TEST_P(PdmRunFileTest, AComparisonRunsAsManyStatementsForAnyNumberOfTables) {
                 << t;
         }
     }
+}
+
+// A consolidation over the earlier version asks the dictionary a fixed number of questions
+// an object: the statements a table stay the same however many tables the model holds, so
+// the run grows with the file and not with the file times the model.
+TEST_P(PdmRunFileTest, AConsolidationOverItsModelRunsAsManyStatementsATableForAnyNumberOfTables) {
+    const Size sizes[] = {{3, "SMALL"}, {6, "MIDDLE"}, {12, "LARGER"}};
+    std::vector<long> executions;
+    for (const Size& size : sizes) {
+        const std::string changed = ConsolidateGenerated(size, executions.empty());
+        ASSERT_FALSE(changed.empty());
+        const LONG model = ModelId(size.code);
+        AnswerYesToAllReplacements();
+        const long before = odbc::ExecutionCount();
+        ASSERT_EQ(RunFile(changed, kRunModeConsolidate, ModelName(size).c_str(), size.code), 1) << Messages();
+        executions.push_back(odbc::ExecutionCount() - before);
+        automation::ClearAnswers();
+        // Every table's NAME column took the file's name, within its own table.
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE MODL=" + std::to_string(model) +
+                              " AND CODE='NAME' AND NAME='Name of the row' AND CLSS=" +
+                              std::to_string(kPdmColumnClass)),
+                  size.tables);
+    }
+    // Twice the tables, twice the statements beyond the run's own.
+    EXPECT_EQ(executions[2] - executions[1], 2 * (executions[1] - executions[0]))
+        << executions[0] << " " << executions[1] << " " << executions[2];
+    EXPECT_GT(executions[1], executions[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmRunFileTest, TQ_DB_BACKENDS);
