@@ -32,6 +32,7 @@ using ReadKey = std::tuple<UINT, std::string, std::vector<LONG>>;
 struct LookupState {
     int scopes = 0;
     std::map<ReadKey, std::unique_ptr<ModelRead>> reads;
+    ModelRowsSource source = nullptr;
 };
 
 LookupState& Lookups() {
@@ -174,6 +175,10 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
     }
     ReadKey which{sql, ColumnKinds(columns), std::vector<LONG>(params)};
     auto it = Lookups().reads.find(which);
+    if (it == Lookups().reads.end() && Lookups().source != nullptr) {
+        Lookups().source(hwnd, sql, std::get<2>(which));
+        it = Lookups().reads.find(which);
+    }
     if (it == Lookups().reads.end()) {
         auto rows = ReadRows(hwnd, sql, std::get<2>(which), std::get<1>(which));
         it = Lookups().reads.emplace(std::move(which), std::move(rows)).first;
@@ -196,6 +201,28 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
     }
     const auto found = indexed->second->find(wanted);
     return found == indexed->second->end() ? &NoRows() : &found->second;
+}
+
+void ProvideModelRows(UINT sql, const std::vector<LONG>& params, const std::string& kinds, ModelRows rows) {
+    if (Lookups().scopes == 0 || kinds.size() > kMaxColumns) {
+        return;
+    }
+    const auto texts = static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), 'S'));
+    if (rows.texts.size() != rows.rows * texts || rows.ids.size() != rows.rows * (kinds.size() - texts)) {
+        return;
+    }
+    auto read = std::make_unique<ModelRead>();
+    read->kinds = kinds;
+    read->rows = rows.rows;
+    read->ids = std::move(rows.ids);
+    read->texts = std::move(rows.texts);
+    Lookups().reads.emplace(ReadKey{sql, kinds, params}, std::move(read));
+}
+
+void SetModelRowsSource(ModelRowsSource source) {
+    if (Lookups().scopes > 0) {
+        Lookups().source = source;
+    }
 }
 
 }  // namespace tq
