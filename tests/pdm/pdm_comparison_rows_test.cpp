@@ -353,80 +353,46 @@ TEST_P(PdmComparisonRowsTest, MatchingsFindTheirObjectsInTheRowsTheirClassReadHo
     Map(&items->header);
     using MatchFn =
         SHORT (*)(HWND, RunContext*, LONG, ObjectHeader*, int, LONG*, char*, char*, const ParentIds*);
+    const ParentIds onOrders{IdOf(orders), 0, 0, 1}, onItems{IdOf(items), 0, 0, 1};
+    const ParentIds keyAndName{IdOf(key), IdOf(columns[3]), 0, 2},
+        keyAndId{IdOf(key), IdOf(columns[2]), 0, 2};
     struct Case {
         const char* what;
         MatchFn match;
         const char* code;
-        ParentIds parents;
-        SHORT answer;
-        LONG found;
+        const ParentIds& parents;
+        LONG found;  // 0: none, a new object
         bool readsItsClass;
     };
     const Case cases[] = {
-        {"column of the first table",
-         MatchPdmColumn,
-         "ID",
-         {IdOf(orders), 0, 0, 1},
-         kMatchUpdate,
-         IdOf(columns[0]),
-         true},
-        {"same code, other table",
-         MatchPdmColumn,
-         "ID",
-         {IdOf(items), 0, 0, 1},
-         kMatchUpdate,
-         IdOf(columns[2]),
-         false},
-        {"other column",
-         MatchPdmColumn,
-         "NAME",
-         {IdOf(items), 0, 0, 1},
-         kMatchUpdate,
-         IdOf(columns[3]),
-         false},
-        {"new column", MatchPdmColumn, "NEW", {IdOf(orders), 0, 0, 1}, kMatchCreate, 0, false},
-        {"key of its table",
-         MatchPdmAlternateKey,
-         "AK1",
-         {IdOf(items), 0, 0, 1},
-         kMatchUpdate,
-         IdOf(key),
-         true},
-        {"key of another table",
-         MatchPdmAlternateKey,
-         "AK1",
-         {IdOf(orders), 0, 0, 1},
-         kMatchCreate,
-         0,
-         false},
-        {"key column",
-         MatchPdmKeyColumn,
-         "",
-         {IdOf(key), IdOf(columns[3]), 0, 2},
-         kMatchUpdate,
-         keyColumn->id,
-         true},
-        {"new key column",
-         MatchPdmKeyColumn,
-         "",
-         {IdOf(key), IdOf(columns[2]), 0, 2},
-         kMatchCreate,
-         0,
-         false},
+        {"column of the first table", MatchPdmColumn, "ID", onOrders, IdOf(columns[0]), true},
+        {"same code, other table", MatchPdmColumn, "ID", onItems, IdOf(columns[2]), false},
+        {"other column", MatchPdmColumn, "NAME", onItems, IdOf(columns[3]), false},
+        {"new column", MatchPdmColumn, "NEW", onOrders, 0, false},
+        {"key of its table", MatchPdmAlternateKey, "AK1", onItems, IdOf(key), true},
+        {"key of another table", MatchPdmAlternateKey, "AK1", onOrders, 0, false},
+        {"key column", MatchPdmKeyColumn, "", keyAndName, keyColumn->id, true},
+        {"new key column", MatchPdmKeyColumn, "", keyAndId, 0, false},
+    };
+    // The id found, or 0 when the matching creates the object.
+    const auto match = [this](MatchFn fn, const char* code, const ParentIds& parents) {
+        ObjectHeader file{};
+        CopyStringN(file.code, code, 30);
+        LONG found = 0;
+        char codeOut[31] = {}, name[31] = {};
+        const SHORT answer = fn(nullptr, nullptr, model_, &file, 0, &found, codeOut, name, &parents);
+        EXPECT_TRUE(answer == kMatchUpdate || answer == kMatchCreate) << code << " " << answer;
+        return answer == kMatchUpdate ? found : 0;
+    };
+    const auto hold = [](bool fromClassReads) {
+        return fromClassReads ? HoldComparisonReadAhead(FindPdmClassDescription, PdmClassReadLookups())
+                              : HoldComparisonReadAhead();
     };
     for (const bool fromClassReads : {false, true}) {
-        const std::shared_ptr<void> hold =
-            fromClassReads ? HoldComparisonReadAhead(FindPdmClassDescription, PdmClassReadLookups())
-                           : nullptr;
+        const std::shared_ptr<void> held = hold(fromClassReads);
         for (const Case& c : cases) {
-            ObjectHeader file{};
-            CopyStringN(file.code, c.code, 30);
-            LONG found = 0;
-            char code[31] = {}, name[31] = {};
             const long before = odbc::ExecutionCount();
-            EXPECT_EQ(c.match(nullptr, nullptr, model_, &file, 0, &found, code, name, &c.parents), c.answer)
-                << c.what << " " << fromClassReads;
-            EXPECT_EQ(found, c.answer == kMatchUpdate ? c.found : 0) << c.what << " " << fromClassReads;
+            EXPECT_EQ(match(c.match, c.code, c.parents), c.found) << c.what << " " << fromClassReads;
             if (fromClassReads && !c.readsItsClass) {
                 EXPECT_EQ(odbc::ExecutionCount() - before, 0) << c.what;
             }
@@ -436,18 +402,9 @@ TEST_P(PdmComparisonRowsTest, MatchingsFindTheirObjectsInTheRowsTheirClassReadHo
     // statement fewer than a look-up statement beside the class read.
     const Rows alone = Compare(kPdmColumnClass, IdOf(columns[0]), &columns[0]->header, IdOf(orders));
     const auto matchAndShow = [&](bool fromClassReads) {
-        const std::shared_ptr<void> hold =
-            fromClassReads ? HoldComparisonReadAhead(FindPdmClassDescription, PdmClassReadLookups())
-                           : HoldComparisonReadAhead();
-        ObjectHeader file{};
-        CopyStringN(file.code, "ID", 30);
-        const ParentIds parents{IdOf(orders), 0, 0, 1};
-        LONG found = 0;
-        char code[31] = {}, name[31] = {};
+        const std::shared_ptr<void> held = hold(fromClassReads);
         const long before = odbc::ExecutionCount();
-        EXPECT_EQ(MatchPdmColumn(nullptr, nullptr, model_, &file, 0, &found, code, name, &parents),
-                  kMatchUpdate);
-        EXPECT_EQ(found, IdOf(columns[0]));
+        EXPECT_EQ(match(MatchPdmColumn, "ID", onOrders), IdOf(columns[0]));
         EXPECT_EQ(Compare(kPdmColumnClass, IdOf(columns[0]), &columns[0]->header, IdOf(orders)).dictionary,
                   alone.dictionary);
         return odbc::ExecutionCount() - before;
