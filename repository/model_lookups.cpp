@@ -1,6 +1,7 @@
 #include "repository/model_lookups.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -29,10 +30,21 @@ struct ModelRead {
 // Null rows: the read failed.
 using ReadKey = std::tuple<UINT, std::string, std::vector<LONG>>;
 
+// An index a look-up used lately: a section asks the same statement with the same
+// parameters and columns for each of its objects.
+struct RecentAsk {
+    UINT sql = 0;
+    const char* columns = nullptr;
+    std::vector<LONG> params;
+    const RowsByKey* rows = nullptr;
+};
+
 struct LookupState {
     int scopes = 0;
     std::map<ReadKey, std::unique_ptr<ModelRead>> reads;
     ModelRowsSource source = nullptr;
+    std::array<RecentAsk, 4> recent;
+    std::size_t nextRecent = 0;
 };
 
 LookupState& Lookups() {
@@ -151,6 +163,30 @@ std::unique_ptr<RowsByKey> IndexRows(const ModelRead& read, const std::string& c
     return byKey;
 }
 
+// The rows of the statement by the key `columns` gives them, read or indexed now if need be;
+// null when the rows could not be read.
+const RowsByKey* IndexFor(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns) {
+    ReadKey which{sql, ColumnKinds(columns), std::vector<LONG>(params)};
+    auto it = Lookups().reads.find(which);
+    if (it == Lookups().reads.end() && Lookups().source != nullptr) {
+        Lookups().source(hwnd, sql, std::get<2>(which));
+        it = Lookups().reads.find(which);
+    }
+    if (it == Lookups().reads.end()) {
+        auto rows = ReadRows(hwnd, sql, std::get<2>(which), std::get<1>(which));
+        it = Lookups().reads.emplace(std::move(which), std::move(rows)).first;
+    }
+    if (it->second == nullptr) {
+        return nullptr;
+    }
+    ModelRead& read = *it->second;
+    auto indexed = read.byColumns.find(columns);
+    if (indexed == read.byColumns.end()) {
+        indexed = read.byColumns.emplace(columns, IndexRows(read, columns)).first;
+    }
+    return indexed->second.get();
+}
+
 const std::vector<LookupRow>& NoRows() {
     static const std::vector<LookupRow> none;
     return none;
@@ -173,23 +209,21 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
     if (Lookups().scopes == 0 || columns == nullptr) {
         return nullptr;
     }
-    ReadKey which{sql, ColumnKinds(columns), std::vector<LONG>(params)};
-    auto it = Lookups().reads.find(which);
-    if (it == Lookups().reads.end() && Lookups().source != nullptr) {
-        Lookups().source(hwnd, sql, std::get<2>(which));
-        it = Lookups().reads.find(which);
+    const RowsByKey* byKey = nullptr;
+    for (const RecentAsk& ask : Lookups().recent) {
+        if (ask.rows != nullptr && ask.sql == sql && ask.columns == columns &&
+            std::equal(params.begin(), params.end(), ask.params.begin(), ask.params.end())) {
+            byKey = ask.rows;
+            break;
+        }
     }
-    if (it == Lookups().reads.end()) {
-        auto rows = ReadRows(hwnd, sql, std::get<2>(which), std::get<1>(which));
-        it = Lookups().reads.emplace(std::move(which), std::move(rows)).first;
-    }
-    if (it->second == nullptr) {
-        return nullptr;
-    }
-    ModelRead& read = *it->second;
-    auto indexed = read.byColumns.find(columns);
-    if (indexed == read.byColumns.end()) {
-        indexed = read.byColumns.emplace(columns, IndexRows(read, columns)).first;
+    if (byKey == nullptr) {
+        byKey = IndexFor(hwnd, sql, params, columns);
+        if (byKey == nullptr) {
+            return nullptr;
+        }
+        RecentAsk& ask = Lookups().recent[Lookups().nextRecent++ % Lookups().recent.size()];
+        ask = RecentAsk{sql, columns, std::vector<LONG>(params), byKey};
     }
     std::string wanted;
     for (const LookupKey& part : key) {
@@ -199,8 +233,8 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
             AppendId(wanted, part.id);
         }
     }
-    const auto found = indexed->second->find(wanted);
-    return found == indexed->second->end() ? &NoRows() : &found->second;
+    const auto found = byKey->find(wanted);
+    return found == byKey->end() ? &NoRows() : &found->second;
 }
 
 void ProvideModelRows(UINT sql, const std::vector<LONG>& params, const std::string& kinds, ModelRows rows) {
