@@ -8,6 +8,8 @@
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "pdm/four_gl_sections.h"
+#include "pdm/pdm_class_descriptions.h"
+#include "pdm/pdm_matching.h"
 #include "pdm/pdm_model.h"
 #include "pdm/pdm_section_layouts.h"
 #include "pdm/pdm_section_readers.h"
@@ -131,7 +133,8 @@ const ModelFileRun kRun = {
         [](HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
             return ReadPdmModelFileSections(hwnd, run, file, static_cast<PdmModelRecord*>(model));
         },
-    .holdForComparison = HoldComparisonReadAhead,
+    .holdForComparison =
+        [] { return HoldComparisonReadAhead(FindPdmClassDescription, PdmClassReadLookups()); },
     .afterObjects = ReadPhysicalSections,
     .afterGraphics = WarnTablesLeftUnread,
     .freeTexts = FreePdmModelTexts,

@@ -15,6 +15,7 @@
 #include "repository/object_designation.h"
 #include "repository/run_questions.h"
 #include "resources/pdm_ids.h"
+#include "resources/repository_ids.h"
 
 using namespace tq;
 
@@ -332,4 +333,22 @@ SHORT MatchPdmTrigger(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
         default:
             return kMatchStop;
     }
+}
+
+std::span<const ClassReadLookup> PdmClassReadLookups() {
+    // Only classes whose read selects what the look-up selects: an index's read holds no
+    // name, a couple's look-up names its other column by that column's code.
+    static constexpr ClassReadLookup kLookups[] = {
+        {IDS_SQL_PDM_MODEL_COLUMN_KEYS, kPdmColumnClass, "inc1"},
+        {IDS_SQL_PDM_MODEL_ALTERNATE_KEY_KEYS, kPdmAlternateKeyClass, "inc1"},
+        {IDS_SQL_PDM_MODEL_INDEX_COLUMN_KEYS, kPdmIndexColumnClass, "i12"},
+        {IDS_SQL_PDM_MODEL_KEY_COLUMN_KEYS, kPdmKeyColumnClass, "i12"},
+        {IDS_SQL_PDM_MODEL_TRIGGER_KEYS, kPdmTriggerClass, "i1n"},
+        {IDS_SQL_OBJT_LIST_CLASS_NAMES, kPdmDomainClass, "inc", true},
+        {IDS_SQL_OBJT_LIST_CLASS_NAMES, kPdmTableClass, "inc", true},
+        {IDS_SQL_OBJT_LIST_CLASS_NAMES, kPdmColumnClass, "inc", true},
+        {IDS_SQL_OBJT_LIST_CLASS_NAMES, kPdmReferenceClass, "inc", true},
+        {IDS_SQL_OBJT_LIST_CLASS_NAMES, kPdmAlternateKeyClass, "inc", true},
+    };
+    return kLookups;
 }

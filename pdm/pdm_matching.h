@@ -8,6 +8,9 @@
 // 0 they never ask; a statement that fails answers 0.
 #pragma once
 
+#include <span>
+
+#include "repository/class_engine/class_compare_rows.h"
 #include "repository/consolidate_object.h"
 
 // Parent 1 is the table. Asked: No keeps the dictionary column's name for the file's.
@@ -33,3 +36,7 @@ SHORT MatchPdmKeyColumn(HWND window, RunContext* run, LONG modelId, ObjectHeader
 // trigger beside the dictionary one.
 SHORT MatchPdmTrigger(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, int ask,
                       LONG* foundId, char* code, char* name, const ParentIds* parents);
+
+// The model-wide look-ups of these matchings (and the class names that find a table,
+// reference or parent) that a comparison answers from the rows it reads a class at a time.
+std::span<const tq::ClassReadLookup> PdmClassReadLookups();

@@ -1,6 +1,7 @@
 #include "repository/model_lookups.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -29,9 +30,21 @@ struct ModelRead {
 // Null rows: the read failed.
 using ReadKey = std::tuple<UINT, std::string, std::vector<LONG>>;
 
+// An index a look-up used lately: a section asks the same statement with the same
+// parameters and columns for each of its objects.
+struct RecentAsk {
+    UINT sql = 0;
+    const char* columns = nullptr;
+    std::vector<LONG> params;
+    const RowsByKey* rows = nullptr;
+};
+
 struct LookupState {
     int scopes = 0;
     std::map<ReadKey, std::unique_ptr<ModelRead>> reads;
+    ModelRowsSource source = nullptr;
+    std::array<RecentAsk, 4> recent;
+    std::size_t nextRecent = 0;
 };
 
 LookupState& Lookups() {
@@ -150,6 +163,30 @@ std::unique_ptr<RowsByKey> IndexRows(const ModelRead& read, const std::string& c
     return byKey;
 }
 
+// The rows of the statement by the key `columns` gives them, read or indexed now if need be;
+// null when the rows could not be read.
+const RowsByKey* IndexFor(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns) {
+    ReadKey which{sql, ColumnKinds(columns), std::vector<LONG>(params)};
+    auto it = Lookups().reads.find(which);
+    if (it == Lookups().reads.end() && Lookups().source != nullptr) {
+        Lookups().source(hwnd, sql, std::get<2>(which));
+        it = Lookups().reads.find(which);
+    }
+    if (it == Lookups().reads.end()) {
+        auto rows = ReadRows(hwnd, sql, std::get<2>(which), std::get<1>(which));
+        it = Lookups().reads.emplace(std::move(which), std::move(rows)).first;
+    }
+    if (it->second == nullptr) {
+        return nullptr;
+    }
+    ModelRead& read = *it->second;
+    auto indexed = read.byColumns.find(columns);
+    if (indexed == read.byColumns.end()) {
+        indexed = read.byColumns.emplace(columns, IndexRows(read, columns)).first;
+    }
+    return indexed->second.get();
+}
+
 const std::vector<LookupRow>& NoRows() {
     static const std::vector<LookupRow> none;
     return none;
@@ -172,19 +209,21 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
     if (Lookups().scopes == 0 || columns == nullptr) {
         return nullptr;
     }
-    ReadKey which{sql, ColumnKinds(columns), std::vector<LONG>(params)};
-    auto it = Lookups().reads.find(which);
-    if (it == Lookups().reads.end()) {
-        auto rows = ReadRows(hwnd, sql, std::get<2>(which), std::get<1>(which));
-        it = Lookups().reads.emplace(std::move(which), std::move(rows)).first;
+    const RowsByKey* byKey = nullptr;
+    for (const RecentAsk& ask : Lookups().recent) {
+        if (ask.rows != nullptr && ask.sql == sql && ask.columns == columns &&
+            std::equal(params.begin(), params.end(), ask.params.begin(), ask.params.end())) {
+            byKey = ask.rows;
+            break;
+        }
     }
-    if (it->second == nullptr) {
-        return nullptr;
-    }
-    ModelRead& read = *it->second;
-    auto indexed = read.byColumns.find(columns);
-    if (indexed == read.byColumns.end()) {
-        indexed = read.byColumns.emplace(columns, IndexRows(read, columns)).first;
+    if (byKey == nullptr) {
+        byKey = IndexFor(hwnd, sql, params, columns);
+        if (byKey == nullptr) {
+            return nullptr;
+        }
+        RecentAsk& ask = Lookups().recent[Lookups().nextRecent++ % Lookups().recent.size()];
+        ask = RecentAsk{sql, columns, std::vector<LONG>(params), byKey};
     }
     std::string wanted;
     for (const LookupKey& part : key) {
@@ -194,8 +233,30 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
             AppendId(wanted, part.id);
         }
     }
-    const auto found = indexed->second->find(wanted);
-    return found == indexed->second->end() ? &NoRows() : &found->second;
+    const auto found = byKey->find(wanted);
+    return found == byKey->end() ? &NoRows() : &found->second;
+}
+
+void ProvideModelRows(UINT sql, const std::vector<LONG>& params, const std::string& kinds, ModelRows rows) {
+    if (Lookups().scopes == 0 || kinds.size() > kMaxColumns) {
+        return;
+    }
+    const auto texts = static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), 'S'));
+    if (rows.texts.size() != rows.rows * texts || rows.ids.size() != rows.rows * (kinds.size() - texts)) {
+        return;
+    }
+    auto read = std::make_unique<ModelRead>();
+    read->kinds = kinds;
+    read->rows = rows.rows;
+    read->ids = std::move(rows.ids);
+    read->texts = std::move(rows.texts);
+    Lookups().reads.emplace(ReadKey{sql, kinds, params}, std::move(read));
+}
+
+void SetModelRowsSource(ModelRowsSource source) {
+    if (Lookups().scopes > 0) {
+        Lookups().source = source;
+    }
 }
 
 }  // namespace tq

@@ -53,4 +53,23 @@ public:
 const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params,
                                             const char* columns, std::initializer_list<LookupKey> key);
 
+// The rows of a look-up statement over a whole model as another read of the same rows found
+// them: row after row, the statement's id columns in `ids` and its text columns in `texts`
+// (cut to 30 characters, as the columns hold).
+struct ModelRows {
+    std::size_t rows = 0;
+    std::vector<std::int32_t> ids;
+    std::vector<std::string> texts;
+};
+
+// Within a scope, the look-ups of `sql` bound to `params`, reading its columns as `kinds`
+// ('L' an id, 'S' a text, one a column), are answered from `rows` instead of the statement.
+// A statement already read keeps its own rows.
+void ProvideModelRows(UINT sql, const std::vector<LONG>& params, const std::string& kinds, ModelRows rows);
+
+// Asked, within a scope, before a look-up runs its statement: it may provide the rows from
+// a read the run makes anyway. It lasts as long as the scope.
+using ModelRowsSource = void (*)(HWND hwnd, UINT sql, const std::vector<LONG>& params);
+void SetModelRowsSource(ModelRowsSource source);
+
 }  // namespace tq

@@ -1,6 +1,8 @@
 #include "repository/object_designation.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "dictionary_db/cursor.h"
 #include "foundation/build_switches.h"
@@ -46,6 +48,36 @@ std::string ArticleAndClass(const char* articleTemplate) {
     return text + Expand("%@CLSSNAME%");
 }
 
+// The words of each class and article while a scope lives: they come from the class's
+// resources alone, and a comparison names tens of thousands of objects of a few classes.
+struct ClassWordsCache {
+    int scopes = 0;
+    std::map<std::pair<std::uint32_t, std::string>, std::string> words;
+};
+
+ClassWordsCache& Cache() {
+    static ClassWordsCache cache;
+    return cache;
+}
+
+// The article and the class name of the class. Without a scope, or the first time within
+// one, the class's variables are set to expand them; a cached answer leaves them as they
+// were, so the caller sets them when it needs them.
+std::string ClassWords(std::uint32_t classId, const char* articleTemplate) {
+    if (Cache().scopes == 0) {
+        SetObjectClassVariables(classId);
+        return ArticleAndClass(articleTemplate);
+    }
+    auto key = std::make_pair(classId, std::string(articleTemplate != nullptr ? articleTemplate : ""));
+    if (const auto it = Cache().words.find(key); it != Cache().words.end()) {
+        return it->second;
+    }
+    SetObjectClassVariables(classId);
+    std::string text = ArticleAndClass(articleTemplate);
+    Cache().words.emplace(std::move(key), text);
+    return text;
+}
+
 std::string Quoted(const char* text) {
     return std::string(" \"") + text + "\"";
 }
@@ -82,9 +114,34 @@ bool FindParent(LONG objectId, int fromDictionary, std::int16_t* classId, char (
     return found;
 }
 
+// An object by its id: its class's words and its code (else its name, else its id); "Obj.
+// #<id>" when it is found nowhere (*found false).
+std::string DesignationById(LONG objectId, const char* articleTemplate, int fromDictionary,
+                            std::int16_t* classId, bool* found) {
+    char name[81] = {}, code[31] = {};
+    *found = FindParent(objectId, fromDictionary, classId, name, code);
+    if (!*found) {
+        return "Obj. #" + std::to_string(objectId);
+    }
+    std::string text = ClassWords(static_cast<std::uint16_t>(*classId), articleTemplate);
+    if (code[0] != '\0') {
+        text += Quoted(code);
+    } else if (name[0] != '\0') {
+        text += Quoted(name);
+    } else {
+        text += " #" + std::to_string(objectId);
+    }
+    return text;
+}
+
 std::string ParentDesignation(LONG objectId, int fromDictionary) {
-    char text[kDesignationChars];
-    DescribeObjectById(objectId, text, sizeof text, "%@THE%", fromDictionary);
+    std::int16_t classId = 0;
+    bool found = false;
+    std::string text = DesignationById(objectId, "%@THE%", fromDictionary, &classId, &found);
+    // A designation is cut where the caller's buffer would cut it.
+    if (text.size() > static_cast<std::size_t>(kDesignationChars - 1)) {
+        text.resize(kDesignationChars - 1);
+    }
     return text;
 }
 
@@ -97,8 +154,7 @@ int FormatObjectDesignation(std::uint32_t classId, const char* name, const char*
         parents == nullptr) {
         return 0;
     }
-    SetObjectClassVariables(classId);
-    std::string text = ArticleAndClass(articleTemplate);
+    std::string text = ClassWords(classId, articleTemplate);
     if (code[0] != '\0') {
         text += Quoted(code);
     } else if (name[0] != '\0') {
@@ -147,18 +203,11 @@ int DescribeObjectById(LONG objectId, char* out, int size, const char* articleTe
     }
     out[0] = '\0';
     std::int16_t classId = 0;
-    char name[81] = {}, code[31] = {};
-    if (!FindParent(objectId, fromDictionary, &classId, name, code)) {
-        return CopyOut("Obj. #" + std::to_string(objectId), out, size);
-    }
-    SetObjectClassVariables(static_cast<std::uint16_t>(classId));
-    std::string text = ArticleAndClass(articleTemplate);
-    if (code[0] != '\0') {
-        text += Quoted(code);
-    } else if (name[0] != '\0') {
-        text += Quoted(name);
-    } else {
-        text += " #" + std::to_string(objectId);
+    bool found = false;
+    const std::string text = DesignationById(objectId, articleTemplate, fromDictionary, &classId, &found);
+    if (found && Cache().scopes > 0) {
+        // Callers go on to use the variables of the class named, which a cached answer left.
+        SetObjectClassVariables(static_cast<std::uint16_t>(classId));
     }
     return CopyOut(text, out, size);
 }
@@ -205,6 +254,16 @@ std::string ExpandObjectLine(UINT lineId, const char* designation) {
         text.replace(at, 1, designation);
     }
     return text;
+}
+
+DesignationScope::DesignationScope() {
+    ++Cache().scopes;
+}
+
+DesignationScope::~DesignationScope() {
+    if (--Cache().scopes == 0) {
+        Cache().words.clear();
+    }
 }
 
 }  // namespace tq

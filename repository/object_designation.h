@@ -54,4 +54,15 @@ namespace tq {
 // (a template variable holds 160 characters); "@OBJECT" keeps the designation afterwards.
 std::string ExpandObjectLine(UINT lineId, const char* designation);
 
+// While one lives, the words that open the designations of a class (its article and name)
+// are expanded once per class and article instead of once per object. The class variables
+// are still left set to the class of the object designated.
+class DesignationScope {
+public:
+    DesignationScope();
+    ~DesignationScope();
+    DesignationScope(const DesignationScope&) = delete;
+    DesignationScope& operator=(const DesignationScope&) = delete;
+};
+
 }  // namespace tq

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -95,6 +96,7 @@ struct Record {
     explicit Record(std::size_t size)
         : words((size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {}
     ObjectHeader* get() { return reinterpret_cast<ObjectHeader*>(words.data()); }
+    const ObjectHeader* get() const { return reinterpret_cast<const ObjectHeader*>(words.data()); }
     std::vector<std::max_align_t> words;
 };
 
@@ -114,6 +116,7 @@ struct ClassRows {
     LONG modelId = 0;
     bool complete = false;  // false: the class read failed, every ask reads alone
     std::unordered_map<LONG, HeldRow> rows;
+    std::vector<LONG> order;  // the ids as the class read gave them
 };
 
 struct ReadAheadState {
@@ -126,6 +129,9 @@ struct ReadAheadState {
     std::set<std::pair<const ClassDescription*, LONG>> letGo;
     // Each class's columns with their labels loaded, by the class's table of columns.
     std::unordered_map<const CompareColumn*, std::vector<ColumnDef>> described;
+    // The look-ups that class reads answer, and the classes by id.
+    const ClassDescription* (*find)(std::uint32_t classId) = nullptr;
+    std::span<const ClassReadLookup> lookups;
 };
 
 ReadAheadState& ReadAhead() {
@@ -140,6 +146,54 @@ void DropClassRows(ClassRows& c) {
         FreeTexts(*c.description, held.record.get());
     }
     c.rows.clear();
+}
+
+// A text of a record as a look-up's column holds it.
+std::string Cut(const char* text) {
+    return std::string(text, strnlen(text, 30));
+}
+
+// The rows of each look-up that the class's read holds, given while every row is still there.
+void ProvideClassLookups(const ClassRows& c) {
+    for (const ClassReadLookup& lookup : ReadAhead().lookups) {
+        if (lookup.classId != c.description->classId) {
+            continue;
+        }
+        std::string kinds;
+        for (const char* f = lookup.fields; *f != '\0'; ++f) {
+            kinds.push_back(*f == 'n' || *f == 'c' ? 'S' : 'L');
+        }
+        ModelRows rows;
+        for (const LONG id : c.order) {
+            const HeldRow& held = c.rows.at(id);
+            const ObjectHeader* o = held.record.get();
+            if (lookup.classParam && static_cast<std::uint32_t>(o->classId) != lookup.classId) {
+                continue;
+            }
+            for (const char* f = lookup.fields; *f != '\0'; ++f) {
+                switch (*f) {
+                    case 'i':
+                        rows.ids.push_back(o->id);
+                        break;
+                    case 'n':
+                        rows.texts.push_back(Cut(o->name));
+                        break;
+                    case 'c':
+                        rows.texts.push_back(Cut(o->code));
+                        break;
+                    default:
+                        rows.ids.push_back(held.parents[*f - '1']);
+                        break;
+                }
+            }
+            ++rows.rows;
+        }
+        std::vector<LONG> params{c.modelId};
+        if (lookup.classParam) {
+            params.push_back(static_cast<LONG>(lookup.classId));
+        }
+        ProvideModelRows(lookup.sql, params, kinds, std::move(rows));
+    }
 }
 
 std::unique_ptr<ClassRows> ReadClassRows(const ClassDescription& d, HWND hwnd, LONG modelId) {
@@ -169,6 +223,7 @@ std::unique_ptr<ClassRows> ReadClassRows(const ClassDescription& d, HWND hwnd, L
             return c;
         }
         c->rows.emplace(id, std::move(held));
+        c->order.push_back(id);
     }
     const DbConnection* connection = GetCurrentDbConnection();
     if (connection == nullptr || connection->lastStatus != 1) {
@@ -176,6 +231,7 @@ std::unique_ptr<ClassRows> ReadClassRows(const ClassDescription& d, HWND hwnd, L
         return c;
     }
     c->complete = true;
+    ProvideClassLookups(*c);
     return c;
 }
 
@@ -197,6 +253,37 @@ ClassRows* ClassRowsFor(const ClassDescription& d, HWND hwnd, LONG modelId) {
     }
     ReadAhead().classes.push_back(ReadClassRows(d, hwnd, modelId));
     return ReadAhead().classes.back().get();
+}
+
+// Before a look-up's own statement: the class whose read answers it is read now, when it is
+// read for the first time in the run and that lets go no class with rows still to hand out.
+void ReadClassForLookup(HWND hwnd, UINT sql, const std::vector<LONG>& params) {
+    ReadAheadState& ahead = ReadAhead();
+    if (ahead.scopes == 0 || ahead.find == nullptr || params.empty()) {
+        return;
+    }
+    for (const ClassReadLookup& lookup : ahead.lookups) {
+        const std::size_t count = lookup.classParam ? 2 : 1;
+        if (lookup.sql != sql || params.size() != count ||
+            (lookup.classParam && static_cast<std::uint32_t>(params[1]) != lookup.classId)) {
+            continue;
+        }
+        const ClassDescription* d = ahead.find(lookup.classId);
+        const LONG modelId = params[0];
+        if (d == nullptr || ahead.letGo.count({d, modelId}) != 0) {
+            return;
+        }
+        for (const auto& c : ahead.classes) {
+            if (c->description == d && c->modelId == modelId) {
+                return;  // read already: what it could give, it gave
+            }
+        }
+        if (ahead.classes.size() >= kClassesKept && !ahead.classes.front()->rows.empty()) {
+            return;
+        }
+        ClassRowsFor(*d, hwnd, modelId);
+        return;
+    }
 }
 
 // The row read ahead, handed over with its texts; false when it must be read alone.
@@ -240,6 +327,18 @@ ComparisonReadAhead::~ComparisonReadAhead() {
 
 std::shared_ptr<void> HoldComparisonReadAhead() {
     return std::make_shared<ComparisonReadAhead>();
+}
+
+std::shared_ptr<void> HoldComparisonReadAhead(const ClassDescription* (*find)(std::uint32_t classId),
+                                              std::span<const ClassReadLookup> lookups) {
+    auto hold = std::make_shared<ComparisonReadAhead>();
+    // An inner hold keeps the outer one's look-ups.
+    if (ReadAhead().scopes == 1) {
+        ReadAhead().find = find;
+        ReadAhead().lookups = lookups;
+        SetModelRowsSource(ReadClassForLookup);
+    }
+    return hold;
 }
 
 int ComparisonRowsHeld() {

@@ -17,6 +17,7 @@
 #include "platform/win_types.h"
 #include "repository/class_engine/class_description.h"
 #include "repository/model_lookups.h"
+#include "repository/object_designation.h"
 
 namespace tq {
 
@@ -95,10 +96,28 @@ public:
 private:
     // The matching look-ups of the run are answered from the model's rows as well.
     ModelLookupScope lookups_;
+    // Its change report names thousands of objects of a few classes.
+    DesignationScope designations_;
+};
+
+// A matching look-up whose rows a class's read of the model holds: for each column the
+// statement selects, in `fields`, 'i' the object's id, 'n' its name, 'c' its code or '1'-'3'
+// a parent's id. classParam: the statement's second parameter is the class's id (the first is
+// always the model's), and only the objects of that class answer it.
+struct ClassReadLookup {
+    UINT sql;
+    std::uint32_t classId;
+    const char* fields;
+    bool classParam = false;
 };
 
 // A read-ahead for a run skeleton to hold for the life of a comparison's steps.
 std::shared_ptr<void> HoldComparisonReadAhead();
+// The same, with the look-ups the class reads answer: each class read, once whole, gives the
+// rows of its look-ups, and a look-up of a class not yet read reads the class first, so one
+// statement per class serves both the matching and the comparison rows.
+std::shared_ptr<void> HoldComparisonReadAhead(const ClassDescription* (*find)(std::uint32_t classId),
+                                              std::span<const ClassReadLookup> lookups);
 
 // Rows read ahead and not yet handed out, for tests.
 int ComparisonRowsHeld();

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cdm/cdm_records.h"
 #include "dictionary_db/odbc_api.h"
+#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
+#include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_comparison_rows.h"
 #include "pdm/pdm_cursors.h"
+#include "pdm/pdm_matching.h"
 #include "repository/class_engine/class_compare_rows.h"
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
@@ -333,6 +337,79 @@ TEST_P(PdmComparisonRowsTest, MatchingAndParentNamesShareOneReadOfTheirClass) {
     const Rows r = ask();
     EXPECT_EQ(odbc::ExecutionCount() - before, withoutMatching - 1);
     EXPECT_EQ(r.dictionary, alone.dictionary);
+}
+
+// A comparison's matchings find columns, alternate keys and key columns within their parents
+// in the rows their class's read holds: a class's first look-up reads the class, the others
+// ask the dictionary nothing, and each finds what its own statement finds.
+TEST_P(PdmComparisonRowsTest, MatchingsFindTheirObjectsInTheRowsTheirClassReadHolds) {
+    auto* orders = Table("ORDERS");
+    auto* items = Table("ITEMS");
+    PdmColumnRecord* columns[] = {Column(orders, "ID", 1, nullptr), Column(orders, "NAME", 2, nullptr),
+                                  Column(items, "ID", 1, nullptr), Column(items, "NAME", 2, nullptr)};
+    auto* key = AlternateKey("AK1", items, 1);
+    ObjectHeader* keyColumn = KeyColumn(key, columns[3], 1);
+    Map(&orders->header);
+    Map(&items->header);
+    using MatchFn =
+        SHORT (*)(HWND, RunContext*, LONG, ObjectHeader*, int, LONG*, char*, char*, const ParentIds*);
+    const ParentIds onOrders{IdOf(orders), 0, 0, 1}, onItems{IdOf(items), 0, 0, 1};
+    const ParentIds keyAndName{IdOf(key), IdOf(columns[3]), 0, 2},
+        keyAndId{IdOf(key), IdOf(columns[2]), 0, 2};
+    struct Case {
+        const char* what;
+        MatchFn match;
+        const char* code;
+        const ParentIds& parents;
+        LONG found;  // 0: none, a new object
+        bool readsItsClass;
+    };
+    const Case cases[] = {
+        {"column of the first table", MatchPdmColumn, "ID", onOrders, IdOf(columns[0]), true},
+        {"same code, other table", MatchPdmColumn, "ID", onItems, IdOf(columns[2]), false},
+        {"other column", MatchPdmColumn, "NAME", onItems, IdOf(columns[3]), false},
+        {"new column", MatchPdmColumn, "NEW", onOrders, 0, false},
+        {"key of its table", MatchPdmAlternateKey, "AK1", onItems, IdOf(key), true},
+        {"key of another table", MatchPdmAlternateKey, "AK1", onOrders, 0, false},
+        {"key column", MatchPdmKeyColumn, "", keyAndName, keyColumn->id, true},
+        {"new key column", MatchPdmKeyColumn, "", keyAndId, 0, false},
+    };
+    // The id found, or 0 when the matching creates the object.
+    const auto match = [this](MatchFn fn, const char* code, const ParentIds& parents) {
+        ObjectHeader file{};
+        CopyStringN(file.code, code, 30);
+        LONG found = 0;
+        char codeOut[31] = {}, name[31] = {};
+        const SHORT answer = fn(nullptr, nullptr, model_, &file, 0, &found, codeOut, name, &parents);
+        EXPECT_TRUE(answer == kMatchUpdate || answer == kMatchCreate) << code << " " << answer;
+        return answer == kMatchUpdate ? found : 0;
+    };
+    const auto hold = [](bool fromClassReads) {
+        return fromClassReads ? HoldComparisonReadAhead(FindPdmClassDescription, PdmClassReadLookups())
+                              : HoldComparisonReadAhead();
+    };
+    for (const bool fromClassReads : {false, true}) {
+        const std::shared_ptr<void> held = hold(fromClassReads);
+        for (const Case& c : cases) {
+            const long before = odbc::ExecutionCount();
+            EXPECT_EQ(match(c.match, c.code, c.parents), c.found) << c.what << " " << fromClassReads;
+            if (fromClassReads && !c.readsItsClass) {
+                EXPECT_EQ(odbc::ExecutionCount() - before, 0) << c.what;
+            }
+        }
+    }
+    // The column read that answers the matching also gives the row the comparison shows: one
+    // statement fewer than a look-up statement beside the class read.
+    const Rows alone = Compare(kPdmColumnClass, IdOf(columns[0]), &columns[0]->header, IdOf(orders));
+    const auto matchAndShow = [&](bool fromClassReads) {
+        const std::shared_ptr<void> held = hold(fromClassReads);
+        const long before = odbc::ExecutionCount();
+        EXPECT_EQ(match(MatchPdmColumn, "ID", onOrders), IdOf(columns[0]));
+        EXPECT_EQ(Compare(kPdmColumnClass, IdOf(columns[0]), &columns[0]->header, IdOf(orders)).dictionary,
+                  alone.dictionary);
+        return odbc::ExecutionCount() - before;
+    };
+    EXPECT_EQ(matchAndShow(true), matchAndShow(false) - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmComparisonRowsTest, TQ_DB_BACKENDS);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,9 +15,12 @@
 #include "foundation/memory_block.h"
 #include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
+#include "foundation/template_expansion.h"
+#include "foundation/template_variables.h"
 #include "platform/kernel/memory.h"
 #include "repository/class_objects.h"
 #include "repository/class_registry.h"
+#include "repository/class_variables.h"
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/object_designation.h"
@@ -371,18 +375,39 @@ TEST_P(GenericObjectsTest, DesignationsNameTheClassTheCodeAndTheParents) {
              std::to_string(bare->id)},
         {"unknown parent", kTrigger, "T", "TRG", {gone}, nullptr, "Trigger \"TRG\" on Obj. #4242"},
     };
-    for (const Case& c : cases) {
-        ParentIds p{};
-        p.count = static_cast<LONG>(c.parents.size());
-        LONG* slots[] = {&p.p1, &p.p2, &p.p3};
-        for (std::size_t i = 0; i < c.parents.size(); ++i) {
-            *slots[i] = c.parents[i];
+    auto Expanded = [](const char* text) {
+        char* expanded = ExpandTemplate(text);
+        std::string result = expanded != nullptr ? expanded : "";
+        FreeBlock(expanded);
+        return result;
+    };
+    // A comparison keeps each class's words for its run: twice in a scope, the second time
+    // from what it kept, reads the same and leaves the variables set to the object's class.
+    for (const int scopes : {0, 1}) {
+        std::optional<tq::DesignationScope> scope;
+        if (scopes != 0) {
+            scope.emplace();
         }
-        char text[kDesignationChars];
-        ASSERT_EQ(FormatObjectDesignation(c.classId, c.name, c.code, 1, text, sizeof text, &p, c.article, 1),
-                  1)
-            << c.what;
-        EXPECT_EQ(std::string(text), c.text) << c.what;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Case& c : cases) {
+                ParentIds p{};
+                p.count = static_cast<LONG>(c.parents.size());
+                LONG* slots[] = {&p.p1, &p.p2, &p.p3};
+                for (std::size_t i = 0; i < c.parents.size(); ++i) {
+                    *slots[i] = c.parents[i];
+                }
+                SetVariable("@CLSSNAME", VAR_TEXT, "stale");
+                char text[kDesignationChars];
+                ASSERT_EQ(FormatObjectDesignation(c.classId, c.name, c.code, 1, text, sizeof text, &p,
+                                                  c.article, 1),
+                          1)
+                    << c.what;
+                EXPECT_EQ(std::string(text), c.text) << c.what << " scope " << scopes << " pass " << pass;
+                char name[TEMPLATE_TEXT_MAX + 1];
+                LoadClassDisplayName(c.classId, name, sizeof name);
+                EXPECT_EQ(Expanded("%@CLSSNAME%"), name) << c.what << " scope " << scopes << " pass " << pass;
+            }
+        }
     }
     // A run names its parents from its own id map, not from the dictionary.
     ASSERT_TRUE(AddIdMapping(1, kEntity, "File customer", "FILE_CUST", 17, 0, customer->id, 0, 0, 0));
