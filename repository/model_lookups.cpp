@@ -22,9 +22,7 @@ using RowsByKey = std::unordered_map<std::string, std::vector<LookupRow>>;
 // and the same rows by each kind of key they have been asked by.
 struct ModelRead {
     std::string kinds;  // per column: 'L' an id, 'S' a text
-    std::size_t rows = 0;
-    std::vector<std::int32_t> ids;   // row after row, the id columns
-    std::vector<std::string> texts;  // row after row, the text columns
+    ModelRows rows;
     std::map<std::string, std::unique_ptr<RowsByKey>> byColumns;
 };
 // Null rows: the read failed.
@@ -110,12 +108,12 @@ std::unique_ptr<ModelRead> ReadRows(HWND hwnd, UINT sql, const std::vector<LONG>
     while (FetchCursor(hwnd, read.get())) {
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             if (kinds[i] == 'S') {
-                rows->texts.emplace_back(texts[i]);
+                rows->rows.texts.emplace_back(texts[i]);
             } else {
-                rows->ids.push_back(values[i]);
+                rows->rows.ids.push_back(values[i]);
             }
         }
-        ++rows->rows;
+        ++rows->rows.rows;
     }
     // Only the end of the rows completes the read; an error leaves the look-ups to the caller.
     return GetLastDbStatus() == 1 ? std::move(rows) : nullptr;
@@ -128,9 +126,9 @@ std::unique_ptr<RowsByKey> IndexRows(const ModelRead& read, const std::string& c
     const std::size_t idColumns = read.kinds.size() - textColumns;
     auto byKey = std::make_unique<RowsByKey>();
     std::string key;
-    for (std::size_t r = 0; r < read.rows; ++r) {
-        const std::int32_t* ids = read.ids.data() + r * idColumns;
-        const std::string* texts = read.texts.data() + r * textColumns;
+    for (std::size_t r = 0; r < read.rows.rows; ++r) {
+        const std::int32_t* ids = read.rows.ids.data() + r * idColumns;
+        const std::string* texts = read.rows.texts.data() + r * textColumns;
         LookupRow row;
         key.clear();
         for (const char column : columns) {
@@ -247,9 +245,7 @@ void ProvideModelRows(UINT sql, const std::vector<LONG>& params, const std::stri
     }
     auto read = std::make_unique<ModelRead>();
     read->kinds = kinds;
-    read->rows = rows.rows;
-    read->ids = std::move(rows.ids);
-    read->texts = std::move(rows.texts);
+    read->rows = std::move(rows);
     Lookups().reads.emplace(ReadKey{sql, kinds, params}, std::move(read));
 }
 

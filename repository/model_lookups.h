@@ -53,9 +53,9 @@ public:
 const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params,
                                             const char* columns, std::initializer_list<LookupKey> key);
 
-// The rows of a look-up statement over a whole model as another read of the same rows found
-// them: row after row, the statement's id columns in `ids` and its text columns in `texts`
-// (cut to 30 characters, as the columns hold).
+// The rows of a look-up statement over a whole model, as its own read or another read of the
+// same rows found them: row after row, the statement's id columns in `ids` and its text
+// columns in `texts` (cut to 30 characters, as the columns hold).
 struct ModelRows {
     std::size_t rows = 0;
     std::vector<std::int32_t> ids;

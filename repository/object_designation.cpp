@@ -82,6 +82,18 @@ std::string Quoted(const char* text) {
     return std::string(" \"") + text + "\"";
 }
 
+// The object's code, else its name, quoted after its class's words; false when it has neither.
+bool AppendCodeOrName(std::string& text, const char* code, const char* name) {
+    if (code[0] != '\0') {
+        text += Quoted(code);
+    } else if (name[0] != '\0') {
+        text += Quoted(name);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int CopyOut(const std::string& text, char* out, int size) {
     CopyStringN(out, text.c_str(), size - 1);
     return 1;
@@ -124,11 +136,7 @@ std::string DesignationById(LONG objectId, const char* articleTemplate, int from
         return "Obj. #" + std::to_string(objectId);
     }
     std::string text = ClassWords(static_cast<std::uint16_t>(*classId), articleTemplate);
-    if (code[0] != '\0') {
-        text += Quoted(code);
-    } else if (name[0] != '\0') {
-        text += Quoted(name);
-    } else {
+    if (!AppendCodeOrName(text, code, name)) {
         text += " #" + std::to_string(objectId);
     }
     return text;
@@ -155,11 +163,7 @@ int FormatObjectDesignation(std::uint32_t classId, const char* name, const char*
         return 0;
     }
     std::string text = ClassWords(classId, articleTemplate);
-    if (code[0] != '\0') {
-        text += Quoted(code);
-    } else if (name[0] != '\0') {
-        text += Quoted(name);
-    }
+    AppendCodeOrName(text, code, name);
     switch (parents->count) {
         case 1:
             text += LoadText(IDS_DESIGNATION_ON) + ParentDesignation(parents->p1, fromDictionary);

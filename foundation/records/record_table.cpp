@@ -85,14 +85,18 @@ T ReadValue(const BYTE* bytes, LONG size) {
     return value;
 }
 
+// The value into a cell found already, as much of it as the cell holds.
 template <typename T>
-int WriteValue(TableRecord* record, int column, T value) {
-    Cell cell;
-    if (!FindCell(record, column, cell))
-        return 0;
+int StoreValue(const Cell& cell, T value) {
     std::memcpy(cell.bytes, &value,
                 std::min<std::size_t>(sizeof value, static_cast<std::size_t>(cell.def.byteSize)));
     return 1;
+}
+
+template <typename T>
+int WriteValue(TableRecord* record, int column, T value) {
+    Cell cell;
+    return FindCell(record, column, cell) ? StoreValue(cell, value) : 0;
 }
 
 // Leading blanks, an optional sign, digits up to the first other character; the value
@@ -576,11 +580,6 @@ int SetRecordCellFromText(TableRecord* record, int column, const char* text) {
     if (!text || !FindCell(record, column, cell))
         return 0;
     // Called for every value of a model file: the cell found once is written in place.
-    auto store = [&cell](auto value) {
-        std::memcpy(cell.bytes, &value,
-                    std::min<std::size_t>(sizeof value, static_cast<std::size_t>(cell.def.byteSize)));
-        return 1;
-    };
     switch (cell.def.type) {
         case CELL_TEXT: {
             const std::size_t size = static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0));
@@ -590,13 +589,13 @@ int SetRecordCellFromText(TableRecord* record, int column, const char* text) {
             return 1;
         }
         case CELL_SHORT:
-            return store(static_cast<SHORT>(static_cast<std::uint16_t>(ParseInteger(text))));
+            return StoreValue(cell, static_cast<SHORT>(static_cast<std::uint16_t>(ParseInteger(text))));
         case CELL_INT:
         case CELL_LONG:
         case CELL_ROWNUMBER:
-            return store(static_cast<LONG>(static_cast<std::uint32_t>(ParseInteger(text))));
+            return StoreValue(cell, static_cast<LONG>(static_cast<std::uint32_t>(ParseInteger(text))));
         case CELL_FLOAT:
-            return store(ParseFloat(text));
+            return StoreValue(cell, ParseFloat(text));
         case CELL_CHAR:
             cell.bytes[0] = static_cast<BYTE>(text[0]);
             return 1;
