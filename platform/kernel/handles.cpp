@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -68,9 +70,12 @@ bool IsKnownKind(unsigned kind) {
 // releasing a handle never allocates, and a kind's bookkeeping is its slots alone.
 constexpr std::uint32_t kNoSlot = UINT32_MAX;
 
+// Written under the kind's lock; `raw` and `gen` are also read without it (PeekHandle), so a
+// slot takes its occupant's pointer only after its generation moved on, and loses it first.
 struct Slot {
     std::shared_ptr<void> object;
-    std::uint32_t gen = 1;  // the generation of the present or next occupant; 0: retired
+    std::atomic<void*> raw{nullptr};    // object.get(), for readers without the lock
+    std::atomic<std::uint32_t> gen{1};  // the generation of the present or next occupant; 0: retired
     std::uint32_t nextFree = kNoSlot;
 };
 static_assert(kWide.maxGen <= UINT32_MAX && kNarrow.maxGen <= UINT32_MAX);
@@ -79,33 +84,55 @@ static_assert(kWide.maxGen <= UINT32_MAX && kNarrow.maxGen <= UINT32_MAX);
 // (the memory blocks of a large model) grows without copying its slots or holding two copies
 // of them at once. Past its first chunk a kind's chunks are pieces of shared large pages, so
 // that filling them costs a fault per 2 MB rather than per 4 kB.
+// The chunk directory is sized for the most slots a kind may have and never moves either, so
+// that a slot can be found without the kind's lock: window and memory handles are looked up
+// dozens of times for every line a run writes.
 class SlotChunks {
 public:
-    std::size_t size() const { return size_; }
-    Slot& operator[](std::size_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
+    std::size_t size() const { return size_.load(std::memory_order_acquire); }
+    Slot& operator[](std::size_t index) {
+        return chunks_[index / kChunkSlots].load(std::memory_order_acquire)[index % kChunkSlots];
+    }
+    // The slot at index when it was ever made, else null; needs no lock.
+    Slot* Find(std::size_t index) const {
+        if (index >= size())
+            return nullptr;
+        return &chunks_[index / kChunkSlots].load(std::memory_order_acquire)[index % kChunkSlots];
+    }
     // Whether the next slot needs a new chunk.
-    bool Full() const { return size_ == chunks_.size() * kChunkSlots; }
+    bool Full() const { return size_.load(std::memory_order_relaxed) == chunkCount_ * kChunkSlots; }
     // One more slot at the end; throws std::bad_alloc when memory ran out, leaving the
     // slots as they were.
-    void Grow() {
+    void Grow(std::size_t maxSlots) {
         if (Full()) {
-            chunks_.reserve(chunks_.size() + 1);
-            void* memory = chunks_.empty() ? ::operator new(kChunkBytes) : TakeBulkPiece();
+            if (!chunks_) {
+                // Zeroed pages the system hands out only when touched: a kind's directory
+                // costs what its handles use.
+                void* directory = std::calloc(ChunksFor(maxSlots), sizeof(std::atomic<Slot*>));
+                if (!directory)
+                    throw std::bad_alloc();
+                chunks_ = static_cast<std::atomic<Slot*>*>(directory);
+            }
+            void* memory = chunkCount_ == 0 ? ::operator new(kChunkBytes) : TakeBulkPiece();
             if (!memory)
                 throw std::bad_alloc();
             auto* chunk = static_cast<Slot*>(memory);
             std::uninitialized_default_construct_n(chunk, kChunkSlots);
-            chunks_.push_back(chunk);
+            chunks_[chunkCount_++].store(chunk, std::memory_order_release);
         }
-        ++size_;
+        size_.store(size_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
 
 private:
     // Chunks live as long as the space, which is never destroyed.
     static constexpr std::size_t kChunkBytes = kBulkPieceBytes;
     static constexpr std::size_t kChunkSlots = kChunkBytes / sizeof(Slot);
-    std::vector<Slot*> chunks_;
-    std::size_t size_ = 0;
+    static constexpr std::size_t ChunksFor(std::size_t slots) {
+        return (slots + kChunkSlots - 1) / kChunkSlots;
+    }
+    std::atomic<Slot*>* chunks_ = nullptr;
+    std::size_t chunkCount_ = 0;
+    std::atomic<std::size_t> size_{0};
 };
 
 // The slots of one kind. Kinds do not share slots, so a busy kind (memory blocks) never
@@ -128,10 +155,10 @@ void BeforeGrowth(KindSlots& k) {
 }
 
 // One more slot; throws std::bad_alloc.
-std::uint32_t NewSlot(KindSlots& k) {
+std::uint32_t NewSlot(KindSlots& k, const Layout& layout) {
     if (k.slots.Full())
         BeforeGrowth(k);
-    k.slots.Grow();
+    k.slots.Grow(std::size_t{1} << layout.indexBits);
     return static_cast<std::uint32_t>(k.slots.size() - 1);
 }
 
@@ -166,7 +193,7 @@ Slot* Locate(KindSlots& k, unsigned kind, std::uintptr_t value) {
     if (index >= k.slots.size())
         return nullptr;
     Slot& s = k.slots[index];
-    if (gen != s.gen || !s.object)
+    if (gen != s.gen.load(std::memory_order_relaxed) || !s.object)
         return nullptr;
     return &s;
 }
@@ -197,7 +224,7 @@ std::uintptr_t AddHandle(HandleKind kind, std::shared_ptr<void> object) {
             return 0;
         // Callers are C-style functions that answer failure: memory running out stops here.
         try {
-            index = NewSlot(slots);
+            index = NewSlot(slots, layout);
         } catch (const std::bad_alloc&) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return 0;
@@ -205,7 +232,8 @@ std::uintptr_t AddHandle(HandleKind kind, std::shared_ptr<void> object) {
     }
     Slot& s = slots.slots[index];
     s.object = std::move(object);
-    return Encode(k, index, s.gen);
+    s.raw.store(s.object.get(), std::memory_order_release);
+    return Encode(k, index, s.gen.load(std::memory_order_relaxed));
 }
 
 std::shared_ptr<void> FindHandle(std::uintptr_t value, HandleKind kind) {
@@ -217,13 +245,20 @@ std::shared_ptr<void> FindHandle(std::uintptr_t value, HandleKind kind) {
     return s ? s->object : nullptr;
 }
 
+// Without the lock: the occupant is read before the generation, so an occupant that came
+// after this value's own is always seen with its newer generation and refused.
 void* PeekHandle(std::uintptr_t value, HandleKind kind) {
     KindSlots* slots = SlotsFor(value, kind);
     if (!slots)
         return nullptr;
-    std::lock_guard lock(slots->mutex);
-    Slot* s = Locate(*slots, static_cast<unsigned>(kind), value);
-    return s ? s->object.get() : nullptr;
+    const unsigned k = static_cast<unsigned>(kind);
+    Slot* s = slots->slots.Find(IndexOf(k, value));
+    if (!s)
+        return nullptr;
+    void* object = s->raw.load(std::memory_order_acquire);
+    if (!object || s->gen.load(std::memory_order_acquire) != value >> LayoutOf(k).genShift)
+        return nullptr;
+    return object;
 }
 
 std::shared_ptr<void> RemoveHandle(std::uintptr_t value, HandleKind kind) {
@@ -234,16 +269,18 @@ std::shared_ptr<void> RemoveHandle(std::uintptr_t value, HandleKind kind) {
     Slot* s = Locate(*slots, static_cast<unsigned>(kind), value);
     if (!s)
         return nullptr;
+    s->raw.store(nullptr, std::memory_order_release);
     std::shared_ptr<void> object = std::move(s->object);
     s->object = nullptr;
     // A slot whose generations are used up is never handed out again, so no later handle
     // can ever equal one given out before.
-    if (s->gen < MaxGen(*slots, LayoutOf(static_cast<unsigned>(kind)))) {
-        ++s->gen;
+    const std::uint32_t gen = s->gen.load(std::memory_order_relaxed);
+    if (gen < MaxGen(*slots, LayoutOf(static_cast<unsigned>(kind)))) {
+        s->gen.store(gen + 1, std::memory_order_release);
         s->nextFree = slots->firstFree;
         slots->firstFree = IndexOf(static_cast<unsigned>(kind), value);
     } else {
-        s->gen = 0;
+        s->gen.store(0, std::memory_order_release);
     }
     return object;
 }

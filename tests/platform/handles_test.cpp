@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -285,6 +287,37 @@ TEST(HandleSpace, ASlotWhoseGenerationsAreUsedUpRetiresSoNoValueComesBack) {
         EXPECT_EQ(tq::kernel::PeekHandle(old, kind), nullptr);
     }
     tq::kernel::test_hooks::LimitHandleGenerations(kind, 0);
+}
+
+// Handles are looked up without the kind's lock: a lookup on one thread while another
+// thread grows the same kind by many chunks, and frees and reuses slots, still finds its own
+// object and never another occupant of a slot it once held.
+TEST(HandleSpace, LookupsOnOneThreadHoldWhileAnotherGrowsAndReusesTheKind) {
+    const HandleKind kind = HandleKind::DdeData;
+    auto mine = std::make_shared<int>(7);
+    const Value held = tq::kernel::AddHandle(kind, mine);
+    const Value gone = tq::kernel::AddHandle(kind, std::make_shared<int>(8));
+    ASSERT_NE(tq::kernel::RemoveHandle(gone, kind), nullptr);
+    std::atomic<bool> done{false};
+    std::thread grower([&] {
+        std::vector<Value> made;
+        for (int round = 0; round < 4; ++round) {
+            for (int i = 0; i < 20000; ++i)
+                made.push_back(tq::kernel::AddHandle(kind, std::make_shared<int>(i)));
+            for (Value v : made)
+                tq::kernel::RemoveHandle(v, kind);
+            made.clear();
+        }
+        done = true;
+    });
+    long lookups = 0;
+    while (!done || lookups == 0) {
+        ASSERT_EQ(tq::kernel::PeekHandle(held, kind), mine.get());
+        ASSERT_EQ(tq::kernel::PeekHandle(gone, kind), nullptr);
+        ++lookups;
+    }
+    grower.join();
+    EXPECT_EQ(tq::kernel::RemoveHandle(held, kind), mine);
 }
 
 // Memory running out while the space grows is a failed call with ERROR_NOT_ENOUGH_MEMORY,
