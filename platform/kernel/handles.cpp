@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "platform/kernel/bulk_pages.h"
@@ -162,10 +163,13 @@ std::uint32_t NewSlot(KindSlots& k, const Layout& layout) {
     return static_cast<std::uint32_t>(k.slots.size() - 1);
 }
 
+// Made before any code runs, so that a look-up passes no guard, and nothing to destroy:
+// handles are still released by static objects at exit.
+static_assert(std::is_trivially_destructible_v<std::array<KindSlots, kKindCount>>);
+constinit std::array<KindSlots, kKindCount> g_space{};
+
 std::array<KindSlots, kKindCount>& Space() {
-    // Never destroyed: handles are still released by static objects at exit.
-    static auto* space = new std::array<KindSlots, kKindCount>();
-    return *space;
+    return g_space;
 }
 
 std::uint64_t MaxGen(const KindSlots& k, const Layout& layout) {
