@@ -77,6 +77,9 @@ Window* Get(HWND hwnd);
 Window* GetOrFail(HWND hwnd);
 // The value an offset into extra bytes names (4 bytes a value), or -1 when it names none.
 int ExtraSlotOf(int offset, int byteCount);
+// The value at a byte offset into the window's extra bytes, or null (no error set) when the
+// offset names none.
+LONG_PTR* WindowWord(Window* w, int index);
 Window* Desktop();
 bool IsTopLevel(const Window* w);
 
@@ -101,6 +104,9 @@ void ActivateAnotherThan(Window* w);
 // (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP FALSE).
 void DeactivateApp();
 bool IsInSubtree(const Window* root, HWND hwnd);
+// What GetParent and GetDlgCtrlID answer for a control, found with one look-up: a control
+// tells its parent of every change.
+HWND NotifiedParent(HWND control, int* id);
 void InvalidateSubtree(Window* w);
 HWND FocusWindow();
 HWND ActiveWindow();
