@@ -207,8 +207,13 @@ bool AppendToMessagesWindow(HWND owner, const char* text) {
     if (!OpenMessagesWindow(owner)) {
         return false;
     }
-    if (text != nullptr) {
-        AppendTextToMessagesEdit(text);
+    // The window was just found alive; only its edit is left to check.
+    if (text != nullptr && State().edit != nullptr) {
+        if (IsWindow(State().edit)) {
+            AppendToEdit(State().edit, text);
+        } else {
+            State().edit = nullptr;
+        }
     }
     return true;
 }
