@@ -73,13 +73,6 @@ Window* GetOrFail(HWND hwnd) {
     return w;
 }
 
-int ExtraSlotOf(int offset, int byteCount) {
-    if (offset < 0 || offset % 4 != 0 || offset + 4 > byteCount) {
-        return -1;
-    }
-    return offset / 4;
-}
-
 Window* Desktop() {
     auto& t = Table();
     if (t.desktop == nullptr) {
@@ -569,11 +562,6 @@ LONG_PTR* ExtraValue(Window* w, int index) {
 }
 
 }  // namespace
-
-LONG_PTR* tq::user::WindowWord(Window* w, int index) {
-    const int slot = ExtraSlotOf(index, w->cls->cbWndExtra);
-    return slot < 0 ? nullptr : &w->extra[static_cast<size_t>(slot)];
-}
 
 LONG_PTR GetWindowLong(HWND hwnd, int index) {
     Window* w = GetOrFail(hwnd);

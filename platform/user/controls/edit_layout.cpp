@@ -123,6 +123,8 @@ void EditLines::Ensure(const WipedText& t, bool multiline, int width, const Edit
 }
 
 size_t EditLines::LineOf(size_t pos) const {
+    if (pos >= starts_.back())
+        return starts_.size() - 1;  // the caret of a growing log, on its last line
     return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
 }
 
