@@ -20,6 +20,7 @@ struct MessagesWindowState {
     HWND window = nullptr;
     HWND edit = nullptr;  // the window's log edit, found once when the window is made
     std::string kept;
+    std::string line;  // the line being appended, its buffer kept from one line to the next
     // Large enough for the longest run; the edit itself would take far more, but a log
     // that grows without end only slows the program down.
     size_t capacity = 4u * 1024u * 1024u;
@@ -105,7 +106,8 @@ bool MakeRoom(HWND edit, size_t length, size_t needed) {
 
 void AppendToEdit(HWND edit, const char* text) {
     const size_t length = static_cast<size_t>(GetWindowTextLength(edit));
-    std::string line;
+    std::string& line = State().line;
+    line.clear();
     size_t textLength = std::strlen(text);
     // A single text longer than the whole log keeps its beginning.
     const size_t room = State().capacity > 256 ? State().capacity - 256 : State().capacity;
@@ -117,12 +119,14 @@ void AppendToEdit(HWND edit, const char* text) {
     if (now == 0) {
         line.assign(text, textLength);
     } else {
-        line.reserve(textLength + 2);
         line.append("\r\n").append(text, textLength);
     }
     SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(now), static_cast<LPARAM>(now));
     // Replacing the selection scrolls the caret, at the new line's end, into view.
     SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+    if (line.capacity() > 4096) {
+        std::string().swap(line);  // a long text's buffer is not kept
+    }
 }
 
 HWND CreateMessagesDialog(HWND owner, UINT templateId, DLGPROC proc) {
@@ -207,8 +211,13 @@ bool AppendToMessagesWindow(HWND owner, const char* text) {
     if (!OpenMessagesWindow(owner)) {
         return false;
     }
-    if (text != nullptr) {
-        AppendTextToMessagesEdit(text);
+    // The window was just found alive; only its edit is left to check.
+    if (text != nullptr && State().edit != nullptr) {
+        if (IsWindow(State().edit)) {
+            AppendToEdit(State().edit, text);
+        } else {
+            State().edit = nullptr;
+        }
     }
     return true;
 }

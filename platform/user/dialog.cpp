@@ -31,6 +31,7 @@
 #include "platform/user/modal_loop.h"
 #include "platform/user/paint.h"
 #include "platform/user/window_dc.h"
+#include "platform/user/window_internal.h"
 
 namespace {
 
@@ -601,15 +602,25 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 }
 
 LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto proc = reinterpret_cast<DLGPROC>(GetWindowLong(dialog, DWL_DLGPROC));
+    // Every notification of every control passes here: the window is looked up once, and its
+    // words are read in place when it has them.
+    tq::user::Window* w = tq::user::Get(dialog);
+    LONG_PTR* procWord = w != nullptr ? tq::user::WindowWord(w, DWL_DLGPROC) : nullptr;
+    auto proc =
+        reinterpret_cast<DLGPROC>(procWord != nullptr ? *procWord : GetWindowLong(dialog, DWL_DLGPROC));
     DialogState* state = StateOf(dialog);
     if (proc == nullptr && state != nullptr) {
         proc = state->proc;
     }
     if (proc != nullptr) {
-        SetWindowLong(dialog, DWL_MSGRESULT, 0);
+        if (LONG_PTR* result = w != nullptr ? tq::user::WindowWord(w, DWL_MSGRESULT) : nullptr) {
+            *result = 0;
+        } else {
+            SetWindowLong(dialog, DWL_MSGRESULT, 0);
+        }
         INT_PTR handled = proc(dialog, msg, wParam, lParam);
-        if (!IsWindow(dialog)) {
+        // A dialog is a window of this process: gone from here, it is gone.
+        if (tq::user::Get(dialog) == nullptr) {
             return handled;
         }
         if (handled != 0) {
@@ -713,6 +724,8 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCDESTROY:
             ForgetDialog(dialog);
             return DefWindowProc(dialog, msg, wParam, lParam);
+        case WM_COMMAND:
+            return 0;  // what DefWindowProc answers, without its look-up: controls notify often
         default:
             break;
     }

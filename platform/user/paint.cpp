@@ -52,13 +52,19 @@ void AddToUpdate(Window* w, const RECT* rect, bool erase) {
     if (!IsShown(w)) {
         return;  // hidden windows are painted whole when they are shown
     }
-    RECT client{};
-    GetClientRect(w->handle, &client);
+    const RECT inParent = ClientRectInParent(w);
+    const RECT client{0, 0, inParent.right - inParent.left, inParent.bottom - inParent.top};
     RECT area = client;
     if (rect != nullptr && !IntersectRect(&area, rect, &client)) {
         return;
     }
-    UnionRect(&w->update, &w->update, &area);
+    // A window that changes many times between paints asks for what it already awaits.
+    RECT& u = w->update;
+    const bool covered = !IsRectEmpty(&u) && area.left >= u.left && area.top >= u.top &&
+                         area.right <= u.right && area.bottom <= u.bottom;
+    if (!covered) {
+        UnionRect(&u, &u, &area);
+    }
     if (erase) {
         w->updateErase = true;
     }

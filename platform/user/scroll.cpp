@@ -19,13 +19,16 @@ int MaxPos(const ScrollBarState& s) {
     return std::max(s.min, s.max - page);
 }
 
-void SetBarShown(Window* w, int bar, bool show) {
+// True when the frame changed, which the window hears of.
+bool SetBarShown(Window* w, int bar, bool show) {
     DWORD bits = bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : StyleBit(bar);
     DWORD style = show ? (w->style | bits) : (w->style & ~bits);
-    if (style != w->style) {
-        w->style = style;
-        FrameChanged(w);
+    if (style == w->style) {
+        return false;
     }
+    w->style = style;
+    FrameChanged(w);
+    return true;
 }
 
 }  // namespace
@@ -66,22 +69,26 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
         s.pos = info->nPos;
     }
     s.pos = std::clamp(s.pos, s.min, MaxPos(s));
+    bool told = false;  // the window heard of a change and may be gone
     if ((info->fMask & (SIF_RANGE | SIF_PAGE)) != 0) {
         // An empty range hides the bar unless the caller asks to keep it, disabled.
         bool scrollable = s.max > s.min && (s.page == 0 || static_cast<int>(s.page) <= s.max - s.min);
         if ((info->fMask & SIF_DISABLENOSCROLL) != 0) {
             s.disabledArrows = scrollable ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
-            SetBarShown(w, bar, true);
+            told = SetBarShown(w, bar, true);
         } else {
-            SetBarShown(w, bar, scrollable);
+            told = SetBarShown(w, bar, scrollable);
         }
     }
-    if (redraw && (w = Get(hwnd)) != nullptr) {
+    if (redraw && (!told || (w = Get(hwnd)) != nullptr)) {
         // The bar is part of the frame, which every paint draws: the window paints again with
         // its client area left as it is.
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INTERNALPAINT | RDW_NOCHILDREN);
+        told = true;
     }
-    w = Get(hwnd);
+    if (told) {
+        w = Get(hwnd);
+    }
     return w != nullptr ? w->scroll[bar].pos : 0;
 }
 

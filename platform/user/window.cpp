@@ -73,13 +73,6 @@ Window* GetOrFail(HWND hwnd) {
     return w;
 }
 
-int ExtraSlotOf(int offset, int byteCount) {
-    if (offset < 0 || offset % 4 != 0 || offset + 4 > byteCount) {
-        return -1;
-    }
-    return offset / 4;
-}
-
 Window* Desktop() {
     auto& t = Table();
     if (t.desktop == nullptr) {
@@ -101,7 +94,7 @@ bool IsTopLevel(const Window* w) {
 }
 
 bool IsShown(const Window* w) {
-    for (; w != nullptr && w != Desktop(); w = w->parent) {
+    for (const Window* desktop = Desktop(); w != nullptr && w != desktop; w = w->parent) {
         if ((w->style & WS_VISIBLE) == 0) {
             return false;
         }
@@ -110,7 +103,7 @@ bool IsShown(const Window* w) {
 }
 
 bool AcceptsInput(const Window* w) {
-    for (; w != nullptr && w != Desktop(); w = w->parent) {
+    for (const Window* desktop = Desktop(); w != nullptr && w != desktop; w = w->parent) {
         if ((w->style & WS_DISABLED) != 0) {
             return false;
         }
@@ -531,11 +524,14 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
+    // A handle names a window of this process or of another, never both: the common case first.
+    if (Get(hwnd) != nullptr) {
+        return TRUE;
+    }
     if (IsRemoteWindow(hwnd)) {
         return CallRemoteWindow(hwnd, RemoteCall::IsWindow) != 0 ? TRUE : FALSE;
     }
-    Window* w = Get(hwnd);
-    return w != nullptr ? TRUE : FALSE;
+    return FALSE;
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -558,12 +554,11 @@ namespace {
 // The value at a byte offset into the window's extra bytes; null (with the error set) when
 // the offset names none.
 LONG_PTR* ExtraValue(Window* w, int index) {
-    const int slot = ExtraSlotOf(index, w->cls->cbWndExtra);
-    if (slot < 0) {
+    LONG_PTR* value = WindowWord(w, index);
+    if (value == nullptr) {
         SetLastErrorCode(kErrorInvalidIndex);
-        return nullptr;
     }
-    return &w->extra[static_cast<size_t>(slot)];
+    return value;
 }
 
 }  // namespace
@@ -967,6 +962,19 @@ HWND GetDlgItem(HWND dialog, int id) {
         }
     }
     return nullptr;
+}
+
+HWND tq::user::NotifiedParent(HWND control, int* id) {
+    Window* w = Get(control);
+    *id = 0;
+    if (w == nullptr) {
+        return nullptr;
+    }
+    if ((w->style & WS_CHILD) != 0) {
+        *id = static_cast<int>(w->id);
+        return w->parent->handle;
+    }
+    return (w->style & WS_POPUP) != 0 && w->owner != nullptr ? w->owner->handle : nullptr;
 }
 
 int GetDlgCtrlID(HWND hwnd) {

@@ -76,7 +76,18 @@ Window* Get(HWND hwnd);
 // The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none.
 Window* GetOrFail(HWND hwnd);
 // The value an offset into extra bytes names (4 bytes a value), or -1 when it names none.
-int ExtraSlotOf(int offset, int byteCount);
+inline int ExtraSlotOf(int offset, int byteCount) {
+    if (offset < 0 || offset % 4 != 0 || offset + 4 > byteCount) {
+        return -1;
+    }
+    return offset / 4;
+}
+// The value at a byte offset into the window's extra bytes, or null (no error set) when the
+// offset names none. Inline: controls read their state through it on every message.
+inline LONG_PTR* WindowWord(Window* w, int index) {
+    const int slot = ExtraSlotOf(index, w->cls->cbWndExtra);
+    return slot < 0 ? nullptr : &w->extra[static_cast<size_t>(slot)];
+}
 Window* Desktop();
 bool IsTopLevel(const Window* w);
 
@@ -101,6 +112,9 @@ void ActivateAnotherThan(Window* w);
 // (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP FALSE).
 void DeactivateApp();
 bool IsInSubtree(const Window* root, HWND hwnd);
+// What GetParent and GetDlgCtrlID answer for a control, found with one look-up: a control
+// tells its parent of every change.
+HWND NotifiedParent(HWND control, int* id);
 void InvalidateSubtree(Window* w);
 HWND FocusWindow();
 HWND ActiveWindow();

@@ -31,6 +31,8 @@ class StateHold {
 public:
     // The window's state, empty when it keeps none (before WM_NCCREATE, after WM_NCDESTROY).
     explicit StateHold(HWND hwnd, int slot = 0) : state_(Stored(hwnd, slot)) { Take(); }
+    // A state its caller already read from the window word.
+    explicit StateHold(State* state) : state_(state) { Take(); }
     StateHold(const StateHold& other) : state_(other.state_) { Take(); }
     StateHold(StateHold&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
     StateHold& operator=(StateHold other) noexcept {

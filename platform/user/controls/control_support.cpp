@@ -6,16 +6,20 @@
 
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/non_client_paint.h"
+#include "platform/user/window_internal.h"
 
 namespace tq::controls {
 
 void Notify(HWND control, WORD code, HWND to) {
-    if (to == nullptr)
-        to = GetParent(control);
+    int id = 0;
+    if (to == nullptr) {
+        to = tq::user::NotifiedParent(control, &id);
+    } else {
+        id = GetDlgCtrlID(control);
+    }
     if (to == nullptr)
         return;
-    SendMessage(to, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
-                reinterpret_cast<LPARAM>(control));
+    SendMessage(to, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code), reinterpret_cast<LPARAM>(control));
 }
 
 HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int background, int text, HWND parent) {

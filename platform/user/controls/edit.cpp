@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -19,6 +20,7 @@
 #include "platform/user/controls/edit_layout.h"
 #include "platform/user/controls/wiped_text.h"
 #include "platform/user/user.h"
+#include "platform/user/window_internal.h"
 
 namespace tq {
 
@@ -61,6 +63,11 @@ struct EditControl : controls::KeptState {
     // The window's style, read as each message arrives: one message asks for it a dozen
     // times, and a change of style is itself a message.
     DWORD style = 0;
+    // The client rectangle, read once a message: every line appended asks for it several
+    // times. Anything that may move or resize the window meanwhile (a message to it, the
+    // parent's answer to a notification) makes it read again.
+    mutable RECT client{};
+    mutable bool clientKnown = false;
 
     // The text may be a password: it is zeroed however the field goes.
     ~EditControl() {
@@ -100,9 +107,18 @@ int TextWidth(const EditControl* e, size_t from, size_t to) {
 }
 
 RECT Client(const EditControl* e) {
-    RECT rc{};
-    GetClientRect(e->hwnd, &rc);
-    return rc;
+    if (!e->clientKnown) {
+        e->client = RECT{};
+        GetClientRect(e->hwnd, &e->client);
+        e->clientKnown = true;
+    }
+    return e->client;
+}
+
+// Tells the parent; what it does in reply may move or resize the field.
+void NotifyParent(EditControl* e, WORD code) {
+    controls::Notify(e->hwnd, code);
+    e->clientKnown = false;
 }
 
 int LineHeight(const EditControl* e) {
@@ -164,6 +180,7 @@ void UpdateScrollBars(EditControl* e) {
     e->shownV = si;
     e->shownVValid = true;
     SetScrollInfo(e->hwnd, SB_VERT, &si, FALSE);
+    e->clientKnown = false;
 }
 
 int MaxTop(EditControl* e) {
@@ -207,12 +224,12 @@ void ChangeCase(const EditControl* e, Text& s) {
 }
 
 // Single-line fields keep what comes before the first line break.
-void KeepFirstLine(const EditControl* e, std::string& s) {
+void KeepFirstLine(const EditControl* e, std::string_view& s) {
     if (Multi(e))
         return;
     const size_t cr = s.find_first_of("\r\n");
-    if (cr != std::string::npos)
-        s.resize(cr);
+    if (cr != std::string_view::npos)
+        s = s.substr(0, cr);
 }
 
 // The old record's text is zeroed before the new one takes its place.
@@ -223,9 +240,15 @@ void SetUndo(EditControl* e, UndoRecord&& record) {
 
 // Replaces the selection with ins. Limited input is cut to what the limit leaves room
 // for (EN_MAXTEXT tells the parent). Returns false when nothing could be inserted.
-bool ReplaceSelection(EditControl* e, std::string ins, bool limited, bool undoable, bool typed) {
+bool ReplaceSelection(EditControl* e, std::string_view ins, bool limited, bool undoable, bool typed) {
     const size_t a = SelStart(e), b = SelEnd(e);
-    ChangeCase(e, ins);
+    // The text goes in as given; a copy is made only when the field changes its case.
+    std::string cased;
+    if ((Style(e) & (ES_UPPERCASE | ES_LOWERCASE)) != 0 && !ins.empty()) {
+        cased.assign(ins);
+        ChangeCase(e, cased);
+        ins = cased;
+    }
     KeepFirstLine(e, ins);
     bool full = false;
     if (limited) {
@@ -235,12 +258,12 @@ bool ReplaceSelection(EditControl* e, std::string ins, bool limited, bool undoab
             size_t cut = room;
             if (cut > 0 && ins[cut - 1] == '\r' && ins[cut] == '\n')
                 --cut;  // never half a line break
-            ins.resize(cut);
+            ins = ins.substr(0, cut);
             full = true;
         }
     }
     if (full && ins.empty() && a == b) {
-        controls::Notify(e->hwnd, EN_MAXTEXT);
+        NotifyParent(e, EN_MAXTEXT);
         return false;
     }
     if (undoable) {
@@ -255,14 +278,14 @@ bool ReplaceSelection(EditControl* e, std::string ins, bool limited, bool undoab
     e->anchor = e->caret = a + ins.size();
     e->modified = true;
     Invalidate(e, a);
-    controls::Notify(e->hwnd, EN_UPDATE);
+    NotifyParent(e, EN_UPDATE);
     if (e->destroyed)
         return true;
     ScrollCaret(e);
     Repaint(e);
-    controls::Notify(e->hwnd, EN_CHANGE);
+    NotifyParent(e, EN_CHANGE);
     if (full && !e->destroyed)
-        controls::Notify(e->hwnd, EN_MAXTEXT);
+        NotifyParent(e, EN_MAXTEXT);
     return true;
 }
 
@@ -281,9 +304,9 @@ void SetText(EditControl* e, const char* text) {
     UpdateScrollBars(e);
     Repaint(e);
     if (!Multi(e)) {
-        controls::Notify(e->hwnd, EN_UPDATE);
+        NotifyParent(e, EN_UPDATE);
         if (!e->destroyed)
-            controls::Notify(e->hwnd, EN_CHANGE);
+            NotifyParent(e, EN_CHANGE);
     }
 }
 
@@ -302,12 +325,12 @@ bool Undo(EditControl* e) {
     e->typing = false;
     e->modified = true;
     Invalidate(e, pos);
-    controls::Notify(e->hwnd, EN_UPDATE);
+    NotifyParent(e, EN_UPDATE);
     if (e->destroyed)
         return true;
     ScrollCaret(e);
     Repaint(e);
-    controls::Notify(e->hwnd, EN_CHANGE);
+    NotifyParent(e, EN_CHANGE);
     return true;
 }
 
@@ -323,7 +346,7 @@ bool Copy(EditControl* e) {
 void Clear(EditControl* e) {
     if (ReadOnly(e) || SelStart(e) == SelEnd(e))
         return;
-    ReplaceSelection(e, std::string(), false, true, false);
+    ReplaceSelection(e, {}, false, true, false);
 }
 
 void Paste(EditControl* e) {
@@ -332,7 +355,7 @@ void Paste(EditControl* e) {
     std::string s;
     if (!GetClipboardText(e->hwnd, &s) || s.empty())
         return;
-    ReplaceSelection(e, std::move(s), true, true, false);
+    ReplaceSelection(e, s, true, true, false);
 }
 
 // ---- caret movement ----
@@ -471,7 +494,7 @@ void KeyDown(EditControl* e, WPARAM vk) {
                 if (SelStart(e) == SelEnd(e))
                     e->caret = NextChar(e, e->caret);
                 if (SelStart(e) != SelEnd(e))
-                    ReplaceSelection(e, std::string(), false, true, false);
+                    ReplaceSelection(e, {}, false, true, false);
             }
             break;
         case VK_INSERT:
@@ -507,7 +530,7 @@ void Char(EditControl* e, WPARAM ch) {
             if (SelStart(e) == SelEnd(e))
                 e->anchor = PrevChar(e, e->caret);
             if (SelStart(e) != SelEnd(e))
-                ReplaceSelection(e, std::string(), false, true, false);
+                ReplaceSelection(e, {}, false, true, false);
             return;
         case '\r':
         case '\n':
@@ -577,6 +600,7 @@ void Paint(EditControl* e) {
         const bool grey = !enabled || ReadOnly(e);
         HBRUSH brush = controls::ControlColors(e->hwnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
                                                grey ? COLOR_3DFACE : COLOR_WINDOW, COLOR_WINDOWTEXT);
+        e->clientKnown = false;
         const COLORREF textColor = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
         RECT rc = Client(e);
         FillRect(dc, &rc, brush);
@@ -655,7 +679,7 @@ void Scroll(EditControl* e, int code, int thumb) {
     e->top = top;
     UpdateScrollBars(e);
     Repaint(e);
-    controls::Notify(e->hwnd, EN_VSCROLL);
+    NotifyParent(e, EN_VSCROLL);
 }
 
 LRESULT LineFromChar(EditControl* e, WPARAM index) {
@@ -733,18 +757,18 @@ LRESULT OnSize(EditControl* e) {
     return 0;
 }
 
-LRESULT OnSetFocus(EditControl* e, HWND hwnd) {
+LRESULT OnSetFocus(EditControl* e) {
     e->focused = true;
     Repaint(e);
-    controls::Notify(hwnd, EN_SETFOCUS);
+    NotifyParent(e, EN_SETFOCUS);
     return 0;
 }
 
-LRESULT OnKillFocus(EditControl* e, HWND hwnd) {
+LRESULT OnKillFocus(EditControl* e) {
     e->focused = false;
     e->typing = false;
     Repaint(e);
-    controls::Notify(hwnd, EN_KILLFOCUS);
+    NotifyParent(e, EN_KILLFOCUS);
     return 0;
 }
 
@@ -805,7 +829,7 @@ LRESULT OnMouseWheel(EditControl* e, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, WM_MOUSEWHEEL, wParam, lParam);
 }
 
-LRESULT OnHScroll(EditControl* e, HWND hwnd, WPARAM wParam) {
+LRESULT OnHScroll(EditControl* e, WPARAM wParam) {
     const int step = e->fm->averageWidth;
     int x = e->xOffset;
     switch (LOWORD(wParam)) {
@@ -829,7 +853,7 @@ LRESULT OnHScroll(EditControl* e, HWND hwnd, WPARAM wParam) {
     }
     e->xOffset = std::max(0, x);
     Repaint(e);
-    controls::Notify(hwnd, EN_HSCROLL);
+    NotifyParent(e, EN_HSCROLL);
     return 0;
 }
 
@@ -874,6 +898,7 @@ LRESULT OnGetSel(EditControl* e, WPARAM wParam, LPARAM lParam) {
 LRESULT OnSetSel(EditControl* e, WPARAM wParam, LPARAM lParam) {
     const auto start = static_cast<LONG>(wParam), end = static_cast<LONG>(lParam);
     const size_t n = e->text.size();
+    const size_t anchor = e->anchor, caret = e->caret;
     if (start < 0) {
         e->anchor = e->caret;  // no selection; the caret stays
     } else {
@@ -881,7 +906,9 @@ LRESULT OnSetSel(EditControl* e, WPARAM wParam, LPARAM lParam) {
         e->caret = end < 0 ? n : std::min<size_t>(static_cast<size_t>(end), n);
     }
     e->typing = false;
-    Repaint(e);
+    // Placing the caret where it is, as a log does before each line, changes nothing shown.
+    if (e->anchor != anchor || e->caret != caret)
+        Repaint(e);
     return 0;
 }
 
@@ -1006,13 +1033,26 @@ LRESULT OnSetTabStops(EditControl* e, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+// The field's state, held for the message, with its window's style: one look-up of the
+// window, for each of the messages a line appended to a log takes.
+Hold HoldState(HWND hwnd) {
+    user::Window* w = user::Get(hwnd);
+    if (w == nullptr)
+        return Hold(hwnd);  // sets the error GetWindowLong sets
+    LONG_PTR* word = user::WindowWord(w, 0);
+    Hold hold(word != nullptr ? reinterpret_cast<EditControl*>(*word) : nullptr);
+    if (hold) {
+        hold->style = w->style;
+        hold->clientKnown = false;
+    }
+    return hold;
+}
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Hold hold(hwnd);
+    Hold hold = HoldState(hwnd);
     EditControl* e = hold.get();
     if (e == nullptr && msg != WM_NCCREATE)
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    if (e != nullptr)
-        e->style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
     switch (msg) {
         case WM_NCCREATE:
             return OnNcCreate(hwnd, lParam);
@@ -1055,9 +1095,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             Paint(e);
             return 0;
         case WM_SETFOCUS:
-            return OnSetFocus(e, hwnd);
+            return OnSetFocus(e);
         case WM_KILLFOCUS:
-            return OnKillFocus(e, hwnd);
+            return OnKillFocus(e);
         case WM_LBUTTONDOWN:
             return OnLButtonDown(e, hwnd, wParam, lParam);
         case WM_LBUTTONDBLCLK:
@@ -1077,7 +1117,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEWHEEL:
             return OnMouseWheel(e, hwnd, wParam, lParam);
         case WM_HSCROLL:
-            return OnHScroll(e, hwnd, wParam);
+            return OnHScroll(e, wParam);
         case WM_KEYDOWN:
             return OnKeyDown(e, hwnd, wParam, lParam);
         case WM_SYSKEYDOWN:

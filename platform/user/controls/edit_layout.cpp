@@ -48,6 +48,46 @@ void EditLines::Changed(const WipedText& text, size_t from) {
     eraseFrom_ = std::min(eraseFrom_, start);
 }
 
+// Breaks the CR LF line [s, end) where it passes `width`. A log appends lines one by one,
+// so this loop runs for every character written: it reads the widths through locals.
+void EditLines::WrapLine(const char* t, size_t s, size_t end, int width, const EditMeasure& m) {
+    const int* widths = m.fm->widths;
+    const bool masked = m.mask != 0;
+    const int maskWidth = masked ? widths[static_cast<unsigned char>(m.mask)] : 0;
+    if (!masked) {
+        // Most lines fit: widths only grow along a line, so one that fits whole has no break.
+        int total = 0;
+        size_t i = s;
+        for (; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(t[i]);
+            if (c == '\t')
+                break;
+            total += widths[c];
+        }
+        if (i == end && total <= width)
+            return;
+    }
+    size_t lineStart = s, breakAt = std::string::npos;
+    int x = 0;
+    for (size_t i = s; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        int w = masked ? maskWidth : c == '\t' ? m.CharWidth(c, x) : widths[c];
+        // Blanks hang past the edge; a word that does not fit goes to the next line.
+        if (x + w > width && i > lineStart && c != ' ') {
+            lineStart = breakAt != std::string::npos ? breakAt : i;
+            breakAt = std::string::npos;
+            starts_.push_back(lineStart);
+            x = 0;
+            for (size_t j = lineStart; j < i; ++j)
+                x += m.CharWidth(static_cast<unsigned char>(t[j]), x);
+            w = m.CharWidth(c, x);
+        }
+        x += w;
+        if (c == ' ' || c == '\t')
+            breakAt = i + 1;
+    }
+}
+
 void EditLines::Ensure(const WipedText& t, bool multiline, int width, const EditMeasure& m) {
     if (width != width_) {
         width_ = width;
@@ -62,33 +102,20 @@ void EditLines::Ensure(const WipedText& t, bool multiline, int width, const Edit
         return;
     }
     size_t s = validFrom_;
-    starts_.erase(std::lower_bound(starts_.begin(), starts_.end(), std::min(eraseFrom_, s)), starts_.end());
+    const size_t keepBefore = std::min(eraseFrom_, s);
+    if (!starts_.empty() && starts_.back() >= keepBefore)  // a line appended at the end erases nothing
+        starts_.erase(std::lower_bound(starts_.begin(), starts_.end(), keepBefore), starts_.end());
+    const char* text = t.data();
+    const size_t size = t.size();
     for (;;) {
         starts_.push_back(s);
         size_t end = t.find("\r\n", s);
         if (end == std::string::npos)
-            end = t.size();
+            end = size;
         measured_ += end - s;
-        if (width > 0) {
-            size_t lineStart = s, breakAt = std::string::npos;
-            int x = 0;
-            for (size_t i = s; i < end; ++i) {
-                const auto c = static_cast<unsigned char>(t[i]);
-                int w = m.CharWidth(c, x);
-                // Blanks hang past the edge; a word that does not fit goes to the next line.
-                if (x + w > width && i > lineStart && c != ' ') {
-                    lineStart = breakAt != std::string::npos ? breakAt : i;
-                    breakAt = std::string::npos;
-                    starts_.push_back(lineStart);
-                    x = m.TextWidth(t, lineStart, i);
-                    w = m.CharWidth(c, x);
-                }
-                x += w;
-                if (c == ' ' || c == '\t')
-                    breakAt = i + 1;
-            }
-        }
-        if (end >= t.size())
+        if (width > 0)
+            WrapLine(text, s, end, width, m);
+        if (end >= size)
             break;
         s = end + 2;
     }
@@ -96,6 +123,8 @@ void EditLines::Ensure(const WipedText& t, bool multiline, int width, const Edit
 }
 
 size_t EditLines::LineOf(size_t pos) const {
+    if (pos >= starts_.back())
+        return starts_.size() - 1;  // the caret of a growing log, on its last line
     return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
 }
 

@@ -53,6 +53,8 @@ public:
     size_t Measured() const { return measured_; }
 
 private:
+    void WrapLine(const char* text, size_t s, size_t end, int width, const EditMeasure& measure);
+
     static constexpr size_t kAll = static_cast<size_t>(-1);
     std::vector<size_t> starts_{0};
     size_t validFrom_ = kAll;  // laying out starts again here, at a CR LF line's start
