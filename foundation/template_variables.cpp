@@ -100,10 +100,10 @@ const void* GetVariableValue(LPCSTR name, int* type) {
     return &v->value;
 }
 
-LPSTR GetVariableText(LPCSTR name) {
+bool tq::AppendVariableText(LPCSTR name, std::string& out) {
     const TemplateVariable* v = FindVariable(name);
     if (!v)
-        return nullptr;
+        return false;
     char buffer[400];  // a double in fixed notation needs up to 317 characters
     switch (v->type) {
         case VAR_SHORT:
@@ -127,10 +127,19 @@ LPSTR GetVariableText(LPCSTR name) {
             buffer[1] = '\0';
             break;
         default:
-            std::snprintf(buffer, sizeof buffer, "%s", v->value.text);
-            break;
+            // Texts, the most read, are kept terminated: no formatting needed.
+            out.append(v->value.text, strnlen(v->value.text, sizeof v->value.text));
+            return true;
     }
-    return CopyTextToGlobal(buffer);
+    out += buffer;
+    return true;
+}
+
+LPSTR GetVariableText(LPCSTR name) {
+    std::string text;
+    if (!tq::AppendVariableText(name, text))
+        return nullptr;
+    return CopyTextToGlobal(text.c_str());
 }
 
 int FreeVariables() {

@@ -29,28 +29,39 @@ int ColumnType(const TableRecord* row, int column) {
     return def != nullptr ? def->type : 0;
 }
 
-// A text cell as shown, cut to max characters (-1: the column's display width).
-std::string TextCell(const TableRecord* row, int column, int max) {
+// A text cell as shown, cut to max characters (-1: the column's display width), appended.
+void AppendTextCell(std::string& out, const TableRecord* row, int column, int max) {
     const ColumnDef* def = GetTableColumn(row->table, column);
     const LONG limit = max >= 0 ? max : def->displayWidth;
-    std::vector<char> buffer(static_cast<std::size_t>(std::max<LONG>(limit, 0)) + 1, '\0');
-    FormatRecordCell(row, column, buffer.data(), static_cast<int>(limit));
-    return buffer.data();
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(std::max<LONG>(limit, 0)) + 1, '\0');
+    FormatRecordCell(row, column, out.data() + at, static_cast<int>(limit));
+    out.resize(at + std::strlen(out.data() + at));
 }
 
-// The text a long-text cell holds; empty for none. The block may lack its terminator.
-std::string LongTextCell(const TableRecord* row, int column) {
+std::string TextCell(const TableRecord* row, int column, int max) {
+    std::string text;
+    AppendTextCell(text, row, column, max);
+    return text;
+}
+
+// The text a long-text cell holds, appended; nothing for none. The block may lack its
+// terminator.
+void AppendLongTextCell(std::string& out, const TableRecord* row, int column) {
     HGLOBAL handle = tq::GetRecordCellHandle(row, column);
     if (handle == nullptr) {
-        return {};
+        return;
     }
-    const auto* bytes = static_cast<const char*>(GlobalLock(handle));
-    std::string text;
-    if (bytes != nullptr) {
+    if (const auto* bytes = static_cast<const char*>(GlobalLock(handle))) {
         const std::size_t size = GlobalSize(handle);
-        text.assign(bytes, ::strnlen(bytes, size));
+        out.append(bytes, ::strnlen(bytes, size));
     }
     GlobalUnlock(handle);
+}
+
+std::string LongTextCell(const TableRecord* row, int column) {
+    std::string text;
+    AppendLongTextCell(text, row, column);
     return text;
 }
 
@@ -66,26 +77,65 @@ int BoolCell(const TableRecord* row, int column) {
     return flag;
 }
 
-std::string BoolWord(int flag) {
+void AppendBoolWord(std::string& out, int flag) {
     char word[32];
-    return LoadString(nullptr, flag ? IDS_CELL_TRUE : IDS_CELL_FALSE, word, sizeof word) > 0 ? word : "";
-}
-
-std::string LongWord(LONG value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-    return text;
-}
-
-void AppendBlock(HWND window, LPSTR text) {
-    if (text != nullptr) {
-        AppendToMessagesWindow(window, text);
-        FreeBlock(text);
+    if (LoadString(nullptr, flag ? IDS_CELL_TRUE : IDS_CELL_FALSE, word, sizeof word) > 0) {
+        out += word;
     }
 }
 
+std::string BoolWord(int flag) {
+    std::string word;
+    AppendBoolWord(word, flag);
+    return word;
+}
+
+void AppendLongWord(std::string& out, LONG value) {
+    char text[24];
+    const int n = std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+    out.append(text, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+std::string LongWord(LONG value) {
+    std::string word;
+    AppendLongWord(word, value);
+    return word;
+}
+
+// FormatChangeLine's text into line; false where it gives 0.
+bool ChangeLineText(std::string& line, const TableRecord* row, int column, UINT labelId) {
+    line.clear();
+    if (tq::RecordCell(row, column) == nullptr) {
+        return false;
+    }
+    const int type = ColumnType(row, column);
+    if (type != CELL_TEXT && type != CELL_LONG && type != CELL_BOOL && type != CELL_LONGTEXT) {
+        return false;
+    }
+    if (!tq::LoadExpandedText(labelId, line)) {
+        return false;
+    }
+    // The value is data: it is appended after the expansion, never expanded itself.
+    switch (type) {
+        case CELL_TEXT:
+            AppendTextCell(line, row, column, -1);
+            break;
+        case CELL_LONG:
+            AppendLongWord(line, LongCell(row, column));
+            break;
+        case CELL_BOOL:
+            AppendBoolWord(line, BoolCell(row, column));
+            break;
+        default:
+            AppendLongTextCell(line, row, column);
+            break;
+    }
+    return true;
+}
+
 // One differing attribute: numbers and booleans on one line, texts on three.
-void WriteDifference(HWND window, const TableRecord* file, const TableRecord* dictionary, int column) {
+void WriteDifference(HWND window, const TableRecord* file, const TableRecord* dictionary, int column,
+                     std::string& line) {
     const ColumnDef* def = GetTableColumn(file->table, column);
     SetVariable("@ATTRNAME", VAR_TEXT, def->name);
     switch (def->type) {
@@ -101,8 +151,12 @@ void WriteDifference(HWND window, const TableRecord* file, const TableRecord* di
             return;
         default:
             AppendMessageIdToMessagesWindow(window, IDS_CHANGED_ATTRIBUTE);
-            AppendBlock(window, FormatChangeLine(file, column, IDS_CHANGE_FILE_LABEL));
-            AppendBlock(window, FormatChangeLine(dictionary, column, IDS_CHANGE_DICTIONARY_LABEL));
+            if (ChangeLineText(line, file, column, IDS_CHANGE_FILE_LABEL)) {
+                AppendToMessagesWindow(window, line.c_str());
+            }
+            if (ChangeLineText(line, dictionary, column, IDS_CHANGE_DICTIONARY_LABEL)) {
+                AppendToMessagesWindow(window, line.c_str());
+            }
             return;
     }
 }
@@ -145,40 +199,15 @@ int CellsDiffer(const TableRecord* a, const TableRecord* b, int column) {
 }
 
 LPSTR FormatChangeLine(const TableRecord* row, int column, UINT labelId) {
-    if (tq::RecordCell(row, column) == nullptr) {
+    std::string line;
+    if (!ChangeLineText(line, row, column, labelId)) {
         return nullptr;
     }
-    std::string value;
-    switch (ColumnType(row, column)) {
-        case CELL_TEXT:
-            value = TextCell(row, column, -1);
-            break;
-        case CELL_LONG:
-            value = LongWord(LongCell(row, column));
-            break;
-        case CELL_BOOL:
-            value = BoolWord(BoolCell(row, column));
-            break;
-        case CELL_LONGTEXT:
-            value = LongTextCell(row, column);
-            break;
-        default:
-            return nullptr;
+    auto* block = static_cast<LPSTR>(AllocBlock(line.size() + 1));
+    if (block != nullptr) {
+        std::memcpy(block, line.c_str(), line.size() + 1);
     }
-    LPSTR label = LoadExpandedString(labelId);
-    if (label == nullptr) {
-        return nullptr;
-    }
-    // The value is data: it is appended after the expansion, never expanded itself.
-    const std::size_t labelLength = std::strlen(label);
-    auto* line = static_cast<LPSTR>(AllocBlock(labelLength + value.size() + 1));
-    if (line != nullptr) {
-        std::memcpy(line, label, labelLength);
-        std::memcpy(line + labelLength, value.data(), value.size());
-        line[labelLength + value.size()] = '\0';
-    }
-    FreeBlock(label);
-    return line;
+    return block;
 }
 
 void WriteChangeReport(HWND window, const ComparisonContext* context) {
@@ -190,6 +219,7 @@ void WriteChangeReport(HWND window, const ComparisonContext* context) {
         return;
     }
     bool headed = false;
+    std::string line;  // one buffer for the report's lines
     const int count = CountTableColumns(rows.table());
     for (int column = 0; column < count; ++column) {
         if (!CellsDiffer(rows.file(), rows.dictionary(), column)) {
@@ -204,7 +234,7 @@ void WriteChangeReport(HWND window, const ComparisonContext* context) {
             AppendToMessagesWindow(window, tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation).c_str());
             headed = true;
         }
-        WriteDifference(window, rows.file(), rows.dictionary(), column);
+        WriteDifference(window, rows.file(), rows.dictionary(), column, line);
     }
 }
 

@@ -22,11 +22,8 @@
 namespace {
 
 std::string Expand(const char* text) {
-    char* expanded = ExpandTemplate(text);
-    std::string result = expanded ? expanded : "";
-    if (expanded != nullptr) {
-        FreeBlock(expanded);
-    }
+    std::string result;
+    tq::ExpandTemplateText(text, result);
     return result;
 }
 
@@ -251,8 +248,13 @@ std::string ExpandObjectLine(UINT lineId, const char* designation) {
     // A variable keeps 160 characters, and a designation with its parents is often longer:
     // the line is expanded around a mark that the whole designation then replaces.
     constexpr char kMark = '\x01';
-    SetVariable("@OBJECT", VAR_TEXT, std::string(1, kMark).c_str());
-    std::string text = Expand(LoadText(lineId).c_str());
+    constexpr char kMarkText[] = {kMark, '\0'};
+    SetVariable("@OBJECT", VAR_TEXT, kMarkText);
+    char line[256];
+    if (LoadString(nullptr, lineId, line, sizeof line) <= 0) {
+        line[0] = '\0';
+    }
+    std::string text = Expand(line);
     SetVariable("@OBJECT", VAR_TEXT, designation);
     if (std::size_t at = text.find(kMark); at != std::string::npos) {
         text.replace(at, 1, designation);
