@@ -240,13 +240,88 @@ void WriteChangeReport(HWND window, const ComparisonContext* context) {
 
 namespace tq {
 
+namespace {
+
+struct KeptTable {
+    ClassDescribeColumnsFn describe;
+    RecordTable* table;
+    bool lent;
+};
+
+// The tables kept while a scope lives; a comparison has a few classes.
+struct KeptTables {
+    int scopes = 0;
+    std::vector<KeptTable> tables;
+};
+
+KeptTables& Kept() {
+    static KeptTables kept;
+    return kept;
+}
+
+// The class's table: the scope's when one lives and it is not lent already (*kept true),
+// else a new one.
+RecordTable* BorrowTable(ClassDescribeColumnsFn describe, bool* kept) {
+    *kept = false;
+    if (Kept().scopes == 0) {
+        return describe();
+    }
+    auto it = std::find_if(Kept().tables.begin(), Kept().tables.end(),
+                           [&](const KeptTable& t) { return t.describe == describe; });
+    if (it != Kept().tables.end()) {
+        if (it->lent) {
+            return describe();
+        }
+        it->lent = true;
+        *kept = true;
+        return it->table;
+    }
+    RecordTable* table = describe();
+    if (table != nullptr) {
+        Kept().tables.push_back({describe, table, true});
+        *kept = true;
+    }
+    return table;
+}
+
+void ReturnTable(RecordTable* table, bool kept) {
+    if (kept) {
+        for (KeptTable& t : Kept().tables) {
+            if (t.table == table) {
+                t.lent = false;
+                return;
+            }
+        }
+    }
+    // Not kept, or its scope ended while it was lent.
+    DestroyRecordTable(table);
+}
+
+}  // namespace
+
+ComparisonTablesScope::ComparisonTablesScope() {
+    ++Kept().scopes;
+}
+
+ComparisonTablesScope::~ComparisonTablesScope() {
+    if (--Kept().scopes > 0) {
+        return;
+    }
+    for (const KeptTable& t : Kept().tables) {
+        if (!t.lent) {
+            DestroyRecordTable(t.table);
+        }
+    }
+    Kept().tables.clear();
+}
+
 ComparisonRows::ComparisonRows(HWND window, const ComparisonContext& context) {
     const ClassRecord* record = FindClassRecordOfObject(context.object);
     if (record == nullptr || record->describeColumns == nullptr || record->rowFromDictionary == nullptr ||
         record->rowFromObject == nullptr) {
         return;
     }
-    table_ = record->describeColumns();
+    table_ = BorrowTable(record->describeColumns, &keptTable_);
     if (table_ == nullptr) {
         return;
     }
@@ -270,7 +345,7 @@ ComparisonRows::~ComparisonRows() {
         FreeTableRecord(file_);
     }
     if (table_ != nullptr) {
-        DestroyRecordTable(table_);
+        ReturnTable(table_, keptTable_);
     }
 }
 
