@@ -134,6 +134,7 @@ bool tq::ExpandTemplateText(LPCSTR text, std::string& out) {
     out.clear();
     if (!text)
         return false;
+    out.reserve(std::strlen(text) + 32);
     // A name is at most kMaxName characters: it is collected on the stack.
     char name[kMaxName + 1];
     size_t nameLength = 0;
@@ -152,10 +153,16 @@ bool tq::ExpandTemplateText(LPCSTR text, std::string& out) {
             if (c == '%') {
                 collecting = true;
                 nameLength = 0;
-            } else {
-                out += c;
+                prev = c;
+                continue;
             }
-            prev = c;
+            // Plain text up to the next "%" goes in one piece.
+            const char* end = p + 1;
+            while (*end && *end != '%')
+                ++end;
+            out.append(p, static_cast<size_t>(end - p));
+            p = end - 1;
+            prev = *p;
             continue;
         }
         if (c != '%') {

@@ -164,17 +164,18 @@ void WriteDifference(HWND window, const TableRecord* file, const TableRecord* di
 }  // namespace
 
 int CellsDiffer(const TableRecord* a, const TableRecord* b, int column) {
-    if (a == nullptr || b == nullptr || tq::RecordCell(a, column) == nullptr ||
-        tq::RecordCell(b, column) == nullptr) {
+    const BYTE* cellA = a != nullptr ? tq::RecordCell(a, column) : nullptr;
+    const BYTE* cellB = b != nullptr ? tq::RecordCell(b, column) : nullptr;
+    if (cellA == nullptr || cellB == nullptr) {
         return 0;
     }
-    switch (ColumnType(a, column)) {
+    const ColumnDef* def = GetTableColumn(a->table, column);
+    switch (def != nullptr ? def->type : 0) {
         case CELL_TEXT: {
-            const int size = static_cast<int>(GetColumnByteSize(a->table, column));
+            const int size = static_cast<int>(def->byteSize);
             // Most cells of a comparison are equal byte for byte: no formatting needed.
             if (a->table == b->table && size > 0 &&
-                std::memcmp(tq::RecordCell(a, column), tq::RecordCell(b, column),
-                            static_cast<std::size_t>(size)) == 0) {
+                std::memcmp(cellA, cellB, static_cast<std::size_t>(size)) == 0) {
                 return 0;
             }
             return WithoutTrailingBlanks(TextCell(a, column, size)) !=
