@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
@@ -48,15 +49,24 @@ LPSTR LoadLongString(UINT id) {
     return text;
 }
 
+bool tq::LoadExpandedText(UINT id, std::string& out) {
+    char buffer[512];
+    if (LoadString(nullptr, id, buffer, sizeof buffer) <= 0) {
+        out.clear();
+        ReportMissing("String #%u not found !", id);
+        return false;
+    }
+    // A text that expands to nothing and names no variable is kept as it was loaded.
+    if (!ExpandTemplateText(buffer, out))
+        out = buffer;
+    return true;
+}
+
 LPSTR LoadExpandedString(UINT id) {
-    char* text = LoadStringCopy(id);
-    if (!text)
+    std::string text;
+    if (!tq::LoadExpandedText(id, text))
         return nullptr;
-    char* expanded = ExpandTemplate(text);
-    if (!expanded)
-        return text;
-    FreeBlock(text);
-    return expanded;
+    return CopyTextToGlobal(text.c_str());
 }
 
 void SetExpandedText(HWND dialog, int controlId, UINT stringId) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
@@ -20,24 +21,24 @@ bool IsTrimBlank(char c) {
 enum class Outcome { Expanded, Undefined, EmptyWhole };
 
 // Expands one placeholder body into `out`.
-Outcome ExpandBody(std::string body, std::string& out) {
+Outcome ExpandBody(std::string_view body, std::string& out) {
     bool optional = false;
     if (!body.empty() && body[0] == '?') {
         optional = true;
         size_t k = 1;
         while (k < body.size() && body[k] == ' ')
             ++k;
-        body.erase(0, k);
+        body.remove_prefix(k);
     }
     char quote = 0;
     int width = -1;
     bool justify = false, trim = false;
     char letterCase = 0;  // 'U', 'L' or none
-    std::string name = body;
+    std::string_view name = body;
     if (!body.empty() && body[0] == '.') {
         const size_t colon = body.find(':');
-        const std::string flags = body.substr(0, colon);
-        name = colon == std::string::npos ? std::string() : body.substr(colon + 1);
+        const std::string_view flags = body.substr(0, colon);
+        name = colon == std::string_view::npos ? std::string_view() : body.substr(colon + 1);
         for (size_t i = 0; i < flags.size();) {
             const char c = flags[i];
             if (c >= '0' && c <= '9') {
@@ -78,11 +79,25 @@ Outcome ExpandBody(std::string body, std::string& out) {
         }
     }
 
-    char* text = GetVariableText(name.c_str());
-    if (!text)
+    char variable[kMaxName + 1];
+    const size_t nameLength = std::min(name.size(), kMaxName);
+    std::memcpy(variable, name.data(), nameLength);
+    variable[nameLength] = '\0';
+
+    const bool shaped = width >= 0 || quote || justify || trim || letterCase != 0;
+    if (!shaped) {
+        // The common placeholder: the value goes straight into the result.
+        const size_t before = out.size();
+        if (!tq::AppendVariableText(variable, out))
+            return optional ? Outcome::EmptyWhole : Outcome::Undefined;
+        if (out.size() == before && optional)
+            return Outcome::EmptyWhole;
+        return Outcome::Expanded;
+    }
+
+    std::string value;
+    if (!tq::AppendVariableText(variable, value))
         return optional ? Outcome::EmptyWhole : Outcome::Undefined;
-    std::string value = text;
-    FreeBlock(text);
     if (value.empty() && optional)
         return Outcome::EmptyWhole;
 
@@ -115,12 +130,14 @@ Outcome ExpandBody(std::string body, std::string& out) {
 
 }  // namespace
 
-LPSTR ExpandTemplate(LPCSTR text) {
+bool tq::ExpandTemplateText(LPCSTR text, std::string& out) {
+    out.clear();
     if (!text)
-        return nullptr;
-    std::string out;
+        return false;
     out.reserve(std::strlen(text) + 32);
-    std::string name;
+    // A name is at most kMaxName characters: it is collected on the stack.
+    char name[kMaxName + 1];
+    size_t nameLength = 0;
     bool collecting = false;
     bool anyDefined = false;
     char prev = 0;
@@ -128,42 +145,50 @@ LPSTR ExpandTemplate(LPCSTR text) {
         const char c = *p;
         if (c == '%' && prev == '%') {  // "%%" gives "%", whatever was being collected
             collecting = false;
-            name.clear();
+            nameLength = 0;
             out += '%';
             continue;
         }
         if (!collecting) {
             if (c == '%') {
                 collecting = true;
-                name.clear();
-            } else {
-                out += c;
+                nameLength = 0;
+                prev = c;
+                continue;
             }
-            prev = c;
+            // Plain text up to the next "%" goes in one piece.
+            const char* end = p + 1;
+            while (*end && *end != '%')
+                ++end;
+            out.append(p, static_cast<size_t>(end - p));
+            p = end - 1;
+            prev = *p;
             continue;
         }
         if (c != '%') {
-            if (name.size() < kMaxName) {
-                name += c;
+            if (nameLength < kMaxName) {
+                name[nameLength++] = c;
             } else {  // too long for a name: copied as it stands
                 out += '%';
-                out += name;
+                out.append(name, nameLength);
                 out += c;
                 collecting = false;
             }
             prev = c;
             continue;
         }
-        if (name.find(' ') != std::string::npos) {  // no placeholder; the "%" opens the next
+        const std::string_view body(name, nameLength);
+        if (body.find(' ') != std::string_view::npos) {  // no placeholder; the "%" opens the next
             out += '%';
-            out += name;
-            name.clear();
+            out += body;
+            nameLength = 0;
             prev = c;
             continue;
         }
-        switch (ExpandBody(name, out)) {
+        switch (ExpandBody(body, out)) {
             case Outcome::EmptyWhole:
-                return CopyTextToGlobal("");
+                out.clear();
+                return true;
             case Outcome::Expanded:
                 anyDefined = true;
                 break;
@@ -171,14 +196,19 @@ LPSTR ExpandTemplate(LPCSTR text) {
                 break;
         }
         collecting = false;
-        name.clear();
+        nameLength = 0;
         prev = 0;
     }
     if (collecting) {
         out += '%';
-        out += name;
+        out.append(name, nameLength);
     }
-    if (out.empty() && *text && !anyDefined)
+    return !(out.empty() && *text && !anyDefined);
+}
+
+LPSTR ExpandTemplate(LPCSTR text) {
+    std::string out;
+    if (!tq::ExpandTemplateText(text, out))
         return nullptr;
     return CopyTextToGlobal(out.c_str());
 }

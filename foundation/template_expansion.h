@@ -11,8 +11,18 @@
 // it stands. Values are copied into the result as they are and never read as templates.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 // A new block with the expansion; 0 for a null text, and 0 when the text was not empty but
 // produced nothing and named no defined variable.
 LPSTR ExpandTemplate(LPCSTR text);
+
+namespace tq {
+
+// The same expansion into out, for callers that only pass the text on; false (out empty)
+// where ExpandTemplate gives 0.
+bool ExpandTemplateText(LPCSTR text, std::string& out);
+
+}  // namespace tq

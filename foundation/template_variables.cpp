@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "foundation/dyn_array.h"
@@ -10,24 +11,45 @@
 
 namespace {
 
+// Names are at most TEMPLATE_NAME_MAX characters: a short hash over them is enough.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const {
+        size_t h = 14695981039346656037ull;
+        for (const char c : name) {
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+
 // Embedded rather than pooled, so that the table outlives the pools at exit.
 struct TemplateVariablesState {
     DynArray table;
     DynArray* variables = nullptr;
     // Each variable's place in the table by its folded name: texts set a few variables per
     // line written, so finding one must not walk the whole table.
-    std::unordered_map<std::string, LONG> places;
+    std::unordered_map<std::string, LONG, NameHash, NameEqual> places;
 };
 
-// A name as the comparison sees it: its first characters, A-Z folded.
-std::string FoldedName(LPCSTR name) {
-    std::string folded(name, strnlen(name, TEMPLATE_NAME_MAX));
-    for (char& c : folded) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+// A name as the comparison sees it: its first characters, A-Z folded, in `folded`.
+std::string_view FoldName(LPCSTR name, char (&folded)[TEMPLATE_NAME_MAX + 1]) {
+    const size_t length = strnlen(name, TEMPLATE_NAME_MAX);
+    for (size_t i = 0; i < length; ++i) {
+        const char c = name[i];
+        folded[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    return folded;
+    return {folded, length};
+}
+
+std::string FoldedName(LPCSTR name) {
+    char folded[TEMPLATE_NAME_MAX + 1];
+    return std::string(FoldName(name, folded));
 }
 
 TemplateVariablesState& State() {
@@ -40,7 +62,8 @@ TemplateVariablesState& State() {
 TemplateVariable* FindVariable(LPCSTR name) {
     if (!name || !State().variables)
         return nullptr;
-    const auto place = State().places.find(FoldedName(name));
+    char folded[TEMPLATE_NAME_MAX + 1];
+    const auto place = State().places.find(FoldName(name, folded));
     if (place == State().places.end())
         return nullptr;
     return static_cast<TemplateVariable*>(GetArrayElement(State().variables, place->second));
@@ -100,10 +123,10 @@ const void* GetVariableValue(LPCSTR name, int* type) {
     return &v->value;
 }
 
-LPSTR GetVariableText(LPCSTR name) {
+bool tq::AppendVariableText(LPCSTR name, std::string& out) {
     const TemplateVariable* v = FindVariable(name);
     if (!v)
-        return nullptr;
+        return false;
     char buffer[400];  // a double in fixed notation needs up to 317 characters
     switch (v->type) {
         case VAR_SHORT:
@@ -127,10 +150,19 @@ LPSTR GetVariableText(LPCSTR name) {
             buffer[1] = '\0';
             break;
         default:
-            std::snprintf(buffer, sizeof buffer, "%s", v->value.text);
-            break;
+            // Texts, the most read, are kept terminated: no formatting needed.
+            out.append(v->value.text, strnlen(v->value.text, sizeof v->value.text));
+            return true;
     }
-    return CopyTextToGlobal(buffer);
+    out += buffer;
+    return true;
+}
+
+LPSTR GetVariableText(LPCSTR name) {
+    std::string text;
+    if (!tq::AppendVariableText(name, text))
+        return nullptr;
+    return CopyTextToGlobal(text.c_str());
 }
 
 int FreeVariables() {

@@ -3,6 +3,8 @@
 // characters without regard to case; a variable keeps its value until overwritten.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 #define VAR_SHORT 1     // signed 16-bit
@@ -36,3 +38,10 @@ TemplateVariable* FindVariable(LPCSTR name);
 const void* GetVariableValue(LPCSTR name, int* type);
 LPSTR GetVariableText(LPCSTR name);  // a new block with the value's text, 0 when undefined
 int FreeVariables();
+
+namespace tq {
+
+// GetVariableText's text appended to out, without a block; false (out unchanged) when undefined.
+bool AppendVariableText(LPCSTR name, std::string& out);
+
+}  // namespace tq

@@ -29,28 +29,39 @@ int ColumnType(const TableRecord* row, int column) {
     return def != nullptr ? def->type : 0;
 }
 
-// A text cell as shown, cut to max characters (-1: the column's display width).
-std::string TextCell(const TableRecord* row, int column, int max) {
+// A text cell as shown, cut to max characters (-1: the column's display width), appended.
+void AppendTextCell(std::string& out, const TableRecord* row, int column, int max) {
     const ColumnDef* def = GetTableColumn(row->table, column);
     const LONG limit = max >= 0 ? max : def->displayWidth;
-    std::vector<char> buffer(static_cast<std::size_t>(std::max<LONG>(limit, 0)) + 1, '\0');
-    FormatRecordCell(row, column, buffer.data(), static_cast<int>(limit));
-    return buffer.data();
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(std::max<LONG>(limit, 0)) + 1, '\0');
+    FormatRecordCell(row, column, out.data() + at, static_cast<int>(limit));
+    out.resize(at + std::strlen(out.data() + at));
 }
 
-// The text a long-text cell holds; empty for none. The block may lack its terminator.
-std::string LongTextCell(const TableRecord* row, int column) {
+std::string TextCell(const TableRecord* row, int column, int max) {
+    std::string text;
+    AppendTextCell(text, row, column, max);
+    return text;
+}
+
+// The text a long-text cell holds, appended; nothing for none. The block may lack its
+// terminator.
+void AppendLongTextCell(std::string& out, const TableRecord* row, int column) {
     HGLOBAL handle = tq::GetRecordCellHandle(row, column);
     if (handle == nullptr) {
-        return {};
+        return;
     }
-    const auto* bytes = static_cast<const char*>(GlobalLock(handle));
-    std::string text;
-    if (bytes != nullptr) {
+    if (const auto* bytes = static_cast<const char*>(GlobalLock(handle))) {
         const std::size_t size = GlobalSize(handle);
-        text.assign(bytes, ::strnlen(bytes, size));
+        out.append(bytes, ::strnlen(bytes, size));
     }
     GlobalUnlock(handle);
+}
+
+std::string LongTextCell(const TableRecord* row, int column) {
+    std::string text;
+    AppendLongTextCell(text, row, column);
     return text;
 }
 
@@ -66,26 +77,65 @@ int BoolCell(const TableRecord* row, int column) {
     return flag;
 }
 
-std::string BoolWord(int flag) {
+void AppendBoolWord(std::string& out, int flag) {
     char word[32];
-    return LoadString(nullptr, flag ? IDS_CELL_TRUE : IDS_CELL_FALSE, word, sizeof word) > 0 ? word : "";
-}
-
-std::string LongWord(LONG value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-    return text;
-}
-
-void AppendBlock(HWND window, LPSTR text) {
-    if (text != nullptr) {
-        AppendToMessagesWindow(window, text);
-        FreeBlock(text);
+    if (LoadString(nullptr, flag ? IDS_CELL_TRUE : IDS_CELL_FALSE, word, sizeof word) > 0) {
+        out += word;
     }
 }
 
+std::string BoolWord(int flag) {
+    std::string word;
+    AppendBoolWord(word, flag);
+    return word;
+}
+
+void AppendLongWord(std::string& out, LONG value) {
+    char text[24];
+    const int n = std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+    out.append(text, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+std::string LongWord(LONG value) {
+    std::string word;
+    AppendLongWord(word, value);
+    return word;
+}
+
+// FormatChangeLine's text into line; false where it gives 0.
+bool ChangeLineText(std::string& line, const TableRecord* row, int column, UINT labelId) {
+    line.clear();
+    if (tq::RecordCell(row, column) == nullptr) {
+        return false;
+    }
+    const int type = ColumnType(row, column);
+    if (type != CELL_TEXT && type != CELL_LONG && type != CELL_BOOL && type != CELL_LONGTEXT) {
+        return false;
+    }
+    if (!tq::LoadExpandedText(labelId, line)) {
+        return false;
+    }
+    // The value is data: it is appended after the expansion, never expanded itself.
+    switch (type) {
+        case CELL_TEXT:
+            AppendTextCell(line, row, column, -1);
+            break;
+        case CELL_LONG:
+            AppendLongWord(line, LongCell(row, column));
+            break;
+        case CELL_BOOL:
+            AppendBoolWord(line, BoolCell(row, column));
+            break;
+        default:
+            AppendLongTextCell(line, row, column);
+            break;
+    }
+    return true;
+}
+
 // One differing attribute: numbers and booleans on one line, texts on three.
-void WriteDifference(HWND window, const TableRecord* file, const TableRecord* dictionary, int column) {
+void WriteDifference(HWND window, const TableRecord* file, const TableRecord* dictionary, int column,
+                     std::string& line) {
     const ColumnDef* def = GetTableColumn(file->table, column);
     SetVariable("@ATTRNAME", VAR_TEXT, def->name);
     switch (def->type) {
@@ -101,8 +151,12 @@ void WriteDifference(HWND window, const TableRecord* file, const TableRecord* di
             return;
         default:
             AppendMessageIdToMessagesWindow(window, IDS_CHANGED_ATTRIBUTE);
-            AppendBlock(window, FormatChangeLine(file, column, IDS_CHANGE_FILE_LABEL));
-            AppendBlock(window, FormatChangeLine(dictionary, column, IDS_CHANGE_DICTIONARY_LABEL));
+            if (ChangeLineText(line, file, column, IDS_CHANGE_FILE_LABEL)) {
+                AppendToMessagesWindow(window, line.c_str());
+            }
+            if (ChangeLineText(line, dictionary, column, IDS_CHANGE_DICTIONARY_LABEL)) {
+                AppendToMessagesWindow(window, line.c_str());
+            }
             return;
     }
 }
@@ -110,17 +164,18 @@ void WriteDifference(HWND window, const TableRecord* file, const TableRecord* di
 }  // namespace
 
 int CellsDiffer(const TableRecord* a, const TableRecord* b, int column) {
-    if (a == nullptr || b == nullptr || tq::RecordCell(a, column) == nullptr ||
-        tq::RecordCell(b, column) == nullptr) {
+    const BYTE* cellA = a != nullptr ? tq::RecordCell(a, column) : nullptr;
+    const BYTE* cellB = b != nullptr ? tq::RecordCell(b, column) : nullptr;
+    if (cellA == nullptr || cellB == nullptr) {
         return 0;
     }
-    switch (ColumnType(a, column)) {
+    const ColumnDef* def = GetTableColumn(a->table, column);
+    switch (def != nullptr ? def->type : 0) {
         case CELL_TEXT: {
-            const int size = static_cast<int>(GetColumnByteSize(a->table, column));
+            const int size = static_cast<int>(def->byteSize);
             // Most cells of a comparison are equal byte for byte: no formatting needed.
             if (a->table == b->table && size > 0 &&
-                std::memcmp(tq::RecordCell(a, column), tq::RecordCell(b, column),
-                            static_cast<std::size_t>(size)) == 0) {
+                std::memcmp(cellA, cellB, static_cast<std::size_t>(size)) == 0) {
                 return 0;
             }
             return WithoutTrailingBlanks(TextCell(a, column, size)) !=
@@ -145,40 +200,15 @@ int CellsDiffer(const TableRecord* a, const TableRecord* b, int column) {
 }
 
 LPSTR FormatChangeLine(const TableRecord* row, int column, UINT labelId) {
-    if (tq::RecordCell(row, column) == nullptr) {
+    std::string line;
+    if (!ChangeLineText(line, row, column, labelId)) {
         return nullptr;
     }
-    std::string value;
-    switch (ColumnType(row, column)) {
-        case CELL_TEXT:
-            value = TextCell(row, column, -1);
-            break;
-        case CELL_LONG:
-            value = LongWord(LongCell(row, column));
-            break;
-        case CELL_BOOL:
-            value = BoolWord(BoolCell(row, column));
-            break;
-        case CELL_LONGTEXT:
-            value = LongTextCell(row, column);
-            break;
-        default:
-            return nullptr;
+    auto* block = static_cast<LPSTR>(AllocBlock(line.size() + 1));
+    if (block != nullptr) {
+        std::memcpy(block, line.c_str(), line.size() + 1);
     }
-    LPSTR label = LoadExpandedString(labelId);
-    if (label == nullptr) {
-        return nullptr;
-    }
-    // The value is data: it is appended after the expansion, never expanded itself.
-    const std::size_t labelLength = std::strlen(label);
-    auto* line = static_cast<LPSTR>(AllocBlock(labelLength + value.size() + 1));
-    if (line != nullptr) {
-        std::memcpy(line, label, labelLength);
-        std::memcpy(line + labelLength, value.data(), value.size());
-        line[labelLength + value.size()] = '\0';
-    }
-    FreeBlock(label);
-    return line;
+    return block;
 }
 
 void WriteChangeReport(HWND window, const ComparisonContext* context) {
@@ -190,6 +220,7 @@ void WriteChangeReport(HWND window, const ComparisonContext* context) {
         return;
     }
     bool headed = false;
+    std::string line;  // one buffer for the report's lines
     const int count = CountTableColumns(rows.table());
     for (int column = 0; column < count; ++column) {
         if (!CellsDiffer(rows.file(), rows.dictionary(), column)) {
@@ -204,11 +235,86 @@ void WriteChangeReport(HWND window, const ComparisonContext* context) {
             AppendToMessagesWindow(window, tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation).c_str());
             headed = true;
         }
-        WriteDifference(window, rows.file(), rows.dictionary(), column);
+        WriteDifference(window, rows.file(), rows.dictionary(), column, line);
     }
 }
 
 namespace tq {
+
+namespace {
+
+struct KeptTable {
+    ClassDescribeColumnsFn describe;
+    RecordTable* table;
+    bool lent;
+};
+
+// The tables kept while a scope lives; a comparison has a few classes.
+struct KeptTables {
+    int scopes = 0;
+    std::vector<KeptTable> tables;
+};
+
+KeptTables& Kept() {
+    static KeptTables kept;
+    return kept;
+}
+
+// The class's table: the scope's when one lives and it is not lent already (*kept true),
+// else a new one.
+RecordTable* BorrowTable(ClassDescribeColumnsFn describe, bool* kept) {
+    *kept = false;
+    if (Kept().scopes == 0) {
+        return describe();
+    }
+    auto it = std::find_if(Kept().tables.begin(), Kept().tables.end(),
+                           [&](const KeptTable& t) { return t.describe == describe; });
+    if (it != Kept().tables.end()) {
+        if (it->lent) {
+            return describe();
+        }
+        it->lent = true;
+        *kept = true;
+        return it->table;
+    }
+    RecordTable* table = describe();
+    if (table != nullptr) {
+        Kept().tables.push_back({describe, table, true});
+        *kept = true;
+    }
+    return table;
+}
+
+void ReturnTable(RecordTable* table, bool kept) {
+    if (kept) {
+        for (KeptTable& t : Kept().tables) {
+            if (t.table == table) {
+                t.lent = false;
+                return;
+            }
+        }
+    }
+    // Not kept, or its scope ended while it was lent.
+    DestroyRecordTable(table);
+}
+
+}  // namespace
+
+ComparisonTablesScope::ComparisonTablesScope() {
+    ++Kept().scopes;
+}
+
+ComparisonTablesScope::~ComparisonTablesScope() {
+    if (--Kept().scopes > 0) {
+        return;
+    }
+    for (const KeptTable& t : Kept().tables) {
+        if (!t.lent) {
+            DestroyRecordTable(t.table);
+        }
+    }
+    Kept().tables.clear();
+}
 
 ComparisonRows::ComparisonRows(HWND window, const ComparisonContext& context) {
     const ClassRecord* record = FindClassRecordOfObject(context.object);
@@ -216,7 +322,7 @@ ComparisonRows::ComparisonRows(HWND window, const ComparisonContext& context) {
         record->rowFromObject == nullptr) {
         return;
     }
-    table_ = record->describeColumns();
+    table_ = BorrowTable(record->describeColumns, &keptTable_);
     if (table_ == nullptr) {
         return;
     }
@@ -240,7 +346,7 @@ ComparisonRows::~ComparisonRows() {
         FreeTableRecord(file_);
     }
     if (table_ != nullptr) {
-        DestroyRecordTable(table_);
+        ReturnTable(table_, keptTable_);
     }
 }
 

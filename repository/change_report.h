@@ -51,9 +51,21 @@ public:
 
 private:
     RecordTable* table_ = nullptr;
+    bool keptTable_ = false;  // the scope's table of the class, lent to this object
     TableRecord* file_ = nullptr;
     TableRecord* dictionary_ = nullptr;
     bool filled_ = false;
+};
+
+// While one lives, each class's comparison table is described once and lent to the
+// ComparisonRows of each of its objects in turn, instead of being made and destroyed for each.
+// The rows are still made fresh for each object.
+class ComparisonTablesScope {
+public:
+    ComparisonTablesScope();
+    ~ComparisonTablesScope();
+    ComparisonTablesScope(const ComparisonTablesScope&) = delete;
+    ComparisonTablesScope& operator=(const ComparisonTablesScope&) = delete;
 };
 
 }  // namespace tq

@@ -22,17 +22,18 @@
 namespace {
 
 std::string Expand(const char* text) {
-    char* expanded = ExpandTemplate(text);
-    std::string result = expanded ? expanded : "";
-    if (expanded != nullptr) {
-        FreeBlock(expanded);
-    }
+    std::string result;
+    tq::ExpandTemplateText(text, result);
     return result;
 }
 
-std::string LoadText(UINT id) {
-    char buffer[256];
-    return LoadString(nullptr, id, buffer, sizeof buffer) > 0 ? buffer : "";
+// A short string resource in the caller's buffer; empty when missing.
+template <std::size_t N>
+const char* LoadWords(UINT id, char (&buffer)[N]) {
+    if (LoadString(nullptr, id, buffer, static_cast<int>(N)) <= 0) {
+        buffer[0] = '\0';
+    }
+    return buffer;
 }
 
 // The article and the class name, for the class whose variables are set.
@@ -78,19 +79,13 @@ std::string ClassWords(std::uint32_t classId, const char* articleTemplate) {
     return text;
 }
 
-std::string Quoted(const char* text) {
-    return std::string(" \"") + text + "\"";
-}
-
 // The object's code, else its name, quoted after its class's words; false when it has neither.
 bool AppendCodeOrName(std::string& text, const char* code, const char* name) {
-    if (code[0] != '\0') {
-        text += Quoted(code);
-    } else if (name[0] != '\0') {
-        text += Quoted(name);
-    } else {
+    const char* shown = code[0] != '\0' ? code : name;
+    if (shown[0] == '\0') {
         return false;
     }
+    text.append(" \"").append(shown).append("\"");
     return true;
 }
 
@@ -164,18 +159,24 @@ int FormatObjectDesignation(std::uint32_t classId, const char* name, const char*
     }
     std::string text = ClassWords(classId, articleTemplate);
     AppendCodeOrName(text, code, name);
+    // A designation is written for each object a run reports: its words go straight in.
+    auto addParent = [&](const char* joint, LONG parent) {
+        text += joint;
+        text += ParentDesignation(parent, fromDictionary);
+    };
+    char on[256], between[256], and_[256];
     switch (parents->count) {
         case 1:
-            text += LoadText(IDS_DESIGNATION_ON) + ParentDesignation(parents->p1, fromDictionary);
+            addParent(LoadWords(IDS_DESIGNATION_ON, on), parents->p1);
             break;
         case 2:
-            text += LoadText(IDS_DESIGNATION_BETWEEN) + ParentDesignation(parents->p1, fromDictionary);
-            text += LoadText(IDS_DESIGNATION_AND) + ParentDesignation(parents->p2, fromDictionary);
+            addParent(LoadWords(IDS_DESIGNATION_BETWEEN, between), parents->p1);
+            addParent(LoadWords(IDS_DESIGNATION_AND, and_), parents->p2);
             break;
         case 3:
-            text += LoadText(IDS_DESIGNATION_BETWEEN) + ParentDesignation(parents->p1, fromDictionary);
-            text += ", " + ParentDesignation(parents->p2, fromDictionary);
-            text += LoadText(IDS_DESIGNATION_AND) + ParentDesignation(parents->p3, fromDictionary);
+            addParent(LoadWords(IDS_DESIGNATION_BETWEEN, between), parents->p1);
+            addParent(", ", parents->p2);
+            addParent(LoadWords(IDS_DESIGNATION_AND, and_), parents->p3);
             break;
         default:
             break;
@@ -251,8 +252,13 @@ std::string ExpandObjectLine(UINT lineId, const char* designation) {
     // A variable keeps 160 characters, and a designation with its parents is often longer:
     // the line is expanded around a mark that the whole designation then replaces.
     constexpr char kMark = '\x01';
-    SetVariable("@OBJECT", VAR_TEXT, std::string(1, kMark).c_str());
-    std::string text = Expand(LoadText(lineId).c_str());
+    constexpr char kMarkText[] = {kMark, '\0'};
+    SetVariable("@OBJECT", VAR_TEXT, kMarkText);
+    char line[256];
+    if (LoadString(nullptr, lineId, line, sizeof line) <= 0) {
+        line[0] = '\0';
+    }
+    std::string text = Expand(line);
     SetVariable("@OBJECT", VAR_TEXT, designation);
     if (std::size_t at = text.find(kMark); at != std::string::npos) {
         text.replace(at, 1, designation);

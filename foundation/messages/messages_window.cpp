@@ -248,9 +248,9 @@ bool AppendStringIdToMessagesEdit(UINT stringId) {
     if (LiveWindow() == nullptr || stringId == 0) {
         return false;
     }
-    if (LPSTR text = LoadExpandedString(stringId)) {
-        AppendTextToMessagesEdit(text);
-        FreeBlock(text);
+    std::string text;
+    if (tq::LoadExpandedText(stringId, text)) {
+        AppendTextToMessagesEdit(text.c_str());
     }
     return true;
 }

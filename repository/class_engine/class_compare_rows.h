@@ -15,6 +15,7 @@
 
 #include "foundation/records/record_table.h"
 #include "platform/win_types.h"
+#include "repository/change_report.h"
 #include "repository/class_engine/class_description.h"
 #include "repository/model_lookups.h"
 #include "repository/object_designation.h"
@@ -98,6 +99,7 @@ private:
     ModelLookupScope lookups_;
     // Its change report names thousands of objects of a few classes.
     DesignationScope designations_;
+    ComparisonTablesScope tables_;
 };
 
 // A matching look-up whose rows a class's read of the model holds: for each column the

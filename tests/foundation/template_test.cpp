@@ -97,8 +97,14 @@ TEST_F(Templates, Expansion) {
         {"values are never templates", "%Q% %NESTED%", "it's 100% %NAME%"},
         {"cut after the trim", "%.'5:Q%", "'it's '"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Take(ExpandTemplate(c.text)), c.result) << c.what << ": " << c.text;
+        // The text-only form that report lines use gives the same.
+        std::string out = "left over";
+        const bool expanded = tq::ExpandTemplateText(c.text, out);
+        EXPECT_EQ(expanded ? std::optional<std::string>(out) : std::nullopt, c.result) << c.what;
+        EXPECT_TRUE(expanded || out.empty()) << c.what;
+    }
     EXPECT_EQ(ExpandTemplate(nullptr), nullptr);
 }
 
@@ -145,6 +151,11 @@ TEST_F(Templates, StringResources) {
     EXPECT_EQ(Take(LoadExpandedString(IDS_FT_ONLY_UNDEFINED)), "%@NOT_DEFINED%")
         << "unexpanded when nothing came out";
     EXPECT_EQ(Take(LoadStringCopy(IDS_FT_MAX_LENGTH)), std::string(511, 'x'));
+    for (UINT id : {IDS_FT_RELEASE, IDS_FT_ONLY_UNDEFINED, IDS_FT_MAX_LENGTH}) {
+        std::string text;
+        EXPECT_TRUE(tq::LoadExpandedText(id, text)) << id;
+        EXPECT_EQ(text, Take(LoadExpandedString(id))) << id;
+    }
     EXPECT_EQ(Take(LoadExpandedString(IDS_CAPTION_ERROR)), " TQ Dictionary - Error ");
     EXPECT_EQ(Take(LoadExpandedString(IDS_CAPTION_CONFIRM)), " TQ Dictionary - Confirmation ");
     EXPECT_EQ(Take(LoadExpandedString(IDS_CAPTION_MESSAGE)), " TQ Dictionary - Message ");
@@ -169,6 +180,12 @@ TEST_F(Templates, MissingStringsAreReportedAndGiveZero) {
         EXPECT_EQ(boxes[0].text, c.box);
         EXPECT_EQ(boxes[0].caption, "Error");
     }
+    std::string text = "left over";
+    const auto boxes =
+        tq::test::BoxesShownBy([&] { EXPECT_FALSE(tq::LoadExpandedText(IDS_FT_MISSING, text)); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "String #58999 not found !");
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(Templates, BoxesWithoutTheirTextShowNothingAndAnswerZero) {

@@ -12,16 +12,19 @@
 
 #include "cdm/cdm_records.h"
 #include "dictionary_db/odbc_api.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_comparison_rows.h"
 #include "pdm/pdm_cursors.h"
 #include "pdm/pdm_matching.h"
+#include "repository/change_report.h"
 #include "repository/class_engine/class_compare_rows.h"
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/section_cells.h"
+#include "resources/messages_window_ids.h"
 #include "tests/pdm/pdm_model_builder.h"
 
 namespace tq::test {
@@ -42,6 +45,17 @@ std::vector<std::string> CellsOf(RecordTable* table, TableRecord* row) {
         cells.push_back(buf);
     }
     return cells;
+}
+
+// The Messages window's text; empty when it is not open.
+std::string MessagesText() {
+    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
+    if (edit == nullptr) {
+        return "";
+    }
+    std::string text(static_cast<std::size_t>(GetWindowTextLength(edit)), '\0');
+    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
+    return text;
 }
 
 class PdmComparisonRowsTest : public PdmModelTest {
@@ -301,6 +315,59 @@ TEST_P(PdmComparisonRowsTest, ReadAheadShowsTheSameRowsWithOneReadPerClass) {
     }
     // Rows never asked for are freed with their texts when the run ends.
     EXPECT_EQ(ComparisonRowsHeld(), 0);
+}
+
+// Within a run, each class's table is lent to one object after another: every object's
+// report is the one it gets with a table of its own, also for an object reported while
+// another of its class holds the table, and for rows that outlive the run's scope.
+TEST_P(PdmComparisonRowsTest, ARunsKeptTablesWriteTheSameReports) {
+    auto* d = Domain("D1");
+    auto* t = Table("ORDERS");
+    Map(&d->header);
+    Map(&t->header);
+    std::vector<PdmColumnRecord> files;
+    for (int i = 0; i < 4; ++i) {
+        PdmColumnRecord* c = Column(t, ("C" + std::to_string(i)).c_str(), i + 1, i % 2 ? d : nullptr);
+        files.push_back(*c);
+        if (i != 1) {  // the second column is unchanged: it writes nothing
+            CopyStringN(files.back().header.name, ("Renamed " + std::to_string(i)).c_str(), 30);
+        }
+    }
+    auto context = [&](std::size_t i) {
+        return ComparisonContext{model_, &files[i].header, files[i].header.id,
+                                 ParentIds{IdOf(t), i % 2 ? IdOf(d) : 0, 0, 1}};
+    };
+    auto report = [&](std::size_t i) {
+        ClearMessagesWindow();
+        const ComparisonContext c = context(i);
+        WriteChangeReport(nullptr, &c);
+        return MessagesText();
+    };
+    std::vector<std::string> alone;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        alone.push_back(report(i));
+    }
+    EXPECT_NE(alone[0].find("Renamed 0"), std::string::npos) << alone[0];
+    EXPECT_EQ(alone[1], "");
+    std::unique_ptr<ComparisonRows> outliving;
+    {
+        const ComparisonTablesScope scope;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                EXPECT_EQ(report(i), alone[i]) << pass << " " << i;
+            }
+        }
+        const ComparisonContext first = context(0);
+        const ComparisonRows held(nullptr, first);
+        ASSERT_TRUE(held.Filled());
+        EXPECT_EQ(report(2), alone[2]) << "while the class's table is lent";
+        EXPECT_EQ(report(3), alone[3]);
+        outliving = std::make_unique<ComparisonRows>(nullptr, context(3));
+        EXPECT_TRUE(outliving->Filled());
+    }
+    outliving.reset();
+    EXPECT_EQ(report(0), alone[0]);
+    ClearMessagesWindow();
 }
 
 // The matching finds a table by its code or its name, and a column shows its table by its
