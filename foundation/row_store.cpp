@@ -1,6 +1,7 @@
 #include "foundation/row_store.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,8 @@ namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 // A table's first block holds a few rows: many tables (a comparison's, a dialog's) never
-// have more, and zeroing a page they never use is most of their cost.
+// have more, and zeroing a page they never use is most of their cost. Powers of two, so that
+// a growing table's blocks come to the large pieces' size as they always did.
 constexpr std::size_t kFirstBlockRows = 4;
 constexpr std::size_t kFirstBlockMax = 4096;
 // Once its rows are gone, a table that had only a block up to this size keeps it.
@@ -109,8 +111,9 @@ struct RowStore {
         }
         *zeroed = true;
         if (static_cast<std::size_t>(end - next) < size) {
-            std::size_t blockSize = lastBlockSize ? std::min(lastBlockSize * 2, kLargestBlock)
-                                                  : std::min(size * kFirstBlockRows, kFirstBlockMax);
+            std::size_t blockSize = lastBlockSize
+                                        ? std::min(lastBlockSize * 2, kLargestBlock)
+                                        : std::min(std::bit_ceil(size * kFirstBlockRows), kFirstBlockMax);
             blockSize = std::max(blockSize, size);
             void* block = NewBlock(blockSize);
             if (!block)
