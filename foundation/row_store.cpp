@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 // A table's first block holds a few rows: many tables (a comparison's, a dialog's) never
-// have more, and zeroing a page they never use is most of their cost. Powers of two, so that
-// a growing table's blocks come to the large pieces' size as they always did.
+// have more, and zeroing a page they never use is most of their cost. A table that grows past
+// it goes on with the blocks it always had: powers of two from a page up to the large pieces.
 constexpr std::size_t kFirstBlockRows = 4;
 constexpr std::size_t kFirstBlockMax = 4096;
 // Once its rows are gone, a table that had only a block up to this size keeps it.
@@ -112,7 +112,7 @@ struct RowStore {
         *zeroed = true;
         if (static_cast<std::size_t>(end - next) < size) {
             std::size_t blockSize = lastBlockSize
-                                        ? std::min(lastBlockSize * 2, kLargestBlock)
+                                        ? std::min(std::max(lastBlockSize * 2, kFirstBlockMax), kLargestBlock)
                                         : std::min(std::bit_ceil(size * kFirstBlockRows), kFirstBlockMax);
             blockSize = std::max(blockSize, size);
             void* block = NewBlock(blockSize);
