@@ -95,13 +95,6 @@ int SetChunkedCursor(ChunkedArray* a, LONG index) {
     return 1;
 }
 
-void* GetChunkedElement(const ChunkedArray* a, LONG index) {
-    if (!a || index < 0 || index >= a->count)
-        return nullptr;
-    auto* chunk = static_cast<BYTE*>(GetPointerAt(&a->chunks, index / a->chunkLength));
-    return chunk ? chunk + static_cast<SIZE_T>(index % a->chunkLength) * a->elementSize : nullptr;
-}
-
 void* GetCurrentChunkedElement(const ChunkedArray* a) {
     return a ? GetChunkedElement(a, a->current) : nullptr;
 }

@@ -2,6 +2,8 @@
 // addresses stay valid while the array grows; a 4-deep process-wide stack saves its cursors.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/pointer_list.h"
 
 struct ChunkedArray {
@@ -24,7 +26,18 @@ void* NextChunkedElement(ChunkedArray* array);
 void* PrevChunkedElement(ChunkedArray* array);
 int PushChunkedCursor(ChunkedArray* array);
 int PopChunkedCursor(ChunkedArray* array);
-void* GetChunkedElement(const ChunkedArray* array, LONG index);
+// Inline: maps and trees on chunked arrays ask for an element at every step of a search.
+inline void* GetChunkedElement(const ChunkedArray* a, LONG index) {
+    if (!a || index < 0 || index >= a->count)
+        return nullptr;
+    const LONG chunkIndex = index / a->chunkLength;
+    if (!a->chunks.storage || chunkIndex >= a->chunks.count)
+        return nullptr;
+    BYTE* chunk = nullptr;  // the list's storage promises no alignment
+    std::memcpy(&chunk, a->chunks.storage + static_cast<SIZE_T>(chunkIndex) * sizeof chunk, sizeof chunk);
+    return chunk ? chunk + static_cast<SIZE_T>(index % a->chunkLength) * a->elementSize : nullptr;
+}
+
 void* GetCurrentChunkedElement(const ChunkedArray* array);
 int SetChunkedElement(ChunkedArray* array, LONG index, const void* source);
 int SetCurrentChunkedElement(ChunkedArray* array, const void* source);

@@ -1,6 +1,7 @@
 #include "foundation/row_store.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,13 @@ namespace tq {
 namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
-constexpr std::size_t kFirstBlock = 4096;
+// A table's first block holds a few rows: many tables (a comparison's, a dialog's) never
+// have more, and zeroing a page they never use is most of their cost. A table that grows past
+// it goes on with the blocks it always had: powers of two from a page up to the large pieces.
+constexpr std::size_t kFirstBlockRows = 4;
+constexpr std::size_t kFirstBlockMax = 4096;
+// Once its rows are gone, a table that had only a block up to this size keeps it.
+constexpr std::size_t kKeptBlock = 4 * kFirstBlockMax;
 // Past the first few blocks a table's rows go in pieces of shared large pages: a big model
 // fills thousands of rows in a row, and one fault per 2 MB instead of one per 4 kB is most of
 // the reading where faults are dear (virtual machines), while a small table takes no large
@@ -70,7 +77,7 @@ struct RowStore {
     // Frees the blocks; with keepSmall a block that is the only one and small stays, empty.
     void Release(bool keepSmall) {
         free.clear();
-        const bool keep = keepSmall && blocks.size() == 1 && lastBlockSize <= kFirstBlock * 4;
+        const bool keep = keepSmall && blocks.size() == 1 && lastBlockSize <= kKeptBlock;
         if (keep) {
             // The block's unused end must stay zero, as a fresh block is.
             char* start = static_cast<char*>(blocks.front().memory);
@@ -104,7 +111,9 @@ struct RowStore {
         }
         *zeroed = true;
         if (static_cast<std::size_t>(end - next) < size) {
-            std::size_t blockSize = lastBlockSize ? std::min(lastBlockSize * 2, kLargestBlock) : kFirstBlock;
+            std::size_t blockSize = lastBlockSize
+                                        ? std::min(std::max(lastBlockSize * 2, kFirstBlockMax), kLargestBlock)
+                                        : std::min(std::bit_ceil(size * kFirstBlockRows), kFirstBlockMax);
             blockSize = std::max(blockSize, size);
             void* block = NewBlock(blockSize);
             if (!block)

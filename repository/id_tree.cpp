@@ -19,8 +19,17 @@ int LeafSize(int payloadSize) {
     return (kPayloadOffset + payloadSize + 7) & ~7;
 }
 
+// GetChunkedElement for the nodes, whose chunk length is fixed here: a search takes this step
+// at every level, and a division by a variable would stand in the way of each next read.
 IdTreeNode* Node(const IdTree* tree, std::int32_t index) {
-    return static_cast<IdTreeNode*>(GetChunkedElement(&tree->nodes, index));
+    const ChunkedArray& nodes = tree->nodes;
+    if (index < 0 || index >= nodes.count) {
+        return nullptr;
+    }
+    BYTE* chunk = nullptr;
+    std::memcpy(&chunk, nodes.chunks.storage + static_cast<SIZE_T>(index / kNodeChunkLength) * sizeof chunk,
+                sizeof chunk);
+    return reinterpret_cast<IdTreeNode*>(chunk) + index % kNodeChunkLength;
 }
 
 BYTE* Leaf(const IdTree* tree, std::int32_t index) {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
-#include <unordered_map>
 
 #include "dictionary_db/db_connection.h"
 #include "repository/db_statement.h"
@@ -16,7 +16,59 @@ namespace {
 
 constexpr std::size_t kMaxColumns = 8;
 
-using RowsByKey = std::unordered_map<std::string, std::vector<LookupRow>>;
+// The rows of one look-up by their key, in an open-addressed table whose slot holds the key
+// and its rows together: a find reads one slot (and the key's own memory when it is long),
+// where a map of nodes reads a bucket, the node before and the node, each a miss in a large
+// model. Sized once for the most keys it can get, so it never grows.
+class RowsByKey {
+public:
+    explicit RowsByKey(std::size_t keys) {
+        std::size_t size = 16;
+        while (size - size / 4 <= keys) {  // three quarters full at most: a probe always ends
+            size *= 2;
+        }
+        slots_.resize(size);
+    }
+
+    // The rows of the key, empty when the key is new.
+    std::vector<LookupRow>& Rows(std::string_view key) {
+        const std::size_t hash = Hash(key);
+        Slot& slot = slots_[Probe(key, hash)];
+        if (slot.hash == 0) {
+            slot.hash = hash;
+            slot.key = key;
+        }
+        return slot.rows;
+    }
+
+    // The rows of the key, null when it has none.
+    const std::vector<LookupRow>* Find(std::string_view key) const {
+        const Slot& slot = slots_[Probe(key, Hash(key))];
+        return slot.hash == 0 ? nullptr : &slot.rows;
+    }
+
+private:
+    struct alignas(64) Slot {
+        std::size_t hash = 0;  // 0: free
+        std::string key;
+        std::vector<LookupRow> rows;
+    };
+
+    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key) | 1; }
+
+    // The slot of the key, or the free slot where it would go.
+    std::size_t Probe(std::string_view key, std::size_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.hash == 0 || (slot.hash == hash && slot.key == key)) {
+                return i;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+};
 
 // The rows of one statement over a whole model, each column read as an id or as a text,
 // and the same rows by each kind of key they have been asked by.
@@ -43,6 +95,7 @@ struct LookupState {
     ModelRowsSource source = nullptr;
     std::array<RecentAsk, 4> recent;
     std::size_t nextRecent = 0;
+    std::string wanted;  // the key asked for, kept to spare an allocation a find
 };
 
 LookupState& Lookups() {
@@ -124,7 +177,7 @@ std::unique_ptr<RowsByKey> IndexRows(const ModelRead& read, const std::string& c
     const std::size_t textColumns =
         static_cast<std::size_t>(std::count(read.kinds.begin(), read.kinds.end(), 'S'));
     const std::size_t idColumns = read.kinds.size() - textColumns;
-    auto byKey = std::make_unique<RowsByKey>();
+    auto byKey = std::make_unique<RowsByKey>(read.rows.rows);
     std::string key;
     for (std::size_t r = 0; r < read.rows.rows; ++r) {
         const std::int32_t* ids = read.rows.ids.data() + r * idColumns;
@@ -156,7 +209,7 @@ std::unique_ptr<RowsByKey> IndexRows(const ModelRead& read, const std::string& c
                     break;
             }
         }
-        (*byKey)[key].push_back(std::move(row));
+        byKey->Rows(key).push_back(std::move(row));
     }
     return byKey;
 }
@@ -223,7 +276,8 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
         RecentAsk& ask = Lookups().recent[Lookups().nextRecent++ % Lookups().recent.size()];
         ask = RecentAsk{sql, columns, std::vector<LONG>(params), byKey};
     }
-    std::string wanted;
+    std::string& wanted = Lookups().wanted;
+    wanted.clear();
     for (const LookupKey& part : key) {
         if (part.text != nullptr) {
             AppendText(wanted, part.text);
@@ -231,8 +285,8 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
             AppendId(wanted, part.id);
         }
     }
-    const auto found = byKey->find(wanted);
-    return found == byKey->end() ? &NoRows() : &found->second;
+    const std::vector<LookupRow>* found = byKey->Find(wanted);
+    return found == nullptr ? &NoRows() : found;
 }
 
 void ProvideModelRows(UINT sql, const std::vector<LONG>& params, const std::string& kinds, ModelRows rows) {
