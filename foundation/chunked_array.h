@@ -26,15 +26,21 @@ void* NextChunkedElement(ChunkedArray* array);
 void* PrevChunkedElement(ChunkedArray* array);
 int PushChunkedCursor(ChunkedArray* array);
 int PopChunkedCursor(ChunkedArray* array);
-// Inline: maps and trees on chunked arrays ask for an element at every step of a search.
+// The chunk at chunkIndex, which the caller knows to exist. Inline, as the element access
+// below: maps and trees on chunked arrays ask for an element at every step of a search.
+inline BYTE* ChunkedArrayChunk(const ChunkedArray* a, LONG chunkIndex) {
+    BYTE* chunk = nullptr;  // the list's storage promises no alignment
+    std::memcpy(&chunk, a->chunks.storage + static_cast<SIZE_T>(chunkIndex) * sizeof chunk, sizeof chunk);
+    return chunk;
+}
+
 inline void* GetChunkedElement(const ChunkedArray* a, LONG index) {
     if (!a || index < 0 || index >= a->count)
         return nullptr;
     const LONG chunkIndex = index / a->chunkLength;
     if (!a->chunks.storage || chunkIndex >= a->chunks.count)
         return nullptr;
-    BYTE* chunk = nullptr;  // the list's storage promises no alignment
-    std::memcpy(&chunk, a->chunks.storage + static_cast<SIZE_T>(chunkIndex) * sizeof chunk, sizeof chunk);
+    BYTE* chunk = ChunkedArrayChunk(a, chunkIndex);
     return chunk ? chunk + static_cast<SIZE_T>(index % a->chunkLength) * a->elementSize : nullptr;
 }
 

@@ -18,15 +18,20 @@ void ReportMissing(const char* format, UINT id) {
     MessageBox(nullptr, text, "Error", MB_OK);
 }
 
+// A string of at most 511 characters into buffer; false, reported, when it is missing.
+bool LoadReported(UINT id, char (&buffer)[512]) {
+    if (LoadString(nullptr, id, buffer, sizeof buffer) <= 0) {
+        ReportMissing("String #%u not found !", id);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 LPSTR LoadStringCopy(UINT id) {
     char buffer[512];
-    if (LoadString(nullptr, id, buffer, sizeof buffer) <= 0) {
-        ReportMissing("String #%u not found !", id);
-        return nullptr;
-    }
-    return CopyTextToGlobal(buffer);
+    return LoadReported(id, buffer) ? CopyTextToGlobal(buffer) : nullptr;
 }
 
 LPSTR LoadLongString(UINT id) {
@@ -51,9 +56,8 @@ LPSTR LoadLongString(UINT id) {
 
 bool tq::LoadExpandedText(UINT id, std::string& out) {
     char buffer[512];
-    if (LoadString(nullptr, id, buffer, sizeof buffer) <= 0) {
+    if (!LoadReported(id, buffer)) {
         out.clear();
-        ReportMissing("String #%u not found !", id);
         return false;
     }
     // A text that expands to nothing and names no variable is kept as it was loaded.

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/memory_block.h"
 #include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
+#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/memory.h"
@@ -201,14 +201,7 @@ int CellsDiffer(const TableRecord* a, const TableRecord* b, int column) {
 
 LPSTR FormatChangeLine(const TableRecord* row, int column, UINT labelId) {
     std::string line;
-    if (!ChangeLineText(line, row, column, labelId)) {
-        return nullptr;
-    }
-    auto* block = static_cast<LPSTR>(AllocBlock(line.size() + 1));
-    if (block != nullptr) {
-        std::memcpy(block, line.c_str(), line.size() + 1);
-    }
-    return block;
+    return ChangeLineText(line, row, column, labelId) ? CopyTextToGlobal(line.c_str()) : nullptr;
 }
 
 void WriteChangeReport(HWND window, const ComparisonContext* context) {

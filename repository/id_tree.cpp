@@ -26,10 +26,8 @@ IdTreeNode* Node(const IdTree* tree, std::int32_t index) {
     if (index < 0 || index >= nodes.count) {
         return nullptr;
     }
-    BYTE* chunk = nullptr;
-    std::memcpy(&chunk, nodes.chunks.storage + static_cast<SIZE_T>(index / kNodeChunkLength) * sizeof chunk,
-                sizeof chunk);
-    return reinterpret_cast<IdTreeNode*>(chunk) + index % kNodeChunkLength;
+    return reinterpret_cast<IdTreeNode*>(ChunkedArrayChunk(&nodes, index / kNodeChunkLength)) +
+           index % kNodeChunkLength;
 }
 
 BYTE* Leaf(const IdTree* tree, std::int32_t index) {

@@ -255,10 +255,7 @@ std::string ExpandObjectLine(UINT lineId, const char* designation) {
     constexpr char kMarkText[] = {kMark, '\0'};
     SetVariable("@OBJECT", VAR_TEXT, kMarkText);
     char line[256];
-    if (LoadString(nullptr, lineId, line, sizeof line) <= 0) {
-        line[0] = '\0';
-    }
-    std::string text = Expand(line);
+    std::string text = Expand(LoadWords(lineId, line));
     SetVariable("@OBJECT", VAR_TEXT, designation);
     if (std::size_t at = text.find(kMark); at != std::string::npos) {
         text.replace(at, 1, designation);

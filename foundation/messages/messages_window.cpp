@@ -50,12 +50,17 @@ HWND FindMessagesEdit(HWND window) {
     return lstrcmpi(className, "Edit") == 0 ? edit : nullptr;
 }
 
-// The live window's log edit, or null.
-HWND MessagesEdit() {
-    if (LiveWindow() == nullptr || (State().edit != nullptr && !IsWindow(State().edit))) {
+// The log edit of a window known to live, or null.
+HWND EditOfLiveWindow() {
+    if (State().edit != nullptr && !IsWindow(State().edit)) {
         State().edit = nullptr;
     }
     return State().edit;
+}
+
+// The live window's log edit, or null.
+HWND MessagesEdit() {
+    return LiveWindow() != nullptr ? EditOfLiveWindow() : nullptr;
 }
 
 std::string EditText(HWND edit) {
@@ -212,12 +217,8 @@ bool AppendToMessagesWindow(HWND owner, const char* text) {
         return false;
     }
     // The window was just found alive; only its edit is left to check.
-    if (text != nullptr && State().edit != nullptr) {
-        if (IsWindow(State().edit)) {
-            AppendToEdit(State().edit, text);
-        } else {
-            State().edit = nullptr;
-        }
+    if (HWND edit = text != nullptr ? EditOfLiveWindow() : nullptr) {
+        AppendToEdit(edit, text);
     }
     return true;
 }

@@ -91,15 +91,11 @@ static_assert(kWide.maxGen <= UINT32_MAX && kNarrow.maxGen <= UINT32_MAX);
 class SlotChunks {
 public:
     std::size_t size() const { return size_.load(std::memory_order_acquire); }
-    Slot& operator[](std::size_t index) {
+    Slot& operator[](std::size_t index) const {
         return chunks_[index / kChunkSlots].load(std::memory_order_acquire)[index % kChunkSlots];
     }
     // The slot at index when it was ever made, else null; needs no lock.
-    Slot* Find(std::size_t index) const {
-        if (index >= size())
-            return nullptr;
-        return &chunks_[index / kChunkSlots].load(std::memory_order_acquire)[index % kChunkSlots];
-    }
+    Slot* Find(std::size_t index) const { return index < size() ? &(*this)[index] : nullptr; }
     // Whether the next slot needs a new chunk.
     bool Full() const { return size_.load(std::memory_order_relaxed) == chunkCount_ * kChunkSlots; }
     // One more slot at the end; throws std::bad_alloc when memory ran out, leaving the

@@ -10,7 +10,7 @@ int EditMeasure::TabWidth(int x) const {
     return tab - x % tab;
 }
 
-int EditMeasure::TextWidth(const WipedText& text, size_t from, size_t to) const {
+int EditMeasure::TextWidth(std::string_view text, size_t from, size_t to) const {
     int x = 0;
     for (size_t i = from; i < to; ++i)
         x += CharWidth(static_cast<unsigned char>(text[i]), x);
@@ -77,9 +77,7 @@ void EditLines::WrapLine(const char* t, size_t s, size_t end, int width, const E
             lineStart = breakAt != std::string::npos ? breakAt : i;
             breakAt = std::string::npos;
             starts_.push_back(lineStart);
-            x = 0;
-            for (size_t j = lineStart; j < i; ++j)
-                x += m.CharWidth(static_cast<unsigned char>(t[j]), x);
+            x = m.TextWidth(std::string_view(t, end), lineStart, i);
             w = m.CharWidth(c, x);
         }
         x += w;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "platform/user/controls/control_support.h"
@@ -25,7 +26,7 @@ struct EditMeasure {
             return fm->widths[static_cast<unsigned char>(mask)];
         return c == '\t' ? TabWidth(x) : fm->widths[c];
     }
-    int TextWidth(const WipedText& text, size_t from, size_t to) const;
+    int TextWidth(std::string_view text, size_t from, size_t to) const;
 
 private:
     int TabWidth(int x) const;
