@@ -478,6 +478,11 @@ int PaintFrameWindow(HWND frame) {
 
 LRESULT CALLBACK FrameWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+        case WM_NCCREATE:
+            // Always disabled, from the start: a frame a template draws over controls (without
+            // WS_DISABLED in its style) never takes their clicks, even before it is first painted.
+            SetWindowLong(window, GWL_STYLE, GetWindowLong(window, GWL_STYLE) | WS_DISABLED);
+            return DefWindowProc(window, msg, wParam, lParam);
         case WM_PAINT:
             PaintFrameWindow(window);
             return 0;

@@ -495,6 +495,16 @@ namespace tq::user {
 Window* DeepestAt(Window* w, POINT screen) {
     for (bool descended = true; descended;) {
         descended = false;
+        // Children show only in their parent's client area: a point on its frame, caption or
+        // menu bar is the parent's.
+        if (w != Desktop()) {
+            const POINT origin = ClientOriginOnScreen(w->parent);
+            RECT client = ClientRectInParent(w);
+            OffsetRect(&client, origin.x, origin.y);
+            if (!PtInRect(&client, screen)) {
+                return w;
+            }
+        }
         std::vector<HWND> children;  // a hit test may create or destroy windows
         for (const Window* c : w->children) {
             children.push_back(c->handle);
@@ -506,9 +516,15 @@ Window* DeepestAt(Window* w, POINT screen) {
                 !PtInRect(&r, screen)) {
                 continue;
             }
-            // A disabled child lets the point through to its parent.
-            if ((c->style & WS_DISABLED) != 0 && (c->style & WS_CHILD) != 0) {
-                return w;
+            // A disabled child is passed over, as Windows' hit test passes it: the point goes
+            // on to the siblings beneath it (a frame drawn over controls, which is always
+            // disabled, leaves their clicks to them), and to the parent when none is there.
+            // A disabled top-level window is hit itself, never its children.
+            if ((c->style & WS_DISABLED) != 0) {
+                if ((c->style & (WS_CHILD | WS_POPUP)) == WS_CHILD) {
+                    continue;
+                }
+                return c;
             }
             // A group box or a plain label lies over the controls it frames: a point it lets
             // through goes to the windows beneath it.

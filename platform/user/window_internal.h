@@ -99,8 +99,10 @@ POINT ClientOriginOnScreen(const Window* w);
 bool IsShown(const Window* w);       // visible, with every ancestor visible
 bool AcceptsInput(const Window* w);  // enabled, with every ancestor enabled
 // The deepest visible window under a screen point, from w down, as WindowFromPoint finds it:
-// a disabled child stops at its parent, a child whose hit test answers HTTRANSPARENT (a group
-// box, a plain label) lets the point through to its siblings beneath.
+// only a point in a window's client area reaches its children; a disabled child, and a child
+// whose hit test answers HTTRANSPARENT (a group box, a plain label), let the point through to
+// their siblings beneath (to the parent when none is there); a disabled top-level window is
+// hit itself.
 Window* DeepestAt(Window* w, POINT screen);
 
 // Sends WM_SIZE/WM_MOVE-producing changes after the client area changed shape (menus,

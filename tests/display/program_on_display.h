@@ -1,0 +1,111 @@
+// The program started in the test process on the private X server, as a user starts it on a
+// fresh machine: private settings, data and ODBC folders, the embedded SQLite dictionary
+// installed and ADMIN logged in; Exit from the menu at the end.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/password_encoding.h"
+#include "foundation/application.h"
+#include "foundation/application_entry.h"
+#include "foundation/ini_profile.h"
+#include "platform/user/automation.h"
+#include "platform/user/dialog_automation.h"
+#include "platform/windows.h"
+#include "resources/schema_ids.h"
+#include "resources/shell_ids.h"
+#include "shell/app_startup.h"
+#include "shell/connection_settings.h"
+#include "tests/support/test_env.h"
+// Last: it brings Xlib's macros.
+#include "tests/display/display_fixture.h"
+
+namespace tq::test {
+
+class ProgramOnDisplay : public DisplayTest {
+protected:
+    static constexpr const char* kAdminPassword = "Admin Pw";
+
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        automation::Reset();
+        automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        root_ = MakeScratchDir();
+        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        const std::string odbc = root_ + "/odbc";
+        std::filesystem::create_directories(odbc);
+        WriteFile(odbc + "/odbcinst.ini", "[SQLite3]\nDriver = " + SqliteDriver() + "\nDontDLClose = 1\n");
+        setenv("ODBCSYSINI", odbc.c_str(), 1);
+        setenv("ODBCINI", (odbc + "/odbc.ini").c_str(), 1);
+        // Passwords are hashed at the cheapest trusted cost: the tests are about the windows.
+        WriteAppIniInt(kPasswordCostKey, kMinPasswordCost);
+        // A fresh machine: the connect dialog names the new data source and ADMIN; the
+        // dictionary is installed with the administrator's password.
+        automation::OnDialogOpen(IDD_CONNECT, [](HWND dialog) {
+            automation::SetField(dialog, IDC_CONN_DICT_PASSWORD, kAdminPassword);
+            automation::PressButton(dialog, IDOK);
+        });
+        automation::AnswerMessageBox("install these tables", IDOK);
+        automation::OnDialogOpen(IDD_INSTALL_DICTIONARY, [](HWND dialog) {
+            automation::SetField(dialog, IDC_INSTALL_PASSWORD, kAdminPassword);
+            automation::SetField(dialog, IDC_INSTALL_CONFIRM, kAdminPassword);
+            automation::PressButton(dialog, IDOK);
+        });
+        ASSERT_EQ(StartApplicationInstance(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 1);
+        ASSERT_EQ(AppInitInstance(nullptr, nullptr), 1);
+        window_ = GetMainWindow();
+        ASSERT_NE(window_, nullptr);
+        SetApplicationRunning(1);
+        ASSERT_TRUE(IsDictionaryConnected());
+        UpdateWindow(window_);
+        Pump();
+    }
+
+    void TearDown() override {
+        if (window_ != nullptr && IsWindow(window_)) {
+            automation::SetStrict(true);
+            EXPECT_TRUE(automation::ChooseMenuItem(window_, IDM_EXIT));
+            EXPECT_EQ(RunMessageLoop(), 0);
+        }
+        SetApplicationRunning(0);
+        // The next start in this process is on a fresh machine again: no settings, nothing
+        // read from them.
+        std::filesystem::remove(SettingsDir() + "/TQBLV.INI");
+        ResetConnectionSettingsState();
+        for (const std::string& answer : automation::PendingAnswers()) {
+            ADD_FAILURE() << "unused answer: " << answer;
+        }
+        automation::Reset();
+        automation::SetFailureHandler(nullptr);
+        automation::SetStrict(true);
+        DisplayTest::TearDown();
+    }
+
+    static std::string SqliteDriver() {
+        for (const char* dir :
+             {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"}) {
+            const std::string path = std::string(dir) + "/libsqlite3odbc.so";
+            if (std::filesystem::exists(path)) {
+                return path;
+            }
+        }
+        return "libsqlite3odbc.so";
+    }
+
+    // A command chosen from the menu, run to its end.
+    void Choose(UINT command) {
+        ASSERT_TRUE(automation::ChooseMenuItem(window_, command));
+        automation::PumpMessages();
+    }
+
+    std::string root_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace tq::test
