@@ -27,6 +27,10 @@ void WindowDestroyed(HWND hwnd);
 // The program activated a top-level window: the X window manager is asked to raise and
 // focus it.
 void WindowActivated(HWND top);
+// A top-level window took a new place in the stacking: its X window and every one above it
+// are raised in the program's order, so the X server stacks them as the program does, with
+// no window manager as with one.
+void StackChanged(HWND top);
 void Damage(HWND top, const RECT& area);
 // Puts every drawn area on the screen (the message loop calls it before it sleeps and in
 // every PeekMessage) and handles the X events already read.
