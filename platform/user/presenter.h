@@ -15,7 +15,11 @@ namespace tq::presenter {
 
 // Opens the display DISPLAY names, once; false when none is set or it cannot be opened
 // (then the run stays headless). The window manager calls it when a window first shows.
+// It writes nothing: its caller says what a run without a display means.
 bool Attach();
+// Why the last Attach found no display, to end a sentence: "DISPLAY is not set",
+// ":9 cannot be opened", ":9 has no 24-bit colour".
+std::string NoDisplayReason();
 // Closes the display and forgets every X window; windows stay as they are headless.
 void Detach();
 bool Attached();

@@ -35,6 +35,7 @@ struct Atoms {
 struct State {
     ::Display* dpy = nullptr;
     bool tried = false;
+    std::string noDisplay;  // why the last attempt found no display
     int screen = 0;
     Visual* visual = nullptr;
     int depth = 0;

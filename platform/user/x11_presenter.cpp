@@ -520,23 +520,25 @@ bool Attach() {
     s.tried = true;
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
+        s.noDisplay = "DISPLAY is not set";
         return false;
     }
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIoError);
     s.dpy = XOpenDisplay(name);
     if (s.dpy == nullptr) {
-        std::fprintf(stderr, "tqdict: cannot open the X display %s; running without one\n", name);
+        s.noDisplay = std::string(name) + " cannot be opened";
         return false;
     }
     s.screen = DefaultScreen(s.dpy);
     XVisualInfo info{};
     if (XMatchVisualInfo(s.dpy, s.screen, 24, TrueColor, &info) == 0) {
-        std::fprintf(stderr, "tqdict: the X display %s has no 24-bit colour; running without it\n", name);
+        s.noDisplay = std::string(name) + " has no 24-bit colour";
         XCloseDisplay(s.dpy);
         s.dpy = nullptr;
         return false;
     }
+    s.noDisplay.clear();
     s.visual = info.visual;
     s.depth = info.depth;
     s.colormap = XCreateColormap(s.dpy, RootWindow(s.dpy, s.screen), s.visual, AllocNone);
@@ -569,6 +571,10 @@ bool Attach() {
         PutDamage();
     });
     return true;
+}
+
+std::string NoDisplayReason() {
+    return S().noDisplay;
 }
 
 void Detach() {
@@ -628,7 +634,14 @@ unsigned long XWindowOf(HWND top) {
 
 void WindowChanged(HWND top) {
     auto& s = S();
-    if (s.dpy == nullptr && (s.tried || !Attach())) {
+    if (s.dpy == nullptr && s.tried) {
+        return;
+    }
+    if (s.dpy == nullptr && !Attach()) {
+        // A display named but unusable: the run goes on headless, and says so once.
+        if (const char* name = std::getenv("DISPLAY"); name != nullptr && *name != '\0') {
+            std::fprintf(stderr, "tqdict: the X display %s; running without one\n", s.noDisplay.c_str());
+        }
         return;
     }
     tq::user::Window* w = tq::user::Get(top);
