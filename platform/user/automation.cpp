@@ -256,6 +256,30 @@ HWND MouseTarget(HWND hwnd, POINT screen) {
     return AcceptsInput(w) ? w->handle : nullptr;
 }
 
+// A press on a disabled window is refused the way Windows refuses it: the outermost disabled
+// window under the point hears WM_SETCURSOR with HTERROR, which the default answer turns into a
+// beep and the dialog that disabled it coming forward.
+void RefusePress(HWND hwnd, POINT screen, UINT message) {
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP || message == WM_RBUTTONUP ||
+        message == WM_MBUTTONUP || GetCapture() != nullptr) {
+        return;
+    }
+    Window* w = Get(hwnd);
+    if (w == nullptr || !IsShown(w)) {
+        return;
+    }
+    Window* refused = nullptr;
+    for (Window* a = DeepestAt(w, screen); a != nullptr && a != Desktop(); a = a->parent) {
+        if ((a->style & WS_DISABLED) != 0) {
+            refused = a;
+        }
+    }
+    if (refused != nullptr) {
+        SendMessage(refused->handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(refused->handle),
+                    MAKELPARAM(static_cast<WORD>(HTERROR), message));
+    }
+}
+
 void Post(HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
     NoteInputGiven(msg, wParam);
     MSG m{target, msg, wParam, lParam, MessageClock(), {}};
@@ -272,6 +296,7 @@ bool MouseButton(HWND hwnd, int x, int y, UINT message) {
     }
     HWND target = MouseTarget(hwnd, screen);
     if (target == nullptr) {
+        RefusePress(hwnd, screen, message);
         return false;
     }
     SetCursorPos(screen.x, screen.y);

@@ -9,6 +9,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/menu_paint.h"
 #include "platform/user/menu_tracking.h"
+#include "platform/user/message_box.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
 #include "platform/user/non_client_paint.h"
@@ -28,6 +29,24 @@ UINT SizeKind(const Window* w) {
     if ((w->style & WS_MAXIMIZE) != 0)
         return SIZE_MAXIMIZED;
     return SIZE_RESTORED;
+}
+
+bool IsButtonPress(UINT msg) {
+    return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
+           msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+}
+
+// A press on a window a modal dialog or box disables: the beep, and that dialog comes forward,
+// so a window that looks frozen always shows what it waits on.
+void OnPressRefused(Window* w) {
+    Window* root = w;
+    while (root->parent != Desktop()) {
+        root = root->parent;
+    }
+    if (Window* popup = PopupToActivate(root)) {
+        SetActiveWindow(popup->handle);
+    }
+    MessageBeep(0);
 }
 
 LRESULT HitTest(Window* w, POINT screen) {
@@ -181,6 +200,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             if (wParam != 0 && reinterpret_cast<HWND>(wParam) != hwnd) {
                 return FALSE;  // asked as a parent: the window under the pointer chooses
+            }
+            if (LOWORD(lParam) == static_cast<WORD>(HTERROR) && IsButtonPress(HIWORD(lParam))) {
+                OnPressRefused(w);
+                return FALSE;
             }
             if (LOWORD(lParam) == HTCLIENT && w->cls->cursor != nullptr) {
                 SetCursor(w->cls->cursor);

@@ -458,8 +458,12 @@ void RunLoop(Tracker& t) {
         }
         if (IsKeyMessage(m.message)) {
             if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-                TranslateMessage(&m);
                 OnKeyDown(t, static_cast<UINT>(m.wParam));
+                // The key that closes the menus types nothing: Enter's or Escape's character
+                // would reach the window after the command, and fire its accelerator too.
+                if (!t.done) {
+                    TranslateMessage(&m);
+                }
             } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
                 OnChar(t, static_cast<char>(m.wParam));
             }

@@ -15,7 +15,11 @@ namespace tq::presenter {
 
 // Opens the display DISPLAY names, once; false when none is set or it cannot be opened
 // (then the run stays headless). The window manager calls it when a window first shows.
+// It writes nothing: its caller says what a run without a display means.
 bool Attach();
+// Why the last Attach found no display, to end a sentence: "DISPLAY is not set",
+// ":9 cannot be opened", ":9 has no 24-bit colour".
+std::string NoDisplayReason();
 // Closes the display and forgets every X window; windows stay as they are headless.
 void Detach();
 bool Attached();
@@ -27,6 +31,10 @@ void WindowDestroyed(HWND hwnd);
 // The program activated a top-level window: the X window manager is asked to raise and
 // focus it.
 void WindowActivated(HWND top);
+// A top-level window took a new place in the stacking: its X window and every one above it
+// are raised in the program's order, so the X server stacks them as the program does, with
+// no window manager as with one.
+void StackChanged(HWND top);
 void Damage(HWND top, const RECT& area);
 // Puts every drawn area on the screen (the message loop calls it before it sleeps and in
 // every PeekMessage) and handles the X events already read.

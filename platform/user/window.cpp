@@ -854,11 +854,26 @@ HWND GetLastActivePopup(HWND hwnd) {
     if (w == nullptr) {
         return nullptr;
     }
-    Window* active = Get(Table().active);
-    if (active != nullptr && active->owner == w) {
-        return active->handle;
+    Window* last = Get(w->lastActivePopup);
+    return last != nullptr && !last->destroying && IsOwnedBy(last, w) ? last->handle : hwnd;
+}
+
+Window* tq::user::PopupToActivate(const Window* owner) {
+    auto takesOver = [owner](const Window* c) {
+        // Menus and drop-down lists are never active.
+        const bool activatable = (c->style & WS_POPUP) == 0 || (c->style & WS_CAPTION) == WS_CAPTION;
+        return activatable && !c->destroying && (c->style & WS_DISABLED) == 0 && IsShown(c) &&
+               IsOwnedBy(c, owner);
+    };
+    if (Window* last = Get(owner->lastActivePopup); last != nullptr && takesOver(last)) {
+        return last;
     }
-    return hwnd;
+    for (Window* c : Desktop()->children) {
+        if (takesOver(c)) {
+            return c;
+        }
+    }
+    return nullptr;
 }
 
 namespace {
@@ -1102,10 +1117,27 @@ HWND SetActiveWindow(HWND hwnd) {
     if (w == nullptr || w == Desktop() || w->destroying || !IsTopLevel(w)) {
         return nullptr;
     }
+    // A window that a modal dialog or box disables gives way to it: activated, the owner
+    // would cover the one window that can end the wait.
+    if ((w->style & WS_DISABLED) != 0) {
+        if (Window* popup = PopupToActivate(w)) {
+            w = popup;
+            hwnd = popup->handle;
+        }
+    }
     HWND old = t.active;
     if (old == hwnd) {
         return old;
     }
+    BringToTopOfZOrder(w);
+    if ((w = Get(hwnd)) == nullptr || w->destroying) {
+        return nullptr;
+    }
+    Window* root = w;
+    while (root->owner != nullptr) {
+        root = root->owner;
+    }
+    root->lastActivePopup = hwnd;
     t.active = hwnd;
     if (Get(old) != nullptr) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);

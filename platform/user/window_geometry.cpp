@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
@@ -120,7 +121,69 @@ void MoveInZOrder(Window* w, HWND insertAfter) {
     siblings.insert(it == siblings.end() ? siblings.begin() : it + 1, w);
 }
 
+// Windows a top-level window owns never lie beneath it: those that do come up just above it,
+// in their order.
+void LiftOwned(Window* w) {
+    auto& siblings = w->parent->children;
+    auto at = std::find(siblings.begin(), siblings.end(), w);
+    std::vector<Window*> lifted;
+    for (auto it = at + 1; it != siblings.end(); ++it) {
+        if (IsOwnedBy(*it, w)) {
+            lifted.push_back(*it);
+        }
+    }
+    if (lifted.empty()) {
+        return;
+    }
+    std::erase_if(siblings,
+                  [&](Window* s) { return std::find(lifted.begin(), lifted.end(), s) != lifted.end(); });
+    at = std::find(siblings.begin(), siblings.end(), w);
+    siblings.insert(at, lifted.begin(), lifted.end());
+}
+
+void Restack(Window* w, HWND insertAfter) {
+    MoveInZOrder(w, insertAfter);
+    if (w->parent == Desktop()) {
+        LiftOwned(w);
+        tq::presenter::StackChanged(w->handle);
+    }
+}
+
 }  // namespace
+
+namespace tq::user {
+
+bool IsOwnedBy(const Window* w, const Window* owner) {
+    for (const Window* o = w->owner; o != nullptr; o = o->owner) {
+        if (o == owner) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BringToTopOfZOrder(Window* w) {
+    if (!IsTopLevel(w)) {
+        return;
+    }
+    // In place already: above it only the topmost band (for a window outside it) and what it
+    // owns, and nothing it owns below it.
+    const auto& siblings = w->parent->children;
+    const bool topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+    const auto at = std::find(siblings.begin(), siblings.end(), w);
+    const bool placed =
+        at != siblings.end() &&
+        std::all_of(siblings.begin(), at,
+                    [w, topmost](const Window* s) {
+                        return (!topmost && (s->exStyle & WS_EX_TOPMOST) != 0) || IsOwnedBy(s, w);
+                    }) &&
+        std::none_of(at + 1, siblings.end(), [w](const Window* s) { return IsOwnedBy(s, w); });
+    if (!placed) {
+        Restack(w, HWND_TOP);
+    }
+}
+
+}  // namespace tq::user
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* w = Get(hwnd);
@@ -162,7 +225,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         w->exStyle &= ~WS_EX_TOPMOST;
     }
     if ((wp.flags & SWP_NOZORDER) == 0) {
-        MoveInZOrder(w, wp.hwndInsertAfter);
+        Restack(w, wp.hwndInsertAfter);
     }
     const RECT newClient = ClientRectInParent(w);
     const bool sized = (newClient.right - newClient.left) != (oldClient.right - oldClient.left) ||

@@ -50,6 +50,8 @@ struct Window {
     std::string text;
     Window* parent = nullptr;  // the desktop for top-level windows
     Window* owner = nullptr;
+    // Of a window that owns others: the one of them active last (itself when it was).
+    HWND lastActivePopup = nullptr;
     std::vector<Window*> children;  // z-order, topmost first
     RECT rect{};                    // in the parent's client coordinates (screen for top-level)
     RECT normalRect{};              // where SW_RESTORE goes back to
@@ -110,6 +112,14 @@ Window* DeepestAt(Window* w, POINT screen);
 void FrameChanged(Window* w);
 // Activates the window that should take over when w stops being active.
 void ActivateAnotherThan(Window* w);
+// w belongs to `owner`, directly or through the windows that own it.
+bool IsOwnedBy(const Window* w, const Window* owner);
+// The window that takes the place of a disabled owner being activated: the dialog or box it
+// waits on (the one active last, else the topmost), shown and enabled; null when none.
+Window* PopupToActivate(const Window* owner);
+// A top-level window goes to the top of its band (topmost or not), the windows it owns
+// above it, and the display follows; nothing happens when it is there already.
+void BringToTopOfZOrder(Window* w);
 // Another program became active: no window of this one is, and they are told so
 // (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP FALSE).
 void DeactivateApp();

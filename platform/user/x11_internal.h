@@ -24,6 +24,7 @@ struct Presented {
     bool overrideRedirect = false;
     HWND focusChild = nullptr;  // where the keyboard focus was when the window lost it
     bool wantFocus = false;     // activated before the server showed it
+    ::Window transientFor = 0;  // the owner's X window as told to the window manager
 };
 
 struct Atoms {
@@ -34,6 +35,7 @@ struct Atoms {
 struct State {
     ::Display* dpy = nullptr;
     bool tried = false;
+    std::string noDisplay;  // why the last attempt found no display
     int screen = 0;
     Visual* visual = nullptr;
     int depth = 0;

@@ -121,12 +121,33 @@ void PutArea(Presented& p, RECT area) {
     cairo_surface_destroy(surface);
 }
 
+// Raises the X window of `top` and then, from the bottom up, those of the windows the program
+// stacks above it: the X stacking becomes the program's from there up. Raising one window alone
+// would put an owner over the dialog it waits on.
+void RaiseFrom(HWND top) {
+    auto& s = S();
+    const auto& stack = tq::user::Desktop()->children;  // topmost first
+    auto it = std::find_if(stack.begin(), stack.end(),
+                           [top](const tq::user::Window* w) { return w->handle == top; });
+    if (it == stack.end()) {
+        return;
+    }
+    for (;; --it) {
+        if (const Presented* p = tq::x11::PresentedOf((*it)->handle)) {
+            XRaiseWindow(s.dpy, p->xid);
+        }
+        if (it == stack.begin()) {
+            break;
+        }
+    }
+}
+
 // Asks for the keyboard focus the way a window manager honours it, and sets it directly for
 // a server without one.
 void TakeXFocus(Presented& p) {
     auto& s = S();
     p.wantFocus = false;
-    XRaiseWindow(s.dpy, p.xid);
+    RaiseFrom(p.hwnd);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = p.xid;
@@ -148,6 +169,23 @@ void SetTitle(const Presented& p, const tq::user::Window* w) {
     XChangeProperty(s.dpy, p.xid, s.atoms.netWmName, s.atoms.utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
     XStoreName(s.dpy, p.xid, utf8.c_str());
+}
+
+// WM_TRANSIENT_FOR names the owner's X window: a window manager keeps a dialog or box above the
+// window it belongs to, and shows them as one program.
+void SetOwner(Presented& p, const tq::user::Window* w) {
+    auto& s = S();
+    const Presented* owner = w->owner != nullptr ? tq::x11::PresentedOf(w->owner->handle) : nullptr;
+    const ::Window want = owner != nullptr ? owner->xid : 0;
+    if (want == p.transientFor) {
+        return;
+    }
+    p.transientFor = want;
+    if (want != 0) {
+        XSetTransientForHint(s.dpy, p.xid, want);
+    } else {
+        XDeleteProperty(s.dpy, p.xid, XA_WM_TRANSIENT_FOR);
+    }
 }
 
 void SetSizeHints(const Presented& p, HWND top, const RECT& inner) {
@@ -207,11 +245,7 @@ Presented& Create(HWND top, tq::user::Window* w) {
     wmHints.input = True;
     wmHints.initial_state = NormalState;
     XSetWMHints(s.dpy, p.xid, &wmHints);
-    if (w->owner != nullptr) {
-        if (Presented* owner = tq::x11::PresentedOf(w->owner->handle)) {
-            XSetTransientForHint(s.dpy, p.xid, owner->xid);
-        }
-    }
+    SetOwner(p, w);
     SetTitle(p, w);
     SetSizeHints(p, top, inner);
     tq::x11::ApplyCursor(p.xid);
@@ -297,7 +331,17 @@ void OnFocus(const XFocusChangeEvent& e) {
         return;
     }
     if (e.type == FocusIn) {
-        if (GetActiveWindow() != top && IsWindowEnabled(top)) {
+        if (!IsWindowEnabled(top)) {
+            // The window manager focused a window that a dialog disables: the dialog comes
+            // forward and takes the focus, as a click on that window gives it.
+            tq::user::Window* popup = tq::user::PopupToActivate(tq::user::Get(top));
+            Presented* shown = popup != nullptr ? tq::x11::PresentedOf(popup->handle) : nullptr;
+            if (shown != nullptr && shown->viewable && GetActiveWindow() == popup->handle) {
+                TakeXFocus(*shown);
+            } else if (popup != nullptr) {
+                SetActiveWindow(popup->handle);
+            }
+        } else if (GetActiveWindow() != top) {
             RememberFocus(GetActiveWindow());
             S().applyingFromX = top;
             SetActiveWindow(top);
@@ -476,23 +520,25 @@ bool Attach() {
     s.tried = true;
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
+        s.noDisplay = "DISPLAY is not set";
         return false;
     }
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIoError);
     s.dpy = XOpenDisplay(name);
     if (s.dpy == nullptr) {
-        std::fprintf(stderr, "tqdict: cannot open the X display %s; running without one\n", name);
+        s.noDisplay = std::string(name) + " cannot be opened";
         return false;
     }
     s.screen = DefaultScreen(s.dpy);
     XVisualInfo info{};
     if (XMatchVisualInfo(s.dpy, s.screen, 24, TrueColor, &info) == 0) {
-        std::fprintf(stderr, "tqdict: the X display %s has no 24-bit colour; running without it\n", name);
+        s.noDisplay = std::string(name) + " has no 24-bit colour";
         XCloseDisplay(s.dpy);
         s.dpy = nullptr;
         return false;
     }
+    s.noDisplay.clear();
     s.visual = info.visual;
     s.depth = info.depth;
     s.colormap = XCreateColormap(s.dpy, RootWindow(s.dpy, s.screen), s.visual, AllocNone);
@@ -525,6 +571,10 @@ bool Attach() {
         PutDamage();
     });
     return true;
+}
+
+std::string NoDisplayReason() {
+    return S().noDisplay;
 }
 
 void Detach() {
@@ -584,7 +634,14 @@ unsigned long XWindowOf(HWND top) {
 
 void WindowChanged(HWND top) {
     auto& s = S();
-    if (s.dpy == nullptr && (s.tried || !Attach())) {
+    if (s.dpy == nullptr && s.tried) {
+        return;
+    }
+    if (s.dpy == nullptr && !Attach()) {
+        // A display named but unusable: the run goes on headless, and says so once.
+        if (const char* name = std::getenv("DISPLAY"); name != nullptr && *name != '\0') {
+            std::fprintf(stderr, "tqdict: the X display %s; running without one\n", s.noDisplay.c_str());
+        }
         return;
     }
     tq::user::Window* w = tq::user::Get(top);
@@ -615,13 +672,16 @@ void WindowChanged(HWND top) {
         }
     }
     SetTitle(*p, w);
+    SetOwner(*p, w);
     if (shown && !p->mapped) {
         p->mapped = true;
         // A window activated before its X window existed takes the focus once mapped.
         if (GetActiveWindow() == top) {
             p->wantFocus = true;
         }
-        XMapRaised(s.dpy, p->xid);
+        // Shown where the program stacks it: a window shown again under its dialog stays there.
+        RaiseFrom(top);
+        XMapWindow(s.dpy, p->xid);
     } else if (!shown && p->mapped) {
         p->mapped = false;
         p->viewable = false;
@@ -647,6 +707,13 @@ void WindowActivated(HWND top) {
         TakeXFocus(*p);
     } else {
         p->wantFocus = true;
+    }
+}
+
+void StackChanged(HWND top) {
+    if (S().dpy != nullptr && tq::x11::PresentedOf(top) != nullptr) {
+        RaiseFrom(top);
+        XFlush(S().dpy);
     }
 }
 

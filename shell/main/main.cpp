@@ -1,6 +1,5 @@
 // The program: the library's application entry runs it, with the shell's start-up and exit.
 #include <cstdio>
-#include <cstdlib>
 
 #include "foundation/application_entry.h"
 #include "platform/user/automation.h"
@@ -13,13 +12,8 @@ int main() {
     // Without a display nobody would see the windows, and a dialog would wait for ever; only
     // a scripted run (its prompts answered by automation) goes on without one.
     if (!tq::automation::IsStrict() && !tq::presenter::Attach()) {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            std::fputs("tqdict: this program needs an X display, and DISPLAY is not set\n", stderr);
-        } else {
-            std::fprintf(stderr, "tqdict: this program needs an X display, and %s cannot be opened\n",
-                         display);
-        }
+        std::fprintf(stderr, "tqdict: this program needs an X display, and %s\n",
+                     tq::presenter::NoDisplayReason().c_str());
         return 2;
     }
     // The program waits for its other copies (a second start brings it forward) even when

@@ -40,6 +40,7 @@ LRESULT CALLBACK MenuOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         case WM_COMMAND:
         case WM_ENTERMENULOOP:
         case WM_EXITMENULOOP:
+        case WM_CHAR:
             Log().push_back(Seen{msg, wParam, lParam});
             break;
         case WM_SYSCOMMAND:
@@ -242,6 +243,7 @@ TEST_F(DisplayMenuTest, KeyboardDrivesTheMenuBar) {
             EXPECT_EQ(LOWORD(commands[0].wParam), c.command);
             EXPECT_LT(IndexOf(WM_MENUSELECT, c.command), IndexOf(WM_COMMAND, c.command));
         }
+        EXPECT_TRUE(Messages(WM_CHAR).empty()) << "the key that closed the menus typed nothing";
         EXPECT_EQ(OpenPopup(), nullptr);
         EXPECT_EQ(GetActiveWindow(), w);
     }

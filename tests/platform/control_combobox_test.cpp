@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/user/dialog.h"
 #include "tests/platform/control_test_support.h"
+#include "tests/support/dialog_template.h"
 
 namespace tq::test {
 namespace {
@@ -147,6 +152,135 @@ TEST_F(ComboBoxTest, EditableComboTypesLimitsAndNotifies) {
     ClearLog();
     SetFocus(top);
     EXPECT_EQ(Notes(41), (std::vector<int>{CBN_KILLFOCUS}));
+}
+
+// Enter in a dropped list, in a dialog with a default button, as in the Connect dialog: the list
+// closes, the field holds the highlighted entry (whatever was typed over it), the owner hears of
+// it as Windows tells it, and the default button stays unpressed.
+constexpr int kComboId = 300;
+std::vector<std::pair<int, int>> g_commands;  // (control id, notification)
+
+INT_PTR CALLBACK ComboDialogProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_COMMAND) {
+        g_commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(ComboBoxTest, EnterInADroppedListPutsTheHighlightedEntryInTheFieldAndKeepsTheDialogOpen) {
+    struct Case {
+        const char* what;
+        DWORD kind;
+        const char* typed;               // typed into the field (a drop-down list searches)
+        std::vector<int> keysAfterDrop;  // before Enter
+        const char* field;
+        std::vector<int> notes;  // from the drop on
+    };
+    const std::vector<int> none;
+    const Case cases[] = {
+        {"typed text over the selected entry's beginning, Enter",
+         CBS_DROPDOWN,
+         "Al",
+         none,
+         "Alpha",
+         {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}},
+        {"typed text naming another entry, Enter",
+         CBS_DROPDOWN,
+         "br",
+         none,
+         "Bravo",
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+        {"typed text, Down moves the highlight, Enter",
+         CBS_DROPDOWN,
+         "Br",
+         {VK_DOWN},
+         "Charlie",
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+        {"typed text at the last entry, Down does not move, Enter",
+         CBS_DROPDOWN,
+         "Ch",
+         {VK_DOWN},
+         "Charlie",
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+        {"typed text naming no entry, Enter keeps it",
+         CBS_DROPDOWN,
+         "Zulu",
+         none,
+         "Zulu",
+         {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}},
+        {"a drop-down list, Enter",
+         CBS_DROPDOWNLIST,
+         "",
+         none,
+         "Alpha",
+         {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}},
+        {"a drop-down list searched, Down, Enter",
+         CBS_DROPDOWNLIST,
+         "b",
+         {VK_DOWN},
+         "Charlie",
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+        {"a drop-down list at its end, Down, Enter",
+         CBS_DROPDOWNLIST,
+         "c",
+         {VK_DOWN},
+         "Charlie",
+         {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const res::DialogControl controls[] = {
+            {"COMBOBOX", "", false, kComboId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | c.kind, 0, 0,
+             8, 8, 100, 60},
+            {"BUTTON", "OK", false, IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 20, 40,
+             50, 14},
+        };
+        const res::DialogTemplate t = MakeDialogTemplate("Connect", 140, 60, controls);
+        HWND dialog = CreateDialogIndirectParam(nullptr, &t, top, ComboDialogProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        ShowWindow(dialog, SW_SHOW);
+        HWND combo = GetDlgItem(dialog, kComboId);
+        for (const char* item : {"Alpha", "Bravo", "Charlie"})
+            Add(combo, item);
+        SendMessage(combo, CB_SETCURSEL, 0, 0);  // as a list of recent names opens
+        // The person's keys, through the queue and the dialog manager.
+        auto pump = [dialog] {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!IsDialogMessage(dialog, &msg)) {
+                    TranslateMessage(&msg);
+                    DispatchMessage(&msg);
+                }
+            }
+        };
+        auto press = [&](int vk) {
+            automation::PressKey(vk);
+            pump();
+        };
+        SetFocus(combo);
+        automation::TypeText(c.typed);
+        pump();
+        g_commands.clear();
+        press(VK_F4);
+        ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+        for (int vk : c.keysAfterDrop)
+            press(vk);
+        press(VK_RETURN);
+        EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(Text(combo), c.field);
+        std::vector<int> notes;
+        bool okPressed = false;
+        for (auto [id, code] : g_commands) {
+            okPressed = okPressed || id == IDOK;
+            if (id == kComboId && code != CBN_SETFOCUS && code != CBN_KILLFOCUS)
+                notes.push_back(code);
+        }
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_FALSE(okPressed) << "Enter closed the list only";
+        DestroyWindow(dialog);
+        g_commands.clear();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "tests/platform/user_test_support.h"
 
@@ -516,6 +518,63 @@ TEST_F(WindowTest, HeadlessScreenMetricsAreWindowsDefaults) {
     RECT desk{};
     GetWindowRect(GetDesktopWindow(), &desk);
     EXPECT_EQ(desk.right, 1024);
+}
+
+// A main window disabled by its dialog, reached in every way a person or the program reaches
+// it: the dialog takes over, stacked above it, so the program never looks frozen.
+TEST_F(WindowTest, ADisabledOwnerGivesWayToTheDialogItWaitsOn) {
+    struct Case {
+        const char* how;
+        std::function<void(HWND main)> reach;
+        bool beeps;
+    };
+    const Case cases[] = {
+        {"activated", [](HWND main) { SetActiveWindow(main); }, false},
+        {"brought to the top", [](HWND main) { BringWindowToTop(main); }, false},
+        {"after an error box of its own closed",
+         [this](HWND main) {
+             HWND box = MakeTop("Error", WS_POPUP | WS_CAPTION | WS_VISIBLE, main);
+             ASSERT_EQ(GetActiveWindow(), box);
+             DestroyWindow(box);
+         },
+         false},
+        {"clicked",
+         [](HWND main) {
+             RECT r{};
+             GetClientRect(main, &r);
+             EXPECT_FALSE(automation::Click(main, r.right - 5, r.bottom - 5))
+                 << "the click itself is refused";
+         },
+         true},
+    };
+    auto above = [](HWND upper, HWND lower) {
+        for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (h == upper || h == lower) {
+                return h == upper;
+            }
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        HWND main = MakeTop("Main");
+        HWND other = MakeTop("Other");
+        HWND dialog = CreateWindow(kRecordingClass, "Connect", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 30,
+                                   120, 80, main, nullptr, nullptr, nullptr);
+        EnableWindow(main, FALSE);
+        SetActiveWindow(other);
+        automation::Reset();
+        c.reach(main);
+        automation::PumpMessages();
+        if (c.how != std::string("brought to the top")) {
+            EXPECT_EQ(GetActiveWindow(), dialog);
+            EXPECT_EQ(GetLastActivePopup(main), dialog);
+        }
+        EXPECT_TRUE(above(dialog, main)) << "an owned window never lies beneath its owner";
+        EXPECT_EQ(!automation::Beeps().empty(), c.beeps);
+        DestroyWindow(main);
+        DestroyWindow(other);
+    }
 }
 
 }  // namespace

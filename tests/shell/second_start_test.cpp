@@ -1,5 +1,6 @@
 // The program as a real process: a second start brings the first forward and ends with 0,
-// showing nothing; a start without a display says so and ends at once.
+// showing nothing; a start without a display, or with one that cannot be opened, says so in
+// one line and ends at once.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -116,14 +118,30 @@ TEST_F(SecondStartTest, ASecondStartBringsTheFirstForwardAndEndsWithZero) {
     EXPECT_EQ(WaitExit(first, 20000), 0);
 }
 
-TEST_F(SecondStartTest, AStartWithoutADisplayOrAutomationSaysSoAndEnds) {
+TEST_F(SecondStartTest, AStartWithoutADisplayOrAutomationSaysSoInOneLineAndEnds) {
+    struct Case {
+        const char* display;  // null: DISPLAY not set
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, "tqdict: this program needs an X display, and DISPLAY is not set\n"},
+        {":99999", "tqdict: this program needs an X display, and :99999 cannot be opened\n"},
+    };
     std::erase(env_, std::string("TQ_TEST=1"));
-    const pid_t pid = StartProgram();
-    const int status = WaitExit(pid, 20000);  // a guard against a hang, not a time bound
-    EXPECT_NE(status, -1) << "the program kept running";
-    EXPECT_NE(status, 0);
-    EXPECT_NE(ReadFile(stderr_).find("needs an X display"), std::string::npos) << ReadFile(stderr_);
-    EXPECT_EQ(FindWindow("DovIva", nullptr), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display != nullptr ? c.display : "no DISPLAY");
+        std::erase_if(env_, [](const std::string& e) { return e.starts_with("DISPLAY="); });
+        if (c.display != nullptr) {
+            env_.push_back(std::string("DISPLAY=") + c.display);
+        }
+        ::unlink(stderr_.c_str());
+        const pid_t pid = StartProgram();
+        const int status = WaitExit(pid, 20000);  // a guard against a hang, not a time bound
+        EXPECT_NE(status, -1) << "the program kept running";
+        EXPECT_NE(status, 0);
+        EXPECT_EQ(ReadFile(stderr_), c.line) << "one clear line on standard error";
+        EXPECT_EQ(FindWindow("DovIva", nullptr), nullptr);
+    }
 }
 
 }  // namespace

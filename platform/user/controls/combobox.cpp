@@ -34,6 +34,8 @@ struct ComboControl : controls::KeptState {
     int droppedHeight = 100;
     int selectionAtDrop = -1;
     int shownSelection = -1;  // the item the field and the owner were last told of
+    std::string textAtDrop;   // the field's text when the list dropped, for Escape
+    bool fillingField = false;
     bool dropped = false;
     bool focused = false;
     bool extendedUI = false;
@@ -96,18 +98,50 @@ std::string ItemText(const ComboControl* c, int index) {
     return s;
 }
 
+std::string FieldText(const ComboControl* c) {
+    std::string s(static_cast<size_t>(std::max(0, GetWindowTextLength(c->edit))) + 1, '\0');
+    s.resize(static_cast<size_t>(GetWindowText(c->edit, s.data(), static_cast<int>(s.size()))));
+    return s;
+}
+
+void SetFieldText(ComboControl* c, const std::string& text) {
+    c->fillingField = true;
+    SetWindowText(c->edit, text.c_str());
+    c->fillingField = false;
+    SendMessage(c->edit, EM_SETSEL, 0, -1);
+}
+
 // The field shows the selected item: the edit gets its text, selected whole.
 void ShowSelectionInField(ComboControl* c) {
     const int sel = CurSel(c);
     c->shownSelection = sel;
     if (c->edit != nullptr) {
         if (sel >= 0) {
-            SetWindowText(c->edit, ItemText(c, sel).c_str());
-            SendMessage(c->edit, EM_SETSEL, 0, -1);
+            SetFieldText(c, ItemText(c, sel));
         }
     } else {
         InvalidateRect(c->hwnd, nullptr, FALSE);
     }
+}
+
+// The dropped list highlights the item the field names, or that begins with what was typed
+// there, without telling anyone: it is what Enter will choose. Nothing matches: nothing is
+// highlighted, and Enter keeps the typed text.
+void HighlightFieldText(ComboControl* c) {
+    const std::string text = FieldText(c);
+    int sel = CurSel(c);
+    if (sel >= 0 && ItemText(c, sel) == text) {
+        return;
+    }
+    sel = -1;
+    if (!text.empty()) {
+        const auto key = reinterpret_cast<LPARAM>(text.c_str());
+        sel = static_cast<int>(ToList(c, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), key));
+        if (sel < 0) {
+            sel = static_cast<int>(ToList(c, LB_FINDSTRING, static_cast<WPARAM>(-1), key));
+        }
+    }
+    ToList(c, LB_SETCURSEL, static_cast<WPARAM>(sel), 0);
 }
 
 void Layout(ComboControl* c) {
@@ -130,6 +164,10 @@ void Drop(ComboControl* c) {
     if (c->destroyed)
         return;
     c->selectionAtDrop = c->shownSelection = CurSel(c);
+    if (c->edit != nullptr) {
+        c->textAtDrop = FieldText(c);
+        HighlightFieldText(c);
+    }
     RECT wr{};
     GetWindowRect(hwnd, &wr);
     const int count = static_cast<int>(ToList(c, LB_GETCOUNT, 0, 0));
@@ -152,16 +190,27 @@ void Close(ComboControl* c, bool accept) {
     c->dropped = false;
     ShowWindow(c->list, SW_HIDE);
     InvalidateRect(hwnd, nullptr, FALSE);
-    if (!accept && CurSel(c) != c->selectionAtDrop) {
-        ToList(c, LB_SETCURSEL, static_cast<WPARAM>(c->selectionAtDrop), 0);
-        ShowSelectionInField(c);
-    } else if (accept && CurSel(c) >= 0 && CurSel(c) != c->shownSelection) {
-        // The item under the pointer was highlighted without telling anyone: taking it is
-        // a change of selection like any other.
+    if (!accept) {
+        // Escape takes back what the list changed: the selection, and the field as it was.
+        if (CurSel(c) != c->selectionAtDrop) {
+            ToList(c, LB_SETCURSEL, static_cast<WPARAM>(c->selectionAtDrop), 0);
+            c->shownSelection = c->selectionAtDrop;
+            if (c->edit == nullptr)
+                InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        if (c->edit != nullptr && FieldText(c) != c->textAtDrop)
+            SetFieldText(c, c->textAtDrop);
+    } else if (CurSel(c) >= 0 && CurSel(c) != c->shownSelection) {
+        // The item under the pointer, or the one matching the typed text, was highlighted
+        // without telling anyone: taking it is a change of selection like any other.
         ShowSelectionInField(c);
         controls::Notify(hwnd, CBN_SELCHANGE);
         if (c->destroyed)
             return;
+    } else if (CurSel(c) >= 0 && c->edit != nullptr && FieldText(c) != ItemText(c, CurSel(c))) {
+        // The highlighted item is chosen even when it was already the selection: its text
+        // replaces what was typed over it.
+        ShowSelectionInField(c);
     }
     controls::Notify(hwnd, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
     if (!c->destroyed)
@@ -476,10 +525,17 @@ LRESULT OnCommand(ComboControl* c, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (from == c->edit && from != nullptr) {
         switch (code) {
             case EN_CHANGE:
+                // The field showing a chosen item is no edit of the person's: only typing is
+                // told, and it moves the dropped list's highlight along.
+                if (c->fillingField)
+                    break;
+                if (c->dropped)
+                    HighlightFieldText(c);
                 controls::Notify(hwnd, CBN_EDITCHANGE);
                 break;
             case EN_UPDATE:
-                controls::Notify(hwnd, CBN_EDITUPDATE);
+                if (!c->fillingField)
+                    controls::Notify(hwnd, CBN_EDITUPDATE);
                 break;
             case EN_SETFOCUS:
                 if (!c->focused) {
@@ -509,10 +565,6 @@ LRESULT OnCommand(ComboControl* c, HWND hwnd, WPARAM wParam, LPARAM lParam) {
                 controls::Notify(hwnd, CBN_DBLCLK);
                 break;
             case kComboListChosen:
-                // A click on the item the field already names still puts its text back over
-                // what was typed there.
-                if (c->edit != nullptr && CurSel(c) == c->shownSelection && CurSel(c) >= 0)
-                    ShowSelectionInField(c);
                 Close(c, true);
                 break;
             default:
