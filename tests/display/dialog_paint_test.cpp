@@ -1,13 +1,19 @@
 // What dialogs put on the screen, probed pixel by pixel: a log window's row of buttons and a
-// run's progress dialog shown over a main window with a picture, a short dropped list.
+// run's progress dialog shown over a main window with a picture (also once the run has asked
+// a question), a short dropped list.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <span>
 
+#include "foundation/template_variables.h"
 #include "platform/kernel/resources.h"
 #include "platform/windows.h"
+#include "repository/run_context.h"
+#include "repository/run_progress.h"
+#include "resources/repository_ids.h"
 // Last: it brings Xlib's macros.
 #include <X11/keysym.h>
 
@@ -64,7 +70,7 @@ const DialogControl kProgressControls[] = {
 };
 
 class DialogPaintTest : public DisplayTest {
-protected:
+public:
     HWND MakeMainWindow() {
         WNDCLASS wc{};
         wc.lpfnWndProc = LogoWindowProc;
@@ -99,6 +105,54 @@ protected:
         }
         return n;
     }
+
+    // What the screen shows where the top-level window's X window lies, whichever window is
+    // in front there.
+    Pixels OnScreen(HWND top) {
+        Pixels p;
+        XWindowAttributes a{};
+        ::Window child = 0;
+        int x = 0, y = 0;
+        if (XGetWindowAttributes(peer_, XWindow(top), &a) == 0 ||
+            !XTranslateCoordinates(peer_, XWindow(top), DefaultRootWindow(peer_), 0, 0, &x, &y, &child)) {
+            return p;
+        }
+        XImage* image = XGetImage(peer_, DefaultRootWindow(peer_), x, y, static_cast<unsigned>(a.width),
+                                  static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return p;
+        }
+        p.width = a.width;
+        p.height = a.height;
+        p.rgb.resize(static_cast<size_t>(a.width * a.height));
+        for (int row = 0; row < a.height; ++row) {
+            for (int col = 0; col < a.width; ++col) {
+                p.rgb[static_cast<size_t>(row * a.width + col)] = XGetPixel(image, col, row) & 0xFFFFFF;
+            }
+        }
+        XDestroyImage(image);
+        return p;
+    }
+
+    // The run's own pump, as a run turns it between objects, until done() holds.
+    bool RunPumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            XSync(peer_, False);
+            PumpRunMessages();
+            presenter::Flush();
+            if (done()) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            poll(nullptr, 0, 5);
+        }
+    }
+
+    // Whether the screen shows the window as it painted itself, nothing in front of it.
+    bool ShowsItself(HWND top) { return Viewable(top) && Differences(OnScreen(top), Rendering(top)) == 0; }
 
     // A control's rectangle in its dialog's client coordinates.
     static RECT RectIn(HWND dialog, int id) {
@@ -144,6 +198,46 @@ TEST_F(DialogPaintTest, AProgressDialogPaintsItsBackgroundWhileTheRunPumps) {
     EXPECT_EQ(shown.At(4, shown.height - 4), face);
     EXPECT_EQ(shown.At(cancel.left - 6, (cancel.top + cancel.bottom) / 2), face);
     EnableWindow(main, TRUE);
+}
+
+DialogPaintTest* g_running = nullptr;
+
+// A run that asks a question, as a consolidation asks whether to create the project, in a box
+// owned by the main window it has disabled; then looks at its progress dialog.
+int AskWhileRunning(HWND main, RunContext*) {
+    DialogPaintTest& test = *g_running;
+    HWND progress = GetProgressDialog();
+    EXPECT_TRUE(test.RunPumpUntil([&] { return test.ShowsItself(progress); })) << "the dialog never showed";
+    automation::AnswerMessageBox("create the project", IDYES);
+    EXPECT_EQ(MessageBox(main, "The project does not exist. Do you want to create the project?",
+                         "Consolidation", MB_YESNO | MB_ICONQUESTION),
+              IDYES);
+    EXPECT_TRUE(test.RunPumpUntil([&] { return test.ShowsItself(progress); }))
+        << "the disabled main window came in front of the progress dialog";
+    // Its top part, above the words: the dialog's face, not the main window's picture.
+    const Pixels shown = test.OnScreen(progress);
+    RECT text{};
+    GetWindowRect(GetDlgItem(progress, IDC_PROGRESS_TEXT), &text);
+    MapWindowPoints(nullptr, progress, reinterpret_cast<POINT*>(&text), 2);
+    const RECT top{0, 0, shown.width, text.top};
+    EXPECT_EQ(DialogPaintTest::LogoPixels(shown, top), 0);
+    const std::uint32_t face = Rgb(GetSysColor(COLOR_3DFACE));
+    for (const POINT probe : {POINT{2, 2}, POINT{shown.width / 2, text.top / 2}, POINT{shown.width - 3, 2}}) {
+        EXPECT_EQ(shown.At(probe.x, probe.y), face) << probe.x << "," << probe.y;
+    }
+    return 1;
+}
+
+TEST_F(DialogPaintTest, ARunsProgressDialogStaysInFrontOfItsMainWindowAfterAQuestion) {
+    HWND main = MakeMainWindow();
+    SetVariable("@OPERATION", VAR_TEXT, "Consolidating");
+    SetVariable("@OPERATIONACT", VAR_TEXT, "consolidation");
+    RunContext run;
+    InitRunContext(&run);
+    g_running = this;
+    EXPECT_EQ(RunUnderProgressDialog(main, &run, AskWhileRunning), 1);
+    g_running = nullptr;
+    EXPECT_TRUE(IsWindowEnabled(main));
 }
 
 TEST_F(DialogPaintTest, AShortDroppedListHasNoScrollBar) {
