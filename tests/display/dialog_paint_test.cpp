@@ -71,6 +71,8 @@ const DialogControl kProgressControls[] = {
 
 class DialogPaintTest : public DisplayTest {
 public:
+    using DisplayTest::OnScreen;  // for the run's engine, a plain function
+
     HWND MakeMainWindow() {
         WNDCLASS wc{};
         wc.lpfnWndProc = LogoWindowProc;
@@ -104,34 +106,6 @@ public:
             }
         }
         return n;
-    }
-
-    // What the screen shows where the top-level window's X window lies, whichever window is
-    // in front there.
-    Pixels OnScreen(HWND top) {
-        Pixels p;
-        XWindowAttributes a{};
-        ::Window child = 0;
-        int x = 0, y = 0;
-        if (XGetWindowAttributes(peer_, XWindow(top), &a) == 0 ||
-            !XTranslateCoordinates(peer_, XWindow(top), DefaultRootWindow(peer_), 0, 0, &x, &y, &child)) {
-            return p;
-        }
-        XImage* image = XGetImage(peer_, DefaultRootWindow(peer_), x, y, static_cast<unsigned>(a.width),
-                                  static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return p;
-        }
-        p.width = a.width;
-        p.height = a.height;
-        p.rgb.resize(static_cast<size_t>(a.width * a.height));
-        for (int row = 0; row < a.height; ++row) {
-            for (int col = 0; col < a.width; ++col) {
-                p.rgb[static_cast<size_t>(row * a.width + col)] = XGetPixel(image, col, row) & 0xFFFFFF;
-            }
-        }
-        XDestroyImage(image);
-        return p;
     }
 
     // The run's own pump, as a run turns it between objects, until done() holds.
