@@ -109,21 +109,7 @@ public:
     }
 
     // The run's own pump, as a run turns it between objects, until done() holds.
-    bool RunPumpUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            XSync(peer_, False);
-            PumpRunMessages();
-            presenter::Flush();
-            if (done()) {
-                return true;
-            }
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            poll(nullptr, 0, 5);
-        }
-    }
+    bool RunPumpUntil(const std::function<bool()>& done) { return PumpUntil(done, 5000, PumpRunMessages); }
 
     // Whether the screen shows the window as it painted itself, nothing in front of it.
     bool ShowsItself(HWND top) { return Viewable(top) && Differences(OnScreen(top), Rendering(top)) == 0; }

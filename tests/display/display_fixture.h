@@ -153,12 +153,18 @@ protected:
         }
     }
 
-    // Runs the program's message loop (as the user's would run) until done() holds.
-    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    // Runs the program's message loop (as the user's would run), or the loop given (a long
+    // run's own pump), until done() holds.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000,
+                   const std::function<void()>& loop = nullptr) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             XSync(peer_, False);
-            Pump();
+            if (loop) {
+                loop();
+            } else {
+                Pump();
+            }
             presenter::Flush();
             if (done()) {
                 return true;
