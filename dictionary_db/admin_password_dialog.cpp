@@ -2,6 +2,7 @@
 
 #include "dictionary_db/dialog_fields.h"
 #include "dictionary_db/password_encoding.h"
+#include "foundation/help_commands.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/three_d_look.h"
@@ -53,6 +54,9 @@ INT_PTR CALLBACK AdminPasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, L
                     return TRUE;
                 case IDCANCEL:
                     EndDialog(dialog, IDCANCEL);
+                    return TRUE;
+                case kHelpCommandId:
+                    ShowAppHelpTopic(dialog, HELP_INSTALL_DICTIONARY);
                     return TRUE;
                 default:
                     return FALSE;

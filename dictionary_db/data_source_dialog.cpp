@@ -5,6 +5,7 @@
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/odbc_driver.h"
+#include "foundation/help_commands.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/three_d_look.h"
@@ -124,6 +125,9 @@ INT_PTR CALLBACK DataSourceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
                     return TRUE;
                 case IDC_DATA_SOURCE_ADD:
                     ReadListAgain(dialog, IDS_DATA_SOURCE_ADD_UNAVAILABLE);
+                    return TRUE;
+                case kHelpCommandId:
+                    ShowAppHelpTopic(dialog, HELP_DATA_SOURCES);
                     return TRUE;
                 default:
                     return FALSE;

@@ -5,6 +5,7 @@
 #include "dictionary_db/dictionary_upgrade.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
+#include "foundation/help_commands.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/status_bar.h"
 #include "foundation/three_d_look.h"
@@ -69,6 +70,9 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
                     return TRUE;
                 case IDCANCEL:
                     EndDialog(dialog, 0);
+                    return TRUE;
+                case kHelpCommandId:
+                    ShowAppHelpTopic(dialog, HELP_INSTALL_DICTIONARY);
                     return TRUE;
                 default:
                     return FALSE;

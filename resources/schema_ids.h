@@ -14,6 +14,8 @@
 #define IDC_INSTALL_CONFIRM 104
 #define IDC_ADMIN_PASSWORD 103
 #define IDC_ADMIN_CONFIRM 104
+// Both dialogs' help: the page on installing a dictionary.
+#define HELP_INSTALL_DICTIONARY 20038
 
 // Login, installation and removal messages.
 #define IDS_ASK_UPGRADE 7281

@@ -100,6 +100,8 @@
 #define IDC_PSWD_CONFIRM 109
 #define IDS_WRONG_OLD_PASSWORD 7282
 #define IDS_CONFIRMATION_DIFFERS 7283
+#define HELP_CHANGE_PASSWORD 20036
+#define HELP_ENTER_PASSWORD 20037
 
 // Project, model and sub-model list dialogs (the enumerating texts of projects and models and
 // the unknown-user message are the run dialogs').

@@ -1,7 +1,7 @@
 // The dictionary a fresh machine starts on: a SQLite file in the user's private data folder,
-// reached through a user data source that the program defines once through the driver
-// manager's installer. An existing data source of that name is never changed, and never
-// decides which file is opened: the driver manager finds the user's entries from the
+// reached through a user data source that the program defines once, by appending its entry
+// to the user's data source file. An existing data source of that name is never changed, and
+// never decides which file is opened: the driver manager finds the user's entries from the
 // account's home, which another $HOME (sudo -E, a second profile, a container) shares.
 #pragma once
 

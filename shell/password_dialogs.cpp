@@ -7,6 +7,7 @@
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/date_time.h"
+#include "foundation/help_commands.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/template_variables.h"
@@ -100,6 +101,9 @@ INT_PTR CALLBACK ChangePasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, 
                     WipeAll();
                     EndDialog(dialog, 0);
                     return TRUE;
+                case kHelpCommandId:
+                    ShowAppHelpTopic(dialog, HELP_CHANGE_PASSWORD);
+                    return TRUE;
                 default:
                     return FALSE;
             }
@@ -132,6 +136,9 @@ INT_PTR CALLBACK EnterPasswordDialogProc(HWND dialog, UINT msg, WPARAM wParam, L
                 }
                 case IDCANCEL:
                     EndDialog(dialog, 0);
+                    return TRUE;
+                case kHelpCommandId:
+                    ShowAppHelpTopic(dialog, HELP_ENTER_PASSWORD);
                     return TRUE;
                 default:
                     return FALSE;

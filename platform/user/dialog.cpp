@@ -439,7 +439,7 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
     if (IsWindow(dialog)) {
         DestroyWindow(dialog);
     }
-    if (root != nullptr && IsWindow(root)) {
+    if (root != nullptr && IsWindow(root) && IsWindowEnabled(root)) {
         SetActiveWindow(root);
     }
     prompt.answer = static_cast<int>(result);

@@ -276,7 +276,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         SetWindowLong(hwnd, GWL_USERDATA, 0);
         DestroyWindow(hwnd);
     }
-    if (owner != nullptr && IsWindow(owner)) {
+    // An owner that stays disabled (a run's main window) leaves the activation where closing
+    // the box put it: on the window in front of it.
+    if (owner != nullptr && IsWindow(owner) && IsWindowEnabled(GetAncestor(owner, GA_ROOT))) {
         SetActiveWindow(GetAncestor(owner, GA_ROOT));
     }
     prompt.answer = result;

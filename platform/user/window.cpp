@@ -161,10 +161,11 @@ void ActivateAnotherThan(Window* w) {
     if (t.active != w->handle) {
         return;
     }
-    // The owner takes over, as it does when a dialog or box closes; else the topmost
-    // other visible top-level window.
+    // The owner takes over, as it does when a dialog or box closes; else (also when the owner
+    // is disabled, as under a run's progress dialog) the topmost other enabled top-level window.
     Window* next = nullptr;
-    if (w->owner != nullptr && IsShown(w->owner) && !w->owner->destroying) {
+    if (w->owner != nullptr && IsShown(w->owner) && !w->owner->destroying &&
+        (w->owner->style & WS_DISABLED) == 0) {
         next = w->owner;
     } else {
         for (Window* c : Desktop()->children) {

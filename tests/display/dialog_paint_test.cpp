@@ -1,13 +1,19 @@
 // What dialogs put on the screen, probed pixel by pixel: a log window's row of buttons and a
-// run's progress dialog shown over a main window with a picture, a short dropped list.
+// run's progress dialog shown over a main window with a picture (also once the run has asked
+// a question), a short dropped list.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <span>
 
+#include "foundation/template_variables.h"
 #include "platform/kernel/resources.h"
 #include "platform/windows.h"
+#include "repository/run_context.h"
+#include "repository/run_progress.h"
+#include "resources/repository_ids.h"
 // Last: it brings Xlib's macros.
 #include <X11/keysym.h>
 
@@ -64,7 +70,9 @@ const DialogControl kProgressControls[] = {
 };
 
 class DialogPaintTest : public DisplayTest {
-protected:
+public:
+    using DisplayTest::OnScreen;  // for the run's engine, a plain function
+
     HWND MakeMainWindow() {
         WNDCLASS wc{};
         wc.lpfnWndProc = LogoWindowProc;
@@ -99,6 +107,12 @@ protected:
         }
         return n;
     }
+
+    // The run's own pump, as a run turns it between objects, until done() holds.
+    bool RunPumpUntil(const std::function<bool()>& done) { return PumpUntil(done, 5000, PumpRunMessages); }
+
+    // Whether the screen shows the window as it painted itself, nothing in front of it.
+    bool ShowsItself(HWND top) { return Viewable(top) && Differences(OnScreen(top), Rendering(top)) == 0; }
 
     // A control's rectangle in its dialog's client coordinates.
     static RECT RectIn(HWND dialog, int id) {
@@ -144,6 +158,46 @@ TEST_F(DialogPaintTest, AProgressDialogPaintsItsBackgroundWhileTheRunPumps) {
     EXPECT_EQ(shown.At(4, shown.height - 4), face);
     EXPECT_EQ(shown.At(cancel.left - 6, (cancel.top + cancel.bottom) / 2), face);
     EnableWindow(main, TRUE);
+}
+
+DialogPaintTest* g_running = nullptr;
+
+// A run that asks a question, as a consolidation asks whether to create the project, in a box
+// owned by the main window it has disabled; then looks at its progress dialog.
+int AskWhileRunning(HWND main, RunContext*) {
+    DialogPaintTest& test = *g_running;
+    HWND progress = GetProgressDialog();
+    EXPECT_TRUE(test.RunPumpUntil([&] { return test.ShowsItself(progress); })) << "the dialog never showed";
+    automation::AnswerMessageBox("create the project", IDYES);
+    EXPECT_EQ(MessageBox(main, "The project does not exist. Do you want to create the project?",
+                         "Consolidation", MB_YESNO | MB_ICONQUESTION),
+              IDYES);
+    EXPECT_TRUE(test.RunPumpUntil([&] { return test.ShowsItself(progress); }))
+        << "the disabled main window came in front of the progress dialog";
+    // Its top part, above the words: the dialog's face, not the main window's picture.
+    const Pixels shown = test.OnScreen(progress);
+    RECT text{};
+    GetWindowRect(GetDlgItem(progress, IDC_PROGRESS_TEXT), &text);
+    MapWindowPoints(nullptr, progress, reinterpret_cast<POINT*>(&text), 2);
+    const RECT top{0, 0, shown.width, text.top};
+    EXPECT_EQ(DialogPaintTest::LogoPixels(shown, top), 0);
+    const std::uint32_t face = Rgb(GetSysColor(COLOR_3DFACE));
+    for (const POINT probe : {POINT{2, 2}, POINT{shown.width / 2, text.top / 2}, POINT{shown.width - 3, 2}}) {
+        EXPECT_EQ(shown.At(probe.x, probe.y), face) << probe.x << "," << probe.y;
+    }
+    return 1;
+}
+
+TEST_F(DialogPaintTest, ARunsProgressDialogStaysInFrontOfItsMainWindowAfterAQuestion) {
+    HWND main = MakeMainWindow();
+    SetVariable("@OPERATION", VAR_TEXT, "Consolidating");
+    SetVariable("@OPERATIONACT", VAR_TEXT, "consolidation");
+    RunContext run;
+    InitRunContext(&run);
+    g_running = this;
+    EXPECT_EQ(RunUnderProgressDialog(main, &run, AskWhileRunning), 1);
+    g_running = nullptr;
+    EXPECT_TRUE(IsWindowEnabled(main));
 }
 
 TEST_F(DialogPaintTest, AShortDroppedListHasNoScrollBar) {

@@ -153,12 +153,18 @@ protected:
         }
     }
 
-    // Runs the program's message loop (as the user's would run) until done() holds.
-    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    // Runs the program's message loop (as the user's would run), or the loop given (a long
+    // run's own pump), until done() holds.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000,
+                   const std::function<void()>& loop = nullptr) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             XSync(peer_, False);
-            Pump();
+            if (loop) {
+                loop();
+            } else {
+                Pump();
+            }
             presenter::Flush();
             if (done()) {
                 return true;
@@ -198,22 +204,40 @@ protected:
 
     // What the server shows in the X window.
     Pixels Screenshot(HWND top) {
-        Pixels p;
         XWindowAttributes a{};
         if (XGetWindowAttributes(peer_, XWindow(top), &a) == 0) {
-            return p;
+            return {};
         }
-        XImage* image = XGetImage(peer_, XWindow(top), 0, 0, static_cast<unsigned>(a.width),
-                                  static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        return Grab(XWindow(top), 0, 0, a.width, a.height);
+    }
+
+    // What the screen shows where the top-level window's X window lies, whichever window is
+    // in front there.
+    Pixels OnScreen(HWND top) {
+        XWindowAttributes a{};
+        ::Window child = 0;
+        int x = 0, y = 0;
+        if (XGetWindowAttributes(peer_, XWindow(top), &a) == 0 ||
+            !XTranslateCoordinates(peer_, XWindow(top), DefaultRootWindow(peer_), 0, 0, &x, &y, &child)) {
+            return {};
+        }
+        return Grab(DefaultRootWindow(peer_), x, y, a.width, a.height);
+    }
+
+    // The pixels of a rectangle of an X window, as the server has them.
+    Pixels Grab(::Window from, int x, int y, int width, int height) {
+        Pixels p;
+        XImage* image = XGetImage(peer_, from, x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
         if (image == nullptr) {
             return p;
         }
-        p.width = a.width;
-        p.height = a.height;
-        p.rgb.resize(static_cast<size_t>(a.width * a.height));
-        for (int y = 0; y < a.height; ++y) {
-            for (int x = 0; x < a.width; ++x) {
-                p.rgb[static_cast<size_t>(y * a.width + x)] = XGetPixel(image, x, y) & 0xFFFFFF;
+        p.width = width;
+        p.height = height;
+        p.rgb.resize(static_cast<size_t>(width * height));
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                p.rgb[static_cast<size_t>(row * width + col)] = XGetPixel(image, col, row) & 0xFFFFFF;
             }
         }
         XDestroyImage(image);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/bitmap_button.h"
 #include "foundation/dialogs/dialog_options.h"
 #include "foundation/dialogs/dialog_params.h"
 #include "foundation/dyn_array.h"
@@ -12,7 +13,9 @@
 #include "foundation/object_pool.h"
 #include "foundation/question_dialog.h"
 #include "foundation/three_d_look.h"
+#include "foundation/wmf_button.h"
 #include "platform/user/dialog_automation.h"
+#include "platform/user/window_dc.h"
 #include "resources/dialogs_ids.h"
 #include "tests/platform/user_test_support.h"
 #include "tests/support/dialog_template.h"
@@ -104,6 +107,34 @@ TEST_F(DialogKitTest, TheAboutBoxShowsItsReleaseAndEndsWithOk) {
     automation::OnDialogOpen(IDD_ABOUT_BOX, [](HWND) { automation::PressKey(VK_ESCAPE); });
     EXPECT_EQ(ShowAboutBox(nullptr), 0);
     EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(DialogKitTest, TheAboutBoxPictureSitsOnTheDialogsFace) {
+    ASSERT_TRUE(RegisterBitmapButtonClass(nullptr));
+    ASSERT_TRUE(RegisterWmfButtonClass(nullptr));
+    bool probed = false;
+    automation::OnDialogOpen(IDD_ABOUT_BOX, [&](HWND dialog) {
+        UpdateWindow(dialog);
+        EXPECT_TRUE(gdi::SaveWindowPng(dialog, PngPath("about_box_picture.png")));
+        HWND picture = FindWindowEx(dialog, nullptr, "QelBmpBtn", nullptr);
+        ASSERT_NE(picture, nullptr);
+        const WindowPicture shown(dialog);
+        const RECT r = WindowPicture::Inside(picture);
+        EXPECT_GT(shown.Ink(r), 0) << "the picture is drawn";
+        // Its corners and the middles of its edges lie outside the picture's own pixels
+        // (which stand on the face colour too): all are the dialog's face.
+        const COLORREF face = GetSysColor(COLOR_3DFACE);
+        const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+        for (const POINT p : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
+                              POINT{r.right - 1, r.bottom - 1}, POINT{midX, r.top}, POINT{midX, r.bottom - 1},
+                              POINT{r.left, midY}, POINT{r.right - 1, midY}}) {
+            EXPECT_EQ(shown.At(p.x, p.y), face) << p.x - r.left << "," << p.y - r.top;
+        }
+        probed = true;
+        automation::PressButton(dialog, IDOK);
+    });
+    EXPECT_EQ(ShowAboutBox(nullptr), 1);
+    EXPECT_TRUE(probed);
 }
 
 TEST_F(DialogKitTest, TheQuestionDialogRendersCleanly) {

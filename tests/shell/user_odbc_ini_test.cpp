@@ -1,0 +1,143 @@
+// The user's own odbc.ini on a first start: the embedded data source's entry is added after
+// what the file holds, and nothing the user wrote (comments, spacing, other entries) changes.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/odbc_api.h"
+#include "platform/kernel/file_replace.h"
+#include "shell/connection_settings.h"
+#include "shell/embedded_dictionary.h"
+#include "shell/odbc_installer.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace tq::test {
+namespace {
+
+// Written by hand, as users do: both comment marks, spacing around "=", blank lines and a
+// data source of their own.
+constexpr const char* kUsersFile =
+    "; my data sources\n"
+    "# kept by hand\n"
+    "\n"
+    "[Ledger]\n"
+    "Driver   =   SQLite3\n"
+    "Database=/srv/ledger.db   ; the books\n"
+    "\n"
+    "\n"
+    "  # trailing notes\n";
+
+class UserOdbcIniTest : public ShellFixture {
+protected:
+    std::string IniPath() const { return odbc_ + "/odbc.ini"; }
+
+    // The names of the data sources the driver manager lists.
+    static std::set<std::string> DataSourceNames() {
+        std::set<std::string> names;
+        odbc::Handle env = nullptr;
+        if (!odbc::Succeeded(odbc::AllocEnv(&env))) {
+            return names;
+        }
+        std::string name, description;
+        for (bool first = true; odbc::Succeeded(odbc::DataSources(env, first, name, description));
+             first = false) {
+            names.insert(name);
+        }
+        odbc::FreeEnv(env);
+        return names;
+    }
+
+    // A first start that connects through the new entry, installs and logs in.
+    void StartConnectAndExit() {
+        automation::OnDialogOpen(601, [](HWND dialog) {
+            automation::SetField(dialog, 104, "Admin Pw");
+            automation::PressButton(dialog, IDOK);
+        });
+        AnswerInstall("Admin Pw");
+        HWND window = Start();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(automation::PendingAnswers().empty());
+        EXPECT_TRUE(IsDictionaryConnected());  // a real SQLConnect found the appended entry
+        EXPECT_EQ(Exit(window), 0);
+    }
+};
+
+// The original bytes, and how they must begin the file afterwards.
+struct IniCase {
+    const char* name;
+    std::string original;
+    std::string keptAs;
+};
+
+class FirstStartOdbcIniTest : public UserOdbcIniTest, public ::testing::WithParamInterface<IniCase> {};
+
+TEST_P(FirstStartOdbcIniTest, AppendsTheEntryAndKeepsEveryByteOfTheUsersFile) {
+    const IniCase& c = GetParam();
+    WriteFile(IniPath(), c.original);
+    ASSERT_EQ(::chmod(IniPath().c_str(), 0640), 0);
+
+    StartConnectAndExit();
+
+    const std::string after = ReadFile(IniPath());
+    ASSERT_TRUE(after.starts_with(c.keptAs)) << after;
+    const std::string added = after.substr(c.keptAs.size());
+    const std::string file = PrivateDataFolder(false) + "/" + kEmbeddedFile;
+    EXPECT_NE(added.find("[TQDictionary]\nDriver=SQLite3\nDatabase=" + file + "\n"), std::string::npos)
+        << added;
+    struct stat st {};
+    ASSERT_EQ(::stat(IniPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(DataSourceNames(), (std::set<std::string>{"Ledger", "TQDictionary"}));
+}
+
+const std::string kUnterminated = std::string(kUsersFile) + "; no line end here";
+INSTANTIATE_TEST_SUITE_P(Files, FirstStartOdbcIniTest,
+                         ::testing::Values(IniCase{"EndsWithALineEnd", kUsersFile, kUsersFile},
+                                           IniCase{"LastLineWithoutALineEnd", kUnterminated,
+                                                   kUnterminated + "\n"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(UserOdbcIniTest, AFailedWriteLeavesTheFileAsItWas) {
+    WriteFile(IniPath(), kUsersFile);
+    test_hooks::FailFileReplacementAt(test_hooks::ReplaceStep::kRename);
+    HWND window = Start();
+    test_hooks::FailFileReplacementAt(test_hooks::ReplaceStep::kNone);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ReadFile(IniPath()), kUsersFile);
+    EXPECT_FALSE(IsDictionaryConnected());
+    EXPECT_EQ(DataSourceNames(), std::set<std::string>{"Ledger"});
+    EXPECT_EQ(Exit(window), 0);
+}
+
+TEST(DataSourceEntryTest, IsAppendedOnlyWhereTheFileHasNoSectionOfThatName) {
+    const std::string entry = "[Books]\nDriver=Lite\nDatabase=/srv/b.db\n";
+    const struct {
+        const char* file;
+        std::string appended;
+    } cases[] = {
+        {"", entry},                                        // a new file: the entry alone
+        {"[Other]\nDriver=Lite\n", "\n" + entry},           // set apart by a blank line
+        {"[Other]\nDriver=Lite", "\n\n" + entry},           // the last line ended first
+        {"; [Books] was here\n# [Books]\n", "\n" + entry},  // comments are no sections
+        {"[BooksOld]\nDriver=Lite\n", "\n" + entry},        // another name
+        {"[books]\nDriver=Other\n", ""},                    // names match in any case
+        {"x=1\r\n  [ Books ]  \r\n", ""},                   // and blanks aside
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            odbc_installer::DataSourceEntryToAppend(c.file, "Books", "Lite", {{"Database", "/srv/b.db"}}),
+            c.appended)
+            << c.file;
+    }
+    // A value with a line end would add lines of its own to the user's file.
+    EXPECT_EQ(
+        odbc_installer::DataSourceEntryToAppend("", "Books", "Lite", {{"Database", "/srv/b.db\n[Evil]"}}),
+        "");
+}
+
+}  // namespace
+}  // namespace tq::test
