@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
@@ -36,6 +38,7 @@ struct InstallState {
     tq::InstallDialogRunner dialogRunner = nullptr;
     tq::UninstallShellHooks shell;
     std::string installedAdminPassword;  // until the login after the installation takes it
+    std::function<void()> beforeCommit;  // tests hold an installation there
 };
 
 InstallState& State() {
@@ -424,6 +427,9 @@ bool RunInstallation(HWND hwnd, const SyntaxEntry* syntax, const char* adminPass
         }
     }
     ok = ok && tq::CreateSequenceRows(hwnd) && CreateAdministrator(hwnd, adminPassword) && WriteRelease(hwnd);
+    if (ok && State().beforeCommit) {
+        State().beforeCommit();
+    }
     ok = ok && CommitTransaction(hwnd);
     if (!ok) {
         RollbackTransaction(hwnd);
@@ -630,6 +636,12 @@ InstallDialogRunner SetInstallDialogRunner(InstallDialogRunner runner) {
 void SetUninstallShellHooks(const UninstallShellHooks& hooks) {
     State().shell = hooks;
 }
+
+namespace test_hooks {
+void OnInstallBeforeCommit(std::function<void()> hook) {
+    State().beforeCommit = std::move(hook);
+}
+}  // namespace test_hooks
 
 bool TakeInstalledAdminPassword(std::string& password) {
     if (State().installedAdminPassword.empty()) {

@@ -3,6 +3,7 @@
 // Messages window) and the removal.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "dictionary_db/schema_text.h"
@@ -47,6 +48,11 @@ struct UninstallShellHooks {
     void (*dictionaryCredentials)(std::string& user, std::string& password) = nullptr;
 };
 void SetUninstallShellHooks(const UninstallShellHooks& hooks);
+
+namespace test_hooks {
+// Called by an installation once everything is created, just before its commit.
+void OnInstallBeforeCommit(std::function<void()> hook);
+}  // namespace test_hooks
 
 // The password of the administrator that the last installation created, handed once (to
 // the login that follows the installation) and then forgotten; false when none is waiting.
