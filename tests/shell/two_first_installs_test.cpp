@@ -92,6 +92,7 @@ protected:
         // Only the test ends a wait for the other installation.
         WriteAppIniInt("CreationWaitSeconds", 600);
         shared_ = MakeScratchDir();
+        release_ = shared_ + "/release";
     }
     void TearDown() override {
         for (pid_t pid : children_) {
@@ -192,21 +193,29 @@ protected:
         return out;
     }
 
+    // The first program, held just before its installation commits until ReleaseFirst.
+    std::string StartHeldFirst() {
+        const std::string release = release_;
+        const std::string first = StartProgram("first", [release](const std::string& dir) {
+            test_hooks::OnInstallBeforeCommit([dir, release] {
+                WriteFile(dir + "/installing", "");
+                WaitForFile(release, std::chrono::seconds(300));
+            });
+        });
+        EXPECT_TRUE(WaitForFile(first + "/installing", std::chrono::seconds(300)));
+        return first;
+    }
+    void ReleaseFirst() { WriteFile(release_, ""); }
+
     DataSource source_;
     std::string shared_;
+    std::string release_;
     std::vector<pid_t> children_;
 };
 
 TEST_P(TwoFirstInstallsTest, TheDictionaryIsInstalledOnceAndBothProgramsLogIn) {
-    const std::string release = shared_ + "/release";
-    // The first: held just before its installation commits, until the test lets it go.
-    const std::string first = StartProgram("first", [&](const std::string& dir) {
-        test_hooks::OnInstallBeforeCommit([dir, release] {
-            WriteFile(dir + "/installing", "");
-            WaitForFile(release, std::chrono::seconds(300));
-        });
-    });
-    ASSERT_TRUE(WaitForFile(first + "/installing", std::chrono::seconds(300)));
+    const std::string first = StartHeldFirst();
+    ASSERT_FALSE(HasFailure());
 
     // The second, started while the first is inside its installation. On PostgreSQL its wait
     // for the first is told in the status bar, and noted here; on SQLite the database's own
@@ -220,7 +229,7 @@ TEST_P(TwoFirstInstallsTest, TheDictionaryIsInstalledOnceAndBothProgramsLogIn) {
     });
     const bool postgres = GetParam() == DbBackend::PostgreSQL;
     const bool seen = WaitForFile(second + (postgres ? "/waiting" : "/creating"), std::chrono::seconds(120));
-    WriteFile(release, "");
+    ReleaseFirst();
     EXPECT_TRUE(seen) << "the second program never waited for the first's installation";
 
     const Outcome one = Finish(first), two = Finish(second);
@@ -257,6 +266,39 @@ TEST_P(TwoFirstInstallsTest, TheDictionaryIsInstalledOnceAndBothProgramsLogIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TwoFirstInstallsTest, TQ_DB_BACKENDS);
+
+// On PostgreSQL the second program's wait is bounded (here by one second): when it gives up,
+// the second says plainly that another user is installing, shows no SQL error, installs
+// nothing and stays unconnected; the first's installation goes on and commits.
+class SecondGivesUpTest : public TwoFirstInstallsTest {};
+
+TEST_P(SecondGivesUpTest, ItSaysAnotherUserIsInstallingAndStaysUnconnected) {
+    const std::string first = StartHeldFirst();
+    ASSERT_FALSE(HasFailure());
+    const std::string second = StartProgram("second", [](const std::string&) {
+        WriteAppIniInt("CreationWaitSeconds", 1);
+        automation::AnswerMessageBox("Another user is installing the dictionary", IDOK);
+        // The connect dialog comes back, and the user leaves it.
+        automation::OnDialogOpen(601, [](HWND dialog) { automation::PressButton(dialog, IDCANCEL); });
+    });
+    const Outcome two = Finish(second);
+    ReleaseFirst();
+    const Outcome one = Finish(first);
+    EXPECT_FALSE(two.connected);
+    EXPECT_EQ(two.boxes,
+              (std::vector<std::string>{
+                  "Error during the check of the dictionary tables. Do you want to install these "
+                  "tables now?",
+                  "Another user is installing the dictionary in this database, and this program has "
+                  "stopped waiting for that installation. Nothing was installed here: connect again "
+                  "once it has ended."}));
+    EXPECT_EQ(two.failures, std::vector<std::string>{});
+    EXPECT_EQ(two.messages.find("Adding the table"), std::string::npos) << two.messages;
+    EXPECT_TRUE(one.connected);
+    EXPECT_EQ(one.failures, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SecondGivesUpTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
 
 }  // namespace
 }  // namespace tq::test
