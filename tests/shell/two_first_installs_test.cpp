@@ -36,22 +36,6 @@ namespace {
 
 constexpr const char* kAdminPw = "Admin Pw";
 
-bool FileExists(const std::string& path) {
-    return ::access(path.c_str(), F_OK) == 0;
-}
-
-// Waits until the file is there; false after the timeout (a guard against a hang).
-bool WaitForFile(const std::string& path, std::chrono::seconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!FileExists(path)) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 std::string StatusText() {
     const StatusBarData* bar = GetStatusBarData(GetStatusBarWindow());
     return bar != nullptr ? bar->text : "";
@@ -222,7 +206,8 @@ TEST_P(TwoFirstInstallsTest, TheDictionaryIsInstalledOnceAndBothProgramsLogIn) {
     // write lock holds it, once it has pressed Create.
     const std::string second = StartProgram("second", [&](const std::string& dir) {
         test_hooks::OnOtherUserWait([dir] {
-            if (!FileExists(dir + "/waiting") && StatusText().find("Waiting for another user") == 0) {
+            if (!std::filesystem::exists(dir + "/waiting") &&
+                StatusText().find("Waiting for another user") == 0) {
                 WriteFile(dir + "/waiting", StatusText());
             }
         });
