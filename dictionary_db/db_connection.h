@@ -50,6 +50,9 @@ void DiscardDictionaryConnection(HWND hwnd);
 DbConnection* GetIdBlockConnection();
 // Whether the connected DBMS lets several sessions write at once (its syntax entry says so).
 bool DbTakesConcurrentWriters();
+// The first key of every advisory lock this program takes on such a DBMS, plus a kind of its
+// own for each use, so that they keep apart from other applications' locks on the server.
+inline constexpr std::int32_t kAdvisoryLockSpace = 0x54510000;
 
 // How a statement goes on that waited the session's lock timeout on rows another user's
 // open transaction holds: the handler tries it again through `tryAgain` (true once it waits

@@ -1,11 +1,15 @@
 #include "dictionary_db/install_dialog.h"
 
+#include <utility>
+
 #include "dictionary_db/admin_password_dialog.h"
 #include "dictionary_db/dialog_fields.h"
 #include "dictionary_db/dictionary_upgrade.h"
+#include "dictionary_db/install_lock.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/help_commands.h"
+#include "foundation/input_queries.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/status_bar.h"
 #include "foundation/three_d_look.h"
@@ -17,6 +21,57 @@
 namespace {
 
 constexpr int kTerminatorLength = 80;
+
+// Used on the one UI thread only: the dialog is modal and its Create is not re-entered.
+struct CreateState {
+    bool running = false;  // Create runs, and may wait for another user's installation
+    bool stopped = false;  // Cancel was pressed while it waited
+    bool quitTaken = false;
+    int quitCode = 0;
+};
+
+CreateState& Create() {
+    static CreateState state;
+    return state;
+}
+
+// While Create waits for another user's installation, the dialog alone takes input, so that
+// its Cancel stops the wait; a request to quit is kept for after it.
+void PumpWhileWaiting(HWND dialog) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            Create().quitTaken = true;
+            Create().quitCode = static_cast<int>(msg.wParam);
+            continue;
+        }
+        if (IsDialogMessage(dialog, &msg) || tq::IsUserInputDroppedWhileBusy(msg)) {
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+int RunCreate(HWND dialog, const tq::InstallDialogValues& values) {
+    Create() = CreateState{};
+    Create().running = true;
+    for (int id : {IDOK, IDC_INSTALL_SHOW}) {
+        EnableWindow(GetDlgItem(dialog, id), FALSE);
+    }
+    tq::InstallWaitControls previous =
+        tq::SetInstallWaitControls({[dialog] { PumpWhileWaiting(dialog); }, [] { return Create().stopped; }});
+    const int result = tq::RunInstallDialogButton(dialog, tq::InstallButton::Create, values);
+    tq::SetInstallWaitControls(std::move(previous));
+    for (int id : {IDOK, IDC_INSTALL_SHOW}) {
+        EnableWindow(GetDlgItem(dialog, id), TRUE);
+    }
+    Create().running = false;
+    if (Create().quitTaken) {
+        PostQuitMessage(Create().quitCode);
+    }
+    return result;
+}
 
 std::string ReadTerminator(HWND dialog) {
     char terminator[kTerminatorLength + 1] = {};
@@ -31,7 +86,8 @@ void Press(HWND dialog, tq::InstallButton button) {
         values.password = tq::ReadDialogField(dialog, IDC_INSTALL_PASSWORD);
         values.confirmation = tq::ReadDialogField(dialog, IDC_INSTALL_CONFIRM);
     }
-    int result = tq::RunInstallDialogButton(dialog, button, values);
+    int result = button == tq::InstallButton::Create ? RunCreate(dialog, values)
+                                                     : tq::RunInstallDialogButton(dialog, button, values);
     tq::WipeSecret(values.password);
     tq::WipeSecret(values.confirmation);
     if (button == tq::InstallButton::Show) {
@@ -61,6 +117,11 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
             SetDlgItemText(dialog, IDC_INSTALL_TERMINATOR, ";");
             return TRUE;
         case WM_COMMAND:
+            if (Create().running) {
+                // Only Cancel acts while Create runs: it stops a wait for another user.
+                Create().stopped = Create().stopped || LOWORD(wParam) == IDCANCEL;
+                return TRUE;
+            }
             switch (LOWORD(wParam)) {
                 case IDOK:
                     Press(dialog, tq::InstallButton::Create);

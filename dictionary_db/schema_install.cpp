@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
@@ -15,6 +17,7 @@
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/dbms_syntax.h"
 #include "dictionary_db/dialog_fields.h"
+#include "dictionary_db/install_lock.h"
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/sequences.h"
 #include "dictionary_db/users_login.h"
@@ -36,6 +39,8 @@ struct InstallState {
     tq::InstallDialogRunner dialogRunner = nullptr;
     tq::UninstallShellHooks shell;
     std::string installedAdminPassword;  // until the login after the installation takes it
+    bool gaveWay = false;                // the last installation gave way to another user's
+    std::function<void()> beforeCommit;  // tests hold an installation there
 };
 
 InstallState& State() {
@@ -380,17 +385,27 @@ void ListInstallation(HWND hwnd, const SyntaxEntry* syntax) {
     List(hwnd, line);
 }
 
-bool RunInstallation(HWND hwnd, const SyntaxEntry* syntax, const char* adminPassword) {
-    tq::IdBlocksInRunTransaction keepIds;  // SEQN is made in this very transaction
-    bool transactional = syntax && syntax->TransactionalDdl;
+enum class Installation { Done, DoneByAnotherUser, NotDone };
+
+// What the database holds of the dictionary's tables: none, all or some (the first named).
+enum class Found { Nothing, Everything, Part };
+Found FindDictionaryTables(HWND hwnd, bool keepTransaction, std::string& firstFound) {
+    std::size_t found = 0;
     for (const SchemaTable& table : tq::SchemaTables()) {
-        if (TableExists(hwnd, table.name)) {
-            tq::DbSetTextVariable("@TABLNAME", table.name);
-            AppendMessageId(hwnd, IDS_INSTALL_EXISTS);
-            return false;
+        const bool exists = keepTransaction ? Execute(hwnd, "SELECT 1 FROM " + table.name, true)
+                                            : TableExists(hwnd, table.name);
+        if (exists && found++ == 0) {
+            firstFound = table.name;
         }
     }
-    BOOL previousMode = SetManualCommitMode(transactional ? 1 : 0);
+    return found == 0 ? Found::Nothing : found == tq::SchemaTables().size() ? Found::Everything : Found::Part;
+}
+
+// Creates every object, with the fixed rows, the administrator and the release, under the
+// install lock; a failure takes back what it made.
+bool CreateDictionary(HWND hwnd, const SyntaxEntry* syntax, const char* adminPassword,
+                      tq::InstallLock& lock) {
+    const bool transactional = syntax && syntax->TransactionalDdl;
     std::vector<std::string> tables, views;
     BuildOptions create{false, true};
     bool ok = true;
@@ -424,34 +439,76 @@ bool RunInstallation(HWND hwnd, const SyntaxEntry* syntax, const char* adminPass
         }
     }
     ok = ok && tq::CreateSequenceRows(hwnd) && CreateAdministrator(hwnd, adminPassword) && WriteRelease(hwnd);
-    ok = ok && CommitTransaction(hwnd);
-    if (!ok) {
-        RollbackTransaction(hwnd);
-        std::string leftOver;
-        if (!transactional) {
-            // Each statement was committed on its own: what this run made is dropped again.
-            for (auto v = views.rbegin(); v != views.rend(); ++v) {
-                if (!Execute(hwnd, "DROP VIEW " + *v, true)) {
-                    leftOver += (leftOver.empty() ? "" : ", ") + *v;
-                }
+    if (ok && State().beforeCommit) {
+        State().beforeCommit();
+    }
+    ok = ok && lock.BeforeCommit() && CommitTransaction(hwnd);
+    if (ok) {
+        AppendMessageId(hwnd, IDS_INSTALL_DONE);
+        return true;
+    }
+    RollbackTransaction(hwnd);
+    std::string leftOver;
+    if (!transactional) {
+        // Each statement was committed on its own: what this run made is dropped again.
+        for (auto v = views.rbegin(); v != views.rend(); ++v) {
+            if (!Execute(hwnd, "DROP VIEW " + *v, true)) {
+                leftOver += (leftOver.empty() ? "" : ", ") + *v;
             }
-            for (auto t = tables.rbegin(); t != tables.rend(); ++t) {
-                if (!Execute(hwnd, "DROP TABLE " + *t, true)) {
-                    leftOver += (leftOver.empty() ? "" : ", ") + *t;
-                }
-            }
-            CommitTransaction(hwnd);
         }
-        if (leftOver.empty()) {
+        for (auto t = tables.rbegin(); t != tables.rend(); ++t) {
+            if (!Execute(hwnd, "DROP TABLE " + *t, true)) {
+                leftOver += (leftOver.empty() ? "" : ", ") + *t;
+            }
+        }
+        CommitTransaction(hwnd);
+    }
+    if (leftOver.empty()) {
+        AppendMessageId(hwnd, IDS_INSTALL_FAILED);
+    } else {
+        AppendWithList(hwnd, IDS_INSTALL_LEFT_OVER, leftOver);
+    }
+    return false;
+}
+
+// The installation under its lock: what the database holds is looked at only once no other
+// installation can be half way, so that two first starts on one database install it once.
+Installation RunInstallation(HWND hwnd, const SyntaxEntry* syntax, const char* adminPassword) {
+    tq::IdBlocksInRunTransaction keepIds;  // SEQN is made in this very transaction
+    const bool transactional = syntax && syntax->TransactionalDdl;
+    const BOOL previousMode = SetManualCommitMode(transactional ? 1 : 0);
+    Installation result = Installation::NotDone;
+    {
+        tq::InstallLock lock(hwnd, transactional);
+        std::string firstFound;
+        if (lock.State() == 0) {
+            State().gaveWay = true;
+            ShowErrorBox(hwnd, IDS_OTHER_USER_INSTALLING);
+        } else if (lock.State() < 0) {
             AppendMessageId(hwnd, IDS_INSTALL_FAILED);
         } else {
-            AppendWithList(hwnd, IDS_INSTALL_LEFT_OVER, leftOver);
+            switch (FindDictionaryTables(hwnd, lock.InTransaction(), firstFound)) {
+                case Found::Nothing:
+                    result = CreateDictionary(hwnd, syntax, adminPassword, lock) ? Installation::Done
+                                                                                 : Installation::NotDone;
+                    break;
+                case Found::Everything:
+                    AppendMessageId(hwnd, IDS_INSTALLED_BY_OTHER_USER);
+                    result = Installation::DoneByAnotherUser;
+                    break;
+                case Found::Part:
+                    tq::DbSetTextVariable("@TABLNAME", firstFound);
+                    AppendMessageId(hwnd, IDS_INSTALL_EXISTS);
+                    break;
+            }
         }
-    } else {
-        AppendMessageId(hwnd, IDS_INSTALL_DONE);
+        // Ends the lock's transaction where nothing was made.
+        if (result != Installation::Done) {
+            RollbackTransaction(hwnd);
+        }
     }
     SetManualCommitMode(previousMode);
-    return ok;
+    return result;
 }
 
 }  // namespace
@@ -503,8 +560,10 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
     } else if (tq::PasswordIsEmpty(adminPassword ? adminPassword : "")) {
         ok = false;
     } else {
-        ok = RunInstallation(hwnd, syntax, adminPassword);
-        if (ok) {
+        State().gaveWay = false;
+        const Installation installation = RunInstallation(hwnd, syntax, adminPassword);
+        ok = installation != Installation::NotDone;
+        if (installation == Installation::Done) {
             tq::WipeSecret(State().installedAdminPassword);
             State().installedAdminPassword = adminPassword;
         }
@@ -516,6 +575,7 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
 }
 
 BOOL RunInstallDialog(HWND hwnd) {
+    State().gaveWay = false;
     return State().dialogRunner ? State().dialogRunner(hwnd) : FALSE;
 }
 
@@ -630,6 +690,16 @@ InstallDialogRunner SetInstallDialogRunner(InstallDialogRunner runner) {
 void SetUninstallShellHooks(const UninstallShellHooks& hooks) {
     State().shell = hooks;
 }
+
+bool InstallGaveWayToAnotherUser() {
+    return State().gaveWay;
+}
+
+namespace test_hooks {
+void OnInstallBeforeCommit(std::function<void()> hook) {
+    State().beforeCommit = std::move(hook);
+}
+}  // namespace test_hooks
 
 bool TakeInstalledAdminPassword(std::string& password) {
     if (State().installedAdminPassword.empty()) {

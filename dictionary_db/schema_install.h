@@ -3,6 +3,7 @@
 // Messages window) and the removal.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "dictionary_db/schema_text.h"
@@ -13,8 +14,9 @@ BOOL CreateSchemaTable(HWND hwnd, const char* tableName, BOOL showOnly);
 void InsertSchemaData(HWND hwnd, const char* tableName, BOOL showOnly);
 BOOL CreateSchemaView(HWND hwnd, const char* viewName, BOOL showOnly);
 // Installs the dictionary with its predefined administrator ADMIN, whose password must not
-// be empty (it is not needed in show mode). 1 when everything was created; a failure undoes
-// what this call created.
+// be empty (it is not needed in show mode). 1 when everything was created, or when another
+// user's installation made all of it meanwhile (this one then creates nothing); a failure
+// undoes what this call created. Another user's installation under way is waited for.
 BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword);
 // The installation dialog (634); 0 when cancelled or when no dialog runner is installed.
 BOOL RunInstallDialog(HWND hwnd);
@@ -47,6 +49,16 @@ struct UninstallShellHooks {
     void (*dictionaryCredentials)(std::string& user, std::string& password) = nullptr;
 };
 void SetUninstallShellHooks(const UninstallShellHooks& hooks);
+
+// Whether the last installation did not run because another user's installation of the
+// same dictionary was under way and the wait for it was stopped or reached its bound; the
+// user has been told so.
+bool InstallGaveWayToAnotherUser();
+
+namespace test_hooks {
+// Called by an installation once everything is created, just before its commit.
+void OnInstallBeforeCommit(std::function<void()> hook);
+}  // namespace test_hooks
 
 // The password of the administrator that the last installation created, handed once (to
 // the login that follows the installation) and then forgotten; false when none is waiting.

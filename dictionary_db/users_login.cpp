@@ -34,6 +34,7 @@ struct UsersLoginState {
     tq::AdminPasswordPrompt prompt = nullptr;
     tq::DictionaryUpgrader upgrader = nullptr;
     std::string installationPassword;  // the login's password when it came from the installation
+    bool failureTold = false;          // the last login's failure has been explained already
 };
 
 UsersLoginState& State() {
@@ -309,6 +310,7 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         return 3;
     }
     bool failureNoted = false;
+    State().failureTold = false;
     tq::WipeSecret(State().installationPassword);
     for (;;) {
         Probe probe = ProbeTables(hwnd);
@@ -321,6 +323,7 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
                 TakePasswordOfInstalledAdmin(name);
                 continue;
             } else {
+                State().failureTold = probe == Probe::TablesMissing && tq::InstallGaveWayToAnotherUser();
                 return 3;
             }
         }
@@ -468,6 +471,10 @@ bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password) {
     return RunUserStatement(hwnd, IDS_SQL_QEUS_SET_PASSWORD, [&](DbCursor c) {
         return BindParamString(c, 1, stored->c_str(), 30) && BindParamLong(c, 2, &id);
     });
+}
+
+bool LoginFailureWasTold() {
+    return State().failureTold;
 }
 
 bool TakeInstallationLoginPassword(std::string& password) {

@@ -47,6 +47,10 @@ DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader);
 // the login used instead of the one typed before it. Handed once; false otherwise.
 bool TakeInstallationLoginPassword(std::string& password);
 
+// After a login that failed with result 3: whether the user has been told why already (the
+// installation it offered gave way to another user's), so that no second message follows.
+bool LoginFailureWasTold();
+
 // Stores a new password of a user in its stored form (no commit).
 bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password);
 

@@ -13,9 +13,6 @@
 namespace tq {
 namespace {
 
-// Keeps this program's advisory locks apart from those of other applications on the server.
-constexpr std::int32_t kLockSpace = 0x54510000;
-
 // FNV-1a over the parent and the key, so that equal keys of two runs meet on one lock.
 std::int32_t KeyHash(LONG parentId, char which, const char* text) {
     std::uint32_t hash = 2166136261u;
@@ -66,7 +63,7 @@ int LockNewObjectKeys(HWND hwnd, NewObjectKind kind, LONG parentId, const char* 
     // Always in the same order, so that two runs each holding one key never wait in a ring.
     std::array<std::int32_t, 2> keys = {KeyHash(parentId, 'N', name), KeyHash(parentId, 'C', code)};
     std::sort(keys.begin(), keys.end());
-    const std::int32_t space = kLockSpace + static_cast<std::int32_t>(kind);
+    const std::int32_t space = kAdvisoryLockSpace + static_cast<std::int32_t>(kind);
     for (std::int32_t key : keys) {
         if (!WaitForLock(hwnd, space, key)) {
             return 0;

@@ -1,23 +1,17 @@
 #include "repository/run_progress.h"
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <string>
 #include <utility>
 
 #include "dictionary_db/db_connection.h"
 #include "foundation/application.h"
-#include "foundation/ini_profile.h"
 #include "foundation/input_queries.h"
-#include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/messages/messages_window.h"
-#include "foundation/status_bar.h"
+#include "foundation/other_user_wait.h"
 #include "foundation/string_resources.h"
-#include "foundation/template_variables.h"
 #include "foundation/three_d_look.h"
-#include "platform/kernel/system.h"
 #include "platform/windows.h"
 #include "resources/repository_ids.h"
 
@@ -68,9 +62,6 @@ void OnCancelAsked(HWND dialog) {
     SetExpandedText(dialog, IDC_PROGRESS_TEXT, IDS_PROGRESS_STOPPING);
 }
 
-constexpr DWORD kWaitRetryMilliseconds = 100;
-constexpr int kDefaultWaitSeconds = 60;
-
 // The run's statements that wait on another user's rows: the wait is told and bounded as
 // any other wait for another user's run, and a wait given up stops the run as Cancel does,
 // so that nothing of it is committed, whichever statement met it.
@@ -91,29 +82,13 @@ bool WaitForRowsOfOtherUser(HWND hwnd, const std::function<bool()>& tryAgain) {
 
 int WaitForOtherUsersRun(HWND hwnd, UINT waiting, const char* boundKey, UINT givenUp,
                          const std::function<int()>& attempt) {
-    HWND bar = GetStatusBarWindow();
-    if (char* text = LoadExpandedString(waiting)) {
-        SetStatusBarText(bar, text, FALSE);
-        FreeBlock(text);
-    }
-    const int seconds = std::max(GetAppIniInt(boundKey, kDefaultWaitSeconds), 0);
-    const DWORD start = GetTickCount();
-    int result = 0;
-    while (result == 0 && !IsOperationCancelled()) {
-        if (GetTickCount() - start >= static_cast<DWORD>(seconds) * 1000u) {
-            const std::string secs = std::to_string(seconds);
-            SetVariable("@WAITSECS", VAR_TEXT, secs.c_str());
-            ShowErrorBox(hwnd, givenUp);
-            break;
-        }
-        Sleep(kWaitRetryMilliseconds);
-        PumpRunMessages();
-        if (!IsOperationCancelled()) {
-            result = attempt();
-        }
-    }
-    SetStatusBarText(bar, "", FALSE);
-    return result > 0 ? 1 : 0;
+    tq::OtherUserWait wait;
+    wait.waiting = waiting;
+    wait.boundKey = boundKey;
+    wait.givenUp = givenUp;
+    wait.pump = PumpRunMessages;
+    wait.stopped = [] { return IsOperationCancelled() != 0; };
+    return tq::WaitForOtherUser(hwnd, wait, attempt);
 }
 
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -87,7 +87,9 @@ int ConnectWithCurrentNames(HWND window, BOOL lenient) {
     CloseDictionaryConnection(window);
     RestoreCursor(cursor);
     SetStatusText(0);
-    ShowErrorBox(window, LoginErrorText(login));
+    if (!(login == 3 && tq::LoginFailureWasTold())) {
+        ShowErrorBox(window, LoginErrorText(login));
+    }
     return 0;
 }
 

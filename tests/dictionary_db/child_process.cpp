@@ -53,17 +53,6 @@ void ChildArgs::Report(const std::string& name, const std::string& text) const {
     std::filesystem::rename(dir + "/" + name + ".part", dir + "/" + name);
 }
 
-bool WaitForFile(const std::string& path, std::chrono::milliseconds timeout) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (!std::filesystem::exists(path)) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 ChildProcess::ChildProcess(const std::string& role, const DataSource& source,
                            std::map<std::string, std::string> values)
     : dir_(MakeScratchDir()) {

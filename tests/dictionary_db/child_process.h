@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/dictionary_db/db_test_env.h"
+#include "tests/support/test_env.h"  // WaitForFile, for roles that wait for the parent
 
 namespace tq::test {
 
@@ -52,8 +53,5 @@ private:
     pid_t pid_ = -1;
     std::string dir_;
 };
-
-// For roles: waits until the parent writes the file; false after the timeout.
-bool WaitForFile(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 }  // namespace tq::test

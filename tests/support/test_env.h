@@ -2,6 +2,7 @@
 // private scratch folder, so tests running in parallel share no files.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace tq::test {
@@ -17,6 +18,10 @@ void WriteFile(const std::string& path, const std::string& bytes);
 
 // Reads a whole file; empty when it does not exist.
 std::string ReadFile(const std::string& path);
+
+// Waits until the file exists (another process writes it when something has happened);
+// false after the timeout, which only guards against a hang.
+bool WaitForFile(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // Where pictures the tests render go: $TQ_PNG_DIR when set (to look at them), else a fresh
 // scratch folder.

@@ -1,0 +1,98 @@
+#include "dictionary_db/install_lock.h"
+
+#include <string>
+#include <utility>
+
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_connection.h"
+#include "foundation/other_user_wait.h"
+#include "resources/schema_ids.h"
+
+namespace tq {
+namespace {
+
+// The advisory lock of the installation: the dictionary as a whole, ahead of the kinds that
+// the creation of projects, models and sub-models uses.
+constexpr std::int32_t kInstallLockKey = 0;
+
+// Named apart from the dictionary's tables and the upgrade's "KVRTEMPOKVR".
+constexpr const char* kScratchTable = "KVRINSTLCK";
+
+InstallWaitControls& Controls() {
+    static InstallWaitControls controls;
+    return controls;
+}
+
+// Runs a lock statement; its answer 1 or 0, or -1 on a database error (reported).
+int RunLockStatement(HWND hwnd, UINT statement) {
+    std::int32_t space = kAdvisoryLockSpace, key = kInstallLockKey, answer = 0;
+    DbCursor cursor = OpenStatementCursor(hwnd, statement);
+    const bool ok = cursor != 0 && BindParamLong(cursor, 1, &space) && BindParamLong(cursor, 2, &key) &&
+                    ExecuteCursor(hwnd, cursor) && BindColumnLong(cursor, 1, &answer) &&
+                    FetchCursor(hwnd, cursor);
+    if (cursor != 0) {
+        CloseCursor(cursor);
+    }
+    // The lock is the session's: nothing of the statement's transaction needs to stay open.
+    RollbackTransaction(hwnd);
+    return ok ? (answer == 1 ? 1 : 0) : -1;
+}
+
+int TakeSessionLock(HWND hwnd) {
+    const int first = RunLockStatement(hwnd, IDS_SQL_TRY_INSTALL_LOCK);
+    if (first != 0) {
+        return first;
+    }
+    OtherUserWait wait;
+    wait.waiting = IDS_WAITING_FOR_INSTALLATION;
+    wait.boundKey = "CreationWaitSeconds";
+    wait.pump = Controls().pump;
+    wait.stopped = Controls().stopped;
+    int error = 0;
+    const int taken = WaitForOtherUser(hwnd, wait, [&] {
+        const int result = RunLockStatement(hwnd, IDS_SQL_TRY_INSTALL_LOCK);
+        error = result < 0 ? -1 : 0;
+        return result;
+    });
+    return taken == 1 ? 1 : error;
+}
+
+// The write lock of a database that takes one writer at a time, held by the open transaction.
+bool TakeWriteLock(HWND hwnd) {
+    char type[64] = {};
+    return ChooseNativeType(type, 2, 10, 0) &&
+           ExecuteSqlText(hwnd,
+                          (std::string("CREATE TABLE ") + kScratchTable + " (NVAL " + type + ")").c_str());
+}
+
+}  // namespace
+
+InstallLock::InstallLock(HWND hwnd, bool transactional) : hwnd_(hwnd) {
+    if (DbTakesConcurrentWriters()) {
+        state_ = TakeSessionLock(hwnd);
+        kind_ = state_ == 1 ? Kind::Session : Kind::None;
+    } else if (transactional) {
+        state_ = TakeWriteLock(hwnd) ? 1 : -1;
+        kind_ = state_ == 1 ? Kind::Transaction : Kind::None;
+    }
+}
+
+InstallLock::~InstallLock() {
+    if (kind_ == Kind::Session) {
+        RunLockStatement(hwnd_, IDS_SQL_INSTALL_UNLOCK);
+    }
+}
+
+bool InstallLock::BeforeCommit() {
+    if (kind_ != Kind::Transaction) {
+        return true;
+    }
+    return ExecuteSqlText(hwnd_, (std::string("DROP TABLE ") + kScratchTable).c_str()) != 0;
+}
+
+InstallWaitControls SetInstallWaitControls(InstallWaitControls controls) {
+    std::swap(Controls(), controls);
+    return controls;
+}
+
+}  // namespace tq
