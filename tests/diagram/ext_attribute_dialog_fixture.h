@@ -9,6 +9,7 @@
 #include "diagram/ext_attributes/ext_attribute_options.h"
 #include "foundation/bitmap_button.h"
 #include "foundation/dialogs/dialog_params.h"
+#include "foundation/ini_profile.h"
 #include "listview/datatbl.h"
 #include "platform/user/automation.h"
 #include "platform/user/dialog_automation.h"
@@ -25,17 +26,25 @@ protected:
         library_ = LoadLibrary(TQ_DATATBL_LIBRARY);
         ASSERT_NE(library_, nullptr) << "the grid library did not load";
         RegisterBitmapButtonClass(nullptr);
-        tq::ResetExaOptionState();
+        ForgetDisplayOptions();
         tq::ResetExtAttributeDialogState();
     }
     void TearDown() override {
         automation::ResetKeyboard();
         tq::ResetExtAttributeDialogState();
-        tq::ResetExaOptionState();
+        ForgetDisplayOptions();
         if (library_ != nullptr)
             FreeLibrary(library_);
         FreeWindowParams();  // no entry of this test's dialogs carries over
         ExtAttributeFixture::TearDown();
+    }
+
+    // The dialogs sort and show by name unless the settings say otherwise, and a test that
+    // changes that writes it to the settings.
+    static void ForgetDisplayOptions() {
+        tq::ResetExaOptionState();
+        WriteAppIniString("ExaSortName", nullptr);
+        WriteAppIniString("ExaDispName", nullptr);
     }
 
     static LRESULT Send(HWND dialog, UINT msg, WPARAM w = 0, LPARAM l = 0) {

@@ -12,13 +12,15 @@ namespace {
 
 class ExaOptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Forget(); }
+    // The settings these tests write would order and name the rows of a later test's dialogs.
+    void TearDown() override { Forget(); }
+    static void Forget() {
         tq::ResetExaOptionState();
         for (const char* key : {"ExaSortName", "ExaDispName", "AExaDefFile", "BExaDefFile", "ExaDefFile",
                                 "AExaUseDefFile", "BExaUseDefFile", "ExaUseDefFile"})
             WriteAppIniString(key, nullptr);
     }
-    void TearDown() override { tq::ResetExaOptionState(); }
 
     static std::string Ini(const char* key) {
         char text[200];

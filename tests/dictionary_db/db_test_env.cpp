@@ -161,14 +161,31 @@ DisplayCapture::DisplayCapture(int expectedBoxes) {
     g_capture = this;
     SetDbMessagesSink(CaptureLine);
     automation::ClearPrompts();
-    for (int i = 0; i < expectedBoxes; ++i) {
-        automation::AnswerNextMessageBox(IDOK);
+    AnswerUpTo(expectedBoxes, "");
+}
+
+void DisplayCapture::AnswerUpTo(int boxes, const std::string& captionPart) {
+    for (int i = 0; i < boxes; ++i) {
+        automation::AnswerMessageBox("", IDOK, captionPart);
+        ownAnswers_.push_back(automation::PendingAnswers().back());
     }
 }
 
 DisplayCapture::~DisplayCapture() {
     SetDbMessagesSink(nullptr);
-    // Its answers are room for the boxes a step may show; the test checks the boxes shown.
+    // Its own answers are room for the boxes a step may show, and the test checks the boxes
+    // shown; any other answer still unused was scripted for a prompt that never came.
+    if (!automation::UnusedAnswersAllowed()) {
+        std::vector<std::string> own = ownAnswers_;
+        for (const std::string& answer : automation::PendingAnswers()) {
+            auto mine = std::find(own.begin(), own.end(), answer);
+            if (mine != own.end()) {
+                own.erase(mine);
+            } else {
+                ADD_FAILURE() << "scripted but never used while the display was captured: " << answer;
+            }
+        }
+    }
     automation::AllowUnusedAnswers();
     automation::ClearAnswers();
     g_capture = nullptr;

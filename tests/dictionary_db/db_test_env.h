@@ -56,13 +56,20 @@ void DropTestDatabases();
 bool RunAdminSql(const DataSource& source, const std::string& sql);
 
 // Records the error boxes ("caption: text", each answered with OK) and the Messages-window
-// lines of the database layer while it lives; `expectedBoxes` boxes are answered.
+// lines of the database layer while it lives; `expectedBoxes` boxes are answered. Its own
+// answers may go unused; when it ends, any other answer still unused fails the test.
 class DisplayCapture {
 public:
     explicit DisplayCapture(int expectedBoxes = 0);
     ~DisplayCapture();
+    // Answers with OK up to `boxes` boxes whose caption holds `captionPart`, for a step
+    // that may show fewer.
+    void AnswerUpTo(int boxes, const std::string& captionPart);
     std::vector<std::string> Boxes() const;
     std::vector<std::string> messages;  // lines in order
+
+private:
+    std::vector<std::string> ownAnswers_;  // as PendingAnswers describes them
 };
 
 // A new database of the backend that already holds the dictionary, installed with the

@@ -65,34 +65,18 @@ void PrintTo(const Snapshot& s, std::ostream* out) {
     }
 }
 
-// The columns of a table and its rows as text, each value as the driver gives it as a
-// string (a null as an empty one); the rows sorted, as the tables keep no order.
-std::vector<std::string> TableContent(const std::string& table) {
-    std::vector<std::string> out;
-    DbCursor c = AllocateCursor(nullptr);
-    if (!c || !ExecuteSqlTextOnCursor(nullptr, c, ("SELECT * FROM " + table).c_str())) {
-        if (c) {
-            CloseCursor(c);
-        }
-        RollbackTransaction(nullptr);
-        return {"<query failed>"};
-    }
-    const int count = GetResultColumnCount(c);
-    std::string columns = "columns:";
+// The rows of an executed cursor of `count` columns, each value as the driver gives it as a
+// string (a null as an empty one) followed by "|"; sorted, as the tables keep no order.
+// False in `bound` when the columns could not be bound.
+std::vector<std::string> RowsAsText(DbCursor c, int count, bool* bound) {
     std::vector<std::vector<char>> values(static_cast<std::size_t>(count > 0 ? count : 0),
                                           std::vector<char>(8192));
-    bool bound = true;
+    *bound = true;
     for (int i = 0; i < count; ++i) {
-        int kind = 0, scale = 0;
-        long length = 0, length2 = 0;
-        char name[128] = "";
-        DescribeResultColumn(c, i + 1, &kind, &length, &length2, &scale, name, sizeof name);
-        columns += " " + std::string(name) + "(" + std::to_string(kind) + "," + std::to_string(length) + "," +
-                   std::to_string(length2) + "," + std::to_string(scale) + ")";
-        bound = bound && BindColumnString(c, i + 1, values[i].data(), static_cast<long>(values[i].size()));
+        *bound = *bound && BindColumnString(c, i + 1, values[i].data(), static_cast<long>(values[i].size()));
     }
     std::vector<std::string> rows;
-    while (bound) {
+    while (*bound) {
         for (auto& v : values) {
             v[0] = '\0';
         }
@@ -105,10 +89,50 @@ std::vector<std::string> TableContent(const std::string& table) {
         }
         rows.push_back(row);
     }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The rows a query gives, as RowsAsText writes them.
+std::vector<std::string> QueryRows(const std::string& sql) {
+    DbCursor c = AllocateCursor(nullptr);
+    bool bound = false;
+    std::vector<std::string> rows;
+    if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str())) {
+        rows = RowsAsText(c, GetResultColumnCount(c), &bound);
+    }
+    if (c) {
+        CloseCursor(c);
+    }
+    RollbackTransaction(nullptr);
+    return bound ? rows : std::vector<std::string>{"<query failed>"};
+}
+
+// The columns of a table as the driver describes them, then its rows as text.
+std::vector<std::string> TableContent(const std::string& table) {
+    DbCursor c = AllocateCursor(nullptr);
+    if (!c || !ExecuteSqlTextOnCursor(nullptr, c, ("SELECT * FROM " + table).c_str())) {
+        if (c) {
+            CloseCursor(c);
+        }
+        RollbackTransaction(nullptr);
+        return {"<query failed>"};
+    }
+    const int count = GetResultColumnCount(c);
+    std::string columns = "columns:";
+    for (int i = 0; i < count; ++i) {
+        int kind = 0, scale = 0;
+        long length = 0, length2 = 0;
+        char name[128] = "";
+        DescribeResultColumn(c, i + 1, &kind, &length, &length2, &scale, name, sizeof name);
+        columns += " " + std::string(name) + "(" + std::to_string(kind) + "," + std::to_string(length) + "," +
+                   std::to_string(length2) + "," + std::to_string(scale) + ")";
+    }
+    bool bound = false;
+    std::vector<std::string> rows = RowsAsText(c, count, &bound);
     CloseCursor(c);
     RollbackTransaction(nullptr);
-    std::sort(rows.begin(), rows.end());
-    out.push_back(bound ? columns : columns + " <not bound>");
+    std::vector<std::string> out{bound ? columns : columns + " <not bound>"};
     out.insert(out.end(), rows.begin(), rows.end());
     return out;
 }
@@ -224,28 +248,39 @@ protected:
 
     // The data of the fixture, where release 4202 keeps them.
     void ExpectMovedData(int release) {
-        const std::pair<const char*, long> annotations[] = {
-            {"SELECT ANNT FROM PROJ WHERE PROJ=1", 501},
-            {"SELECT ANNT FROM MODL WHERE MODL=2", 502},
-            {"SELECT ANNT FROM OBJT WHERE OBJT=10", 503},
-            {"SELECT ANNT FROM SUBM WHERE SUBM=3", 504},
-            {"SELECT TXTS FROM MPDPRCD WHERE PRCD=11", 505},
-            {"SELECT COUNT(*) FROM MPDVIWS WHERE VIWS=12 AND UPDT=1", 1},
-            {"SELECT COUNT(*) FROM MCDLINK WHERE LNKN=20 OR LNKN=23", 2},
-            {"SELECT COUNT(*) FROM BLBJ WHERE BLBJ BETWEEN 501 AND 507", 7},
-            {"SELECT COUNT(*) FROM TXTS WHERE BLBJ BETWEEN 501 AND 507", 8},
-            {"SELECT COUNT(*) FROM QEUS WHERE QEUS=100 AND LEVL=3", 1},
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM QEUS WHERE QEUS=100 AND LEVL=3"), 1);
+        RollbackTransaction(nullptr);
+        // Every column of every row that moved, to its new table or column.
+        // Before 4106 the blobs had no model, and took 0.
+        const std::string blobModel = release >= 4106 ? "2" : "0";
+        const std::pair<const char*, std::vector<std::string>> moved[] = {
+            {"SELECT PRCD,LABL,TXTS,FUNC FROM MPDPRCD", {"11|procedure|505|1|"}},
+            {"SELECT VIWS,LABL,LOBJ,QURY,UPDT,GENE,CHCK FROM MPDVIWS", {"12|view|41|42|1|1|0|"}},
+            {"SELECT BLBJ,BTYP,MODL,TLEN,SLEN,NSEG FROM BLBJ WHERE BLBJ BETWEEN 501 AND 507",
+             {"501|1|0|12|240|1|", "502|1|" + blobModel + "|10|240|1|", "503|1|" + blobModel + "|10|6|2|",
+              "504|1|" + blobModel + "|14|240|1|", "505|1|" + blobModel + "|14|240|1|",
+              "506|1|" + blobModel + "|12|240|1|", "507|2|" + blobModel + "|11|240|1|"}},
+            {"SELECT BLBJ,TXNO,TDAT FROM TXTS WHERE BLBJ BETWEEN 501 AND 507",
+             {"501|1|project note|", "502|1|model note|", "503|1|table |", "503|2|note|",
+              "504|1|sub-model note|", "505|1|procedure text|", "506|1|trigger text|", "507|1|binary text|"}},
+            {"SELECT PROJ,ANNT FROM PROJ", {"1|501|"}},
+            {"SELECT MODL,ANNT FROM MODL", {"2|502|"}},
+            {"SELECT SUBM,ANNT FROM SUBM", {"3|504|"}},
+            {"SELECT OBJT,ANNT FROM OBJT", {"10|503|", "11||", "12||", "13||"}},
+            // CMIN and CMAX are quoted, as PostgreSQL has system columns of those names.
+            {"SELECT LNKN,ENTT,ASSC,\"CMIN\",\"CMAX\" FROM MCDLINK WHERE LNKN IN (20,23)",
+             {"20|21|22|0|n|", "23|24|22|1|1|"}},
         };
-        for (auto [sql, expected] : annotations) {
-            EXPECT_EQ(QueryNumber(sql), expected) << sql;
-            RollbackTransaction(nullptr);
+        for (const auto& [sql, rows] : moved) {
+            EXPECT_EQ(QueryRows(sql), rows) << sql;
+        }
+        if (release >= 4104) {
+            EXPECT_EQ(QueryRows("SELECT TRGR,TABL,UNAM,TXTS FROM MPDTRGR"),
+                      std::vector<std::string>{"13|10|before|506|"});
         }
         EXPECT_EQ(LongText(503), "table note");
         EXPECT_EQ(LongText(505), "procedure text");
         EXPECT_EQ(LongText(507, 2), "binary text");
-        if (release >= 4104) {
-            EXPECT_EQ(QueryNumber("SELECT TXTS FROM MPDTRGR WHERE TRGR=13"), 506);
-        }
         if (release < 4101) {
             EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE CUSR=100 AND MUSR=100"), 4);
             EXPECT_EQ(QueryNumber("SELECT CMPT FROM SEQN WHERE SEQN='USER'"), 101);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <chrono>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -163,6 +166,23 @@ private:
     bool ok_ = false;
 };
 
+// True while the thread of this process sleeps in a system call that waits for time to
+// pass; its /proc entry says "running" while it runs.
+bool SleepsInASystemCall(pid_t thread) {
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long call = -1;
+    if (!(in >> call)) {
+        return false;
+    }
+    for (long sleeping :
+         {SYS_nanosleep, SYS_clock_nanosleep, SYS_select, SYS_pselect6, SYS_poll, SYS_ppoll}) {
+        if (call == sleeping) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // On SQLite (one writer) the other reservation waits for this transaction; on PostgreSQL
 // blocks are reserved on a session of their own and committed at once, so it does not.
 TEST_P(SequencesTest, TwoConnectionsNeverGetTheSameId) {
@@ -174,16 +194,24 @@ TEST_P(SequencesTest, TwoConnectionsNeverGetTheSameId) {
 
     std::vector<std::int32_t> mine = Draw("OBJT", 5);
     std::atomic<bool> done{false};
+    std::atomic<pid_t> drawerThread{0};
     std::int32_t theirs = 0;
     std::thread drawer([&] {
+        drawerThread = static_cast<pid_t>(::gettid());
         theirs = other.ReserveBlock("OBJT");
         done = true;
     });
     if (apart) {
         drawer.join();  // it ends while this transaction is still open
     } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        EXPECT_FALSE(done) << "the second reservation did not wait for the first transaction";
+        // The driver waits out another writer asleep; a reservation that did not wait
+        // ends (refused or through) before it is ever seen asleep.
+        bool asleep = false;
+        while (!done && !asleep) {
+            asleep = drawerThread != 0 && SleepsInASystemCall(drawerThread);
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(asleep) << "the second reservation did not wait for the first transaction";
     }
     ASSERT_TRUE(CommitTransaction(nullptr));
     if (!apart) {

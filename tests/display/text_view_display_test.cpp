@@ -32,7 +32,10 @@ protected:
         Settle();
     }
     void TearDown() override {
-        Settle();
+        // A skipped or failed set-up made no host, and may have no server to settle with.
+        if (host != nullptr) {
+            Settle();
+        }
         CloseHost();
         DisplayTest::TearDown();
     }

@@ -170,6 +170,47 @@ TEST_F(GridEditingTest, ANumberOutOfRangeKeepsTheEditOpen) {
     EXPECT_EQ(Codes(), (std::vector<WORD>{DTN_EDITSTARTING}));
 }
 
+// The bounds of a 16-bit and a 32-bit cell are stored; one past them is refused with a
+// beep, the edit open and the cell as it was, never stored wrapped round.
+TEST_F(GridEditingTest, ANumberCellTakesItsBoundsAndRefusesOnePast) {
+    MakeKinds();
+    struct Case {
+        int column;
+        const char* typed;
+        bool stored;
+        LONG value;  // when stored
+    };
+    const Case cases[] = {
+        {2, "32767", true, 32767},
+        {2, "32768", false, 0},
+        {2, "-32768", true, -32768},
+        {2, "-32769", false, 0},
+        {3, "2147483647", true, 2147483647},
+        {3, "2147483648", false, 0},
+        {3, "-2147483648", true, -2147483647 - 1},
+        {3, "-2147483649", false, 0},
+    };
+    auto cell = [&](int column) {
+        return column == 2 ? static_cast<LONG>(As<short>(KindsCell(2, 0))) : As<LONG>(KindsCell(3, 0));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const LONG before = cell(c.column);
+        Go(c.column, 0);
+        Key(VK_F2);
+        ASSERT_NE(Editor(), nullptr);
+        SetWindowText(Editor(), c.typed);
+        const std::size_t beeps = automation::Beeps().size();
+        Key(VK_RETURN);
+        EXPECT_EQ(Editor() == nullptr, c.stored);
+        EXPECT_EQ(automation::Beeps().size() - beeps, c.stored ? 0u : 1u);
+        EXPECT_EQ(cell(c.column), c.stored ? c.value : before);
+        if (Editor() != nullptr) {
+            Key(VK_ESCAPE);
+        }
+    }
+}
+
 TEST_F(GridEditingTest, TheParentRefusesAnEditByTurningTheStateOff) {
     MakeKinds();
     onNote = [&](WORD code) {

@@ -67,9 +67,7 @@ protected:
             automation::AnswerMessageBox(first, IDYES);
         }
         automation::AnswerMessageBox(failure, IDOK);
-        for (int i = 0; i < 4; ++i) {
-            automation::AnswerMessageBox("", IDOK, "SQL Error");
-        }
+        capture.AnswerUpTo(4, "SQL Error");
         command();
         boxes = capture.Boxes();
         EXPECT_FALSE(boxes.empty());

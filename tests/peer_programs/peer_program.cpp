@@ -4,6 +4,8 @@
 //   dde-server <log> [refuse file]             service "DOVIVA", topic "Dictionary"; refuses
 //                                              conversations while that file exists
 //   dde-client <log> <item> <timeout ms> [topic]  one request to that service, its answer logged
+//   dde-queued-client <log> <item> <timeout ms>  the same, and "waiting" logged once its connect
+//                                              is out and it waits for the answer
 //   dde-poke <log> <item> <hex data> <timeout ms>  one poke of those bytes to that service
 //   one-instance <log> <lock> <class>          a program start that keeps to one copy
 
@@ -60,6 +62,17 @@ void PumpFor(long ms) {
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {});
     MSG msg{};
     while (ElapsedMs() < until && GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    KillTimer(nullptr, timer);
+}
+
+// Runs the loop, as a program busy with a dialog would, until the file exists.
+void PumpUntilFileExists(const char* path) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {});
+    MSG msg{};
+    while (access(path, F_OK) != 0 && GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -179,7 +192,8 @@ HDDEDATA CALLBACK ServerCallback(UINT type, UINT fmt, HCONV, HSZ hsz1, HSZ hsz2,
                 return Answer(hsz2, fmt, "late");
             }
             if (item.rfind("DIALOG ", 0) == 0) {
-                PumpFor(std::atol(item.c_str() + 7));
+                // Open until the file the item names exists.
+                PumpUntilFileExists(item.c_str() + 7);
                 Log("dialog closed");
                 return Answer(hsz2, fmt, "after dialog");
             }
@@ -235,8 +249,9 @@ std::string FromHex(const char* hex) {
 }
 
 // A conversation with "DOVIVA" on the topic (an empty one asks for any), or 0 (logged
-// either way).
-HCONV ConnectToDictionary(const char* topicName = "Dictionary") {
+// either way). With `tellWait`, "waiting" is logged once the connect is out: a timer ticks
+// only in the loop that waits for the answer.
+HCONV ConnectToDictionary(const char* topicName = "Dictionary", bool tellWait = false) {
     if (DdeInitialize(
             &g_instance,
             [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
@@ -247,13 +262,20 @@ HCONV ConnectToDictionary(const char* topicName = "Dictionary") {
     }
     HSZ service = DdeCreateStringHandle(g_instance, "DOVIVA", CP_WINANSI);
     HSZ topic = *topicName != '\0' ? DdeCreateStringHandle(g_instance, topicName, CP_WINANSI) : nullptr;
+    const UINT_PTR told = !tellWait ? 0 : SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        Log("waiting");
+    });
     HCONV conv = DdeConnect(g_instance, service, topic, nullptr);
+    if (told != 0) {
+        KillTimer(nullptr, told);
+    }
     Log(conv != nullptr ? "connected" : "not connected");
     return conv;
 }
 
-int DdeClientPart(int argc, char** argv) {
-    HCONV conv = argc < 5 ? nullptr : ConnectToDictionary(argc > 5 ? argv[5] : "Dictionary");
+int DdeClientPart(int argc, char** argv, bool tellWait = false) {
+    HCONV conv = argc < 5 ? nullptr : ConnectToDictionary(argc > 5 ? argv[5] : "Dictionary", tellWait);
     if (conv == nullptr) {
         return 1;
     }
@@ -311,6 +333,9 @@ int main(int argc, char** argv) {
     }
     if (part == "dde-client") {
         return DdeClientPart(argc, argv);
+    }
+    if (part == "dde-queued-client") {
+        return DdeClientPart(argc, argv, true);
     }
     if (part == "dde-poke") {
         return DdePokePart(argc, argv);

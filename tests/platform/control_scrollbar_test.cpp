@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <functional>
 
 #include "tests/platform/control_test_support.h"
 
@@ -86,6 +85,23 @@ TEST_F(ScrollBarTest, ClicksAndDragsScrollTheParent) {
     EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 50);  // the parent moves it, not the bar
 }
 
+bool g_ticked = false;
+
+// Runs the message loop, which sleeps until a timer is due, until `done` holds; a timer of
+// our own ends it after `boundMs`. False when that bound came first.
+bool LoopUntil(const std::function<bool()>& done, UINT boundMs) {
+    g_ticked = false;
+    const UINT_PTR bound =
+        SetTimer(nullptr, 0, boundMs, [](HWND, UINT, UINT_PTR, DWORD) { g_ticked = true; });
+    MSG msg{};
+    while (!done() && !g_ticked && GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    KillTimer(nullptr, bound);
+    return done();
+}
+
 TEST_F(ScrollBarTest, AHeldArrowRepeatsUntilReleased) {
     int lines = 0, ends = 0;
     rec().handler = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT*) {
@@ -100,14 +116,14 @@ TEST_F(ScrollBarTest, AHeldArrowRepeatsUntilReleased) {
     automation::MouseButton(sb, 8, 165, WM_LBUTTONDOWN);
     automation::PumpMessages();
     EXPECT_EQ(lines, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    automation::PumpMessages();
-    EXPECT_GE(lines, 2);
+    // Held, the arrow repeats on the bar's own timer, and keeps repeating.
+    EXPECT_TRUE(LoopUntil([&] { return lines >= 3; }, 10000)) << "no repeat while held";
     automation::MouseButton(sb, 8, 165, WM_LBUTTONUP);
     automation::PumpMessages();
     const int released = lines;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    automation::PumpMessages();
+    // Timers come due in order: a repeat still running would come before ours, set a
+    // good deal later than any repeat's interval.
+    EXPECT_FALSE(LoopUntil([&] { return lines != released; }, 600)) << "a repeat after the release";
     EXPECT_EQ(lines, released);
     EXPECT_EQ(ends, 1);
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -152,12 +151,15 @@ TEST_F(DdeTest, KillingTheServerDuringARequestEndsTheCallLongBeforeItsTimeout) {
 
 TEST_F(DdeTest, AClientKilledDuringTheServersDialogLeavesTheServerServingTheNext) {
     StartServer();
-    const pid_t client = Start("client", "dde-client", {"DIALOG 1500", "20000"});
-    ASSERT_TRUE(WaitForLine(LogPath("server"), "cb 20b0 fmt=1 hsz1=Dictionary hsz2=DIALOG 1500"));
+    // The server's dialog stays open until this file exists.
+    const std::string closeDialog = LogPath("close-dialog");
+    const pid_t client = Start("client", "dde-client", {"DIALOG " + closeDialog, "20000"});
+    ASSERT_TRUE(WaitForLine(LogPath("server"), "cb 20b0 fmt=1 hsz1=Dictionary hsz2=DIALOG " + closeDialog));
     // A client that comes while the dialog is up waits its turn: no callback runs inside another.
-    const pid_t waiting = Start("waiting", "dde-client", {"EXTRACT", "20000"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const pid_t waiting = Start("waiting", "dde-queued-client", {"EXTRACT", "20000"});
+    ASSERT_TRUE(WaitForLine(LogPath("waiting"), "waiting")) << "it never waited for its connect's answer";
     Kill(client);
+    tq::test::WriteFile(closeDialog, "");
     ASSERT_TRUE(WaitForLine(LogPath("server"), "dialog closed"));
     EXPECT_EQ(WaitExit(waiting), 0);
     EXPECT_TRUE(HasLine(LogPath("waiting"), "answered"));

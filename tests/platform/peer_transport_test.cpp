@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -70,6 +72,68 @@ TEST(PeerFolder, ABadRuntimeFolderGivesWayToOneOfOursInTheTemporaryFolder) {
     EXPECT_EQ(kernel::PeerFolder(), root + "/tmp/tquorvane-" + std::to_string(::geteuid()));
     unsetenv("TMPDIR");
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
+// A listener in a child that runs as `uid` when it listens (the uid the other end sees),
+// until the parent closes `hold`. False when the child could not get that far.
+bool ListenAs(uid_t uid, const std::string& path, pid_t* child, int* hold) {
+    int ready[2], wait[2];
+    if (::pipe(ready) != 0 || ::pipe(wait) != 0) {
+        return false;
+    }
+    *child = ::fork();
+    if (*child == 0) {
+        ::close(ready[0]);
+        ::close(wait[1]);
+        kernel::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        // Bound as ourselves where only we may write; the credentials are taken at listen().
+        if (::bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            (uid != ::geteuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ||
+            ::listen(fd.Get(), 4) != 0) {
+            ::_exit(10);
+        }
+        (void)!::write(ready[1], "r", 1);
+        char byte;
+        (void)!::read(wait[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(wait[0]);
+    char byte = 0;
+    const bool listening = *child > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    *hold = wait[1];
+    return listening;
+}
+
+// The client's side of the same guard: a socket in our folder whose process runs as
+// another user is never used, whatever it would answer.
+TEST(PeerSocket, OnlyAServerOfOurOwnUserIsUsed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a server of another user needs the tests to run as root";
+    }
+    const std::string dir = MakeScratchDir();
+    struct Case {
+        uid_t uid;
+        bool used;
+    };
+    const Case cases[] = {{::geteuid(), true}, {65534, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("server of user " + std::to_string(c.uid));
+        const std::string path = dir + "/" + std::to_string(c.uid) + ".sock";
+        pid_t child = -1;
+        int hold = -1;
+        ASSERT_TRUE(ListenAs(c.uid, path, &child, &hold));
+        kernel::UniqueFd fd = kernel::ConnectToPeer(path);
+        EXPECT_EQ(static_cast<bool>(fd), c.used);
+        ::close(hold);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 
 TEST(PeerFrames, EachFieldIsCheckedAgainstTheBytesLeft) {
