@@ -161,11 +161,10 @@ void ActivateAnotherThan(Window* w) {
     if (t.active != w->handle) {
         return;
     }
-    // The owner takes over, as it does when a dialog or box closes; else (also when the owner
-    // is disabled, as under a run's progress dialog) the topmost other enabled top-level window.
+    // The owner takes over, as it does when a dialog or box closes (a disabled owner hands the
+    // activation on to the dialog it waits on); else the topmost other enabled top-level window.
     Window* next = nullptr;
-    if (w->owner != nullptr && IsShown(w->owner) && !w->owner->destroying &&
-        (w->owner->style & WS_DISABLED) == 0) {
+    if (w->owner != nullptr && IsShown(w->owner) && !w->owner->destroying) {
         next = w->owner;
     } else {
         for (Window* c : Desktop()->children) {

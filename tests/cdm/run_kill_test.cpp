@@ -329,7 +329,9 @@ protected:
             std::string(bar->text).find("Waiting for another user") == std::string::npos) {
             return false;
         }
-        WriteFile(waiting, bar->text);
+        // Whole or not at all: the parent reads the file as soon as it appears.
+        WriteFile(waiting + ".part", bar->text);
+        std::rename((waiting + ".part").c_str(), waiting.c_str());
         return true;
     }
 
