@@ -205,7 +205,12 @@ const ReaderCase kCases[] = {
          b.Begin(kDfdPrcsDescription);
          Process(b, 11, "P1");
      },
-     0, nullptr, "the table DFDPRCS is left unread", [] { EXPECT_EQ(Count("OBJT"), 0); }, "DFDPRCS"},
+     0, nullptr, "The columns of the table DFDPRCS cannot be read: the run stops.",
+     [] {
+         EXPECT_EQ(Count("OBJT"), 0);
+         EXPECT_EQ(DfdMessages().find("left unread"), std::string::npos) << DfdMessages();
+     },
+     "DFDPRCS"},
 };
 
 class DfdReaderTest : public DfdDbTest {
