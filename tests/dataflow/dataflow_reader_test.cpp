@@ -11,11 +11,14 @@
 
 #include "dataflow/dataflow_consolidation_run.h"
 #include "dataflow/dataflow_extraction.h"
+#include "dictionary_db/odbc_api.h"
+#include "foundation/date_time.h"
 #include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/selection_set.h"
 #include "resources/messages_window_ids.h"
 #include "tests/dataflow/dataflow_db_fixture.h"
@@ -351,6 +354,54 @@ TEST_P(DfdReaderTest, AModelWithoutObjectsIsExtractedWithEveryTableAndNoSubObjec
     CopyStringN(extraction.modelType, "CDM", 3);
     EXPECT_EQ(ExtractDataFlowModelFile(nullptr, &extraction, 1), 0);
     EXPECT_EQ(ReadFile(out), text);
+}
+
+// A clock that tells the time by the statements run so far.
+constexpr TimeValue kClockBase = 1600000000;
+TimeValue StatementClock() {
+    return kClockBase + static_cast<TimeValue>(odbc::ExecutionCount());
+}
+
+// The extraction date is taken before the model is read, so that a change made while it is
+// read counts as later than the extraction.
+TEST_P(DfdReaderTest, TheExtractionDateIsTakenBeforeTheModelIsRead) {
+    const std::string path = dir_ + "/empty.ofm";
+    {
+        CdmFileBuilder b(path);
+        b.Head("T-Quorvane/OFM");
+        WriteDfdModelTable(b, 1, "Flows", "FLW");
+        ASSERT_TRUE(b.Close());
+    }
+    automation::AnswerMessageBox("create the project", IDYES);
+    RunContext run = Run(path, kRunModeConsolidate);
+    ASSERT_EQ(ConsolidateDataFlowModelFile(nullptr, &run), 1) << DfdMessages();
+    RunContext extraction{};
+    InitExtractionContext(&extraction);
+    CopyStringN(extraction.modelType, "OFM", 3);
+    extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='FLW'");
+    const std::string out = dir_ + "/model.ofm";
+    char file[kPathChars];
+    CopyStringN(file, out.c_str(), kPathChars - 1);
+    FileStream* stream = OpenFileStream(nullptr, file, kFileCreate);
+    ASSERT_NE(stream, nullptr);
+    struct ClockInUse {
+        ClockInUse() { test_hooks::UseClock(StatementClock); }
+        ~ClockInUse() { test_hooks::UseClock(nullptr); }
+    };
+    DfdModelRecord header{};
+    long before = 0;
+    {
+        ClockInUse clock;
+        before = odbc::ExecutionCount();
+        EXPECT_EQ(WriteDfdModlSection(nullptr, &extraction, stream, &header), 1);
+    }
+    const long after = odbc::ExecutionCount();
+    FreeModelFileTexts(&header);
+    ASSERT_TRUE(CloseFileStream(stream));
+    EXPECT_GT(after, before) << "the model is read from the dictionary";
+    EXPECT_NE(CanonicalDfdFile(out, {}).find("EDAT=" + std::to_string(kClockBase + before) + " "),
+              std::string::npos)
+        << CanonicalDfdFile(out, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DfdReaderTest, TQ_DB_BACKENDS);
