@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -435,50 +436,6 @@ TEST_P(RunDriversTest, TheSameFileConsolidatedTwiceWithEveryModelChosenChangesNo
     ConsolidateTwiceUnchanged(ChooseEveryModel, false);
 }
 
-// The run dialog as a user who takes the sub-model "Detail" alone.
-int ChooseDetail(HWND hwnd, RunContext* run, ModelFileHeader* header) {
-    for (LONG i = 0; header->submodels && i < GetArrayCount(header->submodels); ++i) {
-        auto* entry = static_cast<SubmodelRecord*>(GetPointerAt(header->submodels, i));
-        if (std::string(entry->code) == "DET") {
-            SetSubmodelSelected(hwnd, entry, 1);
-        }
-    }
-    return ChooseRun(hwnd, run, header);
-}
-
-// The ids the query gives, as text.
-std::set<std::string> Ids(const std::string& sql) {
-    std::set<std::string> ids;
-    DbCursor c = AllocateCursor(nullptr);
-    std::int32_t id = 0;
-    if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) && BindColumnLong(c, 1, &id)) {
-        while (FetchCursor(nullptr, c)) {
-            ids.insert(std::to_string(id));
-        }
-    }
-    if (c) {
-        CloseCursor(c);
-    }
-    return ids;
-}
-
-// The object rows of the dump (OBJT and the class tables) whose first column, their own id,
-// is one of the ids.
-std::vector<std::string> RowsOf(const std::vector<std::string>& rows, const std::set<std::string>& ids) {
-    std::vector<std::string> of;
-    for (const std::string& row : rows) {
-        if (row.rfind("OBJT ", 0) != 0 && row.rfind("MCD", 0) != 0) {
-            continue;
-        }
-        const std::size_t equals = row.find('=');
-        const std::size_t end = row.find(' ', equals);
-        if (equals != std::string::npos && ids.count(row.substr(equals + 1, end - equals - 1)) != 0) {
-            of.push_back(row);
-        }
-    }
-    return of;
-}
-
 // A model of two sub-models, extracted and changed in both, consolidated with only "Detail"
 // chosen: matched by id (the file's model is the dictionary's) and matched by key (the file
 // names a model the dictionary lacks, and the user takes the one of its name), each from the
@@ -536,46 +493,45 @@ TEST_P(RunDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
 
     // The objects of "Overview" and the properties that hang on its entities and associations.
     const std::string overview = "SELECT OBJT FROM SUBO WHERE SUBM=(SELECT SUBM FROM SUBM WHERE CODE='OVW')";
-    std::set<std::string> outside = Ids(overview);
-    for (const std::string& sql : {"SELECT PENT FROM MCDPENT WHERE ENTT IN (" + overview + ")",
-                                   "SELECT PASS FROM MCDPASS WHERE ASSC IN (" + overview + ")"}) {
-        const std::set<std::string> more = Ids(sql);
-        outside.insert(more.begin(), more.end());
-    }
+    const std::set<std::string> outside =
+        QueryIds({overview, "SELECT PENT FROM MCDPENT WHERE ENTT IN (" + overview + ")",
+                  "SELECT PASS FROM MCDPASS WHERE ASSC IN (" + overview + ")"});
     ASSERT_GE(outside.size(), 20u);
     const std::vector<std::string> before = DumpEveryTable({}, kCdmTexts);
     RollbackTransaction(nullptr);
 
     // Each run is answered No at the commit, after its rows are dumped: the next starts from
     // the same dictionary.
-    UseRunDialogStandIns("CDM", ChooseDetail);
+    UseRunDialogStandIns("CDM", ChooseOneSubmodel);
+    g_chosenSubmodel = "DET";
     g_runChoice.options.Confirmation = 1;
     struct Result {
         std::vector<std::string> rows, all;
         std::string lines;
     };
     auto run = [&](const std::string& path, bool byKeyRun) {
-        Result r;
+        // Held apart from the call: a run that never reaches its commit leaves the answer behind.
+        auto r = std::make_shared<Result>();
         ClearMessagesWindow();
         if (byKeyRun) {
             automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
         }
-        automation::OnMessageBox("commit the consolidation", [&r] {
-            r.rows = DumpEveryTable(kRestamped, kCdmTexts);
-            r.all = DumpEveryTable({}, kCdmTexts);
+        automation::OnMessageBox("commit the consolidation", [r] {
+            r->rows = DumpEveryTable(kRestamped, kCdmTexts);
+            r->all = DumpEveryTable({}, kCdmTexts);
             return IDNO;
         });
         automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
         EXPECT_EQ(Consolidate(path, kRunModeConsolidate), 0) << Messages();
-        r.lines = Messages();
-        return r;
+        r->lines = Messages();
+        return *r;
     };
     const Result keyed = run(byKey, true);
     const Result matched = run(byId, false);
     for (const Result* r : {&keyed, &matched}) {
         SCOPED_TRACE(r == &keyed ? "by key" : "by id");
         EXPECT_EQ(r->lines.find("left aside"), std::string::npos) << r->lines;
-        EXPECT_EQ(RowsOf(r->all, outside), RowsOf(before, outside));
+        EXPECT_EQ(ObjectRowsOf(r->all, outside, "MCD"), ObjectRowsOf(before, outside, "MCD"));
         // What "Detail" changed did reach the dictionary.
         EXPECT_EQ(std::count_if(r->all.begin(), r->all.end(),
                                 [](const std::string& row) {

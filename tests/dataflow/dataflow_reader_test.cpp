@@ -250,6 +250,23 @@ protected:
         run.mode = mode;
         return run;
     }
+    // The model Flows (FLW) without objects, consolidated; an extraction of it into `out`.
+    void ConsolidateEmptyModel(RunContext* extraction, const std::string& out) {
+        const std::string path = dir_ + "/empty.ofm";
+        {
+            CdmFileBuilder b(path);
+            b.Head("T-Quorvane/OFM");
+            WriteDfdModelTable(b, 1, "Flows", "FLW");
+            ASSERT_TRUE(b.Close());
+        }
+        automation::AnswerMessageBox("create the project", IDYES);
+        RunContext run = Run(path, kRunModeConsolidate);
+        ASSERT_EQ(ConsolidateDataFlowModelFile(nullptr, &run), 1) << DfdMessages();
+        InitExtractionContext(extraction);
+        CopyStringN(extraction->modelType, "ofm", 3);
+        extraction->modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='FLW'");
+        CopyStringN(extraction->filePath, out.c_str(), kPathChars - 1);
+    }
 
     std::string dir_;
 };
@@ -327,22 +344,9 @@ TEST_P(DfdReaderTest, AFileCutShortKeepsNothing) {
 }
 
 TEST_P(DfdReaderTest, AModelWithoutObjectsIsExtractedWithEveryTableAndNoSubObjects) {
-    const std::string path = dir_ + "/empty.ofm";
-    {
-        CdmFileBuilder b(path);
-        b.Head("T-Quorvane/OFM");
-        WriteDfdModelTable(b, 1, "Flows", "FLW");
-        ASSERT_TRUE(b.Close());
-    }
-    automation::AnswerMessageBox("create the project", IDYES);
-    RunContext run = Run(path, kRunModeConsolidate);
-    ASSERT_EQ(ConsolidateDataFlowModelFile(nullptr, &run), 1) << DfdMessages();
     RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "ofm", 3);
-    extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='FLW'");
     const std::string out = dir_ + "/out.ofm";
-    CopyStringN(extraction.filePath, out.c_str(), kPathChars - 1);
+    ASSERT_NO_FATAL_FAILURE(ConsolidateEmptyModel(&extraction, out));
     ASSERT_EQ(ExtractDataFlowModelFile(nullptr, &extraction, 1), 1);
     const std::string text = ReadFile(out);
     for (const char* table : {"DFDMODL", "DFDPRCS", "DFDENTT", "DFDSTOR", "DFDSPMG", "DFDDOMN", "DFDINFO",
@@ -365,21 +369,9 @@ TimeValue StatementClock() {
 // The extraction date is taken before the model is read, so that a change made while it is
 // read counts as later than the extraction.
 TEST_P(DfdReaderTest, TheExtractionDateIsTakenBeforeTheModelIsRead) {
-    const std::string path = dir_ + "/empty.ofm";
-    {
-        CdmFileBuilder b(path);
-        b.Head("T-Quorvane/OFM");
-        WriteDfdModelTable(b, 1, "Flows", "FLW");
-        ASSERT_TRUE(b.Close());
-    }
-    automation::AnswerMessageBox("create the project", IDYES);
-    RunContext run = Run(path, kRunModeConsolidate);
-    ASSERT_EQ(ConsolidateDataFlowModelFile(nullptr, &run), 1) << DfdMessages();
     RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "OFM", 3);
-    extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='FLW'");
     const std::string out = dir_ + "/model.ofm";
+    ASSERT_NO_FATAL_FAILURE(ConsolidateEmptyModel(&extraction, out));
     char file[kPathChars];
     CopyStringN(file, out.c_str(), kPathChars - 1);
     FileStream* stream = OpenFileStream(nullptr, file, kFileCreate);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -198,57 +199,11 @@ TEST_P(PdmDriversTest, AKilledRunLeavesTheDictionaryAsBeforeAndTheFileIntact) {
     }
 }
 
-// The run dialog as a user who takes the sub-model "Ordering" alone.
-int ChooseOrdering(HWND hwnd, RunContext* run, ModelFileHeader* header) {
-    for (LONG i = 0; header->submodels && i < GetArrayCount(header->submodels); ++i) {
-        auto* entry = static_cast<SubmodelRecord*>(GetPointerAt(header->submodels, i));
-        if (std::string(entry->code) == "ORDERING") {
-            SetSubmodelSelected(hwnd, entry, 1);
-        }
-    }
-    return ChooseRun(hwnd, run, header);
-}
-
-// The ids the queries give, as text.
-std::set<std::string> Ids(const std::vector<std::string>& queries) {
-    std::set<std::string> ids;
-    for (const std::string& sql : queries) {
-        DbCursor c = AllocateCursor(nullptr);
-        std::int32_t id = 0;
-        if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) && BindColumnLong(c, 1, &id)) {
-            while (FetchCursor(nullptr, c)) {
-                ids.insert(std::to_string(id));
-            }
-        }
-        if (c) {
-            CloseCursor(c);
-        }
-    }
-    return ids;
-}
-
-// The object rows of the dump (OBJT and the class tables) whose first column, their own id,
-// is one of the ids.
-std::vector<std::string> RowsOf(const std::vector<std::string>& rows, const std::set<std::string>& ids) {
-    std::vector<std::string> of;
-    for (const std::string& row : rows) {
-        if (row.rfind("OBJT ", 0) != 0 && row.rfind("MPD", 0) != 0) {
-            continue;
-        }
-        const std::size_t equals = row.find('=');
-        const std::size_t end = row.find(' ', equals);
-        if (equals != std::string::npos && ids.count(row.substr(equals + 1, end - equals - 1)) != 0) {
-            of.push_back(row);
-        }
-    }
-    return of;
-}
-
-// The table CUSTOMER in a sub-model of its own, ORDERS and the view in "Ordering": the model
-// extracted, both tables changed, and consolidated with "Ordering" alone chosen, matched by
-// id and matched by key, each from the same dictionary. CUSTOMER and all that hangs on it
-// (columns, index and its column, key and its column, the reference and its couple of
-// columns) stay as they were, without a word, and both runs leave the same rows.
+// The table CUSTOMER in a sub-model of its own, ORDERS and the reference between them in
+// "Ordering": the model extracted, both tables changed, and consolidated with "Ordering"
+// alone chosen, matched by id and matched by key, each from the same dictionary. CUSTOMER and
+// all that hangs on it (columns, index and its column, key and its column, the reference and
+// its couple of columns) stay as they were, without a word, and both runs leave the same rows.
 TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideTheChoice) {
     const std::string two = Path("two.pdm");
     WriteFile(two, ReadFile(Full()));
@@ -293,7 +248,7 @@ TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
     const std::string indexes = "SELECT INDX FROM MPDINDX WHERE TABL=" + customer;
     const std::string keys = "SELECT AKEY FROM MPDAKEY WHERE TABL=" + customer;
     const std::string references = "SELECT REFR FROM MPDREFR WHERE SRCE=" + customer + " OR TRGT=" + customer;
-    const std::set<std::string> outside = Ids(
+    const std::set<std::string> outside = QueryIds(
         {"SELECT TABL FROM MPDTABL WHERE TABL=" + customer, "SELECT COLN FROM MPDCOLN WHERE TABL=" + customer,
          indexes, "SELECT CIDX FROM MPDCIDX WHERE INDX IN (" + indexes + ")", keys,
          "SELECT CKEY FROM MPDCKEY WHERE AKEY IN (" + keys + ")", references,
@@ -310,7 +265,8 @@ TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
 
     // Each run is answered No at the commit, after its rows are dumped: the next starts from
     // the same dictionary.
-    UseRunDialogStandIns("PDM", ChooseOrdering);
+    UseRunDialogStandIns("PDM", ChooseOneSubmodel);
+    g_chosenSubmodel = "ORDERING";
     g_runChoice.mode = kRunModeConsolidate;
     g_runChoice.options.Confirmation = 1;
     struct Result {
@@ -319,29 +275,30 @@ TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
         std::string lines;
     };
     auto run = [&](const std::string& path, bool byKeyRun) {
-        Result r;
+        // Held apart from the call: a run that never reaches its commit leaves the answer behind.
+        auto r = std::make_shared<Result>();
         ClearMessagesWindow();
         if (byKeyRun) {
             automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
             // The constant found by its name is offered for an update.
             AnswerYesToAllReplacements();
         }
-        automation::OnMessageBox("commit the consolidation", [&r, &texts] {
-            r.rows = DumpDictionary();
-            r.all = DumpEveryTable({}, texts);
+        automation::OnMessageBox("commit the consolidation", [r, &texts] {
+            r->rows = DumpDictionary();
+            r->all = DumpEveryTable({}, texts);
             return IDNO;
         });
         automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
         EXPECT_EQ(Consolidate(path, 0), 0) << Messages();
-        r.lines = Messages();
-        return r;
+        r->lines = Messages();
+        return *r;
     };
     const Result keyed = run(byKey, true);
     const Result matched = run(byId, false);
     for (const Result* r : {&keyed, &matched}) {
         SCOPED_TRACE(r == &keyed ? "by key" : "by id");
         EXPECT_EQ(r->lines.find("left aside"), std::string::npos) << r->lines;
-        EXPECT_EQ(RowsOf(r->all, outside), RowsOf(before, outside));
+        EXPECT_EQ(ObjectRowsOf(r->all, outside, "MPD"), ObjectRowsOf(before, outside, "MPD"));
         EXPECT_NE(r->rows.find("LABL=Relabelled ORDERS"), std::string::npos);
         EXPECT_NE(r->rows.find("NAME=Total"), std::string::npos);
     }
