@@ -9,6 +9,7 @@
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_model.h"
 #include "dictionary_db/db_connection.h"
+#include "foundation/date_time.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "foundation/tabular_file.h"
@@ -91,7 +92,7 @@ int WriteCdmModelSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelR
         !ReadCdmModelRow(hwnd, run->modelId, model)) {
         return 0;
     }
-    return WriteModelHeaderSection(file, "QELMODL", BuildModelSectionLayout(), model);
+    return WriteModelHeaderSection(file, "QELMODL", BuildModelSectionLayout(), model, GetCurrentTimeValue());
 }
 
 int WriteCdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model,

@@ -23,8 +23,12 @@ bool MapInheritance(const ClassSectionReader& s, const ObjectHeader* o, LONG fil
                         o->id + kInheritanceLinkIdOffset, fileParents[0], o->id, 0);
 }
 
-const SectionReadRules kCdmRules{IDS_CDM_SECTION_NOT_READ, IDS_CDM_ROW_WITHOUT_PARENT,
-                                 IDS_CDM_VALUE_DOES_NOT_FIT, true, true};
+const SectionReadRules kCdmRules{IDS_CDM_SECTION_NOT_READ,
+                                 IDS_CDM_SECTION_STOPS_RUN,
+                                 IDS_CDM_ROW_WITHOUT_PARENT,
+                                 IDS_CDM_VALUE_DOES_NOT_FIT,
+                                 true,
+                                 true};
 
 template <typename Record>
 Record* As(ObjectHeader* o) {

@@ -5,6 +5,7 @@
 #include "dataflow/dataflow_descriptions.h"
 #include "dataflow/dataflow_rows.h"
 #include "dataflow/dataflow_section_layouts.h"
+#include "foundation/date_time.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "foundation/tabular_file.h"
@@ -65,11 +66,14 @@ int WriteDfdFileHeader(HWND /*hwnd*/, FileStream* stream, const char* userName) 
 }
 
 int WriteDfdModlSection(HWND hwnd, RunContext* run, FileStream* stream, DfdModelRecord* header) {
+    // Taken before the model is read: whatever changes in the dictionary after the reading
+    // is later than the file's extraction.
+    const TimeValue extracted = GetCurrentTimeValue();
     if (run == nullptr || stream == nullptr || header == nullptr ||
         !ReadDfdModelWithProject(hwnd, run->modelId, header)) {
         return 0;
     }
-    return WriteModelHeaderSection(stream, "DFDMODL", BuildDfdModlLayout(), header);
+    return WriteModelHeaderSection(stream, "DFDMODL", BuildDfdModlLayout(), header, extracted);
 }
 
 int WriteDataFlowModelFile(HWND hwnd, RunContext* run, FileStream* stream, DfdModelRecord* header,

@@ -11,8 +11,12 @@ namespace {
 
 // Column lines cut by the end of the file read as a table left unread; an optional
 // reference naming an unknown object reads as none.
-const SectionReadRules kDfdRules{IDS_DFD_SECTION_NOT_READ, IDS_DFD_ROW_WITHOUT_REFERENCE,
-                                 IDS_DFD_NUMBER_OUT_OF_RANGE, false, true};
+const SectionReadRules kDfdRules{IDS_DFD_SECTION_NOT_READ,
+                                 IDS_DFD_SECTION_STOPS_RUN,
+                                 IDS_DFD_ROW_WITHOUT_REFERENCE,
+                                 IDS_DFD_NUMBER_OUT_OF_RANGE,
+                                 false,
+                                 true};
 
 template <typename Record>
 Record* As(ObjectHeader* o) {

@@ -107,9 +107,14 @@ void AppendTime(std::string& out, const std::tm& tm, bool withSeconds) {
     }
 }
 
+TimeValue (*g_clock)() = nullptr;
+
 }  // namespace
 
 TimeValue GetCurrentTimeValue() {
+    if (g_clock != nullptr) {
+        return g_clock();
+    }
     tzset();
     return static_cast<TimeValue>(std::time(nullptr));
 }
@@ -217,6 +222,10 @@ namespace tq::test_hooks {
 
 void ResetIntlSettings() {
     g_intl = IntlSettings{};
+}
+
+void UseClock(TimeValue (*clock)()) {
+    g_clock = clock;
 }
 
 }  // namespace tq::test_hooks

@@ -40,5 +40,7 @@ namespace tq::test_hooks {
 
 // Back to the built-in [intl] values, to be read again at the next formatting.
 void ResetIntlSettings();
+// The current time from the test's clock instead of the system's; null gives it back.
+void UseClock(TimeValue (*clock)());
 
 }  // namespace tq::test_hooks

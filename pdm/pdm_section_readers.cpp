@@ -19,11 +19,11 @@ std::string RowLabel(const ObjectHeader* o) {
     return o->classId == kPdmTriggerClass ? std::string(o->name) : std::to_string(o->fileNumber);
 }
 
-// A known, not skipped object of the class, or null.
-const IdMapEntry* Resolve(LONG fileNumber, std::uint32_t classId) {
-    const IdMapEntry* e =
-        fileNumber != 0 ? FindIdMappingByFileNumber(fileNumber, static_cast<std::int32_t>(classId)) : nullptr;
-    return e != nullptr && e->status != OBJECT_STATUS_SKIPPED ? e : nullptr;
+// The row's state from two of its parents': an unknown one outweighs a skipped one.
+ParentState Both(ParentState a, ParentState b) {
+    return a == ParentState::Unknown || b == ParentState::Unknown   ? ParentState::Unknown
+           : a == ParentState::Skipped || b == ParentState::Skipped ? ParentState::Skipped
+                                                                    : ParentState::Known;
 }
 
 // Triggers enter no map.
@@ -32,8 +32,13 @@ bool Unmapped(const ClassSectionReader&, const ObjectHeader*, LONG, const LONG*)
 }
 
 // An optional parent may be 0 (none); a number given must be known.
-const SectionReadRules kPdmRules{
-    IDS_PDM_SECTION_NOT_READ, IDS_PDM_ROW_WITHOUT_PARENT, IDS_PDM_VALUE_DOES_NOT_FIT, true, false, RowLabel};
+const SectionReadRules kPdmRules{IDS_PDM_SECTION_NOT_READ,
+                                 IDS_PDM_SECTION_NOT_READ,
+                                 IDS_PDM_ROW_WITHOUT_PARENT,
+                                 IDS_PDM_VALUE_DOES_NOT_FIT,
+                                 true,
+                                 false,
+                                 RowLabel};
 
 template <typename Record>
 Record* As(ObjectHeader* o) {
@@ -302,13 +307,17 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         LoadClassSectionRow(d, row, &couple, fileParents);
         FreeTableRowBlocks(row);
         const LONG fileDictId = couple.id;
-        const IdMapEntry* reference = Resolve(fileParents[0], kPdmReferenceClass);
-        const IdMapEntry* columns = Resolve(fileParents[1], kPdmColumnCoupleClass);
-        const IdMapEntry* parent = columns ? Resolve(columns->extra1, kPdmColumnClass) : nullptr;
-        const IdMapEntry* child = columns ? Resolve(columns->extra2, kPdmColumnClass) : nullptr;
-        if (!fits || reference == nullptr || parent == nullptr || child == nullptr) {
-            WarnSectionRow(hwnd, fits ? IDS_PDM_ROW_WITHOUT_PARENT : IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag,
-                           std::to_string(couple.fileNumber));
+        const IdMapEntry *reference = nullptr, *columns = nullptr, *parent = nullptr, *child = nullptr;
+        ParentState parents = Both(FindSectionParent(fileParents[0], kPdmReferenceClass, &reference),
+                                   FindSectionParent(fileParents[1], kPdmColumnCoupleClass, &columns));
+        if (parents == ParentState::Known) {
+            parents = Both(FindSectionParent(columns->extra1, kPdmColumnClass, &parent),
+                           FindSectionParent(columns->extra2, kPdmColumnClass, &child));
+        }
+        if (!fits || parents != ParentState::Known) {
+            PassOverSectionRow(hwnd, fits ? IDS_PDM_ROW_WITHOUT_PARENT : IDS_PDM_VALUE_DOES_NOT_FIT, d,
+                               &couple, fits ? parents : ParentState::Unknown,
+                               std::to_string(couple.fileNumber));
             FreeSectionRecordTexts(d, &couple);
             continue;
         }

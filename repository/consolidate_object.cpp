@@ -236,40 +236,6 @@ int AskRecreate(HWND window, RunContext* run, LONG modelId, ObjectHeader* object
     }
 }
 
-// An object outside the chosen sub-models of a run matched by key is left as the dictionary
-// has it, but when the dictionary has it, it takes its dictionary id: the file's own ids
-// mean nothing there, and its dependants in the run must find it.
-int FindUnselectedObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHeader* object,
-                              MatchCallback match, const ParentIds* parents) {
-    LONG found = 0;
-    if (match != nullptr) {
-        char code[31], name[31];
-        CopyStringN(code, object->code, 30);
-        CopyStringN(name, object->name, 30);
-        switch (match(window, run, modelId, object, 0, &found, code, name, parents)) {
-            case kMatchUpdate:
-            case kMatchLink:
-                break;
-            case kMatchCreate:
-            case kMatchSkip:
-                return Skip(object);
-            default:
-                return 0;
-        }
-    } else if (object->code[0] != '\0') {
-        char foundName[31], foundCode[31];
-        if (!FindByKey(window, modelId, object, &found, foundName, foundCode)) {
-            return 0;
-        }
-    }
-    if (found == 0) {
-        return Skip(object);
-    }
-    object->id = found;
-    object->status = 0;
-    return 1;
-}
-
 // The normal consolidation, by the marks the file left on the object.
 int ConsolidateByStatus(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                         const ParentIds* parents) {
@@ -317,14 +283,14 @@ int ConsolidateObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     if (IsOperationCancelled()) {
         return 0;
     }
-    const ParentIds parents{p1, p2, p3,
-                            GetClassParentCount(static_cast<std::uint32_t>(object->classId), p1, p2, p3)};
+    // Outside the user's choice in every sub-mode: the object and what hangs on it stay as
+    // the dictionary has them.
     if (!IsObjectSelected(window, run, object)) {
-        return run->subMode == kRunSubModeMatchedByKey && run->mode != kRunModeCompare
-                   ? FindUnselectedObjectByKey(window, run, modelId, object, match, &parents)
-                   : Skip(object);
+        return Skip(object);
     }
     object->status &= kFileMarks;
+    const ParentIds parents{p1, p2, p3,
+                            GetClassParentCount(static_cast<std::uint32_t>(object->classId), p1, p2, p3)};
     if (run->mode == kRunModeCompare) {
         return CompareObject(window, run, modelId, object, match, &parents);
     }

@@ -1,9 +1,12 @@
 #include "repository/id_maps.h"
 
 #include <charconv>
+#include <climits>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
@@ -20,6 +23,12 @@ struct IdMapState {
 };
 
 IdMapState g_maps;
+
+// The rows passed over with a skipped parent: file number, class.
+std::set<std::pair<std::int64_t, std::int32_t>>& SkippedWithParent() {
+    static std::set<std::pair<std::int64_t, std::int32_t>> rows;
+    return rows;
+}
 
 bool ClassMatches(const IdMapEntry* entry, std::int32_t classId) {
     return entry != nullptr && (classId == 0 || entry->classId == classId);
@@ -65,6 +74,7 @@ void DestroyConsolidationIdMap() {
         FreeIdTree(g_maps.byFileNumber);
     }
     g_maps = IdMapState{};
+    SkippedWithParent().clear();
 }
 
 bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, const char* code,
@@ -159,6 +169,25 @@ HGLOBAL TranslateIdList(HGLOBAL text) {
     }
     GlobalUnlock(text);
     return out.empty() ? nullptr : CopyTextToGlobalHandle(out.c_str());
+}
+
+bool NoteRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId) {
+    if (fileNumber == 0) {
+        return false;
+    }
+    SkippedWithParent().emplace(fileNumber, classId);
+    return true;
+}
+
+bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId) {
+    if (fileNumber == 0) {
+        return false;
+    }
+    if (classId != 0) {
+        return SkippedWithParent().count({fileNumber, classId}) != 0;
+    }
+    const auto first = SkippedWithParent().lower_bound({fileNumber, INT32_MIN});
+    return first != SkippedWithParent().end() && first->first == fileNumber;
 }
 
 namespace tq {

@@ -42,6 +42,11 @@ std::int64_t TranslateFileNumber(std::int64_t fileNumber, std::int32_t classId);
 // lines); lines that are not numbers, or have no entry, are passed over. 0 when nothing
 // was translated.
 HGLOBAL TranslateIdList(HGLOBAL text);
+// A row passed over because an object it hangs on was skipped makes no entry. It is noted
+// here, so that the rows that hang on it in turn are passed over as quietly, and are not
+// taken for rows of a damaged file. Class 0 takes any class. Forgotten with the maps.
+bool NoteRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
+bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
 
 namespace tq {
 

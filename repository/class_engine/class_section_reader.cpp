@@ -23,26 +23,26 @@ std::string RowLabel(const SectionReadRules& rules, const ObjectHeader* o) {
     return rules.rowLabel != nullptr ? rules.rowLabel(o) : std::to_string(o->fileNumber);
 }
 
-// Parent file numbers as dictionary ids; false when one the row needs is not known.
-bool ResolveParents(const SectionReadRules& rules, const ClassSectionReader& s, const LONG* fileParents,
-                    LONG* dictParents) {
+// Parent file numbers as dictionary ids, and how the row stands when one it needs is not
+// known.
+ParentState ResolveParents(const SectionReadRules& rules, const ClassSectionReader& s,
+                           const LONG* fileParents, LONG* dictParents) {
+    ParentState row = ParentState::Known;
     for (int i = 0; i < s.description.parentCount; ++i) {
         dictParents[i] = 0;
         const bool optional = (s.optionalParents & (1u << i)) != 0;
         if (fileParents[i] == 0 && optional) {
             continue;
         }
-        const IdMapEntry* e =
-            fileParents[i] != 0
-                ? FindIdMappingByFileNumber(fileParents[i], static_cast<std::int32_t>(s.parentClasses[i]))
-                : nullptr;
-        if (e != nullptr && e->status != OBJECT_STATUS_SKIPPED) {
+        const IdMapEntry* e = nullptr;
+        const ParentState parent = FindSectionParent(fileParents[i], s.parentClasses[i], &e);
+        if (parent == ParentState::Known) {
             dictParents[i] = static_cast<LONG>(e->dictId);
-        } else if (!(optional && rules.unknownParentIsNone)) {
-            return false;
+        } else if (!(optional && rules.unknownParentIsNone) && row != ParentState::Unknown) {
+            row = parent;
         }
     }
-    return true;
+    return row;
 }
 
 // An object list names file numbers: the dictionary's are stored instead.
@@ -62,6 +62,24 @@ void TranslateObjectList(const ClassSectionReader& s, ObjectHeader* object) {
 
 }  // namespace
 
+ParentState FindSectionParent(LONG fileNumber, std::uint32_t classId, const IdMapEntry** entry) {
+    const auto wanted = static_cast<std::int32_t>(classId);
+    *entry = FindIdMappingByFileNumber(fileNumber, wanted);
+    if (*entry != nullptr) {
+        return (*entry)->status != OBJECT_STATUS_SKIPPED ? ParentState::Known : ParentState::Skipped;
+    }
+    return IsRowSkippedWithItsParent(fileNumber, wanted) ? ParentState::Skipped : ParentState::Unknown;
+}
+
+void PassOverSectionRow(HWND hwnd, UINT line, const ClassDescription& d, const ObjectHeader* object,
+                        ParentState parents, const std::string& label) {
+    if (parents == ParentState::Skipped) {
+        NoteRowSkippedWithItsParent(object->fileNumber, static_cast<std::int32_t>(d.classId));
+        return;
+    }
+    WarnSectionRow(hwnd, line, d.sectionTag, label);
+}
+
 void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row) {
     SetVariable("@TABLENAME", VAR_TEXT, table);
     SetVariable("@FILEOID", VAR_TEXT, row.c_str());
@@ -79,7 +97,7 @@ void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object) {
 }
 
 ClassSectionInput::ClassSectionInput(const SectionReadRules& rules, const ClassDescription& d, HWND hwnd,
-                                     FileStream* file)
+                                     FileStream* file, bool leftUnread)
     : hwnd_(hwnd), file_(file), tag_(d.sectionTag), layout_(BuildClassSectionLayout(d)) {
     if (!layout_) {
         return;
@@ -89,7 +107,8 @@ ClassSectionInput::ClassSectionInput(const SectionReadRules& rules, const ClassD
             ShowDamagedModelFileBox(hwnd, file);
             state_ = State::Cut;
         } else {
-            WarnSectionRow(hwnd, rules.sectionNotRead, d.sectionTag, "0");
+            WarnSectionRow(hwnd, leftUnread ? rules.sectionNotRead : rules.sectionStopsRun, d.sectionTag,
+                           "0");
             state_ = State::NoColumns;
         }
         return;
@@ -131,7 +150,7 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         return 0;
     }
     const ClassDescription& d = s.description;
-    ClassSectionInput input(rules, d, hwnd, file);
+    ClassSectionInput input(rules, d, hwnd, file, s.withoutColumns != 0);
     switch (input.state()) {
         case ClassSectionInput::State::Open:
             break;
@@ -159,9 +178,11 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         FreeTableRowBlocks(input.row());
         const LONG fileDictId = object->id;
         LONG dictParents[kMaxParents] = {};
-        if (!fits || !ResolveParents(rules, s, fileParents, dictParents)) {
-            WarnSectionRow(hwnd, fits ? rules.rowWithoutParent : rules.valueDoesNotFit, d.sectionTag,
-                           RowLabel(rules, object));
+        const ParentState parents =
+            fits ? ResolveParents(rules, s, fileParents, dictParents) : ParentState::Unknown;
+        if (parents != ParentState::Known) {
+            PassOverSectionRow(hwnd, fits ? rules.rowWithoutParent : rules.valueDoesNotFit, d, object,
+                               parents, RowLabel(rules, object));
             FreeSectionRecordTexts(d, object);
             continue;
         }

@@ -1,9 +1,11 @@
 // Reading a class's model-file section into the dictionary, for any class that a
 // ClassDescription describes: each row loaded into a record of the class, its parents'
 // file numbers turned into dictionary ids through the run's id map, the object handed to
-// the class's consolidation and then entered in the map. A row that does not fit its
-// fields, or whose parent is not known, is left aside with a warning line; a file cut
-// inside the section fails it with nothing of the section kept.
+// the class's consolidation and then entered in the map. A row whose parent was skipped
+// (outside the chosen sub-models, or by the user's answer) is passed over without a word,
+// as are the rows that hang on it in turn. A row that does not fit its fields, or whose
+// parent the run does not know at all (a damaged file), is left aside with a warning line;
+// a file cut inside the section fails it with nothing of the section kept.
 //
 // The conceptual, physical and data-flow models read their sections with it; each kind
 // gives its own warning lines.
@@ -17,6 +19,7 @@
 #include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/class_engine/class_description.h"
+#include "repository/id_maps.h"
 #include "repository/run_context.h"
 #include "repository/section_cells.h"
 
@@ -35,7 +38,8 @@ using SectionMapFn = bool (*)(const ClassSectionReader& s, const ObjectHeader* o
 
 // What a model kind says when a section or a row cannot be read.
 struct SectionReadRules {
-    UINT sectionNotRead;  // the column lines could not be read
+    UINT sectionNotRead;   // the column lines could not be read: the section is left unread
+    UINT sectionStopsRun;  // the same where it stops the run
     UINT rowWithoutParent;
     UINT valueDoesNotFit;
     bool damagedWhenCut;       // column lines cut by the end of the file show the damaged-file box
@@ -62,12 +66,14 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
                      FileStream* file, ModelFileHeader* model);
 
 // A class's section opened for reading row by row, for sections whose rows are not one
-// object each: the layout built, its column lines read (else the warning line, or the
-// damaged-file box when the file is cut there) and a working row made.
+// object each: the layout built, its column lines read (else the line that says whether the
+// section is left unread or the run stops, or the damaged-file box when the file is cut
+// there) and a working row made.
 class ClassSectionInput {
 public:
     enum class State { Open, NoLayout, NoColumns, Cut };
-    ClassSectionInput(const SectionReadRules& rules, const ClassDescription& d, HWND hwnd, FileStream* file);
+    ClassSectionInput(const SectionReadRules& rules, const ClassDescription& d, HWND hwnd, FileStream* file,
+                      bool leftUnread = false);
     ~ClassSectionInput();
     ClassSectionInput(const ClassSectionInput&) = delete;
     ClassSectionInput& operator=(const ClassSectionInput&) = delete;
@@ -88,6 +94,19 @@ private:
 
 // The warning line about a row of a section left aside.
 void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row);
+
+// How a parent named by a row stands in the run.
+enum class ParentState {
+    Known,    // in the id map, not skipped
+    Skipped,  // skipped, or passed over with its own parent: its dependants go quietly
+    Unknown,  // nowhere in the run
+};
+// The parent's state by its file number and class (0: any class); *entry is its entry, if any.
+ParentState FindSectionParent(LONG fileNumber, std::uint32_t classId, const IdMapEntry** entry);
+// A row that cannot be consolidated for its parents (or its values): noted as skipped with
+// its parent, else the warning line.
+void PassOverSectionRow(HWND hwnd, UINT line, const ClassDescription& d, const ObjectHeader* object,
+                        ParentState parents, const std::string& label);
 // The texts a record took over from its row: the class's and the header's.
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object);
 

@@ -87,7 +87,7 @@ int ReadModelHeaderSection(FileStream* file, const char* tag, RecordTable* layou
 }
 
 int WriteModelHeaderSection(FileStream* file, const char* tag, RecordTable* layoutTable,
-                            const ModelFileHeader* model) {
+                            const ModelFileHeader* model, TimeValue extracted) {
     RecordTablePtr layout(layoutTable);
     TableRecordPtr row(layout ? NewTableRecord(layout.get()) : nullptr);
     if (!row || !BeginSection(file, tag, layout.get())) {
@@ -110,7 +110,7 @@ int WriteModelHeaderSection(FileStream* file, const char* tag, RecordTable* layo
     SetRecordCellFromText(r, kModlVersion, model->version);
     SetRecordCellLong(r, kModlCreated, static_cast<LONG>(model->creationDate));
     SetRecordCellLong(r, kModlModified, static_cast<LONG>(model->modificationDate));
-    SetRecordCellLong(r, kModlExtracted, static_cast<LONG>(GetCurrentTimeValue()));
+    SetRecordCellLong(r, kModlExtracted, static_cast<LONG>(extracted));
     SetRecordCellInt(r, kModlAccess, 0);
     // A layout without NUMR has no such cell to set.
     SetRecordCellLong(r, kModlNumr, 0);

@@ -26,9 +26,10 @@ int ReadModelHeaderSection(FileStream* file, const char* tag, RecordTable* layou
                            ModelFileHeader* model, TimeValue* extracted);
 
 // The model table of an extracted file (tag, written with the given layout, which the
-// function destroys): the dictionary's ids as the file's numbers, no state bit, EDAT now.
+// function destroys): the dictionary's ids as the file's numbers, no state bit, EDAT the
+// time of the extraction.
 int WriteModelHeaderSection(FileStream* file, const char* tag, RecordTable* layout,
-                            const ModelFileHeader* model);
+                            const ModelFileHeader* model, TimeValue extracted);
 
 // The class's dbCreate and dbUpdate: the model's MODL row with its texts (a new id on
 // insert; on update the author becomes the owner's).

@@ -4,6 +4,7 @@
 // into comparable text with object numbers renumbered in order of appearance.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -144,9 +145,13 @@ inline void WriteModelTable(CdmFileBuilder& b, long oid, const std::string& name
 // all marked new ("@" 1), numbered from `first` in file order, parents first. The
 // sub-model "Overview" holds every entity; with `drawn`, the model's diagram holds a
 // box for each entity. The model belongs to the project "Sales" unless `project` names another.
+// With two `submodels`, "Overview" holds the first half of the entities and "Detail" (DET)
+// the second, each with the associations, links, relationships, inheritances and
+// inheritance links of the first entity they name.
 inline bool GenerateCdmModelFile(const std::string& path, int entities, const std::string& name = "Orders",
                                  const std::string& code = "ORD", long first = 1000, bool drawn = false,
-                                 const std::pair<std::string, std::string>& project = {"Sales", "SAL"}) {
+                                 const std::pair<std::string, std::string>& project = {"Sales", "SAL"},
+                                 int submodels = 1) {
     CdmFileBuilder b(path);
     b.Head();
     long next = first;
@@ -154,6 +159,14 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
     WriteModelTable(b, model, name, code, project.first, project.second);
     const int domains = entities / 5 + 1;
     std::vector<long> domain, item, entity, association, inheritance;
+    // The sub-model of each object the sub-models list, by its file number.
+    std::vector<std::pair<long, int>> members;
+    auto half = [&](int e) { return submodels > 1 && e >= entities / 2 ? 1 : 0; };
+    auto member = [&](long id, int e) {
+        if (submodels > 1) {
+            members.emplace_back(id, half(e));
+        }
+    };
 
     b.Begin(kCdmDomainDescription);
     for (int i = 0; i < domains; ++i) {
@@ -192,6 +205,7 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
     b.Begin(kCdmEntityDescription);
     for (int i = 0; i < entities; ++i) {
         entity.push_back(next++);
+        members.emplace_back(entity.back(), half(i));
         b.Row({{"@", "1"},
                {"OID", N(entity.back())},
                {"ENTT", N(entity.back())},
@@ -209,6 +223,7 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
         b.Begin(kCdmAssociationDescription);
         for (int i = 0; i < associations; ++i) {
             association.push_back(next++);
+            member(association.back(), (2 * i) % entities);
             b.Row({{"@", "1"},
                    {"OID", N(association.back())},
                    {"ASSC", N(association.back())},
@@ -224,6 +239,7 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
         for (int i = 0; i < associations; ++i) {
             for (int k = 0; k < 2; ++k) {
                 const long id = next++;
+                member(id, (2 * i) % entities);
                 b.Row({{"@", "1"},
                        {"OID", N(id)},
                        {"LINK", N(id)},
@@ -241,6 +257,7 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
         b.Begin(kCdmRelationshipDescription);
         for (int i = 0; i + 1 < entities; i += 2) {
             const long id = next++;
+            member(id, i);
             b.Row({{"@", "1"},
                    {"OID", N(id)},
                    {"RLSH", N(id)},
@@ -292,6 +309,7 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
     b.Begin(kCdmInheritanceDescription);
     for (int i = 0; i + 2 < entities; i += 3) {
         inheritance.push_back(next++);
+        member(inheritance.back(), i);
         b.Row({{"@", "1"},
                {"OID", N(inheritance.back())},
                {"INHR", N(inheritance.back())},
@@ -309,6 +327,7 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
     for (std::size_t k = 0; k < inheritance.size(); ++k) {
         for (int c = 1; c <= 2; ++c) {
             const long id = next++;
+            member(id, static_cast<int>(3 * k));
             b.Row({{"@", "1"},
                    {"OID", N(id)},
                    {"LINH", N(id)},
@@ -330,26 +349,29 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
                {"LOBJ", N(entity[i % entities]) + "\r\n" + N(item[i % item.size()])},
                {"NUMR", N(i + 1)}});
     }
-    const long submodel = next++;
+    std::vector<long> submodel;
     b.Begin("QELSUBM", CreateObjectListTable());
-    b.Row({{"@", "1"},
-           {"OID", N(submodel)},
-           {"SUBM", N(submodel)},
-           {"MODL", N(model)},
-           {"NAME", "Overview"},
-           {"CODE", "OVW"},
-           {"PNAM", project.first},
-           {"PCOD", project.second},
-           {"VERS", "1"},
-           {"NUMR", "1"}});
-    b.Begin("QELSUBO", CreateSubObjectListTable());
-    for (int i = 0; i < entities; ++i) {
+    for (int i = 0; i < std::max(submodels, 1); ++i) {
+        submodel.push_back(next++);
         b.Row({{"@", "1"},
-               {"OID", N(entity[i])},
-               {"SUBO", N(entity[i])},
+               {"OID", N(submodel.back())},
+               {"SUBM", N(submodel.back())},
                {"MODL", N(model)},
-               {"SUBM", N(submodel)},
+               {"NAME", i ? "Detail" : "Overview"},
+               {"CODE", i ? "DET" : "OVW"},
+               {"PNAM", project.first},
+               {"PCOD", project.second},
+               {"VERS", "1"},
                {"NUMR", N(i + 1)}});
+    }
+    b.Begin("QELSUBO", CreateSubObjectListTable());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        b.Row({{"@", "1"},
+               {"OID", N(members[i].first)},
+               {"SUBO", N(members[i].first)},
+               {"MODL", N(model)},
+               {"SUBM", N(submodel[members[i].second])},
+               {"NUMR", N(static_cast<long>(i) + 1)}});
     }
     // The graphic side as a model without drawings has it: empty resources and diagram, and
     // the sub-model's empty diagram.
@@ -370,7 +392,9 @@ inline bool GenerateCdmModelFile(const std::string& path, int entities, const st
                {"OID", N(entity[i])}});
     }
     b.Begin("QELSUBG", BuildSubGraphRecordLayout());
-    b.Row({{"@", "0"}, {"SUBG", N(submodel)}, {"SUBM", N(submodel)}, {"SGID", "0"}});
+    for (const long s : submodel) {
+        b.Row({{"@", "0"}, {"SUBG", N(s)}, {"SUBM", N(s)}, {"SGID", "0"}});
+    }
     b.Begin("QELSUBS", BuildSymbolRecordLayout());
     return b.Close();
 }
@@ -467,11 +491,14 @@ inline std::string CanonicalModelFile(const std::string& path, const std::set<st
     return out.str();
 }
 
-// One change of a model file: the value of a column in the first row of a table.
+// One change of a model file: the value of a column in the first row of a table, or in the
+// first row whose column `whereColumn` holds `whereValue`.
 struct CellEdit {
     std::string table;
     std::string column;
     std::string value;
+    std::string whereColumn = {};
+    std::string whereValue = {};
 };
 
 // Rewrites the file with the edits applied; every other value stays as it was. With `keepOnly`,
@@ -509,24 +536,52 @@ inline bool EditModelFile(const std::string& path, const std::vector<CellEdit>& 
         tables.push_back(std::move(t));
     }
     CloseFileStream(in);
-    for (const CellEdit& e : edits) {
-        for (Table& t : tables) {
-            if (t.name != e.table || t.rows.empty()) {
-                continue;
+    auto columnOf = [](const Table& t, const std::string& column) {
+        for (int i = 0; i < CountTableColumns(t.layout); ++i) {
+            if (column == GetTableColumn(t.layout, i)->name) {
+                return i;
             }
-            for (int i = 0; i < CountTableColumns(t.layout); ++i) {
-                if (e.column == GetTableColumn(t.layout, i)->name) {
-                    if (GetTableColumn(t.layout, i)->type == CELL_LONGTEXT) {
-                        if (HGLOBAL old = tq::GetRecordCellHandle(t.rows[0], i)) {
-                            FreeGlobalHandle(old);
-                        }
-                        tq::SetRecordCellHandle(t.rows[0], i, CopyTextToGlobalHandle(e.value.c_str()));
-                    } else {
-                        SetRecordCellFromText(t.rows[0], i, e.value.c_str());
-                    }
+        }
+        return -1;
+    };
+    // The row an edit names: the first, or the first whose cell holds the value.
+    auto rowOf = [&](const Table& t, const CellEdit& e) -> TableRecord* {
+        if (e.whereColumn.empty()) {
+            return t.rows.empty() ? nullptr : t.rows[0];
+        }
+        const int column = columnOf(t, e.whereColumn);
+        for (TableRecord* row : t.rows) {
+            char cell[512] = {};
+            if (column >= 0 && FormatRecordCell(row, column, cell, sizeof cell - 1)) {
+                TrimRight(cell);
+                if (e.whereValue == cell) {
+                    return row;
                 }
             }
         }
+        return nullptr;
+    };
+    bool edited = true;
+    for (const CellEdit& e : edits) {
+        bool found = false;
+        for (Table& t : tables) {
+            TableRecord* row = t.name == e.table ? rowOf(t, e) : nullptr;
+            const int i = row ? columnOf(t, e.column) : -1;
+            if (i < 0) {
+                continue;
+            }
+            found = true;
+            if (GetTableColumn(t.layout, i)->type == CELL_LONGTEXT) {
+                if (HGLOBAL old = tq::GetRecordCellHandle(row, i)) {
+                    FreeGlobalHandle(old);
+                }
+                tq::SetRecordCellHandle(row, i, CopyTextToGlobalHandle(e.value.c_str()));
+            } else {
+                SetRecordCellFromText(row, i, e.value.c_str());
+            }
+        }
+        // An edit of a row the file lacks is the test's mistake.
+        edited = edited && (found || e.whereColumn.empty());
     }
     FileStream* out = OpenFileStream(nullptr, p, kFileCreate);
     bool ok = out != nullptr;
@@ -552,7 +607,7 @@ inline bool EditModelFile(const std::string& path, const std::vector<CellEdit>& 
     if (out != nullptr) {
         ok = ok ? CloseFileStream(out) != 0 : (AbandonFileStream(out), false);
     }
-    return ok;
+    return ok && edited;
 }
 
 }  // namespace tq::test

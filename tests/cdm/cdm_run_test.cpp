@@ -104,6 +104,97 @@ TEST_P(CdmRunTest, ChildrenBeforeTheirParentsAreLeftAsideWithAWarning) {
     EXPECT_NE(Messages().find("Warning: the object 7 of the table QELPENT"), std::string::npos);
 }
 
+// An entity the user declines to recreate is skipped: what hangs on it (its links,
+// relationship, properties, inheritance and, through that, the inheritance's links) goes
+// with it without a word. A row naming an object the file does not hold still says so.
+TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithoutAWord) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 4));
+    ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
+    const std::string path = Path("extracted.cdm");
+    ASSERT_EQ(Extract(path), 1);
+    const std::string gone = std::to_string(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='ENT0'"));
+    const std::string kept = std::to_string(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='ENT1'"));
+    ASSERT_TRUE(EditModelFile(path, {{"QELLINK", "@", "2", "ENTT", gone},
+                                     {"QELLINK", "CMAX", "1", "ENTT", gone},
+                                     {"QELPENT", "@", "2", "ENTT", kept},
+                                     {"QELPENT", "ENTT", "424242", "ENTT", kept}}));
+    const long links = Count("MCDLINK", "\"CMAX\"='1'");
+    ASSERT_TRUE(RunAndCommit("DELETE FROM MCDENTT WHERE ENTT=" + gone));
+    ASSERT_TRUE(RunAndCommit("DELETE FROM OBJT WHERE OBJT=" + gone));
+    std::vector<std::string> asked;
+    automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [&asked](HWND dialog) {
+        char text[512] = "";
+        GetWindowText(GetDlgItem(dialog, IDC_CONFIRM_TEXT), text, sizeof text);
+        asked.push_back(text);
+        automation::PressButton(dialog, IDC_CONFIRM_NO);
+    });
+    ClearMessagesWindow();
+    RunContext run = Run(path, kRunModeConsolidate);
+    run.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{
+                  "The Entity \"ENT0\" has been deleted from the dictionary. Do you want to recreate it?"}));
+    EXPECT_EQ(Count("MCDLINK", "\"CMAX\"='1'"), links);
+    const std::string lines = Messages();
+    std::size_t warnings = 0;
+    for (std::size_t at = lines.find("left aside"); at != std::string::npos;
+         at = lines.find("left aside", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << lines;
+    EXPECT_NE(lines.find("of the table QELPENT is left aside: an object it depends on is not in the run"),
+              std::string::npos)
+        << lines;
+}
+
+// A table whose column lines are missing: the line says whether the run goes on without
+// the table or stops there.
+TEST_P(CdmRunTest, ATableWithoutItsColumnsIsLeftUnreadOrStopsTheRunAndSaysWhich) {
+    struct Case {
+        const char* table;
+        int result;
+        const char* line;
+        long objects;  // after the run
+    };
+    const Case cases[] = {
+        {"QELENTT", 1, "Warning: the table QELENTT is left unread: its columns cannot be read", 2},
+        {"QELDOMN", 0, "The columns of the table QELDOMN cannot be read: the run stops.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::string path = Path("columnless.cdm");
+        {
+            CdmFileBuilder b(path);
+            b.Head();
+            WriteModelTable(b, 1, "Orders", "ORD", "Sales", "SAL");
+            b.Begin(kCdmDomainDescription);
+            b.Row({{"@", "1"}, {"OID", "2"}, {"DOMN", "2"}, {"NAME", "Money"}, {"CODE", "MNY"}});
+            b.Begin(kCdmEntityDescription);
+            b.Row({{"@", "1"}, {"OID", "3"}, {"ENTT", "3"}, {"NAME", "Client"}, {"CODE", "CLI"}});
+            b.Begin(kCdmAssociationDescription);
+            b.Row({{"@", "1"}, {"OID", "4"}, {"ASSC", "4"}, {"NAME", "Orders"}, {"CODE", "ORDR"}});
+            ASSERT_TRUE(b.Close());
+        }
+        std::string text = ReadFile(path);
+        const std::size_t columns = text.find('\n', text.find(std::string("/BEGIN_TABLE ") + c.table)) + 1;
+        text.erase(columns, text.find(std::string("/BEGIN_DATA ") + c.table) - columns);
+        WriteFile(path, text);
+        ClearMessagesWindow();
+        automation::AnswerMessageBox("create the project", IDYES);
+        RunContext run = Run(path, kRunModeConsolidate);
+        EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), c.result) << Messages();
+        const std::string lines = Messages();
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
+        EXPECT_EQ(lines.find(c.result ? "the run stops" : "left unread"), std::string::npos) << lines;
+        EXPECT_EQ(Objects(), c.objects);
+        for (const char* table : {"MCDDOMN", "MCDASSC", "OBJT", "MODL", "PROJ"}) {
+            ASSERT_TRUE(RunAndCommit(std::string("DELETE FROM ") + table));
+        }
+    }
+}
+
 TEST_P(CdmRunTest, BadFilesStopTheRunWithNothingWritten) {
     struct Case {
         const char* name;

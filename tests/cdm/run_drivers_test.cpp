@@ -11,7 +11,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cdm/cdm_extraction.h"
@@ -118,8 +125,8 @@ protected:
     }
 
     // Consolidates the generated file, keeps it as it was, and consolidates it again with the
-    // (sub-)models that chooseRun takes.
-    void ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun);
+    // (sub-)models that chooseRun takes (none when noneChosen).
+    void ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, bool noneChosen);
 
     std::string dir_;
     std::string model_;
@@ -331,12 +338,17 @@ TEST_P(RunDriversTest, ExtractedFilesFollowTheUmaskAndTheRewrittenFileKeepsItsMo
 }
 
 // The file consolidated, not rewritten from the dictionary, and consolidated again unchanged:
-// its objects are matched by key. Those the choice of (sub-)models leaves out still take their
-// dictionary ids, and those it takes are found by key, so that the objects that depend on them
-// are found in turn instead of being left aside. A run by key updates every object it finds
-// from the file, which stores its texts anew and stamps it; apart from that, not a row of the
-// dictionary changes, and the model extracts as before.
-void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun) {
+// its objects are matched by key. A run by key updates every object it takes from the file,
+// which stores its texts anew and stamps it; apart from that, not a row of the dictionary
+// changes, and the model extracts as before.
+//
+// With no (sub-)model chosen, the objects the sub-models hold (entities, associations, links,
+// relationships, inheritances and their links) are skipped, and what hangs on them (the
+// properties) goes with them without a word: the run writes only what no sub-model holds
+// (domains, data items, rules). A rule's object list can name an entity only by the file's
+// number then: the run knows no dictionary id for an object it skipped, so the lists are
+// left out of the comparison.
+void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, bool noneChosen) {
     {
         UseRunDialogStandIns("CDM", chooseRun);
         g_runChoice.options.AutoExtract = 1;
@@ -354,7 +366,13 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun) 
             return ExtractCdmModelFile(nullptr, &run, 1);
         };
         ASSERT_EQ(extract(dir_ + "/first.cdm"), 1);
-        const std::vector<std::string> before = DumpEveryTable(kRestamped, kCdmTexts);
+        std::set<std::string> aside = kRestamped;
+        std::set<std::string> texts = kCdmTexts;
+        if (noneChosen) {
+            aside.insert("MCDRULE.LOBJ");
+            texts.erase("MCDRULE.LOBJ");
+        }
+        const std::vector<std::string> before = DumpEveryTable(aside, texts);
         RollbackTransaction(nullptr);
         ASSERT_GT(std::count_if(before.begin(), before.end(),
                                 [](const std::string& row) { return row.rfind("MCDLINK ", 0) == 0; }),
@@ -368,7 +386,7 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun) 
         for (const char* never : {"left aside", "Creating", "Deleting"}) {
             EXPECT_EQ(lines.find(never), std::string::npos) << never << " in\n" << lines;
         }
-        const std::vector<std::string> after = DumpEveryTable(kRestamped, kCdmTexts);
+        const std::vector<std::string> after = DumpEveryTable(aside, texts);
         RollbackTransaction(nullptr);
         for (const std::vector<std::string>* rows : {&before, &after}) {
             EXPECT_EQ(std::count(rows->begin(), rows->end(), "<query failed>"), 0);
@@ -386,18 +404,151 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun) 
             }
         }
         EXPECT_EQ(changed, "");
+        // The classes of the objects the run wrote, by its lines ("Updating the Domain "DOM0"",
+        // "Updating the Property of Entity between ...").
+        std::set<std::string> updated;
+        std::istringstream in(lines);
+        for (std::string line; std::getline(in, line);) {
+            const std::string prefix = "Updating the ";
+            if (line.rfind(prefix, 0) == 0) {
+                const std::string object = line.substr(prefix.size());
+                updated.insert(object.substr(0, std::min(object.find(" \""), object.find(" between "))));
+            }
+        }
+        if (noneChosen) {
+            EXPECT_EQ(updated, (std::set<std::string>{"Business Rule", "Data item", "Domain"}));
+        } else {
+            EXPECT_EQ(updated.count("Property of Entity"), 1u);
+        }
         ASSERT_EQ(extract(dir_ + "/second.cdm"), 1);
-        EXPECT_EQ(CanonicalModelFile(dir_ + "/second.cdm", {"EDAT", "MDAT"}),
-                  CanonicalModelFile(dir_ + "/first.cdm", {"EDAT", "MDAT"}));
+        const std::set<std::string> unread = noneChosen ? std::set<std::string>{"EDAT", "MDAT", "LOBJ"}
+                                                        : std::set<std::string>{"EDAT", "MDAT"};
+        EXPECT_EQ(CanonicalModelFile(dir_ + "/second.cdm", unread),
+                  CanonicalModelFile(dir_ + "/first.cdm", unread));
     }
 }
 
-TEST_P(RunDriversTest, TheSameFileConsolidatedTwiceWithNoModelChosenChangesNothing) {
-    ConsolidateTwiceUnchanged(ChooseRun);
+TEST_P(RunDriversTest, TheSameFileConsolidatedTwiceWithNoModelChosenLeavesWhatTheSubModelsHoldAlone) {
+    ConsolidateTwiceUnchanged(ChooseRun, true);
 }
 
 TEST_P(RunDriversTest, TheSameFileConsolidatedTwiceWithEveryModelChosenChangesNothing) {
-    ConsolidateTwiceUnchanged(ChooseEveryModel);
+    ConsolidateTwiceUnchanged(ChooseEveryModel, false);
+}
+
+// A model of two sub-models, extracted and changed in both, consolidated with only "Detail"
+// chosen: matched by id (the file's model is the dictionary's) and matched by key (the file
+// names a model the dictionary lacks, and the user takes the one of its name), each from the
+// same dictionary. Both leave the objects of "Overview" and what hangs on them as they were,
+// without a word, and both leave the same rows.
+TEST_P(RunDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideTheChoice) {
+    const std::string source = dir_ + "/two.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(source, 10, "Orders", "ORD", 1000, false, {"Sales", "SAL"}, 2));
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << Messages();
+    RunContext extraction{};
+    InitExtractionContext(&extraction);
+    CopyStringN(extraction.modelType, "CDM", 3);
+    extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+    const std::string byId = dir_ + "/by-id.cdm", byKey = dir_ + "/by-key.cdm";
+    CopyStringN(extraction.filePath, byId.c_str(), kPathChars - 1);
+    ASSERT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+
+    auto id = [](const std::string& code) {
+        return std::to_string(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='" + code + "'"));
+    };
+    // Entities 0-4 stand in "Overview", 5-9 in "Detail", each with what names it first.
+    std::vector<CellEdit> edits = {{"QELMODL", "@", "2"}};
+    auto change = [&](const char* table, const char* column, const std::string& value,
+                      const char* whereColumn, const std::string& whereValue) {
+        edits.push_back({table, "@", "2", whereColumn, whereValue});
+        edits.push_back({table, column, value, whereColumn, whereValue});
+    };
+    for (const char* code : {"ENT1", "ENT5"}) {
+        change("QELENTT", "LABL", std::string("Relabelled ") + code, "CODE", code);
+    }
+    for (const char* code : {"ENT2", "ENT6"}) {
+        change("QELPENT", "MAND", "0", "ENTT", id(code));
+    }
+    for (const char* code : {"ASS0", "ASS3"}) {
+        change("QELPASS", "MAND", "1", "ASSC", id(code));
+    }
+    for (const char* name : {"Link 0", "Link 3"}) {
+        change("QELLINK", "CMAX", "1", "NAME", name);
+    }
+    for (const char* code : {"REL0", "REL6"}) {
+        change("QELRLSH", "NAME1", "owns", "CODE", code);
+    }
+    for (const char* code : {"ENT0", "ENT6"}) {
+        change("QELINHR", "LABL", "Relabelled", "ENTT", id(code));
+    }
+    for (const char* code : {"ENT1", "ENT7"}) {
+        edits.push_back({"QELLINH", "@", "2", "ENTT", id(code)});
+    }
+    change("QELINFO", "LABL", "Relabelled", "CODE", "ITEM3");
+    ASSERT_TRUE(EditModelFile(byId, edits));
+    WriteFile(byKey, ReadFile(byId));
+    ASSERT_TRUE(EditModelFile(byKey, {{"QELMODL", "OID", "999999"}, {"QELMODL", "MODL", "999999"}}));
+
+    // The objects of "Overview" and the properties that hang on its entities and associations.
+    const std::string overview = "SELECT OBJT FROM SUBO WHERE SUBM=(SELECT SUBM FROM SUBM WHERE CODE='OVW')";
+    const std::set<std::string> outside =
+        QueryIds({overview, "SELECT PENT FROM MCDPENT WHERE ENTT IN (" + overview + ")",
+                  "SELECT PASS FROM MCDPASS WHERE ASSC IN (" + overview + ")"});
+    ASSERT_GE(outside.size(), 20u);
+    const std::vector<std::string> before = DumpEveryTable({}, kCdmTexts);
+    RollbackTransaction(nullptr);
+
+    // Each run is answered No at the commit, after its rows are dumped: the next starts from
+    // the same dictionary.
+    UseRunDialogStandIns("CDM", ChooseOneSubmodel);
+    g_chosenSubmodel = "DET";
+    g_runChoice.options.Confirmation = 1;
+    struct Result {
+        std::vector<std::string> rows, all;
+        std::string lines;
+    };
+    auto run = [&](const std::string& path, bool byKeyRun) {
+        // Held apart from the call: a run that never reaches its commit leaves the answer behind.
+        auto r = std::make_shared<Result>();
+        ClearMessagesWindow();
+        if (byKeyRun) {
+            automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+        }
+        automation::OnMessageBox("commit the consolidation", [r] {
+            r->rows = DumpEveryTable(kRestamped, kCdmTexts);
+            r->all = DumpEveryTable({}, kCdmTexts);
+            return IDNO;
+        });
+        automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+        EXPECT_EQ(Consolidate(path, kRunModeConsolidate), 0) << Messages();
+        r->lines = Messages();
+        return *r;
+    };
+    const Result keyed = run(byKey, true);
+    const Result matched = run(byId, false);
+    for (const Result* r : {&keyed, &matched}) {
+        SCOPED_TRACE(r == &keyed ? "by key" : "by id");
+        EXPECT_EQ(r->lines.find("left aside"), std::string::npos) << r->lines;
+        EXPECT_EQ(ObjectRowsOf(r->all, outside, "MCD"), ObjectRowsOf(before, outside, "MCD"));
+        // What "Detail" changed did reach the dictionary.
+        EXPECT_EQ(std::count_if(r->all.begin(), r->all.end(),
+                                [](const std::string& row) {
+                                    return row.find("LABL=Relabelled ENT5") != std::string::npos;
+                                }),
+                  1);
+    }
+    std::string differ;
+    for (const auto& [from, to, mark] : {std::tuple{&matched.rows, &keyed.rows, "- by id only: "},
+                                         std::tuple{&keyed.rows, &matched.rows, "+ by key only: "}}) {
+        std::vector<std::string> only;
+        std::set_difference(from->begin(), from->end(), to->begin(), to->end(), std::back_inserter(only));
+        for (const std::string& row : only) {
+            differ += mark + row + "\n";
+        }
+    }
+    EXPECT_EQ(differ, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunDriversTest, TQ_DB_BACKENDS);

@@ -11,11 +11,14 @@
 
 #include "dataflow/dataflow_consolidation_run.h"
 #include "dataflow/dataflow_extraction.h"
+#include "dictionary_db/odbc_api.h"
+#include "foundation/date_time.h"
 #include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/selection_set.h"
 #include "resources/messages_window_ids.h"
 #include "tests/dataflow/dataflow_db_fixture.h"
@@ -205,7 +208,12 @@ const ReaderCase kCases[] = {
          b.Begin(kDfdPrcsDescription);
          Process(b, 11, "P1");
      },
-     0, nullptr, "the table DFDPRCS is left unread", [] { EXPECT_EQ(Count("OBJT"), 0); }, "DFDPRCS"},
+     0, nullptr, "The columns of the table DFDPRCS cannot be read: the run stops.",
+     [] {
+         EXPECT_EQ(Count("OBJT"), 0);
+         EXPECT_EQ(DfdMessages().find("left unread"), std::string::npos) << DfdMessages();
+     },
+     "DFDPRCS"},
 };
 
 class DfdReaderTest : public DfdDbTest {
@@ -241,6 +249,23 @@ protected:
         CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
         run.mode = mode;
         return run;
+    }
+    // The model Flows (FLW) without objects, consolidated; an extraction of it into `out`.
+    void ConsolidateEmptyModel(RunContext* extraction, const std::string& out) {
+        const std::string path = dir_ + "/empty.ofm";
+        {
+            CdmFileBuilder b(path);
+            b.Head("T-Quorvane/OFM");
+            WriteDfdModelTable(b, 1, "Flows", "FLW");
+            ASSERT_TRUE(b.Close());
+        }
+        automation::AnswerMessageBox("create the project", IDYES);
+        RunContext run = Run(path, kRunModeConsolidate);
+        ASSERT_EQ(ConsolidateDataFlowModelFile(nullptr, &run), 1) << DfdMessages();
+        InitExtractionContext(extraction);
+        CopyStringN(extraction->modelType, "ofm", 3);
+        extraction->modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='FLW'");
+        CopyStringN(extraction->filePath, out.c_str(), kPathChars - 1);
     }
 
     std::string dir_;
@@ -319,22 +344,9 @@ TEST_P(DfdReaderTest, AFileCutShortKeepsNothing) {
 }
 
 TEST_P(DfdReaderTest, AModelWithoutObjectsIsExtractedWithEveryTableAndNoSubObjects) {
-    const std::string path = dir_ + "/empty.ofm";
-    {
-        CdmFileBuilder b(path);
-        b.Head("T-Quorvane/OFM");
-        WriteDfdModelTable(b, 1, "Flows", "FLW");
-        ASSERT_TRUE(b.Close());
-    }
-    automation::AnswerMessageBox("create the project", IDYES);
-    RunContext run = Run(path, kRunModeConsolidate);
-    ASSERT_EQ(ConsolidateDataFlowModelFile(nullptr, &run), 1) << DfdMessages();
     RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "ofm", 3);
-    extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='FLW'");
     const std::string out = dir_ + "/out.ofm";
-    CopyStringN(extraction.filePath, out.c_str(), kPathChars - 1);
+    ASSERT_NO_FATAL_FAILURE(ConsolidateEmptyModel(&extraction, out));
     ASSERT_EQ(ExtractDataFlowModelFile(nullptr, &extraction, 1), 1);
     const std::string text = ReadFile(out);
     for (const char* table : {"DFDMODL", "DFDPRCS", "DFDENTT", "DFDSTOR", "DFDSPMG", "DFDDOMN", "DFDINFO",
@@ -346,6 +358,42 @@ TEST_P(DfdReaderTest, AModelWithoutObjectsIsExtractedWithEveryTableAndNoSubObjec
     CopyStringN(extraction.modelType, "CDM", 3);
     EXPECT_EQ(ExtractDataFlowModelFile(nullptr, &extraction, 1), 0);
     EXPECT_EQ(ReadFile(out), text);
+}
+
+// A clock that tells the time by the statements run so far.
+constexpr TimeValue kClockBase = 1600000000;
+TimeValue StatementClock() {
+    return kClockBase + static_cast<TimeValue>(odbc::ExecutionCount());
+}
+
+// The extraction date is taken before the model is read, so that a change made while it is
+// read counts as later than the extraction.
+TEST_P(DfdReaderTest, TheExtractionDateIsTakenBeforeTheModelIsRead) {
+    RunContext extraction{};
+    const std::string out = dir_ + "/model.ofm";
+    ASSERT_NO_FATAL_FAILURE(ConsolidateEmptyModel(&extraction, out));
+    char file[kPathChars];
+    CopyStringN(file, out.c_str(), kPathChars - 1);
+    FileStream* stream = OpenFileStream(nullptr, file, kFileCreate);
+    ASSERT_NE(stream, nullptr);
+    struct ClockInUse {
+        ClockInUse() { test_hooks::UseClock(StatementClock); }
+        ~ClockInUse() { test_hooks::UseClock(nullptr); }
+    };
+    DfdModelRecord header{};
+    long before = 0;
+    {
+        ClockInUse clock;
+        before = odbc::ExecutionCount();
+        EXPECT_EQ(WriteDfdModlSection(nullptr, &extraction, stream, &header), 1);
+    }
+    const long after = odbc::ExecutionCount();
+    FreeModelFileTexts(&header);
+    ASSERT_TRUE(CloseFileStream(stream));
+    EXPECT_GT(after, before) << "the model is read from the dictionary";
+    EXPECT_NE(CanonicalDfdFile(out, {}).find("EDAT=" + std::to_string(kClockBase + before) + " "),
+              std::string::npos)
+        << CanonicalDfdFile(out, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DfdReaderTest, TQ_DB_BACKENDS);

@@ -136,6 +136,43 @@ inline std::vector<std::string> DumpUntouchedByKilledRun(DbBackend backend) {
                                                            : std::set<std::string>{});
 }
 
+// The ids (first column) the queries give, as text.
+inline std::set<std::string> QueryIds(const std::vector<std::string>& queries) {
+    std::set<std::string> ids;
+    for (const std::string& sql : queries) {
+        DbCursor c = AllocateCursor(nullptr);
+        std::int32_t id = 0;
+        if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) && BindColumnLong(c, 1, &id)) {
+            while (FetchCursor(nullptr, c)) {
+                ids.insert(std::to_string(id));
+            }
+        }
+        if (c) {
+            CloseCursor(c);
+        }
+    }
+    return ids;
+}
+
+// The object rows of a dump (OBJT and the class tables, whose names begin with
+// `classTables`) whose first column, the object's id, is one of the ids.
+inline std::vector<std::string> ObjectRowsOf(const std::vector<std::string>& rows,
+                                             const std::set<std::string>& ids,
+                                             const std::string& classTables) {
+    std::vector<std::string> of;
+    for (const std::string& row : rows) {
+        if (row.rfind("OBJT ", 0) != 0 && row.rfind(classTables, 0) != 0) {
+            continue;
+        }
+        const std::size_t equals = row.find('=');
+        const std::size_t end = row.find(' ', equals);
+        if (equals != std::string::npos && ids.count(row.substr(equals + 1, end - equals - 1)) != 0) {
+            of.push_back(row);
+        }
+    }
+    return of;
+}
+
 // The first two columns of a query's rows: an id and what names it.
 inline std::map<std::string, std::string> IdNames(const std::string& sql) {
     std::map<std::string, std::string> names;

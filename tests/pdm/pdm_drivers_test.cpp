@@ -12,15 +12,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dictionary_db/db_connection.h"
+#include "pdm/pdm_extraction.h"
 #include "pdm/pdm_run_engines.h"
 #include "repository/run_drivers.h"
 #include "repository/run_progress.h"
+#include "repository/submodels.h"
+#include "tests/cdm/cdm_file_builder.h"
 #include "tests/pdm/pdm_run_fixture.h"
 #include "tests/repository/run_dialog_stand_ins.h"
 
@@ -193,6 +197,112 @@ TEST_P(PdmDriversTest, AKilledRunLeavesTheDictionaryAsBeforeAndTheFileIntact) {
         EXPECT_EQ(DumpUntouchedByKilledRun(GetParam()), before);
         EXPECT_EQ(ReadFile(path), file);
     }
+}
+
+// The table CUSTOMER in a sub-model of its own, ORDERS and the reference between them in
+// "Ordering": the model extracted, both tables changed, and consolidated with "Ordering"
+// alone chosen, matched by id and matched by key, each from the same dictionary. CUSTOMER and
+// all that hangs on it (columns, index and its column, key and its column, the reference and
+// its couple of columns) stay as they were, without a word, and both runs leave the same rows.
+TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideTheChoice) {
+    const std::string two = Path("two.pdm");
+    WriteFile(two, ReadFile(Full()));
+    Edit(two, "/END_TABLE QELSUBM",
+         "1\r\n71\r\n71\r\n1\r\nCustomers\r\nCUSTOMERS\r\n\r\n\r\n\r\n0\r\nLogistics\r\nLOG\r\n\r\n1\r\n0\r\n"
+         "0\r\n0\r\n0\r\n"
+         "2\r\n/END_TABLE QELSUBM");
+    Edit(two, "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n70\r\n",
+         "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n71\r\n");
+    Edit(two, "/END_TABLE QELSUBG", "1\r\n71\r\n71\r\n0\r\n/END_TABLE QELSUBG");
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(two, 0), 1) << Messages();
+    ASSERT_EQ(Count("SUBM", "1=1"), 2);
+    RunContext extraction{};
+    InitExtractionContext(&extraction);
+    CopyStringN(extraction.modelType, "PDM", 3);
+    extraction.modelId = ModelId();
+    const std::string byId = Path("by-id.pdm"), byKey = Path("by-key.pdm");
+    CopyStringN(extraction.filePath, byId.c_str(), kPathChars - 1);
+    ASSERT_EQ(ExtractPdmModelFile(nullptr, &extraction, 1), 1) << Messages();
+    // A run by key writes every object it takes from the file: the run by id is told the same
+    // of the sub-model (whose members are then stored anew) and of the index the extraction
+    // numbered anew.
+    ASSERT_TRUE(EditModelFile(byId, {{"QELMODL", "@", "2"},
+                                     {"QELSUBM", "@", "2", "CODE", "ORDERING"},
+                                     {"QELINDX", "@", "2", "CODE", "ORDERS_FK"},
+                                     {"QELTABL", "@", "2", "CODE", "CUSTOMER"},
+                                     {"QELTABL", "LABL", "Relabelled CUSTOMER", "CODE", "CUSTOMER"},
+                                     {"QELTABL", "@", "2", "CODE", "ORDERS"},
+                                     {"QELTABL", "LABL", "Relabelled ORDERS", "CODE", "ORDERS"},
+                                     {"QELCOLN", "@", "2", "CODE", "CUST_NAME"},
+                                     {"QELCOLN", "NAME", "Client name", "CODE", "CUST_NAME"},
+                                     {"QELCOLN", "@", "2", "CODE", "AMOUNT"},
+                                     {"QELCOLN", "NAME", "Total", "CODE", "AMOUNT"},
+                                     {"QELINDX", "@", "2", "CODE", "CUSTOMER_PK"},
+                                     {"QELINDX", "UNIQ", "0", "CODE", "CUSTOMER_PK"}}));
+    WriteFile(byKey, ReadFile(byId));
+    ASSERT_TRUE(EditModelFile(byKey, {{"QELMODL", "OID", "999999"}, {"QELMODL", "MODL", "999999"}}));
+
+    const std::string customer = Id(Object(kPdmTableClass, "CUSTOMER"));
+    const std::string indexes = "SELECT INDX FROM MPDINDX WHERE TABL=" + customer;
+    const std::string keys = "SELECT AKEY FROM MPDAKEY WHERE TABL=" + customer;
+    const std::string references = "SELECT REFR FROM MPDREFR WHERE SRCE=" + customer + " OR TRGT=" + customer;
+    const std::set<std::string> outside = QueryIds(
+        {"SELECT TABL FROM MPDTABL WHERE TABL=" + customer, "SELECT COLN FROM MPDCOLN WHERE TABL=" + customer,
+         indexes, "SELECT CIDX FROM MPDCIDX WHERE INDX IN (" + indexes + ")", keys,
+         "SELECT CKEY FROM MPDCKEY WHERE AKEY IN (" + keys + ")", references,
+         "SELECT CREF FROM MPDCREF WHERE REFR IN (" + references + ")"});
+    ASSERT_EQ(outside.size(), 9u);
+    std::set<std::string> texts;
+    for (const DumpedTable& t : PdmDumpTables()) {
+        for (const std::string& column : t.texts) {
+            texts.insert(std::string(t.table) + "." + column);
+        }
+    }
+    const std::vector<std::string> before = DumpEveryTable({}, texts);
+    RollbackTransaction(nullptr);
+
+    // Each run is answered No at the commit, after its rows are dumped: the next starts from
+    // the same dictionary.
+    UseRunDialogStandIns("PDM", ChooseOneSubmodel);
+    g_chosenSubmodel = "ORDERING";
+    g_runChoice.mode = kRunModeConsolidate;
+    g_runChoice.options.Confirmation = 1;
+    struct Result {
+        std::string rows;
+        std::vector<std::string> all;
+        std::string lines;
+    };
+    auto run = [&](const std::string& path, bool byKeyRun) {
+        // Held apart from the call: a run that never reaches its commit leaves the answer behind.
+        auto r = std::make_shared<Result>();
+        ClearMessagesWindow();
+        if (byKeyRun) {
+            automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+            // The constant found by its name is offered for an update.
+            AnswerYesToAllReplacements();
+        }
+        automation::OnMessageBox("commit the consolidation", [r, &texts] {
+            r->rows = DumpDictionary();
+            r->all = DumpEveryTable({}, texts);
+            return IDNO;
+        });
+        automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+        EXPECT_EQ(Consolidate(path, 0), 0) << Messages();
+        r->lines = Messages();
+        return *r;
+    };
+    const Result keyed = run(byKey, true);
+    const Result matched = run(byId, false);
+    for (const Result* r : {&keyed, &matched}) {
+        SCOPED_TRACE(r == &keyed ? "by key" : "by id");
+        EXPECT_EQ(r->lines.find("left aside"), std::string::npos) << r->lines;
+        EXPECT_EQ(ObjectRowsOf(r->all, outside, "MPD"), ObjectRowsOf(before, outside, "MPD"));
+        EXPECT_NE(r->rows.find("LABL=Relabelled ORDERS"), std::string::npos);
+        EXPECT_NE(r->rows.find("NAME=Total"), std::string::npos);
+    }
+    EXPECT_EQ(keyed.rows, matched.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmDriversTest, TQ_DB_BACKENDS);

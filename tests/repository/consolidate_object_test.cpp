@@ -703,22 +703,50 @@ TEST_P(ConsolidateObjectTest, TheMatchingOfANewObjectDecidesItsFate) {
     }
 }
 
+// Outside the chosen sub-models an object is skipped in every sub-mode, even where the
+// dictionary holds it under its key: it keeps the file's id, nothing is looked up or
+// written, and the matching is not asked.
 TEST_P(ConsolidateObjectTest, AnObjectOutsideTheSelectionIsSkippedUntouched) {
-    ASSERT_EQ(EnsureSelectionSet(nullptr), 1);
-    ASSERT_TRUE(AddToSelection(1));
+    struct Case {
+        const char* what;
+        std::int32_t subMode;
+        bool matching;
+    };
+    const Case cases[] = {
+        {"by id", kRunSubModeNormal, false},
+        {"by key", kRunSubModeMatchedByKey, false},
+        {"by key, with the class's matching", kRunSubModeMatchedByKey, true},
+    };
     LONG rowId = Row(kEntity, "Dictionary", "IN");
-    ObjectHeader* chosen = Make(kEntity, "File", "IN", OBJECT_STATUS_MODIFIED, rowId);
-    chosen->fileNumber = 1;
-    ObjectHeader* other = Make(kEntity, "Other", "OUT", OBJECT_STATUS_CREATED | 0x40);
-    other->fileNumber = 2;
-    const long before = Rows();
-    EXPECT_EQ(Consolidate(other), 1);
-    EXPECT_EQ(other->status, 8u);
-    EXPECT_EQ(Rows(), before);
-    EXPECT_EQ(Consolidate(chosen), 1);
-    EXPECT_EQ(chosen->status, 2u);
-    EXPECT_EQ(Stored("NAME", rowId), "File");
-    FreeConsolidationSelection();
+    LONG outsideId = Row(kEntity, "Outside", "OUT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(EnsureSelectionSet(nullptr), 1);
+        ASSERT_TRUE(AddToSelection(1));
+        run_ = FreshRun();
+        run_.subMode = c.subMode;
+        g_match = MatchScript{};
+        g_match.result = kMatchUpdate;
+        g_match.found = outsideId;
+        const MatchCallback match = c.matching ? ScriptedMatch : nullptr;
+        ObjectHeader* other = Make(kEntity, "Changed", "OUT", OBJECT_STATUS_MODIFIED | 0x40, 4711);
+        other->fileNumber = 2;
+        const long before = Rows();
+        EXPECT_EQ(Consolidate(other, match), 1);
+        EXPECT_EQ(other->status, 8u);
+        EXPECT_EQ(other->id, 4711);
+        EXPECT_EQ(g_match.calls, 0);
+        EXPECT_EQ(Rows(), before);
+        EXPECT_EQ(Stored("NAME", outsideId), "Outside");
+        const std::string name = "File " + std::to_string(&c - cases);
+        ObjectHeader* chosen = Make(kEntity, name.c_str(), "IN", OBJECT_STATUS_MODIFIED, rowId);
+        chosen->fileNumber = 1;
+        g_match.found = rowId;
+        EXPECT_EQ(Consolidate(chosen, match), 1);
+        EXPECT_EQ(chosen->status, 2u);
+        EXPECT_EQ(Stored("NAME", rowId), name);
+        FreeConsolidationSelection();
+    }
 }
 
 TEST_P(ConsolidateObjectTest, AnObjectWithoutACodeStopsTheRunAndIsNamed) {

@@ -2,6 +2,8 @@
 // in the dialogs, and count how often they were asked.
 #pragma once
 
+#include <string>
+
 #include "foundation/dyn_array.h"
 #include "foundation/pointer_list.h"
 #include "foundation/string_utils.h"
@@ -27,6 +29,20 @@ inline int ChooseRun(HWND, RunContext* run, ModelFileHeader*) {
 inline int ChooseEveryModel(HWND hwnd, RunContext* run, ModelFileHeader* header) {
     for (LONG i = 0; header->submodels && i < GetArrayCount(header->submodels); ++i) {
         SetSubmodelSelected(hwnd, static_cast<SubmodelRecord*>(GetPointerAt(header->submodels, i)), 1);
+    }
+    return ChooseRun(hwnd, run, header);
+}
+
+// The code of the one sub-model that ChooseOneSubmodel takes.
+inline std::string g_chosenSubmodel;
+
+// The run dialog as a user who takes the sub-model g_chosenSubmodel alone.
+inline int ChooseOneSubmodel(HWND hwnd, RunContext* run, ModelFileHeader* header) {
+    for (LONG i = 0; header->submodels && i < GetArrayCount(header->submodels); ++i) {
+        auto* entry = static_cast<SubmodelRecord*>(GetPointerAt(header->submodels, i));
+        if (g_chosenSubmodel == entry->code) {
+            SetSubmodelSelected(hwnd, entry, 1);
+        }
     }
     return ChooseRun(hwnd, run, header);
 }
