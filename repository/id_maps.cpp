@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foundation/memory_block.h"
+#include "foundation/object_header.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 
@@ -158,10 +159,14 @@ HGLOBAL TranslateIdList(HGLOBAL text) {
         if (!ParseFileNumber(line, &number)) {
             continue;
         }
-        std::int64_t id = TranslateFileNumber(number, 0);
-        if (id == 0) {
+        // An object the run skipped without knowing its dictionary id (outside the chosen
+        // sub-models of a run matched by key) has no id to give: its file number would name
+        // some other object of the dictionary.
+        const IdMapEntry* entry = FindIdMappingByFileNumber(number, 0);
+        if (entry == nullptr || (entry->dictId == 0 && (entry->status & OBJECT_STATUS_SKIPPED) != 0)) {
             continue;
         }
+        const std::int64_t id = entry->dictId != 0 ? entry->dictId : entry->fileNumber;
         if (!out.empty()) {
             out += "\r\n";
         }

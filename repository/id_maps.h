@@ -39,8 +39,8 @@ IdMapEntry* FindIdMappingByDictId(std::int64_t dictId, std::int32_t classId);
 // The entry's dictionary id, else its file number when that id is 0; 0 without an entry.
 std::int64_t TranslateFileNumber(std::int64_t fileNumber, std::int32_t classId);
 // A text of file numbers, one a line, as a new text of their dictionary ids (CR LF between
-// lines); lines that are not numbers, or have no entry, are passed over. 0 when nothing
-// was translated.
+// lines); lines that are not numbers, or have no entry, or name a skipped object with no
+// dictionary id, are passed over. 0 when nothing was translated.
 HGLOBAL TranslateIdList(HGLOBAL text);
 // A row passed over because an object it hangs on was skipped makes no entry. It is noted
 // here, so that the rows that hang on it in turn are passed over as quietly, and are not

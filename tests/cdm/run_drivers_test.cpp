@@ -345,9 +345,9 @@ TEST_P(RunDriversTest, ExtractedFilesFollowTheUmaskAndTheRewrittenFileKeepsItsMo
 // With no (sub-)model chosen, the objects the sub-models hold (entities, associations, links,
 // relationships, inheritances and their links) are skipped, and what hangs on them (the
 // properties) goes with them without a word: the run writes only what no sub-model holds
-// (domains, data items, rules). A rule's object list can name an entity only by the file's
-// number then: the run knows no dictionary id for an object it skipped, so the lists are
-// left out of the comparison.
+// (domains, data items, rules). A rule's object list keeps only the objects whose dictionary
+// id the run knows: the entities it skipped drop out of it (their file numbers would name
+// other objects), so the lists are left out of the comparison.
 void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, bool noneChosen) {
     {
         UseRunDialogStandIns("CDM", chooseRun);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/object_header.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 #include "repository/id_maps.h"
@@ -175,6 +176,10 @@ TEST_F(IdMapsTest, SubmodelsFarAboveObjectNumbersAreFoundUnderTheirOffsetKeys) {
 TEST_F(IdMapsTest, TranslationGivesTheDictionaryIdElseTheFileNumber) {
     ASSERT_TRUE(AddIdMapping(1, 4, "A", "A", 7, 0, 1200, 0, 0, 0));
     ASSERT_TRUE(AddIdMapping(1, 4, "B", "B", 8, 0, 0, 0, 0, 0));
+    // Skipped: one whose dictionary id the run knows, one (matched by key) whose id it never
+    // learnt; the second's file number must not pass for a dictionary id in a list.
+    ASSERT_TRUE(AddIdMapping(OBJECT_STATUS_SKIPPED, 4, "C", "C", 10, 0, 1300, 0, 0, 0));
+    ASSERT_TRUE(AddIdMapping(OBJECT_STATUS_SKIPPED, 4, "D", "D", 11, 0, 0, 0, 0, 0));
     EXPECT_EQ(TranslateFileNumber(7, 0), 1200);
     EXPECT_EQ(TranslateFileNumber(8, 4), 8);
     EXPECT_EQ(TranslateFileNumber(9, 0), 0);
@@ -189,6 +194,8 @@ TEST_F(IdMapsTest, TranslationGivesTheDictionaryIdElseTheFileNumber) {
         {"x7\r\n7x\r\n 7 \r\n99999999999\r\n-\r\n", "1200"},
         {"5\r\n6", "<none>"},
         {"", "<none>"},
+        {"10\r\n11\r\n7", "1300\r\n1200"},
+        {"11", "<none>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Translate(c.text), c.ids) << c.text;
