@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "foundation/memory_block.h"
-#include "foundation/messages/messages_window.h"
 #include "foundation/records/record_table.h"
 #include "foundation/tabular_file.h"
-#include "foundation/template_variables.h"
 #include "repository/class_engine/class_rows.h"
 #include "repository/class_engine/class_sections.h"
 #include "repository/id_maps.h"
@@ -61,12 +59,6 @@ void TranslateObjectList(const ClassSectionReader& s, ObjectHeader* object) {
 }
 
 }  // namespace
-
-void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row) {
-    SetVariable("@TABLENAME", VAR_TEXT, table);
-    SetVariable("@FILEOID", VAR_TEXT, row.c_str());
-    AppendMessageIdToMessagesWindow(hwnd, line);
-}
 
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object) {
     FreeClassRecordTexts(d, object);

@@ -17,6 +17,7 @@
 #include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/class_engine/class_description.h"
+#include "repository/model_file_sections.h"
 #include "repository/run_context.h"
 #include "repository/section_cells.h"
 
@@ -86,8 +87,6 @@ private:
     TableRecordPtr row_;
 };
 
-// The warning line about a row of a section left aside.
-void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row);
 // The texts a record took over from its row: the class's and the header's.
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object);
 
