@@ -1,6 +1,7 @@
 #include "cdm/cdm_section_readers.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_consolidate.h"
@@ -23,8 +24,9 @@ bool MapInheritance(const ClassSectionReader& s, const ObjectHeader* o, LONG fil
                         o->id + kInheritanceLinkIdOffset, fileParents[0], o->id, 0);
 }
 
-const SectionReadRules kCdmRules{IDS_CDM_SECTION_NOT_READ, IDS_CDM_ROW_WITHOUT_PARENT,
-                                 IDS_CDM_VALUE_DOES_NOT_FIT, true, true};
+const SectionReadRules kCdmRules{
+    IDS_CDM_SECTION_NOT_READ, IDS_CDM_ROW_WITHOUT_PARENT, IDS_CDM_VALUE_DOES_NOT_FIT, true, true, nullptr,
+    IDS_CDM_ROW_REPEATED};
 
 template <typename Record>
 Record* As(ObjectHeader* o) {
@@ -155,7 +157,32 @@ const ClassSectionReader kRules{kCdmRuleDescription,
                                 },
                                 TQ_HANDLE(CdmRuleRecord, LOBJ)};
 
+const ClassSectionReader* const kReaders[] = {&kDomains,
+                                              &kDataItems,
+                                              &kEntities,
+                                              &kAssociations,
+                                              &kLinks,
+                                              &kRelationships,
+                                              &kEntityProperties,
+                                              &kAssociationProperties,
+                                              &kInheritances,
+                                              &kInheritanceLinks,
+                                              &kRules};
+
 }  // namespace
+
+const ClassSectionReader* tq::FindCdmSectionReader(const char* tag) {
+    for (const ClassSectionReader* r : kReaders) {
+        if (tag != nullptr && std::strcmp(r->description.sectionTag, tag) == 0) {
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+const SectionReadRules& tq::CdmSectionReadRules() {
+    return kCdmRules;
+}
 
 int ReadCdmDomainSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {
     return ReadClassSection(kCdmRules, kDomains, hwnd, run, file, model);

@@ -1,6 +1,7 @@
 #include "pdm/pdm_section_readers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "pdm/pdm_class_descriptions.h"
@@ -33,7 +34,8 @@ bool Unmapped(const ClassSectionReader&, const ObjectHeader*, LONG, const LONG*)
 
 // An optional parent may be 0 (none); a number given must be known.
 const SectionReadRules kPdmRules{
-    IDS_PDM_SECTION_NOT_READ, IDS_PDM_ROW_WITHOUT_PARENT, IDS_PDM_VALUE_DOES_NOT_FIT, true, false, RowLabel};
+    IDS_PDM_SECTION_NOT_READ, IDS_PDM_ROW_WITHOUT_PARENT, IDS_PDM_VALUE_DOES_NOT_FIT, true, false, RowLabel,
+    IDS_PDM_ROW_REPEATED};
 
 template <typename Record>
 Record* As(ObjectHeader* o) {
@@ -204,7 +206,24 @@ const ClassSectionReader kStorages{
         return ConsolidatePdmStorage(h, r, static_cast<PdmModelRecord*>(m), As<PdmTablespaceRecord>(o));
     }};
 
+const ClassSectionReader* const kReaders[] = {
+    &kDomains,    &kTables,   &kColumns,    &kReferences, &kIndexes, &kIndexColumns, &kAlternateKeys,
+    &kKeyColumns, &kTriggers, &kProcedures, &kViews,      &kRules,   &kTablespaces,  &kStorages};
+
 }  // namespace
+
+const ClassSectionReader* tq::FindPdmSectionReader(const char* tag) {
+    for (const ClassSectionReader* r : kReaders) {
+        if (tag != nullptr && std::strcmp(r->description.sectionTag, tag) == 0) {
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+const SectionReadRules& tq::PdmSectionReadRules() {
+    return kPdmRules;
+}
 
 int ReadPdmDomainSection(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model) {
     return ReadClassSection(kPdmRules, kDomains, hwnd, run, file, model);
@@ -269,8 +288,9 @@ int ReadPdmColumnCoupleSection(HWND hwnd, RunContext* run, FileStream* file) {
         const bool fits = ClassSectionRowFits(d, row);
         LoadClassSectionRow(d, row, &couple, columns);
         FreeTableRowBlocks(row);
-        if (!fits) {
-            WarnSectionRow(hwnd, IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag, std::to_string(couple.fileNumber));
+        if (!fits || IsRepeatedSectionObject(kPdmRules, kPdmColumnCoupleClass, couple.fileNumber)) {
+            WarnSectionRow(hwnd, fits ? IDS_PDM_ROW_REPEATED : IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag,
+                           std::to_string(couple.fileNumber));
             continue;
         }
         if (!AddIdMapping(static_cast<std::int32_t>(couple.status), kPdmColumnCoupleClass, "", "",
@@ -306,9 +326,14 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         const IdMapEntry* columns = Resolve(fileParents[1], kPdmColumnCoupleClass);
         const IdMapEntry* parent = columns ? Resolve(columns->extra1, kPdmColumnClass) : nullptr;
         const IdMapEntry* child = columns ? Resolve(columns->extra2, kPdmColumnClass) : nullptr;
-        if (!fits || reference == nullptr || parent == nullptr || child == nullptr) {
-            WarnSectionRow(hwnd, fits ? IDS_PDM_ROW_WITHOUT_PARENT : IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag,
-                           std::to_string(couple.fileNumber));
+        const UINT leftAside =
+            !fits ? IDS_PDM_VALUE_DOES_NOT_FIT
+            : IsRepeatedSectionObject(kPdmRules, kPdmReferenceCoupleClass, couple.fileNumber)
+                ? IDS_PDM_ROW_REPEATED
+            : reference == nullptr || parent == nullptr || child == nullptr ? IDS_PDM_ROW_WITHOUT_PARENT
+                                                                            : 0;
+        if (leftAside != 0) {
+            WarnSectionRow(hwnd, leftAside, d.sectionTag, std::to_string(couple.fileNumber));
             FreeSectionRecordTexts(d, &couple);
             continue;
         }

@@ -109,6 +109,11 @@ ClassSectionInput::~ClassSectionInput() {
     }
 }
 
+bool IsRepeatedSectionObject(const SectionReadRules& rules, std::uint32_t classId, LONG fileNumber) {
+    return rules.rowRepeated != 0 &&
+           FindIdMappingByFileNumber(fileNumber, static_cast<std::int32_t>(classId)) != nullptr;
+}
+
 bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* o, LONG fileDictId,
                       const LONG* fileParents) {
     return AddIdMapping(static_cast<std::int32_t>(o->status),
@@ -151,9 +156,13 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         FreeTableRowBlocks(input.row());
         const LONG fileDictId = object->id;
         LONG dictParents[kMaxParents] = {};
-        if (!fits || !ResolveParents(rules, s, fileParents, dictParents)) {
-            WarnSectionRow(hwnd, fits ? rules.rowWithoutParent : rules.valueDoesNotFit, d.sectionTag,
-                           RowLabel(rules, object));
+        const UINT leftAside = !fits ? rules.valueDoesNotFit
+                               : IsRepeatedSectionObject(rules, d.classId, object->fileNumber)
+                                   ? rules.rowRepeated
+                               : !ResolveParents(rules, s, fileParents, dictParents) ? rules.rowWithoutParent
+                                                                                     : 0;
+        if (leftAside != 0) {
+            WarnSectionRow(hwnd, leftAside, d.sectionTag, RowLabel(rules, object));
             FreeSectionRecordTexts(d, object);
             continue;
         }

@@ -2,8 +2,9 @@
 // ClassDescription describes: each row loaded into a record of the class, its parents'
 // file numbers turned into dictionary ids through the run's id map, the object handed to
 // the class's consolidation and then entered in the map. A row that does not fit its
-// fields, or whose parent is not known, is left aside with a warning line; a file cut
-// inside the section fails it with nothing of the section kept.
+// fields, that repeats an object of its class already in the run, or whose parent is not
+// known, is left aside with a warning line; a file cut inside the section fails it with
+// nothing of the section kept.
 //
 // The conceptual, physical and data-flow models read their sections with it; each kind
 // gives its own warning lines.
@@ -43,6 +44,9 @@ struct SectionReadRules {
     bool unknownParentIsNone;  // an optional parent naming an unknown object reads as none;
                                // else only a parent number of 0 does
     std::string (*rowLabel)(const ObjectHeader* object) = nullptr;  // null: the file number
+    // A row whose number already stands for an object of its class in the run (the same
+    // object twice) is left aside with this line; 0: such rows are not looked for.
+    UINT rowRepeated = 0;
 };
 
 // What differs between one class's sections and another's.
@@ -89,6 +93,10 @@ private:
 
 // The texts a record took over from its row: the class's and the header's.
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object);
+
+// Whether the run already holds an object of the class under this file number: a row that
+// brings it again is the same object twice.
+bool IsRepeatedSectionObject(const SectionReadRules& rules, std::uint32_t classId, LONG fileNumber);
 
 // The usual id-map entry of a section's object.
 bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* object, LONG fileDictId,
