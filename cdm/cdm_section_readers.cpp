@@ -1,7 +1,6 @@
 #include "cdm/cdm_section_readers.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_consolidate.h"
@@ -172,12 +171,7 @@ const ClassSectionReader* const kReaders[] = {&kDomains,
 }  // namespace
 
 const ClassSectionReader* tq::FindCdmSectionReader(const char* tag) {
-    for (const ClassSectionReader* r : kReaders) {
-        if (tag != nullptr && std::strcmp(r->description.sectionTag, tag) == 0) {
-            return r;
-        }
-    }
-    return nullptr;
+    return FindSectionReader(kReaders, tag);
 }
 
 const SectionReadRules& tq::CdmSectionReadRules() {

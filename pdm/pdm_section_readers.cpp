@@ -1,7 +1,6 @@
 #include "pdm/pdm_section_readers.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "pdm/pdm_class_descriptions.h"
@@ -213,12 +212,7 @@ const ClassSectionReader* const kReaders[] = {
 }  // namespace
 
 const ClassSectionReader* tq::FindPdmSectionReader(const char* tag) {
-    for (const ClassSectionReader* r : kReaders) {
-        if (tag != nullptr && std::strcmp(r->description.sectionTag, tag) == 0) {
-            return r;
-        }
-    }
-    return nullptr;
+    return FindSectionReader(kReaders, tag);
 }
 
 const SectionReadRules& tq::PdmSectionReadRules() {

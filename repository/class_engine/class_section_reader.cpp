@@ -109,6 +109,16 @@ ClassSectionInput::~ClassSectionInput() {
     }
 }
 
+const ClassSectionReader* FindSectionReader(std::span<const ClassSectionReader* const> readers,
+                                            const char* tag) {
+    for (const ClassSectionReader* r : readers) {
+        if (tag != nullptr && std::strcmp(r->description.sectionTag, tag) == 0) {
+            return r;
+        }
+    }
+    return nullptr;
+}
+
 bool IsRepeatedSectionObject(const SectionReadRules& rules, std::uint32_t classId, LONG fileNumber) {
     return rules.rowRepeated != 0 &&
            FindIdMappingByFileNumber(fileNumber, static_cast<std::int32_t>(classId)) != nullptr;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "foundation/files/file_io.h"
@@ -93,6 +94,10 @@ private:
 
 // The texts a record took over from its row: the class's and the header's.
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object);
+
+// The reader among these whose section is the named table, or null.
+const ClassSectionReader* FindSectionReader(std::span<const ClassSectionReader* const> readers,
+                                            const char* tag);
 
 // Whether the run already holds an object of the class under this file number: a row that
 // brings it again is the same object twice.

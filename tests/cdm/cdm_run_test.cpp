@@ -301,7 +301,6 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
         const std::string path = Path("damaged.cdm");
         WriteFile(path, c.file);
         ClearMessagesWindow();
-        automation::ClearPrompts();
         const bool refused = c.outcome == kRefusedAtOnce || c.outcome == kRefusedInRun;
         if (!refused || c.projectAsked) {
             automation::AnswerMessageBox("create the project", IDYES);
@@ -315,18 +314,9 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
         if (!refused) {
             automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
         }
-        ConsolidationRequest request{0, nullptr, ""};
-        CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
-        const int result = ConsolidateModelFile(nullptr, &request);
-        for (const std::string& answer : automation::PendingAnswers()) {
-            ADD_FAILURE() << "no box: " << answer;
-        }
-        automation::ClearAnswers();
+        const CommandRun run = ConsolidateAsTheMenuDoes(path);
+        const int result = run.result, boxes = run.formatBoxes;
         const std::string messages = Messages();
-        int boxes = 0;
-        for (const automation::Prompt& p : automation::Prompts()) {
-            boxes += p.text.find("Unknown file format") != std::string::npos ? 1 : 0;
-        }
         const std::string clientLeftAside = "Warning: the object 2 of the table QELENTT is left aside: ";
         switch (c.outcome) {
             case kRefusedAtOnce:

@@ -293,7 +293,6 @@ TEST_P(PdmDriversTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo)
         const std::string path = Path("damaged.pdm");
         WriteFile(path, text);
         ClearMessagesWindow();
-        automation::ClearPrompts();
         const bool refused = c.outcome == kRefusedAtOnce || c.outcome == kRefusedInRun;
         const bool ran = c.outcome != kRefusedAtOnce;
         if (ran) {
@@ -308,16 +307,9 @@ TEST_P(PdmDriversTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo)
                                          IDOK);
         }
         const std::string before = DumpDictionary();
-        const int result = Consolidate(path, 0);
-        for (const std::string& answer : automation::PendingAnswers()) {
-            ADD_FAILURE() << "no box: " << answer;
-        }
-        automation::ClearAnswers();
+        const CommandRun run = ConsolidateAsTheMenuDoes(path);
+        const int result = run.result, boxes = run.formatBoxes;
         const std::string messages = Messages();
-        int boxes = 0;
-        for (const automation::Prompt& p : automation::Prompts()) {
-            boxes += p.text.find("Unknown file format") != std::string::npos ? 1 : 0;
-        }
         const LONG model = ModelId(code.c_str());
         // The ids of the model's objects that meet `what`.
         auto objects = [&](const std::string& what) {
