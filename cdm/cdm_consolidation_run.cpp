@@ -38,6 +38,9 @@ const ModelFileSection kSections[] = {
     {"QELSUBO", IDS_RUN_SECTION_SUBOBJECTS, ReadSubObjectSection},
 };
 
+// The writers give every file its sub-models' table, even empty: a file without it was cut.
+const char* const kSubmodelTableOnly[] = {"QELSUBM"};
+
 const ModelFileLayout kLayout = {
     .modelTable = "QELMODL",
     .checkFileHeader = [](HWND hwnd, FileStream* file) { return CheckCdmFileHeader(hwnd, file, 1); },
@@ -45,6 +48,7 @@ const ModelFileLayout kLayout = {
                     TimeValue* extracted) { return ReadCdmModelSection(hwnd, file, model, extracted); },
     .consolidateModel = ConsolidateCdmModelSection,
     .sections = kSections,
+    .requiredTables = kSubmodelTableOnly,
 };
 
 const ModelFileRun kRun = {

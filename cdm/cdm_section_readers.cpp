@@ -28,7 +28,9 @@ const SectionReadRules kCdmRules{IDS_CDM_SECTION_NOT_READ,
                                  IDS_CDM_ROW_WITHOUT_PARENT,
                                  IDS_CDM_VALUE_DOES_NOT_FIT,
                                  true,
-                                 true};
+                                 true,
+                                 nullptr,
+                                 IDS_CDM_ROW_REPEATED};
 
 template <typename Record>
 Record* As(ObjectHeader* o) {
@@ -159,7 +161,27 @@ const ClassSectionReader kRules{kCdmRuleDescription,
                                 },
                                 TQ_HANDLE(CdmRuleRecord, LOBJ)};
 
+const ClassSectionReader* const kReaders[] = {&kDomains,
+                                              &kDataItems,
+                                              &kEntities,
+                                              &kAssociations,
+                                              &kLinks,
+                                              &kRelationships,
+                                              &kEntityProperties,
+                                              &kAssociationProperties,
+                                              &kInheritances,
+                                              &kInheritanceLinks,
+                                              &kRules};
+
 }  // namespace
+
+const ClassSectionReader* tq::FindCdmSectionReader(const char* tag) {
+    return FindSectionReader(kReaders, tag);
+}
+
+const SectionReadRules& tq::CdmSectionReadRules() {
+    return kCdmRules;
+}
 
 int ReadCdmDomainSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {
     return ReadClassSection(kCdmRules, kDomains, hwnd, run, file, model);

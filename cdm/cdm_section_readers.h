@@ -26,3 +26,14 @@ int ReadCdmAssociationPropertySection(HWND hwnd, RunContext* run, FileStream* fi
 int ReadCdmInheritanceSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model);
 int ReadCdmInheritanceLinkSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model);
 int ReadCdmRuleSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model);
+
+namespace tq {
+struct ClassSectionReader;
+struct SectionReadRules;
+
+// The reader of a conceptual object section by its table's name, and the rules of the model's
+// warning lines: for a caller that reads a file as a run does and handles the objects its
+// own way (the section readers' fuzz target). Null for a table that is not such a section.
+const ClassSectionReader* FindCdmSectionReader(const char* tag);
+const SectionReadRules& CdmSectionReadRules();
+}  // namespace tq

@@ -438,17 +438,26 @@ char ValueShape(int type) {
 // Passes over one value of a row the way the row reader reads it, so that no line of a long
 // text is ever taken for a marker; false when the value's place holds the table's end, which
 // the reader sees on a one-line value and where a row begins.
-bool PassOverValue(FileStream* stream, char shape, bool rowStart, std::string* endName = nullptr) {
+// `strayEnd` is set when one of its lines ends otherwise than in CR LF.
+bool PassOverValue(FileStream* stream, char shape, bool rowStart, std::string* endName = nullptr,
+                   bool* strayEnd = nullptr) {
     char line[kLineChars];
     tq::LineEnd end{};
     tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
+    bool stray = end.strayEnd;
     if ((shape == kOneLine || rowStart) && IsMarker(line, kEndTable)) {
         if (endName)
             *endName = MarkerName(line, kEndTable);
+        if (strayEnd)
+            *strayEnd = stray;
         return false;
     }
-    while (shape == kLines && end.marks > 0 && !tq::IsStreamAtEnd(stream))
+    while (shape == kLines && end.marks > 0 && !tq::IsStreamAtEnd(stream)) {
         tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
+        stray = stray || end.strayEnd;
+    }
+    if (strayEnd)
+        *strayEnd = stray;
     return true;
 }
 
@@ -564,6 +573,18 @@ int NoteDamaged(FileStream* stream) {
     return 0;
 }
 
+// Whether an end line ends the table being read: it names that table, or no table.
+bool EndsTable(const char* tableName, const char* line) {
+    const std::string name = MarkerName(line, kEndTable);
+    if (name.empty() || !tableName)
+        return true;
+    std::string own(Trim(tableName));
+    if (own.empty())
+        return true;
+    UpperCaseFolded(own.data());
+    return name == own.c_str();
+}
+
 }  // namespace
 
 // --- writing -------------------------------------------------------------------------
@@ -655,9 +676,15 @@ int NextTableName(FileStream* stream, char* name) {
     std::string layout = state == kScanData && note ? note->shape : std::string();
     std::string columns;
     std::size_t value = 0;
+    // A table passed over is checked as its reader would check it: its lines end in CR LF and
+    // its values end on a whole row. Any line the file cuts short is damage, wherever it lies.
     while (!tq::IsStreamAtEnd(stream)) {
         if (state == kScanData && !layout.empty()) {
-            if (PassOverValue(stream, layout[value], value == 0)) {
+            bool stray = false;
+            const bool more = PassOverValue(stream, layout[value], value == 0, nullptr, &stray);
+            if (stray || (!more && value != 0))
+                NoteDamaged(stream);
+            if (more) {
                 value = (value + 1) % layout.size();
             } else {
                 state = kScanOutside;
@@ -666,7 +693,10 @@ int NextTableName(FileStream* stream, char* name) {
             continue;
         }
         const long position = GetStreamPosition(stream);
-        const int length = ReadLine(stream, line, 0);
+        tq::LineEnd end{};
+        const int length = tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
+        if (end.unended || (end.strayEnd && (state == kScanColumns || state == kScanData)))
+            NoteDamaged(stream);
         // From a place the scan cannot place, an end or data marker may be a line of a long text:
         // only a table start that proves itself ends the doubt.
         if (IsMarker(line, kEndTable)) {
@@ -700,6 +730,9 @@ int NextTableName(FileStream* stream, char* name) {
         name[n] = '\0';
         return 1;
     }
+    // The file ends inside a table: its end, and perhaps more, was cut away.
+    if (state == kScanColumns || state == kScanData)
+        NoteDamaged(stream);
     return 0;
 }
 
@@ -734,6 +767,7 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
     for (int i = 0; i < existing; ++i)
         GetTableColumn(table, i)->controlId = 0;
     table->fileColumnCount = 0;
+    table->layoutColumnCount = static_cast<DWORD>(existing);
 
     struct FileColumn {
         std::string name;
@@ -882,7 +916,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
                 if (end.strayEnd)
                     return cut();
                 if (IsEndTableLine(stream, tableName, line))
-                    return endOfTable();
+                    return EndsTable(tableName, line) ? endOfTable() : cut();
                 SetStreamPosition(stream, position);
             }
             bool unfinished = false;
@@ -906,11 +940,15 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         ReadWholeLine(stream, line, kLineChars, 1, &end);
         if (end.strayEnd)
             return cut();
+        // The values end part way through a row, or in another table's end: lines were lost
+        // or added, and every value after them would be read in another's place.
         if (IsEndTableLine(stream, tableName, line))
-            return endOfTable();
+            return p == 1 && EndsTable(tableName, line) ? endOfTable() : cut();
         if (i < 0)
             continue;
-        if (end.nul || !IntegerTextFits(StoredType(type), line))
+        // A column the layout lacks is kept as read: no reader takes its value.
+        const bool own = static_cast<DWORD>(i) < table->layoutColumnCount;
+        if (end.nul || (own && !NumberTextFits(StoredType(type), line)))
             refuse();
         switch (type) {
             case CELL_TEXT:

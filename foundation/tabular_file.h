@@ -56,9 +56,9 @@ int SkipToTable(FileStream* stream, const char* name);
 // 1-based file position, 0 when the file lacks the column) and adds the columns the table
 // lacks. Returns the number of file columns, 0 when the column list is not complete.
 int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* table);
-// 1 when a row was read; 0 at "/END_TABLE" or when the file ends (tq::ReadTableRowChecked
-// tells these apart). The record comes from NewTableRecord after ReadTableColumns. On 0
-// the blocks read for this row are already freed and their cells cleared.
+// 1 when a row was read; 0 at "/END_TABLE" or when the file ends, or where the row cannot
+// be read whole (tq::ReadTableRowChecked tells these apart). The record comes from NewTableRecord after
+// ReadTableColumns. On 0 the blocks read for this row are already freed and their cells cleared.
 int ReadTableRow(FileStream* stream, const char* tableName, TableRecord* record);
 int IsEndTableLine(FileStream* stream, const char* tableName, const char* line);
 int IsTableColumnInFile(const RecordTable* table, int column);
@@ -82,21 +82,24 @@ enum class RowRead {
     kRow,         // a whole row was read
     kEndOfTable,  // "/END_TABLE"
     kEndOfFile,   // the file ended between rows, before the table's "/END_TABLE"
-    kCutRow,      // the file ended inside a row: the row is given up
+    kCutRow,      // the row is given up: the file ended in it, one of its lines does not end in
+                  // CR LF, or a table's end came before its last value or named another table
 };
 // ReadTableRow with its end told apart. Both ends of the file mark the stream (see
 // IsTableFileCut), so a caller that reads rows through ReadTableRow can still learn it.
 RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableRecord* record);
-// 1 once a table of this stream was cut short by the end of the file, or held a line that
-// does not end in CR LF (which ReadTableColumns and ReadTableRowChecked answer as a file cut
-// there): a damaged file.
+// 1 once a table of this stream was cut short by the end of the file, held a line that does
+// not end in CR LF (which ReadTableColumns and ReadTableRowChecked answer as a file cut there),
+// or had values that do not end on a whole row; or once the file's last line lacked its CR
+// LF. NextTableName holds the tables it passes over to the same: a damaged file.
 int IsTableFileCut(FileStream* stream);
 // 1 the first time it is asked of a stream, then 0: whoever tells the user that the file is
 // damaged does so once, whichever reader met the damage.
 int TakeDamagedFileReport(FileStream* stream);
-// 1 when the row just read holds a value that could not be kept as the file has it: a
-// number beyond its cell's range or a value with a 0 byte. Its other values are read; the
-// caller leaves the row aside.
+// 1 when the row just read holds a value that could not be kept as the file has it: in a
+// column of the caller's layout a number that is no number or beyond its cell's range
+// (NumberTextFits), or anywhere a value with a 0 byte. Its other values are read; the caller
+// leaves the row aside.
 int IsTableRowRefused(const TableRecord* record);
 
 // Most columns and widest added text column accepted from a file.

@@ -1,6 +1,7 @@
 #include "pdm/four_gl_sections.h"
 
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "foundation/message_boxes.h"
@@ -152,6 +153,17 @@ std::int16_t Short(const TableRecord* row, int column) {
     return static_cast<std::int16_t>(SectionCellLong(row, column));
 }
 
+// Whether the row's values are whole, those kept in 16 bits within them; and its id.
+bool RowFits(const TableRecord* row, const EditStyleLineRecord*) {
+    return SectionRowFits(row, {kEdtsStatus, kEdtsType, kEdtsSequence});
+}
+bool RowFits(const TableRecord* row, const DisplayFormatRecord*) {
+    return SectionRowFits(row, {kFrmtStatus, kFrmtType});
+}
+bool RowFits(const TableRecord* row, const ValidationRuleRecord*) {
+    return SectionRowFits(row, {kValdStatus, kValdType});
+}
+
 void LoadRow(const TableRecord* row, EditStyleLineRecord* r) {
     r->state = Short(row, kEdtsStatus);
     r->id = SectionCellLong(row, kEdtsId);
@@ -207,6 +219,10 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
         Record record{};
         LoadRow(section.row.get(), &record);
         FreeTableRowBlocks(section.row.get());
+        if (!RowFits(section.row.get(), &record)) {
+            WarnSectionRow(hwnd, IDS_PDM_VALUE_DOES_NOT_FIT, tag, std::to_string(record.id));
+            continue;
+        }
         if (!ConsolidateRow(hwnd, run, model->id, &record, ops)) {
             return 0;
         }

@@ -86,6 +86,9 @@ const ModelFileSection kSections[] = {
     {"QELSUBO", IDS_RUN_SECTION_SUBOBJECTS, ReadSubObjectSection},
 };
 
+// The writers give every file its sub-models' table, even empty: a file without it was cut.
+const char* const kSubmodelTableOnly[] = {"QELSUBM"};
+
 const ModelFileLayout kLayout = {
     .modelTable = "QELMODL",
     .checkFileHeader = CheckPdmFileHeader,
@@ -98,6 +101,7 @@ const ModelFileLayout kLayout = {
             return ConsolidatePdmModelSection(hwnd, run, static_cast<PdmModelRecord*>(model));
         },
     .sections = kSections,
+    .requiredTables = kSubmodelTableOnly,
 };
 
 void SetText(const char* name, const char* value) {

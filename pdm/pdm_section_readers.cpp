@@ -38,7 +38,8 @@ const SectionReadRules kPdmRules{IDS_PDM_SECTION_NOT_READ,
                                  IDS_PDM_VALUE_DOES_NOT_FIT,
                                  true,
                                  false,
-                                 RowLabel};
+                                 RowLabel,
+                                 IDS_PDM_ROW_REPEATED};
 
 template <typename Record>
 Record* As(ObjectHeader* o) {
@@ -209,7 +210,19 @@ const ClassSectionReader kStorages{
         return ConsolidatePdmStorage(h, r, static_cast<PdmModelRecord*>(m), As<PdmTablespaceRecord>(o));
     }};
 
+const ClassSectionReader* const kReaders[] = {
+    &kDomains,    &kTables,   &kColumns,    &kReferences, &kIndexes, &kIndexColumns, &kAlternateKeys,
+    &kKeyColumns, &kTriggers, &kProcedures, &kViews,      &kRules,   &kTablespaces,  &kStorages};
+
 }  // namespace
+
+const ClassSectionReader* tq::FindPdmSectionReader(const char* tag) {
+    return FindSectionReader(kReaders, tag);
+}
+
+const SectionReadRules& tq::PdmSectionReadRules() {
+    return kPdmRules;
+}
 
 int ReadPdmDomainSection(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model) {
     return ReadClassSection(kPdmRules, kDomains, hwnd, run, file, model);
@@ -274,8 +287,9 @@ int ReadPdmColumnCoupleSection(HWND hwnd, RunContext* run, FileStream* file) {
         const bool fits = ClassSectionRowFits(d, row);
         LoadClassSectionRow(d, row, &couple, columns);
         FreeTableRowBlocks(row);
-        if (!fits) {
-            WarnSectionRow(hwnd, IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag, std::to_string(couple.fileNumber));
+        if (!fits || IsRepeatedSectionObject(kPdmRules, kPdmColumnCoupleClass, couple.fileNumber)) {
+            WarnSectionRow(hwnd, fits ? IDS_PDM_ROW_REPEATED : IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag,
+                           std::to_string(couple.fileNumber));
             continue;
         }
         if (!AddIdMapping(static_cast<std::int32_t>(couple.status), kPdmColumnCoupleClass, "", "",
@@ -308,16 +322,23 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         FreeTableRowBlocks(row);
         const LONG fileDictId = couple.id;
         const IdMapEntry *reference = nullptr, *columns = nullptr, *parent = nullptr, *child = nullptr;
-        ParentState parents = Both(FindSectionParent(fileParents[0], kPdmReferenceClass, &reference),
-                                   FindSectionParent(fileParents[1], kPdmColumnCoupleClass, &columns));
-        if (parents == ParentState::Known) {
-            parents = Both(FindSectionParent(columns->extra1, kPdmColumnClass, &parent),
-                           FindSectionParent(columns->extra2, kPdmColumnClass, &child));
+        ParentState parents = ParentState::Unknown;
+        UINT leftAside = 0;
+        if (!fits) {
+            leftAside = IDS_PDM_VALUE_DOES_NOT_FIT;
+        } else if (IsRepeatedSectionObject(kPdmRules, kPdmReferenceCoupleClass, couple.fileNumber)) {
+            leftAside = IDS_PDM_ROW_REPEATED;
+        } else {
+            parents = Both(FindSectionParent(fileParents[0], kPdmReferenceClass, &reference),
+                           FindSectionParent(fileParents[1], kPdmColumnCoupleClass, &columns));
+            if (parents == ParentState::Known) {
+                parents = Both(FindSectionParent(columns->extra1, kPdmColumnClass, &parent),
+                               FindSectionParent(columns->extra2, kPdmColumnClass, &child));
+            }
+            leftAside = parents != ParentState::Known ? IDS_PDM_ROW_WITHOUT_PARENT : 0;
         }
-        if (!fits || parents != ParentState::Known) {
-            PassOverSectionRow(hwnd, fits ? IDS_PDM_ROW_WITHOUT_PARENT : IDS_PDM_VALUE_DOES_NOT_FIT, d,
-                               &couple, fits ? parents : ParentState::Unknown,
-                               std::to_string(couple.fileNumber));
+        if (leftAside != 0) {
+            PassOverSectionRow(hwnd, leftAside, d, &couple, parents, std::to_string(couple.fileNumber));
             FreeSectionRecordTexts(d, &couple);
             continue;
         }

@@ -35,3 +35,14 @@ int ReadPdmViewSection(HWND hwnd, RunContext* run, FileStream* file, PdmModelRec
 int ReadPdmRuleSection(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model);
 int ReadPdmTablespaceSection(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model);
 int ReadPdmStorageSection(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model);
+
+namespace tq {
+struct ClassSectionReader;
+struct SectionReadRules;
+
+// The reader of a physical object section by its table's name, and the rules of the model's
+// warning lines: for a caller that reads a file as a run does and handles the objects its
+// own way (the section readers' fuzz target). Null for a table that is not such a section.
+const ClassSectionReader* FindPdmSectionReader(const char* tag);
+const SectionReadRules& PdmSectionReadRules();
+}  // namespace tq

@@ -17,6 +17,7 @@
 #include "repository/class_registry.h"
 #include "repository/ext_attribute_comparison.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
 #include "repository/run_questions.h"
 #include "repository/section_cells.h"
@@ -272,6 +273,12 @@ struct SectionReader {
     tq::TableRecordPtr row;
 };
 
+// A row with a value that does not fit is left aside, with its warning line.
+void LeaveRowAside(HWND hwnd, const char* section, const TableRecord* row, int idColumn) {
+    tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, section,
+                       std::to_string(tq::SectionCellLong(row, idColumn)));
+}
+
 // The end of a section's rows: only "/END_TABLE" ends it whole.
 int SectionEnd(tq::RowRead read) {
     return read == tq::RowRead::kEndOfTable ? 1 : 0;
@@ -446,6 +453,10 @@ int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const Ob
     tq::RowRead read;
     while ((read = section.Next()) == tq::RowRead::kRow) {
         const TableRecord* row = section.row.get();
+        if (!tq::SectionRowFits(row, {kCnstStatus, kCnstReserved})) {
+            LeaveRowAside(hwnd, kConstants, row, kCnstId);
+            continue;
+        }
         ConstantRecord r{};
         r.status = tq::SectionCellLong(row, kCnstStatus);
         r.id = tq::SectionCellLong(row, kCnstId);
@@ -472,6 +483,10 @@ int ReadExtAttributeSection(HWND hwnd, RunContext* run, FileStream* stream, cons
     tq::RowRead read;
     while ((read = section.Next()) == tq::RowRead::kRow) {
         const TableRecord* row = section.row.get();
+        if (!tq::SectionRowFits(row, {kExatStatus, kExatClass, kExatReserved})) {
+            LeaveRowAside(hwnd, kAttributes, row, kExatId);
+            continue;
+        }
         ExtAttributeRecord r{};
         r.classId = tq::SectionCellLong(row, kExatClass);
         r.status = tq::SectionCellLong(row, kExatStatus);
@@ -508,6 +523,10 @@ int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream,
     tq::RowRead read;
     while ((read = section.Next()) == tq::RowRead::kRow) {
         const TableRecord* row = section.row.get();
+        if (!tq::SectionRowFits(row, {kExavStatus})) {
+            LeaveRowAside(hwnd, kValues, row, kExavId);
+            continue;
+        }
         const FileExtAttributeEntry* attribute =
             FindFileExtAttribute(tq::SectionCellLong(row, kExavAttribute));
         if (attribute == nullptr || attribute->status == kSkipped) {

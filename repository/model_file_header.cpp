@@ -13,6 +13,7 @@
 #include "foundation/tabular_file.h"
 #include "platform/windows.h"
 #include "repository/run_drivers.h"
+#include "repository/section_cells.h"
 #include "repository/section_layouts.h"
 #include "resources/repository_ids.h"
 
@@ -71,8 +72,8 @@ TableRecord* ReadFirstRow(FileStream* stream, const char* name, RecordTable* tab
     return nullptr;
 }
 
-// The product and type line of QELHEAD: 1 read, 0 the table is incomplete; -1 the file is
-// of another kind.
+// The product and type line of QELHEAD: 1 read, 0 the table is incomplete or its lines do
+// not end in CR LF; -1 the file is of another kind.
 int ReadHeadValue(FileStream* stream, char* value) {
     char name[TABLE_NAME_CHARS + 1];
     if (!NextTableName(stream, name) || std::strcmp(name, "QELHEAD") != 0) {
@@ -82,7 +83,7 @@ int ReadHeadValue(FileStream* stream, char* value) {
     tq::LineEnd end{};
     for (;;) {
         if (tq::IsStreamAtEnd(stream) || !tq::ReadWholeLine(stream, line, sizeof line, 0, &end) ||
-            line[0] == '\0') {
+            line[0] == '\0' || end.strayEnd) {
             return 0;
         }
         if (std::strncmp(line, "/BEGIN_DATA", 11) == 0) {
@@ -93,6 +94,9 @@ int ReadHeadValue(FileStream* stream, char* value) {
         return 0;
     }
     tq::ReadWholeLine(stream, line, sizeof line, 0, &end);
+    if (end.strayEnd) {
+        return 0;
+    }
     if (end.cut) {
         return -1;  // longer than any product and type
     }
@@ -175,6 +179,11 @@ int ReadSubmodels(FileStream* stream, ModelFileHeader* header) {
     LONG rows = 0;
     tq::RowRead read = tq::RowRead::kEndOfTable;
     while (ok && (read = tq::ReadTableRowChecked(stream, "QELSUBM", row)) == tq::RowRead::kRow) {
+        // The run leaves such a row aside, with its warning: it is no sub-model to choose.
+        if (!tq::SectionRowFits(row, {kSubmStatus, kSubmAccess})) {
+            FreeTableRowBlocks(row);
+            continue;
+        }
         SubmodelRecord* entry = SubmodelFromRow(row);
         FreeTableRowBlocks(row);
         ok = entry != nullptr && AppendPointer(header->submodels, entry);
@@ -196,15 +205,9 @@ int ReadSubmodels(FileStream* stream, ModelFileHeader* header) {
     return 1;
 }
 
-}  // namespace
-
-int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, char* type,
-                        int withSubmodels) {
-    if (stream == nullptr || header == nullptr || type == nullptr) {
-        return 0;
-    }
-    BrowsingText browsing;
-    type[0] = '\0';
+// The header, and with the flag its sub-models: 1 read, 0 the file is damaged or is no model
+// file (nothing said yet).
+int ReadHeader(FileStream* stream, ModelFileHeader* header, char* type, int withSubmodels) {
     char value[kHeaderValueChars + 1] = {};
     int head = ReadHeadValue(stream, value);
     if (head == 0) {
@@ -215,7 +218,6 @@ int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, 
     } else {
         const char* slash = head > 0 ? std::strchr(value, '/') : nullptr;
         if (slash == nullptr || std::strlen(slash + 1) != 3) {
-            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
             return 0;
         }
         std::memcpy(type, slash + 1, 4);
@@ -231,14 +233,38 @@ int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, 
     if (row == nullptr) {
         return 0;
     }
-    *header = ModelFileHeader{};
-    TakeModelRow(row, header);
+    // A model row with a value that does not fit cannot stand for the model.
+    const bool fits = tq::IsTableRowRefused(row) == 0;
+    if (fits) {
+        *header = ModelFileHeader{};
+        TakeModelRow(row, header);
+    }
     FreeTableRowBlocks(row);
     FreeTableRecord(row);
-    if (!withSubmodels) {
-        return 1;
+    return fits && (!withSubmodels || ReadSubmodels(stream, header)) ? 1 : 0;
+}
+
+}  // namespace
+
+int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, char* type,
+                        int withSubmodels) {
+    if (stream == nullptr || header == nullptr || type == nullptr) {
+        return 0;
     }
-    return ReadSubmodels(stream, header);
+    BrowsingText browsing;
+    type[0] = '\0';
+    // Whatever stops the reading, the user learns that the file cannot be taken: a file of
+    // another kind, one cut short or with lines that are not the format's, or one whose
+    // header tables are incomplete.
+    const bool read = ReadHeader(stream, header, type, withSubmodels) != 0;
+    if (!read || tq::IsTableFileCut(stream)) {
+        if (read) {
+            tq::FreeSubmodelList(header);
+        }
+        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+        return 0;
+    }
+    return 1;
 }
 
 int ChooseAndReadModelFile(HWND hwnd, char* path, ModelFileHeader* header, char* type, int withSubmodels,

@@ -13,12 +13,13 @@ inline constexpr int kModelFileToExtract = 2;
 inline constexpr int kModelFileToCompare = 3;
 
 // type (4 bytes) gets the three letters after the "/" of the file's product and type
-// ("T-Quorvane/CDM" gives "CDM"). A file that does not start with QELHEAD, or whose type
-// is not three letters, shows "Unknown file format !" and gives 0; a file without its
-// type's model table (QELMODL, DFDMODL for "OFM": tq::ModelHeaderTableOf) gives 0 silently. Once the model
-// row is read the header is cleared and refilled, so a caller frees any sub-model list it held before
-// (tq::FreeSubmodelList). With withSubmodels the list is made when the file has sub-models; a sub-model
-// section cut short by the end of the file gives 0.
+// ("T-Quorvane/CDM" gives "CDM"). Every file it cannot take shows "Unknown file format !" and
+// gives 0: one that does not start with QELHEAD, whose type is not three letters, without its
+// type's model table (QELMODL, DFDMODL for "OFM": tq::ModelHeaderTableOf) or a readable row of
+// it, or cut short or holding a line not ended by CR LF in what was read. Once the model row is
+// read the header is cleared and refilled, so a caller frees any sub-model list it held before
+// (tq::FreeSubmodelList). With withSubmodels the list is made when the file has sub-models; a
+// sub-model row that does not fit is no sub-model to choose.
 int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, char* type,
                         int withSubmodels);
 // path (tq::kPathChars) empty: the user chooses a file, starting in the folder kept under

@@ -1,6 +1,7 @@
 #include "repository/model_file_sections.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
@@ -39,7 +40,7 @@ int ReadModelFileHead(HWND hwnd, RunContext* run, FileStream* file, ModelFileHea
     // with one that cannot be read whole) is refused with a word, never silently.
     TimeValue extracted = 0;
     if (!NextTableName(file, name) || std::strcmp(name, layout.modelTable) != 0 ||
-        !layout.readModel(hwnd, run, file, model, &extracted)) {
+        !layout.readModel(hwnd, run, file, model, &extracted) || IsTableFileCut(file)) {
         ShowDamagedModelFileBox(hwnd, file);
         return 0;
     }
@@ -65,6 +66,12 @@ void ShowDamagedModelFileBox(HWND hwnd, FileStream* file) {
     }
 }
 
+void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row) {
+    SetText("@TABLENAME", table);
+    SetText("@FILEOID", row.c_str());
+    AppendMessageIdToMessagesWindow(hwnd, line);
+}
+
 void FreeModelFileTexts(ModelFileHeader* model) {
     for (HGLOBAL* text : {&model->description, &model->annotation}) {
         if (*text != nullptr) {
@@ -83,6 +90,30 @@ void AnnounceRunModel(HWND hwnd, const RunContext* run, const ModelFileHeader* m
     AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_MODEL_LINE);
 }
 
+namespace {
+
+// The first table every file of the kind holds that the walk did not meet.
+void WarnMissingTable(HWND hwnd, const ModelFileLayout& layout, const std::vector<bool>& met) {
+    for (std::size_t i = 0; i < layout.requiredTables.size(); ++i) {
+        if (!met[i]) {
+            SetText("@TABLENAME", layout.requiredTables[i]);
+            AppendMessageIdToMessagesWindow(hwnd, IDS_MODEL_FILE_TABLE_MISSING);
+            return;
+        }
+    }
+}
+
+// Refuses a file found damaged on the way: nothing of it may be kept.
+bool RefusedAsDamaged(HWND hwnd, FileStream* file) {
+    if (!IsTableFileCut(file)) {
+        return false;
+    }
+    ShowDamagedModelFileBox(hwnd, file);
+    return true;
+}
+
+}  // namespace
+
 int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model,
                           const ModelFileLayout& layout) {
     if (run == nullptr || file == nullptr || model == nullptr) {
@@ -91,23 +122,32 @@ int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFil
     if (!ReadModelFileHead(hwnd, run, file, model, layout)) {
         return 0;
     }
+    std::vector<bool> met(layout.requiredTables.size(), false);
     char name[TABLE_NAME_CHARS + 1];
     while (NextTableName(file, name)) {
+        // A damaged file stops the walk where the damage shows: no question is asked for it.
+        if (RefusedAsDamaged(hwnd, file)) {
+            return 0;
+        }
         const ModelFileSection* section = FindSection(layout.sections, name);
         if (section == nullptr) {
             RewindToTable(file);
+            WarnMissingTable(hwnd, layout, met);
             return 1;
         }
+        for (std::size_t i = 0; i < met.size(); ++i) {
+            met[i] = met[i] || std::strcmp(layout.requiredTables[i], name) == 0;
+        }
         AppendMessageIdToMessagesWindow(hwnd, section->line);
-        if (!section->read(hwnd, run, file, model)) {
+        if (!section->read(hwnd, run, file, model) || RefusedAsDamaged(hwnd, file)) {
             return 0;
         }
     }
-    // The end of the file; one cut inside a table is a damaged file.
-    if (IsTableFileCut(file)) {
-        ShowDamagedModelFileBox(hwnd, file);
+    // The end of the file; one cut inside a table, or in its last line, is a damaged file.
+    if (RefusedAsDamaged(hwnd, file)) {
         return 0;
     }
+    WarnMissingTable(hwnd, layout, met);
     return 1;
 }
 

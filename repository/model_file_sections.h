@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "foundation/date_time.h"
 #include "foundation/files/file_io.h"
@@ -33,11 +34,18 @@ struct ModelFileLayout {
     // The header matched and written; the record's texts are freed whatever the result.
     int (*consolidateModel)(HWND hwnd, RunContext* run, ModelFileHeader* model);
     std::span<const ModelFileSection> sections;
+    // Tables of the walk that every file of the kind holds: one the walk did not meet is named
+    // in a warning line, since the file may have been cut before it.
+    std::span<const char* const> requiredTables = {};
 };
 
 // "Unknown file format !" for a model file that cannot be read, shown once per run however
 // many of its steps meet the damage.
 void ShowDamagedModelFileBox(HWND hwnd, FileStream* file);
+
+// The warning line (a string id with %@TABLENAME% and %@FILEOID%) about a row of a table
+// that the run leaves aside.
+void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row);
 
 // Frees the description and annotation a model record holds, and clears them.
 void FreeModelFileTexts(ModelFileHeader* model);
@@ -46,7 +54,8 @@ void FreeModelFileTexts(ModelFileHeader* model);
 void AnnounceRunModel(HWND hwnd, const RunContext* run, const ModelFileHeader* model);
 
 // 1 when the walk reached a table not the engine's or the end of the file; 0 when a step
-// failed, the file's format is unknown or it is cut inside a table.
+// failed, the file's format is unknown, or it is cut inside a table or holds a line not ended
+// by CR LF (the damaged-file box shown, once).
 int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model,
                           const ModelFileLayout& layout);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/sequences.h"
@@ -9,6 +10,7 @@
 #include "foundation/tabular_file.h"
 #include "repository/db_statement.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 #include "resources/repository_ids.h"
 
@@ -307,6 +309,12 @@ int ReadRedoSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHea
     }
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, kSection, row.get())) == tq::RowRead::kRow) {
+        // A value read wrapped would send the row to another sub-model, or none.
+        if (!tq::SectionRowFits(row.get(), {kRedoStatus, kRedoClass})) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kSection,
+                               std::to_string(tq::SectionCellLong(row.get(), kRedoId)));
+            continue;
+        }
         RedoRecord r = RecordFromRow(row.get());
         r.model = model->id;
         if (TranslateSubmodel(model, &r.submodel) && !ConsolidateRedoRow(hwnd, run, model, &r)) {

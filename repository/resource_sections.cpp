@@ -2,12 +2,16 @@
 // found again in the model's rows or added, and its file number mapped to its dictionary id
 // for the symbols that follow; properties replace the model's as a whole.
 
+#include <string>
+
 #include "foundation/brush_pen_tables.h"
 #include "foundation/font_table.h"
 #include "repository/graphic_resources.h"
 #include "repository/graphic_sections.h"
+#include "repository/model_file_sections.h"
 #include "repository/resource_id_map.h"
 #include "repository/section_cells.h"
+#include "resources/repository_ids.h"
 
 using tq::SectionCellLong;
 
@@ -40,6 +44,10 @@ int ReadResourceRows(HWND hwnd, FileStream* stream, const char* name, RecordTabl
         Record r{};
         const LONG number = take(in.row.get(), &r);
         r.id = number;
+        if (!tq::SectionRowFits(in.row.get(), {})) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, name, std::to_string(number));
+            continue;
+        }
         if (!store(&r) || !AddResourceIdMapping(hwnd, kind, number, r.id)) {
             return 0;
         }
@@ -127,6 +135,10 @@ int ReadPropertySection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
     while ((read = in.Next()) == tq::RowRead::kRow) {
         char name[31];
         tq::SectionCellText(in.row.get(), kPropName, name);
+        if (!tq::SectionRowFits(in.row.get(), {})) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kProperties, name);
+            continue;
+        }
         if (!InsertModelProperty(hwnd, run, model, name, SectionCellLong(in.row.get(), kPropValue))) {
             return 0;
         }

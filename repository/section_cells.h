@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "foundation/records/record_table.h"
@@ -35,6 +36,22 @@ template <std::size_t N>
 void SectionCellText(const TableRecord* row, int column, char (&out)[N]) {
     const BYTE* cell = RecordCell(row, column);
     CopyStringN(out, cell ? reinterpret_cast<const char*>(cell) : "", static_cast<int>(N - 1));
+}
+
+// Whether a row read from a section can be taken as the file has it: every value kept whole
+// (IsTableRowRefused), and those the reader keeps in 16 bits (the state "@" among them) within
+// them, so no other value stands in for the file's.
+inline bool SectionRowFits(const TableRecord* row, std::initializer_list<int> sixteenBitColumns) {
+    if (IsTableRowRefused(row)) {
+        return false;
+    }
+    for (int column : sixteenBitColumns) {
+        const LONG value = SectionCellLong(row, column);
+        if (value < -32768 || value > 32767) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A section whose "/BEGIN_TABLE" line was just read: its column lines read into the

@@ -1,10 +1,12 @@
 #include "repository/submodel_sections.h"
 
 #include <cstring>
+#include <string>
 
 #include "foundation/tabular_file.h"
 #include "repository/class_registry.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/run_progress.h"
 #include "repository/section_cells.h"
 #include "repository/section_layouts.h"
@@ -12,6 +14,7 @@
 #include "repository/stored_texts.h"
 #include "repository/submodel_extraction.h"
 #include "repository/submodels.h"
+#include "resources/repository_ids.h"
 
 namespace {
 
@@ -201,6 +204,16 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
         SubmodelRecord s;
         TakeSubmodelRow(row.get(), *model, &s);
         const std::int64_t fileId = s.id;
+        const UINT leftAside =
+            !tq::SectionRowFits(row.get(), {kSubmStatus, kSubmAccess}) ? IDS_SECTION_ROW_DOES_NOT_FIT
+            : fileId != 0 && FindIdMappingByFileNumber(fileId + kSubmodelIdOffset, s.classId) != nullptr
+                ? IDS_SECTION_ROW_REPEATED
+                : 0;
+        if (leftAside != 0) {
+            tq::WarnSectionRow(hwnd, leftAside, kSubmodels, std::to_string(fileId));
+            FreeTableRowBlocks(row.get());
+            continue;
+        }
         const int ok = ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
         FreeTableRowBlocks(row.get());
         if (!ok || !AddIdMapping(static_cast<std::int32_t>(s.status), s.classId, s.name, s.code,
@@ -226,6 +239,11 @@ int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
     }
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, kMembers, row.get())) == tq::RowRead::kRow) {
+        if (!tq::SectionRowFits(row.get(), {kSuboStatus})) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kMembers,
+                               std::to_string(tq::SectionCellLong(row.get(), kSuboOid)));
+            continue;
+        }
         const IdMapEntry* submodel = FindIdMappingByFileNumber(
             std::int64_t{tq::SectionCellLong(row.get(), kSuboSubm)} + kSubmodelIdOffset, model->classId);
         // A deleted sub-model has no members left to store.
@@ -275,6 +293,10 @@ int BuildSubmodelObjectSelection(HWND hwnd, RunContext* run, FileStream* stream)
     }
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, kMembers, row.get())) == tq::RowRead::kRow) {
+        // A row that does not fit selects nothing; the sub-objects' reader says so.
+        if (!tq::SectionRowFits(row.get(), {kSuboStatus})) {
+            continue;
+        }
         if (IsSubmodelSelected(hwnd, run, tq::SectionCellLong(row.get(), kSuboSubm)) &&
             !AddToSelection(tq::SectionCellLong(row.get(), kSuboSubo))) {
             return 0;

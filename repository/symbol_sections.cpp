@@ -7,6 +7,7 @@
 // with the stream on every way out, a killed run's included.
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/memory_block.h"
@@ -16,9 +17,11 @@
 #include "repository/diagrams.h"
 #include "repository/graphic_sections.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/run_progress.h"
 #include "repository/section_cells.h"
 #include "repository/submodels.h"
+#include "resources/repository_ids.h"
 
 namespace {
 
@@ -75,6 +78,12 @@ bool CopyFileSymbols(HWND hwnd, tq::SectionReader& in, tq::SectionWriter& out, K
         if (Cancelled()) {
             FreeTableRowBlocks(in.row.get());
             return false;
+        }
+        if (!tq::SectionRowFits(in.row.get(), {kSymbStatus})) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, in.name,
+                               std::to_string(tq::SectionCellLong(in.row.get(), kSymbSid)));
+            FreeTableRowBlocks(in.row.get());
+            continue;
         }
         SymbolRowRecord s;
         ReadSymbolRow(hwnd, in.stream, in.row.get(), &s, 1);
@@ -180,7 +189,6 @@ int ReadSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileH
 }
 
 int ReadSubGraphSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
-    (void)hwnd;
     if (run == nullptr || stream == nullptr || model == nullptr) {
         return 0;
     }
@@ -191,6 +199,11 @@ int ReadSubGraphSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
     tq::RowRead read;
     while ((read = in.Next()) == tq::RowRead::kRow) {
         const TableRecord* row = in.row.get();
+        if (!tq::SectionRowFits(row, {kSubgStatus})) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kSubGraphs,
+                               std::to_string(tq::SectionCellLong(row, kSubgSubg)));
+            continue;
+        }
         const std::int32_t status = tq::SectionCellLong(row, kSubgStatus);
         if (status & OBJECT_STATUS_DELETED) {
             continue;

@@ -961,8 +961,17 @@ struct WholeLine {
     int run = 0;          // backslashes ending what was fed
     int marks = 0;        // backslashes ending the line up to trimmedEnd (at most 2)
     bool strayEnd = false;
+    bool unended = false;
     bool nul = false;
     bool high = false;  // a byte above ASCII was fed: only then has an OEM line anything to convert
+
+    // The stream ended in the line: in a text stream a line of any character is cut there.
+    void EndedUnended(const FileStream* stream) {
+        if (!stream->binary && length > 0) {
+            unended = true;
+            strayEnd = true;
+        }
+    }
 
     // The run was already looked through for NUL and bytes above ASCII.
     void Feed(const char* text, std::size_t n) {
@@ -1073,6 +1082,7 @@ void ReadLineInto(FileStream* stream, WholeLine& line) {
             line.Feed(begin, static_cast<std::size_t>(p - begin));
             TakeAhead(stream, static_cast<std::size_t>(p - begin) + 1);
             stream->ended = true;
+            line.EndedUnended(stream);
             return;
         }
         const char* stop = p;
@@ -1097,6 +1107,7 @@ void ReadLineInto(FileStream* stream, WholeLine& line) {
         line.Feed("\r", 1);
         line.strayEnd = true;
     }
+    line.EndedUnended(stream);
 }
 
 }  // namespace
@@ -1118,6 +1129,7 @@ int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEn
     seen.cut = line.length > kept;
     seen.marks = line.marks;
     seen.strayEnd = line.strayEnd;
+    seen.unended = line.unended;
     seen.nul = line.nul;
     const long markStart = line.trimmedEnd - seen.marks;
     seen.marksKept = static_cast<int>(std::clamp<long>(kept - markStart, 0, seen.marks));

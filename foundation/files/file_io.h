@@ -112,7 +112,8 @@ struct LineEnd {
     bool cut;       // the line was longer than the buffer takes; its rest was passed over
     int marks;      // backslashes ending the whole line once trailing blanks are trimmed (0-2)
     int marksKept;  // how many of those are the last characters kept in the buffer
-    bool strayEnd;  // a text stream's line ended by LF alone, or holding a CR without its LF
+    bool strayEnd;  // a text stream's line ended by LF alone, holding a CR without its LF, or unended
+    bool unended;   // a text stream's line that the file (or Ctrl-Z) ends before any line end
     bool nul;       // the line holds a 0 byte: what is kept stops there for C strings
 };
 // ReadTextLine that always takes the whole line, however long: at most max - 1 characters

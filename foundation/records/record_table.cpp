@@ -6,7 +6,9 @@
 #include "foundation/records/record_table.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -132,6 +134,49 @@ float ParseFloat(const char* text) {
     return static_cast<float>(value);
 }
 
+const char* SkipBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return p;
+}
+
+// A decimal number, with an optional minus sign, fraction and exponent, that single
+// precision holds and that the characters ParseFloat reads give whole; or an empty text.
+bool FloatTextFits(const char* text) {
+    if (!text)
+        return true;
+    const char* begin = SkipBlanks(text);
+    const char* p = begin;
+    if (*p == '-')
+        ++p;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        ++digits;
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p)
+            ++digits;
+    }
+    if (digits > 0 && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (*q < '0' || *q > '9')
+            return false;
+        while (*q >= '0' && *q <= '9')
+            ++q;
+        p = q;
+    }
+    if (*SkipBlanks(p) != '\0')
+        return false;
+    if (digits == 0)
+        return p == begin;  // empty; a sign or a point alone is no number
+    double value = 0;
+    const auto [end, error] = std::from_chars(begin, p, value, std::chars_format::general);
+    if (error != std::errc() || end != p || !(std::abs(value) <= FLT_MAX))
+        return false;
+    return static_cast<float>(value) == ParseFloat(text);
+}
+
 // The text form of a non-text cell: empty for types without one.
 std::string NumberText(const Cell& cell, const RecordTable* table, bool& single_char) {
     single_char = false;
@@ -221,6 +266,7 @@ int InitRecordTable(RecordTable* table, int initialColumnCapacity) {
     table->currentRow = -1;
     table->editRecord = nullptr;
     table->fileColumnCount = 0;
+    table->layoutColumnCount = 0;
     table->trueChar = '*';
     table->falseChar = ' ';
     return 1;
@@ -673,7 +719,7 @@ int SetTableCellFromText(RecordTable* table, int row, int column, const char* te
 
 namespace tq {
 
-bool IntegerTextFits(int type, const char* text) {
+bool NumberTextFits(int type, const char* text) {
     std::int64_t low = INT32_MIN, high = INT32_MAX;
     switch (type) {
         case CELL_SHORT:
@@ -684,24 +730,29 @@ bool IntegerTextFits(int type, const char* text) {
         case CELL_LONG:
         case CELL_ROWNUMBER:
             break;
+        case CELL_FLOAT:
+            return FloatTextFits(text);
         default:
             return true;
     }
     if (!text)
         return true;
     // The whole number, however long; beyond the 64-bit range it is out of any cell's.
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
+    const char* p = SkipBlanks(text);
     const bool negative = *p == '-';
-    if (*p == '+' || *p == '-')
+    if (negative)
         ++p;
+    const char* digits = p;
     std::int64_t value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         if (value > (INT64_MAX - 9) / 10)
             return false;
         value = value * 10 + (*p - '0');
     }
+    if (*SkipBlanks(p) != '\0')
+        return false;  // a sign or a character that is not a digit: read as a prefix or 0
+    if (p == digits)
+        return !negative;  // empty; a minus sign alone is no number
     if (negative)
         value = -value;
     // Within the characters ParseInteger reads it finds the same number; past them it is cut.

@@ -61,6 +61,7 @@ struct RecordTable {
     PointerList deletedRows;
     TableRecord* editRecord;  // owned; the bound dialog fields as last loaded
     DWORD fileColumnCount;    // columns of the file table last read
+    DWORD layoutColumnCount;  // columns the table had before that file table added its own
     char trueChar;            // '*' at creation
     char falseChar;           // blank at creation
     tq::RowStore* rowStore;   // where its rows are made (foundation/row_store.h); null before the first
@@ -140,10 +141,12 @@ bool IsHandleCellType(int type);
 // The longest text FormatRecordCell can give for a non-text cell.
 inline constexpr int kCellNumberChars = 63;
 
-// Whether SetRecordCellFromText keeps the integer the text holds in a cell of this type:
-// false when the number is beyond the cell's range (it would wrap) or goes on past the
-// characters parsed (it would be cut). Always true for types that hold no integer.
-bool IntegerTextFits(int type, const char* text);
+// Whether SetRecordCellFromText keeps the number the text holds, as it stands, in a cell of
+// this type. An empty text (read as 0) fits. An integer cell takes blanks, an optional minus
+// sign and digits, nothing else, within the cell's range and the characters parsed; a float
+// cell a decimal number (fraction and exponent allowed) within single precision. Anything
+// else would be read as its prefix or as 0. Always true for types that hold no number.
+bool NumberTextFits(int type, const char* text);
 
 // Set on a row read from a file when one of its values could not be kept as it stands.
 inline constexpr WORD kRecordValueRefused = 0x0100;

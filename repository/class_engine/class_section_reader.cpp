@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "foundation/memory_block.h"
-#include "foundation/messages/messages_window.h"
 #include "foundation/records/record_table.h"
 #include "foundation/tabular_file.h"
-#include "foundation/template_variables.h"
 #include "repository/class_engine/class_rows.h"
 #include "repository/class_engine/class_sections.h"
 #include "repository/id_maps.h"
@@ -80,12 +78,6 @@ void PassOverSectionRow(HWND hwnd, UINT line, const ClassDescription& d, const O
     WarnSectionRow(hwnd, line, d.sectionTag, label);
 }
 
-void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row) {
-    SetVariable("@TABLENAME", VAR_TEXT, table);
-    SetVariable("@FILEOID", VAR_TEXT, row.c_str());
-    AppendMessageIdToMessagesWindow(hwnd, line);
-}
-
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object) {
     FreeClassRecordTexts(d, object);
     for (HGLOBAL* text : {&object->description, &object->annotation}) {
@@ -136,6 +128,21 @@ ClassSectionInput::~ClassSectionInput() {
     }
 }
 
+const ClassSectionReader* FindSectionReader(std::span<const ClassSectionReader* const> readers,
+                                            const char* tag) {
+    for (const ClassSectionReader* r : readers) {
+        if (tag != nullptr && std::strcmp(r->description.sectionTag, tag) == 0) {
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+bool IsRepeatedSectionObject(const SectionReadRules& rules, std::uint32_t classId, LONG fileNumber) {
+    return rules.rowRepeated != 0 &&
+           FindIdMappingByFileNumber(fileNumber, static_cast<std::int32_t>(classId)) != nullptr;
+}
+
 bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* o, LONG fileDictId,
                       const LONG* fileParents) {
     return AddIdMapping(static_cast<std::int32_t>(o->status),
@@ -178,11 +185,18 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         FreeTableRowBlocks(input.row());
         const LONG fileDictId = object->id;
         LONG dictParents[kMaxParents] = {};
-        const ParentState parents =
-            fits ? ResolveParents(rules, s, fileParents, dictParents) : ParentState::Unknown;
-        if (parents != ParentState::Known) {
-            PassOverSectionRow(hwnd, fits ? rules.rowWithoutParent : rules.valueDoesNotFit, d, object,
-                               parents, RowLabel(rules, object));
+        ParentState parents = ParentState::Unknown;
+        UINT leftAside = 0;
+        if (!fits) {
+            leftAside = rules.valueDoesNotFit;
+        } else if (IsRepeatedSectionObject(rules, d.classId, object->fileNumber)) {
+            leftAside = rules.rowRepeated;
+        } else {
+            parents = ResolveParents(rules, s, fileParents, dictParents);
+            leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
+        }
+        if (leftAside != 0) {
+            PassOverSectionRow(hwnd, leftAside, d, object, parents, RowLabel(rules, object));
             FreeSectionRecordTexts(d, object);
             continue;
         }

@@ -3,15 +3,17 @@
 // file numbers turned into dictionary ids through the run's id map, the object handed to
 // the class's consolidation and then entered in the map. A row whose parent was skipped
 // (outside the chosen sub-models, or by the user's answer) is passed over without a word,
-// as are the rows that hang on it in turn. A row that does not fit its fields, or whose
-// parent the run does not know at all (a damaged file), is left aside with a warning line;
-// a file cut inside the section fails it with nothing of the section kept.
+// as are the rows that hang on it in turn. A row that does not fit its fields, that repeats
+// an object of its class already in the run, or whose parent the run does not know at all
+// (a damaged file), is left aside with a warning line; a file cut inside the section fails
+// it with nothing of the section kept.
 //
 // The conceptual, physical and data-flow models read their sections with it; each kind
 // gives its own warning lines.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "foundation/files/file_io.h"
@@ -20,6 +22,7 @@
 #include "platform/win_types.h"
 #include "repository/class_engine/class_description.h"
 #include "repository/id_maps.h"
+#include "repository/model_file_sections.h"
 #include "repository/run_context.h"
 #include "repository/section_cells.h"
 
@@ -46,6 +49,9 @@ struct SectionReadRules {
     bool unknownParentIsNone;  // an optional parent naming an unknown object reads as none;
                                // else only a parent number of 0 does
     std::string (*rowLabel)(const ObjectHeader* object) = nullptr;  // null: the file number
+    // A row whose number already stands for an object of its class in the run (the same
+    // object twice) is left aside with this line; 0: such rows are not looked for.
+    UINT rowRepeated = 0;
 };
 
 // What differs between one class's sections and another's.
@@ -92,9 +98,6 @@ private:
     TableRecordPtr row_;
 };
 
-// The warning line about a row of a section left aside.
-void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row);
-
 // How a parent named by a row stands in the run.
 enum class ParentState {
     Known,    // in the id map, not skipped
@@ -109,6 +112,14 @@ void PassOverSectionRow(HWND hwnd, UINT line, const ClassDescription& d, const O
                         ParentState parents, const std::string& label);
 // The texts a record took over from its row: the class's and the header's.
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object);
+
+// The reader among these whose section is the named table, or null.
+const ClassSectionReader* FindSectionReader(std::span<const ClassSectionReader* const> readers,
+                                            const char* tag);
+
+// Whether the run already holds an object of the class under this file number: a row that
+// brings it again is the same object twice.
+bool IsRepeatedSectionObject(const SectionReadRules& rules, std::uint32_t classId, LONG fileNumber);
 
 // The usual id-map entry of a section's object.
 bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* object, LONG fileDictId,

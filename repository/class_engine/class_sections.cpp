@@ -46,7 +46,10 @@ bool ClassSectionRowFits(const ClassDescription& d, const TableRecord* row) {
         return false;
     }
     for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
-        if (d.sectionColumns[i].field.kind != FieldKind::Short) {
+        // The state "@" is 16 bits as the writers give it: a wider one would wrap to other marks.
+        const RecordField& f = d.sectionColumns[i].field;
+        const bool status = f.kind == kHeaderStatus.kind && f.offset == kHeaderStatus.offset;
+        if (f.kind != FieldKind::Short && !status) {
             continue;
         }
         const std::int32_t value = CellNumber(row, static_cast<int>(i));

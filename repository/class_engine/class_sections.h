@@ -18,8 +18,8 @@ RecordTable* BuildClassSectionLayout(const ClassDescription& d);
 int LoadClassSectionRow(const ClassDescription& d, TableRecord* row, ObjectHeader* object, LONG* parents);
 
 // Whether every value of the row fits its field: the reader kept each as the file has it,
-// and a number kept in 16 bits is within them. A row that fails is left aside with a
-// warning, never stored as another value than the file's.
+// and a number kept in 16 bits (the state "@" among them) is within them. A row that fails is left aside with
+// a warning, never stored as another value than the file's.
 bool ClassSectionRowFits(const ClassDescription& d, const TableRecord* row);
 
 }  // namespace tq

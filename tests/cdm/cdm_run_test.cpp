@@ -9,16 +9,19 @@
 
 #include "cdm/cdm_consolidation_run.h"
 #include "cdm/cdm_extraction.h"
+#include "cdm/cdm_run_engines.h"
 #include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
 #include "repository/run_context.h"
+#include "repository/run_drivers.h"
 #include "repository/selection_set.h"
 #include "resources/messages_window_ids.h"
 #include "resources/repository_ids.h"
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/cdm/cdm_run_fixture.h"
+#include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -237,16 +240,34 @@ TEST_P(CdmRunTest, BadFilesStopTheRunWithNothingWritten) {
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM PROJ"), 0);
 }
 
-// Damaged files, each made from one whole file: a file that ends inside a table or holds a
-// line not ended by CR LF is refused with a box and leaves the dictionary as it was; a value
-// that does not fit its field leaves its row aside with a warning line. No run ends without
-// saying why.
+// Damaged files, each made from one whole file and consolidated through the command, as the
+// user starts it: a file whose lines do not end in CR LF, that is cut (inside a table or in its
+// last line), or whose values do not end on a whole row (a value line lost or added, a column
+// line lost, a table ended by another's end) is refused with its box and leaves the dictionary
+// as it was; a value that does not fit its field, or a row that repeats an object, leaves that
+// row aside with a warning line and the rest of the model kept as the file has it. No run ends
+// without saying why.
 TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
     const std::string whole = Path("whole.cdm");
     {
         CdmFileBuilder b(whole);
         b.Head();
         WriteModelTable(b, 1, "Orders", "ORD", "Sales", "SAL");
+        b.Begin(kCdmDataItemDescription);
+        b.Row({{"@", "1"},
+               {"OID", "5"},
+               {"INFO", "5"},
+               {"NAME", "Title"},
+               {"CODE", "TITLE"},
+               {"DTTP", "A80"},
+               {"MLEN", "80"}});
+        b.Row({{"@", "1"},
+               {"OID", "6"},
+               {"INFO", "6"},
+               {"NAME", "Isbn"},
+               {"CODE", "ISBN"},
+               {"DTTP", "A13"},
+               {"MLEN", "13"}});
         b.Begin(kCdmEntityDescription);
         b.Row({{"@", "1"},
                {"OID", "2"},
@@ -255,104 +276,190 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
                {"CODE", "CLI"},
                {"NBRC", "4242"},
                {"GENE", "1"}});
-        b.Row({{"@", "1"}, {"OID", "3"}, {"ENTT", "3"}, {"NAME", "Supplier"}, {"CODE", "SUP"}});
+        b.Row(
+            {{"@", "1"}, {"OID", "3"}, {"ENTT", "3"}, {"NAME", "Supplier"}, {"CODE", "SUP"}, {"NBRC", "77"}});
         b.Begin(kCdmAssociationDescription);
         b.Row({{"@", "1"}, {"OID", "4"}, {"ASSC", "4"}, {"NAME", "Orders"}, {"CODE", "ORDR"}});
+        b.Begin("QELSUBM", CreateObjectListTable());
         ASSERT_TRUE(b.Close());
     }
     const std::string text = ReadFile(whole);
-    auto replaced = [&](const std::string& from, const std::string& to) {
+    auto replaced = [&](const std::string& from, const std::string& to, std::size_t after = 0) {
         std::string t = text;
-        const std::size_t at = t.find(from);
+        const std::size_t at = t.find(from, after);
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? t : t.replace(at, from.size(), to);
     };
-    auto upTo = [&](const std::string& mark, std::ptrdiff_t shift = 0) {
-        const std::size_t at = text.find(mark);
-        EXPECT_NE(at, std::string::npos) << mark;
-        return text.substr(0, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + shift));
+    auto everywhere = [&](const std::string& from, const std::string& to, std::size_t begin = 0,
+                          std::size_t end = std::string::npos) {
+        std::string t = text.substr(begin, end == std::string::npos ? end : end - begin);
+        for (std::size_t at = t.find(from); at != std::string::npos; at = t.find(from, at + to.size())) {
+            t.replace(at, from.size(), to);
+        }
+        return text.substr(0, begin) + t + (end == std::string::npos ? "" : text.substr(end));
     };
-    const std::string afterEntities = "/END_TABLE QELENTT\r\n\r\n";
-    enum Outcome { kRefused, kClientLeftAside, kShorter };
+    auto at = [&](const std::string& mark) {
+        const std::size_t found = text.find(mark);
+        EXPECT_NE(found, std::string::npos) << mark;
+        return found;
+    };
+    auto upTo = [&](const std::string& mark, std::ptrdiff_t shift = 0) {
+        return text.substr(0, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at(mark)) + shift));
+    };
+    const std::string modelTable = "/BEGIN_TABLE QELMODL", afterEntities = "/END_TABLE QELENTT\r\n\r\n";
+    const std::string clientRow = "\r\n1\r\n2\r\n2\r\n0\r\nClient\r\n";
+    const std::string clientEnd = "4242\r\n1\r\n0\r\n";
+    std::string repeated = text;
+    {
+        const std::size_t from = at(clientRow), to = at(clientEnd) + clientEnd.size();
+        repeated.insert(to, text.substr(from + 2, to - from - 2));
+    }
+    enum Outcome {
+        kRefusedAtOnce,  // the header read before the run sees the damage: only the box
+        kRefusedInRun,   // the run sees it: the box, and the run ends not completed
+        kClientLeftAside,
+        kClientRepeated,
+        kShorter,
+    };
     struct Case {
         const char* what;
         std::string file;
         Outcome outcome;
+        bool projectAsked = false;
     };
     const Case cases[] = {
-        {"a lone CR", replaced("Client\r\n", "Client\r"), kRefused},
-        {"a line ended by LF alone", replaced("Client\r\n", "Client\n"), kRefused},
-        {"the header only", upTo("/BEGIN_TABLE QELMODL"), kRefused},
-        {"cut in the model's columns", upTo("/BEGIN_DATA QELMODL"), kRefused},
-        {"cut in the model's row", upTo("Sales\r\n"), kRefused},
-        {"cut after a table's name", upTo("/BEGIN_TABLE QELENTT\r\n", 22), kRefused},
-        {"cut in a column list", upTo("NBRC"), kRefused},
-        {"cut inside a row", upTo("Client\r\n", 8), kRefused},
-        {"cut before a table's end", upTo("/END_TABLE QELENTT"), kRefused},
-        {"cut in the middle of a line", upTo("Supplier", 4), kRefused},
-        {"cut before the last table's end", upTo("/END_TABLE QELASSC"), kRefused},
+        // Lines not ended by CR LF, anywhere.
+        {"a lone CR", replaced("Client\r\n", "Client\r"), kRefusedAtOnce},
+        {"a line ended by LF alone", replaced("Client\r\n", "Client\n"), kRefusedAtOnce},
+        {"every line ended by LF alone", everywhere("\r\n", "\n"), kRefusedAtOnce},
+        {"the header's lines ended by LF alone", everywhere("\r\n", "\n", 0, at(modelTable)), kRefusedAtOnce},
+        {"the model table's lines ended by LF alone",
+         everywhere("\r\n", "\n", at(modelTable), at("/BEGIN_TABLE QELINFO")), kRefusedAtOnce},
+        {"a lone CR in the model table", replaced("Sales\r\n", "Sales\r"), kRefusedAtOnce},
+        // Cuts, in the first two tables and after them.
+        {"the header only", upTo(modelTable), kRefusedAtOnce},
+        {"cut in the header", upTo("/BEGIN_DATA QELHEAD"), kRefusedAtOnce},
+        {"cut in the model's columns", upTo("/BEGIN_DATA QELMODL"), kRefusedAtOnce},
+        {"cut in the model's row", upTo("Sales\r\n"), kRefusedAtOnce},
+        {"cut after a table's name", upTo("/BEGIN_TABLE QELENTT\r\n", 22), kRefusedAtOnce},
+        {"cut in a column list", upTo("NBRC"), kRefusedAtOnce},
+        {"cut inside a row", upTo("Client\r\n", 8), kRefusedAtOnce},
+        {"cut before a table's end", upTo("/END_TABLE QELENTT"), kRefusedAtOnce},
+        {"cut in the middle of a line", upTo("Supplier", 4), kRefusedAtOnce},
+        {"cut before the last table's end", upTo("/END_TABLE QELSUBM"), kRefusedAtOnce},
+        {"cut inside a table's first line", upTo("/BEGIN_TABLE QELASSC", 5), kRefusedAtOnce},
+        {"a last line without its CR LF", text.substr(0, text.rfind("\r\n\r\n")), kRefusedAtOnce},
+        // The first two tables' names and ends.
+        {"a 0 byte in the model table's name", replaced("QELMODL\r\n", std::string("QEL\0MODL\r\n", 10)),
+         kRefusedAtOnce},
+        {"70,000 characters in the model table's name",
+         replaced(modelTable, modelTable + std::string(70000, 'X')), kRefusedAtOnce},
+        {"the model table's end lost", replaced("/END_TABLE QELMODL\r\n", ""), kRefusedAtOnce},
+        // Values that do not end on a whole row.
+        {"a data item's number line lost",
+         replaced("/BEGIN_DATA QELINFO\r\n1\r\n5\r\n", "/BEGIN_DATA QELINFO\r\n1\r\n"), kRefusedAtOnce},
+        {"a value line added to an entity", replaced("\r\nCLI\r\n", "\r\nCLI\r\nadded\r\n"), kRefusedAtOnce},
+        {"an entity column line lost", replaced("NAME    A30\r\n", "", at("/BEGIN_TABLE QELENTT")),
+         kRefusedAtOnce},
+        {"the entities ended by another table's end", replaced(afterEntities, "/END_TABLE QELASSC\r\n\r\n"),
+         kRefusedInRun, true},
+        // Values that do not fit their fields.
         {"a 30-digit number", replaced("\r\n4242\r\n", "\r\n123456789012345678901234567890\r\n"),
          kClientLeftAside},
         {"a number beyond 32 bits", replaced("\r\n4242\r\n", "\r\n4294967298\r\n"), kClientLeftAside},
         {"a 16-bit number too large", replaced("\r\n4242\r\n1\r\n", "\r\n4242\r\n70000\r\n"),
          kClientLeftAside},
         {"a 0 byte in a name", replaced("Client", std::string("Cli\0ent", 7)), kClientLeftAside},
+        {"a word in a number", replaced("\r\n4242\r\n", "\r\nISBN\r\n"), kClientLeftAside},
+        {"digits and a letter in a number", replaced("\r\n4242\r\n", "\r\n12x\r\n"), kClientLeftAside},
+        {"an exponent in a number", replaced("\r\n4242\r\n", "\r\n1e5\r\n"), kClientLeftAside},
+        {"a plus sign in a number", replaced("\r\n4242\r\n", "\r\n+7\r\n"), kClientLeftAside},
+        {"a state of 65536", replaced(clientRow, "\r\n65536\r\n2\r\n2\r\n0\r\nClient\r\n"), kClientLeftAside},
+        {"a state of 70000", replaced(clientRow, "\r\n70000\r\n2\r\n2\r\n0\r\nClient\r\n"), kClientLeftAside},
+        {"a state of -32769", replaced(clientRow, "\r\n-32769\r\n2\r\n2\r\n0\r\nClient\r\n"),
+         kClientLeftAside},
+        // The same object twice.
+        {"an entity's row twice", repeated, kClientRepeated},
+        // A file that ends after a whole table is the shorter file it is, said to be perhaps cut.
         {"cut between two tables", upTo(afterEntities, static_cast<std::ptrdiff_t>(afterEntities.size())),
          kShorter},
     };
+    RegisterCdmRunEngines();
+    UseRunDialogStandIns("CDM");
+    g_runChoice.mode = kRunModeConsolidate;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = Path("damaged.cdm");
         WriteFile(path, c.file);
         ClearMessagesWindow();
-        automation::ClearPrompts();
-        automation::AnswerMessageBox("create the project", IDYES);
-        if (c.outcome == kRefused) {
+        const bool refused = c.outcome == kRefusedAtOnce || c.outcome == kRefusedInRun;
+        if (!refused || c.projectAsked) {
+            automation::AnswerMessageBox("create the project", IDYES);
+        }
+        if (refused) {
             automation::AnswerMessageBox("Unknown file format", IDOK);
         }
-        RunContext run = Run(path, kRunModeConsolidate);
-        const int result = ConsolidateCdmModelFile(nullptr, &run);
-        // Whether the project is asked for before the refusal depends on where the damage lies.
-        automation::AllowUnusedAnswers();
-        automation::ClearAnswers();
-        const std::string messages = Messages();
-        bool boxed = false;
-        for (const automation::Prompt& p : automation::Prompts()) {
-            boxed = boxed || p.text.find("Unknown file format") != std::string::npos;
+        if (c.outcome == kRefusedInRun) {
+            automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
         }
-        const bool leftAside = messages.find(
-                                   "Warning: the object 2 of the table QELENTT is left aside: a value "
-                                   "does not fit its column") != std::string::npos;
+        if (!refused) {
+            automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        }
+        const CommandRun run = ConsolidateAsTheMenuDoes(path);
+        const int result = run.result, boxes = run.formatBoxes;
+        const std::string messages = Messages();
+        const std::string clientLeftAside = "Warning: the object 2 of the table QELENTT is left aside: ";
         switch (c.outcome) {
-            case kRefused:
+            case kRefusedAtOnce:
+            case kRefusedInRun:
                 EXPECT_EQ(result, 0);
-                EXPECT_TRUE(boxed) << messages;
+                EXPECT_EQ(boxes, 1) << messages;
                 EXPECT_EQ(Objects(), 0);
+                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MODL"), 0);
                 EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM PROJ"), 0);
                 break;
             case kClientLeftAside:
+            case kClientRepeated:
                 EXPECT_EQ(result, 1) << messages;
-                EXPECT_FALSE(boxed);
-                EXPECT_TRUE(leftAside) << messages;
-                EXPECT_EQ(Count("MCDENTT", "1=1"), 1);
-                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE CODE='CLI'"), 0);
-                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE CODE='SUP'"), 1);
-                EXPECT_EQ(Count("MCDASSC", "1=1"), 1);
+                EXPECT_EQ(boxes, 0);
+                EXPECT_NE(messages.find(clientLeftAside + (c.outcome == kClientLeftAside
+                                                               ? "a value does not fit its column"
+                                                               : "the file holds its number twice")),
+                          std::string::npos)
+                    << messages;
+                EXPECT_EQ(Count("MCDENTT", "1=1"), c.outcome == kClientLeftAside ? 1 : 2);
+                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE CODE='CLI'"),
+                          c.outcome == kClientLeftAside ? 0 : 1);
+                // What follows the row left aside stands in its own place.
+                EXPECT_EQ(QueryNumber("SELECT NBRC FROM MCDENTT WHERE ENTT=(SELECT OBJT FROM OBJT WHERE "
+                                      "CODE='SUP' AND NAME='Supplier')"),
+                          77);
+                EXPECT_EQ(QueryNumber("SELECT MLEN FROM MCDINFO WHERE INFO=(SELECT OBJT FROM OBJT WHERE "
+                                      "CODE='ISBN' AND NAME='Isbn')"),
+                          13);
+                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE CODE='ORDR' AND NAME='Orders'"), 1);
+                EXPECT_EQ(messages.find("Warning: the file has no table"), std::string::npos) << messages;
                 break;
             case kShorter:
                 EXPECT_EQ(result, 1) << messages;
-                EXPECT_FALSE(boxed);
+                EXPECT_EQ(boxes, 0);
                 EXPECT_EQ(Count("MCDENTT", "1=1"), 2);
                 EXPECT_EQ(Count("MCDASSC", "1=1"), 0);
+                EXPECT_NE(
+                    messages.find("Warning: the file has no table QELSUBM, which every model file of its "
+                                  "kind holds: the file may be cut"),
+                    std::string::npos)
+                    << messages;
                 break;
         }
-        if (c.outcome != kRefused) {
+        if (!refused) {
             // Back to an empty dictionary for the next case.
-            for (const char* table : {"MCDENTT", "MCDASSC", "OBJT", "MODL", "PROJ"}) {
+            for (const char* table : {"MCDENTT", "MCDASSC", "MCDINFO", "OBJT", "MODL", "PROJ"}) {
                 ASSERT_TRUE(RunAndCommit(std::string("DELETE FROM ") + table));
             }
         }
     }
+    ResetRunDriverState();
     // The steps after the objects meet the damage too: the whole file is still refused.
     const std::string drawn = Path("drawn.cdm");
     ASSERT_TRUE(GenerateCdmModelFile(drawn, 4, "Orders", "ORD", 1000, true));

@@ -128,7 +128,7 @@ TEST_P(DfdRunTest, WithoutItsEnginesAnOfmFileRunsNothing) {
     EXPECT_EQ(DfdMessages().find("End of the consolidation"), std::string::npos) << DfdMessages();
     EXPECT_EQ(Objects(), 0);
     // A data-flow type with the conceptual header table has no model header where its
-    // format keeps one: the command ends there, without a box.
+    // format keeps one: the command ends there, saying that it cannot read the file.
     const std::string other = Path("other.ofm");
     {
         CdmFileBuilder b(other);
@@ -136,6 +136,7 @@ TEST_P(DfdRunTest, WithoutItsEnginesAnOfmFileRunsNothing) {
         WriteModelTable(b, 1, "Flows", "FLW", "Sales", "SAL");
         ASSERT_TRUE(b.Close());
     }
+    automation::AnswerMessageBox("Unknown file format", IDOK);
     EXPECT_EQ(Consolidate(other, kRunModeConsolidate), 0);
     // Registering twice keeps one entry; the built-in types cannot be taken over.
     EXPECT_EQ(RegisterDataFlowRunEngines(), 1);

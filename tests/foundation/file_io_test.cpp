@@ -399,6 +399,41 @@ TEST_F(FileIoTest, WholeLinesFollowTheCharacterRulesAcrossReadAheadEdges) {
     }
 }
 
+// Every line of a text file ends in CR LF: one that the file (or Ctrl-Z) ends first is cut
+// short there, and says so; a binary stream knows no such lines.
+TEST_F(FileIoTest, ALineTheFileEndsBeforeItsEndIsTold) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int mode;
+        bool unended;
+    };
+    const Case cases[] = {
+        {"a last line with its CR LF", "one\r\nlast\r\n", kFileRead, false},
+        {"a last line without it", "one\r\nlast", kFileRead, true},
+        {"a last line ended by CR alone", "one\r\nlast\r", kFileRead, true},
+        {"a last line ended by Ctrl-Z", "one\r\nlast\x1a", kFileRead, true},
+        {"Ctrl-Z after the last CR LF", "one\r\nlast\r\n\x1a", kFileRead, false},
+        {"a binary stream's last line", "one\r\nlast", kFileRead + kFileBinary, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("u.txt", c.bytes);
+        FileStream* s = Open("u.txt", c.mode);
+        ASSERT_NE(s, nullptr);
+        char line[16];
+        tq::LineEnd first{}, last{};
+        tq::ReadWholeLine(s, line, sizeof line, 0, &first);
+        EXPECT_FALSE(first.unended || first.strayEnd);
+        EXPECT_EQ(tq::ReadWholeLine(s, line, sizeof line, 0, &last), 4);
+        EXPECT_STREQ(line, "last");
+        EXPECT_EQ(last.unended, c.unended);
+        EXPECT_EQ(last.strayEnd, c.unended);
+        EXPECT_EQ(tq::IsStreamAtEnd(s), 1);
+        CloseFileStream(s);
+    }
+}
+
 TEST_F(FileIoTest, PositionsAreMarkedAndRestored) {
     Write("p.txt", "one\r\ntwo\r\nthree\r\n");
     FileStream* s = Open("p.txt", kFileRead);

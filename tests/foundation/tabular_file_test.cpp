@@ -837,6 +837,15 @@ TEST_F(TabularFile, DamagedFilesKeepValuesInPlaceOrSayWhereTheyEnded) {
         {"a value ended by LF alone", "1\nn\r\nm\r\n" + next, {}, RowRead::kCutRow},
         {"a lone CR inside a long text", "1\r\nn\r\nm\\\r\nx\ry\r\n" + next, {}, RowRead::kCutRow},
         {"a CR at the very end", next + "1\r\nn\r", {second}, RowRead::kCutRow},
+        {"a last line without its CR LF", next + "/END_TABLE T", {second}, RowRead::kCutRow},
+        // Values that do not end on a whole row: a line was lost or added, and every value
+        // after it would stand in another's place.
+        {"a row cut short by the table's end", next + "1\r\n/END_TABLE T\r\n", {second}, RowRead::kCutRow},
+        {"a value line added to a row",
+         "1\r\nn\r\nm\r\nadded\r\n" + next + "/END_TABLE T\r\n",
+         {{1, "n", "m"}, {0, "2", "second"}},
+         RowRead::kCutRow},
+        {"the end of another table", next + "/END_TABLE U\r\n", {second}, RowRead::kCutRow},
     };
     const std::string head = "/BEGIN_TABLE T\r\nOID N8\r\nNAME A30\r\nMEMO TXT\r\n/BEGIN_DATA T\r\n";
     auto check = [&](const Case& c, const std::string& file) {
@@ -887,10 +896,13 @@ TEST_F(TabularFile, ValuesThatDoNotFitTheirCellRefuseTheirRow) {
         const char* what;
         std::string oid, count, name;  // OID N8 (long), CNT N5 (16 bits), NAME A30
         bool refused;
+        std::string amount = "2.500000";  // AMT N20,2 (float)
+        std::string extra = "7";          // XNUM N8, a column the layout lacks
     };
     const Case cases[] = {
         {"values that fit", "-2147483648", "-32768", "plain", false},
         {"the largest values", "2147483647", "32767", "plain", false},
+        {"empty numbers, read as 0", "", "", "n", false, ""},
         {"a 30-digit number", "123456789012345678901234567890", "1", "n", true},
         {"a number one beyond 32 bits", "2147483648", "1", "n", true},
         {"a 16-bit number too large", "1", "32768", "n", true},
@@ -905,17 +917,33 @@ TEST_F(TabularFile, ValuesThatDoNotFitTheirCellRefuseTheirRow) {
                      "2",
                      3),
          "n", true},
+        // Text in a number cell would be read as its first digits, or as 0.
+        {"a word in a number cell", "ISBN", "1", "n", true},
+        {"digits and a letter", "12x", "1", "n", true},
+        {"an exponent in an integer", "1e5", "1", "n", true},
+        {"a plus sign", "+7", "1", "n", true},
+        {"a minus sign alone", "-", "1", "n", true},
+        {"a fraction in an integer", "1", "1.5", "n", true},
+        {"a word in a 16-bit cell", "1", "two", "n", true},
+        {"a float with an exponent", "1", "1", "n", false, "2.5e3"},
+        {"a float without digits after its point", "1", "1", "n", false, "-3."},
+        {"a word in a float cell", "1", "1", "n", true, "two"},
+        {"a float with two points", "1", "1", "n", true, "1.2.3"},
+        {"a float beyond single precision", "1", "1", "n", true, "1e39"},
+        {"a column the layout lacks holds anything", "1", "1", "n", false, "2.500000", "x.y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FileStream* in =
-            OpenText("/BEGIN_TABLE T\r\nOID N8\r\nCNT N5\r\nNAME A30\r\n/BEGIN_DATA T\r\n" + c.oid + "\r\n" +
-                     c.count + "\r\n" + c.name + "\r\n7\r\n8\r\nnext\r\n/END_TABLE T\r\n");
-        TablePtr t = MakeTable(
-            {Column("OID", CELL_LONG, 8), Column("CNT", CELL_SHORT, 5), Column("NAME", CELL_TEXT, 30)});
+        FileStream* in = OpenText(
+            "/BEGIN_TABLE T\r\nOID N8\r\nCNT N5\r\nNAME A30\r\nAMT N20,2\r\nXNUM N8\r\n"
+            "/BEGIN_DATA T\r\n" +
+            c.oid + "\r\n" + c.count + "\r\n" + c.name + "\r\n" + c.amount + "\r\n" + c.extra +
+            "\r\n7\r\n8\r\nnext\r\n0.5\r\n9\r\n/END_TABLE T\r\n");
+        TablePtr t = MakeTable({Column("OID", CELL_LONG, 8), Column("CNT", CELL_SHORT, 5),
+                                Column("NAME", CELL_TEXT, 30), Column("AMT", CELL_FLOAT)});
         char name[TABLE_NAME_CHARS + 1];
         ASSERT_EQ(NextTableName(in, name), 1);
-        ASSERT_EQ(ReadTableColumns(in, name, t.get()), 3);
+        ASSERT_EQ(ReadTableColumns(in, name, t.get()), 5);
         TableRecord* r = NewTableRecord(t.get());
         ASSERT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kRow);
         EXPECT_EQ(tq::IsTableRowRefused(r), c.refused ? 1 : 0);
@@ -927,6 +955,50 @@ TEST_F(TabularFile, ValuesThatDoNotFitTheirCellRefuseTheirRow) {
         EXPECT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kEndOfTable);
         EXPECT_EQ(tq::IsTableFileCut(in), 0);
         FreeTableRecord(r);
+        CloseFileStream(in);
+    }
+}
+
+// A table the scan for the next one passes over is held to what its reader holds it to: its
+// lines end in CR LF, its values end on a whole row and its end is there. Lines between
+// tables are no table's, and a file that ends after a whole table is whole.
+TEST_F(TabularFile, ATablePassedOverIsCheckedAsItsReaderWouldCheckIt) {
+    const std::string t =
+        "/BEGIN_TABLE T\r\nOID N8\r\nNAME A30\r\n/BEGIN_DATA T\r\n1\r\na\r\n/END_TABLE T\r\n";
+    const std::string u = "/BEGIN_TABLE U\r\nOID N8\r\n/BEGIN_DATA U\r\n2\r\n/END_TABLE U\r\n";
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = t + "\r\n" + u + "\r\n";
+        return text.replace(text.find(from), from.size(), to);
+    };
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::string text;
+        Names names;
+        int damaged;
+    };
+    const Case cases[] = {
+        {"whole", t + "\r\n" + u + "\r\n", {"T", "U"}, 0},
+        {"cut after a whole table", t + "\r\n" + u, {"T", "U"}, 0},
+        {"an empty line between tables ended by LF alone", replaced("T\r\n\r\n", "T\r\n\n"), {"T", "U"}, 0},
+        {"a value ended by LF alone", replaced("a\r\n", "a\n"), {"T", "U"}, 1},
+        {"a lone CR in a value", replaced("a\r\n", "a\rb\r\n"), {"T", "U"}, 1},
+        {"a column line ended by LF alone", replaced("NAME A30\r\n", "NAME A30\n"), {"T", "U"}, 1},
+        {"a row cut short by its table's end", replaced("a\r\n", ""), {"T", "U"}, 1},
+        {"a file that ends inside a table", t.substr(0, t.find("/END_TABLE")), {"T"}, 1},
+        {"a file that ends after a table's first line", "/BEGIN_TABLE T\r\n", {"T"}, 1},
+        {"a last line without its CR LF", t + "\r\n/BEGI", {"T"}, 1},
+        {"a table's last line without its CR LF", t + "\r\n" + u.substr(0, u.size() - 2), {"T", "U"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileStream* in = OpenText(c.text);
+        char name[TABLE_NAME_CHARS + 1];
+        Names names;
+        while (NextTableName(in, name))
+            names.push_back(name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(tq::IsTableFileCut(in), c.damaged);
         CloseFileStream(in);
     }
 }

@@ -305,6 +305,174 @@ TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
     EXPECT_EQ(keyed.rows, matched.rows);
 }
 
+// Damaged physical files through the command, each the full file of a model of its own: a
+// file whose lines do not end in CR LF, that is cut, or whose values do not end on a whole row
+// is refused with its box and changes nothing; a value that does not fit its field, or a row
+// that repeats an object, leaves that row aside with a warning line and the rest of the model
+// kept as the file has it. No run ends without saying why.
+TEST_P(PdmDriversTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
+    // The project first, so that each case's run asks only for its own model.
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(Full(), 0), 1) << Messages();
+    const std::string full = ReadFile(Full());
+    auto at = [&](const std::string& mark, std::size_t after = 0) {
+        const std::size_t found = full.find(mark, after);
+        EXPECT_NE(found, std::string::npos) << mark;
+        return found;
+    };
+    auto replaced = [&](const std::string& from, const std::string& to, std::size_t after = 0) {
+        std::string t = full;
+        return t.replace(at(from, after), from.size(), to);
+    };
+    auto everywhere = [&](std::size_t begin, std::size_t end) {
+        std::string t = full.substr(begin, end - begin);
+        for (std::size_t i = t.find("\r\n"); i != std::string::npos; i = t.find("\r\n", i + 1)) {
+            t.replace(i, 2, "\n");
+        }
+        return full.substr(0, begin) + t + full.substr(end);
+    };
+    auto upTo = [&](const std::string& mark, std::size_t shift = 0) {
+        return full.substr(0, at(mark) + shift);
+    };
+    const std::string customer = "/BEGIN_DATA QELTABL\r\n1\r\n20\r\n20\r\n1\r\nCustomer\r\n";
+    const std::string customerState = "/BEGIN_DATA QELTABL\r\n";
+    std::string repeated = full;
+    {
+        const std::size_t from = at(customer) + customerState.size(), to = at("\r\n1\r\n21\r\n21\r\n") + 2;
+        repeated.insert(to, full.substr(from, to - from));
+    }
+    const std::string afterTables = "/END_TABLE QELTABL\r\n\r\n";
+    enum Outcome {
+        kRefusedAtOnce,
+        kRefusedInRun,
+        kCustomerLeftAside,
+        kCustomerRepeated,
+        kRedoLeftAside,
+        kShorter
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"every line ended by LF alone", everywhere(0, full.size()), kRefusedAtOnce},
+        {"the model table's lines ended by LF alone",
+         everywhere(at("/BEGIN_TABLE QELMODL"), at("/BEGIN_TABLE QELDOMN")), kRefusedAtOnce},
+        {"a lone CR in the model table", replaced("\r\nLogistics\r\n", "\r\nLogistics\r"), kRefusedAtOnce},
+        {"the header only", upTo("/BEGIN_TABLE QELMODL"), kRefusedAtOnce},
+        {"cut in the model's row", upTo("\r\nLogistics\r\n"), kRefusedAtOnce},
+        {"the model table's end lost", replaced("/END_TABLE QELMODL\r\n", ""), kRefusedAtOnce},
+        {"cut inside a table's first line", upTo("/BEGIN_TABLE QELINDX", 5), kRefusedAtOnce},
+        {"a table's line lost", replaced(customer, "/BEGIN_DATA QELTABL\r\n1\r\n20\r\n20\r\nCustomer\r\n"),
+         kRefusedAtOnce},
+        {"a value line added to a column", replaced("\r\nCUST_NAME\r\n", "\r\nCUST_NAME\r\nadded\r\n"),
+         kRefusedAtOnce},
+        {"a column line of the columns lost", replaced("DTTP    A30\r\n", "", at("/BEGIN_TABLE QELCOLN")),
+         kRefusedAtOnce},
+        // The last table is read by the run alone, after the objects.
+        {"a last line without its CR LF", full.substr(0, full.rfind("\r\n\r\n")), kRefusedInRun},
+        {"a word in a number", replaced("\r\n5000\r\n", "\r\nISBN\r\n"), kCustomerLeftAside},
+        {"a state of 65536",
+         replaced(customer, customerState + "65536" + customer.substr(customerState.size() + 1)),
+         kCustomerLeftAside},
+        {"a state of 70000",
+         replaced(customer, customerState + "70000" + customer.substr(customerState.size() + 1)),
+         kCustomerLeftAside},
+        {"a state of -32769",
+         replaced(customer, customerState + "-32769" + customer.substr(customerState.size() + 1)),
+         kCustomerLeftAside},
+        {"a table's row twice", repeated, kCustomerRepeated},
+        {"a redo row's sub-model beyond 32 bits",
+         replaced("\r\n96\r\nADDCOL\r\n1\r\n70\r\n", "\r\n96\r\nADDCOL\r\n1\r\n4294967297\r\n"),
+         kRedoLeftAside},
+        {"cut between two tables", upTo(afterTables, afterTables.size()), kShorter},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string code = "D" + std::to_string(++n);
+        // The model of its own, where the file still names one.
+        std::string text = c.file;
+        if (const std::size_t name = text.find("Warehouse", text.find("/BEGIN_TABLE QELMODL"));
+            name != std::string::npos) {
+            text.replace(text.find("WHS", name), 3, code);
+            text.replace(name, 9, "Damaged " + code);
+        }
+        const std::string path = Path("damaged.pdm");
+        WriteFile(path, text);
+        ClearMessagesWindow();
+        const bool refused = c.outcome == kRefusedAtOnce || c.outcome == kRefusedInRun;
+        const bool ran = c.outcome != kRefusedAtOnce;
+        if (ran) {
+            automation::AnswerMessageBox("Do you want to create it", IDYES);
+        }
+        if (refused) {
+            automation::AnswerMessageBox("Unknown file format", IDOK);
+        }
+        if (ran) {
+            automation::AnswerMessageBox(refused ? "The consolidation has not been completed."
+                                                 : "The consolidation has been completed.",
+                                         IDOK);
+        }
+        const std::string before = DumpDictionary();
+        const CommandRun run = ConsolidateAsTheMenuDoes(path);
+        const int result = run.result, boxes = run.formatBoxes;
+        const std::string messages = Messages();
+        const LONG model = ModelId(code.c_str());
+        // The ids of the model's objects that meet `what`.
+        auto objects = [&](const std::string& what) {
+            return "(SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model) + " AND " + what + ")";
+        };
+        if (refused) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(boxes, 1) << messages;
+            EXPECT_EQ(model, 0);
+            EXPECT_EQ(DumpDictionary(), before);
+            continue;
+        }
+        EXPECT_EQ(result, 1) << messages;
+        EXPECT_EQ(boxes, 0);
+        ASSERT_GT(model, 0);
+        const std::string leftAside = "Warning: the row 20 of the table QELTABL is left aside: ";
+        const bool customerAside = c.outcome == kCustomerLeftAside;
+        if (customerAside || c.outcome == kCustomerRepeated) {
+            EXPECT_NE(messages.find(leftAside + (customerAside ? "a value does not fit its column"
+                                                               : "the file holds its number twice")),
+                      std::string::npos)
+                << messages;
+        }
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE OBJT IN " + objects("CODE='CUSTOMER'")),
+                  customerAside ? 0 : 1);
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDTABL WHERE TABL IN " + objects("1=1")),
+                  customerAside ? 1 : 2);
+        if (c.outcome == kShorter) {
+            EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDCOLN WHERE COLN IN " + objects("1=1")), 0);
+            EXPECT_NE(
+                messages.find("Warning: the file has no table QELSUBM, which every model file of its kind "
+                              "holds: the file may be cut"),
+                std::string::npos)
+                << messages;
+            continue;
+        }
+        // What follows a row left aside stands in its own place.
+        EXPECT_EQ(QueryNumber("SELECT NBRC FROM MPDTABL WHERE TABL=" + objects("CODE='ORDERS'")), 120000);
+        EXPECT_EQ(QueryNumber("SELECT MLEN FROM MPDCOLN WHERE COLN=" + objects("CODE='AMOUNT'")), 12);
+        EXPECT_EQ(QueryNumber("SELECT PREC FROM MPDCOLN WHERE COLN=" + objects("CODE='AMOUNT'")), 2);
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM REDO WHERE MODL=" + std::to_string(model)),
+                  c.outcome == kRedoLeftAside ? 1 : 2);
+        if (c.outcome == kRedoLeftAside) {
+            EXPECT_NE(
+                messages.find("Warning: the row 96 of the table QELREDO is left aside: a value does not fit "
+                              "its column"),
+                std::string::npos)
+                << messages;
+        }
+        EXPECT_EQ(messages.find("Warning: the file has no table"), std::string::npos) << messages;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmDriversTest, TQ_DB_BACKENDS);
 
 }  // namespace

@@ -69,6 +69,17 @@ std::string Model() {
                   ""});
 }
 
+// The text with the first (or, for "\r\n", every) `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+        if (from != "\r\n") {
+            break;
+        }
+    }
+    return text;
+}
+
 std::string Table(const std::string& name) {
     return Lines(
         {"/BEGIN_TABLE " + name, "OID     N8", "/BEGIN_DATA " + name, "1", "/END_TABLE " + name, ""});
@@ -167,13 +178,30 @@ TEST_F(ModelFileHeaderTest, OnlyAModelFileWithAThreeLetterTypeIsRead) {
         {"four letters", Head("T-Quorvane/CDMX") + Model(), 0, "", true},
         {"empty type line", Head("") + Model(), 1, "", false},
         {"over 80 characters", Head(std::string(80, 'x') + "/CDM") + Model(), 0, "", true},
-        {"no model table", Head() + Table("QELDOMN"), 0, "CDM", false},
-        {"cut before the data", Lines({"/BEGIN_TABLE QELHEAD", "NAME    A30"}), 0, "", false},
-        {"empty line before the data", Lines({"/BEGIN_TABLE QELHEAD", "", "/BEGIN_DATA QELHEAD", "x/CDM"}), 0,
-         "", false},
-        {"cut in the model row", Head() + Model().substr(0, Model().find("Author")), 0, "CDM", false},
         {"empty file", "", 0, "", true},
         {"binary", Binary(), 0, "", true},
+        // A model file that cannot be read says so as well, wherever its first two tables fail.
+        {"no model table", Head() + Table("QELDOMN"), 0, "CDM", true},
+        {"the header table alone", Head(), 0, "CDM", true},
+        {"cut before the data", Lines({"/BEGIN_TABLE QELHEAD", "NAME    A30"}), 0, "", true},
+        {"empty line before the data", Lines({"/BEGIN_TABLE QELHEAD", "", "/BEGIN_DATA QELHEAD", "x/CDM"}), 0,
+         "", true},
+        {"the type line without its CR LF", Head().substr(0, Head().find("\r\n4.2")), 0, "", true},
+        {"cut in the model's columns", Head() + Model().substr(0, Model().find("PNAM")), 0, "CDM", true},
+        {"cut in the model row", Head() + Model().substr(0, Model().find("Author")), 0, "CDM", true},
+        {"line ends of LF alone", Replaced(Head() + Model(), "\r\n", "\n"), 0, "", true},
+        {"a header line ended by LF alone", Replaced(Head() + Model(), "VERS    A8\r\n", "VERS    A8\n"), 0,
+         "", true},
+        {"a lone CR in the model row", Replaced(Head() + Model(), "MOD\r\n", "MOD\r"), 0, "CDM", true},
+        {"a model row value ended by LF alone", Replaced(Head() + Model(), "MOD\r\n", "MOD\n"), 0, "CDM",
+         true},
+        {"a 0 byte in the model table's name",
+         Head() + Replaced(Model(), "QELMODL\r\n", std::string("QEL\0MODL\r\n", 10)), 0, "CDM", true},
+        {"70,000 characters in the model table's name",
+         Head() + Replaced(Model(), "/BEGIN_TABLE QELMODL", "/BEGIN_TABLE QELMODL" + std::string(70000, 'X')),
+         0, "CDM", true},
+        {"a number in the model row that is a word", Head() + Replaced(Model(), "\r\n11\r\n", "\r\nISBN\r\n"),
+         0, "CDM", true},
     };
     for (const Case& c : cases) {
         Read& r = ReadHeader(c.bytes, 0);
@@ -222,12 +250,37 @@ TEST_F(ModelFileHeaderTest, SubmodelsFollowTheMainModelsEntry) {
         {"no sub-model table", Table("QELDOMN"), 1, {}},
         {"a sub-model table without rows", Submodels(""), 1, {}},
         {"cut inside the sub-models", Submodels(two).substr(0, Submodels(two).find("Stock")), 0, {}},
+        // The run leaves such a sub-model aside: there is none to choose.
+        {"a sub-model whose state does not fit",
+         Submodels(SubmodelRow("501", "Sales", "65536") + SubmodelRow("502", "Stock", "0")),
+         1,
+         {"-1:Mod\xE8le \"x\"; l'un", "502:Stock"}},
+        // On its way to the sub-models the reader passes the tables between, checked as read.
+        {"a table on the way whose row is cut short by its end",
+         Lines({"/BEGIN_TABLE QELDOMN", "OID     N8", "NAME    A30", "/BEGIN_DATA QELDOMN", "1",
+                "/END_TABLE QELDOMN", ""}) +
+             Submodels(two),
+         0,
+         {}},
+        {"a table on the way with a line ended by LF alone",
+         Replaced(Table("QELDOMN"), "1\r\n", "1\n") + Submodels(two),
+         0,
+         {}},
+        {"a last line without its CR LF", Table("QELDOMN") + "/BEGI", 0, {}},
     };
     for (const Case& c : cases) {
         Read& r = ReadHeader(Head() + Model() + c.tail);
         EXPECT_EQ(r.result, c.result) << c.what;
         EXPECT_EQ(Entries(r.header), c.entries) << c.what;
+        EXPECT_EQ(r.boxes.find("Unknown file format !") != std::string::npos, c.result == 0) << c.what;
     }
+    // The model table's end lost: its values run into the next table's lines, which end the
+    // last row part way.
+    std::string lostEnd = Head() + Model() + Table("QELDOMN") + Submodels(two);
+    lostEnd.erase(lostEnd.find("/END_TABLE QELMODL\r\n"), std::strlen("/END_TABLE QELMODL\r\n"));
+    Read& r = ReadHeader(lostEnd);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_NE(r.boxes.find("Unknown file format !"), std::string::npos);
     const ModelFileHeader& h = reads_.front().header;
     ASSERT_EQ(GetArrayCount(h.submodels), 3);
     auto* main = static_cast<const SubmodelRecord*>(GetPointerAt(h.submodels, 0));

@@ -2,11 +2,14 @@
 // in the dialogs, and count how often they were asked.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "foundation/dyn_array.h"
 #include "foundation/pointer_list.h"
 #include "foundation/string_utils.h"
+#include "platform/user/automation.h"
 #include "repository/run_context.h"
 #include "repository/run_drivers.h"
 #include "repository/submodels.h"
@@ -67,6 +70,29 @@ inline void UseRunDialogStandIns(const char* modelType, ConsolidationDialogFn ch
     g_runChoice.options = ConsolidationOptions{};
     CopyStringN(g_runChoice.modelType, modelType, 3);
     g_runDialogs = 0;
+}
+
+// A consolidation of the file started as the menu starts it, with the stand-ins' choice: its
+// result and how many "Unknown file format !" boxes it showed. Every answer scripted for it
+// must have met its box; the prompts are cleared first.
+struct CommandRun {
+    int result = 0;
+    int formatBoxes = 0;
+};
+inline CommandRun ConsolidateAsTheMenuDoes(const std::string& path) {
+    automation::ClearPrompts();
+    ConsolidationRequest request{0, nullptr, ""};
+    CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
+    CommandRun run;
+    run.result = ConsolidateModelFile(nullptr, &request);
+    for (const std::string& answer : automation::PendingAnswers()) {
+        ADD_FAILURE() << "no box: " << answer;
+    }
+    automation::ClearAnswers();
+    for (const automation::Prompt& p : automation::Prompts()) {
+        run.formatBoxes += p.text.find("Unknown file format !") != std::string::npos ? 1 : 0;
+    }
+    return run;
 }
 
 }  // namespace tq::test
