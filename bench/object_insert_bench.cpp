@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/bench_data_sources.h"
+#include "bench/once.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/schema_install.h"
@@ -194,7 +195,7 @@ void ProgramAndPlain(benchmark::State& state, Backend backend) {
         ->Arg(10000)                                              \
         ->Arg(100000)                                             \
         ->Iterations(1)                                           \
-        ->Repetitions(3)                                          \
+        ->Repetitions(tq::bench::Times(3))                        \
         ->UseManualTime()                                         \
         ->Unit(benchmark::kMillisecond)
 
