@@ -1,12 +1,14 @@
 // A generated conceptual model of every class consolidated into an empty dictionary and
-// extracted back, beside its floor in the same run: the very rows the consolidation left in
-// the dictionary (every table it wrote, the same values) inserted into a second empty
-// dictionary with one plain prepared statement per table in one transaction, then read back
-// with one plain statement per table, and the extracted file's bytes written durably. The
-// ratios are the run's cost over that floor; they should hold from 10,000 objects to
-// 100,000. On SQLite and, when the test services started one, on PostgreSQL.
+// extracted back, beside its floor in the same run: the very rows the consolidation inserted
+// (every table it wrote, the same values; not the rows it only changed, such as the id
+// counters that come with the dictionary) inserted into a second empty dictionary with one
+// plain prepared statement per table in one transaction, then read back with one plain
+// statement per table, and the extracted file's bytes written durably. The ratios are the
+// run's cost over that floor; they should hold from 10,000 objects to 100,000. On SQLite
+// and, when the test services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "bench/bench_data_sources.h"
@@ -125,10 +128,11 @@ struct RowBuffer {
         }
         return ok;
     }
-    // The row as one string, to tell the rows a run added from those it found.
-    std::string Key(const std::vector<Column>& columns) const {
+    // The values of the columns `which` as one string: with every column, the row itself,
+    // to tell the rows a run added from those it found.
+    std::string Key(const std::vector<Column>& columns, const std::vector<std::size_t>& which) const {
         std::string key;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
+        for (std::size_t i : which) {
             switch (columns[i].kind) {
                 case DbKindLong:
                     key += std::to_string(longs[i]);
@@ -184,12 +188,64 @@ std::string Quoted(const std::string& name) {
     return '"' + name + '"';
 }
 
-// Every row of every table, as row strings: what an empty dictionary holds.
-using Snapshot = std::unordered_map<std::string, std::vector<std::string>>;
+// The column names of each unique index of `table`.
+std::vector<std::vector<std::string>> UniqueIndexes(Backend backend, const std::string& table) {
+    const char* sql =
+        backend == Backend::SQLite
+            ? "SELECT il.name, ii.name FROM pragma_index_list(:1) il, pragma_index_info(il.name) ii "
+              "WHERE il.\"unique\"=1 ORDER BY il.name"
+            : "SELECT i.relname, a.attname FROM pg_index x JOIN pg_class t ON t.oid=x.indrelid "
+              "JOIN pg_class i ON i.oid=x.indexrelid "
+              "JOIN pg_attribute a ON a.attrelid=t.oid AND a.attnum=ANY(x.indkey) "
+              "WHERE x.indisunique AND t.relname=:1 "
+              "AND t.relnamespace=(SELECT oid FROM pg_namespace WHERE nspname=current_schema()) "
+              "ORDER BY i.relname";
+    std::vector<std::vector<std::string>> indexes;
+    char index[129] = "", column[129] = "";
+    std::string last;
+    DbCursor c = AllocateCursor(nullptr);
+    bool ok = PrepareCursorText(c, sql) && BindParamString(c, 1, table.c_str(), 128) &&
+              ExecuteCursor(nullptr, c) && BindColumnString(c, 1, index, sizeof index) &&
+              BindColumnString(c, 2, column, sizeof column);
+    while (ok && FetchCursor(nullptr, c)) {
+        if (indexes.empty() || last != index) {
+            indexes.emplace_back();
+            last = index;
+        }
+        indexes.back().emplace_back(column);
+    }
+    FreeCursor(c);
+    return indexes;
+}
 
-// The rows of `table` that are not among `before` (each row of `before` matches once).
-bool ReadAddedRows(const std::string& table, std::vector<std::string> before, TableRows* out,
-                   std::vector<std::string>* all) {
+// The positions in `columns` of the columns named.
+std::vector<std::size_t> Positions(const std::vector<Column>& columns,
+                                   const std::vector<std::string>& names) {
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        for (const std::string& name : names) {
+            if (strcasecmp(columns[i].name.c_str(), name.c_str()) == 0) {
+                positions.push_back(i);
+            }
+        }
+    }
+    return positions;
+}
+
+// What an empty dictionary holds of one table: its rows as strings, sorted, and the values of
+// each of its unique indexes.
+struct TableSnapshot {
+    std::vector<std::string> rows;
+    std::vector<std::unordered_set<std::string>> keys;
+};
+using Snapshot = std::unordered_map<std::string, TableSnapshot>;
+
+// The rows of `table` that the run inserted: neither among `before` (each row of `before`
+// matches once) nor holding a unique key that `before` holds, as the id counters the run
+// moved on do. With `snapshot`, every row goes there instead.
+bool ReadAddedRows(Backend backend, const std::string& table, const TableSnapshot& before, TableRows* out,
+                   TableSnapshot* snapshot) {
+    const auto indexNames = UniqueIndexes(backend, table);
     DbCursor c = AllocateCursor(nullptr);
     bool ok = ExecuteSqlTextOnCursor(nullptr, c, ("SELECT * FROM " + table).c_str());
     out->name = table;
@@ -199,22 +255,42 @@ bool ReadAddedRows(const std::string& table, std::vector<std::string> before, Ta
     out->shorts.assign(n, {});
     out->stamps.assign(n, {});
     out->texts.assign(n, {});
+    std::vector<std::size_t> every(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        every[i] = i;
+    }
+    std::vector<std::vector<std::size_t>> indexes;
+    for (const auto& names : indexNames) {
+        indexes.push_back(Positions(out->columns, names));
+    }
+    if (snapshot != nullptr) {
+        snapshot->keys.assign(indexes.size(), {});
+    }
     RowBuffer row(out->columns);
     ok = ok && row.Bind(c, out->columns);
-    std::sort(before.begin(), before.end());
-    std::vector<bool> matched(before.size());
+    std::vector<bool> matched(before.rows.size());
     while (ok && FetchCursor(nullptr, c)) {
-        std::string key = row.Key(out->columns);
-        if (all != nullptr) {
-            all->push_back(key);
+        std::string key = row.Key(out->columns, every);
+        if (snapshot != nullptr) {
+            snapshot->rows.push_back(std::move(key));
+            for (std::size_t k = 0; k < indexes.size(); ++k) {
+                snapshot->keys[k].insert(row.Key(out->columns, indexes[k]));
+            }
             continue;
         }
-        auto [first, last] = std::equal_range(before.begin(), before.end(), key);
+        auto [first, last] = std::equal_range(before.rows.begin(), before.rows.end(), key);
         auto it = std::find_if(first, last, [&](const std::string& k) {
-            return !matched[static_cast<std::size_t>(&k - before.data())];
+            return !matched[static_cast<std::size_t>(&k - before.rows.data())];
         });
         if (it != last) {
-            matched[static_cast<std::size_t>(it - before.begin())] = true;
+            matched[static_cast<std::size_t>(it - before.rows.begin())] = true;
+            continue;
+        }
+        bool updated = false;
+        for (std::size_t k = 0; !updated && k < indexes.size() && k < before.keys.size(); ++k) {
+            updated = before.keys[k].count(row.Key(out->columns, indexes[k])) > 0;
+        }
+        if (updated) {
             continue;
         }
         for (std::size_t i = 0; i < n; ++i) {
@@ -226,14 +302,17 @@ bool ReadAddedRows(const std::string& table, std::vector<std::string> before, Ta
         ++out->rows;
     }
     FreeCursor(c);
+    if (snapshot != nullptr) {
+        std::sort(snapshot->rows.begin(), snapshot->rows.end());
+    }
     return ok;
 }
 
-Snapshot TakeSnapshot(const std::vector<std::string>& tables) {
+Snapshot TakeSnapshot(Backend backend, const std::vector<std::string>& tables) {
     Snapshot snapshot;
     for (const std::string& t : tables) {
         TableRows ignored;
-        ReadAddedRows(t, {}, &ignored, &snapshot[t]);
+        ReadAddedRows(backend, t, {}, &ignored, &snapshot[t]);
     }
     return snapshot;
 }
@@ -342,7 +421,7 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
             break;
         }
         const std::vector<std::string> tables = TableNames(backend);
-        const Snapshot empty = TakeSnapshot(tables);
+        const Snapshot empty = TakeSnapshot(backend, tables);
         RollbackTransaction(nullptr);
         tq::automation::AnswerMessageBox("create the project", IDYES);
         RunContext run{};
@@ -367,11 +446,12 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         // What the run left, table by table.
         std::vector<TableRows> added;
         long rows = 0, objects = 0;
+        const TableSnapshot none;
         for (const std::string& t : tables) {
             TableRows rowsOf;
             const auto found = empty.find(t);
-            ok = ok && ReadAddedRows(t, found != empty.end() ? found->second : std::vector<std::string>{},
-                                     &rowsOf, nullptr);
+            ok = ok &&
+                 ReadAddedRows(backend, t, found != empty.end() ? found->second : none, &rowsOf, nullptr);
             if (rowsOf.rows > 0) {
                 rows += rowsOf.rows;
                 if (t == "OBJT" || t == "objt") {

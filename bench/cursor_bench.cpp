@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/bench_data_sources.h"
+#include "bench/once.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 
@@ -138,8 +139,12 @@ void PlainOdbcRoundTrip(benchmark::State& state, Backend backend) {
                                                   benchmark::Counter::kIsRate);
 }
 
-BENCHMARK_CAPTURE(CursorApiRoundTrip, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(PlainOdbcRoundTrip, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(CursorApiRoundTrip, SQLite, Backend::SQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tq::bench::Times(3));
+BENCHMARK_CAPTURE(PlainOdbcRoundTrip, SQLite, Backend::SQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tq::bench::Times(3));
 BENCHMARK_CAPTURE(CursorApiRoundTrip, PostgreSQL, Backend::PostgreSQL)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

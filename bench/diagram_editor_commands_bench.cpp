@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/once.h"
 #include "diagram/diagram_library.h"
 #include "diagram/diagram_model.h"
 #include "diagram/graph_calls.h"
@@ -145,19 +146,19 @@ void CopySelectionToSubModel(benchmark::State& state) {
 BENCHMARK(SelectAllWithMenuStates)
     ->Arg(500)
     ->Arg(5000)
-    ->Iterations(3)
+    ->Iterations(tq::bench::Times(3))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(DuplicateSelection)
     ->Arg(500)
     ->Arg(5000)
-    ->Iterations(3)
+    ->Iterations(tq::bench::Times(3))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(CopySelectionToSubModel)
     ->Arg(500)
     ->Arg(5000)
-    ->Iterations(3)
+    ->Iterations(tq::bench::Times(3))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

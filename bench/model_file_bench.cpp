@@ -20,7 +20,8 @@
 //   bench_model_file_bench --read FILE [N]   only the reading of that file (N times), for a profiler
 //
 // Every measurement runs in a child process of its own, so that the peak memory of one does
-// not hide the next.
+// not hide the next. With TQ_BENCH_ONCE the default is one pair at 1 MB, without the pauses.
+// A model that cannot be generated, read or written byte for byte ends the program with 1.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/once.h"
 #include "foundation/files/file_io.h"
 #include "tests/support/model_file_samples.h"
 
@@ -208,7 +210,8 @@ int TouchMemory(long kilobytes) {
 // Long enough for freed memory to be handed back (a virtual machine reports free pages to its
 // host after about two seconds).
 void Settle() {
-    ::usleep(3000000);
+    if (!tq::bench::Once())
+        ::usleep(3000000);
 }
 
 bool SameBytes(const std::string& a, const std::string& b) {
@@ -232,7 +235,7 @@ int ObjectsFor(int megabytes, bool physical) {
     return bytes > 0 ? static_cast<int>(megabytes * 1e6 * kSample / static_cast<double>(bytes)) : 0;
 }
 
-void Measure(int megabytes, bool physical) {
+bool Measure(int megabytes, bool physical) {
     const std::string path = gFolder + (physical ? "/model.pdm" : "/model.cdm");
     const std::string copy = gFolder + "/copy";
     // Generated in children of their own: a reading forked from a process that made a model
@@ -241,10 +244,10 @@ void Measure(int megabytes, bool physical) {
     const int objects = InChild([&] { return ObjectsFor(megabytes, physical); }).ok;
     if (!objects || !InChild([&] { return Generate(path, physical, objects); }).ok) {
         std::printf("%4d MB: the model file could not be generated\n", megabytes);
-        return;
+        return false;
     }
     const long size = FileSize(path);
-    const int runs = megabytes >= 100 ? 3 : 5;
+    const int runs = tq::bench::Once() ? 1 : megabytes >= 100 ? 3 : 5;
     // Both loops then find the file in the page cache, as a user's file just saved would be.
     ReadLines(path);
     std::vector<double> lines, lineCpu, read, readCpu, readRatio, cpuRatio, warm, warmRatio, touched, copied,
@@ -295,6 +298,7 @@ void Measure(int megabytes, bool physical) {
     std::fflush(stdout);
     std::remove(path.c_str());
     std::remove(copy.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -335,14 +339,17 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty() && tq::bench::Once())
+        sizes = {1};
     if (sizes.empty())
         sizes = {1, 10, 100};
+    bool ok = true;
     for (int megabytes : sizes) {
         for (bool physical : {true, false}) {
             if (megabytes > 0)
-                Measure(megabytes, physical);
+                ok = Measure(megabytes, physical) && ok;
         }
     }
     ::rmdir(folder);
-    return 0;
+    return ok ? 0 : 1;
 }

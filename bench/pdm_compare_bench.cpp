@@ -211,7 +211,24 @@ void AnswerYesToAll() {
 struct Figures {
     double compare = 0, floor = 0, consolidate = 0, consolidateProcessor = 0, consolidateStatements = 0;
 };
-std::map<std::pair<Backend, int>, Figures> g_figures;
+// Every repetition's figures, by backend and size.
+std::map<std::pair<Backend, int>, std::vector<Figures>> g_figures;
+
+// The median of each figure over the repetitions: a repetition slowed by other work on the
+// machine moves it less than it moves a mean, or a last one.
+Figures Medians(const std::vector<Figures>& runs) {
+    auto median = [&](double Figures::*field) {
+        std::vector<double> values;
+        for (const Figures& f : runs) {
+            values.push_back(f.*field);
+        }
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    return {median(&Figures::compare), median(&Figures::floor), median(&Figures::consolidate),
+            median(&Figures::consolidateProcessor), median(&Figures::consolidateStatements)};
+}
 
 void CompareWithDictionary(benchmark::State& state, Backend backend) {
     const int tables = static_cast<int>(state.range(0));
@@ -260,7 +277,8 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
             break;
         }
         state.SetIterationTime(comparison);
-        g_figures[{backend, tables}] = {comparison, floor, consolidation, consolidationProcessor, statements};
+        g_figures[{backend, tables}].push_back(
+            {comparison, floor, consolidation, consolidationProcessor, statements});
         state.counters["rows"] = static_cast<double>(rows);
         state.counters["compare_us_per_table"] = comparison * 1e6 / tables;
         state.counters["floor_us_per_table"] = floor * 1e6 / tables;
@@ -272,15 +290,16 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
     TermDatabaseDrivers(nullptr);
 }
 
-// 20,000 tables against 2,000, for each backend measured at both sizes.
+// 20,000 tables against 2,000, for each backend measured at both sizes; with repetitions
+// (--benchmark_repetitions), the medians of each size.
 void ReportGrowth() {
     for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         const auto small = g_figures.find({backend, 2000}), large = g_figures.find({backend, 20000});
         if (small == g_figures.end() || large == g_figures.end()) {
             continue;
         }
-        const Figures& a = small->second;
-        const Figures& b = large->second;
+        const Figures a = Medians(small->second);
+        const Figures b = Medians(large->second);
         std::printf(
             "%s: comparison over floor %.2f (2,000 tables) %.2f (20,000); 20,000 over 2,000: comparison "
             "%.1fx, floor %.1fx, consolidation over the earlier version %.1fx (processor time %.1fx; "

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/once.h"
 #include "foundation/object_header.h"
 #include "repository/class_registry.h"
 #include "repository/id_maps.h"
@@ -28,7 +29,7 @@ constexpr int kRounds = 5;
 template <typename Work>
 double BestMs(Work work) {
     double best = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < tq::bench::Times(kRounds); ++round) {
         auto start = std::chrono::steady_clock::now();
         work();
         std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;

@@ -7,6 +7,12 @@ set(TQ_WARNINGS -Wall -Wextra -Wshadow -Werror)
 # false positive of that release); they are not in our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND TQ_WARNINGS -Wno-restrict)
+  # Optimised, it also reports out-of-bounds accesses, overflows and overreads inside the
+  # std::string code it inlines into the tests (the same release's false positives), so the
+  # tests would not build with optimisation at all. Only the tests, and only then, go
+  # without the three.
+  set(TQ_TEST_WARNINGS
+      "$<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
 endif()
 
 # The layers' folders, lowest first, and each folder's rank (TQ_LAYER_RANK_<folder>), from
@@ -148,7 +154,7 @@ function(tq_tests folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(exe test_${folder})
   add_executable(${exe} ${srcs})
-  target_compile_options(${exe} PRIVATE ${TQ_WARNINGS})
+  target_compile_options(${exe} PRIVATE ${TQ_WARNINGS} ${TQ_TEST_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} tq_test_main GTest::gtest GTest::gmock)
   # Nearly every test file parses the test framework and the same few standard headers;
   # parsed once per program, they cost a third less of the test build.

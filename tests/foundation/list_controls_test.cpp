@@ -176,17 +176,17 @@ TEST_F(ListControls, MoveListSelectionStepsThroughTheList) {
 }
 
 TEST_F(ListControls, ComboOperationsFindAndSelectExactly) {
-    for (const char* t : {"Sybase", "Oracle", "oracle", "a-very-long-name"})
+    for (const char* t : {"Vellum", "Marrowdb", "marrowdb", "a-very-long-name"})
         ComboAddString(dialog, kCombo, t);
     ComboAddString(dialog, kCombo, nullptr);
-    EXPECT_EQ(ComboSelectExact(dialog, kCombo, "oracle", 10), 2);
+    EXPECT_EQ(ComboSelectExact(dialog, kCombo, "marrowdb", 10), 2);
     EXPECT_EQ(ComboGetCurSel(dialog, kCombo), 2);
     char text[32];
     EXPECT_TRUE(ComboGetSelText(dialog, kCombo, text, 31));
-    EXPECT_STREQ(text, "oracle");
+    EXPECT_STREQ(text, "marrowdb");
     EXPECT_EQ(ComboSelectExact(dialog, kCombo, "a-very-long-name", 10), -1);
-    EXPECT_TRUE(ComboContainsText(dialog, kCombo, "Sybase", 10));
-    EXPECT_FALSE(ComboContainsText(dialog, kCombo, "sybase", 10));
+    EXPECT_TRUE(ComboContainsText(dialog, kCombo, "Vellum", 10));
+    EXPECT_FALSE(ComboContainsText(dialog, kCombo, "vellum", 10));
     EXPECT_FALSE(ComboSetCurSel(dialog, kCombo, 7));
     EXPECT_EQ(ComboGetCurSel(dialog, kCombo), 2);
     EXPECT_TRUE(ComboGetItemText(dialog, kCombo, 0, text, 31));

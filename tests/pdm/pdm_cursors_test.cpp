@@ -294,12 +294,12 @@ TEST_P(PdmCursorsTest, AFailedOpenLeavesNoCursorForEveryClass) {
 }
 
 TEST_P(PdmCursorsTest, TheModelRowCarriesItsPhysicalTextsOrFailsWithoutThem) {
-    const LONG model = AddModelRows("PDM1", "SYBASE", "begin script", "end script", true, "about");
+    const LONG model = AddModelRows("PDM1", "VELLUM", "begin script", "end script", true, "about");
     PdmModelRecord m{};
     ASSERT_EQ(ReadPdmModelRow(nullptr, model, &m), 1) << GetLastDbMessage();
     EXPECT_STREQ(m.code, "PDM1");
     EXPECT_STREQ(m.projectCode, "PROJ");
-    EXPECT_STREQ(m.DBMS, "SYBASE");
+    EXPECT_STREQ(m.DBMS, "VELLUM");
     EXPECT_STREQ(m.FILE, "def.xdb");
     EXPECT_EQ(TextOf(m.HEAD), "begin script");
     EXPECT_EQ(TextOf(m.FOOT), "end script");
