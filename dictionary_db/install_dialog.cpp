@@ -1,5 +1,6 @@
 #include "dictionary_db/install_dialog.h"
 
+#include <optional>
 #include <utility>
 
 #include "dictionary_db/admin_password_dialog.h"
@@ -26,8 +27,7 @@ constexpr int kTerminatorLength = 80;
 struct CreateState {
     bool running = false;  // Create runs, and may wait for another user's installation
     bool stopped = false;  // Cancel was pressed while it waited
-    bool quitTaken = false;
-    int quitCode = 0;
+    std::optional<int> quit;
 };
 
 CreateState& Create() {
@@ -38,19 +38,7 @@ CreateState& Create() {
 // While Create waits for another user's installation, the dialog alone takes input, so that
 // its Cancel stops the wait; a request to quit is kept for after it.
 void PumpWhileWaiting(HWND dialog) {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            Create().quitTaken = true;
-            Create().quitCode = static_cast<int>(msg.wParam);
-            continue;
-        }
-        if (IsDialogMessage(dialog, &msg) || tq::IsUserInputDroppedWhileBusy(msg)) {
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    tq::PumpMessagesWhileBusy({dialog}, &Create().quit);
 }
 
 int RunCreate(HWND dialog, const tq::InstallDialogValues& values) {
@@ -67,8 +55,8 @@ int RunCreate(HWND dialog, const tq::InstallDialogValues& values) {
         EnableWindow(GetDlgItem(dialog, id), TRUE);
     }
     Create().running = false;
-    if (Create().quitTaken) {
-        PostQuitMessage(Create().quitCode);
+    if (Create().quit) {
+        PostQuitMessage(*Create().quit);
     }
     return result;
 }

@@ -48,4 +48,23 @@ bool IsUserInputDroppedWhileBusy(const MSG& msg) {
     return msg.message == WM_SETCURSOR;
 }
 
+void PumpMessagesWhileBusy(std::initializer_list<HWND> dialogs, std::optional<int>* quit) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            *quit = static_cast<int>(msg.wParam);
+            continue;
+        }
+        bool taken = false;
+        for (HWND dialog : dialogs) {
+            taken = taken || (dialog != nullptr && IsWindow(dialog) && IsDialogMessage(dialog, &msg));
+        }
+        if (taken || IsUserInputDroppedWhileBusy(msg)) {
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
 }  // namespace tq

@@ -2,6 +2,9 @@
 // to stop long work (unless "UseEsc" turns it off), and the mouse capture.
 #pragma once
 
+#include <initializer_list>
+#include <optional>
+
 #include "platform/windows.h"
 
 int IsShiftKeyDown();
@@ -15,6 +18,10 @@ namespace tq {
 // The user's mouse and key input that long work drops while it pumps messages, so that
 // nothing typed or clicked acts afterwards; Alt+Tab and Alt+Esc still reach the system.
 bool IsUserInputDroppedWhileBusy(const MSG& msg);
+// Takes every waiting message while long work runs: the dialogs named (null ones left out)
+// take their own, other user input is dropped, and a request to quit is kept in *quit for the
+// caller to post again once the work is over.
+void PumpMessagesWhileBusy(std::initializer_list<HWND> dialogs, std::optional<int>* quit);
 // The next IsEscapeKeyDown reads "UseEsc" again.
 void ForgetUseEscSetting();
 }  // namespace tq

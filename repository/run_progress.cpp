@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "dictionary_db/db_connection.h"
@@ -20,8 +21,7 @@ namespace {
 struct ProgressState {
     int cancelled = 0;
     HWND dialog = nullptr;
-    bool quitTaken = false;  // the pump took a quit request that is still owed
-    int quitCode = 0;
+    std::optional<int> quit;  // a quit request the pump took, still owed
     std::chrono::steady_clock::time_point lastPump{};
     std::function<void()> onPump;                                      // tests watch each pump
     std::function<std::chrono::steady_clock::time_point()> pumpClock;  // tests set the time
@@ -32,14 +32,9 @@ ProgressState& State() {
     return state;
 }
 
-bool TakenByDialog(HWND dialog, MSG* msg) {
-    return dialog != nullptr && IsWindow(dialog) && IsDialogMessage(dialog, msg);
-}
-
 void HandOverQuit() {
-    if (State().quitTaken) {
-        State().quitTaken = false;
-        PostQuitMessage(State().quitCode);
+    if (State().quit) {
+        PostQuitMessage(*std::exchange(State().quit, std::nullopt));
     }
 }
 
@@ -164,20 +159,7 @@ void PumpRunMessages() {
         return;
     }
     State().lastPump = now;
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            State().quitTaken = true;
-            State().quitCode = static_cast<int>(msg.wParam);
-            continue;
-        }
-        if (TakenByDialog(GetMessagesDialog(), &msg) || TakenByDialog(State().dialog, &msg) ||
-            tq::IsUserInputDroppedWhileBusy(msg)) {
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    tq::PumpMessagesWhileBusy({GetMessagesDialog(), State().dialog}, &State().quit);
     if (State().dialog == nullptr) {
         HandOverQuit();
     }
