@@ -2,6 +2,7 @@
 
 #include "foundation/mdi_frame.h"
 #include "foundation/memory_block.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
 #include "foundation/window_framework.h"
 
@@ -13,7 +14,6 @@ struct AppState {
     HWND mainWindow = nullptr;
     HACCEL accelerators = nullptr;
     int running = 0;
-    std::function<bool(MSG*)> dialogFilter;
 };
 
 AppState& App() {
@@ -45,14 +45,6 @@ void SetApplicationRunning(int running) {
     App().running = running;
 }
 
-void SetMessageLoopDialogFilter(std::function<bool(MSG*)> filter) {
-    App().dialogFilter = std::move(filter);
-}
-
-bool RunMessageLoopDialogFilter(MSG* msg) {
-    return App().dialogFilter && App().dialogFilter(msg);
-}
-
 }  // namespace tq
 
 int RunMessageLoop() {
@@ -60,7 +52,9 @@ int RunMessageLoop() {
     const HWND mdiClient = GetMdiClient();
     MSG msg{};
     while (GetMessage(&msg, nullptr, 0, 0)) {
-        if (tq::RunMessageLoopDialogFilter(&msg)) {
+        // The Messages window's keys are its own before they are the main window's
+        // accelerators: Ctrl+C copies the log, Enter presses OK, Escape cancels.
+        if (HWND messages = GetMessagesDialog(); messages != nullptr && IsDialogMessage(messages, &msg)) {
             continue;
         }
         if (mdiClient != nullptr && TranslateMDISysAccel(mdiClient, &msg)) {

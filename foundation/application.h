@@ -2,8 +2,6 @@
 // message loop and the window utilities every part uses.
 #pragma once
 
-#include <functional>
-
 #include "platform/windows.h"
 
 int RunMessageLoop();
@@ -40,10 +38,5 @@ private:
 // What the start-up stores before the application's own start-up runs.
 void SetApplicationInstance(HINSTANCE instance, int showState);
 void SetApplicationRunning(int running);
-
-// The modeless dialog that the message loop lets the dialog manager see first (the
-// Messages window installs one): true when the filter took the message.
-void SetMessageLoopDialogFilter(std::function<bool(MSG*)> filter);
-bool RunMessageLoopDialogFilter(MSG* msg);
 
 }  // namespace tq

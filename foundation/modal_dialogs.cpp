@@ -37,6 +37,16 @@ LRESULT JumpToListView(HWND target) {
     return 0;
 }
 
+// The dialog that holds the window with the key: a control inside a control (the edit of
+// an editable combo box) belongs to the dialog, not to the control around it.
+HWND DialogOf(HWND target) {
+    HWND w = target;
+    while (w != nullptr && (GetWindowLong(w, GWL_STYLE) & WS_CHILD) != 0) {
+        w = GetParent(w);
+    }
+    return w;
+}
+
 }  // namespace
 
 LRESULT CALLBACK DialogMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
@@ -51,7 +61,7 @@ LRESULT CALLBACK DialogMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (msg->wParam == VK_F1) {
-        PostMessage(GetParent(msg->hwnd), WM_COMMAND, MAKEWPARAM(kHelpCommandId, 0), 0);
+        PostMessage(DialogOf(msg->hwnd), WM_COMMAND, MAKEWPARAM(kHelpCommandId, 0), 0);
         return 1;
     }
     if (msg->wParam == VK_F6) {

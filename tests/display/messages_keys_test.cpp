@@ -1,0 +1,210 @@
+// Keys a person types in the running program's windows, through the X server: in the Messages
+// window between runs they are the window's own (Ctrl+C copies the log, Enter presses OK,
+// Escape cancels), never the main window's accelerators; F1 in the Connect dialog's editable
+// combo box opens the dialog's page.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/ini_profile.h"
+#include "foundation/messages/messages_window.h"
+#include "platform/user/help.h"
+#include "resources/messages_window_ids.h"
+#include "shell/connection_dialogs.h"
+// Last: they bring Xlib's macros.
+#include "tests/display/program_on_display.h"
+
+namespace tq::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A step that waits for `done`, or gives up after a while so that the loop always ends.
+std::function<bool()> WaitFor(std::function<bool()> done, int ms = 2000) {
+    auto since = std::make_shared<Clock::time_point>();
+    return [done = std::move(done), since, ms] {
+        if (*since == Clock::time_point{}) {
+            *since = Clock::now();
+        }
+        return done() || Clock::now() - *since > std::chrono::milliseconds(ms);
+    };
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            if (const auto* p = static_cast<const char*>(GlobalLock(data))) {
+                text = p;
+            }
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+void EmptyTheClipboard() {
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+class ProgramKeysTest : public ProgramOnDisplay {
+protected:
+    // The Messages window showing the log given, active, its edit focused with the characters
+    // from selStart to selEnd selected, and the X focus on it.
+    HWND MessagesWithFocus(const std::string& log, int selStart, int selEnd) {
+        if (HWND open = GetMessagesDialog()) {
+            SetDlgItemText(open, IDC_MESSAGES_EDIT, "");
+        }
+        AppendToMessagesWindow(window_, log.c_str());
+        HWND messages = GetMessagesDialog();
+        EXPECT_NE(messages, nullptr);
+        if (messages == nullptr) {
+            return nullptr;
+        }
+        HWND edit = GetDlgItem(messages, IDC_MESSAGES_EDIT);
+        EXPECT_TRUE(PumpUntil([&] { return Viewable(messages); }));
+        SetActiveWindow(messages);
+        SetFocus(edit);
+        SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(selStart), selEnd);
+        EXPECT_TRUE(PumpUntil([&] {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(peer_, &focus, &revert);
+            return focus == XWindow(messages);
+        }));
+        Settle();
+        return messages;
+    }
+
+    // The program's own message loop, as it runs between commands, while the script's steps
+    // type; the last step ends the loop.
+    void RunProgramLoop(Script& script) {
+        script.steps.push_back([] {
+            PostQuitMessage(0);
+            return true;
+        });
+        automation::ClearPrompts();
+        script.Run();
+        EXPECT_EQ(RunMessageLoop(), 0);
+        script.Stop();
+        for (const automation::Prompt& p : automation::Prompts()) {
+            ADD_FAILURE() << "a key opened " << p.kind << " \"" << p.text << "\"";
+        }
+    }
+};
+
+TEST_F(ProgramKeysTest, TheMessagesWindowsKeysAreItsOwnBetweenRuns) {
+    const std::string log = "first line\r\nsecond line";
+    // Ctrl+C copies the selection; no consolidation starts.
+    HWND messages = MessagesWithFocus(log, 12, 23);
+    ASSERT_NE(messages, nullptr);
+    EmptyTheClipboard();
+    {
+        Script script;
+        script.steps = {[&] {
+                            Tap(XK_c, {XK_Control_L});
+                            return true;
+                        },
+                        WaitFor([] { return !ClipboardText().empty(); }),
+                        // What the key may still bring has its time.
+                        WaitFor([] { return false; }, 300)};
+        RunProgramLoop(script);
+    }
+    EXPECT_EQ(ClipboardText(), "second line");
+    EXPECT_EQ(GetMessagesDialog(), messages) << "Ctrl+C leaves the window open";
+
+    // Enter presses OK: the window closes, its text kept.
+    {
+        Script script;
+        script.steps = {[&] {
+                            Tap(XK_Return);
+                            return true;
+                        },
+                        WaitFor([] { return GetMessagesDialog() == nullptr; })};
+        RunProgramLoop(script);
+    }
+    EXPECT_EQ(GetMessagesDialog(), nullptr) << "Enter closes the window";
+    EXPECT_STREQ(KeptMessagesText(), log.c_str()) << "with its text kept, no line break typed";
+
+    // Escape cancels: the line written since is not kept.
+    ASSERT_TRUE(OpenMessagesWindow(window_));
+    messages = MessagesWithFocus(log + "\r\nthird line", 0, 0);
+    ASSERT_NE(messages, nullptr);
+    {
+        Script script;
+        script.steps = {[&] {
+                            Tap(XK_Escape);
+                            return true;
+                        },
+                        WaitFor([] { return GetMessagesDialog() == nullptr; })};
+        RunProgramLoop(script);
+    }
+    EXPECT_EQ(GetMessagesDialog(), nullptr) << "Escape closes the window";
+    EXPECT_STREQ(KeptMessagesText(), log.c_str()) << "without keeping what it showed";
+}
+
+TEST_F(ProgramKeysTest, F1InTheConnectDialogsComboBoxOpensItsPage) {
+    // The page goes to a stand-in for the desktop's opener.
+    const std::string bin = root_ + "/bin";
+    ::mkdir(bin.c_str(), 0700);
+    WriteFile(bin + "/xdg-open", "#!/bin/sh\nexit 0\n");
+    ::chmod((bin + "/xdg-open").c_str(), 0700);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path != nullptr ? path : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    automation::SetStrict(false);  // a person answers the dialog
+    help::ClearRequests();
+
+    HWND dialog = nullptr;
+    bool startsInComboEdit = false;
+    Script script;
+    script.steps = {
+        WaitFor(
+            [&] {
+                dialog = GetActiveWindow();
+                return dialog != nullptr && dialog != window_ && Viewable(dialog);
+            },
+            5000),
+        [&] {
+            Settle();
+            HWND focus = GetFocus();
+            char cls[32] = "";
+            GetClassName(GetParent(focus), cls, sizeof cls);
+            startsInComboEdit = lstrcmpi(cls, "ComboBox") == 0 && GetParent(GetParent(focus)) == dialog;
+            Tap(XK_F1);
+            return true;
+        },
+        WaitFor([] { return !help::Requests().empty(); }),
+        [&] {
+            Tap(XK_Escape);
+            return true;
+        },
+        WaitFor([&] { return !IsWindow(dialog); }, 1000),
+        [&] {
+            if (IsWindow(dialog)) {
+                EndDialog(dialog, IDCANCEL);
+            }
+            return true;
+        },
+    };
+    script.Run();
+    EXPECT_EQ(RunConnectDialog(window_), 0);
+    script.Stop();
+    setenv("PATH", savedPath.c_str(), 1);
+    automation::SetStrict(true);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(startsInComboEdit) << "the dialog starts in an editable combo box";
+    ASSERT_EQ(help::Requests().size(), 1u);
+    EXPECT_EQ(help::Requests()[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(help::Requests()[0].data, static_cast<ULONG_PTR>(HELP_CONNECT));
+}
+
+}  // namespace
+}  // namespace tq::test
