@@ -199,7 +199,12 @@ void SetSizeHints(const Presented& p, HWND top, const RECT& inner) {
     if (hints == nullptr) {
         return;
     }
-    hints->flags = PPosition | USPosition | PMinSize;
+    // Static gravity: the place asked for is the client area's own, and the window manager's
+    // frame goes around it. With the default gravity the frame would be put there and the
+    // client pushed down and right by the frame, which the program would then read back and
+    // save, so that the window crept at every start.
+    hints->flags = PPosition | USPosition | PMinSize | PWinGravity;
+    hints->win_gravity = StaticGravity;
     hints->x = inner.left;
     hints->y = inner.top;
     hints->min_width = std::max(1, static_cast<int>(mmi.ptMinTrackSize.x - in.left - in.right));

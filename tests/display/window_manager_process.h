@@ -1,0 +1,122 @@
+// A real X window manager (openbox) on the private X server, for the tests of what a user
+// meets under one: frames around the program's windows, placement, its own stacking and focus.
+// It is started for a test and stopped at its end, so the other display tests still find a
+// bare server.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace tq::test {
+
+class WindowManagerProcess {
+public:
+    WindowManagerProcess() = default;
+    WindowManagerProcess(const WindowManagerProcess&) = delete;
+    WindowManagerProcess& operator=(const WindowManagerProcess&) = delete;
+    ~WindowManagerProcess() { Stop(); }
+
+    static std::string Program() {
+        for (const char* path : {"/usr/bin/openbox", "/usr/local/bin/openbox"}) {
+            if (::access(path, X_OK) == 0) {
+                return path;
+            }
+        }
+        return {};
+    }
+
+    // Starts the manager on `display` with its settings and logs under `home`, and waits until
+    // it manages the screen; false (with the reason) when it cannot.
+    bool Start(::Display* peer, const std::string& display, const std::string& home, std::string* why) {
+        const std::string program = Program();
+        if (program.empty()) {
+            *why = "openbox is not installed (./dev setup installs it)";
+            return false;
+        }
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string v = *e;
+            if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("HOME=", 0) != 0 && v.rfind("XDG_", 0) != 0) {
+                env.push_back(v);
+            }
+        }
+        env.push_back("DISPLAY=" + display);
+        env.push_back("HOME=" + home);
+        env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+        env.push_back("XDG_CACHE_HOME=" + home + "/cache");
+        std::vector<char*> envp;
+        for (std::string& v : env) {
+            envp.push_back(v.data());
+        }
+        envp.push_back(nullptr);
+        std::string arg0 = program, arg1 = "--sm-disable";
+        char* argv[] = {arg0.data(), arg1.data(), nullptr};
+        // What it says about its own settings goes to a log beside them, not into the test's.
+        const std::string log = home + "/openbox.log";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        const int spawned = posix_spawn(&pid_, program.c_str(), &files, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&files);
+        if (spawned != 0) {
+            pid_ = 0;
+            *why = "openbox cannot be started";
+            return false;
+        }
+        const Atom check = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool managed =
+                XGetWindowProperty(peer, DefaultRootWindow(peer), check, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &count, &after, &data) == Success &&
+                count == 1;
+            if (data != nullptr) {
+                XFree(data);
+            }
+            if (managed) {
+                return true;
+            }
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                *why = "openbox ended at once";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        *why = "openbox did not take the screen";
+        return false;
+    }
+
+    void Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = 0;
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+}  // namespace tq::test
