@@ -71,6 +71,27 @@ bool IsSqlServerFamilyName(const std::string& name) {
     return tq::EndsWithNoCase(name, "SQL SERVER") || tq::EndsWithNoCase(name, "VORTAX");
 }
 
+// An embedded SQLite dictionary keeps only 2 MB of its pages by default: a run over a model
+// of 100,000 objects then reads most pages again from the file, and grows faster than the
+// model. It keeps up to 256 MB (only what it reads), and maps the file rather than copying each
+// page in. Set while the connection is still in autocommit, where SQLite accepts both;
+// a driver that refuses them only runs slower.
+void SizeSqliteCache(odbc::Handle dbc) {
+    std::string name;
+    if (odbc::GetDbmsName(dbc, name, 64) != odbc::kSuccess || !tq::EqualsNoCase(name, "SQLite")) {
+        return;
+    }
+    odbc::Statement* stmt = nullptr;
+    if (!odbc::Succeeded(odbc::AllocStmt(dbc, &stmt))) {
+        return;
+    }
+    for (const char* sql : {"PRAGMA cache_size=-262144", "PRAGMA mmap_size=1073741824"}) {
+        odbc::ExecDirect(stmt, sql);
+        odbc::CloseCursor(stmt);
+    }
+    odbc::DropStmt(stmt);
+}
+
 BOOL Report(DbConnection* c, DbCursorSlot* slot, short rc, HWND hwnd = nullptr) {
     return ReportSqlResult(hwnd, c, slot, static_cast<std::int16_t>(rc));
 }
@@ -151,6 +172,7 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
         c->connectionHandle = nullptr;
         return FALSE;
     }
+    SizeSqliteCache(dbc);
     if (!Report(c, nullptr, odbc::SetAutoCommit(dbc, false), hwnd)) {
         odbc::Disconnect(dbc);
         odbc::FreeConnect(dbc);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
@@ -70,6 +71,24 @@ TEST_P(ConnectionTest, ChoosesNativeTypesForTheSchema) {
         char name[140] = "";
         ASSERT_TRUE(ChooseNativeType(name, k.kind, k.length, 0)) << k.kind;
         EXPECT_STRCASEEQ(name, GetParam() == DbBackend::SQLite ? k.sqlite : k.postgres) << k.kind;
+    }
+}
+
+// A run over a large SQLite dictionary reads its pages from memory, not the file again: the
+// connection keeps far more pages than SQLite's 2 MB and maps the file.
+TEST_P(ConnectionTest, SqliteKeepsALargePageCacheAndMapsTheFile) {
+    if (GetParam() != DbBackend::SQLite) {
+        GTEST_SKIP() << "a setting of the embedded database";
+    }
+    for (const auto& [sql, expected] :
+         {std::pair{"PRAGMA cache_size", -262144}, {"PRAGMA mmap_size", 1 << 30}}) {
+        DbCursor c = AllocateCursor(nullptr);
+        std::int32_t value = 0;
+        ASSERT_TRUE(c && ExecuteSqlTextOnCursor(nullptr, c, sql) && BindColumnLong(c, 1, &value) &&
+                    FetchCursor(nullptr, c))
+            << sql;
+        CloseCursor(c);
+        EXPECT_EQ(value, expected) << sql;
     }
 }
 
