@@ -1,15 +1,15 @@
 // A generated physical model (tables with columns, keys, indexes and references)
 // consolidated into an empty dictionary, then the same model with every table changed (its
 // label, its NAME column's name, comment and type, its reference's delete rule) compared
-// with it, and then consolidated over it. Beside the comparison, in the same run, its floor:
-// the changed file read with the program's own section reader, and every row the comparison
-// shows read with one plain statement per class (the class cursors' own statements and the
-// model's long texts), as a reader that asks nothing per object would. The comparison should
-// stay within 2x of that floor; at the end the run sets 20,000 tables against 2,000 for the
-// comparison and for the consolidation over the earlier version, which should both stay
-// within 11x. The consolidation's wall time moves with the machine's load, so beside it the
-// run gives its processor time and the statements it sent a table: a consolidation asks the
-// dictionary a fixed number of questions an object, whatever the size of the model. On
+// with it, and then consolidated over it. Beside the comparison, in the same run, its strict
+// floor: the changed file's lines read by a plain loop (not the program's reader), and every
+// row the comparison shows read with one plain statement per class (the class cursors' own
+// statements and the model's long texts), as a reader that asks nothing per object would. The
+// comparison should stay within 2x of that floor at both sizes; at the end the run sets 20,000
+// tables against 2,000 for the comparison, its floor and the consolidation over the earlier
+// version: the comparison should grow at most 11x for the 10x. The consolidation's wall time moves with the
+// machine's load, so beside it the run gives its processor time and the statements it sent a table: a
+// consolidation asks the dictionary a fixed number of questions an object, whatever the size of the model. On
 // SQLite and, when the test services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -33,10 +34,8 @@
 #include "foundation/files/file_io.h"
 #include "foundation/ini_profile.h"
 #include "foundation/messages/messages_window.h"
-#include "foundation/tabular_file.h"
 #include "pdm/pdm_classes.h"
 #include "pdm/pdm_consolidation_run.h"
-#include "pdm/pdm_section_layouts.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/automation.h"
 #include "platform/user/dialog_automation.h"
@@ -91,54 +90,22 @@ RunContext Request(const std::string& path, int mode, LONG modelId) {
     return run;
 }
 
-// The changed file read as a run reads it: each object section through its layout, one
-// working row freed after each row.
-bool ReadFileAsARunDoes(const std::string& path) {
-    static const std::pair<const char*, RecordTable* (*)()> kSections[] = {
-        {"QELMODL", BuildPdmModelSectionLayout},
-        {"QELDOMN", BuildPdmDomainSectionLayout},
-        {"QELTABL", BuildPdmTableSectionLayout},
-        {"QELCOLN", BuildPdmColumnSectionLayout},
-        {"QELREFR", BuildPdmReferenceSectionLayout},
-        {"QELCCOL", BuildPdmColumnCoupleSectionLayout},
-        {"QELCREF", BuildPdmReferenceCoupleSectionLayout},
-        {"QELINDX", BuildPdmIndexSectionLayout},
-        {"QELCIDX", BuildPdmIndexColumnSectionLayout},
-        {"QELAKEY", BuildPdmAlternateKeySectionLayout},
-        {"QELCKEY", BuildPdmKeyColumnSectionLayout},
-        {"QELTRGR", BuildPdmTriggerSectionLayout},
-        {"QELPROC", BuildPdmProcedureSectionLayout},
-        {"QELVIEW", BuildPdmViewSectionLayout},
-        {"QELRULE", BuildPdmRuleSectionLayout},
-        {"QELTSPC", BuildPdmTablespaceSectionLayout},
-        {"QELSTOR", BuildPdmStorageSectionLayout},
-    };
-    char file[tq::kPathChars];
-    std::snprintf(file, sizeof file, "%s", path.c_str());
-    FileStream* in = OpenFileStream(nullptr, file, kFileRead);
-    if (in == nullptr) {
-        return false;
+// The changed file's lines read with a plain loop, nothing else: the least any reading of it
+// costs. Whether it was read, or -1.
+long ReadLines(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return -1;
     }
-    bool ok = true;
-    char name[TABLE_NAME_CHARS + 1];
-    while (ok && NextTableName(in, name)) {
-        for (const auto& [section, build] : kSections) {
-            if (std::string(section) != name) {
-                continue;
-            }
-            RecordTable* layout = build();
-            TableRecord* row = nullptr;
-            ok = layout != nullptr && ReadTableColumns(in, name, layout) &&
-                 (row = NewTableRecord(layout)) != nullptr;
-            while (ok && ReadTableRow(in, name, row)) {
-                FreeTableRowBlocks(row);
-            }
-            FreeTableRecord(row);
-            DestroyRecordTable(layout);
-        }
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    long lines = 0;
+    while (::getline(&line, &capacity, f) > 0) {
+        ++lines;
     }
-    CloseFileStream(in);
-    return ok;
+    std::free(line);
+    std::fclose(f);
+    return lines;
 }
 
 // Every row a comparison shows, read with one plain statement per class: the class cursors'
@@ -250,7 +217,7 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
         ClearMessagesWindow();
         // The floor, then the comparison, from the same page cache and dictionary.
         auto start = Clock::now();
-        ok = ok && ReadFileAsARunDoes(changed);
+        ok = ok && ReadLines(changed) > 0;
         const long rows = ok ? ReadRowsPerClass(first.modelId) : -1;
         const double floor = Seconds(start, Clock::now());
         RunContext compare = Request(changed, kRunModeCompare, first.modelId);
@@ -300,13 +267,19 @@ void ReportGrowth() {
         }
         const Figures a = Medians(small->second);
         const Figures b = Medians(large->second);
+        const double growth = b.compare / a.compare;
+        const bool within = a.compare / a.floor <= 2 && b.compare / b.floor <= 2 && growth <= 11;
         std::printf(
-            "%s: comparison over floor %.2f (2,000 tables) %.2f (20,000); 20,000 over 2,000: comparison "
-            "%.1fx, floor %.1fx, consolidation over the earlier version %.1fx (processor time %.1fx; "
+            "%s: comparison over its floor %.2f (2,000 tables) %.2f (20,000), goal at most 2; 20,000 over "
+            "2,000: comparison %.1fx, goal at most 11x (floor %.1fx); %s\n",
+            tq::bench::BackendName(backend), a.compare / a.floor, b.compare / b.floor, growth,
+            b.floor / a.floor, within ? "within the goals" : "OUTSIDE THE GOALS");
+        std::printf(
+            "%s: consolidation over the earlier version, 20,000 over 2,000: %.1fx (processor time %.1fx; "
             "%.1f and %.1f statements a table)\n",
-            tq::bench::BackendName(backend), a.compare / a.floor, b.compare / b.floor, b.compare / a.compare,
-            b.floor / a.floor, b.consolidate / a.consolidate, b.consolidateProcessor / a.consolidateProcessor,
-            a.consolidateStatements, b.consolidateStatements);
+            tq::bench::BackendName(backend), b.consolidate / a.consolidate,
+            b.consolidateProcessor / a.consolidateProcessor, a.consolidateStatements,
+            b.consolidateStatements);
     }
 }
 
