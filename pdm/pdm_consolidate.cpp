@@ -22,8 +22,10 @@ ObjectHeader* Head(Record* record) {
     return record ? &record->header : nullptr;
 }
 
+// As any skipped object, it names no dictionary object.
 int SkipTrigger(ObjectHeader* trigger) {
     trigger->status = OBJECT_STATUS_SKIPPED;
+    trigger->id = 0;
     return 1;
 }
 

@@ -123,8 +123,12 @@ int UpdateAs(HWND window, LONG modelId, ObjectHeader* object, LONG id) {
     return UpdateObject(window, modelId, object);
 }
 
+// A skipped object names no dictionary object: the id the file gave it may name another
+// one (a run by key, an object created in the file) or none (a deleted one), and the
+// object lists and references that name it must not store it.
 int Skip(ObjectHeader* object) {
     object->status = OBJECT_STATUS_SKIPPED;
+    object->id = 0;
     return 1;
 }
 
@@ -236,6 +240,53 @@ int AskRecreate(HWND window, RunContext* run, LONG modelId, ObjectHeader* object
     }
 }
 
+// An object outside the chosen sub-models is skipped, and what hangs on it goes with it, but
+// the lists that name it must still name its dictionary object, if there is one; nothing is
+// written. In a run by key the file's ids mean nothing there: the object is looked up as the
+// run's matching finds objects. In a run by id the file's id is the dictionary's, unless the
+// file created the object or the dictionary no longer has it.
+int SkipOutsideChoice(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                      const ParentIds* parents) {
+    if (run->subMode != kRunSubModeMatchedByKey) {
+        char name[31], code[31];
+        TimeValue modified = 0;
+        LONG modifiedBy = 0;
+        const LONG id = (object->status & OBJECT_STATUS_CREATED) == 0 &&
+                                ReadObjectStamp(window, modelId, object->classId, object->id, name, code,
+                                                &modified, &modifiedBy) != 0
+                            ? object->id
+                            : 0;
+        Skip(object);
+        object->id = id;
+        return 1;
+    }
+    LONG found = 0;
+    if (match != nullptr) {
+        char code[31], name[31];
+        CopyStringN(code, object->code, 30);
+        CopyStringN(name, object->name, 30);
+        switch (match(window, run, modelId, object, 0, &found, code, name, parents)) {
+            case kMatchUpdate:
+            case kMatchLink:
+                break;
+            case kMatchCreate:
+            case kMatchSkip:
+                found = 0;
+                break;
+            default:
+                return 0;
+        }
+    } else if (object->code[0] != '\0') {
+        char foundName[31], foundCode[31];
+        if (!FindByKey(window, modelId, object, &found, foundName, foundCode)) {
+            return 0;
+        }
+    }
+    Skip(object);
+    object->id = found;
+    return 1;
+}
+
 // The normal consolidation, by the marks the file left on the object.
 int ConsolidateByStatus(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                         const ParentIds* parents) {
@@ -283,14 +334,14 @@ int ConsolidateObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     if (IsOperationCancelled()) {
         return 0;
     }
+    const ParentIds parents{p1, p2, p3,
+                            GetClassParentCount(static_cast<std::uint32_t>(object->classId), p1, p2, p3)};
     // Outside the user's choice in every sub-mode: the object and what hangs on it stay as
     // the dictionary has them.
     if (!IsObjectSelected(window, run, object)) {
-        return Skip(object);
+        return SkipOutsideChoice(window, run, modelId, object, match, &parents);
     }
     object->status &= kFileMarks;
-    const ParentIds parents{p1, p2, p3,
-                            GetClassParentCount(static_cast<std::uint32_t>(object->classId), p1, p2, p3)};
     if (run->mode == kRunModeCompare) {
         return CompareObject(window, run, modelId, object, match, &parents);
     }

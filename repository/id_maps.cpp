@@ -159,9 +159,9 @@ HGLOBAL TranslateIdList(HGLOBAL text) {
         if (!ParseFileNumber(line, &number)) {
             continue;
         }
-        // An object the run skipped without knowing its dictionary id (outside the chosen
-        // sub-models of a run matched by key) has no id to give: its file number would name
-        // some other object of the dictionary.
+        // An object the run skipped without a dictionary object (declined, deleted, or not
+        // found by its key) has no id to give: its file number would name some other object
+        // of the dictionary, or none.
         const IdMapEntry* entry = FindIdMappingByFileNumber(number, 0);
         if (entry == nullptr || (entry->dictId == 0 && (entry->status & OBJECT_STATUS_SKIPPED) != 0)) {
             continue;

@@ -21,6 +21,7 @@
 #include "resources/repository_ids.h"
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/cdm/cdm_run_fixture.h"
+#include "tests/dictionary_db/table_dump.h"
 #include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/test_env.h"
 
@@ -109,7 +110,9 @@ TEST_P(CdmRunTest, ChildrenBeforeTheirParentsAreLeftAsideWithAWarning) {
 
 // An entity the user declines to recreate is skipped: what hangs on it (its links,
 // relationship, properties, inheritance and, through that, the inheritance's links) goes
-// with it without a word. A row naming an object the file does not hold still says so.
+// with it without a word, and the rule that names it drops it from its list rather than
+// keep the id of an object the dictionary no longer has. A row naming an object the file
+// does not hold still says so.
 TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithoutAWord) {
     const std::string source = Path("orders.cdm");
     ASSERT_TRUE(GenerateCdmModelFile(source, 4));
@@ -121,7 +124,10 @@ TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithoutAWord) {
     ASSERT_TRUE(EditModelFile(path, {{"QELLINK", "@", "2", "ENTT", gone},
                                      {"QELLINK", "CMAX", "1", "ENTT", gone},
                                      {"QELPENT", "@", "2", "ENTT", kept},
-                                     {"QELPENT", "ENTT", "424242", "ENTT", kept}}));
+                                     {"QELPENT", "ENTT", "424242", "ENTT", kept},
+                                     {"QELRULE", "@", "2", "CODE", "RUL0"}}));
+    ASSERT_EQ(ObjectListsByCode(),
+              (std::vector<std::string>{"MCDRULE RUL0: ENT0 ITEM0", "MCDRULE RUL1: ENT1 ITEM1"}));
     const long links = Count("MCDLINK", "\"CMAX\"='1'");
     ASSERT_TRUE(RunAndCommit("DELETE FROM MCDENTT WHERE ENTT=" + gone));
     ASSERT_TRUE(RunAndCommit("DELETE FROM OBJT WHERE OBJT=" + gone));
@@ -140,6 +146,8 @@ TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithoutAWord) {
               (std::vector<std::string>{
                   "The Entity \"ENT0\" has been deleted from the dictionary. Do you want to recreate it?"}));
     EXPECT_EQ(Count("MCDLINK", "\"CMAX\"='1'"), links);
+    EXPECT_EQ(ObjectListsByCode(),
+              (std::vector<std::string>{"MCDRULE RUL0: ITEM0", "MCDRULE RUL1: ENT1 ITEM1"}));
     const std::string lines = Messages();
     std::size_t warnings = 0;
     for (std::size_t at = lines.find("left aside"); at != std::string::npos;
@@ -150,6 +158,18 @@ TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithoutAWord) {
     EXPECT_NE(lines.find("of the table QELPENT is left aside: an object it depends on is not in the run"),
               std::string::npos)
         << lines;
+}
+
+// A new model takes every object but those the file marks deleted: a rule's list drops them,
+// and never keeps their file numbers as if they were ids of the dictionary.
+TEST_P(CdmRunTest, ANewModelsRuleListsDropTheObjectsItSkips) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 4));
+    ASSERT_TRUE(EditModelFile(
+        source, {{"QELINFO", "@", "4", "CODE", "ITEM0"}, {"QELENTT", "@", "5", "CODE", "ENT1"}}));
+    ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
+    EXPECT_EQ(Count("OBJT", "CODE IN ('ITEM0','ENT1')"), 0);
+    EXPECT_EQ(ObjectListsByCode(), (std::vector<std::string>{"MCDRULE RUL0: ENT0", "MCDRULE RUL1: ITEM1"}));
 }
 
 // A table whose column lines are missing: the line says whether the run goes on without

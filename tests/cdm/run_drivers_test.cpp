@@ -345,9 +345,9 @@ TEST_P(RunDriversTest, ExtractedFilesFollowTheUmaskAndTheRewrittenFileKeepsItsMo
 // With no (sub-)model chosen, the objects the sub-models hold (entities, associations, links,
 // relationships, inheritances and their links) are skipped, and what hangs on them (the
 // properties) goes with them without a word: the run writes only what no sub-model holds
-// (domains, data items, rules). A rule's object list keeps only the objects whose dictionary
-// id the run knows: the entities it skipped drop out of it (their file numbers would name
-// other objects), so the lists are left out of the comparison.
+// (domains, data items, rules). A rule's object list still names the entities it skipped:
+// each is found by its key, as the run matches objects, and its file number never passes
+// for a dictionary id.
 void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, bool noneChosen) {
     {
         UseRunDialogStandIns("CDM", chooseRun);
@@ -366,13 +366,10 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, 
             return ExtractCdmModelFile(nullptr, &run, 1);
         };
         ASSERT_EQ(extract(dir_ + "/first.cdm"), 1);
-        std::set<std::string> aside = kRestamped;
-        std::set<std::string> texts = kCdmTexts;
-        if (noneChosen) {
-            aside.insert("MCDRULE.LOBJ");
-            texts.erase("MCDRULE.LOBJ");
-        }
+        const std::set<std::string>& aside = kRestamped;
+        const std::set<std::string>& texts = kCdmTexts;
         const std::vector<std::string> before = DumpEveryTable(aside, texts);
+        const std::vector<std::string> listsBefore = ObjectListsByCode();
         RollbackTransaction(nullptr);
         ASSERT_GT(std::count_if(before.begin(), before.end(),
                                 [](const std::string& row) { return row.rfind("MCDLINK ", 0) == 0; }),
@@ -387,7 +384,11 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, 
             EXPECT_EQ(lines.find(never), std::string::npos) << never << " in\n" << lines;
         }
         const std::vector<std::string> after = DumpEveryTable(aside, texts);
+        const std::vector<std::string> listsAfter = ObjectListsByCode();
         RollbackTransaction(nullptr);
+        ASSERT_FALSE(listsBefore.empty());
+        EXPECT_EQ(ListsNamingNoObject(listsBefore), std::vector<std::string>{});
+        EXPECT_EQ(listsAfter, listsBefore);
         for (const std::vector<std::string>* rows : {&before, &after}) {
             EXPECT_EQ(std::count(rows->begin(), rows->end(), "<query failed>"), 0);
             for (const std::string& row : *rows) {
@@ -421,8 +422,7 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, 
             EXPECT_EQ(updated.count("Property of Entity"), 1u);
         }
         ASSERT_EQ(extract(dir_ + "/second.cdm"), 1);
-        const std::set<std::string> unread = noneChosen ? std::set<std::string>{"EDAT", "MDAT", "LOBJ"}
-                                                        : std::set<std::string>{"EDAT", "MDAT"};
+        const std::set<std::string> unread = {"EDAT", "MDAT"};
         EXPECT_EQ(CanonicalModelFile(dir_ + "/second.cdm", unread),
                   CanonicalModelFile(dir_ + "/first.cdm", unread));
     }
@@ -498,7 +498,9 @@ TEST_P(RunDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
                   "SELECT PASS FROM MCDPASS WHERE ASSC IN (" + overview + ")"});
     ASSERT_GE(outside.size(), 20u);
     const std::vector<std::string> before = DumpEveryTable({}, kCdmTexts);
+    const std::vector<std::string> listsBefore = ObjectListsByCode();
     RollbackTransaction(nullptr);
+    ASSERT_FALSE(listsBefore.empty());
 
     // Each run is answered No at the commit, after its rows are dumped: the next starts from
     // the same dictionary.
@@ -506,7 +508,7 @@ TEST_P(RunDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
     g_chosenSubmodel = "DET";
     g_runChoice.options.Confirmation = 1;
     struct Result {
-        std::vector<std::string> rows, all;
+        std::vector<std::string> rows, all, lists;
         std::string lines;
     };
     auto run = [&](const std::string& path, bool byKeyRun) {
@@ -519,6 +521,7 @@ TEST_P(RunDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
         automation::OnMessageBox("commit the consolidation", [r] {
             r->rows = DumpEveryTable(kRestamped, kCdmTexts);
             r->all = DumpEveryTable({}, kCdmTexts);
+            r->lists = ObjectListsByCode();
             return IDNO;
         });
         automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
@@ -532,6 +535,8 @@ TEST_P(RunDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
         SCOPED_TRACE(r == &keyed ? "by key" : "by id");
         EXPECT_EQ(r->lines.find("left aside"), std::string::npos) << r->lines;
         EXPECT_EQ(ObjectRowsOf(r->all, outside, "MCD"), ObjectRowsOf(before, outside, "MCD"));
+        // The rules name entities of "Overview": the lists still name them.
+        EXPECT_EQ(r->lists, listsBefore);
         // What "Detail" changed did reach the dictionary.
         EXPECT_EQ(std::count_if(r->all.begin(), r->all.end(),
                                 [](const std::string& row) {

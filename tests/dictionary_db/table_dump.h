@@ -7,10 +7,12 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary_db/cursor.h"
@@ -218,6 +220,80 @@ inline std::vector<std::string> WithNames(
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// The object lists of the rules and views, one line each, "TABLE CODE: CODE CODE ...", sorted:
+// the list's owner and each listed id by the code (else the name) of the object of the
+// owner's own model that it names, or "#id?" when it names no object of that model. With a
+// model, only its lists.
+inline std::vector<std::string> ObjectListsByCode(long ofModel = 0) {
+    struct Listed {
+        std::string table, owner;
+        long model;
+        std::int32_t text;
+    };
+    std::vector<Listed> lists;
+    for (const auto& [table, key] :
+         {std::pair{"MCDRULE", "RULS"}, std::pair{"MPDRULE", "RULS"}, std::pair{"MPDVIWS", "VIWS"}}) {
+        const std::string sql = std::string("SELECT o.MODL, t.LOBJ, o.CODE FROM ") + table +
+                                " t, OBJT o WHERE o.OBJT=t." + key + " AND t.LOBJ IS NOT NULL" +
+                                (ofModel != 0 ? " AND o.MODL=" + std::to_string(ofModel) : "");
+        DbCursor c = AllocateCursor(nullptr);
+        std::int32_t model = 0, text = 0;
+        char code[64] = "";
+        if (c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) && BindColumnLong(c, 1, &model) &&
+            BindColumnLong(c, 2, &text) && BindColumnString(c, 3, code, sizeof code)) {
+            while (FetchCursor(nullptr, c)) {
+                lists.push_back({table, code, model, text});
+            }
+        } else {
+            lists.push_back({table, "<query failed>", 0, 0});
+        }
+        if (c) {
+            CloseCursor(c);
+        }
+    }
+    std::map<long, std::map<std::string, std::string>> objects;
+    std::vector<std::string> out;
+    for (const Listed& l : lists) {
+        if (objects.count(l.model) == 0) {
+            objects[l.model] = IdNames(
+                "SELECT OBJT, CASE WHEN CODE IS NULL OR CODE='' THEN NAME ELSE CODE END FROM OBJT WHERE "
+                "MODL=" +
+                std::to_string(l.model));
+        }
+        std::string line = l.table + " " + l.owner + ":";
+        HGLOBAL h = l.text > 0 ? ReadBlobText(nullptr, 1, l.text) : nullptr;
+        std::string text;
+        if (h) {
+            text = static_cast<const char*>(GlobalLock(h));
+            GlobalUnlock(h);
+            FreeGlobalHandle(h);
+        }
+        std::string id;
+        for (char ch : text + "\n") {
+            if (std::isdigit(static_cast<unsigned char>(ch))) {
+                id += ch;
+                continue;
+            }
+            if (!id.empty()) {
+                const auto named = objects[l.model].find(id);
+                line += " " + (named != objects[l.model].end() ? named->second : "#" + id + "?");
+                id.clear();
+            }
+        }
+        out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The lines of ObjectListsByCode that name something other than an object of their model.
+inline std::vector<std::string> ListsNamingNoObject(const std::vector<std::string>& lists) {
+    std::vector<std::string> bad;
+    std::copy_if(lists.begin(), lists.end(), std::back_inserter(bad),
+                 [](const std::string& l) { return l.find('?') != std::string::npos; });
+    return bad;
 }
 
 }  // namespace tq::test

@@ -305,6 +305,75 @@ TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
     EXPECT_EQ(keyed.rows, matched.rows);
 }
 
+// The view and the rule name the tables CUSTOMER and ORDERS. Whatever a run skips, a list
+// names only objects of the model, and the same ones:
+// - a new model whose file marks CUSTOMER deleted: the lists drop it;
+// - the file consolidated again unchanged, matched by key, with no sub-model chosen: the
+//   tables of the sub-model are skipped, and the rule (which no sub-model holds) still names
+//   them, found by their key (the file's numbers are not the dictionary's ids);
+// - extracted, CUSTOMER then deleted from the dictionary and the user declining to recreate
+//   it: the updated rule and view drop it.
+TEST_P(PdmDriversTest, ObjectListsNameOnlyObjectsOfTheModelWhateverTheRunSkips) {
+    const std::string file = Path("lists.pdm");
+    WriteFile(file, ReadFile(Full()));
+    Edit(file, "\r\n34\\\r\n21\r\n", "\r\n20\\\r\n21\r\n");
+    const std::vector<std::string> whole = {"MPDRULE R_AMOUNT: CUSTOMER ORDERS",
+                                            "MPDVIWS V_OPEN_ORDERS: CUSTOMER ORDERS"};
+    const std::vector<std::string> withoutCustomer = {"MPDRULE R_AMOUNT: ORDERS",
+                                                      "MPDVIWS V_OPEN_ORDERS: ORDERS"};
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(file, 0), 1) << Messages();
+    ASSERT_EQ(ObjectListsByCode(ModelId()), whole);
+    ASSERT_NE(Id(Object(kPdmTableClass, "CUSTOMER")), "20");
+    {
+        const std::string skipping = Path("skipping.pdm");
+        WriteFile(skipping, ReadFile(file));
+        Edit(skipping, "\r\nWarehouse\r\nWHS\r\n", "\r\nSkipping\r\nSKP\r\n");
+        ASSERT_TRUE(EditModelFile(skipping, {{"QELTABL", "@", "4", "CODE", "CUSTOMER"}}));
+        automation::AnswerMessageBox("Do you want to create it", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        ASSERT_EQ(Consolidate(skipping, 0), 1) << Messages();
+        EXPECT_EQ(Count("OBJT", "CODE='CUSTOMER' AND MODL=" + Id(ModelId("SKP"))), 0);
+        EXPECT_EQ(ObjectListsByCode(ModelId("SKP")), withoutCustomer);
+    }
+
+    automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+    AnswerYesToAllReplacements();
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(file, 0), 1) << Messages();
+    EXPECT_EQ(ObjectListsByCode(ModelId()), whole);
+
+    RunContext extraction{};
+    InitExtractionContext(&extraction);
+    CopyStringN(extraction.modelType, "PDM", 3);
+    extraction.modelId = ModelId();
+    const std::string extracted = Path("extracted.pdm");
+    CopyStringN(extraction.filePath, extracted.c_str(), kPathChars - 1);
+    ASSERT_EQ(ExtractPdmModelFile(nullptr, &extraction, 1), 1) << Messages();
+    ASSERT_TRUE(EditModelFile(extracted, {{"QELVIEW", "@", "2", "CODE", "V_OPEN_ORDERS"},
+                                          {"QELRULE", "@", "2", "CODE", "R_AMOUNT"}}));
+    const std::string customer =
+        Id(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='CUSTOMER' AND MODL=" + Id(ModelId())));
+    ASSERT_TRUE(RunAndCommit("DELETE FROM MPDTABL WHERE TABL=" + customer));
+    ASSERT_TRUE(RunAndCommit("DELETE FROM OBJT WHERE OBJT=" + customer));
+    std::vector<std::string> asked;
+    automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [&asked](HWND dialog) {
+        char text[512] = "";
+        GetWindowText(GetDlgItem(dialog, IDC_CONFIRM_TEXT), text, sizeof text);
+        asked.push_back(text);
+        automation::PressButton(dialog, IDC_CONFIRM_NO);
+    });
+    UseRunDialogStandIns("PDM", ChooseEveryModel);
+    g_runChoice.mode = kRunModeConsolidate;
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(extracted, 0), 1) << Messages();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked[0].find("\"CUSTOMER\" has been deleted from the dictionary"), std::string::npos)
+        << asked[0];
+    EXPECT_EQ(ObjectListsByCode(ModelId()), withoutCustomer);
+}
+
 // Damaged physical files through the command, each the full file of a model of its own: a
 // file whose lines do not end in CR LF, that is cut, or whose values do not end on a whole row
 // is refused with its box and changes nothing; a value that does not fit its field, or a row

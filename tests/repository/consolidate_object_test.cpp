@@ -317,7 +317,7 @@ TEST_P(ConsolidateObjectTest, TheFileMarksTheDictionaryRowAndTheAnswerDecide) {
         kUpdateNotThis,
         kUpdateCancel
     };
-    enum IdOut { kKept, kNew, kRowId };
+    enum IdOut { kKept, kNew, kRowId, kNoObject };
     enum RowAfter { kAsInDictionary, kFromFile, kGone, kNewFromFile };
     struct Case {
         const char* what;
@@ -335,7 +335,7 @@ TEST_P(ConsolidateObjectTest, TheFileMarksTheDictionaryRowAndTheAnswerDecide) {
         {"modified on both sides, update", 2, kChangedAfter, kUpdateThis, 2, kRowId, 1, kFromFile},
         {"modified on both sides, keep", 2, kChangedAfter, kUpdateNotThis, 0, kRowId, 1, kAsInDictionary},
         {"modified on both sides, cancel", 2, kChangedAfter, kUpdateCancel, 8, kRowId, 0, kAsInDictionary},
-        {"unchanged, gone, not recreated", 0, kNoRow, kRecreateNo, 8, kKept, 1, kGone},
+        {"unchanged, gone, not recreated", 0, kNoRow, kRecreateNo, 8, kNoObject, 1, kGone},
         {"unchanged, gone, cancel", 0, kNoRow, kRecreateCancel, 0, kKept, 0, kGone},
         {"modified, gone, cancel", 2, kNoRow, kRecreateCancel, 2, kKept, 0, kGone},
         {"unchanged, gone, recreated", 0, kNoRow, kRecreateYes, 1, kNew, 1, kNewFromFile},
@@ -343,9 +343,9 @@ TEST_P(ConsolidateObjectTest, TheFileMarksTheDictionaryRowAndTheAnswerDecide) {
         {"created and modified", 3, kNoRow, kNone, 1, kNew, 1, kNewFromFile},
         {"deleted", 4, kReadBefore, kNone, 4, kRowId, 1, kGone},
         {"modified and deleted", 6, kChangedAfter, kNone, 4, kRowId, 1, kGone},
-        {"deleted, gone already", 4, kNoRow, kNone, 8, kKept, 1, kGone},
-        {"created and deleted", 5, kReadBefore, kNone, 8, kRowId, 1, kAsInDictionary},
-        {"created, modified and deleted", 7, kReadBefore, kNone, 8, kRowId, 1, kAsInDictionary},
+        {"deleted, gone already", 4, kNoRow, kNone, 8, kNoObject, 1, kGone},
+        {"created and deleted", 5, kReadBefore, kNone, 8, kNoObject, 1, kAsInDictionary},
+        {"created, modified and deleted", 7, kReadBefore, kNone, 8, kNoObject, 1, kAsInDictionary},
         {"marks above the three dropped", 0xF2, kReadBefore, kNone, 2, kRowId, 1, kFromFile},
         {"a skipped mark from the file dropped", 0x8, kReadBefore, kNone, 0, kRowId, 1, kAsInDictionary},
     };
@@ -398,6 +398,10 @@ TEST_P(ConsolidateObjectTest, TheFileMarksTheDictionaryRowAndTheAnswerDecide) {
             case kNew:
                 EXPECT_NE(o->id, kGoneId) << c.what;
                 EXPECT_GT(o->id, 0) << c.what;
+                break;
+            case kNoObject:
+                // A skipped object the dictionary does not hold names none.
+                EXPECT_EQ(o->id, 0) << c.what;
                 break;
         }
         switch (c.after) {
@@ -598,6 +602,10 @@ TEST_P(ConsolidateObjectTest, ANewModelTakesEveryObjectAndAModelMatchedByKeyAsks
         EXPECT_EQ(Consolidate(o), 1) << c.status;
         EXPECT_EQ(o->status, c.statusOut) << c.status;
         EXPECT_EQ(Rows(), before + (c.statusOut == 1 ? 1 : 0)) << c.status;
+        if (c.statusOut == 8) {
+            // The file's id is no object of a new model.
+            EXPECT_EQ(o->id, 0) << c.status;
+        }
         EXPECT_EQ(LogObjectOperation(nullptr, &run_, o, 0, 0, 0, -1), 1);
     }
     EXPECT_TRUE(MessageLines().empty());
@@ -612,21 +620,24 @@ TEST_P(ConsolidateObjectTest, ANewModelTakesEveryObjectAndAModelMatchedByKeyAsks
         const char* code;
         DWORD status;
         DWORD statusOut;
-        LONG id;  // 0: a new one
+        LONG id;  // 0: a new one; -1: skipped, naming no object
     };
+    constexpr LONG kNoObjectId = -1;
     const KeyCase cases[] = {
         {"same code", "Renamed", "TAKEN", 0, 2, taken},
         {"same name", "Named", "NEWCODE", 2, 2, named},
         {"neither", "Fresh", "FRESH", 0, 1, 0},
         {"deleted and found", "Doomed", "DOOMED", 4, 4, doomed},
-        {"deleted and not found", "Nowhere", "NOWHERE", 4, 8, kGoneId},
-        {"created and deleted", "Renamed", "TAKEN", 5, 8, kGoneId},
+        {"deleted and not found", "Nowhere", "NOWHERE", 4, 8, kNoObjectId},
+        {"created and deleted", "Renamed", "TAKEN", 5, 8, kNoObjectId},
     };
     for (const KeyCase& c : cases) {
         ObjectHeader* o = Make(kEntity, c.name, c.code, c.status, kGoneId);
         EXPECT_EQ(Consolidate(o), 1) << c.what;
         EXPECT_EQ(o->status, c.statusOut) << c.what;
-        if (c.id != 0) {
+        if (c.id == kNoObjectId) {
+            EXPECT_EQ(o->id, 0) << c.what;
+        } else if (c.id != 0) {
             EXPECT_EQ(o->id, c.id) << c.what;
         } else {
             EXPECT_EQ(Stored("CODE", o->id), c.code) << c.what;
@@ -704,21 +715,37 @@ TEST_P(ConsolidateObjectTest, TheMatchingOfANewObjectDecidesItsFate) {
 }
 
 // Outside the chosen sub-models an object is skipped in every sub-mode, even where the
-// dictionary holds it under its key: it keeps the file's id, nothing is looked up or
-// written, and the matching is not asked.
-TEST_P(ConsolidateObjectTest, AnObjectOutsideTheSelectionIsSkippedUntouched) {
+// dictionary holds it under its key, and nothing is written. It keeps the dictionary id
+// that lists naming it are to store: by id the file's, unless the file created it; by key
+// the one its key finds, as the run's matching finds it (asked not to ask), else none.
+TEST_P(ConsolidateObjectTest, AnObjectOutsideTheSelectionIsSkippedUntouchedAndNamesItsDictionaryObject) {
+    LONG rowId = Row(kEntity, "Dictionary", "IN");
+    LONG outsideId = Row(kEntity, "Outside", "OUT");
     struct Case {
         const char* what;
         std::int32_t subMode;
         bool matching;
+        SHORT matched;  // what the class's matching answers
+        const char* name;
+        const char* code;
+        DWORD status;
+        LONG id;  // the id it keeps
     };
     const Case cases[] = {
-        {"by id", kRunSubModeNormal, false},
-        {"by key", kRunSubModeMatchedByKey, false},
-        {"by key, with the class's matching", kRunSubModeMatchedByKey, true},
+        {"by id", kRunSubModeNormal, false, 0, "Changed", "OUT", OBJECT_STATUS_MODIFIED | 0x40, outsideId},
+        {"by id, created in the file", kRunSubModeNormal, false, 0, "Changed", "OUT", OBJECT_STATUS_CREATED,
+         0},
+        {"by id, gone from the dictionary", kRunSubModeNormal, false, 0, "Changed", "OUT", 0, 0},
+        {"by key", kRunSubModeMatchedByKey, false, 0, "Changed", "OUT", OBJECT_STATUS_MODIFIED | 0x40,
+         outsideId},
+        {"by key, by its name", kRunSubModeMatchedByKey, false, 0, "Outside", "ELSEWHERE", 0, outsideId},
+        {"by key, not found", kRunSubModeMatchedByKey, false, 0, "Changed", "NOWHERE", 0, 0},
+        {"by key, found by the class's matching", kRunSubModeMatchedByKey, true, kMatchUpdate, "Changed",
+         "OUT", 0, outsideId},
+        {"by key, the matching finds none", kRunSubModeMatchedByKey, true, kMatchCreate, "Changed", "OUT", 0,
+         0},
+        {"by key, the matching skips it", kRunSubModeMatchedByKey, true, kMatchSkip, "Changed", "OUT", 0, 0},
     };
-    LONG rowId = Row(kEntity, "Dictionary", "IN");
-    LONG outsideId = Row(kEntity, "Outside", "OUT");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(EnsureSelectionSet(nullptr), 1);
@@ -726,21 +753,25 @@ TEST_P(ConsolidateObjectTest, AnObjectOutsideTheSelectionIsSkippedUntouched) {
         run_ = FreshRun();
         run_.subMode = c.subMode;
         g_match = MatchScript{};
-        g_match.result = kMatchUpdate;
+        g_match.result = c.matched;
         g_match.found = outsideId;
         const MatchCallback match = c.matching ? ScriptedMatch : nullptr;
-        ObjectHeader* other = Make(kEntity, "Changed", "OUT", OBJECT_STATUS_MODIFIED | 0x40, 4711);
+        // By id the file holds the dictionary's id (or one it lost); by key some other file's.
+        const LONG fileId = c.subMode != kRunSubModeNormal ? 4711 : c.id != 0 ? outsideId : kGoneId;
+        ObjectHeader* other = Make(kEntity, c.name, c.code, c.status, fileId);
         other->fileNumber = 2;
         const long before = Rows();
         EXPECT_EQ(Consolidate(other, match), 1);
         EXPECT_EQ(other->status, 8u);
-        EXPECT_EQ(other->id, 4711);
-        EXPECT_EQ(g_match.calls, 0);
+        EXPECT_EQ(other->id, c.id);
+        EXPECT_EQ(g_match.calls, c.matching ? 1 : 0);
+        EXPECT_EQ(g_match.ask, c.matching ? 0 : -1);
         EXPECT_EQ(Rows(), before);
         EXPECT_EQ(Stored("NAME", outsideId), "Outside");
         const std::string name = "File " + std::to_string(&c - cases);
         ObjectHeader* chosen = Make(kEntity, name.c_str(), "IN", OBJECT_STATUS_MODIFIED, rowId);
         chosen->fileNumber = 1;
+        g_match.result = kMatchUpdate;
         g_match.found = rowId;
         EXPECT_EQ(Consolidate(chosen, match), 1);
         EXPECT_EQ(chosen->status, 2u);
