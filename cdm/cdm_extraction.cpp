@@ -8,6 +8,7 @@
 
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_model.h"
+#include "cdm/cdm_records.h"
 #include "dictionary_db/db_connection.h"
 #include "foundation/date_time.h"
 #include "foundation/memory_block.h"
@@ -30,16 +31,27 @@ using namespace tq;
 namespace {
 
 const ClassSectionWriter kDomains{kCdmDomainDescription, true, Numbering::None};
-const ClassSectionWriter kDataItems{kCdmDataItemDescription, true, Numbering::Running};
+const ClassSectionWriter kDataItems{
+    kCdmDataItemDescription, true, Numbering::Running, nullptr, {kCdmDomainClass}, 1u, 1u};
 const ClassSectionWriter kEntities{kCdmEntityDescription, true, Numbering::Running};
 const ClassSectionWriter kAssociations{kCdmAssociationDescription, false, Numbering::Running};
-const ClassSectionWriter kLinks{kCdmLinkDescription, false, Numbering::Running};
-const ClassSectionWriter kRelationships{kCdmRelationshipDescription, false, Numbering::Running};
-const ClassSectionWriter kEntityProperties{kCdmEntityPropertyDescription, true, Numbering::Stored};
-const ClassSectionWriter kAssociationProperties{kCdmAssociationPropertyDescription, false, Numbering::Stored};
-const ClassSectionWriter kInheritances{kCdmInheritanceDescription, true, Numbering::None};
-const ClassSectionWriter kInheritanceLinks{kCdmInheritanceLinkDescription, true, Numbering::None};
-const ClassSectionWriter kRules{kCdmRuleDescription, true, Numbering::Running};
+const ClassSectionWriter kLinks{
+    kCdmLinkDescription, false, Numbering::Running, nullptr, {kCdmEntityClass, kCdmAssociationClass}};
+const ClassSectionWriter kRelationships{
+    kCdmRelationshipDescription, false, Numbering::Running, nullptr, {kCdmEntityClass, kCdmEntityClass}};
+const ClassSectionWriter kEntityProperties{
+    kCdmEntityPropertyDescription, true, Numbering::Stored, nullptr, {kCdmEntityClass, kCdmDataItemClass}};
+const ClassSectionWriter kAssociationProperties{kCdmAssociationPropertyDescription,
+                                                false,
+                                                Numbering::Stored,
+                                                nullptr,
+                                                {kCdmAssociationClass, kCdmDataItemClass}};
+const ClassSectionWriter kInheritances{
+    kCdmInheritanceDescription, true, Numbering::None, nullptr, {kCdmEntityClass}};
+const ClassSectionWriter kInheritanceLinks{
+    kCdmInheritanceLinkDescription, true, Numbering::None, nullptr, {kCdmInheritanceClass, kCdmEntityClass}};
+const ClassSectionWriter kRules{kCdmRuleDescription,           true, Numbering::Running, nullptr, {}, 0, 0,
+                                TQ_HANDLE(CdmRuleRecord, LOBJ)};
 
 const ModelFileWriteStep kSteps[] = {
     {IDS_CDM_SECTION_DOMAINS, WriteCdmDomainSection},
@@ -59,6 +71,7 @@ const ModelFileWriting kWriting = {
     .writeFileHeader = WriteCdmFileHeader,
     .writeModel = WriteCdmModelSection,
     .steps = kSteps,
+    .checksReferences = true,
 };
 
 bool IsCdmType(const char* type) {
@@ -70,6 +83,7 @@ const ModelFileExtraction kExtraction = {
     .writeSections = WriteCdmModelFileSections,
     .afterObjects = nullptr,
     .freeTexts = FreeModelFileTexts,
+    .checksReferences = true,
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_cursors.h"
 #include "pdm/pdm_model.h"
+#include "pdm/pdm_records.h"
 #include "pdm/pdm_section_layouts.h"
 #include "repository/class_engine/class_section_writer.h"
 #include "repository/extended_attribute_sections.h"
@@ -53,20 +54,33 @@ enum PdmModelColumn {
 
 const ClassSectionWriter kDomains{kPdmDomainDescription, true, Numbering::None};
 const ClassSectionWriter kTables{kPdmTableDescription, true, Numbering::Running};
-const ClassSectionWriter kColumns{kPdmColumnDescription, true, Numbering::Stored};
-const ClassSectionWriter kReferences{kPdmReferenceDescription, true, Numbering::Running};
-const ClassSectionWriter kColumnCouples{kPdmColumnCoupleDescription, true, Numbering::None};
+const ClassSectionWriter kColumns{
+    kPdmColumnDescription, true, Numbering::Stored, nullptr, {kPdmTableClass, kPdmDomainClass}, 2u, 2u};
+const ClassSectionWriter kReferences{
+    kPdmReferenceDescription, true, Numbering::Running, nullptr, {kPdmTableClass, kPdmTableClass}};
+const ClassSectionWriter kColumnCouples{
+    kPdmColumnCoupleDescription, true, Numbering::None, nullptr, {kPdmColumnClass, kPdmColumnClass}};
 // Its column couple row carries the couple's own id, which only its own fetch hands back.
-const ClassSectionWriter kReferenceCouples{kPdmReferenceCoupleDescription, true, Numbering::Stored,
-                                           FetchPdmReferenceCouple};
-const ClassSectionWriter kIndexes{kPdmIndexDescription, true, Numbering::Running};
-const ClassSectionWriter kIndexColumns{kPdmIndexColumnDescription, true, Numbering::Stored};
-const ClassSectionWriter kAlternateKeys{kPdmAlternateKeyDescription, true, Numbering::Stored};
-const ClassSectionWriter kKeyColumns{kPdmKeyColumnDescription, true, Numbering::Stored};
-const ClassSectionWriter kTriggers{kPdmTriggerDescription, true, Numbering::None};
+const ClassSectionWriter kReferenceCouples{kPdmReferenceCoupleDescription,
+                                           true,
+                                           Numbering::Stored,
+                                           FetchPdmReferenceCouple,
+                                           {kPdmReferenceClass, kPdmColumnCoupleClass}};
+const ClassSectionWriter kIndexes{kPdmIndexDescription, true, Numbering::Running, nullptr, {kPdmTableClass}};
+const ClassSectionWriter kIndexColumns{
+    kPdmIndexColumnDescription, true, Numbering::Stored, nullptr, {kPdmIndexClass, kPdmColumnClass}};
+const ClassSectionWriter kAlternateKeys{
+    kPdmAlternateKeyDescription, true, Numbering::Stored, nullptr, {kPdmTableClass}};
+const ClassSectionWriter kKeyColumns{
+    kPdmKeyColumnDescription, true, Numbering::Stored, nullptr, {kPdmAlternateKeyClass, kPdmColumnClass}};
+// A trigger of the model itself has no table; one whose table is gone is no trigger of the model.
+const ClassSectionWriter kTriggers{kPdmTriggerDescription, true, Numbering::None, nullptr,
+                                   {kPdmTableClass},       1u};
 const ClassSectionWriter kProcedures{kPdmProcedureDescription, true, Numbering::Running};
-const ClassSectionWriter kViews{kPdmViewDescription, true, Numbering::Running};
-const ClassSectionWriter kRules{kPdmRuleDescription, true, Numbering::Running};
+const ClassSectionWriter kViews{kPdmViewDescription,           true, Numbering::Running, nullptr, {}, 0, 0,
+                                TQ_HANDLE(PdmViewRecord, LOBJ)};
+const ClassSectionWriter kRules{kPdmRuleDescription,           true, Numbering::Running, nullptr, {}, 0, 0,
+                                TQ_HANDLE(PdmRuleRecord, LOBJ)};
 const ClassSectionWriter kTablespaces{kPdmTablespaceDescription, true, Numbering::Running};
 const ClassSectionWriter kStorages{kPdmStorageDescription, true, Numbering::Running};
 
@@ -99,6 +113,7 @@ const ModelFileWriting kWriting = {
     .writeFileHeader = WritePdmFileHeader,
     .writeModel = ForPdm<WritePdmModelSection>,
     .steps = kSteps,
+    .checksReferences = true,
 };
 
 bool IsPdmType(const char* type) {
@@ -121,6 +136,7 @@ const ModelFileExtraction kExtraction = {
         },
     .afterObjects = WritePhysicalSections,
     .freeTexts = FreePdmModelTexts,
+    .checksReferences = true,
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary_db/db_connection.h"
 #include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
 #include "foundation/string_utils.h"
@@ -210,6 +211,12 @@ void WriteChangeReport(HWND window, const ComparisonContext* context) {
     }
     tq::ComparisonRows rows(window, *context);
     if (!rows.Filled()) {
+        char designation[kDesignationChars];
+        if (rows.DictionaryRowMissing() &&
+            DescribeObject(context->object, designation, sizeof designation, &context->parents, "%@THE%")) {
+            AppendToMessagesWindow(window, tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation).c_str());
+            AppendMessageIdToMessagesWindow(window, IDS_CHANGE_NO_CLASS_ROW);
+        }
         return;
     }
     bool headed = false;
@@ -229,6 +236,26 @@ void WriteChangeReport(HWND window, const ComparisonContext* context) {
             headed = true;
         }
         WriteDifference(window, rows.file(), rows.dictionary(), column, line);
+    }
+}
+
+void WriteRowsChangeReport(HWND window, const char* designation, const TableRecord* file,
+                           const TableRecord* dictionary) {
+    if (designation == nullptr || file == nullptr || dictionary == nullptr) {
+        return;
+    }
+    bool headed = false;
+    std::string line;
+    const int count = CountTableColumns(file->table);
+    for (int column = 0; column < count; ++column) {
+        if (!CellsDiffer(file, dictionary, column)) {
+            continue;
+        }
+        if (!headed) {
+            AppendToMessagesWindow(window, tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation).c_str());
+            headed = true;
+        }
+        WriteDifference(window, file, dictionary, column, line);
     }
 }
 
@@ -325,8 +352,12 @@ ComparisonRows::ComparisonRows(HWND window, const ComparisonContext& context) {
         return;
     }
     const ParentIds& p = context.parents;
-    filled_ = record->rowFromObject(window, file_, context.object, p.p1, p.p2, p.p3) &&
-              record->rowFromDictionary(window, dictionary_, context.modelId, context.objectId);
+    if (!record->rowFromObject(window, file_, context.object, p.p1, p.p2, p.p3)) {
+        return;
+    }
+    filled_ = record->rowFromDictionary(window, dictionary_, context.modelId, context.objectId);
+    // An error is the database layer's to report; no row at all is the dictionary's gap.
+    dictionaryMissing_ = !filled_ && GetLastDbStatus() != -1;
 }
 
 ComparisonRows::~ComparisonRows() {

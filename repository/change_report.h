@@ -29,8 +29,13 @@ int CellsDiffer(const TableRecord* a, const TableRecord* b, int column);
 // a label that cannot be loaded.
 LPSTR FormatChangeLine(const TableRecord* row, int column, UINT labelId);
 // The heading "Changes on ..." and one entry per differing attribute, file value first;
-// nothing at all when the object matches or its class lacks a comparison slot.
+// nothing at all when the object matches or its class lacks a comparison slot. An object
+// whose class row the dictionary lacks has nothing to compare: the heading and a line that
+// says so.
 void WriteChangeReport(HWND window, const ComparisonContext* context);
+// The same for two rows of one table already filled, the object named by its designation.
+void WriteRowsChangeReport(HWND window, const char* designation, const TableRecord* file,
+                           const TableRecord* dictionary);
 
 namespace tq {
 
@@ -45,6 +50,8 @@ public:
     ComparisonRows& operator=(const ComparisonRows&) = delete;
 
     bool Filled() const { return filled_; }
+    // The file row was filled and the dictionary has no row of the object's class.
+    bool DictionaryRowMissing() const { return dictionaryMissing_; }
     const RecordTable* table() const { return table_; }
     const TableRecord* file() const { return file_; }
     const TableRecord* dictionary() const { return dictionary_; }
@@ -55,6 +62,7 @@ private:
     TableRecord* file_ = nullptr;
     TableRecord* dictionary_ = nullptr;
     bool filled_ = false;
+    bool dictionaryMissing_ = false;
 };
 
 // While one lives, each class's comparison table is described once and lent to the

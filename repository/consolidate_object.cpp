@@ -13,6 +13,7 @@
 #include "repository/change_report.h"
 #include "repository/class_registry.h"
 #include "repository/generic_objects.h"
+#include "repository/model_lookups.h"
 #include "repository/run_progress.h"
 #include "repository/selection_set.h"
 #include "resources/repository_ids.h"
@@ -397,11 +398,30 @@ int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHea
     return DeleteObject(window, found);
 }
 
+namespace {
+
+// A file object that the run's matching did not find may be one whose class row was taken
+// from the dictionary while its OBJT row stayed: no new object, but one the dictionary holds
+// only in part. The comparison's look-ups read the model's OBJT rows once, the first time.
+bool LacksClassRow(HWND window, LONG modelId, ObjectHeader* object, const ParentIds* parents) {
+    const auto* rows =
+        tq::FindModelRows(window, IDS_SQL_OBJT_LIST_MODEL, {modelId}, "ko", {{object->fileNumber}});
+    if (rows == nullptr || rows->empty() || rows->front().other != object->classId) {
+        return false;
+    }
+    // Found under another parent, it has its row: the matching's answer stands.
+    const ComparisonContext context{modelId, object, object->fileNumber, *parents};
+    return tq::ComparisonRows(window, context).DictionaryRowMissing();
+}
+
+}  // namespace
+
 int CompareObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                   const ParentIds* parents) {
     if (run == nullptr || object == nullptr || parents == nullptr) {
         return 0;
     }
+    const bool markedNew = (object->status & OBJECT_STATUS_CREATED) != 0;
     if (IsMarkedDeleted(object)) {
         object->status = OBJECT_STATUS_DELETED;
         return 1;
@@ -439,9 +459,13 @@ int CompareObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* obje
             ReportObjectChanges(window, run, object, parents);
             return 1;
         case kMatchCreate:
+            if (!markedNew && LacksClassRow(window, modelId, object, parents)) {
+                ReportMissingClassRow(window, object, parents);
+            } else {
+                ReportNewObject(window, run, object, parents);
+            }
             object->status = OBJECT_STATUS_CREATED;
             object->id = tq::NextProvisionalId();
-            ReportNewObject(window, run, object, parents);
             return 1;
         case kMatchSkip:
             object->status = OBJECT_STATUS_SKIPPED;
@@ -469,6 +493,15 @@ int ReportNewObject(HWND window, const RunContext* run, const ObjectHeader* obje
     AppendToMessagesWindow(window,
                            tq::ExpandObjectLine(IDS_LOG_CREATING_OBJECT, designation.c_str()).c_str());
     return 1;
+}
+
+void ReportMissingClassRow(HWND window, const ObjectHeader* object, const ParentIds* parents) {
+    const std::string designation = Designation(object, parents, "%@THE%");
+    if (designation.empty()) {
+        return;
+    }
+    AppendToMessagesWindow(window, tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation.c_str()).c_str());
+    AppendMessageIdToMessagesWindow(window, IDS_CHANGE_NO_CLASS_ROW);
 }
 
 void ReportObjectChanges(HWND window, const RunContext* run, ObjectHeader* object, const ParentIds* parents) {

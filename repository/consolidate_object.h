@@ -54,6 +54,9 @@ SHORT AskReplaceFoundObject(HWND window, RunContext* run, const ObjectHeader* ob
 
 // In a comparison: the line "Creating ..." for a file object the dictionary lacks.
 int ReportNewObject(HWND window, const RunContext* run, const ObjectHeader* object, const ParentIds* parents);
+// In a comparison: the object's heading and the line that says the dictionary holds no row
+// of its class for it.
+void ReportMissingClassRow(HWND window, const ObjectHeader* object, const ParentIds* parents);
 // In a comparison: the change report of a matched object against its dictionary row.
 void ReportObjectChanges(HWND window, const RunContext* run, ObjectHeader* object, const ParentIds* parents);
 

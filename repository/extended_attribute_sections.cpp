@@ -16,6 +16,7 @@
 #include "foundation/template_variables.h"
 #include "repository/class_registry.h"
 #include "repository/ext_attribute_comparison.h"
+#include "repository/extracted_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
@@ -682,6 +683,14 @@ int WriteExtAttributeValueSection(HWND hwnd, LONG modelId, FileStream* stream, c
     ExtAttributeValueRecord r{};
     LONG attribute = 0, object = 0;
     while (FetchExtAttributeValue(hwnd, c, &r, &attribute, &object)) {
+        // A value belongs to the model or to one of its objects: never to a number the file
+        // does not hold, which a consolidation would give to whatever object has it.
+        if (object != modelId && !tq::IsExtractedObject(object, 0)) {
+            SetVariable("@FILEOID", VAR_TEXT, std::to_string(r.id).c_str());
+            SetVariable("@ATTRVAL1", VAR_TEXT, std::to_string(object).c_str());
+            AppendMessageIdToMessagesWindow(hwnd, IDS_EXTRACT_EXT_VALUE_LEFT_OUT);
+            continue;
+        }
         ResetRecordCells(row);
         SetRecordCellInt(row, kExavStatus, 0);
         SetRecordCellLong(row, kExavId, r.id);

@@ -1,5 +1,7 @@
 #include "repository/model_file_extraction.h"
 
+#include <optional>
+
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/long_texts.h"
 #include "dictionary_db/users_login.h"
@@ -7,6 +9,7 @@
 #include "foundation/directories.h"
 #include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
+#include "repository/extracted_objects.h"
 #include "repository/graphic_sections.h"
 #include "repository/model_file_sections.h"
 #include "repository/submodel_sections.h"
@@ -34,6 +37,11 @@ int WriteModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFi
     if (run == nullptr || file == nullptr || model == nullptr) {
         return 0;
     }
+    // Called on its own, the walk checks its references itself.
+    std::optional<ExtractedObjectsScope> objects;
+    if (writing.checksReferences && !objects.emplace(hwnd, run->modelId).ok()) {
+        return 0;
+    }
     const UserRecord* user = GetActingDictionaryUser();
     if (!writing.writeFileHeader(hwnd, file, user ? user->NAME : "") ||
         !writing.writeModel(hwnd, run, file, model)) {
@@ -45,6 +53,9 @@ int WriteModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFi
         if (!step.write(hwnd, run, file, model)) {
             return 0;
         }
+    }
+    if (writing.checksReferences) {
+        WarnObjectsWithoutClassRow(hwnd);
     }
     AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_SECTION_SUBMODELS);
     int withSubmodels = 0;
@@ -82,7 +93,10 @@ int ExtractModelFile(HWND hwnd, RunContext* run, int noQuestion, const ModelFile
     {
         // The model's long texts in two statements, not a round trip or two per text.
         const ModelTextsPrefetch texts(hwnd, run->modelId);
-        done = texts.ok() && WriteAll(hwnd, run, file, model, engine);
+        // What the file holds, so that no row names an object it does not.
+        std::optional<ExtractedObjectsScope> objects;
+        const bool tracked = !engine.checksReferences || objects.emplace(hwnd, run->modelId).ok();
+        done = texts.ok() && tracked && WriteAll(hwnd, run, file, model, engine);
     }
     RollbackTransaction(hwnd);
     engine.freeTexts(model);

@@ -27,6 +27,9 @@ struct ModelFileWriting {
     // written as the model table.
     int (*writeModel)(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model);
     std::span<const ModelFileWriteStep> steps;
+    // The object tables name no object the file does not hold (ExtractedObjectsScope): each
+    // row or reference left out is said, and so is an object whose class row is missing.
+    bool checksReferences = false;
 };
 
 // The walk up to the sub-object table; *hasSubmodels (may be null) says whether the model
@@ -44,6 +47,8 @@ struct ModelFileExtraction {
     int (*afterObjects)(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model);
     // Frees the texts the record owns.
     void (*freeTexts)(ModelFileHeader* model);
+    // As the walk's: every table of the file, the engine's own too, is checked.
+    bool checksReferences = false;
 };
 
 // 1 when the file was written complete; the user is asked before an existing file is

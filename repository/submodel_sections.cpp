@@ -1,12 +1,21 @@
 #include "repository/submodel_sections.h"
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "foundation/messages/messages_window.h"
+#include "foundation/string_resources.h"
 #include "foundation/tabular_file.h"
+#include "foundation/template_variables.h"
+#include "repository/change_report.h"
 #include "repository/class_registry.h"
+#include "repository/extracted_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
+#include "repository/object_designation.h"
 #include "repository/run_progress.h"
 #include "repository/section_cells.h"
 #include "repository/section_layouts.h"
@@ -105,6 +114,103 @@ bool SkipToMembers(FileStream* stream) {
     return false;
 }
 
+// The names of the sub-models written, for the lines about their memberships.
+std::map<LONG, std::string>& SubmodelNames() {
+    static std::map<LONG, std::string> names;
+    return names;
+}
+
+std::string SubmodelDesignation(const char* code) {
+    std::string text;
+    SetVariable("@SUBMCODE", VAR_TEXT, code);
+    tq::LoadExpandedText(IDS_THE_SUBMODEL, text);
+    return text;
+}
+
+// A comparison writes nothing: the file's sub-model is matched (by its id in the model, else
+// by code, then by name, as a consolidation finds it) and its differences reported, or the
+// line of its creation. 0 on a database error.
+int CompareSubmodel(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* s) {
+    if (!IsSubmodelSelected(hwnd, run, s->fileNumber)) {
+        s->status = OBJECT_STATUS_SKIPPED;
+        return 1;
+    }
+    const DWORD marks = s->status & (OBJECT_STATUS_CREATED | OBJECT_STATUS_MODIFIED | OBJECT_STATUS_DELETED);
+    if ((marks & OBJECT_STATUS_DELETED) != 0) {
+        s->status = (marks & OBJECT_STATUS_CREATED) != 0 ? OBJECT_STATUS_SKIPPED : OBJECT_STATUS_DELETED;
+        return 1;
+    }
+    tq::RecordTablePtr table(DescribeSubmodelComparisonColumns());
+    tq::TableRecordPtr file(table ? NewTableRecord(table.get()) : nullptr);
+    tq::TableRecordPtr dictionary(table ? NewTableRecord(table.get()) : nullptr);
+    if (!file || !dictionary) {
+        return 0;
+    }
+    LONG found = 0;
+    if (s->id != 0 && LoadSubmodelComparisonRowFromDictionary(hwnd, dictionary.get(), modelId, s->id)) {
+        found = s->id;
+    } else {
+        LONG id = 0;
+        char other[31] = {};
+        if (!FindSubmodelByCode(hwnd, modelId, s->code, &id, other) ||
+            (id == 0 && !FindSubmodelByName(hwnd, modelId, s->name, &id, other))) {
+            return 0;
+        }
+        if (id != 0 && LoadSubmodelComparisonRowFromDictionary(hwnd, dictionary.get(), modelId, id)) {
+            found = id;
+        }
+    }
+    const std::string designation = SubmodelDesignation(s->code);
+    if (found == 0) {
+        s->status = OBJECT_STATUS_CREATED;
+        s->id = 0;
+        AppendToMessagesWindow(hwnd,
+                               tq::ExpandObjectLine(IDS_LOG_CREATING_OBJECT, designation.c_str()).c_str());
+        return 1;
+    }
+    s->id = found;
+    s->status = 0;
+    LoadSubmodelComparisonRowFromObject(hwnd, file.get(), s, 0, 0, 0);
+    WriteRowsChangeReport(hwnd, designation.c_str(), file.get(), dictionary.get());
+    // The file row shows the record's texts, which the section's row frees.
+    FreeTableRowBlocks(dictionary.get());
+    return 1;
+}
+
+// The memberships of the model as the dictionary holds them: sub-model, object.
+using Memberships = std::set<std::pair<LONG, LONG>>;
+
+bool ReadDictionaryMemberships(HWND hwnd, LONG modelId, Memberships* out) {
+    DbCursor c = OpenModelMembershipCursor(hwnd, modelId);
+    if (c == 0) {
+        return false;
+    }
+    LONG submodel = 0, object = 0;
+    while (FetchModelMembership(hwnd, c, &submodel, &object)) {
+        out->emplace(submodel, object);
+    }
+    return !tq::ExtractionListEndedInError();
+}
+
+// The comparison's line about one membership that only one side holds.
+void ReportMembership(HWND hwnd, UINT line, const IdMapEntry& submodel, const IdMapEntry& object) {
+    char designation[kDesignationChars] = {};
+    const ParentIds none{0, 0, 0, 0};
+    if (!FormatObjectDesignation(static_cast<std::uint32_t>(object.classId), object.name, object.code,
+                                 static_cast<LONG>(object.dictId), designation, sizeof designation, &none,
+                                 "%@THE%", 1)) {
+        return;
+    }
+    SetVariable("@SUBMCODE", VAR_TEXT, submodel.code);
+    AppendToMessagesWindow(hwnd, tq::ExpandObjectLine(line, designation).c_str());
+}
+
+// A pair both sides name: the sub-model matched and the object found in the dictionary.
+bool IsComparedPair(const IdMapEntry* submodel, const IdMapEntry* object) {
+    return submodel != nullptr && object != nullptr && submodel->status == 0 && object->status == 0 &&
+           object->dictId > 0;
+}
+
 }  // namespace
 
 RecordTable* CreateSubObjectListTable() {
@@ -136,11 +242,17 @@ int WriteSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
     if (c == 0) {
         return 0;
     }
+    SubmodelNames().clear();
     LONG written = 0;
     SubmodelRecord s{};
     while (FetchSubmodelForExtraction(hwnd, c, &s)) {
         FillSubmodelRow(row.get(), s, *model, written + 1);
         const int ok = WriteTableRow(stream, row.get());
+        if (!ok) {
+            tq::ReportUnwritableRow(hwnd, row.get(), SubmodelDesignation(s.code).c_str());
+        } else {
+            SubmodelNames()[s.id] = s.name;
+        }
         tq::FreeRecordTexts(&s.description, &s.annotation);
         if (!ok) {
             CloseSubmodelsForExtraction(hwnd, c);
@@ -172,6 +284,12 @@ int WriteSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelF
     }
     LONG submodel = 0, object = 0, numr = 0;
     while (FetchModelMembership(hwnd, c, &submodel, &object)) {
+        if (!tq::IsExtractedObject(object, 0)) {
+            SetVariable("@SUBMNAME", VAR_TEXT, SubmodelNames()[submodel].c_str());
+            SetVariable("@FILEOID", VAR_TEXT, std::to_string(object).c_str());
+            AppendMessageIdToMessagesWindow(hwnd, IDS_EXTRACT_MEMBERSHIP_LEFT_OUT);
+            continue;
+        }
         // The order of the rows keeps the stored order; the numbers run over the section.
         ResetRecordCells(row.get());
         SetRecordCellLong(row.get(), kSuboOid, object);
@@ -214,7 +332,8 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
             FreeTableRowBlocks(row.get());
             continue;
         }
-        const int ok = ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
+        const int ok = run->mode == kRunModeCompare ? CompareSubmodel(hwnd, run, model->id, &s)
+                                                    : ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
         FreeTableRowBlocks(row.get());
         if (!ok || !AddIdMapping(static_cast<std::int32_t>(s.status), s.classId, s.name, s.code,
                                  fileId + kSubmodelIdOffset, fileId + kSubmodelIdOffset,
@@ -235,6 +354,12 @@ int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
     }
     tq::TableRecordPtr row(NewTableRecord(layout.get()));
     if (!row) {
+        return 0;
+    }
+    // A comparison writes no membership: it reports those that only one side holds.
+    const bool comparing = run->mode == kRunModeCompare;
+    Memberships inDictionary, inFile;
+    if (comparing && !ReadDictionaryMemberships(hwnd, model->id, &inDictionary)) {
         return 0;
     }
     tq::RowRead read;
@@ -259,13 +384,37 @@ int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
         if (cls == nullptr || !cls->obeysSelection) {
             continue;
         }
+        if (comparing) {
+            const std::pair<LONG, LONG> pair{static_cast<LONG>(submodel->dictId - kSubmodelIdOffset),
+                                             static_cast<LONG>(object->dictId)};
+            if (IsComparedPair(submodel, object) && inFile.insert(pair).second &&
+                inDictionary.count(pair) == 0) {
+                ReportMembership(hwnd, IDS_COMPARE_MEMBER_IN_FILE_ONLY, *submodel, *object);
+            }
+            continue;
+        }
         if (!StoreSubmodelMembership(
                 hwnd, run, model->id, static_cast<LONG>(submodel->dictId - kSubmodelIdOffset),
                 static_cast<LONG>(object->dictId), tq::SectionCellLong(row.get(), kSuboNumr))) {
             return 0;
         }
     }
-    return read == tq::RowRead::kEndOfTable ? 1 : 0;
+    if (read != tq::RowRead::kEndOfTable) {
+        return 0;
+    }
+    // The dictionary's memberships of the sub-models and objects the file holds too.
+    for (const auto& pair : inDictionary) {
+        const IdMapEntry* submodel =
+            FindIdMappingByDictId(std::int64_t{pair.first} + kSubmodelIdOffset, model->classId);
+        const IdMapEntry* object = FindIdMappingByDictId(pair.second, 0);
+        const ClassRecord* cls =
+            object != nullptr ? FindClassRecord(static_cast<std::uint32_t>(object->classId)) : nullptr;
+        if (IsComparedPair(submodel, object) && cls != nullptr && cls->obeysSelection &&
+            inFile.count(pair) == 0) {
+            ReportMembership(hwnd, IDS_COMPARE_MEMBER_IN_DICTIONARY_ONLY, *submodel, *object);
+        }
+    }
+    return 1;
 }
 
 int BuildSubmodelObjectSelection(HWND hwnd, RunContext* run, FileStream* stream) {

@@ -2,16 +2,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary_db/db_connection.h"
 #include "foundation/memory_block.h"
+#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
+#include "platform/kernel/memory.h"
 #include "repository/class_engine/class_cursor.h"
 #include "repository/class_engine/class_rows.h"
 #include "repository/class_engine/class_sections.h"
+#include "repository/extracted_objects.h"
 #include "repository/section_cells.h"
+#include "resources/repository_ids.h"
 
 namespace tq {
 namespace {
@@ -100,6 +107,118 @@ void ClearHandleCells(const ClassDescription& d, TableRecord* row) {
     }
 }
 
+// The object as the warning lines name it, built once and only for a line.
+class RowDesignation {
+public:
+    RowDesignation(const ClassDescription& d, const ObjectHeader* object, const LONG* parents)
+        : d_(d), object_(object) {
+        std::memcpy(parents_, parents, sizeof parents_);
+    }
+    const char* get() {
+        if (text_.empty()) {
+            text_ =
+                ExtractedObjectDesignation(d_.classId, object_->name, object_->code, object_->id, parents_);
+        }
+        return text_.c_str();
+    }
+
+private:
+    const ClassDescription& d_;
+    const ObjectHeader* object_;
+    LONG parents_[kMaxParents] = {};
+    std::string text_;
+};
+
+const char* SectionColumnName(const ClassDescription& d, const RecordField& field) {
+    for (const SectionColumn& c : d.sectionColumns) {
+        if (c.field.kind == field.kind && c.field.offset == field.offset) {
+            return c.name;
+        }
+    }
+    return "";
+}
+
+// A list line that names no object of the file is left out; other lines (not a number)
+// name nothing and stay.
+void DropUnextractedListLines(const ClassSectionWriter& s, HWND hwnd, ObjectHeader* object,
+                              RowDesignation& designation) {
+    HGLOBAL list = nullptr;
+    std::memcpy(&list, FieldAddress(object, s.objectList), sizeof list);
+    const auto* bytes = list != nullptr ? static_cast<const char*>(GlobalLock(list)) : nullptr;
+    if (bytes == nullptr) {
+        return;
+    }
+    std::string_view all(bytes, ::strnlen(bytes, GlobalSize(list)));
+    std::string kept;
+    bool dropped = false;
+    while (!all.empty()) {
+        std::size_t end = all.find_first_of("\r\n");
+        end = end == std::string_view::npos ? all.size() : end;
+        std::size_t next = end;
+        if (next < all.size() && all[next] == '\r') {
+            ++next;
+        }
+        if (next < all.size() && all[next] == '\n') {
+            ++next;
+        }
+        const std::string line(all.substr(0, end));
+        char* stop = nullptr;
+        const long number = std::strtol(line.c_str(), &stop, 10);
+        const bool isNumber = !line.empty() && stop != line.c_str() && *stop == '\0';
+        if (isNumber && !IsExtractedObject(static_cast<LONG>(number), 0)) {
+            WarnExtractedReference(hwnd, IDS_EXTRACT_LIST_LINE_LEFT_OUT, designation.get(),
+                                   SectionColumnName(s.description, s.objectList), static_cast<LONG>(number));
+            dropped = true;
+        } else {
+            kept.append(all.substr(0, next));
+        }
+        all.remove_prefix(next);
+    }
+    GlobalUnlock(list);
+    if (!dropped) {
+        return;
+    }
+    while (!kept.empty() && (kept.back() == '\r' || kept.back() == '\n')) {
+        kept.pop_back();
+    }
+    FreeGlobalHandle(list);
+    list = kept.empty() ? nullptr : CopyTextToGlobalHandle(kept.c_str());
+    std::memcpy(FieldAddress(object, s.objectList), &list, sizeof list);
+}
+
+// The row's references checked against what the file holds: a parent that names no object
+// of its class is written as none where the writer allows it, else it leaves the row out.
+// False when the row is left out.
+bool KeepReferences(const ClassSectionWriter& s, HWND hwnd, ObjectHeader* object, LONG* parents) {
+    if (!TracksExtractedObjects()) {
+        return true;
+    }
+    const ClassDescription& d = s.description;
+    RowDesignation designation(d, object, parents);
+    for (const SectionColumn& c : d.sectionColumns) {
+        if (c.parent == 0) {
+            continue;
+        }
+        LONG& id = parents[c.parent - 1];
+        const unsigned bit = 1u << (c.parent - 1);
+        if ((id == 0 && (s.optionalParents & bit) != 0) ||
+            IsExtractedObject(id, s.parentClasses[c.parent - 1])) {
+            continue;
+        }
+        if ((s.droppableParents & bit) == 0) {
+            WarnExtractedReference(hwnd, IDS_EXTRACT_ROW_LEFT_OUT, designation.get(), c.name, id);
+            NoteObjectLeftOut(object->id);
+            return false;
+        }
+        WarnExtractedReference(hwnd, IDS_EXTRACT_REFERENCE_LEFT_OUT, designation.get(), c.name, id);
+        id = 0;
+    }
+    if (s.objectList.kind == FieldKind::Handle) {
+        DropUnextractedListLines(s, hwnd, object, designation);
+    }
+    return true;
+}
+
 }  // namespace
 
 int BeginSection(FileStream* file, const char* tag, const RecordTable* layout) {
@@ -147,10 +266,19 @@ int WriteClassSection(const ClassSectionWriter& s, HWND hwnd, RunContext* run, F
             FreeObjectTexts(d, object);
             break;
         }
+        if (!KeepReferences(s, hwnd, object, parents)) {
+            FreeObjectTexts(d, object);
+            continue;
+        }
         int ok = begun || BeginSection(file, d.sectionTag, layout.get());
         begun = true;
         FillRow(d, row.get(), object, parents, model->id, ++numr, s.numbering);
         ok = ok && WriteTableRow(file, row.get());
+        if (ok) {
+            NoteObjectExtracted(object->id, d.classId);
+        } else if (FindUnwritableTableValue(row.get()) >= 0) {
+            ReportUnwritableRow(hwnd, row.get(), RowDesignation(d, object, parents).get());
+        }
         ClearHandleCells(d, row.get());
         FreeObjectTexts(d, object);
         if (!ok) {
@@ -163,6 +291,7 @@ int WriteClassSection(const ClassSectionWriter& s, HWND hwnd, RunContext* run, F
     if (failedFetch) {
         return 0;
     }
+    NoteClassSectionExtracted(d.classId);
     return begun ? WriteEndTable(file, d.sectionTag) : 1;
 }
 

@@ -4,6 +4,8 @@
 // physical extraction share it.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/files/file_io.h"
 #include "foundation/records/record_table.h"
 #include "platform/win_types.h"
@@ -26,10 +28,20 @@ struct ClassSectionWriter {
     bool always;  // written even when the model has no object of the class
     Numbering numbering;
     SectionFetchFn fetch = nullptr;  // null: the shared class fetch
+    // The class each parent column names (0: an object of any class); those that may be
+    // none (0); and those written as none when they name no object of their class in the
+    // file, where any other leaves the row out.
+    std::uint32_t parentClasses[kMaxParents] = {};
+    unsigned optionalParents = 0;   // bit n-1: parent n
+    unsigned droppableParents = 0;  // bit n-1: parent n
+    RecordField objectList = {};    // a long text of object ids, one a line
 };
 
 // 1 when the section is complete. A fetch that ends on a database error fails it, so that
-// a list cut short is never taken for a smaller model.
+// a list cut short is never taken for a smaller model. While an extraction checks its
+// references (ExtractedObjectsScope), no row names an object the file does not hold: each
+// drop is said in a warning line. A row the file cannot hold fails the section with a line
+// that names the object and the value.
 int WriteClassSection(const ClassSectionWriter& s, HWND hwnd, RunContext* run, FileStream* file,
                       ModelFileHeader* model);
 

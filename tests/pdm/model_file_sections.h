@@ -4,6 +4,8 @@
 #pragma once
 
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,51 @@ inline const FileSection* FindSection(const std::vector<FileSection>& sections, 
         }
     }
     return nullptr;
+}
+
+// A column whose numbers name rows of another table: by their OID, or (target null) the
+// OID of any row of the file; a list holds one number a line. 0 names nothing.
+struct FileReference {
+    const char* table;
+    const char* column;
+    const char* target;
+    bool list = false;
+};
+
+// "TABLE.COLUMN=number" for each number of the references that names no row it may name.
+inline std::vector<std::string> DanglingReferences(const std::vector<FileSection>& sections,
+                                                   const std::vector<FileReference>& references) {
+    std::map<std::string, std::set<std::string>> oids;
+    std::set<std::string> any;
+    for (const FileSection& s : sections) {
+        for (const auto& row : s.rows) {
+            if (const auto it = row.find("OID"); it != row.end() && s.name != "QELSUBO") {
+                oids[s.name].insert(it->second);
+                any.insert(it->second);
+            }
+        }
+    }
+    std::vector<std::string> dangling;
+    for (const FileReference& r : references) {
+        const FileSection* s = FindSection(sections, r.table);
+        for (const auto& row : s ? s->rows : std::vector<std::map<std::string, std::string>>{}) {
+            std::istringstream values(row.at(r.column));
+            std::string value;
+            while (r.list ? std::getline(values, value) : (values >> value)) {
+                if (!value.empty() && value.back() == '\r') {
+                    value.pop_back();
+                }
+                const std::set<std::string>& named = r.target ? oids[r.target] : any;
+                if (!value.empty() && value != "0" && named.count(value) == 0) {
+                    dangling.push_back(std::string(r.table) + "." + r.column + "=" + value);
+                }
+                if (!r.list) {
+                    break;
+                }
+            }
+        }
+    }
+    return dangling;
 }
 
 }  // namespace tq::test

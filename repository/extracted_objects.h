@@ -1,0 +1,66 @@
+// What an extraction writes, kept in memory so that no row of the file names an object the
+// file does not hold. A dictionary edited by hand or by another program may hold a link
+// whose entity is no object, a membership of a deleted object, or an object whose class row
+// is gone; a consolidation of such a file would take the number for whatever object of the
+// run has it. So every reference a row writes is checked against the objects written
+// before it, without a round trip: the model's OBJT rows are read once when the extraction
+// starts, and each written object is noted by its id and class. An object of a class whose
+// section is still to come counts as written when OBJT gives it that class, which lets a
+// view's list name a later view.
+//
+// What is left out is said in a warning line that names the object and the column; a row
+// the file cannot hold stops the extraction with a line that names the object and the value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/records/record_table.h"
+#include "platform/win_types.h"
+
+namespace tq {
+
+// While one lives the extraction checks its references; the outermost one reads the model's
+// OBJT rows and forgets everything at its end. Without one, every reference passes.
+class ExtractedObjectsScope {
+public:
+    ExtractedObjectsScope(HWND hwnd, LONG modelId);
+    ~ExtractedObjectsScope();
+    ExtractedObjectsScope(const ExtractedObjectsScope&) = delete;
+    ExtractedObjectsScope& operator=(const ExtractedObjectsScope&) = delete;
+    // False when the outermost one could not read the model's objects.
+    bool ok() const { return ok_; }
+
+private:
+    bool outer_ = false;
+    bool ok_ = true;
+};
+
+bool TracksExtractedObjects();
+
+// Whether the file holds (or will hold) an object of the class under this id; class 0: of
+// any class. 0 names no object. Always true without a scope.
+bool IsExtractedObject(LONG id, std::uint32_t classId);
+// The row of the object is in the file.
+void NoteObjectExtracted(LONG id, std::uint32_t classId);
+// A row the extraction left out with a warning of its own: not named again at the end.
+void NoteObjectLeftOut(LONG id);
+// The class's section is complete: an object of the class not written by now never will be.
+void NoteClassSectionExtracted(std::uint32_t classId);
+// After the class sections: a warning line for each object of the model whose class section
+// was written without it (its class row is missing), in class and id order.
+void WarnObjectsWithoutClassRow(HWND hwnd);
+
+// The warning line `line` with "@OBJECT" the designation, "@ATTRNAME" the file's column and
+// "@FILEOID" the number it named.
+void WarnExtractedReference(HWND hwnd, UINT line, const char* designation, const char* column, LONG number);
+// When the file cannot hold a value of the row (tq::FindUnwritableTableValue), the line
+// that names the object, the column and the value; nothing otherwise.
+void ReportUnwritableRow(HWND hwnd, const TableRecord* row, const char* designation);
+
+// The dictionary object designated as a message names it (with its parents' names), for
+// the lines above.
+std::string ExtractedObjectDesignation(std::uint32_t classId, const char* name, const char* code, LONG id,
+                                       const LONG* parents);
+
+}  // namespace tq

@@ -1,0 +1,205 @@
+// A conceptual model whose dictionary rows were edited by hand or by another program, on
+// every backend. Its extraction writes no number that names no row of the file: each row or
+// reference left out is said in a warning line that names the object and the column, and a
+// value the file cannot hold stops it with a line that names the object and the value. A
+// comparison of the file extracted before the edit reports the edit.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dictionary_db/long_texts.h"
+#include "foundation/string_utils.h"
+#include "platform/kernel/memory.h"
+#include "tests/cdm/cdm_file_builder.h"
+#include "tests/cdm/cdm_run_fixture.h"
+#include "tests/pdm/model_file_sections.h"
+
+namespace tq::test {
+namespace {
+
+const std::vector<FileReference> kCdmReferences = {
+    {"QELINFO", "DOMN", "QELDOMN"},  {"QELLINK", "ENTT", "QELENTT"},  {"QELLINK", "ASSC", "QELASSC"},
+    {"QELRLSH", "ENTT1", "QELENTT"}, {"QELRLSH", "ENTT2", "QELENTT"}, {"QELPENT", "ENTT", "QELENTT"},
+    {"QELPENT", "INFO", "QELINFO"},  {"QELPASS", "ASSC", "QELASSC"},  {"QELPASS", "INFO", "QELINFO"},
+    {"QELINHR", "ENTT", "QELENTT"},  {"QELLINH", "INHR", "QELINHR"},  {"QELLINH", "ENTT", "QELENTT"},
+    {"QELSUBO", "OID", nullptr},     {"QELSUBO", "SUBM", "QELSUBM"},  {"QELRULE", "LOBJ", nullptr, true},
+};
+
+// One edit of the dictionary: statements whose {NAME}s are ids of the model, and a rule's new
+// object list; what the extraction and the comparison must say about it.
+struct DictionaryEdit {
+    const char* what;
+    std::vector<std::string> sql;
+    const char* ruleList;
+    bool extracts;
+    std::vector<std::string> extraction;
+    std::vector<std::string> comparison;
+};
+
+class CdmEditedDictionaryTest : public CdmRunTest {
+protected:
+    std::string Fill(std::string text) const {
+        for (const auto& [name, id] : ids_) {
+            for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) {
+                text.replace(at, name.size() + 2, std::to_string(id));
+            }
+        }
+        return text;
+    }
+    // The edit, left uncommitted: the run's rollback takes it away.
+    void Apply(const DictionaryEdit& e) {
+        for (const std::string& sql : e.sql) {
+            ASSERT_TRUE(ExecuteSqlText(nullptr, Fill(sql).c_str())) << Fill(sql);
+        }
+        if (e.ruleList != nullptr) {
+            const std::string list = Fill(e.ruleList);
+            HGLOBAL h = CopyTextToGlobalHandle(list.c_str());
+            const std::int32_t blob =
+                WriteBlob(nullptr, ModelId(), 1, h, static_cast<std::int32_t>(list.size()));
+            GlobalFree(h);
+            ASSERT_NE(blob, 0);
+            ASSERT_TRUE(ExecuteSqlText(
+                nullptr, ("UPDATE MCDRULE SET LOBJ=" + std::to_string(blob) + " WHERE RULS=" + Fill("{RULE}"))
+                             .c_str()));
+        }
+    }
+
+    std::map<std::string, long> ids_;
+};
+
+TEST_P(CdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonReportsEachEdit) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 6));
+    ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
+    const std::string before = Path("before.cdm");
+    ASSERT_EQ(Extract(before), 1) << Messages();
+    EXPECT_EQ(DanglingReferences(ReadModelFileSections(before), kCdmReferences), std::vector<std::string>{});
+    auto object = [](int classId, const std::string& code) {
+        return QueryNumber("SELECT OBJT FROM OBJT WHERE CLSS=" + std::to_string(classId) + " AND CODE='" +
+                           code + "'");
+    };
+    ids_ = {
+        {"ENT0", object(4, "ENT0")},
+        {"ENT1", object(4, "ENT1")},
+        {"ENT2", object(4, "ENT2")},
+        {"ASS0", object(5, "ASS0")},
+        {"LINK", QueryNumber("SELECT MIN(LNKN) FROM MCDLINK")},
+        {"ITEM", QueryNumber("SELECT MIN(INFO) FROM MCDINFO WHERE DOMN<>0")},
+        {"PENT", QueryNumber("SELECT MIN(PENT) FROM MCDPENT")},
+        {"INHR", QueryNumber("SELECT MIN(INHR) FROM MCDINHR WHERE INHR IN (SELECT INHR FROM MCDLINH)")},
+        {"RULE", QueryNumber("SELECT MIN(RULS) FROM MCDRULE")},
+        {"SUBM", QueryNumber("SELECT SUBM FROM SUBM WHERE CODE='OVW'")},
+    };
+    for (const auto& [name, id] : ids_) {
+        ASSERT_GT(id, 0) << name;
+    }
+    const std::string noObject = ", which is no object of its kind in the file";
+    const DictionaryEdit edits[] = {
+        {"a link whose entity is no object",
+         {"UPDATE MCDLINK SET ENTT=999999 WHERE LNKN={LINK}"},
+         nullptr,
+         true,
+         {"is left out of the file: its column ENTT names 999999" + noObject},
+         {"Creating the Link \"Link 0\""}},
+        {"a data item whose domain is no object",
+         {"UPDATE MCDINFO SET DOMN=999998 WHERE INFO={ITEM}"},
+         nullptr,
+         true,
+         {"is written without its column DOMN: it names 999998" + noObject},
+         {"Changes on the Data item", "        Dictionary: \r\n"}},
+        {"an entity property whose data item is an entity",
+         {"UPDATE MCDPENT SET INFO={ENT1} WHERE PENT={PENT}"},
+         nullptr,
+         true,
+         {"is left out of the file: its column INFO names {ENT1}" + noObject},
+         {"Creating the Property of Entity between the Entity \"ENT0\""}},
+        {"an inheritance whose parent is no object, and its links",
+         {"UPDATE MCDINHR SET ENTT=999997 WHERE INHR={INHR}"},
+         nullptr,
+         true,
+         {"is left out of the file: its column ENTT names 999997" + noObject,
+          "is left out of the file: its column INHR names {INHR}" + noObject},
+         {"Creating the Inheritance \"Kinds 0\" on the Entity \"ENT0\""}},
+        {"an entity without its class row, and what names it",
+         {"DELETE FROM MCDENTT WHERE ENTT={ENT0}"},
+         nullptr,
+         true,
+         {"the Entity \"ENT0\" (number {ENT0}) is left out of the file: the dictionary holds no row of its "
+          "class",
+          "its column ENTT names {ENT0}" + noObject},
+         {"Changes on the Entity \"ENT0\"", "The dictionary holds no row of its class for it"}},
+        {"a rule whose list names no object",
+         {},
+         "{ENT1}\r\n999995\r\n{ASS0}",
+         true,
+         {"is written without the line 999995 of its column LOBJ: no object of the file has that number"},
+         // A rule's list is not one of the attributes a comparison shows.
+         {}},
+        {"a membership of no object",
+         {"INSERT INTO SUBO(SUBM,OBJT,NUMR) VALUES({SUBM},999996,99)"},
+         nullptr,
+         true,
+         {"Warning: the membership of the object 999996 in the sub-model 'Overview' is left out of the file"},
+         {}},
+        {"a renamed sub-model",
+         {"UPDATE SUBM SET NAME='Renamed' WHERE SUBM={SUBM}"},
+         nullptr,
+         true,
+         {},
+         {"Changes on the sub-model 'OVW'", "Renamed"}},
+        {"a membership removed",
+         {"DELETE FROM SUBO WHERE SUBM={SUBM} AND OBJT={ENT1}"},
+         nullptr,
+         true,
+         {},
+         {"In the file the Entity \"ENT1\" belongs to the sub-model 'OVW'; in the dictionary it does not"}},
+        {"a membership added",
+         {"INSERT INTO SUBO(SUBM,OBJT,NUMR) VALUES({SUBM},{ASS0},99)"},
+         nullptr,
+         true,
+         {},
+         {"In the dictionary the Association \"ASS0\" belongs to the sub-model 'OVW'; in the file it does "
+          "not"}},
+        {"a name the file cannot hold",
+         {"UPDATE OBJT SET NAME='/END_TABLE' WHERE OBJT={ENT2}"},
+         nullptr,
+         false,
+         {"The extraction stops at the Entity \"ENT2\": the value '/END_TABLE' of its column NAME does not "
+          "fit the file"},
+         {"Changes on the Entity \"ENT2\"", "/END_TABLE"}},
+    };
+    for (const DictionaryEdit& e : edits) {
+        SCOPED_TRACE(e.what);
+        ClearMessagesWindow();
+        Apply(e);
+        const std::string extracted = Path("edited.cdm");
+        ASSERT_EQ(Extract(extracted), e.extracts ? 1 : 0) << Messages();
+        const std::string extraction = Messages();
+        for (const std::string& line : e.extraction) {
+            EXPECT_NE(extraction.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << extraction;
+        }
+        if (e.extracts) {
+            EXPECT_EQ(DanglingReferences(ReadModelFileSections(extracted), kCdmReferences),
+                      std::vector<std::string>{});
+        }
+        // The extraction rolled the edit back; the comparison meets it again.
+        ClearMessagesWindow();
+        Apply(e);
+        RunContext run = Run(before, kRunModeCompare);
+        run.modelId = ModelId();
+        EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+        const std::string comparison = Messages();
+        for (const std::string& line : e.comparison) {
+            EXPECT_NE(comparison.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << comparison;
+        }
+        RollbackTransaction(nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CdmEditedDictionaryTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test

@@ -1,0 +1,180 @@
+// A physical model whose dictionary rows were edited by hand or by another program, on
+// every backend. Its extraction writes no number that names no row of the file: each row or
+// reference left out is said in a warning line that names the object and the column. A
+// comparison of the file extracted before the edit reports the edit.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pdm/pdm_extraction.h"
+#include "platform/kernel/memory.h"
+#include "tests/pdm/model_file_sections.h"
+#include "tests/pdm/pdm_run_fixture.h"
+
+namespace tq::test {
+namespace {
+
+const std::vector<FileReference> kPdmReferences = {
+    {"QELCOLN", "TABL", "QELTABL"},     {"QELCOLN", "DOMN", "QELDOMN"},     {"QELREFR", "TABL1", "QELTABL"},
+    {"QELREFR", "TABL2", "QELTABL"},    {"QELCCOL", "COLN1", "QELCOLN"},    {"QELCCOL", "COLN2", "QELCOLN"},
+    {"QELCREF", "REFR", "QELREFR"},     {"QELCREF", "CCOL", "QELCCOL"},     {"QELINDX", "TABL", "QELTABL"},
+    {"QELCIDX", "INDX", "QELINDX"},     {"QELCIDX", "COLN", "QELCOLN"},     {"QELAKEY", "TABL", "QELTABL"},
+    {"QELCKEY", "AKEY", "QELAKEY"},     {"QELCKEY", "COLN", "QELCOLN"},     {"QELTRGR", "TABL", "QELTABL"},
+    {"QELSUBO", "OID", nullptr},        {"QELSUBO", "SUBM", "QELSUBM"},     {"QELEXAV", "OBJT", nullptr},
+    {"QELVIEW", "LOBJ", nullptr, true}, {"QELRULE", "LOBJ", nullptr, true},
+};
+
+// One edit of the dictionary: statements whose {NAME}s are ids of the model, and a view's
+// new object list; what the extraction and the comparison must say about it.
+struct DictionaryEdit {
+    const char* what;
+    std::vector<std::string> sql;
+    const char* viewList;
+    std::vector<std::string> extraction;
+    std::vector<std::string> comparison;
+};
+
+class PdmEditedDictionaryTest : public PdmRunTest {
+protected:
+    std::string Fill(std::string text) const {
+        for (const auto& [name, id] : ids_) {
+            for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) {
+                text.replace(at, name.size() + 2, std::to_string(id));
+            }
+        }
+        return text;
+    }
+    // The edit, left uncommitted: the run's rollback takes it away.
+    void Apply(const DictionaryEdit& e) {
+        for (const std::string& sql : e.sql) {
+            ASSERT_TRUE(ExecuteSqlText(nullptr, Fill(sql).c_str())) << Fill(sql);
+        }
+        if (e.viewList != nullptr) {
+            const std::string list = Fill(e.viewList);
+            HGLOBAL h = CopyTextToGlobalHandle(list.c_str());
+            const std::int32_t blob =
+                WriteBlob(nullptr, ModelId(), 1, h, static_cast<std::int32_t>(list.size()));
+            GlobalFree(h);
+            ASSERT_NE(blob, 0);
+            ASSERT_TRUE(ExecuteSqlText(
+                nullptr, ("UPDATE MPDVIWS SET LOBJ=" + std::to_string(blob) + " WHERE VIWS=" + Fill("{VIEW}"))
+                             .c_str()));
+        }
+    }
+    int Extract(const std::string& path) {
+        RunContext run{};
+        InitExtractionContext(&run);
+        CopyStringN(run.modelType, "PDM", 3);
+        run.modelId = ModelId();
+        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+        return ExtractPdmModelFile(nullptr, &run, 1);
+    }
+
+    std::map<std::string, long> ids_;
+};
+
+TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonReportsEachEdit) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    const std::string before = Path("before.pdm");
+    ASSERT_EQ(Extract(before), 1) << Messages();
+    EXPECT_EQ(DanglingReferences(ReadModelFileSections(before), kPdmReferences), std::vector<std::string>{});
+    ids_ = {
+        {"CUST", Object(34, "CUSTOMER")},
+        {"INDEXED", QueryNumber("SELECT MIN(COLN) FROM MPDCIDX")},
+        {"TYPED", QueryNumber("SELECT MIN(COLN) FROM MPDCOLN WHERE DOMN<>0")},
+        {"INDX", QueryNumber("SELECT MIN(INDX) FROM MPDINDX")},
+        {"TRGR", QueryNumber("SELECT MIN(TRGR) FROM MPDTRGR WHERE TABL<>0")},
+        {"CREF", QueryNumber("SELECT MIN(CREF) FROM MPDCREF")},
+        {"VIEW", QueryNumber("SELECT MIN(VIWS) FROM MPDVIWS")},
+        {"SUBM", QueryNumber("SELECT SUBM FROM SUBM WHERE CODE='ORDERING'")},
+    };
+    for (const auto& [name, id] : ids_) {
+        ASSERT_GT(id, 0) << name;
+    }
+    const std::string noObject = ", which is no object of its kind in the file";
+    const DictionaryEdit edits[] = {
+        {"a column whose table is no object, and what hangs on it",
+         {"UPDATE MPDCOLN SET TABL=999999 WHERE COLN={INDEXED}"},
+         nullptr,
+         {"is left out of the file: its column TABL names 999999" + noObject,
+          "is left out of the file: its column COLN names {INDEXED}" + noObject},
+         {"Creating the Column \"CUST_ID\" on the Table \"CUSTOMER\""}},
+        {"a column whose domain is no object",
+         {"UPDATE MPDCOLN SET DOMN=999998 WHERE COLN={TYPED}"},
+         nullptr,
+         {"is written without its column DOMN: it names 999998" + noObject},
+         {"Changes on the Column \"CUST_ID\" on the Table \"CUSTOMER\"", "    Domain"}},
+        {"an index on a column",
+         {"UPDATE MPDINDX SET TABL={INDEXED} WHERE INDX={INDX}"},
+         nullptr,
+         {"is left out of the file: its column TABL names {INDEXED}" + noObject,
+          "is left out of the file: its column INDX names {INDX}" + noObject},
+         {"Creating the Index \"CUSTOMER_PK\" on the Table \"CUSTOMER\""}},
+        {"a trigger whose table is no object",
+         {"UPDATE MPDTRGR SET TABL=999997 WHERE TRGR={TRGR}"},
+         nullptr,
+         {"is left out of the file: its column TABL names 999997" + noObject},
+         {}},
+        {"a reference couple whose column is no object",
+         {"UPDATE MPDCREF SET SRCE=999996 WHERE CREF={CREF}"},
+         nullptr,
+         {"is left out of the file: its column COLN1 names 999996" + noObject,
+          "is left out of the file: its column CCOL names {CREF}" + noObject},
+         {}},
+        {"a table without its class row, and what names it",
+         {"DELETE FROM MPDTABL WHERE TABL={CUST}"},
+         nullptr,
+         {"(number {CUST}) is left out of the file: the dictionary holds no row of its class",
+          "its column TABL names {CUST}" + noObject,
+          "Warning: the membership of the object {CUST} in the sub-model 'Ordering' is left out of the file",
+          "is left out of the file: it is set for {CUST}, which is no object of the file"},
+         {"Changes on the Table \"CUSTOMER\"\r\n    The dictionary holds no row of its class for it"}},
+        {"a view whose list names no object",
+         {},
+         "{CUST}\r\n999995",
+         {"is written without the line 999995 of its column LOBJ: no object of the file has that number"},
+         // A view's list is not one of the attributes a comparison shows.
+         {}},
+        {"a renamed sub-model",
+         {"UPDATE SUBM SET NAME='Renamed' WHERE SUBM={SUBM}"},
+         nullptr,
+         {},
+         {"Changes on the sub-model 'ORDERING'", "Renamed"}},
+        {"a membership removed",
+         {"DELETE FROM SUBO WHERE SUBM={SUBM} AND OBJT={CUST}"},
+         nullptr,
+         {},
+         {"In the file the Table \"CUSTOMER\" belongs to the sub-model 'ORDERING'; in the dictionary it does "
+          "not"}},
+    };
+    for (const DictionaryEdit& e : edits) {
+        SCOPED_TRACE(e.what);
+        ClearMessagesWindow();
+        Apply(e);
+        const std::string extracted = Path("edited.pdm");
+        ASSERT_EQ(Extract(extracted), 1) << Messages();
+        const std::string extraction = Messages();
+        for (const std::string& line : e.extraction) {
+            EXPECT_NE(extraction.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << extraction;
+        }
+        EXPECT_EQ(DanglingReferences(ReadModelFileSections(extracted), kPdmReferences),
+                  std::vector<std::string>{});
+        // The extraction rolled the edit back; the comparison meets it again.
+        ClearMessagesWindow();
+        Apply(e);
+        EXPECT_EQ(RunFile(before, kRunModeCompare), 1) << Messages();
+        const std::string comparison = Messages();
+        for (const std::string& line : e.comparison) {
+            EXPECT_NE(comparison.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << comparison;
+        }
+        RollbackTransaction(nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PdmEditedDictionaryTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
