@@ -134,8 +134,20 @@ bool ChangeLineText(std::string& line, const TableRecord* row, int column, UINT 
     return true;
 }
 
+// A line of the report, after its heading and the lines before it.
+void AppendLine(std::string& report, const std::string& line) {
+    report += "\r\n";
+    report += line;
+}
+
+void AppendLabelLine(std::string& report, UINT labelId, std::string& line) {
+    if (tq::LoadExpandedText(labelId, line)) {
+        AppendLine(report, line);
+    }
+}
+
 // One differing attribute: numbers and booleans on one line, texts on three.
-void WriteDifference(HWND window, const TableRecord* file, const TableRecord* dictionary, int column,
+void WriteDifference(std::string& report, const TableRecord* file, const TableRecord* dictionary, int column,
                      std::string& line) {
     const ColumnDef* def = GetTableColumn(file->table, column);
     SetVariable("@ATTRNAME", VAR_TEXT, def->name);
@@ -143,20 +155,20 @@ void WriteDifference(HWND window, const TableRecord* file, const TableRecord* di
         case CELL_BOOL:
             SetVariable("@ATTRVAL1", VAR_TEXT, BoolWord(BoolCell(file, column)).c_str());
             SetVariable("@ATTRVAL2", VAR_TEXT, BoolWord(BoolCell(dictionary, column)).c_str());
-            AppendMessageIdToMessagesWindow(window, IDS_CHANGED_VALUES);
+            AppendLabelLine(report, IDS_CHANGED_VALUES, line);
             return;
         case CELL_LONG:
             SetVariable("@ATTRVAL1", VAR_TEXT, LongWord(LongCell(file, column)).c_str());
             SetVariable("@ATTRVAL2", VAR_TEXT, LongWord(LongCell(dictionary, column)).c_str());
-            AppendMessageIdToMessagesWindow(window, IDS_CHANGED_VALUES);
+            AppendLabelLine(report, IDS_CHANGED_VALUES, line);
             return;
         default:
-            AppendMessageIdToMessagesWindow(window, IDS_CHANGED_ATTRIBUTE);
+            AppendLabelLine(report, IDS_CHANGED_ATTRIBUTE, line);
             if (ChangeLineText(line, file, column, IDS_CHANGE_FILE_LABEL)) {
-                AppendToMessagesWindow(window, line.c_str());
+                AppendLine(report, line);
             }
             if (ChangeLineText(line, dictionary, column, IDS_CHANGE_DICTIONARY_LABEL)) {
-                AppendToMessagesWindow(window, line.c_str());
+                AppendLine(report, line);
             }
             return;
     }
@@ -219,7 +231,10 @@ void WriteChangeReport(HWND window, const ComparisonContext* context) {
         }
         return;
     }
+    // The object's lines go to the window together: one append instead of one a line, each of
+    // which costs the log's edit its layout and notifications.
     bool headed = false;
+    std::string report;
     std::string line;  // one buffer for the report's lines
     const int count = CountTableColumns(rows.table());
     for (int column = 0; column < count; ++column) {
@@ -232,10 +247,13 @@ void WriteChangeReport(HWND window, const ComparisonContext* context) {
                                 "%@THE%")) {
                 return;
             }
-            AppendToMessagesWindow(window, tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation).c_str());
+            report = tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation);
             headed = true;
         }
-        WriteDifference(window, rows.file(), rows.dictionary(), column, line);
+        WriteDifference(report, rows.file(), rows.dictionary(), column, line);
+    }
+    if (headed) {
+        AppendToMessagesWindow(window, report.c_str());
     }
 }
 
@@ -245,6 +263,7 @@ void WriteRowsChangeReport(HWND window, const char* designation, const TableReco
         return;
     }
     bool headed = false;
+    std::string report;
     std::string line;
     const int count = CountTableColumns(file->table);
     for (int column = 0; column < count; ++column) {
@@ -252,10 +271,13 @@ void WriteRowsChangeReport(HWND window, const char* designation, const TableReco
             continue;
         }
         if (!headed) {
-            AppendToMessagesWindow(window, tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation).c_str());
+            report = tq::ExpandObjectLine(IDS_CHANGES_ON_OBJECT, designation);
             headed = true;
         }
-        WriteDifference(window, file, dictionary, column, line);
+        WriteDifference(report, file, dictionary, column, line);
+    }
+    if (headed) {
+        AppendToMessagesWindow(window, report.c_str());
     }
 }
 
