@@ -176,7 +176,8 @@ void AnswerYesToAll() {
 }
 
 struct Figures {
-    double compare = 0, floor = 0, consolidate = 0, consolidateProcessor = 0, consolidateStatements = 0;
+    double compare = 0, floor = 0, consolidate = 0, consolidateProcessor = 0, consolidateStatements = 0,
+           compareProcessor = 0, floorProcessor = 0;
 };
 // Every repetition's figures, by backend and size.
 std::map<std::pair<Backend, int>, std::vector<Figures>> g_figures;
@@ -193,8 +194,13 @@ Figures Medians(const std::vector<Figures>& runs) {
         const std::size_t n = values.size();
         return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     };
-    return {median(&Figures::compare), median(&Figures::floor), median(&Figures::consolidate),
-            median(&Figures::consolidateProcessor), median(&Figures::consolidateStatements)};
+    return {median(&Figures::compare),
+            median(&Figures::floor),
+            median(&Figures::consolidate),
+            median(&Figures::consolidateProcessor),
+            median(&Figures::consolidateStatements),
+            median(&Figures::compareProcessor),
+            median(&Figures::floorProcessor)};
 }
 
 void CompareWithDictionary(benchmark::State& state, Backend backend) {
@@ -216,20 +222,24 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
         bool ok = ConsolidatePdmModelFile(nullptr, &first) == 1;
         ClearMessagesWindow();
         // The floor, then the comparison, from the same page cache and dictionary.
+        double processor = ProcessorSeconds();
         auto start = Clock::now();
         ok = ok && ReadLines(changed) > 0;
         const long rows = ok ? ReadRowsPerClass(first.modelId) : -1;
         const double floor = Seconds(start, Clock::now());
+        const double floorProcessor = ProcessorSeconds() - processor;
         RunContext compare = Request(changed, kRunModeCompare, first.modelId);
+        processor = ProcessorSeconds();
         start = Clock::now();
         ok = ok && rows > 0 && ConsolidatePdmModelFile(nullptr, &compare) == 1;
         const double comparison = Seconds(start, Clock::now());
+        const double comparisonProcessor = ProcessorSeconds() - processor;
         ClearMessagesWindow();
         FreeConsolidationSelection();
         AnswerYesToAll();
         RunContext over = Request(changed, kRunModeConsolidate, first.modelId);
         const long executed = tq::odbc::ExecutionCount();
-        const double processor = ProcessorSeconds();
+        processor = ProcessorSeconds();
         start = Clock::now();
         ok = ok && ConsolidatePdmModelFile(nullptr, &over) == 1;
         const double consolidation = Seconds(start, Clock::now());
@@ -244,12 +254,13 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
             break;
         }
         state.SetIterationTime(comparison);
-        g_figures[{backend, tables}].push_back(
-            {comparison, floor, consolidation, consolidationProcessor, statements});
+        g_figures[{backend, tables}].push_back({comparison, floor, consolidation, consolidationProcessor,
+                                                statements, comparisonProcessor, floorProcessor});
         state.counters["rows"] = static_cast<double>(rows);
         state.counters["compare_us_per_table"] = comparison * 1e6 / tables;
         state.counters["floor_us_per_table"] = floor * 1e6 / tables;
         state.counters["compare_over_floor"] = comparison / floor;
+        state.counters["compare_over_floor_cpu"] = comparisonProcessor / floorProcessor;
         state.counters["consolidate_over_us_per_table"] = consolidation * 1e6 / tables;
         state.counters["consolidate_over_cpu_us_per_table"] = consolidationProcessor * 1e6 / tables;
         state.counters["consolidate_over_statements_per_table"] = statements;
@@ -274,6 +285,14 @@ void ReportGrowth() {
             "2,000: comparison %.1fx, goal at most 11x (floor %.1fx); %s\n",
             tq::bench::BackendName(backend), a.compare / a.floor, b.compare / b.floor, growth,
             b.floor / a.floor, within ? "within the goals" : "OUTSIDE THE GOALS");
+        // This process's processor time moves less with other work on the machine; on a server
+        // the database's own work is not in it.
+        std::printf(
+            "%s: in processor time, comparison over its floor %.2f (2,000) %.2f (20,000); 20,000 over 2,000: "
+            "comparison %.1fx, floor %.1fx\n",
+            tq::bench::BackendName(backend), a.compareProcessor / a.floorProcessor,
+            b.compareProcessor / b.floorProcessor, b.compareProcessor / a.compareProcessor,
+            b.floorProcessor / a.floorProcessor);
         std::printf(
             "%s: consolidation over the earlier version, 20,000 over 2,000: %.1fx (processor time %.1fx; "
             "%.1f and %.1f statements a table)\n",
