@@ -3,19 +3,16 @@
 #include <odbcinst.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/kernel/file_replace.h"
-
-// The installer's own answer to where this user's data sources are kept ($ODBCINI, else the
-// account's home): exported by the library, though its header keeps it for its own build.
-extern "C" BOOL _odbcinst_UserINI(char* fileName, BOOL verify);
 
 namespace tq::odbc_installer {
 namespace {
@@ -66,14 +63,6 @@ bool HoldsLineEnd(std::string_view value) {
     return value.find_first_of("\r\n") != std::string_view::npos;
 }
 
-std::string UserDataSourceFile() {
-    char path[2 * PATH_MAX] = {};
-    if (!_odbcinst_UserINI(path, 0)) {
-        return {};
-    }
-    return path;
-}
-
 // The file's bytes; empty when it does not exist, nothing when it cannot be read.
 std::optional<std::string> ReadIfPresent(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -91,6 +80,23 @@ std::optional<std::string> ReadIfPresent(const std::string& path) {
 }
 
 }  // namespace
+
+std::string UserDataSourceFile() {
+    if (const char* named = std::getenv("ODBCINI"); named != nullptr && *named != '\0') {
+        return named;
+    }
+    // The driver manager looks in the account's home, whatever $HOME says.
+    std::string home;
+    if (const passwd* account = ::getpwuid(::getuid()); account != nullptr && account->pw_dir != nullptr) {
+        home = account->pw_dir;
+    } else if (const char* env = std::getenv("HOME"); env != nullptr) {
+        home = env;
+    }
+    if (home.empty()) {
+        return {};
+    }
+    return home + (home.back() == '/' ? "" : "/") + ".odbc.ini";
+}
 
 std::string DataSourceDriver(const std::string& name) {
     return DataSourceKey(name, "Driver");
@@ -144,6 +150,9 @@ bool DefineUserDataSource(const std::string& name, const std::string& driver, co
     }
     ReplaceOptions options;
     options.newFileMode = 0600;  // a new data source file may come to hold passwords
+    // An empty file holds nothing of the user's yet: the installer makes one with the umask's
+    // mode the first time it looks for data sources, before this program writes any.
+    options.forceMode = current->empty();
     return ReplaceFileContents(path, *current + entry, options);
 }
 

@@ -11,6 +11,10 @@ namespace tq::odbc_installer {
 
 using DataSourceKeys = std::initializer_list<std::pair<const char*, std::string>>;
 
+// This user's data source file as the driver manager finds it: $ODBCINI, else .odbc.ini in
+// the account's home folder. Empty when neither can be had.
+std::string UserDataSourceFile();
+
 // The data source's driver for this user or the machine; empty when it is not defined.
 std::string DataSourceDriver(const std::string& name);
 // A key of the data source's entry (user or machine); empty when it has none.

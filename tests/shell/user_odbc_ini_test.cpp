@@ -2,7 +2,9 @@
 // what the file holds, and nothing the user wrote (comments, spacing, other entries) changes.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -66,21 +68,29 @@ protected:
     }
 };
 
-// The original bytes, and how they must begin the file afterwards.
+// The original bytes and mode (none: no file), how the bytes must begin the file afterwards
+// and its mode then. A file the program makes is private (it may come to hold passwords), also
+// when the driver manager made it empty first with the umask's mode; the user's own keeps its.
 struct IniCase {
     const char* name;
     std::string original;
+    mode_t mode;
     std::string keptAs;
+    mode_t modeAfter;
 };
 
 class FirstStartOdbcIniTest : public UserOdbcIniTest, public ::testing::WithParamInterface<IniCase> {};
 
 TEST_P(FirstStartOdbcIniTest, AppendsTheEntryAndKeepsEveryByteOfTheUsersFile) {
     const IniCase& c = GetParam();
-    WriteFile(IniPath(), c.original);
-    ASSERT_EQ(::chmod(IniPath().c_str(), 0640), 0);
+    if (c.mode != 0) {
+        WriteFile(IniPath(), c.original);
+        ASSERT_EQ(::chmod(IniPath().c_str(), c.mode), 0);
+    }
 
+    const mode_t mask = ::umask(022);
     StartConnectAndExit();
+    ::umask(mask);
 
     const std::string after = ReadFile(IniPath());
     ASSERT_TRUE(after.starts_with(c.keptAs)) << after;
@@ -90,16 +100,34 @@ TEST_P(FirstStartOdbcIniTest, AppendsTheEntryAndKeepsEveryByteOfTheUsersFile) {
         << added;
     struct stat st {};
     ASSERT_EQ(::stat(IniPath().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(DataSourceNames(), (std::set<std::string>{"Ledger", "TQDictionary"}));
+    EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
+    std::set<std::string> names = {"TQDictionary"};
+    if (!c.original.empty()) {
+        names.insert("Ledger");
+    }
+    EXPECT_EQ(DataSourceNames(), names);
 }
 
 const std::string kUnterminated = std::string(kUsersFile) + "; no line end here";
 INSTANTIATE_TEST_SUITE_P(Files, FirstStartOdbcIniTest,
-                         ::testing::Values(IniCase{"EndsWithALineEnd", kUsersFile, kUsersFile},
-                                           IniCase{"LastLineWithoutALineEnd", kUnterminated,
-                                                   kUnterminated + "\n"}),
+                         ::testing::Values(IniCase{"EndsWithALineEnd", kUsersFile, 0640, kUsersFile, 0640},
+                                           IniCase{"LastLineWithoutALineEnd", kUnterminated, 0640,
+                                                   kUnterminated + "\n", 0640},
+                                           IniCase{"NoFile", "", 0, "", 0600},
+                                           IniCase{"AnEmptyFileOfMode0644", "", 0644, "", 0600}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Where the driver manager finds the user's data sources: $ODBCINI, else the account's home.
+TEST_F(UserOdbcIniTest, TheUsersFileIsOdbciniElseTheAccountsHome) {
+    EXPECT_EQ(odbc_installer::UserDataSourceFile(), IniPath());
+    const std::string home = ::getpwuid(::getuid())->pw_dir;
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        value != nullptr ? setenv("ODBCINI", value, 1) : unsetenv("ODBCINI");
+        const std::string file = odbc_installer::UserDataSourceFile();
+        EXPECT_TRUE(file == home + "/.odbc.ini" || file == home + ".odbc.ini") << file;
+    }
+    setenv("ODBCINI", IniPath().c_str(), 1);
+}
 
 TEST_F(UserOdbcIniTest, AFailedWriteLeavesTheFileAsItWas) {
     WriteFile(IniPath(), kUsersFile);
