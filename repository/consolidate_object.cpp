@@ -201,12 +201,13 @@ std::string UserName(HWND window, LONG userId) {
 }
 
 // The object was changed in the dictionary after the file was extracted: the user decides
-// which version wins.
-int ResolveConflict(HWND window, RunContext* run, LONG modelId, ObjectHeader* object,
-                    const ParentIds* parents, TimeValue modified, LONG modifiedBy) {
+// which version wins. kAnswerYes to update, kAnswerNo to keep the dictionary's, kAnswerCancel
+// to stop the run.
+int AskAboutConflict(HWND window, RunContext* run, LONG modelId, ObjectHeader* object,
+                     const ParentIds* parents, TimeValue modified, LONG modifiedBy) {
     const std::string designation = Designation(object, parents, nullptr);
     if (designation.empty()) {
-        return UpdateAs(window, modelId, object, object->id);
+        return kAnswerYes;
     }
     char when[kDateTimeTextSize] = {};
     FormatDateTimeText(when, modified, DATETIME_DATE | DATETIME_HHMM);
@@ -214,16 +215,9 @@ int ResolveConflict(HWND window, RunContext* run, LONG modelId, ObjectHeader* ob
     SetVariable("@USERNAME", VAR_TEXT, UserName(window, modifiedBy).c_str());
     SetVariable("@MODFDATE", VAR_TEXT, when);
     ComparisonContext context{modelId, object, object->id, *parents};
-    switch (AskUpdateWithAll(window, run, IDS_ASK_UPDATE_MODIFIED_OBJECT, g_consolidate.display, &context)) {
-        case kAnswerYes:
-            return UpdateAs(window, modelId, object, object->id);
-        case kAnswerNo:
-            object->status = 0;
-            return 1;
-        default:
-            object->status = OBJECT_STATUS_SKIPPED;
-            return 0;
-    }
+    const int answer =
+        AskUpdateWithAll(window, run, IDS_ASK_UPDATE_MODIFIED_OBJECT, g_consolidate.display, &context);
+    return answer == kAnswerYes || answer == kAnswerNo ? answer : kAnswerCancel;
 }
 
 // An object the file knew from the dictionary, which the dictionary no longer holds.
@@ -288,6 +282,42 @@ int SkipOutsideChoice(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     return 1;
 }
 
+// An object the file marks modified, over the dictionary row the run read with its stamp:
+// updated, unless it was changed after the file's extraction and the user keeps it. The row
+// was read before the run came to the object, so the update reads it again: when someone
+// changed it since, the decision is taken anew on what it holds now; when someone deleted it,
+// it is an object the dictionary no longer holds.
+int UpdateModified(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                   const ParentIds* parents, TimeValue modified, LONG modifiedBy) {
+    const DWORD marks = object->status;
+    for (;;) {
+        if (modified > run->referenceDate) {
+            switch (AskAboutConflict(window, run, modelId, object, parents, modified, modifiedBy)) {
+                case kAnswerYes:
+                    break;
+                case kAnswerNo:
+                    object->status = 0;
+                    return 1;
+                default:
+                    object->status = OBJECT_STATUS_SKIPPED;
+                    return 0;
+            }
+        }
+        object->status = OBJECT_STATUS_MODIFIED;
+        switch (tq::UpdateObjectIfStamped(window, modelId, object, &modified, &modifiedBy)) {
+            case tq::kObjectRowChanged:
+                continue;
+            case tq::kObjectRowGone:
+                object->status = marks;
+                return AskRecreate(window, run, modelId, object, match, parents);
+            case 1:
+                return 1;
+            default:
+                return 0;
+        }
+    }
+}
+
 // The normal consolidation, by the marks the file left on the object.
 int ConsolidateByStatus(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                         const ParentIds* parents) {
@@ -310,7 +340,8 @@ int ConsolidateByStatus(HWND window, RunContext* run, LONG modelId, ObjectHeader
             return Skip(object);
         }
         object->status = OBJECT_STATUS_DELETED;
-        return DeleteObject(window, object->id);
+        const int deleted = tq::DeleteObjectIfPresent(window, object->id);
+        return deleted == tq::kObjectRowGone ? Skip(object) : deleted;
     }
     if (!found) {
         return AskRecreate(window, run, modelId, object, match, parents);
@@ -318,10 +349,7 @@ int ConsolidateByStatus(HWND window, RunContext* run, LONG modelId, ObjectHeader
     if (marks == 0) {
         return 1;
     }
-    if (modified <= run->referenceDate) {
-        return UpdateAs(window, modelId, object, object->id);
-    }
-    return ResolveConflict(window, run, modelId, object, parents, modified, modifiedBy);
+    return UpdateModified(window, run, modelId, object, match, parents, modified, modifiedBy);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "platform/kernel/memory.h"
 #include "repository/db_statement.h"
 #include "repository/model_lookups.h"
+#include "repository/run_memberships.h"
+#include "repository/run_object_rows.h"
 #include "repository/stored_texts.h"
 #include "resources/repository_ids.h"
 
@@ -35,14 +37,90 @@ DbTimestamp StampTime() {
     return when;
 }
 
-// The text ids of a row; 0 when there is no row or on an error.
-int ReadTextIds(HWND hwnd, LONG objectId, std::int32_t* annotation, std::int32_t* description) {
+// The text ids of a row: 1, kObjectRowGone when there is no row, 0 on an error.
+int ReadTexts(HWND hwnd, LONG objectId, std::int32_t* annotation, std::int32_t* description) {
     Statement read(hwnd, IDS_SQL_OBJT_READ_TEXTS);
     std::int32_t id = objectId;
     *annotation = *description = 0;
-    return read && BindParamLong(read.get(), 1, &id) && ExecuteCursor(hwnd, read.get()) &&
-           BindColumnLong(read.get(), 1, annotation) && BindColumnLong(read.get(), 2, description) &&
-           FetchCursor(hwnd, read.get());
+    if (!(read && BindParamLong(read.get(), 1, &id) && ExecuteCursor(hwnd, read.get()) &&
+          BindColumnLong(read.get(), 1, annotation) && BindColumnLong(read.get(), 2, description))) {
+        return 0;
+    }
+    if (!FetchCursor(hwnd, read.get())) {
+        return GetLastDbStatus() == 1 ? tq::kObjectRowGone : 0;
+    }
+    return 1;
+}
+
+// The same; 0 when there is no row or on an error.
+int ReadTextIds(HWND hwnd, LONG objectId, std::int32_t* annotation, std::int32_t* description) {
+    return ReadTexts(hwnd, objectId, annotation, description) == 1 ? 1 : 0;
+}
+
+// What a row about to be updated holds: its text ids and its stamp.
+struct RowBeforeUpdate {
+    std::int32_t annotation = 0;
+    std::int32_t description = 0;
+    TimeValue modified = 0;
+    std::int32_t modifiedBy = 0;
+};
+
+// 1 with the row, kObjectRowGone when there is none, 0 on an error.
+int ReadRowBeforeUpdate(HWND hwnd, LONG objectId, RowBeforeUpdate* row) {
+    Statement read(hwnd, IDS_SQL_OBJT_READ_FOR_UPDATE);
+    std::int32_t id = objectId;
+    DbTimestamp when{};
+    bool ok = read && BindParamLong(read.get(), 1, &id) && ExecuteCursor(hwnd, read.get()) &&
+              BindColumnLong(read.get(), 1, &row->annotation) &&
+              BindColumnLong(read.get(), 2, &row->description) && BindColumnTimestamp(read.get(), 3, &when) &&
+              BindColumnLong(read.get(), 4, &row->modifiedBy);
+    if (!ok) {
+        return 0;
+    }
+    if (!FetchCursor(hwnd, read.get())) {
+        return GetLastDbStatus() == 1 ? tq::kObjectRowGone : 0;
+    }
+    row->modified = DbTimestampToTime(&when);
+    return 1;
+}
+
+tq::RunObjectRow WrittenRow(const ObjectHeader* object) {
+    tq::RunObjectRow row;
+    row.id = object->id;
+    CopyStringN(row.name, object->name, 30);
+    CopyStringN(row.code, object->code, 30);
+    row.modified = g_objects.stamp.time;
+    row.modifiedBy = g_objects.stamp.userId;
+    return row;
+}
+
+// The rest of an update, once the row's old text ids are known.
+int UpdateRow(HWND hwnd, LONG modelId, ObjectHeader* object, std::int32_t oldAnnotation,
+              std::int32_t oldDescription) {
+    if (oldDescription != 0) {
+        DeleteBlob(hwnd, oldDescription);
+    }
+    if (oldAnnotation != 0) {
+        DeleteBlob(hwnd, oldAnnotation);
+    }
+    std::int32_t description = 0, annotation = 0;
+    if (!tq::StoreModelText(hwnd, modelId, object->description, &description) ||
+        !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation)) {
+        return 0;
+    }
+    Statement update(hwnd, IDS_SQL_OBJT_UPDATE);
+    Text30 name(object->name), code(object->code);
+    std::int32_t id = object->id, numr = object->numr, user = g_objects.stamp.userId;
+    DbTimestamp when = StampTime();
+    DbCursor c = update.get();
+    const bool updated = update && BindParamText(c, 1, name.value) && BindParamText(c, 2, code.value) &&
+                         BindParamLong(c, 3, &description) && BindParamLong(c, 4, &annotation) &&
+                         BindParamLong(c, 5, &numr) && BindParamTimestamp(c, 6, &when) &&
+                         BindParamLong(c, 7, &user) && BindParamLong(c, 8, &id) && ExecuteCursor(hwnd, c);
+    if (updated) {
+        tq::NoteRunObjectWritten(modelId, object->classId, WrittenRow(object));
+    }
+    return updated ? 1 : 0;
 }
 
 int FindObjectBy(HWND hwnd, UINT stringId, LONG modelId, LONG classId, const char* key, LONG* id,
@@ -51,6 +129,18 @@ int FindObjectBy(HWND hwnd, UINT stringId, LONG modelId, LONG classId, const cha
         return 0;
     }
     *id = 0;
+    // A run that writes has the model's rows of the class in memory, kept up with its writes.
+    tq::RunObjectRow row;
+    const tq::RunRowAnswer answer = stringId == IDS_SQL_OBJT_FIND_BY_CODE
+                                        ? tq::FindRunObjectRowByCode(hwnd, modelId, classId, key, &row)
+                                        : tq::FindRunObjectRowByName(hwnd, modelId, classId, key, &row);
+    if (answer != tq::RunRowAnswer::Unanswered) {
+        if (answer == tq::RunRowAnswer::Found) {
+            *id = row.id;
+            CopyStringN(other, stringId == IDS_SQL_OBJT_FIND_BY_CODE ? row.name : row.code, 30);
+        }
+        return 1;
+    }
     // A comparison has the model's keys of the class in memory.
     const char* columns = stringId == IDS_SQL_OBJT_FIND_BY_CODE ? "itc" : "ict";
     if (const auto* rows =
@@ -87,6 +177,24 @@ int DeleteRowsOf(HWND hwnd, UINT stringId, LONG objectId) {
     return remove && BindParamLong(remove.get(), 1, &id) && ExecuteCursor(hwnd, remove.get());
 }
 
+// The rest of a delete, once the row's text ids are known.
+int DeleteRow(HWND hwnd, LONG objectId, std::int32_t annotation, std::int32_t description) {
+    if (!DeleteRowsOf(hwnd, IDS_SQL_OBJT_DELETE, objectId)) {
+        return 0;
+    }
+    tq::NoteRunObjectDeleted(objectId);
+    if (annotation != 0) {
+        DeleteBlob(hwnd, annotation);
+    }
+    if (description != 0) {
+        DeleteBlob(hwnd, description);
+    }
+    tq::NoteRunMembershipsOfObjectDeleted(objectId);
+    int memberships = DeleteRowsOf(hwnd, IDS_SQL_SUBO_DELETE_OBJECT, objectId);
+    int values = DeleteRowsOf(hwnd, IDS_SQL_EXAV_DELETE_OBJECT, objectId);
+    return memberships && values;
+}
+
 }  // namespace
 
 int StartConsolidationRun(HWND, LONG) {
@@ -115,6 +223,23 @@ int ReadObjectStamp(HWND hwnd, LONG modelId, LONG classId, LONG objectId, char* 
                     TimeValue* modified, LONG* modifiedBy) {
     if (name == nullptr || code == nullptr) {
         return 0;
+    }
+    tq::RunObjectRow row;
+    switch (tq::FindRunObjectRow(hwnd, modelId, classId, objectId, &row)) {
+        case tq::RunRowAnswer::Found:
+            CopyStringN(name, row.name, 30);
+            CopyStringN(code, row.code, 30);
+            if (modified != nullptr) {
+                *modified = row.modified;
+            }
+            if (modifiedBy != nullptr) {
+                *modifiedBy = row.modifiedBy;
+            }
+            return 1;
+        case tq::RunRowAnswer::NotFound:
+            return 0;
+        default:
+            break;
     }
     Statement read(hwnd, IDS_SQL_OBJT_READ_STAMP);
     std::int32_t id = objectId, model = modelId, user = 0;
@@ -161,12 +286,16 @@ int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
     std::int32_t model = modelId, numr = object->numr, user = g_objects.stamp.userId;
     DbTimestamp when = StampTime();
     DbCursor c = insert.get();
-    return insert && BindParamLong(c, 1, &id) && BindParamShort(c, 2, &clss) &&
-           BindParamText(c, 3, name.value) && BindParamText(c, 4, code.value) &&
-           BindParamLong(c, 5, &model) && BindParamLong(c, 6, &description) &&
-           BindParamLong(c, 7, &annotation) && BindParamLong(c, 8, &numr) &&
-           BindParamTimestamp(c, 9, &when) && BindParamLong(c, 10, &user) &&
-           BindParamTimestamp(c, 11, &when) && BindParamLong(c, 12, &user) && ExecuteCursor(hwnd, c);
+    const bool inserted =
+        insert && BindParamLong(c, 1, &id) && BindParamShort(c, 2, &clss) &&
+        BindParamText(c, 3, name.value) && BindParamText(c, 4, code.value) && BindParamLong(c, 5, &model) &&
+        BindParamLong(c, 6, &description) && BindParamLong(c, 7, &annotation) && BindParamLong(c, 8, &numr) &&
+        BindParamTimestamp(c, 9, &when) && BindParamLong(c, 10, &user) && BindParamTimestamp(c, 11, &when) &&
+        BindParamLong(c, 12, &user) && ExecuteCursor(hwnd, c);
+    if (inserted) {
+        tq::NoteRunObjectWritten(modelId, object->classId, WrittenRow(object));
+    }
+    return inserted ? 1 : 0;
 }
 
 int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
@@ -177,26 +306,7 @@ int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
     if (!ReadTextIds(hwnd, object->id, &oldAnnotation, &oldDescription)) {
         return 0;
     }
-    if (oldDescription != 0) {
-        DeleteBlob(hwnd, oldDescription);
-    }
-    if (oldAnnotation != 0) {
-        DeleteBlob(hwnd, oldAnnotation);
-    }
-    std::int32_t description = 0, annotation = 0;
-    if (!tq::StoreModelText(hwnd, modelId, object->description, &description) ||
-        !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation)) {
-        return 0;
-    }
-    Statement update(hwnd, IDS_SQL_OBJT_UPDATE);
-    Text30 name(object->name), code(object->code);
-    std::int32_t id = object->id, numr = object->numr, user = g_objects.stamp.userId;
-    DbTimestamp when = StampTime();
-    DbCursor c = update.get();
-    return update && BindParamText(c, 1, name.value) && BindParamText(c, 2, code.value) &&
-           BindParamLong(c, 3, &description) && BindParamLong(c, 4, &annotation) &&
-           BindParamLong(c, 5, &numr) && BindParamTimestamp(c, 6, &when) && BindParamLong(c, 7, &user) &&
-           BindParamLong(c, 8, &id) && ExecuteCursor(hwnd, c);
+    return UpdateRow(hwnd, modelId, object, oldAnnotation, oldDescription);
 }
 
 int DeleteObject(HWND hwnd, LONG objectId) {
@@ -204,18 +314,7 @@ int DeleteObject(HWND hwnd, LONG objectId) {
     if (!ReadTextIds(hwnd, objectId, &annotation, &description)) {
         return 0;
     }
-    if (!DeleteRowsOf(hwnd, IDS_SQL_OBJT_DELETE, objectId)) {
-        return 0;
-    }
-    if (annotation != 0) {
-        DeleteBlob(hwnd, annotation);
-    }
-    if (description != 0) {
-        DeleteBlob(hwnd, description);
-    }
-    int memberships = DeleteRowsOf(hwnd, IDS_SQL_SUBO_DELETE_OBJECT, objectId);
-    int values = DeleteRowsOf(hwnd, IDS_SQL_EXAV_DELETE_OBJECT, objectId);
-    return memberships && values;
+    return DeleteRow(hwnd, objectId, annotation, description);
 }
 
 int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, DeleteObjectCallback callback) {
@@ -245,6 +344,30 @@ int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, De
 }
 
 namespace tq {
+
+int UpdateObjectIfStamped(HWND hwnd, LONG modelId, ObjectHeader* object, TimeValue* modified,
+                          LONG* modifiedBy) {
+    if (object == nullptr || modified == nullptr || modifiedBy == nullptr) {
+        return 0;
+    }
+    RowBeforeUpdate row;
+    const int read = ReadRowBeforeUpdate(hwnd, object->id, &row);
+    if (read != 1) {
+        return read;
+    }
+    if (row.modified != *modified || row.modifiedBy != *modifiedBy) {
+        *modified = row.modified;
+        *modifiedBy = row.modifiedBy;
+        return kObjectRowChanged;
+    }
+    return UpdateRow(hwnd, modelId, object, row.annotation, row.description);
+}
+
+int DeleteObjectIfPresent(HWND hwnd, LONG objectId) {
+    std::int32_t annotation = 0, description = 0;
+    const int read = ReadTexts(hwnd, objectId, &annotation, &description);
+    return read == 1 ? DeleteRow(hwnd, objectId, annotation, description) : read;
+}
 
 RunStamp CurrentRunStamp() {
     return g_objects.stamp;

@@ -38,6 +38,17 @@ int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, De
 
 namespace tq {
 
+// Instead of writing, the row was found otherwise than the run had read it.
+inline constexpr int kObjectRowChanged = 2;  // another stamp: someone changed it since
+inline constexpr int kObjectRowGone = 3;     // no row: someone deleted it since
+// UpdateObject, when the row still carries the stamp the run read of it (*modified and
+// *modifiedBy): 1 written, 0 on an error, else kObjectRowChanged with the row's stamp now in
+// *modified and *modifiedBy, or kObjectRowGone; either with nothing written.
+int UpdateObjectIfStamped(HWND hwnd, LONG modelId, ObjectHeader* object, TimeValue* modified,
+                          LONG* modifiedBy);
+// DeleteObject; kObjectRowGone, with nothing done, when there is no row to delete.
+int DeleteObjectIfPresent(HWND hwnd, LONG objectId);
+
 struct RunStamp {
     std::int32_t userId;
     TimeValue time;

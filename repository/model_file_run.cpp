@@ -1,5 +1,7 @@
 #include "repository/model_file_run.h"
 
+#include <optional>
+
 #include "dictionary_db/cursor.h"
 #include "foundation/application.h"
 #include "foundation/string_utils.h"
@@ -8,7 +10,10 @@
 #include "repository/graphic_sections.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
+#include "repository/model_lookups.h"
 #include "repository/object_designation.h"
+#include "repository/run_memberships.h"
+#include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
 #include "repository/run_questions.h"
 #include "repository/selection_set.h"
@@ -57,6 +62,16 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
     std::shared_ptr<void> readAhead;
     if (run->mode == kRunModeCompare && engine.holdForComparison != nullptr) {
         readAhead = engine.holdForComparison();
+    }
+    // A run that writes asks for its objects' rows and its matching look-ups a class at a
+    // time, and for its memberships a model at a time.
+    std::optional<RunObjectRowsScope> objectRows;
+    std::optional<RunMembershipsScope> memberships;
+    std::optional<ModelLookupScope> lookups;
+    if (run->mode != kRunModeCompare) {
+        objectRows.emplace();
+        memberships.emplace();
+        lookups.emplace(ModelLookupScope::RunWrites::Yes);
     }
     if (!engine.readSections(hwnd, run, file, model)) {
         return 0;

@@ -10,6 +10,7 @@
 
 #include "dictionary_db/db_connection.h"
 #include "repository/db_statement.h"
+#include "repository/run_object_rows.h"
 
 namespace tq {
 namespace {
@@ -91,6 +92,7 @@ struct RecentAsk {
 
 struct LookupState {
     int scopes = 0;
+    int writingScopes = 0;
     std::map<ReadKey, std::unique_ptr<ModelRead>> reads;
     ModelRowsSource source = nullptr;
     std::array<RecentAsk, 4> recent;
@@ -245,11 +247,17 @@ const std::vector<LookupRow>& NoRows() {
 
 }  // namespace
 
-ModelLookupScope::ModelLookupScope() {
+ModelLookupScope::ModelLookupScope(RunWrites writes) : writes_(writes) {
     ++Lookups().scopes;
+    if (writes_ == RunWrites::Yes) {
+        ++Lookups().writingScopes;
+    }
 }
 
 ModelLookupScope::~ModelLookupScope() {
+    if (writes_ == RunWrites::Yes) {
+        --Lookups().writingScopes;
+    }
     if (--Lookups().scopes == 0) {
         Lookups() = LookupState{};
     }
@@ -286,6 +294,17 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
         }
     }
     const std::vector<LookupRow>* found = byKey->Find(wanted);
+    if (Lookups().writingScopes > 0) {
+        // The run may have added the key since the read, or changed a row of it.
+        if (found == nullptr || found->empty()) {
+            return nullptr;
+        }
+        for (const LookupRow& row : *found) {
+            if (WasRunObjectTouched(row.id)) {
+                return nullptr;
+            }
+        }
+    }
     return found == nullptr ? &NoRows() : found;
 }
 

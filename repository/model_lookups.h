@@ -1,9 +1,15 @@
-// Look-ups by key while a comparison runs. Matching a file object asks the dictionary for
-// one object by its key: a code or name within the model's class, a column's code within
-// its table, an index column by its index and column, and so on. A comparison writes
-// nothing, so each kind of look-up can be answered from the rows of the whole model, read
-// once with one statement, instead of a statement per object: the run then costs the same
-// number of statements whatever the size of the model.
+// Look-ups by key while a run goes over a model. Matching a file object asks the dictionary
+// for one object by its key: a code or name within the model's class, a column's code within
+// its table, an index column by its index and column, and so on. Each kind of look-up can be
+// answered from the rows of the whole model, read once with one statement, instead of a
+// statement per object: a comparison then costs the same number of statements whatever the
+// size of the model.
+//
+// A run that writes changes what the rows read say: a key it adds is not among them, a row it
+// updates or deletes may no longer have its key. Under a scope for such a run, the rows answer
+// only a look-up whose rows the run has neither written nor deleted (run_object_rows.h keeps
+// count), and a key the rows lack is asked of the dictionary: a look-up costs a statement only
+// for an object that is new, or one whose counterpart the run already wrote.
 //
 // Outside a scope, or when the model's rows could not be read, FindModelRows answers null
 // and the caller runs its own statement, as it would anyway.
@@ -35,13 +41,18 @@ struct LookupKey {
 };
 
 // While one lives, look-ups are answered from memory. The rows are read as the scope
-// begins to be asked, so nothing that writes to the dictionary may run under it.
+// begins to be asked; nothing that writes to the dictionary may run under it unless it is made
+// for a run that writes.
 class ModelLookupScope {
 public:
-    ModelLookupScope();
+    enum class RunWrites { No, Yes };
+    explicit ModelLookupScope(RunWrites writes = RunWrites::No);
     ~ModelLookupScope();
     ModelLookupScope(const ModelLookupScope&) = delete;
     ModelLookupScope& operator=(const ModelLookupScope&) = delete;
+
+private:
+    RunWrites writes_;
 };
 
 // The rows whose key is `key`, in the order the statement gave them (empty when none), or

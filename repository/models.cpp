@@ -13,6 +13,8 @@
 #include "repository/extended_attributes.h"
 #include "repository/graphic_resources.h"
 #include "repository/redo_log.h"
+#include "repository/run_memberships.h"
+#include "repository/run_object_rows.h"
 #include "repository/stored_texts.h"
 #include "resources/repository_ids.h"
 
@@ -339,10 +341,12 @@ int DeleteModel(HWND hwnd, LONG modelId) {
         return 0;
     }
     StatusText::Show(IDS_STATUS_DELETING_SUBMODELS);
+    tq::ForgetRunMemberships(modelId);
     if (!tq::RunStatementsForId(hwnd, {IDS_SQL_SUBO_DELETE_MODEL, IDS_SQL_SUBM_DELETE_MODEL}, modelId) ||
         !DeleteModelBlobs(hwnd, modelId)) {
         return 0;
     }
     StatusText::Show(IDS_STATUS_DELETING_OBJECTS);
+    tq::ForgetRunObjectRows(modelId);
     return tq::RunStatementsForId(hwnd, {IDS_SQL_OBJT_DELETE_MODEL}, modelId);
 }

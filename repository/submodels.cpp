@@ -17,6 +17,7 @@
 #include "repository/creation_locks.h"
 #include "repository/db_statement.h"
 #include "repository/redo_log.h"
+#include "repository/run_memberships.h"
 #include "repository/run_progress.h"
 #include "repository/stored_texts.h"
 #include "resources/repository_ids.h"
@@ -366,7 +367,11 @@ int UpdateSubmodel(HWND hwnd, SubmodelRecord* record, int replace) {
             return 0;
         }
     }
-    return replace ? tq::RunStatementsForId(hwnd, {IDS_SQL_SUBO_DELETE_SUBMODEL}, record->id) : 1;
+    if (!replace) {
+        return 1;
+    }
+    tq::NoteRunMembershipsOfSubmodelDeleted(record->id);
+    return tq::RunStatementsForId(hwnd, {IDS_SQL_SUBO_DELETE_SUBMODEL}, record->id);
 }
 
 int SetSubmodelOwnerAndPrivacy(HWND hwnd, LONG submodelId, LONG ownerId, std::int16_t priv) {
@@ -392,6 +397,7 @@ int DeleteSubmodel(HWND hwnd, LONG submodelId) {
     if (!DeleteSubmodelRedo(hwnd, texts.model, submodelId)) {
         return 0;
     }
+    tq::NoteRunMembershipsOfSubmodelDeleted(submodelId);
     return tq::RunStatementsForId(hwnd, {IDS_SQL_SUBO_DELETE_SUBMODEL}, submodelId);
 }
 
@@ -404,11 +410,19 @@ bool SubmodelMembershipExists(HWND hwnd, LONG submodelId, LONG objectId) {
 }
 
 int InsertSubmodelMembership(HWND hwnd, LONG submodelId, LONG objectId, LONG numr) {
-    return RunForPair(hwnd, IDS_SQL_SUBO_INSERT, submodelId, objectId, numr);
+    if (!RunForPair(hwnd, IDS_SQL_SUBO_INSERT, submodelId, objectId, numr)) {
+        return 0;
+    }
+    tq::NoteRunMembership(submodelId, objectId, numr);
+    return 1;
 }
 
 int UpdateSubmodelMembership(HWND hwnd, LONG submodelId, LONG objectId, LONG numr) {
-    return RunForPair(hwnd, IDS_SQL_SUBO_UPDATE, numr, submodelId, objectId);
+    if (!RunForPair(hwnd, IDS_SQL_SUBO_UPDATE, numr, submodelId, objectId)) {
+        return 0;
+    }
+    tq::NoteRunMembership(submodelId, objectId, numr);
+    return 1;
 }
 
 int StoreSubmodelMembership(HWND hwnd, RunContext* run, LONG modelId, LONG submodelId, LONG objectId,
@@ -417,7 +431,15 @@ int StoreSubmodelMembership(HWND hwnd, RunContext* run, LONG modelId, LONG submo
         return 0;
     }
     const bool creating = run->subMode == kRunSubModeNewModel;
-    if (!creating && SubmodelMembershipExists(hwnd, submodelId, objectId)) {
+    LONG stored = 0;
+    const tq::RunRowAnswer known = creating
+                                       ? tq::RunRowAnswer::NotFound
+                                       : tq::FindRunMembership(hwnd, modelId, submodelId, objectId, &stored);
+    if (known == tq::RunRowAnswer::Found && stored == numr) {
+        return 1;  // stored as the file has it
+    }
+    if (known == tq::RunRowAnswer::Found ||
+        (known == tq::RunRowAnswer::Unanswered && SubmodelMembershipExists(hwnd, submodelId, objectId))) {
         return UpdateSubmodelMembership(hwnd, submodelId, objectId, numr);
     }
     if (InsertSubmodelMembership(hwnd, submodelId, objectId, numr)) {

@@ -10,6 +10,7 @@
 #include "cdm/cdm_consolidation_run.h"
 #include "cdm/cdm_extraction.h"
 #include "cdm/cdm_run_engines.h"
+#include "dictionary_db/odbc_api.h"
 #include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
 #include "repository/consolidate_object.h"
@@ -616,6 +617,79 @@ TEST_P(CdmRunTest, ObjectsFoundThroughTheirParentsFollowTheAnswers) {
     EXPECT_EQ(asked[3], "Do you want to add the Inheritance Kinds 0 on the Entity Entity 0?");
     EXPECT_EQ(Count("MCDINHR", "1=1"), 1);
     EXPECT_EQ(Count("MCDINHR", "SATN='Sort'"), 0);
+}
+
+// A run over the model's own extraction with one object changed asks the dictionary as
+// many questions whatever the number of unchanged objects around it: their rows are read a
+// class at a time, not one by one.
+TEST_P(CdmRunTest, ARunOverTheModelAsksAsMuchWhateverItsUnchangedObjects) {
+    struct Size {
+        int entities;
+        const char* name;
+        const char* code;
+    };
+    const Size sizes[] = {{4, "Small", "SML"}, {16, "Larger", "LRG"}};
+    std::vector<long> executions;
+    for (const Size& size : sizes) {
+        const std::string source = Path(std::string(size.code) + ".cdm");
+        const std::string changed = Path(std::string(size.code) + "-changed.cdm");
+        ASSERT_TRUE(GenerateCdmModelFile(source, size.entities, size.name, size.code));
+        if (executions.empty()) {
+            ASSERT_EQ(ConsolidateNew(source, size.name, size.code), 1) << Messages();
+        } else {
+            automation::AnswerMessageBox("does not exist", IDYES);
+            RunContext first = Run(source, kRunModeConsolidate, size.name, size.code);
+            ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &first), 1) << Messages();
+        }
+        ASSERT_EQ(Extract(changed, size.code), 1);
+        ASSERT_TRUE(EditModelFile(changed, {{"QELENTT", "@", "2"}, {"QELENTT", "LABL", "Relabelled"}}));
+        RunContext run = Run(changed, kRunModeConsolidate, size.name, size.code);
+        run.modelId = ModelId(size.code);
+        const long before = odbc::ExecutionCount();
+        ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+        executions.push_back(odbc::ExecutionCount() - before);
+        EXPECT_EQ(Count("MCDENTT", "LABL='Relabelled'"), static_cast<long>(executions.size()));
+    }
+    EXPECT_EQ(executions[0], executions[1]);
+}
+
+// A run matched by key looks each object up by its code, then its name: the model's keys are
+// read a class at a time, so objects it looks up and leaves alone cost nothing more.
+TEST_P(CdmRunTest, ARunMatchedByKeyReadsTheModelsKeysOncePerClass) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 4));
+    ASSERT_EQ(ConsolidateNew(source), 1);
+    // The first run takes the file's names and drops the entities' notes; the next two
+    // find the dictionary as they leave it.
+    std::vector<long> executions;
+    for (const int gone : {0, 2, 10}) {
+        // Another model's file of the same name: matched by key. Its first entity is the
+        // dictionary's ENT0 by code, its second Entity 1 by name; the others, deleted in the file,
+        // the dictionary never had.
+        const std::string path = Path("by-key-" + std::to_string(gone) + ".cdm");
+        {
+            CdmFileBuilder b(path);
+            b.Head();
+            WriteModelTable(b, 90000, "Orders", "ORD", "Sales", "SAL");
+            b.Begin(kCdmEntityDescription);
+            b.Row({{"@", "2"}, {"OID", "90001"}, {"ENTT", "90001"}, {"NAME", "First"}, {"CODE", "ENT0"}});
+            b.Row({{"@", "2"}, {"OID", "90002"}, {"ENTT", "90002"}, {"NAME", "Entity 1"}, {"CODE", "E1"}});
+            for (int i = 0; i < gone; ++i) {
+                const std::string id = std::to_string(90100 + i);
+                b.Row({{"@", "4"}, {"OID", id}, {"ENTT", id}, {"NAME", "Gone " + id}, {"CODE", "G" + id}});
+            }
+            ASSERT_TRUE(b.Close());
+        }
+        automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
+        RunContext run = Run(path, kRunModeConsolidate);
+        const long before = odbc::ExecutionCount();
+        ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+        executions.push_back(odbc::ExecutionCount() - before);
+        EXPECT_EQ(Count("OBJT", "CODE='ENT0' AND NAME='First'"), 1);
+        EXPECT_EQ(Count("OBJT", "CODE='E1' AND NAME='Entity 1'"), 1);
+        EXPECT_EQ(Count("OBJT", "CODE LIKE 'G%'"), 0);
+    }
+    EXPECT_EQ(executions[1], executions[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CdmRunTest, TQ_DB_BACKENDS);

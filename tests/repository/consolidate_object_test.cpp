@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dictionary_db/long_texts.h"
+#include "dictionary_db/odbc_api.h"
 #include "foundation/date_time.h"
 #include "foundation/memory_block.h"
 #include "foundation/messages/messages_window.h"
@@ -27,6 +29,7 @@
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/run_context.h"
+#include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
 #include "repository/run_questions.h"
 #include "repository/selection_set.h"
@@ -350,79 +353,144 @@ TEST_P(ConsolidateObjectTest, TheFileMarksTheDictionaryRowAndTheAnswerDecide) {
         {"a skipped mark from the file dropped", 0x8, kReadBefore, kNone, 0, kRowId, 1, kAsInDictionary},
     };
     int n = 0;
-    for (const Case& c : cases) {
-        const std::string code = "C" + std::to_string(++n);
-        // Names of their own, so that no case's object is found by another's name.
-        const std::string fileName = "File " + code, dictionaryName = "Dictionary " + code;
-        LONG rowId = c.row == kNoRow ? 0 : Row(kEntity, dictionaryName.c_str(), code.c_str());
-        ObjectHeader* o =
-            Make(kEntity, fileName.c_str(), code.c_str(), c.status, rowId != 0 ? rowId : kGoneId);
-        run_ = FreshRun();
-        if (c.row == kChangedAfter) {
-            run_.referenceDate = Stamp() - 60;
+    // The same, whether the run reads each row when it comes to it or holds the model's rows.
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "rows held for the run" : "rows read one by one");
+        std::optional<RunObjectRowsScope> rows;
+        if (held) {
+            rows.emplace();
         }
-        switch (c.question) {
-            case kRecreateYes:
-                AnswerConfirm(IDC_CONFIRM_YES);
-                break;
-            case kRecreateNo:
-                AnswerConfirm(IDC_CONFIRM_NO);
-                break;
-            case kRecreateCancel:
-                AnswerConfirm(IDCANCEL);
-                break;
-            case kUpdateThis:
-                AnswerUpdate(IDC_UPDATE_THIS);
-                break;
-            case kUpdateNotThis:
-                AnswerUpdate(IDC_UPDATE_NOT_THIS);
-                break;
-            case kUpdateCancel:
-                AnswerUpdate(IDCANCEL);
-                break;
-            case kNone:
-                break;
-        }
-        automation::ClearPrompts();
-        const long before = Rows();
-        EXPECT_EQ(Consolidate(o), c.result) << c.what;
-        EXPECT_EQ(o->status, c.statusOut) << c.what;
-        EXPECT_EQ(DialogsShown(), c.question == kNone ? 0 : 1) << c.what;
-        switch (c.id) {
-            case kKept:
-                EXPECT_EQ(o->id, kGoneId) << c.what;
-                break;
-            case kRowId:
-                EXPECT_EQ(o->id, rowId) << c.what;
-                break;
-            case kNew:
-                EXPECT_NE(o->id, kGoneId) << c.what;
-                EXPECT_GT(o->id, 0) << c.what;
-                break;
-            case kNoObject:
-                // A skipped object the dictionary does not hold names none.
-                EXPECT_EQ(o->id, 0) << c.what;
-                break;
-        }
-        switch (c.after) {
-            case kAsInDictionary:
-                EXPECT_EQ(Stored("NAME", rowId), dictionaryName) << c.what;
-                EXPECT_EQ(Rows(), before) << c.what;
-                break;
-            case kFromFile:
-                EXPECT_EQ(Stored("NAME", rowId), fileName) << c.what;
-                EXPECT_EQ(Rows(), before) << c.what;
-                break;
-            case kGone:
-                EXPECT_EQ(Stored("NAME", o->id), "<no row>") << c.what;
-                EXPECT_EQ(Rows(), before - (c.row == kNoRow ? 0 : 1)) << c.what;
-                break;
-            case kNewFromFile:
-                EXPECT_EQ(Stored("NAME", o->id), fileName) << c.what;
-                EXPECT_EQ(Rows(), before + 1) << c.what;
-                break;
+        for (const Case& c : cases) {
+            const std::string code = "C" + std::to_string(++n);
+            // Names of their own, so that no case's object is found by another's name.
+            const std::string fileName = "File " + code, dictionaryName = "Dictionary " + code;
+            LONG rowId = c.row == kNoRow ? 0 : Row(kEntity, dictionaryName.c_str(), code.c_str());
+            ObjectHeader* o =
+                Make(kEntity, fileName.c_str(), code.c_str(), c.status, rowId != 0 ? rowId : kGoneId);
+            run_ = FreshRun();
+            if (c.row == kChangedAfter) {
+                run_.referenceDate = Stamp() - 60;
+            }
+            switch (c.question) {
+                case kRecreateYes:
+                    AnswerConfirm(IDC_CONFIRM_YES);
+                    break;
+                case kRecreateNo:
+                    AnswerConfirm(IDC_CONFIRM_NO);
+                    break;
+                case kRecreateCancel:
+                    AnswerConfirm(IDCANCEL);
+                    break;
+                case kUpdateThis:
+                    AnswerUpdate(IDC_UPDATE_THIS);
+                    break;
+                case kUpdateNotThis:
+                    AnswerUpdate(IDC_UPDATE_NOT_THIS);
+                    break;
+                case kUpdateCancel:
+                    AnswerUpdate(IDCANCEL);
+                    break;
+                case kNone:
+                    break;
+            }
+            automation::ClearPrompts();
+            const long before = Rows();
+            EXPECT_EQ(Consolidate(o), c.result) << c.what;
+            EXPECT_EQ(o->status, c.statusOut) << c.what;
+            EXPECT_EQ(DialogsShown(), c.question == kNone ? 0 : 1) << c.what;
+            switch (c.id) {
+                case kKept:
+                    EXPECT_EQ(o->id, kGoneId) << c.what;
+                    break;
+                case kRowId:
+                    EXPECT_EQ(o->id, rowId) << c.what;
+                    break;
+                case kNew:
+                    EXPECT_NE(o->id, kGoneId) << c.what;
+                    EXPECT_GT(o->id, 0) << c.what;
+                    break;
+                case kNoObject:
+                    // A skipped object the dictionary does not hold names none.
+                    EXPECT_EQ(o->id, 0) << c.what;
+                    break;
+            }
+            switch (c.after) {
+                case kAsInDictionary:
+                    EXPECT_EQ(Stored("NAME", rowId), dictionaryName) << c.what;
+                    EXPECT_EQ(Rows(), before) << c.what;
+                    break;
+                case kFromFile:
+                    EXPECT_EQ(Stored("NAME", rowId), fileName) << c.what;
+                    EXPECT_EQ(Rows(), before) << c.what;
+                    break;
+                case kGone:
+                    EXPECT_EQ(Stored("NAME", o->id), "<no row>") << c.what;
+                    EXPECT_EQ(Rows(), before - (c.row == kNoRow ? 0 : 1)) << c.what;
+                    break;
+                case kNewFromFile:
+                    EXPECT_EQ(Stored("NAME", o->id), fileName) << c.what;
+                    EXPECT_EQ(Rows(), before + 1) << c.what;
+                    break;
+            }
         }
     }
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+}
+
+// Another user changes a row as this user's run reads it: in the row itself, as it used to.
+void ChangeAsAnotherUser(LONG id, TimeValue when) {
+    DbCursor c = AllocateCursor(nullptr);
+    DbTimestamp stamp{};
+    TimeToDbTimestamp(&stamp, when);
+    std::int32_t user = 4242, row = id;
+    EXPECT_TRUE(PrepareCursorText(c, "UPDATE OBJT SET NAME='Theirs',MDAT=:1,MUSR=:2 WHERE OBJT=:3") &&
+                BindParamTimestamp(c, 1, &stamp) && BindParamLong(c, 2, &user) && BindParamLong(c, 3, &row) &&
+                ExecuteCursor(nullptr, c));
+    FreeCursor(c);
+}
+
+// A run holds the model's rows, read a class at a time, so it does not ask again for each
+// object; another user may change or delete a row after that read, and the run catches it
+// where it writes: the row changed since is asked about, the row deleted since is one the
+// dictionary no longer holds.
+TEST_P(ConsolidateObjectTest, AnotherUsersChangeAfterTheRunReadTheRowIsCaughtWhereTheRunWrites) {
+    RunObjectRowsScope rows;
+    const LONG ours = Row(kEntity, "Ours", "OURS");
+    const LONG changed = Row(kEntity, "Dictionary", "CHANGED");
+    const LONG deleted = Row(kEntity, "Dictionary", "DELETED");
+    const LONG deletedToo = Row(kEntity, "Dictionary", "GONE");
+    ObjectHeader* first = Make(kEntity, "Mine", "OURS", OBJECT_STATUS_MODIFIED, ours);
+    EXPECT_EQ(Consolidate(first), 1);
+    EXPECT_EQ(first->status, static_cast<DWORD>(OBJECT_STATUS_MODIFIED));
+    EXPECT_EQ(Stored("NAME", ours), "Mine");
+    // The class is read: an unchanged object costs no statement.
+    ObjectHeader* unchanged = Make(kEntity, "Mine", "OURS", 0, ours);
+    long before = odbc::ExecutionCount();
+    EXPECT_EQ(Consolidate(unchanged), 1);
+    EXPECT_EQ(odbc::ExecutionCount() - before, 0);
+
+    ChangeAsAnotherUser(changed, Stamp() + 3600);
+    ASSERT_TRUE(ExecuteSqlText(nullptr, ("DELETE FROM OBJT WHERE OBJT IN (" + std::to_string(deleted) + "," +
+                                         std::to_string(deletedToo) + ")")
+                                            .c_str()));
+    ObjectHeader* mine = Make(kEntity, "File", "CHANGED", OBJECT_STATUS_MODIFIED, changed);
+    AnswerUpdate(IDC_UPDATE_NOT_THIS);
+    EXPECT_EQ(Consolidate(mine), 1);
+    EXPECT_EQ(mine->status, 0u);
+    EXPECT_EQ(Stored("NAME", changed), "Theirs");
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_NE(asked_[0].find("has been modified by ... someone"), std::string::npos) << asked_[0];
+
+    ObjectHeader* gone = Make(kEntity, "File", "DELETED", OBJECT_STATUS_MODIFIED, deleted);
+    AnswerConfirm(IDC_CONFIRM_NO);
+    EXPECT_EQ(Consolidate(gone), 1);
+    EXPECT_EQ(gone->status, static_cast<DWORD>(OBJECT_STATUS_SKIPPED));
+    ASSERT_EQ(asked_.size(), 2u);
+    EXPECT_NE(asked_[1].find("has been deleted from the dictionary"), std::string::npos) << asked_[1];
+
+    ObjectHeader* goneToo = Make(kEntity, "File", "GONE", OBJECT_STATUS_DELETED, deletedToo);
+    EXPECT_EQ(Consolidate(goneToo), 1);
+    EXPECT_EQ(goneToo->status, static_cast<DWORD>(OBJECT_STATUS_SKIPPED));
     EXPECT_TRUE(automation::PendingAnswers().empty());
 }
 

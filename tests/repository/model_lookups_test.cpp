@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "repository/run_object_rows.h"
+
 namespace {
 
 constexpr UINT kSql = 4711;
@@ -77,6 +79,31 @@ TEST(ModelLookups, EveryKeyOfALargeModelFindsItsRowsAndNoOther) {
     // A text is compared as the column holds it: cut to 30 characters.
     ASSERT_EQ(Find(9, "CODE_OF_THIRTY_CHARS_AND_MORE_1 and then some")->size(), 1u);
     EXPECT_EQ(Find(9, "CODE_OF_THIRTY_CHARS_AND_MORE_1 and then some")->front().id, 94);
+}
+
+// Under a run that writes, the rows read answer only what the run has not changed since: a
+// key they lack, or a row the run wrote or deleted, is left to the dictionary.
+TEST(ModelLookups, ARunThatWritesIsAnsweredOnlyWhatItLeftAlone) {
+    tq::RunObjectRowsScope objectRows;
+    tq::ModelLookupScope scope(tq::ModelLookupScope::RunWrites::Yes);
+    tq::ProvideModelRows(kSql, {42}, "LLSS", Columns());
+    ASSERT_NE(Find(1, "ID"), nullptr);
+    EXPECT_EQ(Find(1, "ID")->front().id, 10);
+    EXPECT_EQ(Find(1, "NOT_THERE"), nullptr) << "a key the run may have added since";
+
+    tq::RunObjectRow written;
+    written.id = 11;
+    tq::NoteRunObjectWritten(42, 35, written);
+    tq::NoteRunObjectDeleted(12);
+    EXPECT_EQ(Find(1, "NAME"), nullptr) << "written by the run";
+    EXPECT_EQ(Find(1, "A_RATHER_LONG_COLUMN_CODE"), nullptr) << "deleted by the run";
+    ASSERT_NE(Find(2, "NAME"), nullptr) << "left alone";
+    EXPECT_EQ(Find(2, "NAME")->front().id, 21);
+    // One row of a key written: the key's other rows may no longer be the first.
+    tq::RunObjectRow second;
+    second.id = 99999;
+    tq::NoteRunObjectWritten(42, 35, second);
+    EXPECT_EQ(Find(7, "NAME"), nullptr);
 }
 
 }  // namespace

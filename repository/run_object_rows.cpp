@@ -1,0 +1,234 @@
+#include "repository/run_object_rows.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_connection.h"
+#include "foundation/string_utils.h"
+#include "repository/db_statement.h"
+#include "resources/repository_ids.h"
+
+namespace tq {
+namespace {
+
+// A key as the column holds it and the statement compares it.
+std::string Key(const char* text) {
+    return std::string(text, strnlen(text, 30));
+}
+
+// The rows of one class of one model. A row the run deleted stays, marked gone; a key a row
+// no longer has stays in its index and is passed over, so that the indexes only ever grow.
+struct ClassRows {
+    std::vector<RunObjectRow> rows;
+    std::vector<bool> alive;
+    std::unordered_multimap<std::string, std::size_t> byCode;
+    std::unordered_multimap<std::string, std::size_t> byName;
+
+    void Add(const RunObjectRow& row, std::size_t at) {
+        const bool added = at == rows.size();
+        const bool newCode = added || Key(rows[at].code) != Key(row.code);
+        const bool newName = added || Key(rows[at].name) != Key(row.name);
+        if (added) {
+            rows.push_back(row);
+            alive.push_back(true);
+        } else {
+            rows[at] = row;
+            alive[at] = true;
+        }
+        if (newCode) {
+            byCode.emplace(Key(row.code), at);
+        }
+        if (newName) {
+            byName.emplace(Key(row.name), at);
+        }
+    }
+
+    // The first live row that still has the key, in the order the rows were read or added.
+    template <std::size_t N>
+    const RunObjectRow* First(const std::unordered_multimap<std::string, std::size_t>& index,
+                              const char* text, char (RunObjectRow::*column)[N]) const {
+        const std::string key = Key(text);
+        const auto [from, to] = index.equal_range(key);
+        const RunObjectRow* first = nullptr;
+        std::size_t firstAt = 0;
+        for (auto it = from; it != to; ++it) {
+            const std::size_t at = it->second;
+            if (alive[at] && Key(rows[at].*column) == key && (first == nullptr || at < firstAt)) {
+                first = &rows[at];
+                firstAt = at;
+            }
+        }
+        return first;
+    }
+};
+
+using ClassKey = std::pair<LONG, LONG>;  // model, class
+
+struct RowsState {
+    int scopes = 0;
+    // Null: the class could not be read, and its look-ups run their own statements.
+    std::map<ClassKey, std::unique_ptr<ClassRows>> classes;
+    struct Where {
+        ClassRows* rows;
+        std::size_t at;
+    };
+    std::unordered_map<std::int32_t, Where> byId;
+    std::unordered_set<std::int32_t> touched;
+};
+
+RowsState& State() {
+    static RowsState state;
+    return state;
+}
+
+std::unique_ptr<ClassRows> ReadClass(HWND hwnd, LONG modelId, LONG classId) {
+    Statement read(hwnd, IDS_SQL_OBJT_LIST_CLASS_STAMPS);
+    std::int32_t model = modelId;
+    std::int16_t clss = static_cast<std::int16_t>(classId);
+    RunObjectRow row;
+    DbTimestamp when{};
+    bool ok = read && BindParamLong(read.get(), 1, &model) && BindParamShort(read.get(), 2, &clss) &&
+              ExecuteCursor(hwnd, read.get()) && BindColumnLong(read.get(), 1, &row.id) &&
+              BindColumnString(read.get(), 2, row.name, sizeof row.name) &&
+              BindColumnString(read.get(), 3, row.code, sizeof row.code) &&
+              BindColumnTimestamp(read.get(), 4, &when) && BindColumnLong(read.get(), 5, &row.modifiedBy);
+    if (!ok) {
+        return nullptr;
+    }
+    auto rows = std::make_unique<ClassRows>();
+    while (FetchCursor(hwnd, read.get())) {
+        row.modified = DbTimestampToTime(&when);
+        rows->Add(row, rows->rows.size());
+        row = RunObjectRow{};
+        when = DbTimestamp{};
+    }
+    // Only the end of the rows completes the read; an error leaves the look-ups to the caller.
+    return GetLastDbStatus() == 1 ? std::move(rows) : nullptr;
+}
+
+// The rows of the class, read now if need be; null outside a scope or when unreadable.
+ClassRows* RowsOf(HWND hwnd, LONG modelId, LONG classId) {
+    RowsState& state = State();
+    if (state.scopes == 0) {
+        return nullptr;
+    }
+    const ClassKey key{modelId, classId};
+    auto it = state.classes.find(key);
+    if (it == state.classes.end()) {
+        it = state.classes.emplace(key, ReadClass(hwnd, modelId, classId)).first;
+        if (ClassRows* rows = it->second.get()) {
+            for (std::size_t at = 0; at < rows->rows.size(); ++at) {
+                state.byId[rows->rows[at].id] = {rows, at};
+            }
+        }
+    }
+    return it->second.get();
+}
+
+RunRowAnswer Answer(const RunObjectRow* found, RunObjectRow* row) {
+    if (found == nullptr) {
+        return RunRowAnswer::NotFound;
+    }
+    if (row != nullptr) {
+        *row = *found;
+    }
+    return RunRowAnswer::Found;
+}
+
+}  // namespace
+
+RunObjectRowsScope::RunObjectRowsScope() {
+    ++State().scopes;
+}
+
+RunObjectRowsScope::~RunObjectRowsScope() {
+    if (--State().scopes == 0) {
+        State() = RowsState{};
+    }
+}
+
+RunRowAnswer FindRunObjectRow(HWND hwnd, LONG modelId, LONG classId, LONG objectId, RunObjectRow* row) {
+    ClassRows* rows = RowsOf(hwnd, modelId, classId);
+    if (rows == nullptr) {
+        return RunRowAnswer::Unanswered;
+    }
+    const auto it = State().byId.find(objectId);
+    const bool found = it != State().byId.end() && it->second.rows == rows && rows->alive[it->second.at];
+    return Answer(found ? &rows->rows[it->second.at] : nullptr, row);
+}
+
+RunRowAnswer FindRunObjectRowByCode(HWND hwnd, LONG modelId, LONG classId, const char* code,
+                                    RunObjectRow* row) {
+    ClassRows* rows = code != nullptr ? RowsOf(hwnd, modelId, classId) : nullptr;
+    if (rows == nullptr) {
+        return RunRowAnswer::Unanswered;
+    }
+    return Answer(rows->First(rows->byCode, code, &RunObjectRow::code), row);
+}
+
+RunRowAnswer FindRunObjectRowByName(HWND hwnd, LONG modelId, LONG classId, const char* name,
+                                    RunObjectRow* row) {
+    ClassRows* rows = name != nullptr ? RowsOf(hwnd, modelId, classId) : nullptr;
+    if (rows == nullptr) {
+        return RunRowAnswer::Unanswered;
+    }
+    return Answer(rows->First(rows->byName, name, &RunObjectRow::name), row);
+}
+
+void NoteRunObjectWritten(LONG modelId, LONG classId, const RunObjectRow& row) {
+    RowsState& state = State();
+    if (state.scopes == 0) {
+        return;
+    }
+    state.touched.insert(row.id);
+    const auto it = state.byId.find(row.id);
+    if (it != state.byId.end()) {
+        it->second.rows->Add(row, it->second.at);
+        return;
+    }
+    // A class not read yet will find the row when it is read, in the run's own transaction.
+    const auto read = state.classes.find({modelId, classId});
+    if (read != state.classes.end() && read->second != nullptr) {
+        ClassRows* rows = read->second.get();
+        state.byId[row.id] = {rows, rows->rows.size()};
+        rows->Add(row, rows->rows.size());
+    }
+}
+
+void NoteRunObjectDeleted(LONG objectId) {
+    if (State().scopes > 0) {
+        State().touched.insert(objectId);
+    }
+    const auto it = State().byId.find(objectId);
+    if (it != State().byId.end()) {
+        it->second.rows->alive[it->second.at] = false;
+        State().byId.erase(it);
+    }
+}
+
+bool WasRunObjectTouched(LONG objectId) {
+    return State().touched.count(objectId) > 0;
+}
+
+void ForgetRunObjectRows(LONG modelId) {
+    RowsState& state = State();
+    for (auto it = state.classes.begin(); it != state.classes.end();) {
+        if (it->first.first != modelId) {
+            ++it;
+            continue;
+        }
+        for (auto id = state.byId.begin(); id != state.byId.end();) {
+            id = id->second.rows == it->second.get() ? state.byId.erase(id) : std::next(id);
+        }
+        it = state.classes.erase(it);
+    }
+}
+
+}  // namespace tq
