@@ -84,43 +84,72 @@ int ReadRowBeforeUpdate(HWND hwnd, LONG objectId, RowBeforeUpdate* row) {
     return 1;
 }
 
-tq::RunObjectRow WrittenRow(const ObjectHeader* object) {
+tq::RunObjectRow WrittenRow(const ObjectHeader* object, std::int32_t annotation, std::int32_t description) {
     tq::RunObjectRow row;
     row.id = object->id;
     CopyStringN(row.name, object->name, 30);
     CopyStringN(row.code, object->code, 30);
     row.modified = g_objects.stamp.time;
     row.modifiedBy = g_objects.stamp.userId;
+    row.annotation = annotation;
+    row.description = description;
     return row;
 }
 
-// The rest of an update, once the row's old text ids are known.
+// The row's new values with its new text ids; with `expected`, only while the row still holds
+// those old text ids. The rows written (1 or 0), or -1 on an error.
+int WriteUpdate(HWND hwnd, const ObjectHeader* object, std::int32_t annotation, std::int32_t description,
+                const std::int32_t* expected) {
+    Statement update(hwnd, expected != nullptr ? IDS_SQL_OBJT_UPDATE_IF_TEXTS : IDS_SQL_OBJT_UPDATE);
+    Text30 name(object->name), code(object->code);
+    std::int32_t id = object->id, numr = object->numr, user = g_objects.stamp.userId;
+    std::int32_t oldAnnotation = expected != nullptr ? expected[0] : 0;
+    std::int32_t oldDescription = expected != nullptr ? expected[1] : 0;
+    DbTimestamp when = StampTime();
+    DbCursor c = update.get();
+    const bool executed = update && BindParamText(c, 1, name.value) && BindParamText(c, 2, code.value) &&
+                          BindParamLong(c, 3, &description) && BindParamLong(c, 4, &annotation) &&
+                          BindParamLong(c, 5, &numr) && BindParamTimestamp(c, 6, &when) &&
+                          BindParamLong(c, 7, &user) && BindParamLong(c, 8, &id) &&
+                          (expected == nullptr ||
+                           (BindParamLong(c, 9, &oldAnnotation) && BindParamLong(c, 10, &oldDescription))) &&
+                          ExecuteCursor(hwnd, c);
+    if (!executed) {
+        return -1;
+    }
+    return expected == nullptr || GetCursorRowCount(hwnd, c) == 1 ? 1 : 0;
+}
+
+// An update. `old` holds the row's text ids when they are known: read just before, or read
+// with its class by the run (`checked`: then the update writes only while the row still
+// holds them, and reads them itself when someone changed them since).
 int UpdateRow(HWND hwnd, LONG modelId, ObjectHeader* object, std::int32_t oldAnnotation,
-              std::int32_t oldDescription) {
+              std::int32_t oldDescription, bool checked) {
+    std::int32_t description = 0, annotation = 0;
+    if (!tq::StoreModelText(hwnd, modelId, object->description, &description) ||
+        !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation)) {
+        return 0;
+    }
+    const std::int32_t expected[] = {oldAnnotation, oldDescription};
+    int written = WriteUpdate(hwnd, object, annotation, description, checked ? expected : nullptr);
+    if (written == 0) {
+        if (!ReadTextIds(hwnd, object->id, &oldAnnotation, &oldDescription)) {
+            return 0;
+        }
+        written = WriteUpdate(hwnd, object, annotation, description, nullptr);
+    }
+    if (written != 1) {
+        return 0;
+    }
+    // The old texts go once the row no longer names them.
     if (oldDescription != 0) {
         DeleteBlob(hwnd, oldDescription);
     }
     if (oldAnnotation != 0) {
         DeleteBlob(hwnd, oldAnnotation);
     }
-    std::int32_t description = 0, annotation = 0;
-    if (!tq::StoreModelText(hwnd, modelId, object->description, &description) ||
-        !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation)) {
-        return 0;
-    }
-    Statement update(hwnd, IDS_SQL_OBJT_UPDATE);
-    Text30 name(object->name), code(object->code);
-    std::int32_t id = object->id, numr = object->numr, user = g_objects.stamp.userId;
-    DbTimestamp when = StampTime();
-    DbCursor c = update.get();
-    const bool updated = update && BindParamText(c, 1, name.value) && BindParamText(c, 2, code.value) &&
-                         BindParamLong(c, 3, &description) && BindParamLong(c, 4, &annotation) &&
-                         BindParamLong(c, 5, &numr) && BindParamTimestamp(c, 6, &when) &&
-                         BindParamLong(c, 7, &user) && BindParamLong(c, 8, &id) && ExecuteCursor(hwnd, c);
-    if (updated) {
-        tq::NoteRunObjectWritten(modelId, object->classId, WrittenRow(object));
-    }
-    return updated ? 1 : 0;
+    tq::NoteRunObjectWritten(modelId, object->classId, WrittenRow(object, annotation, description));
+    return 1;
 }
 
 int FindObjectBy(HWND hwnd, UINT stringId, LONG modelId, LONG classId, const char* key, LONG* id,
@@ -293,7 +322,7 @@ int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
         BindParamTimestamp(c, 9, &when) && BindParamLong(c, 10, &user) && BindParamTimestamp(c, 11, &when) &&
         BindParamLong(c, 12, &user) && ExecuteCursor(hwnd, c);
     if (inserted) {
-        tq::NoteRunObjectWritten(modelId, object->classId, WrittenRow(object));
+        tq::NoteRunObjectWritten(modelId, object->classId, WrittenRow(object, annotation, description));
     }
     return inserted ? 1 : 0;
 }
@@ -302,11 +331,17 @@ int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
     if (object == nullptr) {
         return 0;
     }
+    // The run read the row with its class: its text ids are known, unless someone changed them
+    // since, which the update itself tells.
+    tq::RunObjectRow known;
+    if (tq::FindReadRunObjectRow(object->id, &known) == tq::RunRowAnswer::Found) {
+        return UpdateRow(hwnd, modelId, object, known.annotation, known.description, true);
+    }
     std::int32_t oldAnnotation = 0, oldDescription = 0;
     if (!ReadTextIds(hwnd, object->id, &oldAnnotation, &oldDescription)) {
         return 0;
     }
-    return UpdateRow(hwnd, modelId, object, oldAnnotation, oldDescription);
+    return UpdateRow(hwnd, modelId, object, oldAnnotation, oldDescription, false);
 }
 
 int DeleteObject(HWND hwnd, LONG objectId) {
@@ -360,7 +395,7 @@ int UpdateObjectIfStamped(HWND hwnd, LONG modelId, ObjectHeader* object, TimeVal
         *modifiedBy = row.modifiedBy;
         return kObjectRowChanged;
     }
-    return UpdateRow(hwnd, modelId, object, row.annotation, row.description);
+    return UpdateRow(hwnd, modelId, object, row.annotation, row.description, false);
 }
 
 int DeleteObjectIfPresent(HWND hwnd, LONG objectId) {

@@ -98,7 +98,9 @@ std::unique_ptr<ClassRows> ReadClass(HWND hwnd, LONG modelId, LONG classId) {
               ExecuteCursor(hwnd, read.get()) && BindColumnLong(read.get(), 1, &row.id) &&
               BindColumnString(read.get(), 2, row.name, sizeof row.name) &&
               BindColumnString(read.get(), 3, row.code, sizeof row.code) &&
-              BindColumnTimestamp(read.get(), 4, &when) && BindColumnLong(read.get(), 5, &row.modifiedBy);
+              BindColumnTimestamp(read.get(), 4, &when) && BindColumnLong(read.get(), 5, &row.modifiedBy) &&
+              BindColumnLong(read.get(), 6, &row.annotation) &&
+              BindColumnLong(read.get(), 7, &row.description);
     if (!ok) {
         return nullptr;
     }
@@ -162,6 +164,14 @@ RunRowAnswer FindRunObjectRow(HWND hwnd, LONG modelId, LONG classId, LONG object
     const auto it = State().byId.find(objectId);
     const bool found = it != State().byId.end() && it->second.rows == rows && rows->alive[it->second.at];
     return Answer(found ? &rows->rows[it->second.at] : nullptr, row);
+}
+
+RunRowAnswer FindReadRunObjectRow(LONG objectId, RunObjectRow* row) {
+    const auto it = State().byId.find(objectId);
+    if (it == State().byId.end() || !it->second.rows->alive[it->second.at]) {
+        return RunRowAnswer::Unanswered;
+    }
+    return Answer(&it->second.rows->rows[it->second.at], row);
 }
 
 RunRowAnswer FindRunObjectRowByCode(HWND hwnd, LONG modelId, LONG classId, const char* code,

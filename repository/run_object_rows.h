@@ -24,6 +24,8 @@ struct RunObjectRow {
     char code[31] = {};
     TimeValue modified = 0;
     std::int32_t modifiedBy = 0;
+    std::int32_t annotation = 0;  // long-text ids, 0 for none
+    std::int32_t description = 0;
 };
 
 // While one lives, the look-ups below answer. Scopes nest; the rows go with the last.
@@ -41,6 +43,8 @@ enum class RunRowAnswer { Unanswered, Found, NotFound };
 
 // The row of the id, when it is of the model and class.
 RunRowAnswer FindRunObjectRow(HWND hwnd, LONG modelId, LONG classId, LONG objectId, RunObjectRow* row);
+// The row of the id, when its class has been read; Unanswered otherwise.
+RunRowAnswer FindReadRunObjectRow(LONG objectId, RunObjectRow* row);
 // The first row of the model's class with the code, or the name (cut to 30 characters, as
 // the column holds them).
 RunRowAnswer FindRunObjectRowByCode(HWND hwnd, LONG modelId, LONG classId, const char* code,

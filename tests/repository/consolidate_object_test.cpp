@@ -33,6 +33,7 @@
 #include "repository/run_progress.h"
 #include "repository/run_questions.h"
 #include "repository/selection_set.h"
+#include "repository/stored_texts.h"
 #include "resources/messages_window_ids.h"
 #include "resources/repository_ids.h"
 #include "tests/dictionary_db/dictionary_fixture.h"
@@ -492,6 +493,40 @@ TEST_P(ConsolidateObjectTest, AnotherUsersChangeAfterTheRunReadTheRowIsCaughtWhe
     EXPECT_EQ(Consolidate(goneToo), 1);
     EXPECT_EQ(goneToo->status, static_cast<DWORD>(OBJECT_STATUS_SKIPPED));
     EXPECT_TRUE(automation::PendingAnswers().empty());
+}
+
+// A run matched by key writes over the row whatever it holds, its texts too: a text someone
+// gave the row after the run read it goes as the row's old texts do, and none is left behind.
+TEST_P(ConsolidateObjectTest, ATextSomeoneGaveTheRowSinceTheRunReadItGoesWithTheUpdate) {
+    RunObjectRowsScope rows;
+    run_.subMode = kRunSubModeMatchedByKey;
+    Row(kEntity, "First", "FIRST", "first text");
+    const LONG row = Row(kEntity, "Theirs", "THEIRS", "old text");
+    EXPECT_EQ(Consolidate(Make(kEntity, "First", "FIRST", OBJECT_STATUS_MODIFIED)), 1);
+
+    // Another user replaces the row's text.
+    const std::string where = " WHERE OBJT=" + std::to_string(row);
+    const auto old = static_cast<std::int32_t>(QueryNumber("SELECT DSCR FROM OBJT" + where));
+    ASSERT_TRUE(DeleteBlob(nullptr, old));
+    HGLOBAL text = CopyTextToGlobalHandle("their text");
+    std::int32_t theirs = 0;
+    ASSERT_EQ(StoreModelText(nullptr, kModel, text, &theirs), 1);
+    FreeGlobalHandle(text);
+    ASSERT_TRUE(ExecuteSqlText(nullptr, ("UPDATE OBJT SET DSCR=" + std::to_string(theirs) + where).c_str()));
+
+    ObjectHeader* mine = Make(kEntity, "Mine", "THEIRS", OBJECT_STATUS_MODIFIED);
+    mine->description = CopyTextToGlobalHandle("my text");
+    EXPECT_EQ(Consolidate(mine), 1);
+    EXPECT_EQ(mine->status, static_cast<DWORD>(OBJECT_STATUS_MODIFIED));
+    EXPECT_EQ(mine->id, row);
+    EXPECT_EQ(Stored("NAME", row), "Mine");
+    const auto now = static_cast<std::int32_t>(QueryNumber("SELECT DSCR FROM OBJT" + where));
+    HGLOBAL stored = ReadBlobText(nullptr, 1, now);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(stored)), "my text");
+    GlobalUnlock(stored);
+    FreeGlobalHandle(stored);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM BLBJ WHERE BLBJ=" + std::to_string(theirs)), 0);
 }
 
 TEST_P(ConsolidateObjectTest, ANewObjectFoundByCodeOrNameIsReplacedOrLinkedAsTheUserSays) {
