@@ -73,6 +73,21 @@ bool WaitForRowsOfOtherUser(HWND hwnd, const std::function<bool()>& tryAgain) {
     return result == 1;
 }
 
+// The progress box keeps the activation and its place above the Messages window for the
+// whole run, so that its Cancel and the status bar stay in sight: a window manager hands the
+// focus to the log when a question closes, and a click there to scroll or select is done once
+// the button is let go.
+void KeepProgressInFront() {
+    HWND dialog = State().dialog;
+    HWND messages = GetMessagesDialog();
+    if (dialog == nullptr || messages == nullptr || GetActiveWindow() != messages ||
+        GetCapture() != nullptr || !IsWindowVisible(dialog) || !IsWindowEnabled(dialog)) {
+        return;
+    }
+    BringWindowToTop(dialog);
+    SetActiveWindow(dialog);
+}
+
 }  // namespace
 
 int WaitForOtherUsersRun(HWND hwnd, UINT waiting, const char* boundKey, UINT givenUp,
@@ -160,6 +175,7 @@ void PumpRunMessages() {
     }
     State().lastPump = now;
     tq::PumpMessagesWhileBusy({GetMessagesDialog(), State().dialog}, &State().quit);
+    KeepProgressInFront();
     if (State().dialog == nullptr) {
         HandOverQuit();
     }

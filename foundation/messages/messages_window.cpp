@@ -203,6 +203,28 @@ void OnPrint(HWND dialog) {
     tq::PrintText(dialog, text.c_str(), nullptr, 0);
 }
 
+// Opens the window for a line: it shows without taking the activation from the window the
+// person works in (a run's progress box with its Cancel, a dialog), and lies under it.
+bool OpenForLine(HWND owner) {
+    if (LiveWindow() != nullptr) {
+        return true;
+    }
+    HWND active = GetActiveWindow();
+    HWND window = CreateMessagesDialog(owner, IDD_MESSAGES, MessagesWindowProc);
+    if (window == nullptr) {
+        return false;
+    }
+    if (active != nullptr && active != window && IsWindow(active) && IsWindowVisible(active) &&
+        IsWindowEnabled(active)) {
+        // Owned windows stay above their owner: under any other window only.
+        if (owner == nullptr || active != GetAncestor(owner, GA_ROOT)) {
+            SetWindowPos(window, active, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        SetActiveWindow(active);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool OpenMessagesWindow(HWND owner) {
@@ -213,7 +235,7 @@ bool OpenMessagesWindow(HWND owner) {
 }
 
 bool AppendToMessagesWindow(HWND owner, const char* text) {
-    if (!OpenMessagesWindow(owner)) {
+    if (!OpenForLine(owner)) {
         return false;
     }
     // The window was just found alive; only its edit is left to check.
@@ -224,7 +246,7 @@ bool AppendToMessagesWindow(HWND owner, const char* text) {
 }
 
 bool AppendMessageIdToMessagesWindow(HWND owner, UINT stringId) {
-    if (!OpenMessagesWindow(owner)) {
+    if (!OpenForLine(owner)) {
         return false;
     }
     AppendStringIdToMessagesEdit(stringId);

@@ -66,6 +66,28 @@ TEST_F(MessagesWindowTest, NullTextOnlyOpensAndTwoTextsMakeTwoLines) {
     EXPECT_TRUE(failures.empty());
 }
 
+// A line opens the window under the window the person works in, which keeps the activation;
+// the command that shows the log activates it.
+TEST_F(MessagesWindowTest, ALineOpensTheWindowWithoutActivatingIt) {
+    HWND owner = MakeTop("Owner");
+    HWND progress = MakeTop("Progress");
+    for (HWND active : {progress, owner}) {
+        SetActiveWindow(active);
+        EXPECT_TRUE(AppendToMessagesWindow(owner, "Consolidating model 'Sales'"));
+        ASSERT_NE(GetMessagesDialog(), nullptr);
+        EXPECT_TRUE(IsWindowVisible(GetMessagesDialog()));
+        EXPECT_EQ(GetActiveWindow(), active);
+        CloseMessagesWindow(false);
+    }
+    SetActiveWindow(progress);
+    EXPECT_TRUE(AppendMessageIdToMessagesWindow(owner, IDS_MESSAGES_TRIMMED));
+    EXPECT_EQ(GetActiveWindow(), progress);
+    EXPECT_EQ(GetWindow(progress, GW_HWNDNEXT), GetMessagesDialog()) << "the log lies just under it";
+    CloseMessagesWindow(false);
+    EXPECT_TRUE(OpenMessagesWindow(owner));
+    EXPECT_EQ(GetActiveWindow(), GetMessagesDialog());
+}
+
 TEST_F(MessagesWindowTest, TextIsLoggedLiterallyAndStringIdsExpand) {
     AppendToMessagesWindow(nullptr, "Table %NAME% has 100% of its rows");
     EXPECT_TRUE(AppendMessageIdToMessagesWindow(nullptr, IDS_MESSAGES_TRIMMED));
