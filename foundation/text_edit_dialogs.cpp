@@ -163,9 +163,6 @@ INT_PTR OnTextEditCommand(HWND dialog, int id) {
         case IDC_TEXT_PRINT:
             OnPrint(dialog);
             return TRUE;
-        case IDC_TEXT_FONT:
-            ChooseScriptFont(dialog, 0);
-            return TRUE;
         default:
             return OnEditCommand(dialog, id) ? TRUE : FALSE;
     }

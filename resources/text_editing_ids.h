@@ -20,7 +20,6 @@
 #define IDC_TEXT_CLEAR 20021
 #define IDC_TEXT_OK 20001
 #define IDC_TEXT_EDIT 20022
-#define IDC_TEXT_FONT 20045
 
 // Controls of Define Text Editor.
 #define IDC_EDITOR_INTERNAL 100

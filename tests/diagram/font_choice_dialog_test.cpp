@@ -224,14 +224,14 @@ TEST_F(FontChooser, ChooseFontForHandleReplacesTheHandleOnlyForAnotherFont) {
     ReleaseFont(original);
 }
 
-// The description editor's font button goes through the chooser the library installs.
-TEST_F(FontChooser, TheDescriptionEditorsFontButtonSetsTheEditFontAndTheSetting) {
+// The script font's choice goes through the chooser the library installs.
+TEST_F(FontChooser, TheScriptFontsChoiceSetsTheEditFontAndTheSetting) {
     WriteAppIniString("ScriptFont", "");
     FontDescriptor shown{};
     automation::OnDialogOpen(IDD_EDIT_DESCRIPTION, [&](HWND dialog) {
         automation::OnDialogOpen(IDD_FONT_CHOICE,
                                  [](HWND chooser) { automation::PressButton(chooser, IDCANCEL); });
-        automation::PressButton(dialog, IDC_TEXT_FONT);
+        EXPECT_EQ(ChooseScriptFont(dialog, 0), 0);
         char setting[64] = {};
         GetAppIniString("ScriptFont", setting, sizeof setting, "");
         EXPECT_STREQ(setting, "");
@@ -245,7 +245,7 @@ TEST_F(FontChooser, TheDescriptionEditorsFontButtonSetsTheEditFontAndTheSetting)
             automation::PressButton(chooser, IDC_FONT_ITALIC);
             automation::PressButton(chooser, IDOK);
         });
-        automation::PressButton(dialog, IDC_TEXT_FONT);
+        ChooseScriptFont(dialog, 0);
         DescribeFont(reinterpret_cast<HFONT>(SendDlgItemMessage(dialog, IDC_TEXT_EDIT, WM_GETFONT, 0, 0)),
                      &shown);
         automation::PressButton(dialog, IDCANCEL);

@@ -121,6 +121,43 @@ TEST_F(TextEditing, TheDescriptionDialogTypesLineBreaksOnEnterAndKeepsTheTextOnE
     EXPECT_TRUE(failures.empty());
 }
 
+// The editors' tool strips carry only buttons that do something: no font button, whose chooser
+// only the diagram library sets up.
+TEST_F(TextEditing, TheEditorsToolButtonsAreTheirCommandsOnly) {
+    const struct {
+        WORD templateId;
+        std::function<int(GlobalTextHandle*)> run;
+        const char* buttons;
+    } cases[] = {
+        {IDD_EDIT_DESCRIPTION, [&](GlobalTextHandle* t) { return EditDescription(main, t, 0); },
+         "BTN_OPEN BTN_SAVE BTN_PRINT BTN_UNDO BTN_CUT BTN_COPY BTN_PASTE "},
+        {IDD_EDIT_DESCRIPTION, [&](GlobalTextHandle* t) { return EditAnnotation(main, t, 0); },
+         "BTN_OPEN BTN_SAVE BTN_PRINT BTN_UNDO BTN_CUT BTN_COPY BTN_PASTE "},
+        {IDD_EDIT_TEXT, [&](GlobalTextHandle* t) { return EditText(main, t, 0); },
+         "BTN_OPEN BTN_SAVE BTN_PRINT BTN_UNDO BTN_CUT BTN_COPY BTN_PASTE "},
+        {IDD_EDIT_SHORT_TEXT, [&](GlobalTextHandle* t) { return EditShortText(main, t); },
+         "BTN_UNDO BTN_CUT BTN_COPY BTN_PASTE "},
+    };
+    for (const auto& c : cases) {
+        GlobalTextHandle text = NewText("A note");
+        std::string buttons;
+        automation::OnDialogOpen(c.templateId, [&](HWND dialog) {
+            for (HWND w = GetWindow(dialog, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+                char cls[32] = "";
+                GetClassName(w, cls, sizeof cls);
+                if (lstrcmpi(cls, "QelBmpBtn") == 0) {
+                    buttons += WindowText(w) + " ";
+                }
+            }
+            automation::PressButton(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(c.run(&text), 0);
+        EXPECT_EQ(buttons, c.buttons) << c.templateId;
+        FreeGlobalHandle(text);
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(TextEditing, EditingDialogsFollowTheirSize) {
     const struct {
         WORD templateId;
