@@ -18,6 +18,8 @@ namespace {
 struct ListedObject {
     std::int32_t id;
     std::int32_t classId;
+    char name[31];
+    char code[31];
 };
 
 // Reference couples and two classes of side rows are never reported on their own.
@@ -33,14 +35,15 @@ bool MissingFromFile(std::int32_t id, std::int32_t classId) {
 // Every object of the model that the file lacks, in class order; false unless the whole
 // list was read.
 bool ListMissing(HWND hwnd, LONG modelId, ChunkedArray* listed) {
-    DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_OBJT_LIST_MODEL);
+    DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_OBJT_LIST_MODEL_NAMES);
     if (c == 0) {
         return false;
     }
     std::int32_t model = modelId;
     ListedObject row{};
     bool ok = BindParamLong(c, 1, &model) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &row.id) &&
-              BindColumnLong(c, 2, &row.classId);
+              BindColumnLong(c, 2, &row.classId) && BindColumnString(c, 3, row.name, sizeof row.name) &&
+              BindColumnString(c, 4, row.code, sizeof row.code);
     while (ok && FetchCursor(hwnd, c)) {
         if (!NeverListed(row.classId) && MissingFromFile(row.id, row.classId)) {
             ok = AppendChunkedElement(listed, &row) != 0;
@@ -63,12 +66,18 @@ void WriteMissingObject(HWND hwnd, const ClassRecord* record, LONG modelId, cons
     }
     if (ObjectHeader* object = CreateClassObject(record->classId)) {
         LONG p1 = 0, p2 = 0, p3 = 0;
+        char designation[kDesignationChars];
         if (record->dbFetch(hwnd, cursor, object, &p1, &p2, &p3)) {
-            char designation[kDesignationChars];
             if (FormatDictionaryObjectDesignation(record->classId, object->name, object->code, row.id,
                                                   designation, sizeof designation, p1, p2, p3, nullptr)) {
                 AppendToMessagesWindow(hwnd, (std::string("    ") + designation).c_str());
             }
+        } else if (GetLastDbStatus() == 1 &&
+                   FormatDictionaryObjectDesignation(record->classId, row.name, row.code, row.id, designation,
+                                                     sizeof designation, 0, 0, 0, nullptr)) {
+            // Its OBJT row without its class row: named from the one it has.
+            AppendToMessagesWindow(
+                hwnd, tq::ExpandObjectLine(IDS_MISSING_OBJECT_WITHOUT_CLASS_ROW, designation).c_str());
         }
         FreeClassObject(object);
     }

@@ -67,35 +67,48 @@ protected:
         }
     }
 
+    // The model consolidated and extracted into Before(), and the ids the edits name.
+    void Prepare() {
+        const std::string source = Path("orders.cdm");
+        ASSERT_TRUE(GenerateCdmModelFile(source, 6));
+        ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
+        ASSERT_EQ(Extract(Before()), 1) << Messages();
+        EXPECT_EQ(DanglingReferences(ReadModelFileSections(Before()), kCdmReferences),
+                  std::vector<std::string>{});
+        auto object = [](int classId, const std::string& code) {
+            return QueryNumber("SELECT OBJT FROM OBJT WHERE CLSS=" + std::to_string(classId) + " AND CODE='" +
+                               code + "'");
+        };
+        ids_ = {
+            {"ENT0", object(4, "ENT0")},
+            {"ENT1", object(4, "ENT1")},
+            {"ENT2", object(4, "ENT2")},
+            {"ASS0", object(5, "ASS0")},
+            {"LINK", QueryNumber("SELECT MIN(LNKN) FROM MCDLINK")},
+            {"ITEM", QueryNumber("SELECT MIN(INFO) FROM MCDINFO WHERE DOMN<>0")},
+            {"PENT", QueryNumber("SELECT MIN(PENT) FROM MCDPENT")},
+            {"INHR", QueryNumber("SELECT MIN(INHR) FROM MCDINHR WHERE INHR IN (SELECT INHR FROM MCDLINH)")},
+            {"RULE", QueryNumber("SELECT MIN(RULS) FROM MCDRULE")},
+            {"SUBM", QueryNumber("SELECT SUBM FROM SUBM WHERE CODE='OVW'")},
+        };
+        for (const auto& [name, id] : ids_) {
+            ASSERT_GT(id, 0) << name;
+        }
+    }
+    std::string Before() const { return Path("before.cdm"); }
+    int Compare(const std::string& path, bool listMissing = false) {
+        RunContext run = Run(path, kRunModeCompare);
+        run.modelId = ModelId();
+        run.listMissing = listMissing ? 1 : 0;
+        return ConsolidateCdmModelFile(nullptr, &run);
+    }
+
     std::map<std::string, long> ids_;
 };
 
 TEST_P(CdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonReportsEachEdit) {
-    const std::string source = Path("orders.cdm");
-    ASSERT_TRUE(GenerateCdmModelFile(source, 6));
-    ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
-    const std::string before = Path("before.cdm");
-    ASSERT_EQ(Extract(before), 1) << Messages();
-    EXPECT_EQ(DanglingReferences(ReadModelFileSections(before), kCdmReferences), std::vector<std::string>{});
-    auto object = [](int classId, const std::string& code) {
-        return QueryNumber("SELECT OBJT FROM OBJT WHERE CLSS=" + std::to_string(classId) + " AND CODE='" +
-                           code + "'");
-    };
-    ids_ = {
-        {"ENT0", object(4, "ENT0")},
-        {"ENT1", object(4, "ENT1")},
-        {"ENT2", object(4, "ENT2")},
-        {"ASS0", object(5, "ASS0")},
-        {"LINK", QueryNumber("SELECT MIN(LNKN) FROM MCDLINK")},
-        {"ITEM", QueryNumber("SELECT MIN(INFO) FROM MCDINFO WHERE DOMN<>0")},
-        {"PENT", QueryNumber("SELECT MIN(PENT) FROM MCDPENT")},
-        {"INHR", QueryNumber("SELECT MIN(INHR) FROM MCDINHR WHERE INHR IN (SELECT INHR FROM MCDLINH)")},
-        {"RULE", QueryNumber("SELECT MIN(RULS) FROM MCDRULE")},
-        {"SUBM", QueryNumber("SELECT SUBM FROM SUBM WHERE CODE='OVW'")},
-    };
-    for (const auto& [name, id] : ids_) {
-        ASSERT_GT(id, 0) << name;
-    }
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    const std::string before = Before();
     const std::string noObject = ", which is no object of its kind in the file";
     const DictionaryEdit edits[] = {
         {"a link whose entity is no object",
@@ -188,15 +201,33 @@ TEST_P(CdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
         // The extraction rolled the edit back; the comparison meets it again.
         ClearMessagesWindow();
         Apply(e);
-        RunContext run = Run(before, kRunModeCompare);
-        run.modelId = ModelId();
-        EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+        EXPECT_EQ(Compare(before), 1) << Messages();
         const std::string comparison = Messages();
         for (const std::string& line : e.comparison) {
             EXPECT_NE(comparison.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << comparison;
         }
         RollbackTransaction(nullptr);
     }
+}
+
+// The file extracted without an entity whose class row is gone lists it among the objects the
+// file lacks, named from its OBJT row.
+TEST_P(CdmEditedDictionaryTest, AComparisonListsAnObjectWithoutItsClassRowAmongTheMissing) {
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    const std::string without = Fill("DELETE FROM MCDENTT WHERE ENTT={ENT0}");
+    ASSERT_TRUE(ExecuteSqlText(nullptr, without.c_str()));
+    const std::string edited = Path("edited.cdm");
+    ASSERT_EQ(Extract(edited), 1) << Messages();
+    ClearMessagesWindow();
+    ASSERT_TRUE(ExecuteSqlText(nullptr, without.c_str()));
+    EXPECT_EQ(Compare(edited, true), 1) << Messages();
+    const std::string report = Messages();
+    const std::size_t heading = report.find("Dictionary objects missing from the file:");
+    ASSERT_NE(heading, std::string::npos) << report;
+    EXPECT_NE(report.find("    Entity \"ENT0\" (the dictionary holds no row of its class for it)", heading),
+              std::string::npos)
+        << report;
+    RollbackTransaction(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CdmEditedDictionaryTest, TQ_DB_BACKENDS);
