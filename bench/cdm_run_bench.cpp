@@ -1,11 +1,23 @@
 // A generated conceptual model of every class consolidated into an empty dictionary and
-// extracted back, beside its floor in the same run: the very rows the consolidation inserted
-// (every table it wrote, the same values; not the rows it only changed, such as the id
-// counters that come with the dictionary) inserted into a second empty dictionary with one
-// plain prepared statement per table in one transaction, then read back with one plain
-// statement per table, and the extracted file's bytes written durably. The ratios are the
-// run's cost over that floor; they should hold from 10,000 objects to 100,000. On SQLite
-// and, when the test services started one, on PostgreSQL.
+// extracted back, then consolidated again over that earlier version, and last matched by key
+// from another model's file, each beside its floor in the same run:
+// - consolidation: the very rows it inserted (every table it wrote, the same values; not the
+//   rows it only changed, such as the id counters that come with the dictionary) inserted
+//   into a second empty dictionary with one plain prepared statement per table in one
+//   transaction, and the model file read by a plain line loop;
+// - extraction: those rows read back with one plain statement per table, and the extracted
+//   file's bytes written durably;
+// - a run over an earlier version (the extracted file with every entity relabelled and marked
+//   modified) and a run matched by key (the generated file under another model's number,
+//   taken for the dictionary's model of that name): the rows the run changed (every table,
+//   the same values) updated, inserted or deleted by key with one prepared statement per
+//   table and kind in one transaction, from the dictionary as it was before the run, the
+//   model's rows read once with one plain statement per table, and the file's line loop.
+// The ratios are the runs' costs over their floors; they should hold from 10,000 objects to
+// 100,000, and the end of the run prints how each run and floor grows between the two, and the
+// statements each run over the model sent for each row it changed, which should not grow with
+// the objects it leaves as they are. On SQLite and, when the test services started one, on
+// PostgreSQL.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -18,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,9 +42,13 @@
 #include "cdm/cdm_extraction.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
+#include "dictionary_db/odbc_api.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
+#include "foundation/files/file_io.h"
 #include "foundation/ini_profile.h"
+#include "foundation/messages/messages_window.h"
+#include "foundation/tabular_file.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "repository/selection_set.h"
@@ -408,15 +425,312 @@ std::string FileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The plain line loop of a file: every line read into a buffer, nothing else.
+bool LineLoop(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    char* line = nullptr;
+    size_t capacity = 0;
+    long lines = 0;
+    while (::getline(&line, &capacity, f) > 0) {
+        ++lines;
+    }
+    std::free(line);
+    std::fclose(f);
+    return lines > 0;
+}
+
+// The extracted file with every entity marked modified and relabelled, the rest as it was.
+bool RelabelEntities(const std::string& from, const std::string& to) {
+    char in[tq::kPathChars], out[tq::kPathChars];
+    CopyStringN(in, from.c_str(), tq::kPathChars - 1);
+    CopyStringN(out, to.c_str(), tq::kPathChars - 1);
+    FileStream* source = OpenFileStream(nullptr, in, kFileRead);
+    FileStream* target = OpenFileStream(nullptr, out, kFileCreate);
+    bool ok = source != nullptr && target != nullptr;
+    char name[TABLE_NAME_CHARS + 1];
+    while (ok && NextTableName(source, name)) {
+        RecordTable* layout = CreateRecordTable(nullptr, 0);
+        ok = ReadTableColumns(source, name, layout) && WriteBeginTable(target, name) &&
+             WriteTableColumns(target, layout) && WriteBeginData(target, name);
+        int mark = -1, label = -1;
+        for (int i = 0; ok && std::strcmp(name, "QELENTT") == 0 && i < CountTableColumns(layout); ++i) {
+            mark = std::strcmp(GetTableColumn(layout, i)->name, "@") == 0 ? i : mark;
+            label = std::strcmp(GetTableColumn(layout, i)->name, "LABL") == 0 ? i : label;
+        }
+        TableRecord* row = ok ? NewTableRecord(layout) : nullptr;
+        while (ok && row != nullptr && ReadTableRow(source, name, row)) {
+            if (mark >= 0 && label >= 0) {
+                SetRecordCellFromText(row, mark, "2");
+                SetRecordCellFromText(row, label, "Relabelled");
+            }
+            ok = WriteTableRow(target, row) != 0;
+            FreeTableRowBlocks(row);
+        }
+        ok = ok && row != nullptr && WriteEndTable(target, name);
+        FreeTableRecord(row);
+        DestroyRecordTable(layout);
+    }
+    if (source != nullptr) {
+        CloseFileStream(source);
+    }
+    if (target != nullptr) {
+        ok = ok ? CloseFileStream(target) != 0 : (tq::AbandonFileStream(target), false);
+    }
+    return ok;
+}
+
+// Every row of every table, with the columns of each table's key (its primary key's index).
+struct TableState {
+    TableRows rows;
+    std::vector<std::size_t> key;
+};
+using DictionaryState = std::vector<TableState>;
+
+std::string Cells(const TableRows& t, long r, const std::vector<std::size_t>& which) {
+    std::string cells;
+    for (std::size_t i : which) {
+        switch (t.columns[i].kind) {
+            case DbKindLong:
+                cells += std::to_string(t.longs[i][r]);
+                break;
+            case DbKindShort:
+                cells += std::to_string(t.shorts[i][r]);
+                break;
+            case DbKindTimestamp:
+                cells.append(reinterpret_cast<const char*>(&t.stamps[i][r]), sizeof(DbTimestamp));
+                break;
+            default:
+                cells += t.texts[i][r];
+        }
+        cells += '\x1f';
+    }
+    return cells;
+}
+
+DictionaryState ReadState(Backend backend, const std::vector<std::string>& tables) {
+    DictionaryState state;
+    const TableSnapshot none;
+    for (const std::string& t : tables) {
+        TableState table;
+        ReadAddedRows(backend, t, none, &table.rows, nullptr);
+        std::vector<std::string> names;
+        for (const auto& index : UniqueIndexes(backend, t)) {
+            if (names.empty()) {
+                names = index;
+            }
+        }
+        table.key = Positions(table.rows.columns, names);
+        state.push_back(std::move(table));
+    }
+    RollbackTransaction(nullptr);
+    return state;
+}
+
+// What a run changed in one table: rows of `to` updated and inserted, rows of `from` deleted.
+struct TableChanges {
+    std::vector<long> updated, inserted, deleted;
+};
+
+std::vector<TableChanges> Changes(const DictionaryState& from, const DictionaryState& to) {
+    std::vector<TableChanges> changes(to.size());
+    for (std::size_t t = 0; t < to.size() && t < from.size(); ++t) {
+        const TableRows& a = from[t].rows;
+        const TableRows& b = to[t].rows;
+        std::vector<std::size_t> every(b.columns.size());
+        for (std::size_t i = 0; i < every.size(); ++i) {
+            every[i] = i;
+        }
+        std::unordered_map<std::string, long> before;
+        for (long r = 0; r < a.rows; ++r) {
+            before.emplace(Cells(a, r, from[t].key), r);
+        }
+        std::vector<bool> kept(static_cast<std::size_t>(a.rows));
+        for (long r = 0; r < b.rows; ++r) {
+            const auto found = before.find(Cells(b, r, to[t].key));
+            if (found == before.end()) {
+                changes[t].inserted.push_back(r);
+                continue;
+            }
+            kept[static_cast<std::size_t>(found->second)] = true;
+            if (Cells(a, found->second, every) != Cells(b, r, every)) {
+                changes[t].updated.push_back(r);
+            }
+        }
+        for (long r = 0; r < a.rows; ++r) {
+            if (!kept[static_cast<std::size_t>(r)]) {
+                changes[t].deleted.push_back(r);
+            }
+        }
+    }
+    return changes;
+}
+
+long Count(const std::vector<TableChanges>& changes) {
+    long rows = 0;
+    for (const TableChanges& c : changes) {
+        rows += static_cast<long>(c.updated.size() + c.inserted.size() + c.deleted.size());
+    }
+    return rows;
+}
+
+// One prepared statement over the columns `set` and then `where` of a table, each bound to
+// the row buffer, run for each of `rows`.
+bool RunByRows(const std::string& sql, const TableRows& t, const std::vector<std::size_t>& bound,
+               const std::vector<long>& rows) {
+    if (rows.empty()) {
+        return true;
+    }
+    DbCursor c = AllocateCursor(nullptr);
+    RowBuffer row(t.columns);
+    bool ok = PrepareCursorText(c, sql.c_str());
+    for (std::size_t n = 0; ok && n < bound.size(); ++n) {
+        const std::size_t i = bound[n];
+        const int number = static_cast<int>(n) + 1;
+        switch (t.columns[i].kind) {
+            case DbKindLong:
+                ok = BindParamLong(c, number, &row.longs[i]);
+                break;
+            case DbKindShort:
+                ok = BindParamShort(c, number, &row.shorts[i]);
+                break;
+            case DbKindTimestamp:
+                ok = BindParamTimestamp(c, number, &row.stamps[i]);
+                break;
+            default:
+                ok = BindParamString(c, number, row.texts[i].data(), t.columns[i].size);
+        }
+    }
+    for (long r : rows) {
+        if (!ok) {
+            break;
+        }
+        for (std::size_t i : bound) {
+            switch (t.columns[i].kind) {
+                case DbKindLong:
+                    row.longs[i] = t.longs[i][r];
+                    break;
+                case DbKindShort:
+                    row.shorts[i] = t.shorts[i][r];
+                    break;
+                case DbKindTimestamp:
+                    row.stamps[i] = t.stamps[i][r];
+                    break;
+                default:
+                    std::memcpy(row.texts[i].data(), t.texts[i][r].c_str(), t.texts[i][r].size() + 1);
+            }
+        }
+        ok = ExecuteCursor(nullptr, c);
+    }
+    FreeCursor(c);
+    return ok;
+}
+
+// The floor of a run over a model: what it changed, written by key with one prepared statement
+// per table and kind in one transaction, over the dictionary as it was before the run.
+bool WriteChanges(const DictionaryState& from, const DictionaryState& to,
+                  const std::vector<TableChanges>& changes) {
+    bool ok = true;
+    for (std::size_t t = 0; ok && t < changes.size(); ++t) {
+        const TableRows& rows = to[t].rows;
+        const std::vector<std::size_t>& key = to[t].key;
+        std::string table = Quoted(rows.name), names, markers, sets, where;
+        std::vector<std::size_t> every, setThenKey;
+        for (std::size_t i = 0; i < rows.columns.size(); ++i) {
+            every.push_back(i);
+            names += (i ? "," : "") + Quoted(rows.columns[i].name);
+            markers += (i ? ",:" : ":") + std::to_string(i + 1);
+            if (std::find(key.begin(), key.end(), i) == key.end()) {
+                setThenKey.push_back(i);
+                sets += (sets.empty() ? "" : ",") + Quoted(rows.columns[i].name) +
+                        "=:" + std::to_string(setThenKey.size());
+            }
+        }
+        for (std::size_t n = 0; n < key.size(); ++n) {
+            setThenKey.push_back(key[n]);
+            where += (n ? " AND " : "") + Quoted(rows.columns[key[n]].name) +
+                     "=:" + std::to_string(setThenKey.size());
+        }
+        std::string keyOnly;
+        for (std::size_t n = 0; n < key.size(); ++n) {
+            keyOnly += (n ? " AND " : "") + Quoted(rows.columns[key[n]].name) + "=:" + std::to_string(n + 1);
+        }
+        ok = RunByRows("DELETE FROM " + table + " WHERE " + keyOnly, from[t].rows, key, changes[t].deleted) &&
+             (sets.empty() || RunByRows("UPDATE " + table + " SET " + sets + " WHERE " + where, rows,
+                                        setThenKey, changes[t].updated)) &&
+             RunByRows("INSERT INTO " + table + "(" + names + ") VALUES (" + markers + ")", rows, every,
+                       changes[t].inserted);
+    }
+    return ok && CommitTransaction(nullptr);
+}
+
+// A run over the model in the dictionary, timed with the statements it sent, and its floor: the
+// dictionary is put back as it was before the run, then the run's changes are written again
+// by key, the model's rows read and the file's lines looped over.
+struct RunCost {
+    double run = 0, floor = 0;
+    long statements = 0, rows = 0;
+};
+
+bool RunOverModel(Backend backend, const std::vector<std::string>& tables,
+                  const std::vector<TableRows>& modelRows, const std::string& file, RunContext run,
+                  RunCost* cost) {
+    const DictionaryState before = ReadState(backend, tables);
+    const long executed = tq::odbc::ExecutionCount();
+    auto start = Clock::now();
+    bool ok = ConsolidateCdmModelFile(nullptr, &run) == 1;
+    cost->run = Seconds(start, Clock::now());
+    cost->statements = tq::odbc::ExecutionCount() - executed;
+    tq::automation::ClearAnswers();
+    FreeConsolidationSelection();
+    ClearMessagesWindow();
+    const DictionaryState after = ok ? ReadState(backend, tables) : DictionaryState{};
+    const std::vector<TableChanges> changes = Changes(before, after);
+    cost->rows = Count(changes);
+    // Back as it was, then forward again, measured.
+    ok = ok && WriteChanges(after, before, Changes(after, before));
+    start = Clock::now();
+    ok = ok && WriteChanges(before, after, changes) && ReadRows(modelRows) > 0 && LineLoop(file);
+    cost->floor = Seconds(start, Clock::now());
+    return ok && cost->rows > 0;
+}
+
+// Each size's figures, by backend, for the growth lines at the end.
+struct Figures {
+    double consolidation = 0, consolidationFloor = 0, extraction = 0, extractionFloor = 0;
+    RunCost over, byKey;
+    long objects = 0;
+};
+std::map<std::pair<Backend, long>, Figures> g_figures;
+
+// A consolidation of the file into the model Orders (ORD) of the project Sales.
+RunContext Request(const std::string& path, LONG modelId) {
+    RunContext run{};
+    InitRunContext(&run);
+    CopyStringN(run.modelType, "CDM", 3);
+    CopyStringN(run.projectName, "Sales", 30);
+    CopyStringN(run.projectCode, "SAL", 30);
+    CopyStringN(run.modelName, "Orders", 30);
+    CopyStringN(run.modelCode, "ORD", 30);
+    CopyStringN(run.filePath, path.c_str(), tq::kPathChars - 1);
+    run.modelId = modelId;
+    return run;
+}
+
 void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
     const int entities = EntitiesFor(state.range(0));
     const tq::bench::ScratchDir dir;
     const std::string source = dir.File("model.cdm"), extracted = dir.File("extracted.cdm"),
-                      floorFile = dir.File("floor.cdm");
+                      floorFile = dir.File("floor.cdm"), relabelled = dir.File("relabelled.cdm"),
+                      another = dir.File("another.cdm");
     InitDatabaseDrivers(nullptr);
     RegisterCdmClasses(nullptr);
     for (auto _ : state) {
-        if (!tq::test::GenerateCdmModelFile(source, entities) || !NewDictionary(backend)) {
+        if (!tq::test::GenerateCdmModelFile(source, entities) ||
+            !tq::test::GenerateCdmModelFile(another, entities, "Orders", "ORD", 50000000) ||
+            !NewDictionary(backend)) {
             state.SkipWithError("no file or no dictionary");
             break;
         }
@@ -424,14 +738,7 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         const Snapshot empty = TakeSnapshot(backend, tables);
         RollbackTransaction(nullptr);
         tq::automation::AnswerMessageBox("create the project", IDYES);
-        RunContext run{};
-        InitRunContext(&run);
-        CopyStringN(run.modelType, "CDM", 3);
-        CopyStringN(run.projectName, "Sales", 30);
-        CopyStringN(run.projectCode, "SAL", 30);
-        CopyStringN(run.modelName, "Orders", 30);
-        CopyStringN(run.modelCode, "ORD", 30);
-        CopyStringN(run.filePath, source.c_str(), tq::kPathChars - 1);
+        RunContext run = Request(source, 0);
         const auto start = Clock::now();
         bool ok = ConsolidateCdmModelFile(nullptr, &run) == 1;
         const auto consolidated = Clock::now();
@@ -442,6 +749,8 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         CopyStringN(out.filePath, extracted.c_str(), tq::kPathChars - 1);
         ok = ok && ExtractCdmModelFile(nullptr, &out, 1) == 1;
         const auto end = Clock::now();
+        FreeConsolidationSelection();
+        ClearMessagesWindow();
 
         // What the run left, table by table.
         std::vector<TableRows> added;
@@ -461,13 +770,21 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
             }
         }
         RollbackTransaction(nullptr);
+
+        // The runs over the model: its extraction with every entity changed, then another
+        // model's file of the same name, matched by key.
+        RunCost over, byKey;
+        ok = ok && RelabelEntities(extracted, relabelled) &&
+             RunOverModel(backend, tables, added, relabelled, Request(relabelled, run.modelId), &over);
+        tq::automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
+        ok = ok && RunOverModel(backend, tables, added, another, Request(another, 0), &byKey);
+        tq::automation::ClearAnswers();
         tq::DiscardDictionaryConnection(nullptr);
-        FreeConsolidationSelection();
 
         // The floor, in a second empty dictionary.
         ok = ok && NewDictionary(backend);
         const auto floorStart = Clock::now();
-        ok = ok && InsertRows(added);
+        ok = ok && InsertRows(added) && LineLoop(source);
         const auto inserted = Clock::now();
         const long read = ok ? ReadRows(added) : 0;
         const auto readDone = Clock::now();
@@ -487,17 +804,69 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
             state.SkipWithError("the run or its floor failed");
             break;
         }
-        const double plainWrite = Seconds(floorStart, inserted);
-        const double plainRead = Seconds(inserted, readDone) + Seconds(writeStart, floorEnd);
+        Figures f;
+        f.objects = objects;
+        f.consolidation = Seconds(start, consolidated);
+        f.consolidationFloor = Seconds(floorStart, inserted);
+        f.extraction = Seconds(consolidated, end);
+        f.extractionFloor = Seconds(inserted, readDone) + Seconds(writeStart, floorEnd);
+        f.over = over;
+        f.byKey = byKey;
+        g_figures[{backend, state.range(0)}] = f;
         state.SetIterationTime(Seconds(start, end));
         state.counters["objects"] = static_cast<double>(objects);
         state.counters["rows"] = static_cast<double>(rows);
-        state.counters["consolidation_us_per_object"] = Seconds(start, consolidated) * 1e6 / objects;
-        state.counters["extraction_us_per_object"] = Seconds(consolidated, end) * 1e6 / objects;
-        state.counters["consolidation_over_plain_inserts"] = Seconds(start, consolidated) / plainWrite;
-        state.counters["extraction_over_plain_reads"] = Seconds(consolidated, end) / plainRead;
+        state.counters["consolidation_us_per_object"] = f.consolidation * 1e6 / objects;
+        state.counters["extraction_us_per_object"] = f.extraction * 1e6 / objects;
+        state.counters["consolidation_over_floor"] = f.consolidation / f.consolidationFloor;
+        state.counters["extraction_over_floor"] = f.extraction / f.extractionFloor;
+        state.counters["over_version_us_per_object"] = over.run * 1e6 / objects;
+        state.counters["over_version_over_floor"] = over.run / over.floor;
+        state.counters["over_version_statements_per_row_changed"] =
+            static_cast<double>(over.statements) / static_cast<double>(over.rows);
+        state.counters["by_key_us_per_object"] = byKey.run * 1e6 / objects;
+        state.counters["by_key_over_floor"] = byKey.run / byKey.floor;
+        state.counters["by_key_statements_per_row_changed"] =
+            static_cast<double>(byKey.statements) / static_cast<double>(byKey.rows);
     }
     TermDatabaseDrivers(nullptr);
+}
+
+// 100,000 objects against 10,000, for each backend measured at both sizes.
+void ReportGrowth() {
+    for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+        const auto small = g_figures.find({backend, 10000}), large = g_figures.find({backend, 100000});
+        if (small == g_figures.end() || large == g_figures.end()) {
+            continue;
+        }
+        const Figures& a = small->second;
+        const Figures& b = large->second;
+        const double objects = static_cast<double>(b.objects) / static_cast<double>(a.objects);
+        std::printf(
+            "%s: over the floor at 10,000 and 100,000 objects: consolidation %.2f %.2f, extraction %.2f "
+            "%.2f, "
+            "over the earlier version %.2f %.2f, matched by key %.2f %.2f\n",
+            tq::bench::BackendName(backend), a.consolidation / a.consolidationFloor,
+            b.consolidation / b.consolidationFloor, a.extraction / a.extractionFloor,
+            b.extraction / b.extractionFloor, a.over.run / a.over.floor, b.over.run / b.over.floor,
+            a.byKey.run / a.byKey.floor, b.byKey.run / b.byKey.floor);
+        std::printf(
+            "%s: 100,000 over 10,000 (%.1fx the objects): consolidation %.1fx (floor %.1fx), extraction "
+            "%.1fx (floor %.1fx), over the earlier version %.1fx (floor %.1fx), matched by key %.1fx "
+            "(floor %.1fx)\n",
+            tq::bench::BackendName(backend), objects, b.consolidation / a.consolidation,
+            b.consolidationFloor / a.consolidationFloor, b.extraction / a.extraction,
+            b.extractionFloor / a.extractionFloor, b.over.run / a.over.run, b.over.floor / a.over.floor,
+            b.byKey.run / a.byKey.run, b.byKey.floor / a.byKey.floor);
+        const auto perRow = [](const RunCost& c) {
+            return static_cast<double>(c.statements) / static_cast<double>(c.rows);
+        };
+        std::printf(
+            "%s: statements a row changed: over the earlier version %.2f and %.2f (%ld and %ld statements), "
+            "matched by key %.2f and %.2f (%ld and %ld)\n",
+            tq::bench::BackendName(backend), perRow(a.over), perRow(b.over), a.over.statements,
+            b.over.statements, perRow(a.byKey), perRow(b.byKey), a.byKey.statements, b.byKey.statements);
+    }
 }
 
 // Sizes are objects of the model.
@@ -518,6 +887,7 @@ int main(int argc, char** argv) {
     tq::bench::InitOdbcSetup();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    ReportGrowth();
     benchmark::Shutdown();
     tq::bench::DropDatabases();
     return 0;
