@@ -302,6 +302,8 @@ void OnEditText(HWND dialog, ListDialogState& state, bool annotation) {
     if (annotation && hadAnnotation != HasText(object->annotation)) {
         const int marker = HasText(object->annotation) ? 1 : 0;
         UpdateGridCell(dialog, kind.gridId, kind.annotationColumn, &marker);
+        // Setting a cell stops the grid's drawing; the row is shown with its marker at once.
+        ResumeGridRedraw(dialog, kind.gridId);
         RedrawCurrentListRow(dialog, kind.gridId);
     }
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdint>
+
 #include "tests/shell/list_dialogs_fixture.h"
 
 namespace tq::test {
@@ -211,6 +215,63 @@ TEST_P(ListDialogsTest, AnEditedAnnotationIsSavedAndItsMarkerFollows) {
                   1);
         EXPECT_EQ(Projects().at(1).annotation, step.typed);
     }
+}
+
+// The pixels the dialog shows in one cell of the grid's current row, once every paint is done.
+std::vector<std::uint32_t> ShownCell(Grid grid, int column) {
+    automation::PumpMessages();
+    RECT cell{0, grid.Current(), 0, 0};
+    std::vector<std::uint32_t> pixels;
+    if (!grid.Send(DTM_GETCELLRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&cell))) {
+        return pixels;
+    }
+    MapWindowPoints(grid.Window(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    RECT window{};
+    GetWindowRect(grid.dialog, &window);
+    cairo_surface_t* surface = gdi::WindowSurface(grid.dialog);
+    if (surface == nullptr) {
+        return pixels;
+    }
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = cell.top - window.top; y < cell.bottom - window.top; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = cell.left - window.left; x < cell.right - window.left; ++x) {
+            pixels.push_back(row[x]);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+// Annotating a row that had no annotation ticks its "N" marker on the screen at once, in
+// every list that shows one.
+TEST_P(ListDialogsTest, AnAnnotationsMarkerIsDrawnAtOnce) {
+    MakeTwoProjects();
+    MakeModel("Sales", "Orders", "");
+    OnSubmodels([](HWND dialog, Grid grid) {
+        Press(dialog, IDC_LIST_NEW);
+        grid.Type(0, grid.Current(), "Overview");
+        Press(dialog, kOk);
+    });
+    EXPECT_EQ(ShowSubModelsDialog(nullptr, nullptr, nullptr, nullptr), 1);
+
+    auto annotate = [](HWND dialog, Grid grid, const char* row, int markerColumn) {
+        grid.Select(row);
+        const std::vector<std::uint32_t> before = ShownCell(grid, markerColumn);
+        ASSERT_FALSE(before.empty());
+        AnswerTextEditor("A note");
+        Press(dialog, IDC_LIST_ANNOTATE);
+        EXPECT_EQ(grid.Send(DTM_STATE, DT_STATE_QUERY), 1) << "the grid draws again";
+        EXPECT_NE(ShownCell(grid, markerColumn), before) << "the marker of " << row << " is shown ticked";
+        Press(dialog, kCancel);
+    };
+    EXPECT_EQ(RunProjects([&](HWND dialog, Grid grid) { annotate(dialog, grid, "Sales", 2); }), 0);
+    OnSubmodels([&](HWND dialog, Grid grid) { annotate(dialog, grid, "Overview", 4); });
+    EXPECT_EQ(ShowSubModelsDialog(nullptr, nullptr, nullptr, nullptr), 0);
+    OnModels([&](HWND dialog, Grid grid) { annotate(dialog, grid, "Orders", 2); });
+    EXPECT_EQ(ShowModelsDialog(nullptr, nullptr), 0);
 }
 
 TEST_P(ListDialogsTest, AProjectWithModelsCannotBeDeleted) {
