@@ -24,7 +24,7 @@ constexpr std::size_t kSmallPage = 4096;
 // one. A model of 10 MB fills about eight: the helper must start early in it to take their
 // first touch off the reader, while a process that fills one page alone keeps no helper and
 // no page ahead.
-constexpr int kPagesBeforeHelper = 2;
+constexpr int kPagesBeforeHelper = 4;
 // Large pages the helper keeps touched ahead: what they cost when nothing more is taken, so
 // a second only once the process holds many.
 constexpr int kPagesAhead = 2;
@@ -52,13 +52,14 @@ Pool& ThePool() {
 // when memory ran out. It is cut from a zero-filled block of the C allocator (which the system
 // maps and so does not clear again), so that a leak check sees what the pieces point to; the
 // room spared for the alignment is never touched.
-char* NewLargePage() {
+char* NewLargePage(bool huge = true) {
     auto* block = static_cast<char*>(std::calloc(1, 2 * kLargePage));
     if (!block)
         return nullptr;
     auto* page = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(block) + kLargePage - 1) &
                                          ~(kLargePage - 1));
-    ::madvise(page, kLargePage, MADV_HUGEPAGE);
+    if (huge)
+        ::madvise(page, kLargePage, MADV_HUGEPAGE);
     return page;
 }
 
@@ -132,7 +133,9 @@ void StartHelper(Pool& pool) {
 
 // The next large page, touched ahead when the helper had one ready; under the pool's lock.
 char* TakeLargePage(Pool& pool) {
-    char* page = pool.readyCount > 0 ? pool.ready[--pool.readyCount] : NewLargePage();
+    // The first page is backed as it is used: a small model would otherwise hold a whole
+    // large page, twice or more what its rows take.
+    char* page = pool.readyCount > 0 ? pool.ready[--pool.readyCount] : NewLargePage(pool.made > 0);
     if (!page)
         return nullptr;
     ++pool.made;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +68,32 @@ TEST(BulkPages, AForkedChildTakesPiecesOfItsOwn) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     for (void* piece : pieces)
         tq::kernel::GiveBulkPiece(piece);
+}
+
+long ResidentKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// A small model fills a few pieces: a fresh process's first large page is backed as its pieces
+// are used, not whole, so that the model costs what it takes. Run in a fresh process (the
+// death test's own), whose pool has taken no page yet.
+TEST(BulkPagesDeathTest, AFreshProcessPaysOnlyForThePiecesItUses) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const long before = ResidentKb();
+            void* piece = tq::kernel::TakeBulkPiece();
+            std::memset(piece, 1, kBulkPieceBytes);
+            const long grown = ResidentKb() - before;
+            // One piece and a little more, far from a large page's 2048 kB.
+            std::_Exit(piece != nullptr && before > 0 && grown < 512 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
