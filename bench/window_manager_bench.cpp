@@ -1,6 +1,14 @@
 // The window manager's hot paths: posting and dispatching through the queue, and
-// building and tearing down window trees (which must stay linear in their size).
+// building and tearing down window trees, which stay linear in their size: a child takes a
+// slot of the handle table and joins the end of its parent's list, and a tree is freed from
+// its last child up. At the end the run prints the cost per child at 64 and at 4,096
+// children; the larger tree's per-child cost should stay within 1.5x of the smaller's (what
+// its memory outgrowing the processor's caches costs, not a log factor).
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
 
 #include "platform/user/user.h"
 
@@ -44,8 +52,15 @@ void BM_PostAndDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_PostAndDispatch)->Arg(1000)->Arg(100000);
 
+// Nanoseconds per child, by number of children: the last measurement of each size.
+std::map<int64_t, double>& PerChild() {
+    static std::map<int64_t, double> perChild;
+    return perChild;
+}
+
 void BM_CreateAndDestroyChildren(benchmark::State& state) {
     const auto n = state.range(0);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         HWND parent = CreateWindow(RegisterBenchClass(), "", WS_POPUP, 0, 0, 500, 500, nullptr, nullptr,
                                    nullptr, nullptr);
@@ -56,9 +71,34 @@ void BM_CreateAndDestroyChildren(benchmark::State& state) {
         DestroyWindow(parent);
     }
     state.SetComplexityN(n);
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (state.iterations() > 0) {
+        PerChild()[n] = ns / static_cast<double>(state.iterations() * n);
+    }
 }
 BENCHMARK(BM_CreateAndDestroyChildren)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 
+// The smallest tree against the largest measured.
+void ReportGrowth() {
+    if (PerChild().size() < 2) {
+        return;
+    }
+    const auto& [small, a] = *PerChild().begin();
+    const auto& [large, b] = *PerChild().rbegin();
+    std::printf(
+        "children: %.0f ns a child at %lld, %.0f ns at %lld: %.2fx a child for %lldx the children, "
+        "goal at most 1.5x (linear); %s\n",
+        a, static_cast<long long>(small), b, static_cast<long long>(large), b / a,
+        static_cast<long long>(large / small), b / a <= 1.5 ? "within the goal" : "OUTSIDE THE GOAL");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    ReportGrowth();
+    benchmark::Shutdown();
+    return 0;
+}
