@@ -2,12 +2,16 @@
 // rows, each with a long text, inserted in one transaction through the statement cache,
 // twenty to a table; then every table deleted, its columns going through its cascade. On
 // 10,000 and 50,000 columns, on SQLite and, when the test services started one, on
-// PostgreSQL. The cost per column should hold from one size to the other.
+// PostgreSQL. The cost per column should hold from one size to the other, within 1.15x (the
+// dictionary's indexes grow a level deeper, nothing more: an SQLite dictionary keeps its pages
+// in memory); the run ends by printing that figure for each database.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "bench/bench_data_sources.h"
 #include "dictionary_db/cursor.h"
@@ -50,6 +54,12 @@ bool InsertHeads(int rows, std::int32_t first, std::int32_t classId) {
     }
     FreeCursor(c);
     return ok;
+}
+
+// Microseconds a column, written and cascaded, by database and number of columns.
+std::map<std::pair<Backend, int>, std::pair<double, double>>& PerColumn() {
+    static std::map<std::pair<Backend, int>, std::pair<double, double>> perColumn;
+    return perColumn;
 }
 
 void WriteAndCascade(benchmark::State& state, Backend backend) {
@@ -99,6 +109,9 @@ void WriteAndCascade(benchmark::State& state, Backend backend) {
             std::chrono::duration<double, std::micro>(written - start).count() / rows;
         state.counters["cascade_us_per_column"] =
             std::chrono::duration<double, std::micro>(end - written).count() / rows;
+        PerColumn()[{backend, rows}] = {
+            std::chrono::duration<double, std::micro>(written - start).count() / rows,
+            std::chrono::duration<double, std::micro>(end - written).count() / rows};
     }
     TermDatabaseDrivers(nullptr);
 }
@@ -114,12 +127,31 @@ void WriteAndCascade(benchmark::State& state, Backend backend) {
 TQ_PDM_BENCH(SQLite);
 TQ_PDM_BENCH(PostgreSQL);
 
+// 50,000 columns against 10,000, for each database measured at both sizes.
+void ReportGrowth() {
+    for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+        const auto small = PerColumn().find({backend, 10000}), large = PerColumn().find({backend, 50000});
+        if (small == PerColumn().end() || large == PerColumn().end()) {
+            continue;
+        }
+        const auto [writeA, cascadeA] = small->second;
+        const auto [writeB, cascadeB] = large->second;
+        const double total = (writeB + cascadeB) / (writeA + cascadeA);
+        std::printf(
+            "%s: a column at 50,000 over one at 10,000: %.2fx (write %.2fx, cascade %.2fx), goal at most "
+            "1.15x; %s\n",
+            tq::bench::BackendName(backend), total, writeB / writeA, cascadeB / cascadeA,
+            total <= 1.15 ? "within the goal" : "OUTSIDE THE GOAL");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     tq::bench::InitOdbcSetup();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    ReportGrowth();
     benchmark::Shutdown();
     tq::bench::DropDatabases();
     return 0;
