@@ -290,11 +290,14 @@ bool Measure(int megabytes, bool physical) {
         "warm "
         "process %7.3f s = %5.2fx | as much fresh memory alone %7.3f s = %5.2fx | peak %7.1f MB = %4.2fx "
         "file | copy "
-        "%7.3f s | write %7.3f s = %5.2fx copy | %s\n",
+        "%7.3f s | write %7.3f s = %5.2fx copy | %s | goals: peak at most 2x the file, read within 4x the "
+        "lines: %s\n",
         physical ? "PDM" : "CDM", size / 1e6, objects, Median(lines), Median(read), Median(readRatio),
         Median(cpuRatio), Median(warm), Median(warmRatio), Median(touched), Median(touched) / Median(lines),
         peakKb / 1e3, peakKb * 1e3 / static_cast<double>(size), Median(copied), Median(written),
-        Median(writeRatio), ok ? "written byte for byte" : "FAILED");
+        Median(writeRatio), ok ? "written byte for byte" : "FAILED",
+        peakKb * 1e3 <= 2.0 * static_cast<double>(size) && Median(readRatio) <= 4 ? "within"
+                                                                                  : "OUTSIDE THE GOALS");
     std::fflush(stdout);
     std::remove(path.c_str());
     std::remove(copy.c_str());
