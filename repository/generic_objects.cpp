@@ -331,10 +331,10 @@ int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
     if (object == nullptr) {
         return 0;
     }
-    // The run read the row with its class: its text ids are known, unless someone changed them
+    // A run reads the row with its class: its text ids are known, unless someone changed them
     // since, which the update itself tells.
     tq::RunObjectRow known;
-    if (tq::FindReadRunObjectRow(object->id, &known) == tq::RunRowAnswer::Found) {
+    if (tq::FindRunObjectRow(hwnd, modelId, object->classId, object->id, &known) == tq::RunRowAnswer::Found) {
         return UpdateRow(hwnd, modelId, object, known.annotation, known.description, true);
     }
     std::int32_t oldAnnotation = 0, oldDescription = 0;

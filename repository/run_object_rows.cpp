@@ -166,14 +166,6 @@ RunRowAnswer FindRunObjectRow(HWND hwnd, LONG modelId, LONG classId, LONG object
     return Answer(found ? &rows->rows[it->second.at] : nullptr, row);
 }
 
-RunRowAnswer FindReadRunObjectRow(LONG objectId, RunObjectRow* row) {
-    const auto it = State().byId.find(objectId);
-    if (it == State().byId.end() || !it->second.rows->alive[it->second.at]) {
-        return RunRowAnswer::Unanswered;
-    }
-    return Answer(&it->second.rows->rows[it->second.at], row);
-}
-
 RunRowAnswer FindRunObjectRowByCode(HWND hwnd, LONG modelId, LONG classId, const char* code,
                                     RunObjectRow* row) {
     ClassRows* rows = code != nullptr ? RowsOf(hwnd, modelId, classId) : nullptr;

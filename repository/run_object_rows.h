@@ -43,8 +43,6 @@ enum class RunRowAnswer { Unanswered, Found, NotFound };
 
 // The row of the id, when it is of the model and class.
 RunRowAnswer FindRunObjectRow(HWND hwnd, LONG modelId, LONG classId, LONG objectId, RunObjectRow* row);
-// The row of the id, when its class has been read; Unanswered otherwise.
-RunRowAnswer FindReadRunObjectRow(LONG objectId, RunObjectRow* row);
 // The first row of the model's class with the code, or the name (cut to 30 characters, as
 // the column holds them).
 RunRowAnswer FindRunObjectRowByCode(HWND hwnd, LONG modelId, LONG classId, const char* code,
