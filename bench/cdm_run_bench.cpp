@@ -703,7 +703,38 @@ struct Figures {
     RunCost over, byKey;
     long objects = 0;
 };
-std::map<std::pair<Backend, long>, Figures> g_figures;
+// Every repetition's figures, by backend and size.
+std::map<std::pair<Backend, long>, std::vector<Figures>> g_figures;
+
+// The median of each figure over the repetitions (--benchmark_repetitions): a repetition slowed
+// by other work on the machine moves it less than it moves a mean.
+Figures Medians(const std::vector<Figures>& runs) {
+    auto median = [&](auto pick) {
+        std::vector<double> values;
+        for (const Figures& f : runs) {
+            values.push_back(static_cast<double>(pick(f)));
+        }
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    Figures m;
+    m.consolidation = median([](const Figures& f) { return f.consolidation; });
+    m.consolidationFloor = median([](const Figures& f) { return f.consolidationFloor; });
+    m.extraction = median([](const Figures& f) { return f.extraction; });
+    m.extractionFloor = median([](const Figures& f) { return f.extractionFloor; });
+    m.over.run = median([](const Figures& f) { return f.over.run; });
+    m.over.floor = median([](const Figures& f) { return f.over.floor; });
+    m.byKey.run = median([](const Figures& f) { return f.byKey.run; });
+    m.byKey.floor = median([](const Figures& f) { return f.byKey.floor; });
+    // Counts are the same in every repetition.
+    m.over.statements = runs.front().over.statements;
+    m.over.rows = runs.front().over.rows;
+    m.byKey.statements = runs.front().byKey.statements;
+    m.byKey.rows = runs.front().byKey.rows;
+    m.objects = runs.front().objects;
+    return m;
+}
 
 // A consolidation of the file into the model Orders (ORD) of the project Sales.
 RunContext Request(const std::string& path, LONG modelId) {
@@ -812,7 +843,7 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         f.extractionFloor = Seconds(inserted, readDone) + Seconds(writeStart, floorEnd);
         f.over = over;
         f.byKey = byKey;
-        g_figures[{backend, state.range(0)}] = f;
+        g_figures[{backend, state.range(0)}].push_back(f);
         state.SetIterationTime(Seconds(start, end));
         state.counters["objects"] = static_cast<double>(objects);
         state.counters["rows"] = static_cast<double>(rows);
@@ -832,15 +863,16 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
     TermDatabaseDrivers(nullptr);
 }
 
-// 100,000 objects against 10,000, for each backend measured at both sizes.
+// 100,000 objects against 10,000, for each backend measured at both sizes; with repetitions,
+// the medians of each size.
 void ReportGrowth() {
     for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         const auto small = g_figures.find({backend, 10000}), large = g_figures.find({backend, 100000});
         if (small == g_figures.end() || large == g_figures.end()) {
             continue;
         }
-        const Figures& a = small->second;
-        const Figures& b = large->second;
+        const Figures a = Medians(small->second);
+        const Figures b = Medians(large->second);
         const double objects = static_cast<double>(b.objects) / static_cast<double>(a.objects);
         std::printf(
             "%s: over the floor at 10,000 and 100,000 objects: consolidation %.2f %.2f, extraction %.2f "
