@@ -10,6 +10,7 @@
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "pdm/four_gl_rows.h"
+#include "repository/extracted_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/run_questions.h"
@@ -291,6 +292,9 @@ int WriteSection(HWND hwnd, FileStream* file, ModelFileHeader* model, const char
             SetRecordCellInt(row.get(), 0, 0);
             FillRow(row.get(), record);
             ok = WriteTableRow(file, row.get()) != 0;
+            if (!ok) {
+                ReportUnwritableSectionRow(hwnd, row.get(), tag);
+            }
         }
     }
     list.close(hwnd, cursor);

@@ -14,6 +14,7 @@
 #include "pdm/pdm_section_layouts.h"
 #include "repository/class_engine/class_section_writer.h"
 #include "repository/extended_attribute_sections.h"
+#include "repository/extracted_objects.h"
 #include "repository/model_file_extraction.h"
 #include "repository/redo_log.h"
 #include "repository/section_cells.h"
@@ -193,7 +194,11 @@ int WritePdmModelSection(HWND hwnd, RunContext* run, FileStream* file, PdmModelR
     SetRecordCellLong(r, kPmExtracted, static_cast<LONG>(GetCurrentTimeValue()));
     SetRecordCellInt(r, kPmAccess, 0);
     SetRecordCellLong(r, kPmNumr, 0);
-    const int done = WriteTableRow(file, r) && WriteEndTable(file, "QELMODL");
+    const int written = WriteTableRow(file, r);
+    if (!written) {
+        ReportUnwritableSectionRow(hwnd, r, "QELMODL");
+    }
+    const int done = written && WriteEndTable(file, "QELMODL");
     // The handles stay the record's.
     for (int column : {kPmDescription, kPmNote, kPmOptions, kPmHead, kPmFoot}) {
         SetRecordCellHandle(r, column, nullptr);

@@ -627,6 +627,7 @@ int WriteConstantSection(HWND hwnd, LONG modelId, FileStream* stream, const Obje
         SetRecordCellFromText(row, kCnstValue, r.value);
         SetRecordCellInt(row, kCnstReserved, r.reserved);
         if (!WriteTableRow(stream, row)) {
+            tq::ReportUnwritableSectionRow(hwnd, row, kConstants);
             CloseConstantCursor(hwnd, c);
             return 0;
         }
@@ -660,6 +661,7 @@ int WriteExtAttributeSection(HWND hwnd, LONG modelId, FileStream* stream, const 
         SetRecordCellInt(row, kExatClass, r.classId);
         SetRecordCellInt(row, kExatReserved, r.reserved);
         if (!WriteTableRow(stream, row)) {
+            tq::ReportUnwritableSectionRow(hwnd, row, kAttributes);
             CloseExtAttributeCursor(hwnd, c);
             return 0;
         }
@@ -699,6 +701,7 @@ int WriteExtAttributeValueSection(HWND hwnd, LONG modelId, FileStream* stream, c
         SetRecordCellFromText(row, kExavValue, r.value);
         SetRecordCellLong(row, kExavObject, object);
         if (!WriteTableRow(stream, row)) {
+            tq::ReportUnwritableSectionRow(hwnd, row, kValues);
             CloseExtAttributeValueCursor(hwnd, c);
             return 0;
         }

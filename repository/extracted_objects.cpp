@@ -10,6 +10,7 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "foundation/messages/messages_window.h"
+#include "foundation/string_resources.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "platform/kernel/memory.h"
@@ -177,6 +178,20 @@ void ReportUnwritableRow(HWND hwnd, const TableRecord* row, const char* designat
     SetText("@ATTRNAME", def->name);
     SetText("@ATTRVAL1", CellText(row, column).c_str());
     AppendToMessagesWindow(hwnd, ExpandObjectLine(IDS_EXTRACT_VALUE_REFUSED, designation).c_str());
+}
+
+void ReportUnwritableSectionRow(HWND hwnd, const TableRecord* row, const char* table) {
+    if (row == nullptr || FindUnwritableTableValue(row) < 0) {
+        return;
+    }
+    char number[kCellNumberChars + 1] = {};
+    FormatRecordCell(row, 1, number, kCellNumberChars);
+    SetText("@TABLENAME", table);
+    SetText("@FILEOID", number);
+    std::string designation;
+    if (LoadExpandedText(IDS_EXTRACT_ROW_DESIGNATION, designation)) {
+        ReportUnwritableRow(hwnd, row, designation.c_str());
+    }
 }
 
 std::string ExtractedObjectDesignation(std::uint32_t classId, const char* name, const char* code, LONG id,

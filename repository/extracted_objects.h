@@ -58,6 +58,10 @@ void WarnExtractedReference(HWND hwnd, UINT line, const char* designation, const
 // that names the object, the column and the value; nothing otherwise.
 void ReportUnwritableRow(HWND hwnd, const TableRecord* row, const char* designation);
 
+// The same for a row of a table that holds no object of a class: named as the row of its
+// table, by its number in the file (the table's second column, else `number`).
+void ReportUnwritableSectionRow(HWND hwnd, const TableRecord* row, const char* table);
+
 // The dictionary object designated as a message names it (with its parents' names), for
 // the lines above.
 std::string ExtractedObjectDesignation(std::uint32_t classId, const char* name, const char* code, LONG id,

@@ -9,6 +9,7 @@
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "repository/db_statement.h"
+#include "repository/extracted_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
@@ -276,6 +277,7 @@ int WriteRedoSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHe
         begun = true;
         FillRow(row.get(), r);
         if (!WriteTableRow(stream, row.get())) {
+            tq::ReportUnwritableSectionRow(hwnd, row.get(), kSection);
             CloseModelRedoCursor(hwnd, c);
             return 0;
         }

@@ -12,6 +12,7 @@
 #include "repository/class_engine/class_compare_columns.h"
 #include "repository/class_engine/class_section_writer.h"
 #include "repository/class_table_cells.h"
+#include "repository/extracted_objects.h"
 #include "repository/model_access.h"
 #include "repository/model_file_sections.h"
 #include "repository/models.h"
@@ -115,7 +116,11 @@ int WriteModelHeaderSection(FileStream* file, const char* tag, RecordTable* layo
     // A layout without NUMR has no such cell to set.
     SetRecordCellLong(r, kModlNumr, 0);
     // The handles stay the model's.
-    const int done = WriteTableRow(file, r) && WriteEndTable(file, tag);
+    const int written = WriteTableRow(file, r);
+    if (!written) {
+        ReportUnwritableSectionRow(nullptr, r, tag);
+    }
+    const int done = written && WriteEndTable(file, tag);
     SetRecordCellHandle(r, kModlDescription, nullptr);
     SetRecordCellHandle(r, kModlNote, nullptr);
     return done;

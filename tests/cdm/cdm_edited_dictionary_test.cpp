@@ -90,6 +90,7 @@ protected:
             {"INHR", QueryNumber("SELECT MIN(INHR) FROM MCDINHR WHERE INHR IN (SELECT INHR FROM MCDLINH)")},
             {"RULE", QueryNumber("SELECT MIN(RULS) FROM MCDRULE")},
             {"SUBM", QueryNumber("SELECT SUBM FROM SUBM WHERE CODE='OVW'")},
+            {"MODEL", ModelId()},
         };
         for (const auto& [name, id] : ids_) {
             ASSERT_GT(id, 0) << name;
@@ -183,6 +184,13 @@ TEST_P(CdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
          {"The extraction stops at the Entity \"ENT2\": the value '/END_TABLE' of its column NAME does not "
           "fit the file"},
          {"Changes on the Entity \"ENT2\"", "/END_TABLE"}},
+        {"a model name the file cannot hold",
+         {"UPDATE MODL SET NAME='/END_TABLE of it' WHERE MODL={MODEL}"},
+         nullptr,
+         false,
+         {"The extraction stops at the row {MODEL} of the table QELMODL: the value '/END_TABLE of it' of its "
+          "column NAME does not fit the file"},
+         {"/END_TABLE of it"}},
     };
     for (const DictionaryEdit& e : edits) {
         SCOPED_TRACE(e.what);

@@ -33,6 +33,7 @@ struct DictionaryEdit {
     const char* what;
     std::vector<std::string> sql;
     const char* viewList;
+    bool extracts;
     std::vector<std::string> extraction;
     std::vector<std::string> comparison;
 };
@@ -90,6 +91,7 @@ TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
         {"CREF", QueryNumber("SELECT MIN(CREF) FROM MPDCREF")},
         {"VIEW", QueryNumber("SELECT MIN(VIWS) FROM MPDVIWS")},
         {"SUBM", QueryNumber("SELECT SUBM FROM SUBM WHERE CODE='ORDERING'")},
+        {"EXAV", QueryNumber("SELECT MIN(EXAV) FROM EXAV")},
     };
     for (const auto& [name, id] : ids_) {
         ASSERT_GT(id, 0) << name;
@@ -99,34 +101,40 @@ TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
         {"a column whose table is no object, and what hangs on it",
          {"UPDATE MPDCOLN SET TABL=999999 WHERE COLN={INDEXED}"},
          nullptr,
+         true,
          {"is left out of the file: its column TABL names 999999" + noObject,
           "is left out of the file: its column COLN names {INDEXED}" + noObject},
          {"Creating the Column \"CUST_ID\" on the Table \"CUSTOMER\""}},
         {"a column whose domain is no object",
          {"UPDATE MPDCOLN SET DOMN=999998 WHERE COLN={TYPED}"},
          nullptr,
+         true,
          {"is written without its column DOMN: it names 999998" + noObject},
          {"Changes on the Column \"CUST_ID\" on the Table \"CUSTOMER\"", "    Domain"}},
         {"an index on a column",
          {"UPDATE MPDINDX SET TABL={INDEXED} WHERE INDX={INDX}"},
          nullptr,
+         true,
          {"is left out of the file: its column TABL names {INDEXED}" + noObject,
           "is left out of the file: its column INDX names {INDX}" + noObject},
          {"Creating the Index \"CUSTOMER_PK\" on the Table \"CUSTOMER\""}},
         {"a trigger whose table is no object",
          {"UPDATE MPDTRGR SET TABL=999997 WHERE TRGR={TRGR}"},
          nullptr,
+         true,
          {"is left out of the file: its column TABL names 999997" + noObject},
          {}},
         {"a reference couple whose column is no object",
          {"UPDATE MPDCREF SET SRCE=999996 WHERE CREF={CREF}"},
          nullptr,
+         true,
          {"is left out of the file: its column COLN1 names 999996" + noObject,
           "is left out of the file: its column CCOL names {CREF}" + noObject},
          {}},
         {"a table without its class row, and what names it",
          {"DELETE FROM MPDTABL WHERE TABL={CUST}"},
          nullptr,
+         true,
          {"(number {CUST}) is left out of the file: the dictionary holds no row of its class",
           "its column TABL names {CUST}" + noObject,
           "Warning: the membership of the object {CUST} in the sub-model 'Ordering' is left out of the file",
@@ -135,33 +143,46 @@ TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
         {"a view whose list names no object",
          {},
          "{CUST}\r\n999995",
+         true,
          {"is written without the line 999995 of its column LOBJ: no object of the file has that number"},
          // A view's list is not one of the attributes a comparison shows.
          {}},
         {"a renamed sub-model",
          {"UPDATE SUBM SET NAME='Renamed' WHERE SUBM={SUBM}"},
          nullptr,
+         true,
          {},
          {"Changes on the sub-model 'ORDERING'", "Renamed"}},
         {"a membership removed",
          {"DELETE FROM SUBO WHERE SUBM={SUBM} AND OBJT={CUST}"},
          nullptr,
+         true,
          {},
          {"In the file the Table \"CUSTOMER\" belongs to the sub-model 'ORDERING'; in the dictionary it does "
           "not"}},
+        {"an extended-attribute value the file cannot hold",
+         {"UPDATE EXAV SET VALE='/BEGIN_TABLE X' WHERE EXAV={EXAV}"},
+         nullptr,
+         false,
+         {"The extraction stops at the row {EXAV} of the table QELEXAV: the value '/BEGIN_TABLE X' of its "
+          "column "
+          "VALE does not fit the file"},
+         {"/BEGIN_TABLE X"}},
     };
     for (const DictionaryEdit& e : edits) {
         SCOPED_TRACE(e.what);
         ClearMessagesWindow();
         Apply(e);
         const std::string extracted = Path("edited.pdm");
-        ASSERT_EQ(Extract(extracted), 1) << Messages();
+        ASSERT_EQ(Extract(extracted), e.extracts ? 1 : 0) << Messages();
         const std::string extraction = Messages();
         for (const std::string& line : e.extraction) {
             EXPECT_NE(extraction.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << extraction;
         }
-        EXPECT_EQ(DanglingReferences(ReadModelFileSections(extracted), kPdmReferences),
-                  std::vector<std::string>{});
+        if (e.extracts) {
+            EXPECT_EQ(DanglingReferences(ReadModelFileSections(extracted), kPdmReferences),
+                      std::vector<std::string>{});
+        }
         // The extraction rolled the edit back; the comparison meets it again.
         ClearMessagesWindow();
         Apply(e);
