@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dictionary_db/odbc_api.h"
+#include "repository/run_memberships.h"
 #include "repository/stored_texts.h"
 #include "repository/submodels.h"
 #include "tests/foundation/box_log.h"
@@ -124,6 +126,33 @@ TEST_P(SubmodelsTest, WrittenSubmodelsAreFoundListedUpdatedAndDeleted) {
     EXPECT_EQ(DeleteSubmodel(nullptr, s.id), 0);
     EXPECT_EQ(UpdateSubmodel(nullptr, &s, 0), 0);
     FreeRecordTexts(&s.description, &s.annotation);
+}
+
+// A run holds the model's memberships, read once: a member stored as the file has it costs
+// no statement, one whose number changed is updated, a new one inserted, and one the run
+// dropped since is inserted again.
+TEST_P(SubmodelsTest, ARunHoldingTheModelsMembershipsWritesOnlyThoseThatChange) {
+    const LONG s = AddSubmodel("Orders", "ORD");
+    ASSERT_EQ(InsertSubmodelMembership(nullptr, s, 500, 1), 1);
+    RunContext run;
+    InitRunContext(&run);
+    RunMembershipsScope held;
+    const auto statements = [&](LONG object, LONG numr) {
+        const long before = odbc::ExecutionCount();
+        EXPECT_EQ(StoreSubmodelMembership(nullptr, &run, modelId, s, object, numr), 1);
+        return odbc::ExecutionCount() - before;
+    };
+    EXPECT_EQ(statements(500, 1), 1) << "the model's memberships are read";
+    EXPECT_EQ(statements(500, 1), 0);
+    EXPECT_EQ(statements(500, 7), 1);
+    EXPECT_EQ(statements(501, 2), 1);
+    EXPECT_EQ(statements(501, 2), 0);
+    ASSERT_TRUE(ExecuteSqlText(nullptr, "DELETE FROM SUBO WHERE OBJT=501"));
+    NoteRunMembershipsOfObjectDeleted(501);
+    EXPECT_EQ(statements(501, 2), 1);
+    EXPECT_EQ(QueryNumber("SELECT NUMR FROM SUBO WHERE OBJT=500"), 7);
+    EXPECT_EQ(QueryNumber("SELECT NUMR FROM SUBO WHERE OBJT=501"), 2);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBO WHERE SUBM=" + Id(s)), 2);
 }
 
 TEST_P(SubmodelsTest, MembersAreUpdatedExceptInACreatingRunWhereADuplicateIsLogged) {
