@@ -72,7 +72,10 @@ protected:
         const std::string source = Path("orders.cdm");
         ASSERT_TRUE(GenerateCdmModelFile(source, 6));
         ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
+        ClearMessagesWindow();
         ASSERT_EQ(Extract(Before()), 1) << Messages();
+        // A dictionary as the program writes it: nothing is left out.
+        EXPECT_EQ(Messages().find("Warning"), std::string::npos) << Messages();
         EXPECT_EQ(DanglingReferences(ReadModelFileSections(Before()), kCdmReferences),
                   std::vector<std::string>{});
         auto object = [](int classId, const std::string& code) {
@@ -110,6 +113,13 @@ protected:
 TEST_P(CdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonReportsEachEdit) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     const std::string before = Before();
+    // Unedited, the dictionary and the file agree.
+    ClearMessagesWindow();
+    EXPECT_EQ(Compare(before), 1);
+    for (const char* word : {"Changes on", "Creating", "In the"}) {
+        EXPECT_EQ(Messages().find(word), std::string::npos) << Messages();
+    }
+    RollbackTransaction(nullptr);
     const std::string noObject = ", which is no object of its kind in the file";
     const DictionaryEdit edits[] = {
         {"a link whose entity is no object",

@@ -80,7 +80,10 @@ protected:
 TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonReportsEachEdit) {
     ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
     const std::string before = Path("before.pdm");
+    ClearMessagesWindow();
     ASSERT_EQ(Extract(before), 1) << Messages();
+    // A dictionary as the program writes it: nothing is left out.
+    EXPECT_EQ(Messages().find("Warning"), std::string::npos) << Messages();
     EXPECT_EQ(DanglingReferences(ReadModelFileSections(before), kPdmReferences), std::vector<std::string>{});
     ids_ = {
         {"CUST", Object(34, "CUSTOMER")},
