@@ -42,6 +42,8 @@ struct WaitSource {
     std::function<void()> onReady;
     std::function<void()> beforeWait;
     bool keepsLoopAwake;
+    // onReady also runs once this time has come, readable or not (max: never).
+    Clock::time_point deadline = Clock::time_point::max();
 };
 
 struct Hook {
@@ -149,13 +151,13 @@ void PollSources(int timeoutMs) {
         fds.push_back(pollfd{s.fd, POLLIN, 0});
     }
     int n = poll(fds.data(), fds.size(), timeoutMs);
-    if (n <= 0) {
-        return;
-    }
     std::vector<int> ready;
+    const Clock::time_point now = Clock::now();
     for (size_t i = 0; i < fds.size(); ++i) {
-        if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-            ready.push_back(q.sources[i].id);
+        WaitSource& s = q.sources[i];
+        if ((n > 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) || s.deadline <= now) {
+            s.deadline = Clock::time_point::max();
+            ready.push_back(s.id);
         }
     }
     for (int id : ready) {
@@ -214,6 +216,11 @@ bool WaitForSomething(HWND hwnd) {
     for (const Timer& t : q.timers) {
         if (MatchesWindow(hwnd, t.hwnd) && (next == nullptr || t.due < *next)) {
             next = &t.due;
+        }
+    }
+    for (const WaitSource& s : q.sources) {
+        if (s.deadline != Clock::time_point::max() && (next == nullptr || s.deadline < *next)) {
+            next = &s.deadline;
         }
     }
     const bool awake =
@@ -550,6 +557,14 @@ void SetWaitSourceKeepsLoopAwake(int id, bool keepsLoopAwake) {
     for (WaitSource& s : Q().sources) {
         if (s.id == id) {
             s.keepsLoopAwake = keepsLoopAwake;
+        }
+    }
+}
+
+void SetWaitSourceDeadline(int id, std::chrono::steady_clock::time_point when) {
+    for (WaitSource& s : Q().sources) {
+        if (s.id == id) {
+            s.deadline = when;
         }
     }
 }

@@ -4,6 +4,7 @@
 // registered wait source (a socket, the display connection) becomes readable.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "platform/user/messages.h"
@@ -43,6 +44,9 @@ namespace tq {
 int AddWaitSource(int fd, std::function<void()> onReady, std::function<void()> beforeWait = {},
                   bool keepsLoopAwake = true);
 void SetWaitSourceKeepsLoopAwake(int id, bool keepsLoopAwake);
+// onReady also runs once `when` has come, whether the descriptor is readable or not; the
+// deadline is then forgotten (time_point::max() clears it).
+void SetWaitSourceDeadline(int id, std::chrono::steady_clock::time_point when);
 void RemoveWaitSource(int id);
 
 // Drops every queued message, timer and quit request (between tests).

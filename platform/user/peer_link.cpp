@@ -27,6 +27,8 @@ namespace {
 constexpr int kSendTimeoutMs = 5000;
 // Reads per wake-up, so that one busy peer cannot hold the loop.
 constexpr int kReadsPerWake = 16;
+// How long an arriving connection may owe a message: a peer of ours sends each one at once.
+constexpr std::chrono::milliseconds kStallTimeout{15000};
 
 struct PeerState {
     bool tried = false;
@@ -38,6 +40,7 @@ struct PeerState {
     bool awake = false;
     std::map<kernel::FrameType, PeerService> services;
     std::vector<PeerLinkPtr> links;
+    std::chrono::milliseconds stallTimeout = kStallTimeout;
 };
 
 PeerState& State() {
@@ -57,7 +60,7 @@ void RemoveOwnSocket() {
 }  // namespace
 
 struct LinkAccess {
-    static void Attach(const PeerLinkPtr& link, bool keepsLoopAwake) {
+    static void Attach(const PeerLinkPtr& link, bool keepsLoopAwake, bool arrived = false) {
         std::weak_ptr<PeerLink> weak = link;
         link->keepsLoopAwake_ = keepsLoopAwake;
         link->source_ = AddWaitSource(
@@ -69,6 +72,32 @@ struct LinkAccess {
             },
             {}, keepsLoopAwake);
         State().links.push_back(link);
+        if (arrived) {
+            link->arrived_ = true;
+            link->owesSince_ = std::chrono::steady_clock::now();
+            WatchStall(link);
+        }
+    }
+
+    // An arriving connection owes a whole message until a service has taken it over, and
+    // the rest of any message it has begun; one that owes it too long is closed.
+    static void WatchStall(const PeerLinkPtr& link) {
+        if (!link->IsOpen() || !link->arrived_) {
+            return;
+        }
+        if (link->onFrame && !link->in_.HasPartial()) {
+            SetWaitSourceDeadline(link->source_, std::chrono::steady_clock::time_point::max());
+            return;
+        }
+        const auto due = link->owesSince_ + State().stallTimeout;
+        if (std::chrono::steady_clock::now() >= due) {
+            std::fprintf(stderr, "[peers] closed a connection that sent %s for %lld ms\n",
+                         link->in_.HasPartial() ? "half a message and nothing more" : "nothing",
+                         static_cast<long long>(State().stallTimeout.count()));
+            link->Close();
+            return;
+        }
+        SetWaitSourceDeadline(link->source_, due);
     }
 
     static void Deliver(const PeerLinkPtr& link) {
@@ -84,6 +113,7 @@ struct LinkAccess {
                 link->Close();
                 return;
             }
+            link->owesSince_ = std::chrono::steady_clock::now();
             if (link->onFrame) {
                 auto handler = link->onFrame;
                 handler(frame);
@@ -111,6 +141,9 @@ struct LinkAccess {
         for (int i = 0; i < kReadsPerWake && link->IsOpen(); ++i) {
             const ssize_t n = ::recv(link->fd_.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
             if (n > 0) {
+                if (!link->in_.HasPartial() && link->onFrame) {
+                    link->owesSince_ = std::chrono::steady_clock::now();  // a new message begins
+                }
                 link->in_.Feed(buffer, static_cast<std::size_t>(n));
                 Deliver(link);
                 continue;
@@ -119,6 +152,7 @@ struct LinkAccess {
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                WatchStall(link);
                 return;
             }
             if (link->in_.HasPartial()) {
@@ -188,7 +222,7 @@ bool ListenForPeers() {
                 if (!fd) {
                     return;
                 }
-                LinkAccess::Attach(std::make_shared<PeerLink>(std::move(fd)), true);
+                LinkAccess::Attach(std::make_shared<PeerLink>(std::move(fd)), true, true);
             }
         },
         {}, s.awake);
@@ -264,6 +298,9 @@ AskResult AskPeer(const std::string& path, const kernel::FrameWriter& question, 
 namespace test_hooks {
 std::string ListeningPath() {
     return State().listening ? State().path : std::string();
+}
+void SetPeerStallTimeout(std::chrono::milliseconds timeout) {
+    State().stallTimeout = timeout.count() > 0 ? timeout : kStallTimeout;
 }
 }  // namespace test_hooks
 

@@ -4,9 +4,12 @@
 // message loop. The first message of an arriving connection goes to the service
 // registered for its type, which may take the link over for the rest of it. A link that
 // sends anything malformed is closed with a line on standard error (never its data);
-// every other link goes on.
+// every other link goes on. An arriving connection that sends nothing for a while, before a
+// service has taken it over or in the middle of a message, is closed too, so that idle
+// connections cannot pile up and block the others.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +37,9 @@ private:
     kernel::UniqueFd fd_;
     int source_ = 0;
     bool keepsLoopAwake_ = true;
+    bool arrived_ = false;  // accepted from our socket, not opened by us
+    // From when an arrived connection owes its next whole message.
+    std::chrono::steady_clock::time_point owesSince_{};
     kernel::FrameAssembler in_;
 };
 using PeerLinkPtr = std::shared_ptr<PeerLink>;
@@ -63,6 +69,8 @@ AskResult AskPeer(const std::string& path, const kernel::FrameWriter& question, 
 namespace test_hooks {
 // The socket this process listens on, empty when it does not.
 std::string ListeningPath();
+// How long an arriving connection may send nothing (the default when zero).
+void SetPeerStallTimeout(std::chrono::milliseconds timeout);
 }  // namespace test_hooks
 
 }  // namespace tq::user

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,7 +18,9 @@
 
 #include "platform/kernel/peer_frame.h"
 #include "platform/kernel/peer_socket.h"
+#include "platform/user/automation.h"
 #include "platform/user/dde/ddeml.h"
+#include "platform/user/peer_link.h"
 #include "platform/windows.h"
 #include "tests/platform/peer_process.h"
 
@@ -278,6 +281,68 @@ TEST_F(BadMessageTest, EachBadMessageClosesOnlyItsOwnConnection) {
     const std::string err = ReadFile(ErrPath("server"));
     EXPECT_GE(CountLines(ErrPath("server"), "["), 8) << err;
     EXPECT_EQ(err.find("SECRET"), std::string::npos) << err;
+}
+
+// Whether the other end closed the connection (without waiting).
+bool ClosedByPeer(int fd) {
+    pollfd pfd{fd, POLLIN, 0};
+    char buffer[64];
+    return ::poll(&pfd, 1, 0) > 0 && ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) == 0;
+}
+
+// Connections that send nothing, or stop in the middle of a message, are closed after a while:
+// more of them than the socket's backlog cannot keep a proper client from being served.
+TEST(PeerStall, IdleAndHalfSentConnectionsAreClosedAndAProperClientIsServed) {
+    ASSERT_TRUE(user::ListenForPeers());
+    const std::string socket = user::test_hooks::ListeningPath();
+    user::test_hooks::SetPeerStallTimeout(std::chrono::milliseconds(300));
+    const std::string connect =
+        FrameWriter(FrameType::DdeConnect).String("NOSUCH").String("Dictionary").Bytes();
+    std::vector<kernel::UniqueFd> stalled;
+    for (int i = 0; i < 70; ++i) {
+        kernel::UniqueFd fd = kernel::ConnectToPeer(socket);
+        ASSERT_TRUE(fd) << "connection " << i;
+        if (i % 2 == 1) {  // half a message, then nothing more
+            ASSERT_TRUE(kernel::SendAll(fd.Get(), connect.data(), connect.size() / 2, 2000));
+        }
+        stalled.push_back(std::move(fd));
+        automation::PumpMessages();  // the program's loop takes it in
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::vector<bool> closed(stalled.size(), false);
+    size_t open = stalled.size();
+    while (open > 0 && std::chrono::steady_clock::now() < end) {
+        MSG msg{};
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the loop's look at its sockets
+        for (size_t i = 0; i < stalled.size(); ++i) {
+            if (!closed[i] && ClosedByPeer(stalled[i].Get())) {
+                closed[i] = true;
+                --open;
+            }
+        }
+        ::poll(nullptr, 0, 10);
+    }
+    EXPECT_EQ(open, 0u) << "connections left open";
+
+    kernel::UniqueFd client = kernel::ConnectToPeer(socket);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(kernel::SendAll(client.Get(), connect.data(), connect.size(), 2000));
+    kernel::FrameAssembler in;
+    kernel::Frame answer;
+    const char* why = nullptr;
+    const auto answerBy = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (in.Next(&answer, &why) == kernel::FrameAssembler::Result::NeedMore &&
+           std::chrono::steady_clock::now() < answerBy) {
+        automation::PumpMessages();
+        char buffer[256];
+        const ssize_t n = ::recv(client.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            in.Feed(buffer, static_cast<size_t>(n));
+        }
+        ::poll(nullptr, 0, 5);
+    }
+    EXPECT_EQ(answer.type, FrameType::DdeConnectDone) << "the proper client is answered";
+    user::test_hooks::SetPeerStallTimeout(std::chrono::milliseconds(0));
 }
 
 TEST_F(BadMessageTest, APeerOfAnotherUserIsRefusedBeforeAnything) {
