@@ -174,6 +174,13 @@ TEST_P(CdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
          true,
          {},
          {"Changes on the sub-model 'OVW'", "Renamed"}},
+        // A comparison asks nothing: the sub-model is one the file would create.
+        {"a sub-model deleted",
+         {"DELETE FROM SUBO WHERE SUBM={SUBM}", "DELETE FROM SUBM WHERE SUBM={SUBM}"},
+         nullptr,
+         true,
+         {},
+         {"Creating the sub-model 'OVW'"}},
         {"a membership removed",
          {"DELETE FROM SUBO WHERE SUBM={SUBM} AND OBJT={ENT1}"},
          nullptr,
