@@ -102,6 +102,8 @@ protected:
 
 TEST_F(ProgramKeysTest, TheMessagesWindowsKeysAreItsOwnBetweenRuns) {
     const std::string log = "first line\r\nsecond line";
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();  // nothing kept from an earlier test of the process
     // Ctrl+C copies the selection; no consolidation starts.
     HWND messages = MessagesWithFocus(log, 12, 23);
     ASSERT_NE(messages, nullptr);

@@ -195,7 +195,7 @@ TEST_F(ProgramUnderWindowManager, DuringARunTheProgressBoxStaysTheActiveWindowAb
             return;
         }
         // Objects take a person's time, so that the run lasts until both looks are taken.
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const Clock::time_point now = Clock::now();
         if (shown == Clock::time_point{}) {
             shown = now;
@@ -219,6 +219,8 @@ TEST_F(ProgramUnderWindowManager, DuringARunTheProgressBoxStaysTheActiveWindowAb
     EXPECT_TRUE(afterReopening.progressActive) << "a line that opens the log does not activate it";
     EXPECT_TRUE(afterReopening.progressHasXFocus) << "nor give it the keyboard";
     EXPECT_TRUE(afterReopening.progressAboveMessages) << "nor put it above the progress box";
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
 }
 
 }  // namespace
