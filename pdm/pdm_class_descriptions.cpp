@@ -335,8 +335,10 @@ constexpr RowParam kIndexParams[] = {
     kKeyParam,       Parent(1),       Long(kIndxPrim),     Long(kIndxForn),
     Long(kIndxUniq), Long(kIndxClus), Text(kIndxCobj, 30), TextId(0),
 };
+// The name too, which the file does not hold: the class read then answers the look-ups of the
+// model's indexes by key and by name, instead of a statement of their own.
 constexpr CursorColumn kIndexCursor[] = {
-    kObjtColumn,     kClssColumn,     kCodeColumn,     ParentOut(1),      Into(kIndxPrim),
+    kObjtColumn,     kClssColumn,     kNameColumn,     kCodeColumn,       ParentOut(1),    Into(kIndxPrim),
     Into(kIndxForn), Into(kIndxUniq), Into(kIndxClus), TextOf(kIndxOpts), Into(kIndxCobj),
 };
 constexpr CascadeStep kIndexCascade[] = {

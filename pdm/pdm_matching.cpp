@@ -336,11 +336,12 @@ SHORT MatchPdmTrigger(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
 }
 
 std::span<const ClassReadLookup> PdmClassReadLookups() {
-    // Only classes whose read selects what the look-up selects: an index's read holds no
-    // name, a couple's look-up names its other column by that column's code.
+    // Only classes whose read selects what the look-up selects: a couple's look-up names its
+    // other column by that column's code.
     static constexpr ClassReadLookup kLookups[] = {
         {IDS_SQL_PDM_MODEL_COLUMN_KEYS, kPdmColumnClass, "inc1"},
         {IDS_SQL_PDM_MODEL_ALTERNATE_KEY_KEYS, kPdmAlternateKeyClass, "inc1"},
+        {IDS_SQL_PDM_MODEL_INDEX_KEYS, kPdmIndexClass, "inc1"},
         {IDS_SQL_PDM_MODEL_INDEX_COLUMN_KEYS, kPdmIndexColumnClass, "i12"},
         {IDS_SQL_PDM_MODEL_KEY_COLUMN_KEYS, kPdmKeyColumnClass, "i12"},
         {IDS_SQL_PDM_MODEL_TRIGGER_KEYS, kPdmTriggerClass, "i1n"},
@@ -349,6 +350,7 @@ std::span<const ClassReadLookup> PdmClassReadLookups() {
         {IDS_SQL_OBJT_LIST_CLASS_NAMES, kPdmColumnClass, "inc", true},
         {IDS_SQL_OBJT_LIST_CLASS_NAMES, kPdmReferenceClass, "inc", true},
         {IDS_SQL_OBJT_LIST_CLASS_NAMES, kPdmAlternateKeyClass, "inc", true},
+        {IDS_SQL_OBJT_LIST_CLASS_NAMES, kPdmIndexClass, "inc", true},
     };
     return kLookups;
 }

@@ -479,6 +479,35 @@ TEST_P(PdmComparisonRowsTest, MatchingsFindTheirObjectsInTheRowsTheirClassReadHo
     EXPECT_EQ(matchAndShow(true), matchAndShow(false) - 1);
 }
 
+// An index's class read holds its name too, so it answers the look-up of the model's indexes
+// by key: matching an index and showing its row read its class once, with no statement of the
+// look-up's own.
+TEST_P(PdmComparisonRowsTest, AnIndexMatchedAndShownReadsOnlyItsClass) {
+    auto* items = Table("ITEMS");
+    auto* index = Index("IX1", items);
+    Map(&items->header);
+    const ParentIds onItems{IdOf(items), 0, 0, 1};
+    const Rows alone = Compare(kPdmIndexClass, IdOf(index), &index->header, IdOf(items));
+    ASSERT_TRUE(alone.loaded);
+    const auto matchAndShow = [&](bool fromClassReads) {
+        const std::shared_ptr<void> held =
+            fromClassReads ? HoldComparisonReadAhead(FindPdmClassDescription, PdmClassReadLookups())
+                           : HoldComparisonReadAhead();
+        const long before = odbc::ExecutionCount();
+        ObjectHeader file{};
+        CopyStringN(file.code, "IX1", 30);
+        LONG found = 0;
+        char code[31] = {}, name[31] = {};
+        EXPECT_EQ(MatchPdmIndex(nullptr, nullptr, model_, &file, 0, &found, code, name, &onItems),
+                  kMatchUpdate);
+        EXPECT_EQ(found, IdOf(index));
+        EXPECT_EQ(Compare(kPdmIndexClass, IdOf(index), &index->header, IdOf(items)).dictionary,
+                  alone.dictionary);
+        return odbc::ExecutionCount() - before;
+    };
+    EXPECT_EQ(matchAndShow(true), matchAndShow(false) - 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmComparisonRowsTest, TQ_DB_BACKENDS);
 
 }  // namespace
