@@ -184,6 +184,49 @@ TEST_F(DialogKitTest, F1InAModalDialogAsksItForHelpOnceAndOnlyThere) {
     EXPECT_EQ(g_helpCommands, 0);
 }
 
+// F1 asks the dialog for help from any window inside it: a control, the dialog itself, and the
+// edit inside an editable combo box (whose parent is the combo box, not the dialog).
+TEST_F(DialogKitTest, F1FromAnyWindowOfADialogReachesTheDialog) {
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    const res::DialogControl controls[] = {
+        {"COMBOBOX", "", false, 100, kChild | CBS_DROPDOWN | WS_VSCROLL, 0, 0, 4, 4, 80, 60},
+        {"COMBOBOX", "", false, 101, kChild | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0, 4, 20, 80, 60},
+        {"BUTTON", "OK", false, IDOK, kChild | BS_DEFPUSHBUTTON, 0, 0, 4, 40, 40, 12},
+    };
+    res::DialogTemplate t{};
+    t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+    t.cx = 100;
+    t.cy = 70;
+    t.caption = "Connect";
+    t.class_name = "";
+    t.menu = "";
+    t.font_name = "MS Sans Serif";
+    t.font_size = 8;
+    t.controls = controls;
+    t.control_count = std::size(controls);
+    HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, HelpCountingProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND comboEdit = GetWindow(GetDlgItem(dialog, 100), GW_CHILD);
+    ASSERT_NE(comboEdit, nullptr);
+    const struct {
+        const char* from;
+        HWND target;
+    } cases[] = {
+        {"the editable combo box's edit", comboEdit},
+        {"a drop-down list", GetDlgItem(dialog, 101)},
+        {"a button", GetDlgItem(dialog, IDOK)},
+        {"the dialog", dialog},
+    };
+    for (const auto& c : cases) {
+        g_helpCommands = 0;
+        MSG msg{c.target, WM_KEYDOWN, VK_F1, 0, 0, {}};
+        EXPECT_EQ(DialogMessageFilter(MSGF_DIALOGBOX, 0, reinterpret_cast<LPARAM>(&msg)), 1) << c.from;
+        automation::PumpMessages();
+        EXPECT_EQ(g_helpCommands, 1) << c.from;
+    }
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogKitTest, TheFilterStaysUntilTheOutermostDialogEnds) {
     g_helpCommands = 0;
     InstallDialogMessageFilter();
