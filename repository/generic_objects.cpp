@@ -120,9 +120,9 @@ int WriteUpdate(HWND hwnd, const ObjectHeader* object, std::int32_t annotation, 
     return expected == nullptr || GetCursorRowCount(hwnd, c) == 1 ? 1 : 0;
 }
 
-// An update. `old` holds the row's text ids when they are known: read just before, or read
-// with its class by the run (`checked`: then the update writes only while the row still
-// holds them, and reads them itself when someone changed them since).
+// An update over the row's old text ids: read just before, or read with its class by the run
+// (`checked`: then the update writes only while the row still holds them, and reads them
+// itself when someone changed them since).
 int UpdateRow(HWND hwnd, LONG modelId, ObjectHeader* object, std::int32_t oldAnnotation,
               std::int32_t oldDescription, bool checked) {
     std::int32_t description = 0, annotation = 0;
