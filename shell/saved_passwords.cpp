@@ -78,7 +78,13 @@ bool UserKey(Key& key, bool create) {
         return false;
     }
     const std::string path = folder + "/" + kKeyFile;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Only a regular file is a key: a FIFO's open or read would wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
     if (fd >= 0) {
         const ssize_t got = ::read(fd, key.data(), key.size());
         ::close(fd);

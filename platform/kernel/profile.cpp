@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,12 +139,36 @@ std::string ResolvePath(LPCSTR file) {
     return SettingsPath(file);
 }
 
-// The whole file; a missing file reads as empty. False only when it exists and cannot be read.
+// Far beyond any settings file the program writes; a file past it is no settings file.
+constexpr off_t kMaxProfileBytes = off_t{4} << 20;
+
+// A settings path that is no settings file is told once, however often it is asked for.
+void TellNotASettingsFile(const std::string& path, const char* why) {
+    static std::mutex lock;
+    static std::set<std::string> told;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (told.insert(path).second) {
+        std::fprintf(stderr,
+                     "tqdict: the settings file %s %s: its settings are not read, the defaults hold\n",
+                     path.c_str(), why);
+    }
+}
+
+// The whole file; a missing file reads as empty. False when it exists and cannot be read, and
+// when it is not a regular file of settings' size (a FIFO would hang the reader, a device
+// never end): it then reads as empty, so the defaults hold, and is never replaced.
 bool ReadWhole(const std::string& path, std::string& out) {
     out.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO's open waits for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return errno == ENOENT;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProfileBytes) {
+        close(fd);
+        TellNotASettingsFile(path, !S_ISREG(st.st_mode) ? "is not a regular file" : "is too large");
+        return false;
     }
     char chunk[16384];
     for (;;) {
@@ -154,6 +181,13 @@ bool ReadWhole(const std::string& path, std::string& out) {
             return n == 0;
         }
         out.append(chunk, static_cast<size_t>(n));
+        // A file that grows while it is read stops at the bound too.
+        if (out.size() > static_cast<size_t>(kMaxProfileBytes)) {
+            close(fd);
+            out.clear();
+            TellNotASettingsFile(path, "is too large");
+            return false;
+        }
     }
 }
 

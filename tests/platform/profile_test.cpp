@@ -340,6 +340,29 @@ TEST(Profile, ALinkedFileHasItsTargetReplaced) {
     EXPECT_FALSE(HasTempFiles(dir + "/shared"));
 }
 
+// A settings path that is no regular file of settings' size is read as empty, at once: a FIFO
+// would hang the start, a device never end. Nothing replaces it.
+TEST(Profile, OnlyRegularFilesOfSettingsSizeAreRead) {
+    const std::string dir = tq::test::MakeScratchDir();
+    ASSERT_EQ(mkfifo((dir + "/fifo.ini").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.ini").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/folder.ini").c_str(), 0700), 0);
+    const std::string large = dir + "/large.ini";
+    WriteFile(large, "[A]\r\nk=v\r\n" + std::string((4u << 20) + 1, ';'));
+    for (const char* name : {"fifo.ini", "zero.ini", "folder.ini", "large.ini"}) {
+        SCOPED_TRACE(name);
+        const std::string file = dir + "/" + name;
+        EXPECT_EQ(Get("A", "k", "default", file), "default");
+        EXPECT_EQ(GetPrivateProfileInt("A", "k", 7, file.c_str()), 7u);
+        EXPECT_FALSE(WritePrivateProfileString("A", "k", "new", file.c_str()));
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + "/fifo.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat((dir + "/zero.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 TEST(Profile, AFileNamedNearTheLengthLimitCanBeRewritten) {
     const std::string dir = tq::test::MakeScratchDir();
     const std::string file = dir + "/" + std::string(251, 'n') + ".ini";
