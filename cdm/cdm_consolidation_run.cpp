@@ -72,6 +72,10 @@ int CheckCdmFileHeader(HWND hwnd, FileStream* file, int showError) {
     return CheckModelFileHeader(hwnd, file, showError);
 }
 
+std::span<const tq::ModelFileSection> CdmModelFileSections() {
+    return kSections;
+}
+
 int ReadCdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {
     return ReadModelFileSections(hwnd, run, file, model, kLayout);
 }

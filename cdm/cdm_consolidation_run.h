@@ -6,17 +6,25 @@
 // table is anything else is refused as an unknown format.
 #pragma once
 
+#include <span>
+
 #include "cdm/cdm_records.h"
 #include "foundation/date_time.h"
 #include "foundation/files/file_io.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 
+namespace tq {
+struct ModelFileSection;
+}
+
 // 1 when the run was committed (a simulation or comparison: ran to its end), else 0.
 int ConsolidateCdmModelFile(HWND hwnd, RunContext* run);
 // The walk over the file's tables, up to the first table that is not a conceptual one
 // (put back for the graphic step) or the end of the file.
 int ReadCdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model);
+// The tables the run's walk reads after the model's, in its order, with its readers.
+std::span<const tq::ModelFileSection> CdmModelFileSections();
 // 1 when the next table is QELHEAD; else 0, with "Unknown file format !" when asked.
 int CheckCdmFileHeader(HWND hwnd, FileStream* file, int showError);
 // The one row of QELMODL into the record, which then owns its texts; *extracted gets EDAT

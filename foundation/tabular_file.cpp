@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -199,15 +200,23 @@ HGLOBAL CopyToGlobal(const std::string& text) {
 // are read at the real end of the line, so the text goes on, or ends, where the writer
 // meant. `unfinished` is set when the file ends where a mark promised another line.
 HGLOBAL ReadLongText(FileStream* stream, bool* unfinished, tq::LineEnd* faults) {
-    // Kept from text to text: its room is allocated once, not for every description.
+    // Kept from text to text: their room is allocated once, not for every description.
     thread_local std::string text;
+    thread_local std::vector<char> room(kLongLineChars);
     text.clear();
-    char line[kLongLineChars];
     int empty_cuts = 0;
     bool more = true;
     while (!tq::IsStreamAtEnd(stream)) {
         tq::LineEnd end{};
-        int n = tq::ReadWholeLine(stream, line, kLongLineChars, 1, &end);
+        const long start = GetStreamPosition(stream);
+        char* line = room.data();
+        int n = tq::ReadWholeLine(stream, line, static_cast<int>(room.size()), 1, &end);
+        // The dictionary's texts have no width: a line longer than the format's is read whole.
+        if (end.cut && end.length < INT_MAX - 1 && SetStreamPosition(stream, start)) {
+            room.resize(static_cast<std::size_t>(end.length) + 1);
+            line = room.data();
+            n = tq::ReadWholeLine(stream, line, static_cast<int>(room.size()), 1, &end);
+        }
         faults->strayEnd = faults->strayEnd || end.strayEnd;
         faults->nul = faults->nul || end.nul;
         if (end.strayEnd)
@@ -425,6 +434,66 @@ std::string ColumnKind(std::string_view line) {
     return kind.c_str();
 }
 
+// Whether an end line ends the table being read: it names that table, or no table.
+bool EndsTable(const char* tableName, const char* line) {
+    const std::string name = MarkerName(line, kEndTable);
+    if (name.empty() || !tableName)
+        return true;
+    std::string own(Trim(tableName));
+    if (own.empty())
+        return true;
+    UpperCaseFolded(own.data());
+    return name == own.c_str();
+}
+
+// Marks the stream as a damaged file (IsTableFileCut); returns 0 for the reader's result.
+// The first reason given is the one the user is told.
+int NoteDamaged(FileStream* stream, tq::FileDamage why = tq::FileDamage::kUnsaid) {
+    if (tq::StreamNote* note = tq::GetStreamNote(stream)) {
+        note->flags |= kNoteCutRow;
+        if (note->damage == 0 && why != tq::FileDamage::kUnsaid) {
+            note->damage = static_cast<int>(why);
+            note->damageTable = note->table;
+            note->damageRow = note->rows + 1;
+        }
+    }
+    return 0;
+}
+
+// Whether the lines after a table's end marker are what follows a table: nothing, or an
+// empty line and the next table. Where they are not, the row the marker stands in goes on.
+// The stream is left where it was.
+bool RowCannotGoOn(FileStream* stream) {
+    const long back = GetStreamPosition(stream);
+    char line[kLineChars];
+    bool ends = tq::IsStreamAtEnd(stream) != 0;
+    if (!ends) {
+        const int n = ReadLine(stream, line, 0);
+        if (n == 0) {
+            ends = tq::IsStreamAtEnd(stream) || (ReadLine(stream, line, 0), IsMarker(line, kBeginTable));
+        } else {
+            ends = IsMarker(line, kBeginTable);
+        }
+    }
+    SetStreamPosition(stream, back);
+    return ends;
+}
+
+// How an "/END_TABLE" line read where a value lies is taken. Where a row begins it ends the
+// table when it names that table or none; in the middle of a row it is a value, unless it
+// names the table (or none) and the row cannot go on: then the row was cut short.
+enum class EndLine { kValue, kEndsTable, kEndsInRow };
+EndLine TakeEndLine(FileStream* stream, const char* tableName, const char* line, bool rowStart) {
+    if (!IsMarker(line, kEndTable))
+        return EndLine::kValue;
+    const bool own = EndsTable(tableName, line);
+    if (rowStart && own)
+        return EndLine::kEndsTable;
+    if (rowStart || own)
+        return RowCannotGoOn(stream) ? EndLine::kEndsInRow : EndLine::kValue;
+    return EndLine::kValue;
+}
+
 // How a row's value lies in the file, as the row reader takes it: on one line, or on lines that
 // go on while they end in "" (long texts, bitmaps, pictures, binary blocks). A table's row
 // layout is one of these per file column.
@@ -439,13 +508,16 @@ char ValueShape(int type) {
 // text is ever taken for a marker; false when the value's place holds the table's end, which
 // the reader sees on a one-line value and where a row begins.
 // `strayEnd` is set when one of its lines ends otherwise than in CR LF.
+// With `tableName` an end line is taken as the row reader takes it (TakeEndLine); without
+// it any end line on a one-line value ends the table.
 bool PassOverValue(FileStream* stream, char shape, bool rowStart, std::string* endName = nullptr,
-                   bool* strayEnd = nullptr) {
+                   bool* strayEnd = nullptr, const char* tableName = nullptr) {
     char line[kLineChars];
     tq::LineEnd end{};
     tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
     bool stray = end.strayEnd;
-    if ((shape == kOneLine || rowStart) && IsMarker(line, kEndTable)) {
+    if ((shape == kOneLine || rowStart) && IsMarker(line, kEndTable) &&
+        (!tableName || TakeEndLine(stream, tableName, line, rowStart) != EndLine::kValue)) {
         if (endName)
             *endName = MarkerName(line, kEndTable);
         if (strayEnd)
@@ -566,28 +638,48 @@ int StoredType(int type) {
     }
 }
 
-// Marks the stream as a damaged file (IsTableFileCut); returns 0 for the reader's result.
-int NoteDamaged(FileStream* stream) {
-    if (tq::StreamNote* note = tq::GetStreamNote(stream))
-        note->flags |= kNoteCutRow;
-    return 0;
+// Where the columns whose one-line text was cut to its cell are kept for the row last read.
+struct RowCuts {
+    const TableRecord* record = nullptr;
+    std::vector<int> columns;
+};
+RowCuts& TheRowCuts() {
+    thread_local RowCuts cuts;
+    return cuts;
 }
 
-// Whether an end line ends the table being read: it names that table, or no table.
-bool EndsTable(const char* tableName, const char* line) {
-    const std::string name = MarkerName(line, kEndTable);
-    if (name.empty() || !tableName)
+// Whether a line read for a one-line value is a line of a long value (a long text, or a
+// block's hexadecimal lines) that ends in its continuation mark: the row's lines are then out
+// of step with its columns, a line lost or added before it. The writers end no number with a
+// backslash, nor a text whose line the reader could take for a long value's: one that the
+// next column's long value follows, or one wider than its column. Such a text is written with
+// a blank after it, which readers trim, so that its backslash is never the line's last
+// character.
+bool IsLongValueLine(int type, const tq::LineEnd& end, long length, long width, int nextType) {
+    if (end.marks == 0)
+        return false;
+    if (type != CELL_TEXT && type != CELL_CHAR)
         return true;
-    std::string own(Trim(tableName));
-    if (own.empty())
-        return true;
-    UpperCaseFolded(own.data());
-    return name == own.c_str();
+    if (!end.markLast)
+        return false;
+    return ValueShape(nextType) == kLines || (width > 0 && length > width);
 }
 
 }  // namespace
 
 // --- writing -------------------------------------------------------------------------
+
+namespace {
+
+// A one-line value's line never ends in a backslash: the reader would take it for a long
+// value's line (IsLongValueLine). The blank after it is trimmed by every reader.
+std::string EndedOffMark(std::string text) {
+    if (!text.empty() && text.back() == '\\')
+        text += ' ';
+    return text;
+}
+
+}  // namespace
 
 int WriteBeginTable(FileStream* stream, const char* name) {
     return WriteMarker(stream, kBeginTable, name);
@@ -635,15 +727,15 @@ int WriteTableRow(FileStream* stream, const TableRecord* record) {
             ok = WriteBinaryCell(stream, tq::GetRecordCellHandle(record, i));
         } else if (def.type == CELL_TEXT) {
             // A line holds no more than this anyway.
-            char text[kMaxLineChars + 1];
+            char text[kMaxLineChars + 2];
             FormatRecordCell(record, i, text, kMaxLineChars);
             for (char* c = text; *c; ++c) {
                 if (*c == '\r' || *c == '\n')
                     *c = ' ';
             }
-            ok = WriteTextLine(text, stream, 1, 1);
+            ok = WriteTextLine(EndedOffMark(text).c_str(), stream, 1, 1);
         } else {
-            ok = WriteTextLine(ScalarText(record, i, def).c_str(), stream, 1, 1);
+            ok = WriteTextLine(EndedOffMark(ScalarText(record, i, def)).c_str(), stream, 1, 1);
         }
         if (!ok)
             return 0;
@@ -681,9 +773,12 @@ int NextTableName(FileStream* stream, char* name) {
     while (!tq::IsStreamAtEnd(stream)) {
         if (state == kScanData && !layout.empty()) {
             bool stray = false;
-            const bool more = PassOverValue(stream, layout[value], value == 0, nullptr, &stray);
+            const bool more = PassOverValue(stream, layout[value], value == 0, nullptr, &stray,
+                                            note ? note->table.c_str() : "");
             if (stray || (!more && value != 0))
-                NoteDamaged(stream);
+                NoteDamaged(stream, stray ? tq::FileDamage::kUnsaid : tq::FileDamage::kEndInRow);
+            if (more && value + 1 == layout.size() && note)
+                tq::GetStreamNote(stream)->rows++;
             if (more) {
                 value = (value + 1) % layout.size();
             } else {
@@ -725,6 +820,12 @@ int NextTableName(FileStream* stream, char* name) {
             continue;
         gTablePosition = position;
         NoteScan(stream, kScanColumns);
+        if (tq::StreamNote* own = tq::GetStreamNote(stream)) {
+            own->table = found;
+            own->rows = 0;
+            if (std::find(own->tables.begin(), own->tables.end(), found) == own->tables.end())
+                own->tables.push_back(found);
+        }
         const std::size_t n = std::min<std::size_t>(found.size(), TABLE_NAME_CHARS);
         std::memcpy(name, found.data(), n);
         name[n] = '\0';
@@ -760,9 +861,13 @@ int SkipToTable(FileStream* stream, const char* name) {
 }
 
 int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* table) {
-    (void)tableName;
     if (!stream || !table)
         return 0;
+    if (tq::StreamNote* note = tq::GetStreamNote(stream)) {
+        if (tableName && *tableName)
+            note->table = tableName;
+        note->rows = 0;
+    }
     const int existing = CountTableColumns(table);
     for (int i = 0; i < existing; ++i)
         GetTableColumn(table, i)->controlId = 0;
@@ -784,6 +889,10 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
         int n = tq::ReadWholeLine(stream, line, kLineChars, 0, &end);
         if (end.strayEnd)
             return NoteDamaged(stream);
+        // A column line longer than the reader takes would lose its kind, and with it how
+        // its values are read: the layout is damaged.
+        if (end.cut)
+            return NoteDamaged(stream, tq::FileDamage::kColumnLineTooLong);
         if (n == 0)
             continue;
         if (StartsWith(line, kBeginData))
@@ -884,11 +993,14 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     }
     // The file ended before this row's last value: the row is given up, and the stream
     // keeps the mark for the caller that reports a damaged file.
-    auto cut = [&] {
+    auto cut = [&](FileDamage why = FileDamage::kUnsaid) {
         DropBlocks(record, blocks);
-        NoteDamaged(stream);
+        NoteDamaged(stream, why);
         return RowRead::kCutRow;
     };
+    RowCuts& cuts = TheRowCuts();
+    cuts.record = record;
+    cuts.columns.clear();
     // A value that cannot be kept as the file has it refuses the row, not the file.
     auto refuse = [&] { record->flags |= kRecordValueRefused; };
     auto endOfTable = [&] {
@@ -915,8 +1027,14 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
                 ReadWholeLine(stream, line, kLineChars, 0, &end);
                 if (end.strayEnd)
                     return cut();
-                if (IsEndTableLine(stream, tableName, line))
-                    return EndsTable(tableName, line) ? endOfTable() : cut();
+                switch (TakeEndLine(stream, tableName, line, true)) {
+                    case EndLine::kEndsTable:
+                        return endOfTable();
+                    case EndLine::kEndsInRow:
+                        return cut(FileDamage::kEndInRow);
+                    case EndLine::kValue:
+                        break;
+                }
                 SetStreamPosition(stream, position);
             }
             bool unfinished = false;
@@ -937,19 +1055,31 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             continue;
         }
         LineEnd end{};
-        ReadWholeLine(stream, line, kLineChars, 1, &end);
+        const int length = ReadWholeLine(stream, line, kLineChars, 1, &end);
         if (end.strayEnd)
             return cut();
         // The values end part way through a row, or in another table's end: lines were lost
         // or added, and every value after them would be read in another's place.
-        if (IsEndTableLine(stream, tableName, line))
-            return p == 1 && EndsTable(tableName, line) ? endOfTable() : cut();
+        switch (TakeEndLine(stream, tableName, line, p == 1)) {
+            case EndLine::kEndsTable:
+                return endOfTable();
+            case EndLine::kEndsInRow:
+                return cut(FileDamage::kEndInRow);
+            case EndLine::kValue:
+                break;
+        }
+        const LONG width = i >= 0 && type == CELL_TEXT ? defs[i].byteSize : 0;
+        if (IsLongValueLine(type, end, end.cut ? end.length : length, width,
+                            types[static_cast<std::size_t>(p % count + 1)]))
+            return cut(FileDamage::kOutOfStep);
         if (i < 0)
             continue;
         // A column the layout lacks is kept as read: no reader takes its value.
         const bool own = static_cast<DWORD>(i) < table->layoutColumnCount;
         if (end.nul || (own && !NumberTextFits(StoredType(type), line)))
             refuse();
+        if (own && width > 0 && (end.cut || length > width))
+            cuts.columns.push_back(i);
         switch (type) {
             case CELL_TEXT:
             case CELL_SHORT:
@@ -971,7 +1101,33 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         }
     }
     NoteScan(stream, kScanData);
+    if (StreamNote* note = GetStreamNote(stream))
+        note->rows++;
     return RowRead::kRow;
+}
+
+const std::vector<int>& TableRowCutColumns(const TableRecord* record) {
+    static const std::vector<int> none;
+    const RowCuts& cuts = TheRowCuts();
+    return cuts.record == record && record ? cuts.columns : none;
+}
+
+int WasTableFound(FileStream* stream, const char* name) {
+    const StreamNote* note = GetStreamNote(stream);
+    return note && name && std::find(note->tables.begin(), note->tables.end(), name) != note->tables.end()
+               ? 1
+               : 0;
+}
+
+void NoteTableFileDamage(FileStream* stream, FileDamage why) {
+    NoteDamaged(stream, why);
+}
+
+TableFileDamage GetTableFileDamage(FileStream* stream) {
+    const StreamNote* note = GetStreamNote(stream);
+    if (!note || !(note->flags & kNoteCutRow))
+        return {};
+    return {static_cast<FileDamage>(note->damage), note->damageTable, note->damageRow};
 }
 
 int TakeDamagedFileReport(FileStream* stream) {

@@ -21,9 +21,18 @@
 // (not the file's start, nor where this reader last left the stream), a "/BEGIN_TABLE"
 // line is a table only when its columns, "/BEGIN_DATA" and rows up to "/END_TABLE" follow,
 // those markers naming the same table; an "/END_TABLE" line met before it may be a line of a
-// long text, so it does not spare the next "/BEGIN_TABLE" line that test. Lines longer than
-// the reader takes (511 characters for columns and scalar values, 255 for long-text lines)
-// are cut there and their rest passed over; a long-text line's marks are read at its real end.
+// long text, so it does not spare the next "/BEGIN_TABLE" line that test. A scalar value's
+// line longer than the reader takes (511 characters) is cut there and its rest passed over; a
+// long-text line is read whole, however long; a column line the reader cannot take whole is a
+// damaged layout.
+//
+// Where a row's lines are out of step with its columns (a line lost or added), the file is
+// damaged: a one-line value's line that ends in a long value's continuation mark is a long
+// value's line, since the writer ends no number with a backslash and writes a text that ends in
+// one with a blank after it (trimmed by every reader). A text so read would otherwise be taken
+// where the next column is a long value, or where it is wider than its column. An "/END_TABLE"
+// line ends the table where a row begins, if it names the table or none; in the middle of a row
+// it is a value, unless it names the table (or none) and no row can go on after it.
 //
 // Values the format cannot hold are refused: WriteTableRow writes nothing of a row and
 // returns 0 without a message when a text begins with "/END_TABLE" or "/BEGIN_TABLE" (it
@@ -31,6 +40,9 @@
 // with "/END_TABLE", or a number is wider than its column's declared width (it would be
 // cut); the caller reports it, tq::FindUnwritableTableValue naming the column.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "foundation/files/file_io.h"
 #include "foundation/records/record_table.h"
@@ -101,6 +113,29 @@ int TakeDamagedFileReport(FileStream* stream);
 // (NumberTextFits), or anywhere a value with a 0 byte. Its other values are read; the caller
 // leaves the row aside.
 int IsTableRowRefused(const TableRecord* record);
+
+// Why a table reader found a file damaged, where it could say so.
+enum class FileDamage : int {
+    kUnsaid = 0,
+    kOutOfStep,          // a one-line value's place holds a long value's line: a line lost or added
+    kEndInRow,           // the table's end, or another's, came inside a row
+    kColumnLineTooLong,  // a column line longer than the reader takes
+    kLastLineCut,        // the file's last line lacks its CR LF
+};
+struct TableFileDamage {
+    FileDamage kind = FileDamage::kUnsaid;
+    std::string table;  // the table the damage is in, empty when not in one
+    int row = 0;        // its row, counted from 1; 0 when not in one
+};
+// The first damage the readers noted of this stream (IsTableFileCut).
+TableFileDamage GetTableFileDamage(FileStream* stream);
+// 1 once NextTableName found the table (its name in upper case) on this stream.
+int WasTableFound(FileStream* stream, const char* name);
+// Notes damage found outside the readers: IsTableFileCut answers 1 from then on.
+void NoteTableFileDamage(FileStream* stream, FileDamage why);
+// The layout columns whose one-line text the row just read held longer than its cell: the
+// cell keeps its first characters. Empty for any other record.
+const std::vector<int>& TableRowCutColumns(const TableRecord* record);
 
 // Most columns and widest added text column accepted from a file.
 inline constexpr int kMaxFileColumns = 4096;

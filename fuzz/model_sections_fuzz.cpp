@@ -1,6 +1,6 @@
 // Reads any bytes as a conceptual and then as a physical model file the way a run walks it:
-// QELHEAD, the model table, then every object section through the model's own section
-// readers, with their checks of whole rows, numeric cells, line ends and numbers given twice,
+// QELHEAD, the model table, then the tables of the run's own walk through the model's own
+// section readers, with their checks of whole rows, numeric cells, line ends and numbers given twice,
 // their warning lines and the run's id map. Only the dictionary is left out: each object the
 // readers let through is taken as created, so a run's reading is tried at hundreds of inputs
 // a second instead of one.
@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_consolidation_run.h"
@@ -32,8 +35,6 @@
 #include "repository/model_file_sections.h"
 #include "repository/run_context.h"
 #include "repository/selection_set.h"
-#include "resources/cdm_ids.h"
-#include "resources/pdm_run_ids.h"
 
 using namespace tq;
 
@@ -77,18 +78,14 @@ int ReadWith(const ClassSectionReader* reader, const SectionReadRules& rules, HW
     return tq::ReadClassSection(rules, taking, hwnd, run, file, model);
 }
 
-template <const char* Tag>
-int ReadCdm(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
-    return ReadWith(tq::FindCdmSectionReader(Tag), tq::CdmSectionReadRules(), hwnd, run, file, model);
+// The reader of the section the walk stands in, by the name of the table it just found.
+const char* CurrentTable(FileStream* file) {
+    return GetStreamNote(file)->table.c_str();
 }
 
-template <const char* Tag>
-int ReadPdm(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
-    return ReadWith(tq::FindPdmSectionReader(Tag), tq::PdmSectionReadRules(), hwnd, run, file, model);
-}
-
-int ReadColumnCouples(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader*) {
-    return ReadPdmColumnCoupleSection(hwnd, run, file);
+int ReadCdmSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+    return ReadWith(tq::FindCdmSectionReader(CurrentTable(file)), tq::CdmSectionReadRules(), hwnd, run, file,
+                    model);
 }
 
 // The reference couples' reader asks the dictionary: its rows are read with the same checks
@@ -102,50 +99,40 @@ const ClassSectionReader kReferenceCouples{kPdmReferenceCoupleDescription,
                                            0,
                                            TakeObject};
 
-int ReadReferenceCouples(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
-    return ReadWith(&kReferenceCouples, tq::PdmSectionReadRules(), hwnd, run, file, model);
+const ClassSectionReader* FindPdmStandIn(const char* tag) {
+    return std::strcmp(tag, "QELCREF") == 0 ? &kReferenceCouples : tq::FindPdmSectionReader(tag);
 }
 
-constexpr char kDomn[] = "QELDOMN", kInfo[] = "QELINFO", kEntt[] = "QELENTT", kAssc[] = "QELASSC",
-               kLink[] = "QELLINK", kRlsh[] = "QELRLSH", kPent[] = "QELPENT", kPass[] = "QELPASS",
-               kInhr[] = "QELINHR", kLinh[] = "QELLINH", kRule[] = "QELRULE";
-constexpr char kTabl[] = "QELTABL", kColn[] = "QELCOLN", kRefr[] = "QELREFR", kIndx[] = "QELINDX",
-               kCidx[] = "QELCIDX", kAkey[] = "QELAKEY", kCkey[] = "QELCKEY", kTrgr[] = "QELTRGR",
-               kProc[] = "QELPROC", kView[] = "QELVIEW", kTspc[] = "QELTSPC", kStor[] = "QELSTOR";
+int ReadPdmSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
+    const char* tag = CurrentTable(file);
+    if (std::strcmp(tag, "QELCCOL") == 0) {
+        return ReadPdmColumnCoupleSection(hwnd, run, file);
+    }
+    return ReadWith(FindPdmStandIn(tag), tq::PdmSectionReadRules(), hwnd, run, file, model);
+}
 
-// The walks' sections: those that need nothing of the dictionary. The sub-models and what
-// follows them end the walk as tables not its own.
-const tq::ModelFileSection kCdmSections[] = {
-    {kDomn, IDS_CDM_SECTION_DOMAINS, ReadCdm<kDomn>},
-    {kInfo, IDS_CDM_SECTION_DATA_ITEMS, ReadCdm<kInfo>},
-    {kEntt, IDS_CDM_SECTION_ENTITIES, ReadCdm<kEntt>},
-    {kAssc, IDS_CDM_SECTION_ASSOCIATIONS, ReadCdm<kAssc>},
-    {kLink, IDS_CDM_SECTION_LINKS, ReadCdm<kLink>},
-    {kRlsh, IDS_CDM_SECTION_RELATIONS, ReadCdm<kRlsh>},
-    {kPent, IDS_CDM_SECTION_ENTITY_PROPERTIES, ReadCdm<kPent>},
-    {kPass, IDS_CDM_SECTION_ASSOCIATION_PROPERTIES, ReadCdm<kPass>},
-    {kInhr, IDS_CDM_SECTION_INHERITANCES, ReadCdm<kInhr>},
-    {kLinh, IDS_CDM_SECTION_INHERITANCE_LINKS, ReadCdm<kLinh>},
-    {kRule, IDS_CDM_SECTION_RULES, ReadCdm<kRule>},
-};
-const tq::ModelFileSection kPdmSections[] = {
-    {kDomn, IDS_PDM_SECTION_DOMAINS, ReadPdm<kDomn>},
-    {kTabl, IDS_PDM_SECTION_TABLES, ReadPdm<kTabl>},
-    {kColn, IDS_PDM_SECTION_COLUMNS, ReadPdm<kColn>},
-    {kRefr, IDS_PDM_SECTION_REFERENCES, ReadPdm<kRefr>},
-    {"QELCCOL", IDS_PDM_SECTION_COLUMN_COUPLES, ReadColumnCouples},
-    {"QELCREF", IDS_PDM_SECTION_REFERENCE_COUPLES, ReadReferenceCouples},
-    {kIndx, IDS_PDM_SECTION_INDEXES, ReadPdm<kIndx>},
-    {kCidx, IDS_PDM_SECTION_INDEX_COLUMNS, ReadPdm<kCidx>},
-    {kAkey, IDS_PDM_SECTION_ALTERNATE_KEYS, ReadPdm<kAkey>},
-    {kCkey, IDS_PDM_SECTION_KEY_COLUMNS, ReadPdm<kCkey>},
-    {kTrgr, IDS_PDM_SECTION_TRIGGERS, ReadPdm<kTrgr>},
-    {kProc, IDS_PDM_SECTION_PROCEDURES, ReadPdm<kProc>},
-    {kView, IDS_PDM_SECTION_VIEWS, ReadPdm<kView>},
-    {kRule, IDS_PDM_SECTION_RULES, ReadPdm<kRule>},
-    {kTspc, IDS_PDM_SECTION_TABLESPACES, ReadPdm<kTspc>},
-    {kStor, IDS_PDM_SECTION_STORAGES, ReadPdm<kStor>},
-};
+// The walk's own sections, each read by its stand-in. Those no stand-in reads without the
+// dictionary (the sub-models and what follows them) are left out, so the walk ends there as
+// at a table not its own; a section the walk gains is read here too.
+std::vector<tq::ModelFileSection> StandIns(std::span<const tq::ModelFileSection> walk,
+                                           bool (*readable)(const char*),
+                                           int (*read)(HWND, RunContext*, FileStream*, ModelFileHeader*)) {
+    std::vector<tq::ModelFileSection> sections;
+    for (const tq::ModelFileSection& s : walk) {
+        if (readable(s.tag)) {
+            sections.push_back({s.tag, s.line, read});
+        }
+    }
+    return sections;
+}
+
+const std::vector<tq::ModelFileSection> kCdmSections = StandIns(
+    CdmModelFileSections(), [](const char* tag) { return tq::FindCdmSectionReader(tag) != nullptr; },
+    ReadCdmSection);
+const std::vector<tq::ModelFileSection> kPdmSections = StandIns(
+    PdmModelFileSections(),
+    [](const char* tag) { return std::strcmp(tag, "QELCCOL") == 0 || FindPdmStandIn(tag) != nullptr; },
+    ReadPdmSection);
 
 const char* const kSubmodels[] = {"QELSUBM"};
 
@@ -197,7 +184,7 @@ void Walk(FileStream* stream, const char* type, const tq::ModelFileLayout& layou
     // The stream as newly opened: at its start, nothing noted of it. Its damage counts as told:
     // a box made and painted for each input cost more than the reading.
     SetStreamPosition(stream, 0);
-    *GetStreamNote(stream) = StreamNote{-1, 0, 0, {}};
+    *GetStreamNote(stream) = StreamNote{};
     TakeDamagedFileReport(stream);
     g_nextId = 1;
     const int walked = tq::ReadModelFileSections(nullptr, &run, stream, model, layout);

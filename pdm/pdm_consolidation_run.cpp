@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/build_switches.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/messages/messages_window.h"
@@ -124,10 +125,20 @@ void WarnTablesLeftUnread(HWND hwnd, FileStream* file) {
     }
 }
 
+// The tables after the objects that the extraction always writes (the others only when the
+// model has rows for them): a file without them may have been cut.
+const char* const kPhysicalTablesAlwaysWritten[] = {"QELCNST", "QELEXAT", "QELEXAV"};
+
 // The sections only a physical file carries, each up to the first table not its own.
 int ReadPhysicalSections(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model) {
-    return ConsolidateExtendedAttributeSections(hwnd, run, file, model) &&
-           ConsolidateFourGlSections(hwnd, run, file, model) && ReadRedoSection(hwnd, run, file, model);
+    if (!(ConsolidateExtendedAttributeSections(hwnd, run, file, model) &&
+          ConsolidateFourGlSections(hwnd, run, file, model) && ReadRedoSection(hwnd, run, file, model))) {
+        return 0;
+    }
+    if (IsBuildSwitchExtAttrSectionsOn()) {
+        WarnTablesMissing(hwnd, file, kPhysicalTablesAlwaysWritten);
+    }
+    return 1;
 }
 
 const ModelFileRun kRun = {
@@ -158,6 +169,10 @@ int CheckPdmFileHeader(HWND hwnd, FileStream* file) {
     }
     ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
     return 0;
+}
+
+std::span<const tq::ModelFileSection> PdmModelFileSections() {
+    return kSections;
 }
 
 int ReadPdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model) {

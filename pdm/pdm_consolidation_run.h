@@ -9,17 +9,25 @@
 // without its model.
 #pragma once
 
+#include <span>
+
 #include "foundation/date_time.h"
 #include "foundation/files/file_io.h"
 #include "pdm/pdm_records.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 
+namespace tq {
+struct ModelFileSection;
+}
+
 // 1 when the run was committed (a simulation or comparison: ran to its end), else 0.
 int ConsolidatePdmModelFile(HWND hwnd, RunContext* run);
 // The walk over the header, the model and the object sections, up to the first table that
 // is not one of them (put back for the steps that follow) or the end of the file.
 int ReadPdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, PdmModelRecord* model);
+// The tables the run's walk reads after the model's, in its order, with its readers.
+std::span<const tq::ModelFileSection> PdmModelFileSections();
 // 1 when the next table is QELHEAD; else 0 after "Unknown file format !".
 int CheckPdmFileHeader(HWND hwnd, FileStream* file);
 // The one row of QELMODL into the record, which then owns its texts; *extracted gets EDAT

@@ -12,6 +12,7 @@
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "platform/windows.h"
+#include "repository/model_file_sections.h"
 #include "repository/run_drivers.h"
 #include "repository/section_cells.h"
 #include "repository/section_layouts.h"
@@ -256,12 +257,20 @@ int ReadModelFileHeader(HWND hwnd, FileStream* stream, ModelFileHeader* header, 
     // Whatever stops the reading, the user learns that the file cannot be taken: a file of
     // another kind, one cut short or with lines that are not the format's, or one whose
     // header tables are incomplete.
-    const bool read = ReadHeader(stream, header, type, withSubmodels) != 0;
+    // A file whose last line is cut is refused here, before any question of the run.
+    if (!tq::IsLastLineEnded(stream)) {
+        tq::NoteTableFileDamage(stream, tq::FileDamage::kLastLineCut);
+    }
+    const bool read = !tq::IsTableFileCut(stream) && ReadHeader(stream, header, type, withSubmodels) != 0;
     if (!read || tq::IsTableFileCut(stream)) {
         if (read) {
             tq::FreeSubmodelList(header);
         }
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+        if (tq::IsTableFileCut(stream)) {
+            tq::ShowDamagedModelFileBox(hwnd, stream);
+        } else {
+            ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+        }
         return 0;
     }
     return 1;

@@ -134,7 +134,11 @@ int RunModelFileConsolidation(HWND hwnd, RunContext* run, const ModelFileRun& en
     int result = 0;
     {
         RunResources resources(file, SetWaitCursor());
-        bool wentThrough = RunSteps(hwnd, run, file, model, engine, &resources) != 0;
+        // A file whose last line was cut is damaged: the user learns it before any question.
+        if (!IsLastLineEnded(file)) {
+            NoteTableFileDamage(file, FileDamage::kLastLineCut);
+        }
+        bool wentThrough = !IsTableFileCut(file) && RunSteps(hwnd, run, file, model, engine, &resources) != 0;
         // Whichever step met it, and whether or not that step stopped the run, a table cut
         // short or a line that is not the format's makes the whole file damaged: nothing of
         // it is kept, and the user is told.

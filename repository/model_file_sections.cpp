@@ -1,6 +1,7 @@
 #include "repository/model_file_sections.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/memory_block.h"
@@ -61,9 +62,34 @@ int ReadModelFileHead(HWND hwnd, RunContext* run, FileStream* file, ModelFileHea
 }  // namespace
 
 void ShowDamagedModelFileBox(HWND hwnd, FileStream* file) {
-    if (TakeDamagedFileReport(file)) {
-        ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
+    if (!TakeDamagedFileReport(file)) {
+        return;
     }
+    // Where the reader could say what it met, the user learns where the file is damaged.
+    const TableFileDamage damage = GetTableFileDamage(file);
+    UINT line = 0;
+    switch (damage.kind) {
+        case FileDamage::kOutOfStep:
+            line = IDS_MODEL_FILE_OUT_OF_STEP;
+            break;
+        case FileDamage::kEndInRow:
+            line = IDS_MODEL_FILE_END_IN_ROW;
+            break;
+        case FileDamage::kColumnLineTooLong:
+            line = IDS_MODEL_FILE_COLUMN_LINE_TOO_LONG;
+            break;
+        case FileDamage::kLastLineCut:
+            line = IDS_MODEL_FILE_LAST_LINE_CUT;
+            break;
+        case FileDamage::kUnsaid:
+            break;
+    }
+    if (line != 0) {
+        SetText("@TABLENAME", damage.table.c_str());
+        SetText("@ROWNUMBER", std::to_string(damage.row).c_str());
+        AppendMessageIdToMessagesWindow(hwnd, line);
+    }
+    ShowErrorBox(hwnd, IDS_UNKNOWN_FILE_FORMAT);
 }
 
 void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row) {
@@ -81,6 +107,15 @@ void FreeModelFileTexts(ModelFileHeader* model) {
     }
 }
 
+void WarnTablesMissing(HWND hwnd, FileStream* file, std::span<const char* const> tables) {
+    for (const char* table : tables) {
+        if (!WasTableFound(file, table)) {
+            SetText("@TABLENAME", table);
+            AppendMessageIdToMessagesWindow(hwnd, IDS_MODEL_FILE_TABLE_MISSING);
+        }
+    }
+}
+
 void AnnounceRunModel(HWND hwnd, const RunContext* run, const ModelFileHeader* model) {
     SetText("@MODLTYPE", run->modelType);
     SetText("@MODLNAME", model->name);
@@ -91,17 +126,6 @@ void AnnounceRunModel(HWND hwnd, const RunContext* run, const ModelFileHeader* m
 }
 
 namespace {
-
-// The first table every file of the kind holds that the walk did not meet.
-void WarnMissingTable(HWND hwnd, const ModelFileLayout& layout, const std::vector<bool>& met) {
-    for (std::size_t i = 0; i < layout.requiredTables.size(); ++i) {
-        if (!met[i]) {
-            SetText("@TABLENAME", layout.requiredTables[i]);
-            AppendMessageIdToMessagesWindow(hwnd, IDS_MODEL_FILE_TABLE_MISSING);
-            return;
-        }
-    }
-}
 
 // Refuses a file found damaged on the way: nothing of it may be kept.
 bool RefusedAsDamaged(HWND hwnd, FileStream* file) {
@@ -122,7 +146,6 @@ int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFil
     if (!ReadModelFileHead(hwnd, run, file, model, layout)) {
         return 0;
     }
-    std::vector<bool> met(layout.requiredTables.size(), false);
     char name[TABLE_NAME_CHARS + 1];
     while (NextTableName(file, name)) {
         // A damaged file stops the walk where the damage shows: no question is asked for it.
@@ -132,11 +155,8 @@ int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFil
         const ModelFileSection* section = FindSection(layout.sections, name);
         if (section == nullptr) {
             RewindToTable(file);
-            WarnMissingTable(hwnd, layout, met);
+            WarnTablesMissing(hwnd, file, layout.requiredTables);
             return 1;
-        }
-        for (std::size_t i = 0; i < met.size(); ++i) {
-            met[i] = met[i] || std::strcmp(layout.requiredTables[i], name) == 0;
         }
         AppendMessageIdToMessagesWindow(hwnd, section->line);
         if (!section->read(hwnd, run, file, model) || RefusedAsDamaged(hwnd, file)) {
@@ -147,7 +167,7 @@ int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFil
     if (RefusedAsDamaged(hwnd, file)) {
         return 0;
     }
-    WarnMissingTable(hwnd, layout, met);
+    WarnTablesMissing(hwnd, file, layout.requiredTables);
     return 1;
 }
 

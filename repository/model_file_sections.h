@@ -34,7 +34,7 @@ struct ModelFileLayout {
     // The header matched and written; the record's texts are freed whatever the result.
     int (*consolidateModel)(HWND hwnd, RunContext* run, ModelFileHeader* model);
     std::span<const ModelFileSection> sections;
-    // Tables of the walk that every file of the kind holds: one the walk did not meet is named
+    // Tables of the walk that every file of the kind holds: each the walk did not meet is named
     // in a warning line, since the file may have been cut before it.
     std::span<const char* const> requiredTables = {};
 };
@@ -46,6 +46,10 @@ void ShowDamagedModelFileBox(HWND hwnd, FileStream* file);
 // The warning line (a string id with %@TABLENAME% and %@FILEOID%) about a row of a table
 // that the run leaves aside.
 void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row);
+
+// One warning line for each of these tables (every file of the kind holds them) that the
+// readers did not find on the file: it may have been cut before them.
+void WarnTablesMissing(HWND hwnd, FileStream* file, std::span<const char* const> tables);
 
 // Frees the description and annotation a model record holds, and clears them.
 void FreeModelFileTexts(ModelFileHeader* model);

@@ -281,6 +281,14 @@
 #define IDS_SECTION_ROW_DOES_NOT_FIT 12127
 #define IDS_MODEL_FILE_TABLE_MISSING 12128
 #define IDS_SECTION_ROW_REPEATED 12129
+// Where a model file is damaged, said before "Unknown file format !".
+#define IDS_MODEL_FILE_OUT_OF_STEP 12124
+#define IDS_MODEL_FILE_END_IN_ROW 12125
+#define IDS_MODEL_FILE_COLUMN_LINE_TOO_LONG 12126
+#define IDS_MODEL_FILE_LAST_LINE_CUT 12131
+// A one-line value longer than its column.
+#define IDS_SECTION_VALUE_CUT 12133
+#define IDS_SECTION_CODE_CUT_INTO_ANOTHER 12135
 // What an extraction leaves out of a file, or cannot write.
 #define IDS_EXTRACT_ROW_LEFT_OUT 12861
 #define IDS_EXTRACT_REFERENCE_LEFT_OUT 12862

@@ -64,7 +64,7 @@ struct FileStream {
     std::unique_ptr<char[]> ahead;
     std::size_t aheadNext = 0;
     std::size_t aheadEnd = 0;
-    tq::StreamNote note{-1, 0, 0, {}};
+    tq::StreamNote note{};
     tq::FileReplacement replacement;
     tq::HeldFileReplacement* held = nullptr;  // written into a held replacement
 };
@@ -667,6 +667,26 @@ int IsStreamAtEnd(FileStream* stream) {
     return 0;
 }
 
+int IsLastLineEnded(FileStream* stream) {
+    if (!stream || !stream->file)
+        return 1;
+    // Its own descriptor's view of the file: the stream's position and what it read ahead
+    // stay as they are.
+    const int fd = fileno(stream->file);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+        return 1;
+    char tail[2] = {};
+    const off_t from = info.st_size >= 2 ? info.st_size - 2 : 0;
+    const ssize_t got = pread(fd, tail, static_cast<std::size_t>(info.st_size - from), from);
+    if (got <= 0)
+        return 1;
+    const char last = tail[got - 1];
+    if (stream->binary || last == kCtrlZ)
+        return 1;
+    return got == 2 && tail[0] == '\r' && last == '\n' ? 1 : 0;
+}
+
 }  // namespace tq
 
 HANDLE OpenFileHandle(HWND owner, char* path, int mode) {
@@ -1128,6 +1148,8 @@ int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEn
     int kept = line.kept;
     seen.cut = line.length > kept;
     seen.marks = line.marks;
+    seen.markLast = line.marks > 0 && line.trimmedEnd == line.length;
+    seen.length = line.length;
     seen.strayEnd = line.strayEnd;
     seen.unended = line.unended;
     seen.nul = line.nul;

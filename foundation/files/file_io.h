@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/kernel/file_replace.h"
 #include "platform/win_types.h"
@@ -107,11 +108,17 @@ int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size)
 namespace tq {
 // Whether nothing is left to read (the end of the file, or Ctrl-Z in a text stream).
 int IsStreamAtEnd(FileStream* stream);
+// 0 when a text stream's file ends in a line without its CR LF, looked at before any of it is
+// read; 1 otherwise (an empty file, one ended by Ctrl-Z, a binary stream, a file that cannot be
+// looked at). The stream is left as it was.
+int IsLastLineEnded(FileStream* stream);
 // What ReadWholeLine found at the end of the whole line, beyond what it kept.
 struct LineEnd {
     bool cut;       // the line was longer than the buffer takes; its rest was passed over
     int marks;      // backslashes ending the whole line once trailing blanks are trimmed (0-2)
     int marksKept;  // how many of those are the last characters kept in the buffer
+    bool markLast;  // the last of those marks is the line's last character: nothing was trimmed after it
+    long length;    // characters of the whole line, its line end left out
     bool strayEnd;  // a text stream's line ended by LF alone, holding a CR without its LF, or unended
     bool unended;   // a text stream's line that the file (or Ctrl-Z) ends before any line end
     bool nul;       // the line holds a 0 byte: what is kept stops there for C strings
@@ -125,10 +132,17 @@ int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEn
 // it knew there, so that its next call can go on from that knowledge when the stream is
 // still at that position. Streams start with position -1 (no note).
 struct StreamNote {
-    long position;
-    int state;
-    int flags;
-    std::string shape;  // the reader's own: the layout of what it stands in
+    long position = -1;
+    int state = 0;
+    int flags = 0;
+    std::string shape{};              // the reader's own: the layout of what it stands in
+    std::string table;                // the name of the table it stands in
+    std::vector<std::string> tables;  // every table it found, once each
+    int rows = 0;                     // rows of that table read so far
+    // Why the reader found the file damaged, where it says: its own code, the table and row.
+    int damage = 0;
+    std::string damageTable;
+    int damageRow = 0;
 };
 StreamNote* GetStreamNote(FileStream* stream);
 // Closes a stream whose writing was given up: a file being replaced keeps its old content.

@@ -147,7 +147,7 @@ bool FloatTextFits(const char* text) {
         return true;
     const char* begin = SkipBlanks(text);
     const char* p = begin;
-    if (*p == '-')
+    if (*p == '-' || *p == '+')
         ++p;
     int digits = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
@@ -171,7 +171,9 @@ bool FloatTextFits(const char* text) {
     if (digits == 0)
         return p == begin;  // empty; a sign or a point alone is no number
     double value = 0;
-    const auto [end, error] = std::from_chars(begin, p, value, std::chars_format::general);
+    // from_chars takes no plus sign; the reader passes over it.
+    const char* number = *begin == '+' ? begin + 1 : begin;
+    const auto [end, error] = std::from_chars(number, p, value, std::chars_format::general);
     if (error != std::errc() || end != p || !(std::abs(value) <= FLT_MAX))
         return false;
     return static_cast<float>(value) == ParseFloat(text);
@@ -740,7 +742,8 @@ bool NumberTextFits(int type, const char* text) {
     // The whole number, however long; beyond the 64-bit range it is out of any cell's.
     const char* p = SkipBlanks(text);
     const bool negative = *p == '-';
-    if (negative)
+    const bool signed_ = negative || *p == '+';
+    if (signed_)
         ++p;
     const char* digits = p;
     std::int64_t value = 0;
@@ -750,9 +753,9 @@ bool NumberTextFits(int type, const char* text) {
         value = value * 10 + (*p - '0');
     }
     if (*SkipBlanks(p) != '\0')
-        return false;  // a sign or a character that is not a digit: read as a prefix or 0
+        return false;  // a second sign or a character that is not a digit: read as a prefix or 0
     if (p == digits)
-        return !negative;  // empty; a minus sign alone is no number
+        return !signed_;  // empty; a sign alone is no number
     if (negative)
         value = -value;
     // Within the characters ParseInteger reads it finds the same number; past them it is cut.

@@ -142,8 +142,8 @@ bool IsHandleCellType(int type);
 inline constexpr int kCellNumberChars = 63;
 
 // Whether SetRecordCellFromText keeps the number the text holds, as it stands, in a cell of
-// this type. An empty text (read as 0) fits. An integer cell takes blanks, an optional minus
-// sign and digits, nothing else, within the cell's range and the characters parsed; a float
+// this type. An empty text (read as 0) fits. An integer cell takes blanks, an optional sign
+// and digits, nothing else, within the cell's range and the characters parsed; a float
 // cell a decimal number (fraction and exponent allowed) within single precision. Anything
 // else would be read as its prefix or as 0. Always true for types that hold no number.
 bool NumberTextFits(int type, const char* text);

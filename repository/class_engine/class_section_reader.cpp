@@ -3,16 +3,20 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/memory_block.h"
 #include "foundation/records/record_table.h"
 #include "foundation/tabular_file.h"
+#include "foundation/template_variables.h"
 #include "repository/class_engine/class_rows.h"
 #include "repository/class_engine/class_sections.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
+#include "resources/repository_ids.h"
 
 namespace tq {
 namespace {
@@ -56,6 +60,23 @@ void TranslateObjectList(const ClassSectionReader& s, ObjectHeader* object) {
     HGLOBAL translated = TranslateIdList(list);
     FreeGlobalHandle(list);
     std::memcpy(FieldAddress(object, s.objectList), &translated, sizeof translated);
+}
+
+// The section's column that holds the object's code, or -1.
+int CodeColumn(const ClassDescription& d) {
+    for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
+        const RecordField& f = d.sectionColumns[i].field;
+        if (d.sectionColumns[i].parent == 0 && f.kind == kHeaderCode.kind && f.offset == kHeaderCode.offset) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void WarnCutValue(HWND hwnd, const ClassDescription& d, const CutSectionValue& c, const std::string& row) {
+    SetVariable("@COLUMNNAME", VAR_TEXT, d.sectionColumns[static_cast<std::size_t>(c.column)].name);
+    SetVariable("@COLUMNWIDTH", VAR_TEXT, std::to_string(c.width).c_str());
+    WarnSectionRow(hwnd, IDS_SECTION_VALUE_CUT, d.sectionTag, row);
 }
 
 }  // namespace
@@ -172,6 +193,9 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
                                          sizeof(std::max_align_t));
     auto* object = reinterpret_cast<ObjectHeader*>(buffer.data());
     const SectionMapFn map = s.map != nullptr ? s.map : MapSectionObject;
+    // The codes of the objects of the section taken so far, where the class has a code.
+    const int codeColumn = CodeColumn(d);
+    std::unordered_set<std::string> codes;
     for (;;) {
         const int next = input.Next();
         if (next <= 0) {
@@ -181,16 +205,27 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         object->classId = d.classId;
         LONG fileParents[kMaxParents] = {};
         const bool fits = ClassSectionRowFits(d, input.row());
+        const std::vector<CutSectionValue> cut =
+            fits ? ClassSectionCutValues(d, input.row()) : std::vector<CutSectionValue>{};
         LoadClassSectionRow(d, input.row(), object, fileParents);
         FreeTableRowBlocks(input.row());
         const LONG fileDictId = object->id;
         LONG dictParents[kMaxParents] = {};
         ParentState parents = ParentState::Unknown;
         UINT leftAside = 0;
+        bool codeCut = false;
+        for (const CutSectionValue& c : cut) {
+            WarnCutValue(hwnd, d, c, RowLabel(rules, object));
+            codeCut = codeCut || static_cast<int>(c.column) == codeColumn;
+        }
         if (!fits) {
             leftAside = rules.valueDoesNotFit;
         } else if (IsRepeatedSectionObject(rules, d.classId, object->fileNumber)) {
             leftAside = rules.rowRepeated;
+        } else if (codeCut && codes.contains(object->code)) {
+            // Cut, the code would stand for two objects of the class.
+            leftAside = IDS_SECTION_CODE_CUT_INTO_ANOTHER;
+            parents = ParentState::Known;
         } else {
             parents = ResolveParents(rules, s, fileParents, dictParents);
             leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
@@ -201,6 +236,9 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             continue;
         }
         TranslateObjectList(s, object);
+        if (codeColumn >= 0) {
+            codes.insert(object->code);
+        }
         const int done = s.consolidate(hwnd, run, model, object, dictParents);
         FreeSectionRecordTexts(d, object);
         if (!done || !map(s, object, fileDictId, fileParents)) {

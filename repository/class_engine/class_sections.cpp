@@ -61,6 +61,28 @@ bool ClassSectionRowFits(const ClassDescription& d, const TableRecord* row) {
     return true;
 }
 
+std::vector<CutSectionValue> ClassSectionCutValues(const ClassDescription& d, const TableRecord* row) {
+    std::vector<CutSectionValue> cut;
+    const std::vector<int>& longer = TableRowCutColumns(row);
+    for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
+        const SectionColumn& c = d.sectionColumns[i];
+        if (c.parent != 0 || c.field.kind != FieldKind::Text || c.cellType != CELL_TEXT) {
+            continue;
+        }
+        const int column = static_cast<int>(i);
+        const int width = std::min(std::max(c.width, 1), static_cast<int>(c.field.size) - 1);
+        const BYTE* cell = RecordCell(row, column);
+        const std::size_t held = cell ? strnlen(reinterpret_cast<const char*>(cell),
+                                                static_cast<std::size_t>(std::max(c.width, 1)))
+                                      : 0;
+        if (std::find(longer.begin(), longer.end(), column) != longer.end() ||
+            held > static_cast<std::size_t>(width)) {
+            cut.push_back({column, width});
+        }
+    }
+    return cut;
+}
+
 int LoadClassSectionRow(const ClassDescription& d, TableRecord* row, ObjectHeader* object, LONG* parents) {
     if (row == nullptr || object == nullptr) {
         return 0;

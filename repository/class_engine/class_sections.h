@@ -2,6 +2,8 @@
 // its writer both build, and the copy of one row read with it into the object record.
 #pragma once
 
+#include <vector>
+
 #include "foundation/object_header.h"
 #include "foundation/records/record_table.h"
 #include "repository/class_engine/class_description.h"
@@ -21,5 +23,13 @@ int LoadClassSectionRow(const ClassDescription& d, TableRecord* row, ObjectHeade
 // and a number kept in 16 bits (the state "@" among them) is within them. A row that fails is left aside with
 // a warning, never stored as another value than the file's.
 bool ClassSectionRowFits(const ClassDescription& d, const TableRecord* row);
+
+// The section columns whose one-line text LoadClassSectionRow keeps cut: the file held it
+// longer than its column, or than the record's field. Each is told with the width it keeps.
+struct CutSectionValue {
+    int column;
+    int width;
+};
+std::vector<CutSectionValue> ClassSectionCutValues(const ClassDescription& d, const TableRecord* row);
 
 }  // namespace tq

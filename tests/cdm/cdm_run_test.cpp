@@ -394,7 +394,6 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
         {"a word in a number", replaced("\r\n4242\r\n", "\r\nISBN\r\n"), kClientLeftAside},
         {"digits and a letter in a number", replaced("\r\n4242\r\n", "\r\n12x\r\n"), kClientLeftAside},
         {"an exponent in a number", replaced("\r\n4242\r\n", "\r\n1e5\r\n"), kClientLeftAside},
-        {"a plus sign in a number", replaced("\r\n4242\r\n", "\r\n+7\r\n"), kClientLeftAside},
         {"a state of 65536", replaced(clientRow, "\r\n65536\r\n2\r\n2\r\n0\r\nClient\r\n"), kClientLeftAside},
         {"a state of 70000", replaced(clientRow, "\r\n70000\r\n2\r\n2\r\n0\r\nClient\r\n"), kClientLeftAside},
         {"a state of -32769", replaced(clientRow, "\r\n-32769\r\n2\r\n2\r\n0\r\nClient\r\n"),
@@ -495,7 +494,10 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
         const std::string path = Path("damaged.cdm");
         WriteFile(path, damaged);
         automation::ClearPrompts();
-        automation::AnswerMessageBox("create the project", IDYES);
+        // A file whose last line is cut is refused before the run's first question.
+        if (damaged == strayCr) {
+            automation::AnswerMessageBox("create the project", IDYES);
+        }
         automation::AnswerMessageBox("Unknown file format", IDOK);
         RunContext run = Run(path, kRunModeConsolidate);
         EXPECT_EQ(ConsolidateCdmModelFile(nullptr, &run), 0);

@@ -740,11 +740,9 @@ TEST_F(TabularFile, LinesLongerThanTheReaderTakesKeepTheNextValuesInPlace) {
     // Around the reader's 511 characters, and several times them.
     for (std::size_t length : {509u, 510u, 511u, 512u, 513u, 600u, 1022u, 1023u, 1024u, 1600u}) {
         SCOPED_TRACE(length);
-        const std::string longName = "N" + std::string(length - 1, 'x');
-        const std::string longKind = "A12" + std::string(length > 3 ? length - 3 : 0, ' ') + "!";
-        FileStream* in = OpenText("/BEGIN_TABLE T\r\nNAME " + longKind + "\r\n" + longName +
-                                  " A10\r\nOID N8\r\n/BEGIN_DATA T\r\n" + std::string(length, 'v') + "\r\n" +
-                                  std::string(length, 'w') + "\r\n5\r\n/END_TABLE T\r\n");
+        FileStream* in = OpenText(
+            "/BEGIN_TABLE T\r\nNAME A12\r\nLONGNAME A10\r\nOID N8\r\n/BEGIN_DATA T\r\n" +
+            std::string(length, 'v') + "\r\n" + std::string(length, 'w') + "\r\n5\r\n/END_TABLE T\r\n");
         TablePtr t = MakeTable({Column("NAME", CELL_TEXT, 40), Column("OID", CELL_LONG)});
         char name[TABLE_NAME_CHARS + 1];
         ASSERT_EQ(NextTableName(in, name), 1);
@@ -754,9 +752,179 @@ TEST_F(TabularFile, LinesLongerThanTheReaderTakesKeepTheNextValuesInPlace) {
         char cell[64];
         FormatRecordCell(r, 0, cell, -1);
         EXPECT_EQ(std::string(cell), std::string(40, 'v'));
+        EXPECT_EQ(tq::TableRowCutColumns(r), std::vector<int>{0});
         FormatRecordCell(r, 1, cell, -1);
         EXPECT_STREQ(cell, "5");
         EXPECT_EQ(ReadTableRow(in, name, r), 0);
+        EXPECT_EQ(tq::IsTableFileCut(in), 0);
+        FreeTableRecord(r);
+        CloseFileStream(in);
+    }
+}
+
+// A column line is read whole or not at all: cut, it would lose its kind and the values
+// after it would be read by another's. Its 511 characters are the most it may have.
+TEST_F(TabularFile, AColumnLineTheReaderCannotTakeWholeIsADamagedLayout) {
+    for (std::size_t length : {510u, 511u, 512u, 1024u, 70000u}) {
+        SCOPED_TRACE(length);
+        const std::string line = "NAME" + std::string(length - 7, ' ') + "A12";
+        FileStream* in = OpenText("/BEGIN_TABLE T\r\n" + line +
+                                  "\r\nOID N8\r\n/BEGIN_DATA T\r\nv\r\n5\r\n/END_TABLE T\r\n");
+        TablePtr t = MakeTable({Column("OID", CELL_LONG)});
+        char name[TABLE_NAME_CHARS + 1];
+        ASSERT_EQ(NextTableName(in, name), 1);
+        const bool whole = length <= 511;
+        EXPECT_EQ(ReadTableColumns(in, name, t.get()), whole ? 2 : 0);
+        EXPECT_EQ(tq::IsTableFileCut(in), whole ? 0 : 1);
+        if (!whole) {
+            EXPECT_EQ(tq::GetTableFileDamage(in).kind, tq::FileDamage::kColumnLineTooLong);
+            EXPECT_EQ(tq::GetTableFileDamage(in).table, "T");
+        }
+        CloseFileStream(in);
+    }
+}
+
+// The reader knows when a row's lines are out of step with its columns: a one-line value's
+// place holding a long value's continued line is a line lost or added, and the file is
+// damaged. What the writer makes of a text ending in a backslash is read as that text, and an
+// end marker in the middle of a row is a value unless no row can go on after it.
+TEST_F(TabularFile, RowsOutOfStepAreDamageAndEveryWrittenValueIsRead) {
+    // OID N8, NAME A10, DESC TXT, CODE A10; the second row is always 2 / b / d / c.
+    const std::string second = "2\r\nb\r\nd\r\nc\r\n";
+    struct Case {
+        const char* what;
+        std::string rows;
+        tq::FileDamage damage;  // kUnsaid: the rows read
+        std::string name = "", desc = "", code = "";
+        bool cut = false;
+    };
+    const std::string ends =
+        "/END_TABLE T\r\n\r\n/BEGIN_TABLE U\r\nX N8\r\n/BEGIN_DATA U\r\n/END_TABLE U\r\n";
+    const Case cases[] = {
+        {"whole", "1\r\nname\r\none\\\r\ntwo\r\nC1\r\n", tq::FileDamage::kUnsaid, "name", "one\r\ntwo", "C1"},
+        {"the name's line lost", "1\r\none\\\r\ntwo\r\nC1\r\n", tq::FileDamage::kOutOfStep},
+        {"the number's line lost", "name\r\none\\\r\ntwo\r\nC1\r\n", tq::FileDamage::kOutOfStep},
+        {"a line cut at 240 in a number's place", "one\\\\\r\ntwo\r\nname\r\nd\r\nC1\r\n",
+         tq::FileDamage::kOutOfStep},
+        {"a text ending in a backslash, as the writer writes it", "1\r\nC:\\ \r\ntwo\r\nC:\\\r\n",
+         tq::FileDamage::kUnsaid, "C:\\", "two", "C:\\"},
+        {"a long text's line wider than its column in a text's place", "1\r\nn\r\nd\r\nabcdefghijkl\\\r\n",
+         tq::FileDamage::kOutOfStep},
+        {"a text wider than its column", "1\r\nabcdefghijkl\r\nd\r\nc\r\n", tq::FileDamage::kUnsaid,
+         "abcdefghij", "d", "c", true},
+        {"an end marker naming another table", "1\r\n/END_TABLE of shelf\r\nd\r\nc\r\n",
+         tq::FileDamage::kUnsaid, "/END_TABLE", "d", "c", true},
+        {"an end marker naming the table, its row going on", "1\r\n/END_TABLE T\r\nd\r\nc\r\n",
+         tq::FileDamage::kUnsaid, "/END_TABLE", "d", "c", true},
+        {"an end marker alone, its row going on", "1\r\n/END_TABLE\r\nd\r\nc\r\n", tq::FileDamage::kUnsaid,
+         "/END_TABLE", "d", "c"},
+        {"the table's end inside a row", "1\r\n" + ends, tq::FileDamage::kEndInRow},
+        {"the table's end inside the last row of the file", "1\r\n/END_TABLE T\r\n",
+         tq::FileDamage::kEndInRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool damaged = c.damage != tq::FileDamage::kUnsaid;
+        FileStream* in =
+            OpenText("/BEGIN_TABLE T\r\nOID N8\r\nNAME A10\r\nDESC TXT\r\nCODE A10\r\n/BEGIN_DATA T\r\n" +
+                     second + c.rows + (damaged ? "" : second + "/END_TABLE T\r\n"));
+        TablePtr t = MakeTable({Column("OID", CELL_LONG), Column("NAME", CELL_TEXT, 10),
+                                Column("DESC", CELL_LONGTEXT), Column("CODE", CELL_TEXT, 10)});
+        char name[TABLE_NAME_CHARS + 1];
+        ASSERT_EQ(NextTableName(in, name), 1);
+        ASSERT_EQ(ReadTableColumns(in, name, t.get()), 4);
+        TableRecord* r = NewTableRecord(t.get());
+        ASSERT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kRow);
+        FreeTableRowBlocks(r);
+        const tq::RowRead read = tq::ReadTableRowChecked(in, name, r);
+        if (damaged) {
+            EXPECT_EQ(read, tq::RowRead::kCutRow);
+            EXPECT_EQ(tq::IsTableFileCut(in), 1);
+            EXPECT_EQ(tq::GetTableFileDamage(in).kind, c.damage);
+            EXPECT_EQ(tq::GetTableFileDamage(in).table, "T");
+            EXPECT_EQ(tq::GetTableFileDamage(in).row, 2);
+        } else {
+            ASSERT_EQ(read, tq::RowRead::kRow);
+            char cell[64];
+            FormatRecordCell(r, 1, cell, -1);
+            EXPECT_EQ(std::string(cell), c.name);
+            EXPECT_EQ(std::string(GlobalText(tq::GetRecordCellHandle(r, 2)).c_str()), c.desc);
+            FormatRecordCell(r, 3, cell, -1);
+            EXPECT_EQ(std::string(cell), c.code);
+            EXPECT_EQ(tq::TableRowCutColumns(r).empty(), !c.cut);
+            EXPECT_EQ(tq::IsTableRowRefused(r), 0);
+            FreeTableRowBlocks(r);
+            ASSERT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kRow);
+            FreeTableRowBlocks(r);
+            EXPECT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kEndOfTable);
+            EXPECT_EQ(tq::IsTableFileCut(in), 0);
+        }
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+        CloseFileStream(in);
+    }
+}
+
+// The writer ends no one-line value's line with a backslash, so that no such value is read as
+// a line of the long value after it; readers trim the blank it adds.
+TEST_F(TabularFile, TextsEndingInABackslashRoundTrip) {
+    TablePtr t = MakeTable({Column("OID", CELL_LONG), Column("NAME", CELL_TEXT, 10),
+                            Column("DESC", CELL_LONGTEXT), Column("FLAG", CELL_CHAR)});
+    TableRecord* w = NewTableRecord(t.get());
+    SetRecordCellLong(w, 0, 1);
+    SetRecordCellFromText(w, 1, "C:\\dir\\");
+    tq::SetRecordCellHandle(w, 2, GlobalBytes("x\\y", true));
+    SetRecordCellChar(w, 3, '\\');
+    const std::string bytes = Written([&](FileStream* out) {
+        return WriteBeginTable(out, "T") && WriteTableColumns(out, t.get()) && WriteBeginData(out, "T") &&
+               WriteTableRow(out, w) && WriteEndTable(out, "T");
+    });
+    EXPECT_NE(bytes.find("\r\nC:\\dir\\ \r\nx\\y\r\n\\ \r\n"), std::string::npos) << bytes;
+    FileStream* in = OpenText(bytes);
+    char name[TABLE_NAME_CHARS + 1];
+    ASSERT_EQ(NextTableName(in, name), 1);
+    TablePtr back = MakeTable({Column("OID", CELL_LONG), Column("NAME", CELL_TEXT, 10),
+                               Column("DESC", CELL_LONGTEXT), Column("FLAG", CELL_CHAR)});
+    ASSERT_EQ(ReadTableColumns(in, name, back.get()), 4);
+    TableRecord* r = NewTableRecord(back.get());
+    ASSERT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kRow);
+    char cell[64];
+    FormatRecordCell(r, 1, cell, -1);
+    EXPECT_STREQ(cell, "C:\\dir\\");
+    EXPECT_EQ(std::string(GlobalText(tq::GetRecordCellHandle(r, 2)).c_str()), "x\\y");
+    FormatRecordCell(r, 3, cell, -1);
+    EXPECT_STREQ(cell, "\\");
+    EXPECT_EQ(tq::IsTableFileCut(in), 0);
+    FreeTableRowBlocks(r);
+    FreeTableRecord(r);
+    FreeTableRowBlocks(w);
+    FreeTableRecord(w);
+    CloseFileStream(in);
+}
+
+// The dictionary's texts have no width: a long text's line longer than the format's is read
+// whole, and the values after it stay in place.
+TEST_F(TabularFile, ALongTextLineOfAnyLengthIsReadWhole) {
+    for (std::size_t length : {255u, 256u, 511u, 512u, 70000u}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 't');
+        FileStream* in =
+            OpenText("/BEGIN_TABLE T\r\nOID N8\r\nDESC TXT\r\nCODE A10\r\n/BEGIN_DATA T\r\n1\r\n" + text +
+                     "\\\r\n" + text + "\r\nc\r\n/END_TABLE T\r\n");
+        TablePtr t = MakeTable(
+            {Column("OID", CELL_LONG), Column("DESC", CELL_LONGTEXT), Column("CODE", CELL_TEXT, 10)});
+        char name[TABLE_NAME_CHARS + 1];
+        ASSERT_EQ(NextTableName(in, name), 1);
+        ASSERT_EQ(ReadTableColumns(in, name, t.get()), 3);
+        TableRecord* r = NewTableRecord(t.get());
+        ASSERT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kRow);
+        EXPECT_EQ(std::string(GlobalText(tq::GetRecordCellHandle(r, 1)).c_str()), text + "\r\n" + text);
+        char cell[64];
+        FormatRecordCell(r, 2, cell, -1);
+        EXPECT_STREQ(cell, "c");
+        FreeTableRowBlocks(r);
+        EXPECT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kEndOfTable);
+        EXPECT_EQ(tq::IsTableFileCut(in), 0);
         FreeTableRecord(r);
         CloseFileStream(in);
     }
@@ -788,11 +956,11 @@ TEST_F(TabularFile, DamagedFilesKeepValuesInPlaceOrSayWhereTheyEnded) {
          RowRead::kEndOfTable},
         {"a 300-character line",
          "1\r\nn\r\n" + std::string(300, 'm') + "\r\n" + next,
-         {{1, "n", m255}, second},
+         {{1, "n", std::string(300, 'm')}, second},
          RowRead::kEndOfTable},
         {"a 600-character line",
          "1\r\nn\r\n" + std::string(600, 'm') + "\r\n" + next,
-         {{1, "n", m255}, second},
+         {{1, "n", std::string(600, 'm')}, second},
          RowRead::kEndOfTable},
         {"a 255-character line with a break mark",
          "1\r\nn\r\n" + m255 + "\\\r\ntail\r\n" + next,
@@ -800,15 +968,15 @@ TEST_F(TabularFile, DamagedFilesKeepValuesInPlaceOrSayWhereTheyEnded) {
          RowRead::kEndOfTable},
         {"a 300-character line with a break mark",
          "1\r\nn\r\n" + std::string(299, 'm') + "\\\r\ntail\r\n" + next,
-         {{1, "n", m255 + "\r\ntail"}, second},
+         {{1, "n", std::string(299, 'm') + "\r\ntail"}, second},
          RowRead::kEndOfTable},
         {"a 600-character line with a wrap mark",
          "1\r\nn\r\n" + std::string(598, 'm') + "\\\\\r\ntail\r\n" + next,
-         {{1, "n", m255 + "tail"}, second},
+         {{1, "n", std::string(598, 'm') + "tail"}, second},
          RowRead::kEndOfTable},
         {"a 300-character line ending in three backslashes",
          "1\r\nn\r\n" + std::string(297, 'm') + "\\\\\\\r\ntail\r\n" + next,
-         {{1, "n", m255 + "tail"}, second},
+         {{1, "n", std::string(297, 'm') + "\\tail"}, second},
          RowRead::kEndOfTable},
         {"a wrap mark astride the 255th character",
          "1\r\nn\r\n" + m254 + "\\\\\r\ntail\r\n" + next,
@@ -816,7 +984,7 @@ TEST_F(TabularFile, DamagedFilesKeepValuesInPlaceOrSayWhereTheyEnded) {
          RowRead::kEndOfTable},
         {"over-long lines one after another",
          "1\r\nn\r\n" + std::string(600, 'm') + "\\\r\n" + std::string(300, 'x') + "\r\n" + next,
-         {{1, "n", m255 + "\r\n" + std::string(255, 'x')}, second},
+         {{1, "n", std::string(600, 'm') + "\r\n" + std::string(300, 'x')}, second},
          RowRead::kEndOfTable},
         {"a number wider than its column",
          "123456789\r\nn\r\nm\r\n" + next,
@@ -921,8 +1089,10 @@ TEST_F(TabularFile, ValuesThatDoNotFitTheirCellRefuseTheirRow) {
         {"a word in a number cell", "ISBN", "1", "n", true},
         {"digits and a letter", "12x", "1", "n", true},
         {"an exponent in an integer", "1e5", "1", "n", true},
-        {"a plus sign", "+7", "1", "n", true},
+        {"a plus sign", "+7", "+2", "n", false, "+2.5"},
         {"a minus sign alone", "-", "1", "n", true},
+        {"a plus sign alone", "1", "+", "n", true},
+        {"two signs", "+-7", "1", "n", true},
         {"a fraction in an integer", "1", "1.5", "n", true},
         {"a word in a 16-bit cell", "1", "two", "n", true},
         {"a float with an exponent", "1", "1", "n", false, "2.5e3"},

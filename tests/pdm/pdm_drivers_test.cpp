@@ -441,7 +441,7 @@ TEST_P(PdmDriversTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo)
         {"a column line of the columns lost", replaced("DTTP    A30\r\n", "", at("/BEGIN_TABLE QELCOLN")),
          kRefusedAtOnce},
         // The last table is read by the run alone, after the objects.
-        {"a last line without its CR LF", full.substr(0, full.rfind("\r\n\r\n")), kRefusedInRun},
+        {"a last line without its CR LF", full.substr(0, full.rfind("\r\n\r\n")), kRefusedAtOnce},
         {"a word in a number", replaced("\r\n5000\r\n", "\r\nISBN\r\n"), kCustomerLeftAside},
         {"a state of 65536",
          replaced(customer, customerState + "65536" + customer.substr(customerState.size() + 1)),

@@ -47,13 +47,22 @@ TEST_P(PdmHandTypedFileTest, EveryValueLandsInItsDictionaryColumn) {
     ASSERT_EQ(kLongLine.size(), 240u);
     WriteFile(Path("hand.pdm"), ReadFile(std::string(TQ_PDM_TEST_DATA) + "/hand_typed.pdm"));
     ASSERT_EQ(ConsolidateNew(Path("hand.pdm")), 1) << Messages();
-    // No row is left aside; typed without the sub-models' table that every written file holds,
-    // the file is said to be perhaps cut, and that is its one warning.
+    // No row is left aside; typed without the sub-models' table and the tables of constants and
+    // extended attributes that every written file holds, the file is said to be perhaps cut, once
+    // for each of them, and those are its only warnings.
     const std::string lines = Messages();
-    const std::size_t missing = lines.find("Warning: the file has no table QELSUBM");
-    ASSERT_NE(missing, std::string::npos) << lines;
-    EXPECT_EQ(lines.find("Warning"), missing) << lines;
-    EXPECT_EQ(lines.find("Warning", missing + 1), std::string::npos) << lines;
+    std::size_t warnings = 0;
+    for (std::size_t at = lines.find("Warning"); at != std::string::npos;
+         at = lines.find("Warning", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 4u) << lines;
+    for (const char* table : {"QELSUBM", "QELCNST", "QELEXAT", "QELEXAV"}) {
+        EXPECT_NE(
+            lines.find(std::string("Warning: the file has no table ") + table + ", which every model file"),
+            std::string::npos)
+            << lines;
+    }
 
     // Windows-1252 in the dictionary: \xF4 o circumflex, \xE8 e grave, \xE9 e acute,
     // \xF9 u grave, \xE0 a grave (in the file, code page 850: 93, 8A, 82, 97, 85).
