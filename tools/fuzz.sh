@@ -40,9 +40,11 @@ for t in $targets; do
   work="$BUILD/fuzz-work/$t"
   mkdir -p "$work/corpus" "$work/artifacts"
   echo "fuzz: $t for ${SECONDS_EACH}s"
-  # New inputs go to the work corpus; the committed seeds are only read.
+  # New inputs go to the work corpus; the committed seeds, and those the build made, are only read.
+  made=()
+  [ ! -d "$BUILD/fuzz/seeds/$t" ] || made=("$BUILD/fuzz/seeds/$t")
   if ! ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-      "$BUILD/fuzz/fuzz_$t" "$work/corpus" "$ROOT/fuzz/corpus/$t" \
+      "$BUILD/fuzz/fuzz_$t" "$work/corpus" "$ROOT/fuzz/corpus/$t" "${made[@]}" \
       -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -max_len=65536 -timeout=20 \
       -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log.txt" 2>&1; then
     echo "fuzz: $t FAILED; artifacts in $work/artifacts/, log follows" >&2
