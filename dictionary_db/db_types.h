@@ -60,6 +60,9 @@ struct DbConnection {
     char userName[41];
     void* connectionHandle;
     std::vector<NativeTypeEntry>* nativeTypes;  // built on first use
+    // The DBMS says "busy" where another session holds a lock on all of it (SQLite's file):
+    // such a failure is a wait on that session, as a lock timeout is.
+    std::int32_t busyIsLockWait;
 };
 
 struct DbDriverTable {

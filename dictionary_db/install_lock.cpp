@@ -1,5 +1,6 @@
 #include "dictionary_db/install_lock.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -57,12 +58,51 @@ int TakeSessionLock(HWND hwnd) {
     return taken == 1 ? 1 : error;
 }
 
-// The write lock of a database that takes one writer at a time, held by the open transaction.
-bool TakeWriteLock(HWND hwnd) {
+// 1 taken, 0 held by another session (this one then holds nothing), -1 a database error
+// (reported).
+int TryWriteLock(HWND hwnd) {
     char type[64] = {};
-    return ChooseNativeType(type, 2, 10, 0) &&
-           ExecuteSqlText(hwnd,
-                          (std::string("CREATE TABLE ") + kScratchTable + " (NVAL " + type + ")").c_str());
+    if (!ChooseNativeType(type, 2, 10, 0)) {
+        return -1;
+    }
+    bool held = false;
+    LockWaitHandler previous = SetLockWaitHandler([&held](HWND, const std::function<bool()>&) {
+        held = true;
+        return false;
+    });
+    const BOOL done =
+        ExecuteSqlText(hwnd, (std::string("CREATE TABLE ") + kScratchTable + " (NVAL " + type + ")").c_str());
+    SetLockWaitHandler(std::move(previous));
+    if (done) {
+        return 1;
+    }
+    if (held) {
+        RollbackTransaction(hwnd);
+        return 0;
+    }
+    return -1;
+}
+
+// The write lock of a database that takes one writer at a time, held by the open transaction;
+// another installation's is waited for as the advisory lock is.
+int TakeWriteLock(HWND hwnd) {
+    RollbackTransaction(hwnd);
+    const int first = TryWriteLock(hwnd);
+    if (first != 0) {
+        return first;
+    }
+    OtherUserWait wait;
+    wait.waiting = IDS_WAITING_FOR_INSTALLATION;
+    wait.boundKey = "CreationWaitSeconds";
+    wait.pump = Controls().pump;
+    wait.stopped = Controls().stopped;
+    int error = 0;
+    const int taken = WaitForOtherUser(hwnd, wait, [&] {
+        const int result = TryWriteLock(hwnd);
+        error = result < 0 ? -1 : 0;
+        return result;
+    });
+    return taken == 1 ? 1 : error;
 }
 
 }  // namespace
@@ -72,7 +112,7 @@ InstallLock::InstallLock(HWND hwnd, bool transactional) : hwnd_(hwnd) {
         state_ = TakeSessionLock(hwnd);
         kind_ = state_ == 1 ? Kind::Session : Kind::None;
     } else if (transactional) {
-        state_ = TakeWriteLock(hwnd) ? 1 : -1;
+        state_ = TakeWriteLock(hwnd);
         kind_ = state_ == 1 ? Kind::Transaction : Kind::None;
     }
 }

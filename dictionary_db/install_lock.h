@@ -13,7 +13,7 @@
 //  - On a DBMS that takes one writer at a time and whose DDL is transactional it is the
 //    database's own write lock, taken by the installation's transaction with its first
 //    statement (a scratch table, dropped again before the commit). Another installation's
-//    transaction, which never waits for a person, is waited out by the driver.
+//    is waited for as above, told and bounded, holding nothing between tries.
 //  - Elsewhere there is none, and the installation refuses tables it finds, as before.
 #pragma once
 

@@ -123,17 +123,40 @@ short Connect(Handle dbc, std::string_view dataSource, std::string_view user, st
     return rc;
 }
 
-short DriverConnect(Handle dbc, std::string_view driver, std::string_view database) {
-    for (std::string_view value : {driver, database}) {
-        if (value.empty() || value.find_first_of(";{}") != std::string_view::npos) {
-            return kError;
-        }
-    }
-    std::string text = "DRIVER=";
-    text.append(driver).append(";DATABASE=").append(database);
+namespace {
+
+short ConnectByString(Handle dbc, const std::string& text) {
     SQLSMALLINT length = 0;
     return SQLDriverConnect(static_cast<SQLHDBC>(dbc), nullptr, const_cast<SQLCHAR*>(Sql(text)), SQL_NTS,
                             nullptr, 0, &length, SQL_DRIVER_NOPROMPT);
+}
+
+bool MakesKeywords(std::string_view value) {
+    return value.empty() || value.find_first_of(";{}") != std::string_view::npos;
+}
+
+}  // namespace
+
+short DriverConnect(Handle dbc, std::string_view driver, std::string_view database,
+                    std::string_view attributes) {
+    if (MakesKeywords(driver) || MakesKeywords(database)) {
+        return kError;
+    }
+    std::string text = "DRIVER=";
+    text.append(driver).append(";DATABASE=").append(database);
+    if (!attributes.empty()) {
+        text.append(";").append(attributes);
+    }
+    return ConnectByString(dbc, text);
+}
+
+short DataSourceConnect(Handle dbc, std::string_view dataSource, std::string_view attributes) {
+    std::string dsn;
+    DbTextToUtf8(dataSource, dsn);
+    if (MakesKeywords(dsn)) {
+        return kError;
+    }
+    return ConnectByString(dbc, "DSN=" + dsn + ";" + std::string(attributes));
 }
 
 short Disconnect(Handle dbc) {
@@ -205,15 +228,32 @@ bool IsTableNotFound(const Diagnostic& d) {
            d.message.find("no such table") != std::string::npos;
 }
 
-bool WaitedOutLockTimeout(Statement* stmt) {
+namespace {
+
+bool DiagnosedLockWait(SQLSMALLINT type, SQLHANDLE handle, bool busy) {
     SQLCHAR state[6] = {};
     SQLSMALLINT length = 0;
-    if (stmt == nullptr || !Succeeded(SQLGetDiagField(SQL_HANDLE_STMT, stmt->handle, 1, SQL_DIAG_SQLSTATE,
-                                                      state, sizeof state, &length))) {
+    if (!Succeeded(SQLGetDiagField(type, handle, 1, SQL_DIAG_SQLSTATE, state, sizeof state, &length))) {
         return false;
     }
     // PostgreSQL's lock_not_available.
-    return std::strcmp(reinterpret_cast<const char*>(state), "55P03") == 0;
+    if (std::strcmp(reinterpret_cast<const char*>(state), "55P03") == 0) {
+        return true;
+    }
+    // SQLite's driver gives the engine's own code, SQLITE_BUSY, under a general SQLSTATE.
+    SQLINTEGER native = 0;
+    return busy && Succeeded(SQLGetDiagField(type, handle, 1, SQL_DIAG_NATIVE, &native, 0, &length)) &&
+           native == 5;
+}
+
+}  // namespace
+
+bool WaitedOutLockTimeout(Statement* stmt, bool busy) {
+    return stmt != nullptr && DiagnosedLockWait(SQL_HANDLE_STMT, stmt->handle, busy);
+}
+
+bool ConnectionWaitedOutLock(Handle dbc, bool busy) {
+    return dbc != nullptr && DiagnosedLockWait(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc), busy);
 }
 
 short AllocStmt(Handle dbc, Statement** stmt) {

@@ -37,7 +37,12 @@ short Connect(Handle dbc, std::string_view dataSource, std::string_view user, st
 // Connects to a driver and database named directly, without a data source entry. The names
 // are file-system bytes, passed unconverted; one holding ';', '{' or '}' (which would make
 // keywords of its own) is refused with kError before the driver is called.
-short DriverConnect(Handle dbc, std::string_view driver, std::string_view database);
+// `attributes` ("KEY=value;...", the program's own) go to the driver after them.
+short DriverConnect(Handle dbc, std::string_view driver, std::string_view database,
+                    std::string_view attributes = {});
+// Connects to a data source through the driver's connection string, with driver attributes
+// of the program's own ("KEY=value;..."). A name holding ';', '{' or '}' is refused with kError.
+short DataSourceConnect(Handle dbc, std::string_view dataSource, std::string_view attributes);
 short Disconnect(Handle dbc);
 short SetAutoCommit(Handle dbc, bool on);
 short Transact(Handle env, Handle dbc, bool commit);
@@ -56,8 +61,12 @@ bool GetDiagnostic(Handle env, Handle dbc, Statement* stmt, Diagnostic& out, int
 // The drivers name a missing table in their own words; S0002 is what the program expects.
 bool IsTableNotFound(const Diagnostic& diagnostic);
 // Whether the statement's last call failed as its wait on another session's lock reached the
-// session's lock timeout. Reads the diagnostic without taking it: GetDiagnostic still gives it.
-bool WaitedOutLockTimeout(Statement* stmt);
+// session's lock timeout (PostgreSQL's lock_not_available; with `busy`, also SQLite's
+// SQLITE_BUSY, "database is locked", which another connection's lock on the file gives). Reads
+// the diagnostic without taking it: GetDiagnostic still gives it.
+bool WaitedOutLockTimeout(Statement* stmt, bool busy = false);
+// The same for the connection's last call (a commit).
+bool ConnectionWaitedOutLock(Handle dbc, bool busy);
 
 short AllocStmt(Handle dbc, Statement** stmt);
 short DropStmt(Statement* stmt);  // frees the handle and the bindings

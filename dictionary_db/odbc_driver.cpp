@@ -71,14 +71,18 @@ bool IsSqlServerFamilyName(const std::string& name) {
     return tq::EndsWithNoCase(name, "SQL SERVER") || tq::EndsWithNoCase(name, "VORTAX");
 }
 
+bool IsSqlite(odbc::Handle dbc) {
+    std::string name;
+    return odbc::GetDbmsName(dbc, name, 64) == odbc::kSuccess && tq::EqualsNoCase(name, "SQLite");
+}
+
 // An embedded SQLite dictionary keeps only 2 MB of its pages by default: a run over a model
 // of 100,000 objects then reads most pages again from the file, and grows faster than the
 // model. It keeps up to 256 MB (only what it reads), and maps the file rather than copying each
 // page in. Set while the connection is still in autocommit, where SQLite accepts both;
 // a driver that refuses them only runs slower.
 void SizeSqliteCache(odbc::Handle dbc) {
-    std::string name;
-    if (odbc::GetDbmsName(dbc, name, 64) != odbc::kSuccess || !tq::EqualsNoCase(name, "SQLite")) {
+    if (!IsSqlite(dbc)) {
         return;
     }
     odbc::Statement* stmt = nullptr;
@@ -90,6 +94,30 @@ void SizeSqliteCache(odbc::Handle dbc) {
         odbc::CloseCursor(stmt);
     }
     odbc::DropStmt(stmt);
+}
+
+// SQLite's driver waits for another connection's lock on the file for as long as its data
+// source's "Timeout" says (100 s unless set), the program frozen and silent meanwhile. Here it
+// waits only a moment and fails "busy", and the program's own wait takes over: told, bounded
+// and cancellable. Only the driver's connection string carries the setting, so the connection
+// is made again with it; where that fails, the first one stays.
+constexpr const char* kSqliteBriefBusyWait = "Timeout=200";
+
+odbc::Handle ReconnectWaitingBriefly(odbc::Handle dbc, bool routed, const char* dataSource) {
+    odbc::Handle brief = nullptr;
+    if (!odbc::Succeeded(odbc::AllocConnect(State().env, &brief))) {
+        return dbc;
+    }
+    const auto& route = State().route;
+    const short rc = routed ? odbc::DriverConnect(brief, route.driver, route.database, kSqliteBriefBusyWait)
+                            : odbc::DataSourceConnect(brief, dataSource, kSqliteBriefBusyWait);
+    if (!odbc::Succeeded(rc)) {
+        odbc::FreeConnect(brief);
+        return dbc;
+    }
+    odbc::Disconnect(dbc);
+    odbc::FreeConnect(dbc);
+    return brief;
 }
 
 BOOL Report(DbConnection* c, DbCursorSlot* slot, short rc, HWND hwnd = nullptr) {
@@ -163,14 +191,19 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
     // The values go to the driver as they are: no connect string is built from them, so
     // a ';' in a password cannot add attributes. Tracing is left as the driver manager has it.
     const auto& route = State().route;
+    const bool routed = !route.name.empty() && tq::EqualsNoCase(route.name, dataSource ? dataSource : "");
     short rc =
-        !route.name.empty() && tq::EqualsNoCase(route.name, dataSource ? dataSource : "")
-            ? odbc::DriverConnect(dbc, route.driver, route.database)
-            : odbc::Connect(dbc, dataSource ? dataSource : "", user ? user : "", password ? password : "");
+        routed ? odbc::DriverConnect(dbc, route.driver, route.database)
+               : odbc::Connect(dbc, dataSource ? dataSource : "", user ? user : "", password ? password : "");
     if (!Report(c, nullptr, rc, hwnd)) {
         odbc::FreeConnect(dbc);
         c->connectionHandle = nullptr;
         return FALSE;
+    }
+    c->busyIsLockWait = IsSqlite(dbc) ? 1 : 0;
+    if (c->busyIsLockWait) {
+        dbc = ReconnectWaitingBriefly(dbc, routed, dataSource ? dataSource : "");
+        c->connectionHandle = dbc;
     }
     SizeSqliteCache(dbc);
     if (!Report(c, nullptr, odbc::SetAutoCommit(dbc, false), hwnd)) {
@@ -288,11 +321,32 @@ std::uint32_t OdbcTsToTime(DbTimestamp* ts) {
     return TimestampFieldsToTime(ts);
 }
 
+// A commit on SQLite waits for other connections' reads of the file to end: that wait goes as
+// any wait on another user's lock does, and one given up fails the commit without a second word.
 BOOL EndTransaction(DbConnection* c, bool commit) {
     if (c == nullptr || (c->singleStatement && !c->manualCommit)) {
         return FALSE;
     }
-    return Report(c, nullptr, odbc::Transact(State().env, c->connectionHandle, commit));
+    short rc = odbc::Transact(State().env, c->connectionHandle, commit);
+    auto waited = [&] {
+        return rc == odbc::kError &&
+               odbc::ConnectionWaitedOutLock(c->connectionHandle, c->busyIsLockWait != 0);
+    };
+    if (!commit || !waited()) {
+        return Report(c, nullptr, rc);
+    }
+    const bool ran = tq::WaitOutRowLocks(nullptr, [&] {
+        rc = odbc::Transact(State().env, c->connectionHandle, true);
+        return !waited();
+    });
+    if (ran) {
+        return Report(c, nullptr, rc);
+    }
+    const std::uint32_t flags = c->errorDisplayFlags;
+    c->errorDisplayFlags = 0;
+    Report(c, nullptr, rc);
+    c->errorDisplayFlags = flags;
+    return FALSE;
 }
 
 BOOL OdbcCommit(DbConnection* c, DbCursorSlot*) {
@@ -478,7 +532,11 @@ BOOL OdbcBindParTimestamp(DbCursorSlot* slot, int number, DbTimestamp* value) {
 // bound, each told already) fails the statement without a second word.
 BOOL ExecuteWaitingOutLocks(HWND hwnd, DbCursorSlot* slot, const std::function<short()>& execute) {
     short rc = execute();
-    auto waited = [&] { return rc == odbc::kError && odbc::WaitedOutLockTimeout(Stmt(slot)); };
+    DbConnection* c = SlotConnection(slot);
+    auto waited = [&] {
+        return rc == odbc::kError &&
+               odbc::WaitedOutLockTimeout(Stmt(slot), c != nullptr && c->busyIsLockWait);
+    };
     if (!waited()) {
         return Report(SlotConnection(slot), slot, rc, hwnd);
     }
@@ -486,7 +544,6 @@ BOOL ExecuteWaitingOutLocks(HWND hwnd, DbCursorSlot* slot, const std::function<s
         rc = execute();
         return !waited();
     });
-    DbConnection* c = SlotConnection(slot);
     if (ran || c == nullptr) {
         return Report(c, slot, rc, hwnd);
     }

@@ -6,6 +6,7 @@
 #include "foundation/application.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
+#include "repository/dictionary_write_lock.h"
 #include "repository/generic_objects.h"
 #include "repository/graphic_sections.h"
 #include "repository/id_maps.h"
@@ -50,6 +51,9 @@ bool ChangesNothing(const RunContext* run) {
 
 int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model, const ModelFileRun& engine,
              RunResources* resources) {
+    if (!ChangesNothing(run) && !TakeDictionaryWriteLock(hwnd)) {
+        return 0;
+    }
     if (run->mode == kRunModeReplace && !CheckModelAccess(hwnd, run, engine.modelClass, engine.deleteModel)) {
         return 0;
     }

@@ -680,6 +680,99 @@ TEST_P(RowWaitTest, CancelEndsAWaitOnAnotherUsersRowsAndNothingIsCommitted) {
     BothRelabelOneEntity(End::kCancel);
 }
 
+// Two programs on one SQLite dictionary, which takes one writer at a time: a run that will
+// write takes the file's write lock as it begins. The second of two runs waits there for the
+// first, which sits at its commit question, told in its status bar, never with the driver's own
+// words; the wait ends when the first commits (the second then runs to its end), at the bound
+// the settings give ("RowWaitSeconds") with a box that says why, or at Cancel. At either of the
+// last two the second commits nothing. Two runs started at once both complete.
+class OneWriterTest : public RunConcurrencyTest {
+protected:
+    enum class End { kOtherCommits, kBound, kCancel };
+
+    void HoldOneAndRunTheOther(End end) {
+        std::vector<Run> held = Files({"HOLD"}), other = Files({"WAIT"});
+        const std::string waiting = dir_ + "/waiting", told = dir_ + "/told", stopped = dir_ + "/stopped";
+        ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(600)));
+        const auto started = std::chrono::steady_clock::now();
+        Start(other, [&](const Run&) {
+            ShowWaitsInAStatusBar();
+            // Only the bound ends a wait that nobody cancels; without one the test would hang.
+            WriteAppIniInt("RowWaitSeconds", end == End::kBound ? 1 : 600);
+            test_hooks::OnRunPump([&] {
+                if (NoteAWaitOnAnotherUser(waiting) && end == End::kCancel) {
+                    PostMessage(GetProgressDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+                }
+            });
+            automation::OnMessageBox("has not ended within 1 seconds", [&]() -> int {
+                WriteFile(told, "");
+                return IDOK;
+            });
+            automation::AnswerMessageBox("Do you want to stop", IDYES);
+            automation::OnMessageBox("The consolidation has not been completed.", [&]() -> int {
+                WriteFile(stopped, MessagesText());
+                return IDOK;
+            });
+            automation::AllowUnusedAnswers();
+        });
+        int status = 0;
+        pid_t ended = 0;
+        if (end == End::kOtherCommits) {
+            // The first run is released only once the second tells its wait.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!FileExists(waiting) && ended == 0 && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ended = waitpid(other[0].pid, &status, WNOHANG);
+            }
+            EXPECT_EQ(ended, 0) << "the second run ended while the first was open, status " << status;
+            ReleaseHeld();
+            ExpectSucceeded(held[0].pid);
+            if (ended == 0) {
+                ExpectSucceeded(other[0].pid);
+            }
+        } else {
+            ASSERT_EQ(waitpid(other[0].pid, &status, 0), other[0].pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+            // Told and bounded by the settings, not by the driver's long wait.
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+            EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
+            EXPECT_EQ(ReadFile(stopped).find("locked"), std::string::npos) << ReadFile(stopped);
+            ReleaseHeld();
+            ExpectSucceeded(held[0].pid);
+        }
+        EXPECT_EQ(ReadFile(waiting).find("Waiting for another user, whose run writes to this dictionary"), 0u)
+            << ReadFile(waiting);
+        EXPECT_EQ(FileExists(told), end == End::kBound) << "the box said why the run stopped";
+        ReconnectAsAdmin();
+        EXPECT_EQ(Count("MODL", "CODE='HOLD'"), 1);
+        EXPECT_EQ(Count("MODL", "CODE='WAIT'"), end == End::kOtherCommits ? 1 : 0);
+        if (end == End::kOtherCommits) {
+            ExpectModelsWhole({held[0], other[0]});
+        }
+    }
+};
+
+TEST_P(OneWriterTest, ARunWaitsToldForAnotherUsersRunAndRunsOnceThatRunCommits) {
+    HoldOneAndRunTheOther(End::kOtherCommits);
+}
+
+TEST_P(OneWriterTest, AWaitForAnotherUsersRunEndsAtItsBoundWithABoxAndNothingCommitted) {
+    HoldOneAndRunTheOther(End::kBound);
+}
+
+TEST_P(OneWriterTest, CancelEndsAWaitForAnotherUsersRunAndNothingIsCommitted) {
+    HoldOneAndRunTheOther(End::kCancel);
+}
+
+TEST_P(OneWriterTest, TwoRunsStartedAtOnceBothComplete) {
+    std::vector<Run> runs = Files({"ALPHA", "BETA", "GAMMA"});
+    Start(runs);
+    for (const Run& run : runs) {
+        ExpectSucceeded(run.pid);
+    }
+    ExpectModelsWhole(runs);
+}
+
 // A dictionary that lacks its counter rows (made before they came with the installation):
 // both runs insert the first row of each counter at once, and both succeed.
 class FreshDictionaryConcurrencyTest : public RunConcurrencyTest {
@@ -705,6 +798,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, CreationWaitTest, ::testing::Values(DbBackend
 INSTANTIATE_TEST_SUITE_P(Backends, SubmodelCreationTest, ::testing::Values(DbBackend::PostgreSQL),
                          BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, RowWaitTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, OneWriterTest, ::testing::Values(DbBackend::SQLite), BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, FreshDictionaryConcurrencyTest, ::testing::Values(DbBackend::PostgreSQL),
                          BackendName);
 

@@ -201,9 +201,8 @@ TEST_P(TwoFirstInstallsTest, TheDictionaryIsInstalledOnceAndBothProgramsLogIn) {
     const std::string first = StartHeldFirst();
     ASSERT_FALSE(HasFailure());
 
-    // The second, started while the first is inside its installation. On PostgreSQL its wait
-    // for the first is told in the status bar, and noted here; on SQLite the database's own
-    // write lock holds it, once it has pressed Create.
+    // The second, started while the first is inside its installation. Its wait for the first
+    // is told in the status bar, and noted here.
     const std::string second = StartProgram("second", [&](const std::string& dir) {
         test_hooks::OnOtherUserWait([dir] {
             if (!std::filesystem::exists(dir + "/waiting") &&
@@ -212,8 +211,7 @@ TEST_P(TwoFirstInstallsTest, TheDictionaryIsInstalledOnceAndBothProgramsLogIn) {
             }
         });
     });
-    const bool postgres = GetParam() == DbBackend::PostgreSQL;
-    const bool seen = WaitForFile(second + (postgres ? "/waiting" : "/creating"), std::chrono::seconds(120));
+    const bool seen = WaitForFile(second + "/waiting", std::chrono::seconds(120));
     ReleaseFirst();
     EXPECT_TRUE(seen) << "the second program never waited for the first's installation";
 
@@ -233,11 +231,9 @@ TEST_P(TwoFirstInstallsTest, TheDictionaryIsInstalledOnceAndBothProgramsLogIn) {
     EXPECT_NE(two.messages.find("Another user has installed the dictionary in the meantime"),
               std::string::npos)
         << two.messages;
-    if (postgres) {
-        EXPECT_EQ(ReadFile(second + "/waiting"),
-                  "Waiting for another user, who is installing the dictionary in this database... (Cancel "
-                  "stops waiting)");
-    }
+    EXPECT_EQ(ReadFile(second + "/waiting"),
+              "Waiting for another user, who is installing the dictionary in this database... (Cancel "
+              "stops waiting)");
 
     // One dictionary, as the first made it.
     ASSERT_TRUE(InitDatabaseDrivers(nullptr));
@@ -252,7 +248,7 @@ TEST_P(TwoFirstInstallsTest, TheDictionaryIsInstalledOnceAndBothProgramsLogIn) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, TwoFirstInstallsTest, TQ_DB_BACKENDS);
 
-// On PostgreSQL the second program's wait is bounded (here by one second): when it gives up,
+// The second program's wait is bounded (here by one second): when it gives up,
 // the second says plainly that another user is installing, shows no SQL error, installs
 // nothing and stays unconnected; the first's installation goes on and commits.
 class SecondGivesUpTest : public TwoFirstInstallsTest {};
@@ -283,7 +279,7 @@ TEST_P(SecondGivesUpTest, ItSaysAnotherUserIsInstallingAndStaysUnconnected) {
     EXPECT_EQ(one.failures, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SecondGivesUpTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SecondGivesUpTest, TQ_DB_BACKENDS);
 
 }  // namespace
 }  // namespace tq::test
