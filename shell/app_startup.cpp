@@ -5,6 +5,7 @@
 #include "pdm/pdm_run_engines.h"
 
 #include <cstdio>
+#include <string>
 
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/db_messages_window.h"
@@ -84,6 +85,16 @@ void LoadListViewLibrary() {
     }
 }
 
+// One copy runs per user (it answers the user's DDE peers), on whatever display it was
+// started: a start that gives way says where that copy is, since it may be out of sight.
+void SayACopyRuns(const tq::user::RunningCopy& running) {
+    std::string where = running.pid != 0 ? "process " + std::to_string(running.pid) : "process unknown";
+    where += running.display.empty() ? ", without a display" : ", display " + running.display;
+    std::fprintf(stderr, "tqdict: a copy of this program is already running (%s); %s\n", where.c_str(),
+                 running.broughtFront ? "it was brought to the front there"
+                                      : "its window could not be brought to the front");
+}
+
 // The connection of a fresh machine, or the one the settings ask for.
 void ConnectAtStartup(HWND window) {
     LoadConnectionSettings(window);
@@ -118,7 +129,9 @@ void ResetAppStartupState() {
 }  // namespace tq
 
 int AppInitInstance(HINSTANCE instance, LPSTR) {
-    if (!tq::user::ClaimOneInstance(tq::kInstanceLockName, kMainWindowClass, kRunningCopyWaitMs)) {
+    tq::user::RunningCopy copy;
+    if (!tq::user::ClaimOneInstance(tq::kInstanceLockName, kMainWindowClass, kRunningCopyWaitMs, &copy)) {
+        SayACopyRuns(copy);
         return 0;
     }
     if (HWND running = FindWindow(kMainWindowClass, nullptr)) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -28,9 +29,36 @@ std::string FileNameOf(const char* name) {
     return out.empty() ? std::string("_") : out;
 }
 
+// The holder's own lines: its process id, then its display.
+void NameTheHolder(int fd) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string text = std::to_string(::getpid()) + "\n" + (display != nullptr ? display : "") + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
+    }
+}
+
+void ReadTheHolder(int fd, RunningCopy* running) {
+    char buffer[512] = {};
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer - 1, 0);
+    if (got <= 0) {
+        return;
+    }
+    const std::string text(buffer, static_cast<std::size_t>(got));
+    const std::size_t end = text.find('\n');
+    if (end == std::string::npos) {
+        return;
+    }
+    running->pid = static_cast<pid_t>(std::strtol(text.substr(0, end).c_str(), nullptr, 10));
+    const std::size_t next = text.find('\n', end + 1);
+    if (next != std::string::npos) {
+        running->display = text.substr(end + 1, next - end - 1);
+    }
+}
+
 }  // namespace
 
-bool ClaimOneInstance(const char* name, const char* className, DWORD waitMs) {
+bool ClaimOneInstance(const char* name, const char* className, DWORD waitMs, RunningCopy* running) {
     static kernel::UniqueFd held;  // the copy's lock, held until the process ends
     if (held) {
         return true;
@@ -46,26 +74,34 @@ bool ClaimOneInstance(const char* name, const char* className, DWORD waitMs) {
         return true;
     }
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) {
+        NameTheHolder(fd.Get());
         held = std::move(fd);
         return true;
     }
     if (errno != EWOULDBLOCK) {
         return true;
     }
+    RunningCopy found;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (HWND running = className != nullptr ? FindWindow(className, nullptr) : nullptr) {
-            if (IsIconic(running)) {
-                OpenIcon(running);
+        // The copy names itself once it holds the lock: read it as late as possible.
+        ReadTheHolder(fd.Get(), &found);
+        if (HWND window = className != nullptr ? FindWindow(className, nullptr) : nullptr) {
+            if (IsIconic(window)) {
+                OpenIcon(window);
             }
-            BringWindowToTop(running);
-            return false;
+            found.broughtFront = BringWindowToTop(window) != FALSE;
+            break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    if (running != nullptr) {
+        *running = found;
+    }
+    return false;
 }
 
 }  // namespace tq::user

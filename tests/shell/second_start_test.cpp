@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,9 +55,18 @@ protected:
         }
     }
 
-    pid_t StartProgram() {
+    pid_t StartProgram(const std::vector<std::string>& extra = {}) {
+        // An entry given here wins over the test's own of that name.
+        std::vector<std::string> env = extra;
+        for (const std::string& e : env_) {
+            const std::string name = e.substr(0, e.find('=') + 1);
+            if (std::none_of(extra.begin(), extra.end(),
+                             [&](const std::string& x) { return x.starts_with(name); })) {
+                env.push_back(e);
+            }
+        }
         std::vector<char*> envp;
-        for (auto& e : env_) {
+        for (auto& e : env) {
             envp.push_back(e.data());
         }
         envp.push_back(nullptr);
@@ -114,6 +125,32 @@ TEST_F(SecondStartTest, ASecondStartBringsTheFirstForwardAndEndsWithZero) {
     EXPECT_EQ(WaitExit(first, 0), -1);  // the first runs on
 
     // Closing the first ends it as Exit does.
+    EXPECT_TRUE(PostMessage(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(WaitExit(first, 20000), 0);
+}
+
+// The one copy runs per user, wherever it was started: a second start with another display
+// and another settings folder, where the first cannot be seen, says in one line where it is.
+TEST_F(SecondStartTest, ASecondStartSaysInOneLineWhereTheRunningCopyIsAndThatItCameToTheFront) {
+    const char* display = std::getenv("TQ_TEST_DISPLAY");
+    std::vector<std::string> firstEnv;
+    if (display != nullptr && *display != '\0') {
+        firstEnv.push_back(std::string("DISPLAY=") + display);
+    }
+    const pid_t first = StartProgram(firstEnv);
+    HWND window = WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    const std::string firstErr = ReadFile(stderr_);
+
+    const std::string otherHome = home_ + "-other";
+    ::mkdir(otherHome.c_str(), 0700);
+    WriteFile(otherHome + "/TQBLV.INI", "[T-Quorvane Dictionary]\nDefaultDtbs=nowhere\n");
+    const pid_t second = StartProgram({"TQ_HOME=" + otherHome});
+    EXPECT_EQ(WaitExit(second, 20000), 0);
+    const std::string where = firstEnv.empty() ? "without a display" : std::string("display ") + display;
+    EXPECT_EQ(ReadFile(stderr_).substr(firstErr.size()),
+              "tqdict: a copy of this program is already running (process " + std::to_string(first) + ", " +
+                  where + "); it was brought to the front there\n");
     EXPECT_TRUE(PostMessage(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(WaitExit(first, 20000), 0);
 }
