@@ -40,6 +40,7 @@ struct InstallState {
     tq::UninstallShellHooks shell;
     std::string installedAdminPassword;  // until the login after the installation takes it
     bool gaveWay = false;                // the last installation gave way to another user's
+    bool foundOther = false;             // the last installation found another user's made
     std::function<void()> beforeCommit;  // tests hold an installation there
 };
 
@@ -563,6 +564,7 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
         State().gaveWay = false;
         const Installation installation = RunInstallation(hwnd, syntax, adminPassword);
         ok = installation != Installation::NotDone;
+        State().foundOther = installation == Installation::DoneByAnotherUser;
         if (installation == Installation::Done) {
             tq::WipeSecret(State().installedAdminPassword);
             State().installedAdminPassword = adminPassword;
@@ -576,6 +578,7 @@ BOOL InstallDictionary(HWND hwnd, BOOL showOnly, const char* adminPassword) {
 
 BOOL RunInstallDialog(HWND hwnd) {
     State().gaveWay = false;
+    State().foundOther = false;
     return State().dialogRunner ? State().dialogRunner(hwnd) : FALSE;
 }
 
@@ -693,6 +696,10 @@ void SetUninstallShellHooks(const UninstallShellHooks& hooks) {
 
 bool InstallGaveWayToAnotherUser() {
     return State().gaveWay;
+}
+
+bool InstallFoundAnotherUsers() {
+    return State().foundOther;
 }
 
 namespace test_hooks {

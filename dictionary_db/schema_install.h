@@ -54,6 +54,8 @@ void SetUninstallShellHooks(const UninstallShellHooks& hooks);
 // same dictionary was under way and the wait for it was stopped or reached its bound; the
 // user has been told so.
 bool InstallGaveWayToAnotherUser();
+// Whether the last installation found the dictionary made meanwhile by another user's.
+bool InstallFoundAnotherUsers();
 
 namespace test_hooks {
 // Called by an installation once everything is created, just before its commit.

@@ -310,6 +310,7 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         return 3;
     }
     bool failureNoted = false;
+    bool installedByOther = false;
     State().failureTold = false;
     tq::WipeSecret(State().installationPassword);
     for (;;) {
@@ -321,6 +322,7 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
             } else if (probe == Probe::TablesMissing &&
                        ShowConfirmBox(hwnd, IDS_ASK_INSTALL, MB_OKCANCEL) == IDOK && RunInstallDialog(hwnd)) {
                 TakePasswordOfInstalledAdmin(name);
+                installedByOther = tq::InstallFoundAnotherUsers();
                 continue;
             } else {
                 State().failureTold = probe == Probe::TablesMissing && tq::InstallGaveWayToAnotherUser();
@@ -384,6 +386,13 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
             RollbackTransaction(hwnd);
             State().isLoggedIn = true;
             LogOutDictionaryUser(hwnd);
+            // The password typed was meant for an installation that another user's made
+            // needless: nothing was wrong with it, the user needs that other one.
+            if (installedByOther) {
+                ShowInfoBox(hwnd, IDS_ASK_OTHER_USERS_ADMIN_PASSWORD);
+                State().failureTold = true;
+                return 3;
+            }
             return 4;
         }
         if (check == tq::PasswordCheck::RightLegacy) {

@@ -93,8 +93,9 @@ protected:
     // question to install and the installation dialog as a user would (noting in its folder
     // when it presses Create); `prepare` adds what the test watches or holds in that process.
     // Its folder receives its outcome.
-    std::string StartProgram(const std::string& name,
-                             const std::function<void(const std::string&)>& prepare) {
+    // `password` is the one the user types in both dialogs.
+    std::string StartProgram(const std::string& name, const std::function<void(const std::string&)>& prepare,
+                             const std::string& password = kAdminPw) {
         const std::string dir = shared_ + "/" + name;
         std::filesystem::create_directories(dir + "/home");
         std::filesystem::create_directories(dir + "/run");
@@ -111,22 +112,23 @@ protected:
             children_.push_back(pid);
             return dir;
         }
-        RunProgram(dir, prepare);
+        RunProgram(dir, prepare, password);
     }
 
     [[noreturn]] void RunProgram(const std::string& dir,
-                                 const std::function<void(const std::string&)>& prepare) {
+                                 const std::function<void(const std::string&)>& prepare,
+                                 const std::string& password) {
         setenv("TQ_HOME", (dir + "/home").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
         automation::Reset();
         std::vector<std::string> failures;
         automation::SetFailureHandler([&](const std::string& message) { failures.push_back(message); });
-        AnswerConnect("ADMIN", kAdminPw, source_.password);
+        AnswerConnect("ADMIN", password, source_.password);
         automation::AnswerMessageBox("install these tables", IDOK);
-        automation::OnDialogOpen(634, [dir](HWND dialog) {
+        automation::OnDialogOpen(634, [dir, password](HWND dialog) {
             WriteFile(dir + "/creating", "");
-            automation::SetField(dialog, 103, kAdminPw);
-            automation::SetField(dialog, 104, kAdminPw);
+            automation::SetField(dialog, 103, password);
+            automation::SetField(dialog, 104, password);
             automation::PressButton(dialog, IDOK);
         });
         prepare(dir);
@@ -244,6 +246,40 @@ TEST_P(TwoFirstInstallsTest, TheDictionaryIsInstalledOnceAndBothProgramsLogIn) {
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM QEUS WHERE NAME='ADMIN'"), 1);
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OCLS"), 38);
     EXPECT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kAdminPw, FALSE, FALSE), 0);
+}
+
+// The second user typed a password of its own for the installation that the first's made
+// needless: it is told that another user installed the dictionary and asked for that user's
+// administrator's password (the connect dialog comes back), never that it typed a wrong one.
+TEST_P(TwoFirstInstallsTest, TheSecondIsAskedForTheAdministratorsPasswordTheOtherUserChose) {
+    const std::string first = StartHeldFirst();
+    ASSERT_FALSE(HasFailure());
+    const std::string second = StartProgram(
+        "second",
+        [&](const std::string& dir) {
+            test_hooks::OnOtherUserWait([dir] {
+                if (!std::filesystem::exists(dir + "/waiting")) {
+                    WriteFile(dir + "/waiting", "");
+                }
+            });
+            automation::AnswerMessageBox("Another user has installed the dictionary in this database", IDOK);
+            AnswerConnect("ADMIN", kAdminPw, source_.password);
+        },
+        "Own Pw");
+    const bool seen = WaitForFile(second + "/waiting", std::chrono::seconds(120));
+    ReleaseFirst();
+    EXPECT_TRUE(seen) << "the second program never waited for the first's installation";
+    const Outcome one = Finish(first), two = Finish(second);
+    EXPECT_TRUE(one.connected);
+    EXPECT_TRUE(two.connected);
+    EXPECT_EQ(two.user, "ADMIN");
+    EXPECT_EQ(two.boxes,
+              (std::vector<std::string>{
+                  "Error during the check of the dictionary tables. Do you want to install these "
+                  "tables now?",
+                  "Another user has installed the dictionary in this database in the meantime, and "
+                  "chose the password of its administrator. Type that password to connect."}));
+    EXPECT_EQ(two.failures, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TwoFirstInstallsTest, TQ_DB_BACKENDS);
