@@ -7,6 +7,7 @@
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/status_bar.h"
 #include "foundation/string_resources.h"
 #include "foundation/template_variables.h"
@@ -43,6 +44,8 @@ int WaitForOtherUser(HWND hwnd, const OtherUserWait& wait, const std::function<i
             if (wait.givenUp != 0) {
                 const std::string secs = std::to_string(seconds);
                 SetVariable("@WAITSECS", VAR_TEXT, secs.c_str());
+                // The log keeps why the work stopped, after the box is gone.
+                AppendMessageIdToMessagesWindow(hwnd, wait.givenUp);
                 ShowErrorBox(hwnd, wait.givenUp);
             }
             break;

@@ -13,7 +13,7 @@ namespace tq {
 struct OtherUserWait {
     UINT waiting = 0;                // status-bar text while the wait lasts
     const char* boundKey = nullptr;  // INI key of the bound in seconds (60 when absent)
-    UINT givenUp = 0;                // box at the bound, with "@WAITSECS"; none when 0
+    UINT givenUp = 0;                // box and Messages line at the bound, with "@WAITSECS"; none when 0
     std::function<void()> pump;      // keeps the screen alive between tries
     std::function<bool()> stopped;   // true once the user has asked to stop
 };

@@ -437,7 +437,7 @@ protected:
 
     void HoldOneAndWaitWithTheOther(End end) {
         std::vector<Run> runs = Files({"HOLD", "WAIT"}, {"Shared", "SHR"});
-        const std::string waiting = dir_ + "/waiting", told = dir_ + "/told";
+        const std::string waiting = dir_ + "/waiting", told = dir_ + "/told", stopped = dir_ + "/stopped";
         std::vector<Run> held(runs.begin(), runs.begin() + 1), other(runs.begin() + 1, runs.end());
         ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(600)));
         Start(other, [&](const Run&) {
@@ -457,7 +457,10 @@ protected:
             } else {
                 automation::AnswerMessageBox("Do you want to stop", IDYES);
             }
-            automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+            automation::OnMessageBox("The consolidation has not been completed.", [&]() -> int {
+                WriteFile(stopped, MessagesText());
+                return IDOK;
+            });
             automation::AllowUnusedAnswers();
         });
         int status = 0;
@@ -467,6 +470,12 @@ protected:
                   0u);
         if (end == End::kBound) {
             EXPECT_TRUE(FileExists(told)) << "no box said why the run stopped";
+            // The log says it too, once the box is gone.
+            EXPECT_NE(
+                ReadFile(stopped).find("Another user's run also creates 'Shared', 'SHR' and has not ended "
+                                       "within 1 seconds. Nothing was changed"),
+                std::string::npos)
+                << ReadFile(stopped);
         }
         EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
         ReleaseHeld();
@@ -737,6 +746,11 @@ protected:
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
             EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
             EXPECT_EQ(ReadFile(stopped).find("locked"), std::string::npos) << ReadFile(stopped);
+            EXPECT_EQ(ReadFile(stopped).find(
+                          "Another user's run writes to this dictionary and has not ended within 1 "
+                          "seconds. Nothing was changed") != std::string::npos,
+                      end == End::kBound)
+                << ReadFile(stopped);
             ReleaseHeld();
             ExpectSucceeded(held[0].pid);
         }
