@@ -17,8 +17,10 @@
 #include "foundation/files/file_dialogs.h"
 #include "foundation/font_table.h"
 #include "foundation/help_commands.h"
+#include "foundation/message_boxes.h"
 #include "foundation/object_pool.h"
 #include "foundation/status_bar.h"
+#include "foundation/template_variables.h"
 #include "foundation/text_printing.h"
 #include "foundation/three_d_frames.h"
 #include "foundation/tool_bar.h"
@@ -30,6 +32,7 @@
 #include "repository/class_registry.h"
 #include "repository/consolidate_object.h"
 #include "repository/run_questions.h"
+#include "resources/shell_ids.h"
 #include "shell/command_targets.h"
 #include "shell/connection_dialogs.h"
 #include "shell/connection_settings.h"
@@ -98,9 +101,15 @@ void SayACopyRuns(const tq::user::RunningCopy& running) {
 // The connection of a fresh machine, or the one the settings ask for.
 void ConnectAtStartup(HWND window) {
     LoadConnectionSettings(window);
-    const bool fresh = tq::SetUpEmbeddedDefault();
+    std::string why;
+    const bool fresh = tq::SetUpEmbeddedDefault(&why);
     tq::KeepEmbeddedDictionaryInThisHome();
-    if (fresh) {
+    // Without the dictionary of this computer the user may still reach another one.
+    if (!why.empty()) {
+        SetVariable("@REASON", VAR_TEXT, why.c_str());
+        ShowErrorBox(window, IDS_NO_EMBEDDED_DICTIONARY);
+    }
+    if (fresh || !why.empty()) {
         EnsureConnected(window, FALSE, TRUE);
         return;
     }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "dictionary_db/odbc_driver.h"
 #include "foundation/ini_profile.h"
@@ -16,22 +16,33 @@
 namespace tq {
 namespace {
 
-bool MakePrivateFolder(const std::string& path) {
+// Each failure says what of the folder went wrong, for the user to mend.
+bool Fail(std::string* why, const std::string& reason) {
+    if (why != nullptr) {
+        *why = reason;
+    }
+    return false;
+}
+
+bool MakePrivateFolder(const std::string& path, std::string* why) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
+        return Fail(why, "the folder " + path + " cannot be made (" + std::strerror(errno) + ")");
     }
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        return false;
+        return Fail(why, path + " is not a folder of this user's");
     }
-    return (st.st_mode & 077) == 0 || ::chmod(path.c_str(), 0700) == 0;
+    if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) {
+        return Fail(why, "the folder " + path + " cannot be made private (" + std::strerror(errno) + ")");
+    }
+    return true;
 }
 
-bool MakeFolders(const std::string& path) {
+bool MakeFolders(const std::string& path, std::string* why) {
     for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string part = path.substr(0, at);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
+            return Fail(why, "the folder " + part + " cannot be made (" + std::strerror(errno) + ")");
         }
     }
     return true;
@@ -39,18 +50,19 @@ bool MakeFolders(const std::string& path) {
 
 }  // namespace
 
-std::string PrivateDataFolder(bool create) {
+std::string PrivateDataFolder(bool create, std::string* why) {
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
         base = xdg;
     } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
         base = std::string(home) + "/.local/share";
     } else {
+        Fail(why, "neither XDG_DATA_HOME nor HOME names a folder");
         return {};
     }
     const std::string folder = base + "/tquorvane";
     if (create) {
-        if (!MakeFolders(folder) || !MakePrivateFolder(folder)) {
+        if (!MakeFolders(folder, why) || !MakePrivateFolder(folder, why)) {
             return {};
         }
     } else {
@@ -80,13 +92,13 @@ void KeepEmbeddedDictionaryInThisHome() {
     }
 }
 
-bool SetUpEmbeddedDefault() {
+bool SetUpEmbeddedDefault(std::string* why) {
     ConnectionSettings& settings = CurrentConnection();
     if (!settings.defaultDatabase.empty()) {
         return false;
     }
     if (!DataSourceExists(kEmbeddedDataSource)) {
-        const std::string folder = PrivateDataFolder(true);
+        const std::string folder = PrivateDataFolder(true, why);
         if (folder.empty()) {
             return false;
         }
@@ -95,8 +107,8 @@ bool SetUpEmbeddedDefault() {
             kEmbeddedDataSource, kEmbeddedDriver,
             {{"Database", file}, {"Description", "T-Quorvane Dictionary"}});
         if (!written) {
-            std::fprintf(stderr, "tqdict: the data source %s could not be defined\n", kEmbeddedDataSource);
-            return false;
+            return Fail(why, std::string("the data source ") + kEmbeddedDataSource +
+                                 " cannot be written to " + odbc_installer::UserDataSourceFile());
         }
     }
     settings.defaultDatabase = kEmbeddedDataSource;

@@ -17,16 +17,18 @@ constexpr const char* kEmbeddedFile = "dictionary.db";
 constexpr const char* kEmbeddedDictUser = "ADMIN";
 
 // $XDG_DATA_HOME/tquorvane, else ~/.local/share/tquorvane, of mode 0700; made when `create`
-// is set. Empty when there is no such folder (or it cannot be made private).
-std::string PrivateDataFolder(bool create);
+// is set. Empty when there is no such folder (or it cannot be made private), with the reason
+// in `why` when given.
+std::string PrivateDataFolder(bool create, std::string* why = nullptr);
 
 // Whether the data source is defined for this user (or the whole machine).
 bool DataSourceExists(const std::string& name);
 
 // On a start without a default data source: defines the embedded data source when it is
 // not there yet, and makes it the default with the dictionary user ADMIN. True when the
-// defaults were set now, so that the caller opens the connect dialog.
-bool SetUpEmbeddedDefault();
+// defaults were set now, so that the caller opens the connect dialog. False otherwise; when it
+// should have and could not (a home folder that cannot be written), `why` says why.
+bool SetUpEmbeddedDefault(std::string* why = nullptr);
 
 // When the embedded data source's entry names another file than the one in this run's data
 // folder, connections to it go to this run's file (made private when needed). Called at

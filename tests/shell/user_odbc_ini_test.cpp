@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -129,16 +131,52 @@ TEST_F(UserOdbcIniTest, TheUsersFileIsOdbciniElseTheAccountsHome) {
     setenv("ODBCINI", IniPath().c_str(), 1);
 }
 
-TEST_F(UserOdbcIniTest, AFailedWriteLeavesTheFileAsItWas) {
+// A start that cannot set up the dictionary of this computer (a home folder that cannot be
+// written) says why, and offers the Connect dialog for another dictionary; a failed write
+// leaves the user's file as it was.
+TEST_F(UserOdbcIniTest, AStartThatCannotSetUpTheDictionarySaysWhyAndOffersTheConnectDialog) {
     WriteFile(IniPath(), kUsersFile);
-    test_hooks::FailFileReplacementAt(test_hooks::ReplaceStep::kRename);
-    HWND window = Start();
-    test_hooks::FailFileReplacementAt(test_hooks::ReplaceStep::kNone);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(ReadFile(IniPath()), kUsersFile);
-    EXPECT_FALSE(IsDictionaryConnected());
-    EXPECT_EQ(DataSourceNames(), std::set<std::string>{"Ledger"});
-    EXPECT_EQ(Exit(window), 0);
+    WriteFile(root_ + "/plain-file", "");
+    const struct {
+        const char* name;
+        std::function<void()> breakIt;
+        std::string reason;
+    } cases[] = {
+        {"the data folder cannot be made",
+         [&] { setenv("XDG_DATA_HOME", (root_ + "/plain-file/data").c_str(), 1); },
+         "the folder " + root_ + "/plain-file/data cannot be made (Not a directory)"},
+        {"odbc.ini cannot be replaced",
+         [] { test_hooks::FailFileReplacementAt(test_hooks::ReplaceStep::kRename); },
+         "the data source TQDictionary cannot be written to " + IniPath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dataHome = std::getenv("XDG_DATA_HOME");
+        c.breakIt();
+        automation::AnswerMessageBox("cannot be set up", IDOK);
+        bool offered = false;
+        automation::OnDialogOpen(601, [&](HWND dialog) {
+            offered = true;
+            automation::PressButton(dialog, IDCANCEL);
+        });
+        HWND window = Start();
+        test_hooks::FailFileReplacementAt(test_hooks::ReplaceStep::kNone);
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        ASSERT_NE(window, nullptr);
+        std::string told;
+        for (const automation::Prompt& p : automation::Prompts()) {
+            if (p.kind == "MessageBox" && p.text.find("cannot be set up") != std::string::npos) {
+                told = p.text;
+            }
+        }
+        EXPECT_EQ(told, "The dictionary of this computer cannot be set up: " + c.reason +
+                            ". Choose the data source of another dictionary to connect to.");
+        EXPECT_TRUE(offered) << "no Connect dialog";
+        EXPECT_EQ(ReadFile(IniPath()), kUsersFile);
+        EXPECT_FALSE(IsDictionaryConnected());
+        EXPECT_EQ(DataSourceNames(), std::set<std::string>{"Ledger"});
+        EXPECT_EQ(Exit(window), 0);
+    }
 }
 
 TEST(DataSourceEntryTest, IsAppendedOnlyWhereTheFileHasNoSectionOfThatName) {
