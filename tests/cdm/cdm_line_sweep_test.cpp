@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cdm/cdm_file_builder.h"
 #include "tests/cdm/cdm_run_fixture.h"
 #include "tests/dictionary_db/table_dump.h"
 #include "tests/support/value_line_sweep.h"
@@ -95,6 +96,18 @@ TEST_P(CdmLineSweepTest, EveryDeletedOrRepeatedValueLineIsRefusedOrLeftAside) {
     ASSERT_GT(whole.rows.size(), 10u);
     // PostgreSQL takes a sample: the reading is the same, each run costs more there.
     const std::size_t step = GetParam() == DbBackend::SQLite ? 1 : 9;
+    SweepValueLines(file, whole.rows, step, [&](const std::string& bytes) { return Consolidate(bytes); });
+}
+
+// A generated model, larger: a line lost in one row is taken back by a long text rows later,
+// and the rows between must not be stored as the shifted lines make them.
+TEST_P(CdmLineSweepTest, AGeneratedModelLosingOrRepeatingALineIsRefusedOrLeftAside) {
+    const std::string path = Path("generated.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(path, 6));
+    const std::string file = ReadFile(path);
+    const SweptRun whole = Consolidate(file);
+    ASSERT_TRUE(whole.reachedCommit) << whole.messages;
+    const std::size_t step = GetParam() == DbBackend::SQLite ? 7 : 37;
     SweepValueLines(file, whole.rows, step, [&](const std::string& bytes) { return Consolidate(bytes); });
 }
 
