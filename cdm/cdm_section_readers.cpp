@@ -1,6 +1,9 @@
 #include "cdm/cdm_section_readers.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_consolidate.h"
@@ -23,6 +26,57 @@ bool MapInheritance(const ClassSectionReader& s, const ObjectHeader* o, LONG fil
                         o->id + kInheritanceLinkIdOffset, fileParents[0], o->id, 0);
 }
 
+// The inheritance links read in the run, by their child entity's file number: the link's
+// file number. Each is checked against the run's id map when followed, so that a link of
+// another run is never taken for one of this run.
+std::multimap<LONG, LONG>& LinksByChild() {
+    static std::multimap<LONG, LONG> links;
+    return links;
+}
+
+// The file numbers of the entities the entity inherits from, through the links read.
+std::vector<LONG> ParentsOf(LONG entity) {
+    std::vector<LONG> parents;
+    const auto [first, last] = LinksByChild().equal_range(entity);
+    for (auto at = first; at != last; ++at) {
+        const IdMapEntry* link = FindIdMappingByFileNumber(at->second, kCdmInheritanceLinkClass);
+        const IdMapEntry* inheritance = link != nullptr && link->extra2 == entity
+                                            ? FindIdMappingByFileNumber(link->extra1, kCdmInheritanceClass)
+                                            : nullptr;
+        if (inheritance != nullptr) {
+            parents.push_back(inheritance->extra1);
+        }
+    }
+    return parents;
+}
+
+// A link that makes an entity inherit from itself, at once or through others, closes a
+// cycle of inheritance: parents[0] is the inheritance (its parent entity in extra1),
+// parents[1] the child entity.
+bool ClosesInheritanceCycle(const ObjectHeader*, const IdMapEntry* const* parents) {
+    const LONG child = static_cast<LONG>(parents[1]->fileNumber);
+    std::vector<LONG> pending{parents[0]->extra1};
+    std::set<LONG> seen;
+    while (!pending.empty()) {
+        const LONG entity = pending.back();
+        pending.pop_back();
+        if (entity == child) {
+            return true;
+        }
+        if (seen.insert(entity).second) {
+            const std::vector<LONG> up = ParentsOf(entity);
+            pending.insert(pending.end(), up.begin(), up.end());
+        }
+    }
+    return false;
+}
+
+bool MapInheritanceLink(const ClassSectionReader& s, const ObjectHeader* o, LONG fileDictId,
+                        const LONG* fileParents) {
+    LinksByChild().emplace(fileParents[1], o->fileNumber);
+    return MapSectionObject(s, o, fileDictId, fileParents);
+}
+
 const SectionReadRules kCdmRules{IDS_CDM_SECTION_NOT_READ,
                                  IDS_CDM_SECTION_STOPS_RUN,
                                  IDS_CDM_ROW_WITHOUT_PARENT,
@@ -30,7 +84,8 @@ const SectionReadRules kCdmRules{IDS_CDM_SECTION_NOT_READ,
                                  true,
                                  true,
                                  nullptr,
-                                 IDS_CDM_ROW_REPEATED};
+                                 IDS_CDM_ROW_REPEATED,
+                                 IDS_CDM_REFERENCE_DROPPED};
 
 template <typename Record>
 Record* As(ObjectHeader* o) {
@@ -148,7 +203,10 @@ const ClassSectionReader kInheritanceLinks{
     1,
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidateCdmInheritanceLink(h, r, m, o, p[0], p[1]);
-    }};
+    },
+    {},
+    MapInheritanceLink,
+    ClosesInheritanceCycle};
 const ClassSectionReader kRules{kCdmRuleDescription,
                                 {},
                                 0,
@@ -211,6 +269,7 @@ int ReadCdmInheritanceSection(HWND hwnd, RunContext* run, FileStream* file, CdmM
     return ReadClassSection(kCdmRules, kInheritances, hwnd, run, file, model);
 }
 int ReadCdmInheritanceLinkSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {
+    LinksByChild().clear();
     return ReadClassSection(kCdmRules, kInheritanceLinks, hwnd, run, file, model);
 }
 int ReadCdmRuleSection(HWND hwnd, RunContext* run, FileStream* file, CdmModelRecord* model) {

@@ -1,6 +1,7 @@
 #include "pdm/four_gl_sections.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -208,12 +209,15 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
         AppendMessageIdToMessagesWindow(hwnd, IDS_PDM_SECTION_NOT_READ);
         return 0;
     }
+    // The ids of the rows read: a second row under one of them (0 is a new row's) would be
+    // taken for the first.
+    std::set<LONG> read;
     for (;;) {
-        const RowRead read = section.Next();
-        if (read == RowRead::kEndOfTable) {
+        const RowRead next = section.Next();
+        if (next == RowRead::kEndOfTable) {
             return 1;
         }
-        if (read != RowRead::kRow) {
+        if (next != RowRead::kRow) {
             ShowDamagedModelFileBox(hwnd, section.stream);
             return 0;
         }
@@ -222,6 +226,10 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
         FreeTableRowBlocks(section.row.get());
         if (!RowFits(section.row.get(), &record)) {
             WarnSectionRow(hwnd, IDS_PDM_VALUE_DOES_NOT_FIT, tag, std::to_string(record.id));
+            continue;
+        }
+        if (record.id != 0 && !read.insert(record.id).second) {
+            WarnSectionRow(hwnd, IDS_PDM_ROW_REPEATED, tag, std::to_string(record.id));
             continue;
         }
         if (!ConsolidateRow(hwnd, run, model->id, &record, ops)) {

@@ -31,6 +31,12 @@ bool Unmapped(const ClassSectionReader&, const ObjectHeader*, LONG, const LONG*)
     return true;
 }
 
+// An index or a key names columns of its own table only: parents[0] is the index or key,
+// parents[1] the column, each with its table's file number first among its extra values.
+bool ColumnOfAnotherTable(const ObjectHeader*, const IdMapEntry* const* parents) {
+    return parents[0]->extra1 != parents[1]->extra1;
+}
+
 // An optional parent may be 0 (none); a number given must be known.
 const SectionReadRules kPdmRules{IDS_PDM_SECTION_NOT_READ,
                                  IDS_PDM_SECTION_NOT_READ,
@@ -115,7 +121,10 @@ const ClassSectionReader kIndexColumns{
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidatePdmIndexColumn(h, r, static_cast<PdmModelRecord*>(m), As<PdmIndexColumnRecord>(o),
                                          p[0], p[1]);
-    }};
+    },
+    {},
+    nullptr,
+    ColumnOfAnotherTable};
 const ClassSectionReader kAlternateKeys{
     kPdmAlternateKeyDescription,
     {kPdmTableClass},
@@ -138,7 +147,10 @@ const ClassSectionReader kKeyColumns{
     0,
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidatePdmKeyColumn(h, r, static_cast<PdmModelRecord*>(m), o, p[0], p[1]);
-    }};
+    },
+    {},
+    nullptr,
+    ColumnOfAnotherTable};
 const ClassSectionReader kTriggers{
     kPdmTriggerDescription,
     {kPdmTableClass},

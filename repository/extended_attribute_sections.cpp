@@ -44,6 +44,9 @@ constexpr int kAnswerNo = 7;
 
 struct RunMaps {
     std::set<LONG> constantsSeen;
+    // The file ids of the constant and value rows read: a second row with one of them
+    // would be taken for the first.
+    std::set<LONG> constantRows, valueRows;
     std::map<LONG, FileExtAttributeEntry> attributes;  // by file id
     std::map<LONG, const FileExtAttributeEntry*> attributesByDictId;
     std::set<LONG> valuesSeen;
@@ -280,6 +283,21 @@ void LeaveRowAside(HWND hwnd, const char* section, const TableRecord* row, int i
                        std::to_string(tq::SectionCellLong(row, idColumn)));
 }
 
+// A row whose id an earlier row of its table already gave (0 is a new row's) is left aside,
+// with its warning line: it would be taken for the other.
+bool LeaveRepeatedRowAside(HWND hwnd, const char* section, LONG id, bool repeated) {
+    if (id == 0 || !repeated) {
+        return false;
+    }
+    tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_REPEATED, section, std::to_string(id));
+    return true;
+}
+
+// Whether the id was not read yet in the set's table, noting it.
+bool FirstRowOf(std::set<LONG> RunMaps::*rows, LONG id) {
+    return !State().maps || (State().maps.get()->*rows).insert(id).second;
+}
+
 // The end of a section's rows: only "/END_TABLE" ends it whole.
 int SectionEnd(tq::RowRead read) {
     return read == tq::RowRead::kEndOfTable ? 1 : 0;
@@ -465,6 +483,9 @@ int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const Ob
         tq::SectionCellText(row, kCnstType, r.type);
         tq::SectionCellText(row, kCnstValue, r.value);
         r.reserved = static_cast<std::int16_t>(tq::SectionCellLong(row, kCnstReserved));
+        if (LeaveRepeatedRowAside(hwnd, kConstants, r.id, !FirstRowOf(&RunMaps::constantRows, r.id))) {
+            continue;
+        }
         if (!ConsolidateConstant(hwnd, run, model->id, &r)) {
             return 0;
         }
@@ -498,6 +519,11 @@ int ReadExtAttributeSection(HWND hwnd, RunContext* run, FileStream* stream, cons
         tq::SectionCellText(row, kExatLabel, r.label);
         tq::SectionCellText(row, kExatValue, r.value);
         r.reserved = static_cast<std::int16_t>(tq::SectionCellLong(row, kExatReserved));
+        // Values name their attribute by this id: a second definition under it would take
+        // the first one's values.
+        if (LeaveRepeatedRowAside(hwnd, kAttributes, fileId, FindFileExtAttribute(fileId) != nullptr)) {
+            continue;
+        }
         if (!ConsolidateExtAttribute(hwnd, run, model->id, &r)) {
             return 0;
         }
@@ -526,6 +552,10 @@ int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream,
         const TableRecord* row = section.row.get();
         if (!tq::SectionRowFits(row, {kExavStatus})) {
             LeaveRowAside(hwnd, kValues, row, kExavId);
+            continue;
+        }
+        const LONG valueId = tq::SectionCellLong(row, kExavId);
+        if (LeaveRepeatedRowAside(hwnd, kValues, valueId, !FirstRowOf(&RunMaps::valueRows, valueId))) {
             continue;
         }
         const FileExtAttributeEntry* attribute =

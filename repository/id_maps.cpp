@@ -31,6 +31,12 @@ std::set<std::pair<std::int64_t, std::int32_t>>& SkippedWithParent() {
     return rows;
 }
 
+// The codes of the run's objects, by class.
+std::set<std::pair<std::int32_t, std::string>>& CodesTaken() {
+    static std::set<std::pair<std::int32_t, std::string>> codes;
+    return codes;
+}
+
 bool ClassMatches(const IdMapEntry* entry, std::int32_t classId) {
     return entry != nullptr && (classId == 0 || entry->classId == classId);
 }
@@ -76,6 +82,7 @@ void DestroyConsolidationIdMap() {
     }
     g_maps = IdMapState{};
     SkippedWithParent().clear();
+    CodesTaken().clear();
 }
 
 bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, const char* code,
@@ -193,6 +200,10 @@ bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId) {
     }
     const auto first = SkippedWithParent().lower_bound({fileNumber, INT32_MIN});
     return first != SkippedWithParent().end() && first->first == fileNumber;
+}
+
+bool NoteObjectCode(std::int32_t classId, const char* code) {
+    return code == nullptr || code[0] == '\0' || CodesTaken().emplace(classId, code).second;
 }
 
 namespace tq {

@@ -47,6 +47,9 @@ HGLOBAL TranslateIdList(HGLOBAL text);
 // taken for rows of a damaged file. Class 0 takes any class. Forgotten with the maps.
 bool NoteRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
 bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
+// The code of an object of the class the run read: false when another object of the class
+// had it already (a run by key could not tell the two apart). Forgotten with the maps.
+bool NoteObjectCode(std::int32_t classId, const char* code);
 
 namespace tq {
 

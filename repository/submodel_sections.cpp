@@ -362,22 +362,26 @@ int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
     if (comparing && !ReadDictionaryMemberships(hwnd, model->id, &inDictionary)) {
         return 0;
     }
+    // The pairs of sub-model and member stored: an object stands once in a sub-model.
+    std::set<std::pair<std::int64_t, std::int64_t>> stored;
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, kMembers, row.get())) == tq::RowRead::kRow) {
+        const LONG member = tq::SectionCellLong(row.get(), kSuboOid);
         if (!tq::SectionRowFits(row.get(), {kSuboStatus})) {
-            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kMembers,
-                               std::to_string(tq::SectionCellLong(row.get(), kSuboOid)));
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kMembers, std::to_string(member));
             continue;
         }
+        // A sub-model or member the run does not know (the model itself, the sub-model, a
+        // number no row has) is said; one it skipped, or a deleted sub-model, goes quietly.
         const IdMapEntry* submodel = FindIdMappingByFileNumber(
             std::int64_t{tq::SectionCellLong(row.get(), kSuboSubm)} + kSubmodelIdOffset, model->classId);
-        // A deleted sub-model has no members left to store.
-        if (submodel == nullptr || submodel->status == OBJECT_STATUS_SKIPPED ||
-            submodel->status == OBJECT_STATUS_DELETED) {
+        const IdMapEntry* object = FindIdMappingByFileNumber(member, 0);
+        if (submodel == nullptr || (object == nullptr && !IsRowSkippedWithItsParent(member, 0))) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_WITHOUT_PARENT, kMembers, std::to_string(member));
             continue;
         }
-        const IdMapEntry* object = FindIdMappingByFileNumber(tq::SectionCellLong(row.get(), kSuboOid), 0);
-        if (object == nullptr || object->status == OBJECT_STATUS_SKIPPED) {
+        if (submodel->status == OBJECT_STATUS_SKIPPED || submodel->status == OBJECT_STATUS_DELETED ||
+            object == nullptr || object->status == OBJECT_STATUS_SKIPPED) {
             continue;
         }
         const ClassRecord* cls = FindClassRecord(static_cast<std::uint32_t>(object->classId));
@@ -391,6 +395,10 @@ int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
                 inDictionary.count(pair) == 0) {
                 ReportMembership(hwnd, IDS_COMPARE_MEMBER_IN_FILE_ONLY, *submodel, *object);
             }
+            continue;
+        }
+        if (!stored.emplace(submodel->dictId, object->dictId).second) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_MEMBER_REPEATED, kMembers, std::to_string(member));
             continue;
         }
         if (!StoreSubmodelMembership(

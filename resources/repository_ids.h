@@ -292,6 +292,10 @@
 // A one-line value longer than its column.
 #define IDS_SECTION_VALUE_CUT 12133
 #define IDS_SECTION_CODE_CUT_INTO_ANOTHER 12135
+// A row left aside, or kept, for what it names or repeats.
+#define IDS_SECTION_ROW_WITHOUT_PARENT 12130
+#define IDS_SECTION_MEMBER_REPEATED 12136
+#define IDS_SECTION_CODE_REPEATED 12138
 // What an extraction leaves out of a file, or cannot write.
 #define IDS_EXTRACT_ROW_LEFT_OUT 12861
 #define IDS_EXTRACT_REFERENCE_LEFT_OUT 12862

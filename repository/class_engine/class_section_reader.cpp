@@ -26,10 +26,12 @@ std::string RowLabel(const SectionReadRules& rules, const ObjectHeader* o) {
 }
 
 // Parent file numbers as dictionary ids, and how the row stands when one it needs is not
-// known.
-ParentState ResolveParents(const SectionReadRules& rules, const ClassSectionReader& s,
-                           const LONG* fileParents, LONG* dictParents) {
+// known. *dropped tells of an optional parent read as none though the row named one that
+// the run does not know.
+ParentState ResolveParents(const SectionReadRules& rules, const ClassSectionReader& s, const ObjectHeader* o,
+                           const LONG* fileParents, LONG* dictParents, bool* dropped) {
     ParentState row = ParentState::Known;
+    const IdMapEntry* entries[kMaxParents] = {};
     for (int i = 0; i < s.description.parentCount; ++i) {
         dictParents[i] = 0;
         const bool optional = (s.optionalParents & (1u << i)) != 0;
@@ -40,9 +42,15 @@ ParentState ResolveParents(const SectionReadRules& rules, const ClassSectionRead
         const ParentState parent = FindSectionParent(fileParents[i], s.parentClasses[i], &e);
         if (parent == ParentState::Known) {
             dictParents[i] = static_cast<LONG>(e->dictId);
-        } else if (!(optional && rules.unknownParentIsNone) && row != ParentState::Unknown) {
+            entries[i] = e;
+        } else if (optional && rules.unknownParentIsNone) {
+            *dropped = *dropped || parent == ParentState::Unknown;
+        } else if (row != ParentState::Unknown) {
             row = parent;
         }
+    }
+    if (row == ParentState::Known && s.wrongParents != nullptr && s.wrongParents(o, entries)) {
+        return ParentState::Unknown;
     }
     return row;
 }
@@ -218,6 +226,7 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             WarnCutValue(hwnd, d, c, RowLabel(rules, object));
             codeCut = codeCut || static_cast<int>(c.column) == codeColumn;
         }
+        bool dropped = false;
         if (!fits) {
             leftAside = rules.valueDoesNotFit;
         } else if (IsRepeatedSectionObject(rules, d.classId, object->fileNumber)) {
@@ -227,13 +236,16 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             leftAside = IDS_SECTION_CODE_CUT_INTO_ANOTHER;
             parents = ParentState::Known;
         } else {
-            parents = ResolveParents(rules, s, fileParents, dictParents);
+            parents = ResolveParents(rules, s, object, fileParents, dictParents, &dropped);
             leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
         }
         if (leftAside != 0) {
             PassOverSectionRow(hwnd, leftAside, d, object, parents, RowLabel(rules, object));
             FreeSectionRecordTexts(d, object);
             continue;
+        }
+        if (dropped && rules.referenceDropped != 0) {
+            WarnSectionRow(hwnd, rules.referenceDropped, d.sectionTag, RowLabel(rules, object));
         }
         TranslateObjectList(s, object);
         if (codeColumn >= 0) {

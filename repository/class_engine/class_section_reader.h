@@ -5,8 +5,10 @@
 // (outside the chosen sub-models, or by the user's answer) is passed over without a word,
 // as are the rows that hang on it in turn. A row that does not fit its fields, that repeats
 // an object of its class already in the run, or whose parent the run does not know at all
-// (a damaged file), is left aside with a warning line; a file cut inside the section fails
-// it with nothing of the section kept.
+// (a damaged file: a number no row has, a row of the wrong class, the row itself, or a
+// parent the class finds wrong for it), is left aside with a warning line; an optional
+// parent of that kind is dropped, with a line where the kind says so. A file cut inside the
+// section fails it with nothing of the section kept.
 //
 // The conceptual, physical and data-flow models read their sections with it; each kind
 // gives its own warning lines.
@@ -52,7 +54,15 @@ struct SectionReadRules {
     // A row whose number already stands for an object of its class in the run (the same
     // object twice) is left aside with this line; 0: such rows are not looked for.
     UINT rowRepeated = 0;
+    // An optional parent read as none, where the row named one the run does not know: the
+    // row is kept without it, with this line.
+    UINT referenceDropped = 0;
 };
+
+// Whether parents the run knows name the wrong thing for the row (a column of another
+// table, an inheritance that closes a cycle): the row then stands as one whose parent the
+// run does not know. parents holds the class's parents' entries, null for none.
+using WrongParentsFn = bool (*)(const ObjectHeader* object, const IdMapEntry* const* parents);
 
 // What differs between one class's sections and another's.
 struct ClassSectionReader {
@@ -66,6 +76,7 @@ struct ClassSectionReader {
     SectionConsolidateFn consolidate;
     RecordField objectList = {};  // a handle to a list of file numbers, stored as dictionary ids
     SectionMapFn map = nullptr;   // null: MapSectionObject
+    WrongParentsFn wrongParents = nullptr;
 };
 
 int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,

@@ -109,6 +109,171 @@ TEST_P(CdmRunTest, ChildrenBeforeTheirParentsAreLeftAsideWithAWarning) {
     EXPECT_NE(Messages().find("Warning: the object 7 of the table QELPENT"), std::string::npos);
 }
 
+// References that name the wrong thing, each in a file of a model of its own: a link's
+// entity that is an association, an inheritance that makes an entity its own ancestor (at
+// once, or through two or three inheritances) is left aside; a data item whose domain is
+// an entity, or no row at all, keeps no domain. Two entities of one code are both kept. Each
+// says so in one warning line, and nothing is attached to another object.
+TEST_P(CdmRunTest, WrongReferencesAreLeftAsideOrDroppedAndAlwaysSaid) {
+    struct Case {
+        const char* what;
+        std::string itemDomain = "2";
+        std::string linkEntity = "3";
+        std::vector<std::pair<long, long>> inheritances = {{8, 3}};  // number, parent entity
+        std::vector<std::pair<long, long>> children = {{8, 4}};      // inheritance, child entity
+        std::string secondCode = "ENT2";
+        std::string warning;
+        std::string count;  // a count of the case's model (M)
+        long expected;
+    };
+    const std::string aside = "is left aside: an object it depends on is not in the run";
+    const std::string dropped = "is kept without the object it names, which is not in the run";
+    // Counts of the case's model M.
+    const std::string items =
+        "SELECT COUNT(*) FROM MCDINFO WHERE INFO IN (SELECT OBJT FROM OBJT WHERE MODL=M) AND "
+        "(DOMN IS NULL OR DOMN=0)";
+    const std::string links = "SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CLSS=6";
+    const std::string inheritanceLinks = "SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CLSS=11";
+    const Case cases[] = {
+        {"a domain that is an entity",
+         "3",
+         "3",
+         {{8, 3}},
+         {{8, 4}},
+         "ENT2",
+         "the object 7 of the table QELINFO " + dropped,
+         items,
+         1},
+        {"a domain that is no row",
+         "77",
+         "3",
+         {{8, 3}},
+         {{8, 4}},
+         "ENT2",
+         "the object 7 of the table QELINFO " + dropped,
+         items,
+         1},
+        {"a link whose entity is an association",
+         "2",
+         "6",
+         {{8, 3}},
+         {{8, 4}},
+         "ENT2",
+         "the object 9 of the table QELLINK " + aside,
+         links,
+         0},
+        {"an entity that inherits from itself",
+         "2",
+         "3",
+         {{8, 3}},
+         {{8, 4}, {8, 3}},
+         "ENT2",
+         "the object 14 of the table QELLINH " + aside,
+         inheritanceLinks,
+         1},
+        {"two entities that inherit from each other",
+         "2",
+         "3",
+         {{8, 3}, {10, 4}},
+         {{8, 4}, {10, 3}},
+         "ENT2",
+         "the object 14 of the table QELLINH " + aside,
+         inheritanceLinks,
+         1},
+        {"a cycle through three entities",
+         "2",
+         "3",
+         {{8, 3}, {10, 4}, {11, 5}},
+         {{8, 4}, {10, 5}, {11, 3}},
+         "ENT2",
+         "the object 15 of the table QELLINH " + aside,
+         inheritanceLinks,
+         2},
+        {"two entities of one code",
+         "2",
+         "3",
+         {{8, 3}},
+         {{8, 4}},
+         "ENT1",
+         "the row 4 of the table QELENTT has the code of another object of its kind: a run by key cannot "
+         "tell "
+         "them apart",
+         "SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CLSS=4 AND CODE='ENT1'",
+         2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string code = "W" + std::to_string(++n);
+        const std::string path = Path(code + ".cdm");
+        {
+            CdmFileBuilder b(path);
+            b.Head();
+            WriteModelTable(b, 1, "Wrong " + code, code, "Sales", "SAL");
+            b.Begin(kCdmDomainDescription);
+            b.Row({{"@", "1"}, {"OID", "2"}, {"DOMN", "2"}, {"NAME", "Money"}, {"CODE", "MONEY"}});
+            b.Begin(kCdmDataItemDescription);
+            b.Row({{"@", "1"},
+                   {"OID", "7"},
+                   {"INFO", "7"},
+                   {"NAME", "Amount"},
+                   {"CODE", "AMT"},
+                   {"DOMN", c.itemDomain}});
+            b.Begin(kCdmEntityDescription);
+            const std::string codes[] = {"ENT1", c.secondCode, "ENT3"};
+            for (int e = 0; e < 3; ++e) {
+                const std::string oid = std::to_string(3 + e);
+                b.Row(
+                    {{"@", "1"}, {"OID", oid}, {"ENTT", oid}, {"NAME", "Entity " + oid}, {"CODE", codes[e]}});
+            }
+            b.Begin(kCdmAssociationDescription);
+            b.Row({{"@", "1"}, {"OID", "6"}, {"ASSC", "6"}, {"NAME", "Holds"}, {"CODE", "HOLDS"}});
+            b.Begin(kCdmLinkDescription);
+            b.Row({{"@", "1"},
+                   {"OID", "9"},
+                   {"LINK", "9"},
+                   {"NAME", "holds"},
+                   {"ENTT", c.linkEntity},
+                   {"ASSC", "6"}});
+            b.Begin(kCdmInheritanceDescription);
+            for (const auto& [number, parent] : c.inheritances) {
+                b.Row({{"@", "1"},
+                       {"OID", std::to_string(number)},
+                       {"INHR", std::to_string(number)},
+                       {"NAME", "Kinds " + std::to_string(number)},
+                       {"ENTT", std::to_string(parent)}});
+            }
+            b.Begin(kCdmInheritanceLinkDescription);
+            long link = 12;
+            for (const auto& [inheritance, child] : c.children) {
+                const std::string oid = std::to_string(++link);
+                b.Row({{"@", "1"},
+                       {"OID", oid},
+                       {"LINH", oid},
+                       {"INHR", std::to_string(inheritance)},
+                       {"ENTT", std::to_string(child)}});
+            }
+            b.Begin("QELSUBM", CreateObjectListTable());
+            ASSERT_TRUE(b.Close());
+        }
+        ClearMessagesWindow();
+        automation::AnswerMessageBox(n == 1 ? "create the project" : "create it", IDYES);
+        RunContext run = Run(path, kRunModeConsolidate, ("Wrong " + code).c_str(), code.c_str());
+        ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+        const std::string lines = Messages();
+        EXPECT_NE(lines.find("Warning: " + c.warning), std::string::npos) << lines;
+        std::size_t warnings = 0;
+        for (std::size_t at = lines.find("Warning: "); at != std::string::npos;
+             at = lines.find("Warning: ", at + 1)) {
+            ++warnings;
+        }
+        EXPECT_EQ(warnings, 1u) << lines;
+        std::string sql = c.count;
+        sql.replace(sql.find("MODL=M") + 5, 1, std::to_string(ModelId(code.c_str())));
+        EXPECT_EQ(QueryNumber(sql), c.expected) << sql;
+    }
+}
+
 // An entity the user declines to recreate is skipped: what hangs on it (its links,
 // relationship, properties, inheritance and, through that, the inheritance's links) goes
 // with it without a word, and the rule that names it drops it from its list rather than

@@ -542,6 +542,137 @@ TEST_P(PdmDriversTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo)
     }
 }
 
+// Rows that repeat what an earlier row of their table holds, or that name the wrong thing,
+// each in the full file of a model of its own: the row is left aside with its warning line
+// (two tables of one code are both kept, with theirs), the run completes without an SQL
+// error, and nothing lands on another object.
+TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) {
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(Full(), 0), 1) << Messages();
+    const std::string full = ReadFile(Full());
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = full;
+        const std::size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    auto added = [&](const std::string& table, const std::string& row) {
+        return replaced("/END_TABLE " + table + "\r\n", row + "/END_TABLE " + table + "\r\n");
+    };
+    const std::string aside = "is left aside: ";
+    const std::string twice = aside + "the file holds its number twice";
+    const std::string unknown = aside + "an object it depends on is not in the run";
+    // Counts in the case's model M: each query with the count it must give.
+    using Checks = std::vector<std::pair<std::string, long>>;
+    const std::string owner = "(SELECT EXAT FROM EXAT WHERE MODL=M AND NAME='Owner')";
+    const std::string customer = "(SELECT OBJT FROM OBJT WHERE MODL=M AND CODE='CUSTOMER')";
+    const std::string members =
+        "SELECT COUNT(*) FROM SUBO WHERE SUBM IN (SELECT SUBM FROM SUBM WHERE MODL=M)";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string warning;
+        Checks checks;
+    };
+    const Case cases[] = {
+        {"an attribute of the model defined under the number of one of the tables",
+         added("QELEXAT", "1\r\n81\r\n1\r\nRelease\r\nText\r\nRelease of the model\r\nnone\r\n33\r\n0\r\n"),
+         "the row 81 of the table QELEXAT " + twice,
+         {{"SELECT COUNT(*) FROM EXAT WHERE MODL=M", 1},
+          {"SELECT COUNT(*) FROM EXAV WHERE MODL=M", 1},
+          {"SELECT COUNT(*) FROM EXAV WHERE VALE='sales' AND EXAT=" + owner + " AND OBJT=" + customer, 1}}},
+        {"a value twice",
+         added("QELEXAV", "1\r\n82\r\n1\r\n81\r\nother\r\n21\r\n"),
+         "the row 82 of the table QELEXAV " + twice,
+         {{"SELECT COUNT(*) FROM EXAV WHERE MODL=M", 1},
+          {"SELECT COUNT(*) FROM EXAV WHERE VALE='sales' AND OBJT=" + customer, 1}}},
+        {"a display format twice",
+         added("GXFRMT", "1\r\n92\r\nCash\r\n0.00\r\n2\r\n0\r\n0\r\n"),
+         "the row 92 of the table GXFRMT " + twice,
+         {{"SELECT COUNT(*) FROM GXNFRMT WHERE MODL=M AND NAME='Money'", 1},
+          {"SELECT COUNT(*) FROM GXNFRMT WHERE MODL=M", 1}}},
+        {"a member twice in its sub-model",
+         added("QELSUBO", "1\r\n20\r\n20\r\n1\r\n70\r\n4\r\n"),
+         "the row 20 of the table QELSUBO " + aside + "the file holds it twice in one sub-model",
+         {{members, 3}}},
+        {"the model as a member",
+         added("QELSUBO", "1\r\n1\r\n1\r\n1\r\n70\r\n4\r\n"),
+         "the row 1 of the table QELSUBO " + unknown,
+         {{members, 3}}},
+        {"the sub-model as its own member",
+         added("QELSUBO", "1\r\n70\r\n70\r\n1\r\n70\r\n4\r\n"),
+         "the row 70 of the table QELSUBO " + unknown,
+         {{members, 3}}},
+        {"a member of an unknown sub-model",
+         added("QELSUBO", "1\r\n34\r\n34\r\n1\r\n77\r\n4\r\n"),
+         "the row 34 of the table QELSUBO " + unknown,
+         {{members, 3}}},
+        {"an index column of another table",
+         replaced("1\r\n53\r\n53\r\n51\r\n33\r\n", "1\r\n53\r\n53\r\n51\r\n30\r\n"),
+         "the row 53 of the table QELCIDX " + unknown,
+         {{"SELECT COUNT(*) FROM MPDCIDX WHERE CIDX IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 1}}},
+        {"a key column of another table",
+         replaced("1\r\n56\r\n56\r\n55\r\n31\r\n", "1\r\n56\r\n56\r\n55\r\n34\r\n"),
+         "the row 56 of the table QELCKEY " + unknown,
+         {{"SELECT COUNT(*) FROM MPDCKEY WHERE CKEY IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 0}}},
+        {"a column whose table is a domain",
+         replaced("1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n21\r\n",
+                  "1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n10\r\n"),
+         "the row 34 of the table QELCOLN " + unknown,
+         {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='AMOUNT'", 0}}},
+        {"a column that is its own table",
+         replaced("1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n21\r\n",
+                  "1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n34\r\n"),
+         "the row 34 of the table QELCOLN " + unknown,
+         {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='AMOUNT'", 0}}},
+        {"two tables of one code",
+         replaced("\r\n21\r\n21\r\n1\r\nOrder\r\nORDERS\r\n", "\r\n21\r\n21\r\n1\r\nOrder\r\nCUSTOMER\r\n"),
+         "the row 21 of the table QELTABL has the code of another object of its kind: a run by key cannot "
+         "tell "
+         "them apart",
+         {{"SELECT COUNT(*) FROM MPDTABL WHERE TABL IN (SELECT OBJT FROM OBJT WHERE MODL=M AND "
+           "CODE='CUSTOMER')",
+           2}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string code = "R" + std::to_string(++n);
+        std::string text = c.file;
+        const std::size_t name = text.find("\r\nWarehouse\r\nWHS\r\n");
+        ASSERT_NE(name, std::string::npos);
+        text.replace(name, 18, "\r\nOdd " + code + "\r\n" + code + "\r\n");
+        const std::string path = Path("odd.pdm");
+        WriteFile(path, text);
+        ClearMessagesWindow();
+        automation::AnswerMessageBox("Do you want to create it", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        const CommandRun run = ConsolidateAsTheMenuDoes(path);
+        const std::string messages = Messages();
+        EXPECT_EQ(run.result, 1) << messages;
+        const std::string m = std::to_string(ModelId(code.c_str()));
+        ASSERT_NE(m, "0");
+        EXPECT_NE(messages.find("Warning: " + c.warning), std::string::npos) << messages;
+        for (const auto& [query, count] : c.checks) {
+            std::string sql = query;
+            for (std::size_t at = sql.find("=M"); at != std::string::npos; at = sql.find("=M", at + 1)) {
+                if (at + 2 == sql.size() || sql[at + 2] == ' ' || sql[at + 2] == ')') {
+                    sql.replace(at + 1, 1, m);
+                }
+            }
+            EXPECT_EQ(QueryNumber(sql), count) << sql;
+        }
+        // One warning line, and no SQL error.
+        std::size_t warnings = 0;
+        for (std::size_t at = messages.find("Warning: "); at != std::string::npos;
+             at = messages.find("Warning: ", at + 1)) {
+            ++warnings;
+        }
+        EXPECT_EQ(warnings, 1u) << messages;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmDriversTest, TQ_DB_BACKENDS);
 
 }  // namespace
