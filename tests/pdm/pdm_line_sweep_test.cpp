@@ -85,6 +85,25 @@ TEST_P(PdmLineSweepTest, EveryDeletedOrRepeatedValueLineIsRefusedOrLeftAside) {
     SweepValueLines(file, whole.rows, step, [&](const std::string& bytes) { return Consolidate(bytes); });
 }
 
+// A file cut right after its sub-models is read as far as it goes, and said to lack every
+// table that the extraction always writes after them.
+TEST_P(PdmLineSweepTest, AFileCutAfterItsSubModelsNamesEveryTableItLacks) {
+    const std::string full = ReadFile(std::string(TQ_PDM_TEST_DATA) + "/full_model.pdm");
+    const std::string end = "/END_TABLE QELSUBM\r\n\r\n";
+    const std::size_t at = full.find(end);
+    ASSERT_NE(at, std::string::npos);
+    const SweptRun seen = Consolidate(full.substr(0, at + end.size()));
+    ASSERT_TRUE(seen.reachedCommit) << seen.messages;
+    for (const char* table : {"QELCNST", "QELEXAT", "QELEXAV"}) {
+        EXPECT_NE(seen.messages.find(std::string("Warning: the file has no table ") + table +
+                                     ", which every model file of its kind holds: the file may be cut"),
+                  std::string::npos)
+            << seen.messages;
+    }
+    EXPECT_EQ(seen.messages.find("Warning: the file has no table QELSUBM"), std::string::npos)
+        << seen.messages;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmLineSweepTest, TQ_DB_BACKENDS);
 
 }  // namespace
