@@ -102,7 +102,9 @@ void ResetCursors() {
             XFreeCursor(s.dpy, cursor);
         }
     }
-    C() = Cursors{};
+    // The shape chosen stays: the next display shows what the program chose last, since a
+    // SetCursor of the same cursor changes nothing and says nothing.
+    C().made.clear();
 }
 
 }  // namespace tq::x11
@@ -112,10 +114,13 @@ namespace tq::presenter {
 void CursorChanged(HCURSOR cursor, int showCount) {
     auto& s = S();
     const int glyph = GlyphOf(cursor, showCount);
-    if (s.dpy == nullptr || glyph == C().shown) {
+    if (glyph == C().shown) {
         return;
     }
     C().shown = glyph;
+    if (s.dpy == nullptr) {
+        return;
+    }
     for (const auto& [hwnd, p] : s.windows) {
         tq::x11::ApplyCursor(p.xid);
     }

@@ -46,18 +46,6 @@ std::string OdbcDir() {
     return SettingsDir() + "/odbc";
 }
 
-// The driver libraries by their file names, where the distribution puts them.
-std::string FindDriver(const std::string& file) {
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc",
-                            "/usr/lib/odbc", "/usr/lib64", "/usr/local/lib"}) {
-        std::string path = std::string(dir) + "/" + file;
-        if (std::filesystem::exists(path)) {
-            return path;
-        }
-    }
-    return file;  // left to the loader's search path
-}
-
 std::string PgSection(const std::string& database, const std::string& protocol) {
     std::ostringstream s;
     s << "Driver = TQPostgreSQL\n"
@@ -81,14 +69,7 @@ void WriteOdbcIni() {
         ini << "[" << s.name << "]\n" << s.body << "\n";
     }
     WriteFile(OdbcDir() + "/odbc.ini", ini.str());
-    // Drivers stay loaded after their last connection, so that what they leave behind can
-    // be told apart by the leak checker.
-    WriteFile(OdbcDir() + "/odbcinst.ini", "[TQSQLite3]\nDriver = " + FindDriver("libsqlite3odbc.so") +
-                                               "\nDontDLClose = 1\n\n"
-                                               "[TQPostgreSQL]\nDriver = " +
-                                               FindDriver("psqlodbcw.so") +
-                                               "\nDontDLClose = 1\nCommLog = 0\nDebug = 0\n\n");
-    setenv("ODBCSYSINI", OdbcDir().c_str(), 1);
+    // The drivers (TQSQLite3, TQPostgreSQL) are listed once for the process (test_env).
     setenv("ODBCINI", (OdbcDir() + "/odbc.ini").c_str(), 1);
 }
 
@@ -101,6 +82,11 @@ std::string AddSection(const std::string& prefix, const std::string& body) {
 
 bool RunOnDsn(const std::string& dsn, const std::string& user, const std::string& password,
               const std::string& sql) {
+    // A test may have pointed the driver manager at files of its own since the source was
+    // added (and every test has a settings folder of its own).
+    if (std::filesystem::is_directory(SettingsDir())) {
+        WriteOdbcIni();
+    }
     odbc::Handle env = nullptr, dbc = nullptr;
     if (!odbc::Succeeded(odbc::AllocEnv(&env))) {
         return false;

@@ -52,5 +52,19 @@ TEST_F(CursorTest, TheXCursorFollowsTheWindowUnderThePointer) {
     EXPECT_EQ(presenter::XCursorShape(), XC_watch);
 }
 
+// A cursor chosen while no display was attached (or before the display was attached again)
+// is the one the display shows: choosing the same cursor again says nothing more.
+TEST_F(CursorTest, TheShapeChosenWithoutADisplayIsShownOnceOneIsAttached) {
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    presenter::Detach();
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    ASSERT_TRUE(presenter::Attach());
+    EXPECT_EQ(presenter::XCursorShape(), XC_xterm);
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    EXPECT_EQ(presenter::XCursorShape(), XC_xterm);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_EQ(presenter::XCursorShape(), XC_left_ptr);
+}
+
 }  // namespace
 }  // namespace tq::test

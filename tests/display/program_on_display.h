@@ -40,8 +40,7 @@ protected:
         setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
         const std::string odbc = root_ + "/odbc";
         std::filesystem::create_directories(odbc);
-        WriteFile(odbc + "/odbcinst.ini", "[SQLite3]\nDriver = " + SqliteDriver() + "\nDontDLClose = 1\n");
-        setenv("ODBCSYSINI", odbc.c_str(), 1);
+        // The SQLite driver is listed for the whole test process (test_env).
         setenv("ODBCINI", (odbc + "/odbc.ini").c_str(), 1);
         // Passwords are hashed at the cheapest trusted cost: the tests are about the windows.
         WriteAppIniInt(kPasswordCostKey, kMinPasswordCost);

@@ -68,6 +68,8 @@ class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tq::automation::Reset();
+        // A run ended by an earlier test leaves the flag set, as the program's own run does.
+        tq::SetApplicationRunning(0);
         g_appInitResult = 1;
         g_appExitCalls = 0;
     }
@@ -124,7 +126,9 @@ TEST_F(ApplicationTest, ARunningDeskTopIsBroughtBackAndTheStartUpFails) {
     WNDCLASS wc{};
     wc.lpfnWndProc = DeskTopProc;
     wc.lpszClassName = "QelDeskTop/REZAZ";
-    ASSERT_NE(RegisterClass(&wc), 0);
+    // A desk top opened earlier in this process left its class registered: any window of
+    // that class is a running desk top.
+    const bool ownClass = RegisterClass(&wc) != 0;
     HWND running = CreateWindow("QelDeskTop/REZAZ", "Desk", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
                                 nullptr, nullptr, nullptr, nullptr);
     wc.lpszClassName = "AppTestOther";
@@ -138,7 +142,9 @@ TEST_F(ApplicationTest, ARunningDeskTopIsBroughtBackAndTheStartUpFails) {
     EXPECT_EQ(g_appWindow, nullptr);  // the application never started
     DestroyWindow(running);
     DestroyWindow(other);
-    UnregisterClass("QelDeskTop/REZAZ", nullptr);
+    if (ownClass) {
+        UnregisterClass("QelDeskTop/REZAZ", nullptr);
+    }
     UnregisterClass("AppTestOther", nullptr);
 }
 

@@ -8,6 +8,11 @@ namespace {
 
 class BrushPenTables : public ::testing::Test {
 protected:
+    // Ids count from the first brush made: another test's brushes are not this one's.
+    void SetUp() override {
+        FreeBrushTable();
+        FreePenTable();
+    }
     void TearDown() override {
         SetApplicationClosing(0);
         FreeBrushTable();

@@ -12,6 +12,7 @@
 #include "foundation/modal_dialogs.h"
 #include "foundation/object_pool.h"
 #include "foundation/question_dialog.h"
+#include "foundation/template_variables.h"
 #include "foundation/three_d_look.h"
 #include "foundation/wmf_button.h"
 #include "platform/user/dialog_automation.h"
@@ -59,6 +60,7 @@ TEST_F(DialogKitTest, TheQuestionDialogGivesFiveAnswersAndItsFlags) {
 }
 
 TEST_F(DialogKitTest, TheQuestionDialogShowsItsExpandedTextsAndTheKeyboardAnswers) {
+    ASSERT_EQ(SetVariable("@FILENAME", VAR_TEXT, "/models/old.cdm"), 1);
     HWND owner = MakeTop("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     MoveWindow(owner, 100, 100, 600, 400, TRUE);
     std::string caption, text, focus;
@@ -78,7 +80,7 @@ TEST_F(DialogKitTest, TheQuestionDialogShowsItsExpandedTextsAndTheKeyboardAnswer
     EXPECT_EQ(cancel, 1);
     EXPECT_NE(caption.find("Confirmation"), std::string::npos) << caption;
     EXPECT_EQ(caption.find('%'), std::string::npos) << caption;
-    EXPECT_EQ(text, "Do you really want to delete the file '' ?");
+    EXPECT_EQ(text, "Do you really want to delete the file '/models/old.cdm' ?");
     EXPECT_EQ(focus, "&Yes");
     EXPECT_TRUE(centred);
 
@@ -110,6 +112,8 @@ TEST_F(DialogKitTest, TheAboutBoxShowsItsReleaseAndEndsWithOk) {
 }
 
 TEST_F(DialogKitTest, TheAboutBoxPictureSitsOnTheDialogsFace) {
+    // The look the program starts with, whatever an earlier test left.
+    ASSERT_EQ(Start3DLook(), 1);
     ASSERT_TRUE(RegisterBitmapButtonClass(nullptr));
     ASSERT_TRUE(RegisterWmfButtonClass(nullptr));
     bool probed = false;

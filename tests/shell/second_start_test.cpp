@@ -30,6 +30,15 @@ class SecondStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string root = MakeScratchDir();
+        // The programs and this test meet in a runtime folder of their own: a program an
+        // earlier test started in this process holds the one-copy lock of the usual folder
+        // until the process ends.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+            savedRuntime_ = runtime;
+        }
+        const std::string runtime = root + "/run";
+        ::mkdir(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         home_ = root + "/home";
         ::mkdir(home_.c_str(), 0700);
         // A configured machine: the program starts without asking anything.
@@ -53,6 +62,7 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
+        setenv("XDG_RUNTIME_DIR", savedRuntime_.c_str(), 1);
     }
 
     pid_t StartProgram(const std::vector<std::string>& extra = {}) {
@@ -105,6 +115,7 @@ protected:
         return nullptr;
     }
 
+    std::string savedRuntime_;
     std::string home_;
     std::string stderr_;
     std::vector<std::string> env_;

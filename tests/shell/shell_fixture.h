@@ -16,8 +16,13 @@
 #include "platform/user/dialog_automation.h"
 #include "platform/windows.h"
 #include "shell/app_startup.h"
+#include "shell/connection_settings.h"
 #include "tests/dictionary_db/db_test_env.h"
 #include "tests/support/test_env.h"
+
+// The driver manager's installer library (its header clashes with the platform's types).
+extern "C" int SQLWritePrivateProfileString(const char* section, const char* key, const char* value,
+                                            const char* file);
 
 namespace tq::test {
 
@@ -38,15 +43,20 @@ protected:
     void SetUp() override {
         automation::Reset();
         automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        // The program keeps its connection settings for the process: each start here is a
+        // first one and reads its own.
+        ResetConnectionSettingsState();
         root_ = MakeScratchDir();
         setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
         odbc_ = root_ + "/odbc";
         std::filesystem::create_directories(odbc_);
-        // A machine with the SQLite driver installed and no data source yet.
-        WriteFile(odbc_ + "/odbcinst.ini",
-                  "[SQLite3]\nDriver = " + SqliteDriverPath() + "\nDontDLClose = 1\n");
-        setenv("ODBCSYSINI", odbc_.c_str(), 1);
+        // A machine with the SQLite driver installed (listed for the whole test process,
+        // test_env) and no data source yet.
         setenv("ODBCINI", (odbc_ + "/odbc.ini").c_str(), 1);
+        // The driver manager keeps what it read of odbc.ini for a while, under the file's
+        // name alone: another test's file must not answer for this one's. A write through
+        // it drops all it kept.
+        ::SQLWritePrivateProfileString("tq", "fresh", "1", (root_ + "/forget.ini").c_str());
         // Passwords are hashed at the cheapest trusted cost: the tests are about the program.
         WriteAppIniInt(kPasswordCostKey, kMinPasswordCost);
     }
@@ -54,6 +64,7 @@ protected:
     void TearDown() override {
         automation::Reset();
         automation::SetFailureHandler(nullptr);
+        ResetConnectionSettingsState();
         DropTestDatabases();
     }
 

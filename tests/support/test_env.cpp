@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +19,52 @@ namespace {
 std::string g_root;
 std::string g_settings;
 int g_scratchCount = 0;
+int g_settingsCount = 0;
+
+// Variables that tests point elsewhere (another home, another data folder, a display) and
+// that must be as the process had them when the next test starts, in whatever order.
+constexpr const char* kRestoredVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "DISPLAY"};
+struct SavedVariable {
+    bool set = false;
+    std::string value;
+};
+SavedVariable g_saved[std::size(kRestoredVariables)];
+
+// The driver libraries by their file names, where the distribution puts them.
+std::string FindDriver(const std::string& file) {
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc",
+                            "/usr/lib/odbc", "/usr/lib64", "/usr/local/lib"}) {
+        const std::string path = std::string(dir) + "/" + file;
+        if (std::filesystem::exists(path)) {
+            return path;
+        }
+    }
+    return file;  // left to the loader's search path
+}
+
+// The driver manager reads where the drivers are listed once for the process, so every
+// test of a process shares one list of every driver any test names. Drivers stay loaded
+// after their last connection, so that what they leave behind can be told apart by the
+// leak checker.
+void WriteDriverList() {
+    const std::string dir = g_root + "/odbc-drivers";
+    std::filesystem::create_directories(dir);
+    const std::string sqlite = FindDriver("libsqlite3odbc.so"), pg = FindDriver("psqlodbcw.so");
+    WriteFile(dir + "/odbcinst.ini", "[SQLite3]\nDriver = " + sqlite + "\nDontDLClose = 1\n\n" +
+                                         "[TQSQLite3]\nDriver = " + sqlite + "\nDontDLClose = 1\n\n" +
+                                         "[TQPostgreSQL]\nDriver = " + pg +
+                                         "\nDontDLClose = 1\nCommLog = 0\nDebug = 0\n\n");
+    setenv("ODBCSYSINI", dir.c_str(), 1);
+}
+
+// Every test gets a settings folder of its own, so what one test writes to the INI files
+// never decides what the next one reads.
+void NewSettingsFolder() {
+    g_settings = g_root + "/settings" + (g_settingsCount == 0 ? "" : std::to_string(g_settingsCount));
+    ++g_settingsCount;
+    std::filesystem::create_directories(g_settings);
+    setenv("TQ_HOME", g_settings.c_str(), 1);
+}
 
 class TempRootEnvironment : public ::testing::Environment {
 public:
@@ -35,9 +82,8 @@ public:
         }
         g_root = buf;
         setenv("TQ_TEST_ROOT", g_root.c_str(), 1);
-        g_settings = g_root + "/settings";
-        std::filesystem::create_directories(g_settings);
-        setenv("TQ_HOME", g_settings.c_str(), 1);
+        NewSettingsFolder();
+        WriteDriverList();
         // Windows of other test processes must never answer this one's FindWindow, nor
         // its sockets land in the user's own runtime folder.
         const std::string runtime = g_root + "/run";
@@ -47,6 +93,10 @@ public:
         setenv("TQ_TEST", "1", 1);
         // No test reaches a developer's screen: display tests name their private server.
         unsetenv("DISPLAY");
+        for (size_t i = 0; i < std::size(kRestoredVariables); ++i) {
+            const char* value = std::getenv(kRestoredVariables[i]);
+            g_saved[i] = SavedVariable{value != nullptr, value != nullptr ? value : ""};
+        }
     }
     void TearDown() override {
         if (!g_root.empty() && std::getenv("TQ_KEEP_TEST_FILES") == nullptr) {
@@ -62,6 +112,16 @@ public:
 class AutomationListener : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
+        if (!g_root.empty()) {
+            NewSettingsFolder();
+            for (size_t i = 0; i < std::size(kRestoredVariables); ++i) {
+                if (g_saved[i].set) {
+                    setenv(kRestoredVariables[i], g_saved[i].value.c_str(), 1);
+                } else {
+                    unsetenv(kRestoredVariables[i]);
+                }
+            }
+        }
         automation::TakeUnusedAnswers();
         automation::ClearPrompts();
         automation::TakeFailures();
