@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/ini_profile.h"
 #include "platform/user/dialog_automation.h"
@@ -124,6 +125,40 @@ TEST_F(ReportLifecycleTest, PagesAreNumberedFromTheFirstPageNumber) {
     ASSERT_EQ(PdfPages(pdf), 2);
     EXPECT_NE(Shell("pdftotext -f 1 -l 1 '" + pdf + "' -").find("Page 5"), std::string::npos);
     EXPECT_NE(Shell("pdftotext -f 2 -l 2 '" + pdf + "' -").find("Page 6"), std::string::npos);
+}
+
+// "From page - to page" on the PDF printer: exactly the pages of the range come out, the
+// first and the last of it included, each with its own number.
+TEST_F(ReportLifecycleTest, APageRangePrintsItsPagesFromTheFirstToTheLast) {
+    std::string text;
+    for (int i = 0; i < 150; ++i)
+        text += "Line " + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* name;
+        int all, from, to;
+        std::vector<int> pages;  // the page numbers printed, in order
+    };
+    const Case cases[] = {
+        {"Whole", 1, 1, 9999, {1, 2, 3}},
+        {"TwoToThree", 0, 2, 3, {2, 3}},
+        {"OneToTwo", 0, 1, 2, {1, 2}},
+        {"TwoOnly", 0, 2, 2, {2}},
+    };
+    ASSERT_EQ(ApplyReportDefaults(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportOpts().allPages = c.all;
+        ReportOpts().fromPage = c.from;
+        ReportOpts().toPage = c.to;
+        ASSERT_TRUE(PrintTextDocument(MakeTop(c.name), text.c_str(), nullptr, 0));
+        const std::string pdf = folder + "/" + c.name + ".pdf";
+        ASSERT_EQ(PdfPages(pdf), static_cast<int>(c.pages.size()));
+        for (size_t i = 0; i < c.pages.size(); ++i) {
+            const std::string n = std::to_string(i + 1);
+            const std::string shown = Shell("pdftotext -f " + n + " -l " + n + " '" + pdf + "' -");
+            EXPECT_NE(shown.find("Page " + std::to_string(c.pages[i])), std::string::npos) << shown;
+        }
+    }
 }
 
 TEST_F(ReportLifecycleTest, ControlCharactersPrintWithoutHarm) {
