@@ -86,8 +86,13 @@ protected:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, TQ_PROGRAM, &files, nullptr, argv, envp.data()), 0);
+        const int spawned = posix_spawn(&pid, TQ_PROGRAM, &files, nullptr, argv, envp.data());
+        EXPECT_EQ(spawned, 0);
         posix_spawn_file_actions_destroy(&files);
+        // No child, no id: a kill of id 0 would end this whole process group.
+        if (spawned != 0 || pid <= 0) {
+            return -1;
+        }
         children_.push_back(pid);
         return pid;
     }

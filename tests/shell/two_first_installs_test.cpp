@@ -109,7 +109,10 @@ protected:
         const pid_t pid = fork();
         if (pid != 0) {
             EXPECT_GT(pid, 0);
-            children_.push_back(pid);
+            // A failed fork has no child: a kill of -1 would reach every process of the user.
+            if (pid > 0) {
+                children_.push_back(pid);
+            }
             return dir;
         }
         RunProgram(dir, prepare, password);
