@@ -178,6 +178,35 @@ TEST_F(SymbolSets, PagesCoverTheContentInWholePages) {
     }
 }
 
+// Rows step by the page's height and columns by its width, whichever way the page is turned.
+TEST_F(SymbolSets, PagesStepByTheirOwnWidthAcrossAndHeightDown) {
+    Rect(100, 100, 20000, 20000);
+    struct Case {
+        const char* what;
+        LogRect page;
+        LONG rows, columns;
+        LogRect pages;
+        LogRect rowTwoColumnThree;  // the page of row 2, column 3
+    };
+    const Case cases[] = {
+        {"square", {0, 0, 7200, 7200}, 3, 3, {0, 0, 21600, 21600}, {14400, 7200, 21600, 14400}},
+        {"landscape", {0, 0, 10800, 7200}, 3, 2, {0, 0, 21600, 21600}, {21600, 7200, 32400, 14400}},
+        {"portrait", {0, 0, 7200, 10800}, 2, 3, {0, 0, 21600, 21600}, {14400, 0, 21600, 10800}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LogRect pages;
+        LONG rows = 0, columns = 0;
+        ASSERT_EQ(GetPagesBounds(&pages, &rows, &columns, &k.page, graph, 0), 1);
+        EXPECT_EQ(rows, k.rows);
+        EXPECT_EQ(columns, k.columns);
+        EXPECT_TRUE(pages == k.pages) << pages.x1 << "," << pages.y1 << " " << pages.x2 << "," << pages.y2;
+        LogRect r;
+        ASSERT_EQ(GetPageRect(&r, &pages, &k.page, 2, 3), 1);
+        EXPECT_TRUE(r == k.rowTwoColumnThree) << r.x1 << "," << r.y1 << " " << r.x2 << "," << r.y2;
+    }
+}
+
 TEST_F(SymbolSets, PagePicturesShowTheirPartOfASymbolAcrossTheBorder) {
     SetExportColorFlag(1);  // the fill keeps its colour in the picture
     SymbolInstance* across = Rect(5000, 2000, 9000, 5000);
