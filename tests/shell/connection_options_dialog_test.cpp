@@ -39,7 +39,8 @@ std::string Ini(const char* key) {
 
 Options InSettings() {
     const ConnectionSettings& s = CurrentConnection();
-    return {s.defaultDatabase, s.defaultUser, s.defaultDictUser, s.savePassword != 0, s.saveDictPassword != 0};
+    return {s.defaultDatabase, s.defaultUser, s.defaultDictUser, s.savePassword != 0,
+            s.saveDictPassword != 0};
 }
 
 Options InIniFile() {
@@ -85,7 +86,9 @@ TEST_F(ConnectionOptionsDialogTest, EachFieldIsReadFromItsOwnControlAndSavedUnde
         {"database user", IDC_CONN_USER, "other-user", {"source-a", "other-user", "ADMIN", false, false}},
         {"dictionary user", IDC_CONN_DICT_USER, "MARTIN", {"source-a", "db-user", "MARTIN", false, false}},
         {"save the password", IDC_OPT_SAVE_PASSWORD, nullptr, {"source-a", "db-user", "ADMIN", true, false}},
-        {"save the dictionary password", IDC_OPT_SAVE_DICT_PASSWORD, nullptr,
+        {"save the dictionary password",
+         IDC_OPT_SAVE_DICT_PASSWORD,
+         nullptr,
          {"source-a", "db-user", "ADMIN", false, true}},
     };
     for (const Case& c : cases) {
@@ -111,7 +114,8 @@ TEST_F(ConnectionOptionsDialogTest, EachSaveTurnedOffForgetsItsOwnPasswordOnly) 
         int box;
         bool keepsPassword, keepsDictPassword;
     };
-    for (const Case c : {Case{IDC_OPT_SAVE_PASSWORD, false, true}, Case{IDC_OPT_SAVE_DICT_PASSWORD, true, false}}) {
+    for (const Case c :
+         {Case{IDC_OPT_SAVE_PASSWORD, false, true}, Case{IDC_OPT_SAVE_DICT_PASSWORD, true, false}}) {
         SCOPED_TRACE(c.box);
         Store({"source-a", "db-user", "ADMIN", true, true});
         LoadConnectionSettings(nullptr);
