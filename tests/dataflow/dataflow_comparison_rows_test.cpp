@@ -84,6 +84,7 @@ TEST_P(DfdComparisonTest, EachClassShowsItsColumns) {
 }
 
 TEST_P(DfdComparisonTest, AFlowShowsItsTypeAndTheCodesOfItsEnds) {
+    std::string on, off;  // a flag cell as shown set and not set
     auto* p = Make(kDfdProcessClass, "P1");
     auto* s = Make(kDfdStoreClass, "S1");
     auto* f = Make<DfdFlowRecord>(kDfdFlowClass, "F1");
@@ -98,6 +99,9 @@ TEST_P(DfdComparisonTest, AFlowShowsItsTypeAndTheCodesOfItsEnds) {
         EXPECT_EQ(Cell(r.row, 5), "P1");
         EXPECT_EQ(Cell(r.row, 7), "S1");
         EXPECT_EQ(Cell(r.row, 9), "Other flow");
+        on = Cell(r.row, 8);  // the destination is marked, the source not
+        off = Cell(r.row, 6);
+        EXPECT_NE(on, off);
     }
     // Its first end deleted from the dictionary: that end shows empty.
     ASSERT_TRUE(RunAndCommit("DELETE FROM OBJT WHERE OBJT=" + std::to_string(p->id)));
@@ -118,6 +122,15 @@ TEST_P(DfdComparisonTest, AFlowShowsItsTypeAndTheCodesOfItsEnds) {
         f->TYPE = static_cast<std::int16_t>(type);
         ASSERT_EQ(FindClassRecord(kDfdFlowClass)->rowFromObject(nullptr, r.row, &f->header, 0, 0, 0), TRUE);
         EXPECT_EQ(Cell(r.row, 9), word) << type;
+    }
+    // Each end's flag shows in its own column, set apart from the other end's.
+    for (const auto& [source, destination] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+        Row r(kDfdFlowClass);
+        f->ENB1 = static_cast<std::int16_t>(source);
+        f->ENB2 = static_cast<std::int16_t>(destination);
+        ASSERT_EQ(FindClassRecord(kDfdFlowClass)->rowFromObject(nullptr, r.row, &f->header, 0, 0, 0), TRUE);
+        EXPECT_EQ(Cell(r.row, 6), source ? on : off) << source << destination;
+        EXPECT_EQ(Cell(r.row, 8), destination ? on : off) << source << destination;
     }
 }
 
