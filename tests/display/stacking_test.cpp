@@ -1,7 +1,7 @@
 // What the X server stacks where: a modal dialog, or a box shown while it runs, always lies above
 // the main window it disables, the X server is told whom each owned window belongs to, and a
-// click on the disabled main window brings the dialog forward. No X window manager runs here:
-// the program itself keeps the order.
+// click on the disabled main window, made while another window is active, brings the dialog
+// forward. No X window manager runs here: the program itself keeps the order.
 
 #include <algorithm>
 #include <string>
@@ -100,7 +100,8 @@ TEST_F(StackingTest, ADialogStaysAboveTheMainWindowItDisablesAfterABoxAndAClickO
     GiveFocus(g_main);
     ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == g_main; }));
 
-    HWND dialog = nullptr, box = nullptr;
+    HWND dialog = nullptr, box = nullptr, other = nullptr;
+    bool otherAboveBeforeClick = false;
     bool dialogAboveAfterBox = false, dialogAboveAfterClick = false, activeAfterBox = false,
          activeAfterClick = false, focusAfterClick = false;
     ::Window boxOwner = 0, dialogOwner = 0;
@@ -130,21 +131,44 @@ TEST_F(StackingTest, ADialogStaysAboveTheMainWindowItDisablesAfterABoxAndAClickO
             Settle();
             dialogAboveAfterBox = LiesAbove(dialog, g_main);
             activeAfterBox = GetActiveWindow() == dialog;
-            // The person clicks the disabled main window, where the dialog does not cover it.
-            RECT d{}, m{};
+            // The person turns to another window first, which comes above the dialog.
+            other = Keep(CreateWindowEx(0, "TqStackingMain", "Other", WS_OVERLAPPEDWINDOW, 80, 80, 260, 180,
+                                        nullptr, nullptr, nullptr, nullptr));
+            ShowWindow(other, SW_SHOW);
+            UpdateWindow(other);
+            return true;
+        },
+        [&] {
+            if (!Viewable(other)) {
+                return false;
+            }
+            GiveFocus(other);
+            return true;
+        },
+        [&] {
+            if (GetActiveWindow() != other) {
+                return false;
+            }
+            Settle();
+            otherAboveBeforeClick = LiesAbove(other, dialog);
+            // The person clicks the disabled main window, where neither the dialog nor the
+            // other window covers it.
+            RECT d{}, o{}, m{};
             GetWindowRect(dialog, &d);
+            GetWindowRect(other, &o);
             GetClientRect(g_main, &m);
             POINT at{m.right - 20, m.bottom - 20};
             POINT screen = at;
             ClientToScreen(g_main, &screen);
-            EXPECT_FALSE(PtInRect(&d, screen)) << "the click must land on the main window";
+            EXPECT_FALSE(PtInRect(&d, screen) || PtInRect(&o, screen))
+                << "the click must land on the main window";
             PointAt(g_main, at.x, at.y);
             Click();
             return true;
         },
         [&] {
             Settle();
-            dialogAboveAfterClick = LiesAbove(dialog, g_main);
+            dialogAboveAfterClick = LiesAbove(dialog, g_main) && LiesAbove(dialog, other);
             activeAfterClick = GetActiveWindow() == dialog;
             focusAfterClick = XFocus() == XWindow(dialog);
             EndDialog(dialog, IDCANCEL);
@@ -162,7 +186,9 @@ TEST_F(StackingTest, ADialogStaysAboveTheMainWindowItDisablesAfterABoxAndAClickO
     EXPECT_EQ(boxOwner, XWindow(g_main)) << "the box names its owner to X";
     EXPECT_TRUE(dialogAboveAfterBox) << "after OK on the box the dialog lies above the main window";
     EXPECT_TRUE(activeAfterBox) << "the dialog the program waits on is active again";
-    EXPECT_TRUE(dialogAboveAfterClick) << "a click on the disabled main window does not raise it";
+    EXPECT_TRUE(otherAboveBeforeClick) << "the other window came above the dialog";
+    EXPECT_TRUE(dialogAboveAfterClick) << "a click on the disabled main window brings the dialog above the "
+                                          "other window and does not raise the main window";
     EXPECT_TRUE(activeAfterClick) << "the click brings the dialog forward";
     EXPECT_TRUE(focusAfterClick) << "the keyboard reaches the dialog";
 }
