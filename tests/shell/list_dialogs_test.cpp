@@ -120,6 +120,29 @@ TEST_P(ListDialogsTest, ModelsAndSubmodelsAreMadeChangedAndDeletedThroughTheList
     EXPECT_EQ(subs[0].code, "OVERVIEW");
 }
 
+// Every field of a new sub-model, typed in the grid and the dialog's own fields, reaches its
+// own column of the stored row.
+TEST_P(ListDialogsTest, EachFieldOfANewSubmodelIsStoredInItsOwnColumn) {
+    MakeTwoProjects();
+    MakeModel("Sales", "Orders", "");
+    OnSubmodels([](HWND dialog, Grid grid) {
+        Press(dialog, IDC_LIST_NEW);
+        grid.Type(0, grid.Current(), "Overview");
+        grid.Type(1, grid.Current(), "OVW_CODE");
+        grid.Type(2, grid.Current(), "TIGER");
+        automation::SetField(dialog, IDC_SUBM_LABEL, "The overview label");
+        automation::SetField(dialog, IDC_SUBM_VERSION, "2.7");
+        automation::ClickControl(dialog, IDC_SUBM_PRIVATE);
+        automation::PumpMessages();
+        Press(dialog, kOk);
+    });
+    EXPECT_EQ(ShowSubModelsDialog(nullptr, nullptr, nullptr, nullptr), 1);
+    const std::vector<StoredRow> subs = Submodels(IdOf(Models("Sales"), "Orders"));
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(subs[0], (StoredRow{"Overview", "OVW_CODE", "The overview label", "TIGER", "", "", "2.7", 1,
+                                  subs[0].id}));
+}
+
 TEST_P(ListDialogsTest, AChangeOfProjectSavesThePendingRowsWithoutAskingAndReloads) {
     MakeTwoProjects();
     MakeModel("stock", "Stock items", "");
