@@ -143,6 +143,43 @@ TEST_P(ListDialogsTest, EachFieldOfANewSubmodelIsStoredInItsOwnColumn) {
                                   subs[0].id}));
 }
 
+// The same for a new project and a new model: every field in its own column.
+TEST_P(ListDialogsTest, EachFieldOfANewProjectAndModelIsStoredInItsOwnColumn) {
+    EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
+                  Press(dialog, IDC_LIST_NEW);
+                  grid.Type(0, grid.Current(), "Sales");
+                  grid.Type(1, grid.Current(), "SALES_CODE");
+                  automation::SetField(dialog, IDC_PROJ_LABEL, "Sales department");
+                  automation::SetField(dialog, IDC_PROJ_AUTHOR, "SCOTT");
+                  Press(dialog, kOk);
+              }),
+              1);
+    const std::vector<StoredRow> projects = Projects();
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(projects[0],
+              (StoredRow{"Sales", "SALES_CODE", "Sales department", "SCOTT", "", "", "", 0, projects[0].id}));
+
+    OnModels([](HWND dialog, Grid grid) {
+        Press(dialog, IDC_LIST_NEW);
+        grid.Type(0, grid.Current(), "Orders");
+        grid.Type(1, grid.Current(), "ORD_CODE");
+        automation::SetField(dialog, IDC_MODL_LABEL, "Order handling");
+        automation::SetField(dialog, IDC_MODL_AUTHOR, "TIGER");
+        automation::SetField(dialog, IDC_MODL_VERSION, "3.1");
+        Press(dialog, kOk);
+    });
+    EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
+                  grid.Select("Sales");
+                  Press(dialog, IDC_PROJ_MODELS);
+                  Press(dialog, kOk);
+              }),
+              1);
+    const std::vector<StoredRow> models = Models("Sales");
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0],
+              (StoredRow{"Orders", "ORD_CODE", "Order handling", "TIGER", "", "", "3.1", 0, models[0].id}));
+}
+
 TEST_P(ListDialogsTest, AChangeOfProjectSavesThePendingRowsWithoutAskingAndReloads) {
     MakeTwoProjects();
     MakeModel("stock", "Stock items", "");
