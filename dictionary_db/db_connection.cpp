@@ -9,6 +9,8 @@
 #include "dictionary_db/dbms_syntax.h"
 #include "dictionary_db/odbc_driver.h"
 #include "dictionary_db/statement_cache.h"
+#include "foundation/other_user_wait.h"
+#include "resources/database_ids.h"
 
 namespace {
 
@@ -346,9 +348,14 @@ bool WaitOutRowLocks(HWND hwnd, const std::function<bool()>& tryAgain) {
     if (LockWait()) {
         return LockWait()(hwnd, tryAgain);
     }
-    while (!tryAgain()) {
-    }
-    return true;
+    // Outside a run (a list dialog's change) nothing else may run meanwhile, so the screen is
+    // not pumped; the wait is still told, and bounded so that a user sitting at another
+    // program's question cannot freeze this one for ever.
+    tq::OtherUserWait wait;
+    wait.waiting = IDS_WAITING_FOR_DICTIONARY_LOCK;
+    wait.boundKey = "RowWaitSeconds";
+    wait.givenUp = IDS_DICTIONARY_LOCK_STILL_HELD;
+    return tq::WaitForOtherUser(hwnd, wait, [&] { return tryAgain() ? 1 : 0; }) == 1;
 }
 
 void ResetDbConnectionState() {

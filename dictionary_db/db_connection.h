@@ -57,7 +57,7 @@ inline constexpr std::int32_t kAdvisoryLockSpace = 0x54510000;
 // How a statement goes on that waited the session's lock timeout on rows another user's
 // open transaction holds: the handler tries it again through `tryAgain` (true once it waits
 // on no lock) until it runs or the handler gives up (false: the statement then fails). With no
-// handler the statement waits on, as it would without a lock timeout.
+// handler the wait is told in the status bar and given up, with a box, after RowWaitSeconds.
 using LockWaitHandler = std::function<bool(HWND hwnd, const std::function<bool()>& tryAgain)>;
 // Installs a handler (empty: none) and returns the one it replaces.
 LockWaitHandler SetLockWaitHandler(LockWaitHandler handler);

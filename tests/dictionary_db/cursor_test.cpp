@@ -14,6 +14,7 @@
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/statement_cache.h"
+#include "foundation/ini_profile.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "tests/dictionary_db/db_test_env.h"
@@ -511,6 +512,52 @@ TEST_P(CursorTest, AStatementWaitingOnAnotherSessionsRowGoesThroughTheLockWaitHa
         ASSERT_TRUE(ExecuteSqlText(nullptr, "UPDATE TQT SET NAME='first' WHERE ID=1") &&
                     ExecuteSqlText(nullptr, "DELETE FROM TQT WHERE ID=2") && CommitTransaction(nullptr));
     }
+}
+
+// Outside a run nobody installs a handler: a statement that meets another program's write
+// lock still waits told and gives up at the INI's bound, saying why, instead of freezing the
+// window for as long as the other user sits at a question.
+TEST_P(CursorTest, AStatementOutsideARunGivesUpItsWaitAtTheBoundAndSaysWhy) {
+    ASSERT_TRUE(Insert(1, "first"));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    // Another program's session, holding the row in a transaction it does not end.
+    odbc::Handle env = nullptr;
+    odbc::Handle dbc = nullptr;
+    odbc::Statement* held = nullptr;
+    ASSERT_TRUE(odbc::Succeeded(odbc::AllocEnv(&env)) && odbc::Succeeded(odbc::AllocConnect(env, &dbc)));
+    ASSERT_TRUE(odbc::Succeeded(odbc::Connect(dbc, source_.name, source_.user, source_.password)));
+    ASSERT_TRUE(odbc::Succeeded(odbc::SetAutoCommit(dbc, false)) &&
+                odbc::Succeeded(odbc::AllocStmt(dbc, &held)));
+    ASSERT_TRUE(odbc::Succeeded(odbc::ExecDirect(held, "UPDATE TQT SET NAME='other' WHERE ID=1")));
+    WriteAppIniInt("RowWaitSeconds", 1);
+    bool ran = true;
+    DWORD waited = 0;
+    std::vector<std::string> boxes;
+    std::vector<std::string> lines;
+    {
+        DisplayCapture capture(1);
+        SetDbErrorDisplayMode(kDbShowErrorBox | kDbShowInMessages);
+        const DWORD start = GetTickCount();
+        ran = ExecuteSqlText(nullptr, "UPDATE TQT SET NAME='mine' WHERE ID=1");
+        waited = GetTickCount() - start;
+        boxes = capture.Boxes();
+        lines = capture.messages;
+    }
+    WriteAppIniString("RowWaitSeconds", nullptr);
+    odbc::Transact(env, dbc, false);
+    odbc::DropStmt(held);
+    odbc::Disconnect(dbc);
+    odbc::FreeConnect(dbc);
+    odbc::FreeEnv(env);
+    EXPECT_FALSE(ran);
+    EXPECT_LT(waited, 10000u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("has not ended within 1 seconds"), std::string::npos) << boxes[0];
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("locked"), std::string::npos) << line;
+    }
+    RollbackTransaction(nullptr);
+    EXPECT_EQ(ReadAll()[0].name, "first");
 }
 
 TEST_P(CursorTest, DescribesResultColumnsAndCountsParameters) {
