@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dictionary_db/db_connection.h"
+#include "foundation/db_timestamp.h"
 #include "foundation/files/file_io.h"
 #include "foundation/tabular_file.h"
 #include "repository/class_registry.h"
@@ -202,6 +204,34 @@ TEST_P(SubmodelSectionsTest, SubmodelsAndMembersGoIntoAnotherModelThroughTheFile
     EXPECT_EQ(entry->dictId, newOrders + kSubmodelIdOffset);
     EXPECT_EQ(entry->status, 1);
     EXPECT_EQ(Memberships(copy.id), Id(newOrders) + ":601#2 " + Id(newBills) + ":603#3 ");
+}
+
+// A sub-model created on one day and changed on another is written with each date in its own
+// field.
+TEST_P(SubmodelSectionsTest, ASubmodelsCreationAndModificationDatesAreWrittenApart) {
+    const LONG orders = AddSubmodel(model.id, "Orders", "ORD");
+    ASSERT_TRUE(RunAndCommit(
+        "UPDATE SUBM SET CDAT='2001-02-03 04:05:06', MDAT='2009-10-11 12:13:14' WHERE SUBM=" + Id(orders)));
+    auto At = [](int y, int mo, int d, int h, int mi, int sec) {
+        DbTimestamp t{};
+        t.tsYear = static_cast<std::int16_t>(y);
+        t.tsMonth = static_cast<std::uint16_t>(mo);
+        t.tsDay = static_cast<std::uint16_t>(d);
+        t.tsHour = static_cast<std::uint16_t>(h);
+        t.tsMinute = static_cast<std::uint16_t>(mi);
+        t.tsSecond = static_cast<std::uint16_t>(sec);
+        t.year = y, t.month = mo, t.day = d, t.hour = h, t.minute = mi, t.second = sec;
+        return std::to_string(DbTimestampToTime(&t));
+    };
+    const std::string created = At(2001, 2, 3, 4, 5, 6), modified = At(2009, 10, 11, 12, 13, 14);
+    ASSERT_NE(created, modified);
+    int has = 0;
+    const std::string file = Extract(&has);
+    EXPECT_NE(file.find(Lines({"ORD", "Label", "About it", "", Id(projectId), "Sales", "SAL", "ADMIN", "",
+                               created, modified})),
+              std::string::npos)
+        << created << " " << modified << "\n"
+        << file;
 }
 
 TEST_P(SubmodelSectionsTest, MembersOfSkippedOrUnknownSubmodelsAndObjectsArePassedOver) {
