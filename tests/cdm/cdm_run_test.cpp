@@ -500,11 +500,19 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
         const std::size_t from = at(clientRow), to = at(clientEnd) + clientEnd.size();
         repeated.insert(to, text.substr(from + 2, to - from - 2));
     }
+    // A sub-model's row, then the same sub-model again under another name.
+    const std::string submodelRows =
+        "/BEGIN_DATA QELSUBM\r\n"
+        "1\r\n70\r\n70\r\n1\r\nOrdering\r\nORDERING\r\n\r\n\r\n\r\n0\r\nSales\r\nSAL\r\n\r\n1\r\n0\r\n0\r\n0"
+        "\r\n0\r\n1\r\n"
+        "1\r\n70\r\n70\r\n1\r\nOther\r\nOTHER\r\n\r\n\r\n\r\n0\r\nSales\r\nSAL\r\n\r\n1\r\n0\r\n0\r\n0\r\n0\r"
+        "\n2\r\n";
     enum Outcome {
         kRefusedAtOnce,  // the header read before the run sees the damage: only the box
         kRefusedInRun,   // the run sees it: the box, and the run ends not completed
         kClientLeftAside,
         kClientRepeated,
+        kSubmodelRepeated,
         kShorter,
     };
     struct Case {
@@ -565,6 +573,7 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
          kClientLeftAside},
         // The same object twice.
         {"an entity's row twice", repeated, kClientRepeated},
+        {"a sub-model's row twice", replaced("/BEGIN_DATA QELSUBM\r\n", submodelRows), kSubmodelRepeated},
         // A file that ends after a whole table is the shorter file it is, said to be perhaps cut.
         {"cut between two tables", upTo(afterEntities, static_cast<std::ptrdiff_t>(afterEntities.size())),
          kShorter},
@@ -625,6 +634,17 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
                 EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE CODE='ORDR' AND NAME='Orders'"), 1);
                 EXPECT_EQ(messages.find("Warning: the file has no table"), std::string::npos) << messages;
                 break;
+            case kSubmodelRepeated:
+                EXPECT_EQ(result, 1) << messages;
+                EXPECT_EQ(boxes, 0);
+                EXPECT_NE(messages.find("Warning: the row 70 of the table QELSUBM is left aside: the file "
+                                        "holds its number twice"),
+                          std::string::npos)
+                    << messages;
+                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM"), 1);
+                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM WHERE NAME='Ordering'"), 1);
+                EXPECT_EQ(Count("MCDENTT", "1=1"), 2);
+                break;
             case kShorter:
                 EXPECT_EQ(result, 1) << messages;
                 EXPECT_EQ(boxes, 0);
@@ -639,7 +659,8 @@ TEST_P(CdmRunTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo) {
         }
         if (!refused) {
             // Back to an empty dictionary for the next case.
-            for (const char* table : {"MCDENTT", "MCDASSC", "MCDINFO", "OBJT", "MODL", "PROJ"}) {
+            for (const char* table :
+                 {"MCDENTT", "MCDASSC", "MCDINFO", "SUBO", "SUBM", "OBJT", "MODL", "PROJ"}) {
                 ASSERT_TRUE(RunAndCommit(std::string("DELETE FROM ") + table));
             }
         }
