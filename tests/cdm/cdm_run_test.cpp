@@ -326,6 +326,89 @@ TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithoutAWord) {
         << lines;
 }
 
+// A row with two parents, one the file does not hold and one the run skips (marked deleted),
+// is left aside with its warning line whichever of the two comes first: the unknown one
+// outweighs the skipped one. A row whose only missing parent is skipped goes without a word.
+TEST_P(CdmRunTest, AnUnknownParentOutweighsASkippedOneInEitherOrder) {
+    struct Case {
+        const char* what;
+        const char* tag;
+        const char* numberColumn;
+        const char* secondColumn;  // the first is the entity
+        long number;
+        long entity;
+        long second;
+        bool warned;
+    };
+    // Entities 2 (kept) and 3 (deleted), associations 4 and 5, data items 6 and 7; 90 and up
+    // are no row of the file.
+    const Case cases[] = {
+        {"a property of no entity and a deleted item", "QELPENT", "PENT", "INFO", 10, 99, 7, true},
+        {"a property of a deleted entity and no item", "QELPENT", "PENT", "INFO", 11, 3, 98, true},
+        {"a property of a deleted entity", "QELPENT", "PENT", "INFO", 12, 3, 6, false},
+        {"a property of no item", "QELPENT", "PENT", "INFO", 13, 2, 97, true},
+        {"a link of no entity and a deleted association", "QELLINK", "LINK", "ASSC", 20, 99, 5, true},
+        {"a link of a deleted entity and no association", "QELLINK", "LINK", "ASSC", 21, 3, 96, true},
+        {"a link of a deleted association", "QELLINK", "LINK", "ASSC", 22, 2, 5, false},
+    };
+    const std::string path = Path("two-parents.cdm");
+    {
+        CdmFileBuilder b(path);
+        b.Head();
+        WriteModelTable(b, 1, "Orders", "ORD", "Sales", "SAL");
+        b.Begin(kCdmEntityDescription);
+        b.Row({{"@", "1"}, {"OID", "2"}, {"ENTT", "2"}, {"NAME", "Client"}, {"CODE", "CLI"}});
+        b.Row({{"@", "4"}, {"OID", "3"}, {"ENTT", "3"}, {"NAME", "Gone"}, {"CODE", "GONE"}});
+        b.Begin(kCdmAssociationDescription);
+        b.Row({{"@", "1"}, {"OID", "4"}, {"ASSC", "4"}, {"NAME", "Orders"}, {"CODE", "ORDR"}});
+        b.Row({{"@", "4"}, {"OID", "5"}, {"ASSC", "5"}, {"NAME", "Returns"}, {"CODE", "RETN"}});
+        b.Begin(kCdmDataItemDescription);
+        b.Row({{"@", "1"}, {"OID", "6"}, {"INFO", "6"}, {"NAME", "Amount"}, {"CODE", "AMT"}});
+        b.Row({{"@", "4"}, {"OID", "7"}, {"INFO", "7"}, {"NAME", "Rebate"}, {"CODE", "REB"}});
+        for (const char* tag : {"QELPENT", "QELLINK"}) {
+            const bool properties = std::string(tag) == "QELPENT";
+            b.Begin(properties ? kCdmEntityPropertyDescription : kCdmLinkDescription);
+            for (const Case& c : cases) {
+                if (std::string(c.tag) == tag) {
+                    const std::string number = std::to_string(c.number);
+                    b.Row({{"@", "1"},
+                           {"OID", number},
+                           {c.numberColumn, number},
+                           {"ENTT", std::to_string(c.entity)},
+                           {c.secondColumn, std::to_string(c.second)}});
+                }
+            }
+            // One row of each table with both parents known, which the run keeps.
+            b.Row({{"@", "1"},
+                   {"OID", properties ? "14" : "23"},
+                   {properties ? "PENT" : "LINK", properties ? "14" : "23"},
+                   {"ENTT", "2"},
+                   {properties ? "INFO" : "ASSC", properties ? "6" : "4"}});
+        }
+        b.Begin("QELSUBM", CreateObjectListTable());
+        ASSERT_TRUE(b.Close());
+    }
+    ASSERT_EQ(ConsolidateNew(path), 1) << Messages();
+    EXPECT_EQ(Count("OBJT", "CODE IN ('GONE','RETN','REB')"), 0);
+    EXPECT_EQ(Count("MCDPENT", "1=1"), 1);
+    EXPECT_EQ(Count("MCDLINK", "1=1"), 1);
+    const std::string lines = Messages();
+    std::size_t warned = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string line = "Warning: the object " + std::to_string(c.number) + " of the table " +
+                                 c.tag + " is left aside: an object it depends on is not in the run";
+        EXPECT_EQ(lines.find(line) != std::string::npos, c.warned) << lines;
+        warned += c.warned ? 1 : 0;
+    }
+    std::size_t warnings = 0;
+    for (std::size_t at = lines.find("Warning: "); at != std::string::npos;
+         at = lines.find("Warning: ", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, warned) << lines;
+}
+
 // A new model takes every object but those the file marks deleted: a rule's list drops them,
 // and never keeps their file numbers as if they were ids of the dictionary.
 TEST_P(CdmRunTest, ANewModelsRuleListsDropTheObjectsItSkips) {
