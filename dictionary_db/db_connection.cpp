@@ -358,6 +358,24 @@ bool WaitOutRowLocks(HWND hwnd, const std::function<bool()>& tryAgain) {
     return tq::WaitForOtherUser(hwnd, wait, [&] { return tryAgain() ? 1 : 0; }) == 1;
 }
 
+int TryWithoutLockWait(HWND hwnd, const std::function<bool()>& write) {
+    bool held = false;
+    LockWaitHandler previous = SetLockWaitHandler([&held](HWND, const std::function<bool()>&) {
+        held = true;
+        return false;
+    });
+    const bool done = write();
+    SetLockWaitHandler(std::move(previous));
+    if (done) {
+        return 1;
+    }
+    if (held) {
+        RollbackTransaction(hwnd);
+        return 0;
+    }
+    return -1;
+}
+
 void ResetDbConnectionState() {
     TermDatabaseDrivers(nullptr);
     State() = {};

@@ -62,6 +62,10 @@ using LockWaitHandler = std::function<bool(HWND hwnd, const std::function<bool()
 // Installs a handler (empty: none) and returns the one it replaces.
 LockWaitHandler SetLockWaitHandler(LockWaitHandler handler);
 bool WaitOutRowLocks(HWND hwnd, const std::function<bool()>& tryAgain);
+// Runs `write` with no wait on another session's lock: 1 it ran; 0 another session holds the
+// lock (the transaction is rolled back, so this session then holds nothing); -1 a database
+// error (reported).
+int TryWithoutLockWait(HWND hwnd, const std::function<bool()>& write);
 
 // Ends the drivers as TermDatabaseDrivers does (the open connection rolled back and
 // freed) and sets the error display back to its start.

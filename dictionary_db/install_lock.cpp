@@ -39,8 +39,10 @@ int RunLockStatement(HWND hwnd, UINT statement) {
     return ok ? (answer == 1 ? 1 : 0) : -1;
 }
 
-int TakeSessionLock(HWND hwnd) {
-    const int first = RunLockStatement(hwnd, IDS_SQL_TRY_INSTALL_LOCK);
+// Tries `attempt` (1 taken, 0 held by another installation, -1 a database error, reported)
+// and tries it again while the wait for the other installation lasts.
+int TakeWaiting(HWND hwnd, const std::function<int()>& attempt) {
+    const int first = attempt();
     if (first != 0) {
         return first;
     }
@@ -51,11 +53,15 @@ int TakeSessionLock(HWND hwnd) {
     wait.stopped = Controls().stopped;
     int error = 0;
     const int taken = WaitForOtherUser(hwnd, wait, [&] {
-        const int result = RunLockStatement(hwnd, IDS_SQL_TRY_INSTALL_LOCK);
+        const int result = attempt();
         error = result < 0 ? -1 : 0;
         return result;
     });
     return taken == 1 ? 1 : error;
+}
+
+int TakeSessionLock(HWND hwnd) {
+    return TakeWaiting(hwnd, [hwnd] { return RunLockStatement(hwnd, IDS_SQL_TRY_INSTALL_LOCK); });
 }
 
 // 1 taken, 0 held by another session (this one then holds nothing), -1 a database error
@@ -65,44 +71,15 @@ int TryWriteLock(HWND hwnd) {
     if (!ChooseNativeType(type, 2, 10, 0)) {
         return -1;
     }
-    bool held = false;
-    LockWaitHandler previous = SetLockWaitHandler([&held](HWND, const std::function<bool()>&) {
-        held = true;
-        return false;
-    });
-    const BOOL done =
-        ExecuteSqlText(hwnd, (std::string("CREATE TABLE ") + kScratchTable + " (NVAL " + type + ")").c_str());
-    SetLockWaitHandler(std::move(previous));
-    if (done) {
-        return 1;
-    }
-    if (held) {
-        RollbackTransaction(hwnd);
-        return 0;
-    }
-    return -1;
+    const std::string create = std::string("CREATE TABLE ") + kScratchTable + " (NVAL " + type + ")";
+    return TryWithoutLockWait(hwnd, [&] { return ExecuteSqlText(hwnd, create.c_str()) != 0; });
 }
 
 // The write lock of a database that takes one writer at a time, held by the open transaction;
 // another installation's is waited for as the advisory lock is.
 int TakeWriteLock(HWND hwnd) {
     RollbackTransaction(hwnd);
-    const int first = TryWriteLock(hwnd);
-    if (first != 0) {
-        return first;
-    }
-    OtherUserWait wait;
-    wait.waiting = IDS_WAITING_FOR_INSTALLATION;
-    wait.boundKey = "CreationWaitSeconds";
-    wait.pump = Controls().pump;
-    wait.stopped = Controls().stopped;
-    int error = 0;
-    const int taken = WaitForOtherUser(hwnd, wait, [&] {
-        const int result = TryWriteLock(hwnd);
-        error = result < 0 ? -1 : 0;
-        return result;
-    });
-    return taken == 1 ? 1 : error;
+    return TakeWaiting(hwnd, [hwnd] { return TryWriteLock(hwnd); });
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "repository/dictionary_write_lock.h"
 
 #include <functional>
-#include <utility>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
@@ -15,25 +14,10 @@ namespace {
 // 1 taken; 0 another session holds it (this one holds nothing then); -1 a database error
 // (reported). The statement changes no row: it only makes the session a writer.
 int TryWriteLock(HWND hwnd) {
-    bool held = false;
-    LockWaitHandler previous = SetLockWaitHandler([&held](HWND, const std::function<bool()>&) {
-        held = true;
-        return false;
-    });
-    BOOL done = FALSE;
-    {
+    return TryWithoutLockWait(hwnd, [hwnd] {
         Statement claim(hwnd, IDS_SQL_CLAIM_WRITE_LOCK);
-        done = claim && ExecuteCursor(hwnd, claim.get());
-    }
-    SetLockWaitHandler(std::move(previous));
-    if (done) {
-        return 1;
-    }
-    if (held) {
-        RollbackTransaction(hwnd);
-        return 0;
-    }
-    return -1;
+        return claim && ExecuteCursor(hwnd, claim.get());
+    });
 }
 
 }  // namespace
