@@ -133,6 +133,16 @@ int Skip(ObjectHeader* object) {
     return 1;
 }
 
+// The counterpart the class's own matching finds without asking the user; the object keeps
+// the keys the file gave it.
+int MatchWithoutAsking(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                       LONG* found, const ParentIds* parents) {
+    char code[31], name[31];
+    CopyStringN(code, object->code, 30);
+    CopyStringN(name, object->name, 30);
+    return match(window, run, modelId, object, 0, found, code, name, parents);
+}
+
 // A new object matched by the class's own callback, which may ask the user.
 int MatchNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                    const ParentIds* parents) {
@@ -257,10 +267,7 @@ int SkipOutsideChoice(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     }
     LONG found = 0;
     if (match != nullptr) {
-        char code[31], name[31];
-        CopyStringN(code, object->code, 30);
-        CopyStringN(name, object->name, 30);
-        switch (match(window, run, modelId, object, 0, &found, code, name, parents)) {
+        switch (MatchWithoutAsking(window, run, modelId, object, match, &found, parents)) {
             case kMatchUpdate:
             case kMatchLink:
                 break;
@@ -393,10 +400,7 @@ int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHea
     }
     LONG found = 0;
     if (match != nullptr) {
-        char code[31], name[31];
-        CopyStringN(code, object->code, 30);
-        CopyStringN(name, object->name, 30);
-        switch (match(window, run, modelId, object, 0, &found, code, name, parents)) {
+        switch (MatchWithoutAsking(window, run, modelId, object, match, &found, parents)) {
             case kMatchUpdate:
             case kMatchLink:
             case kMatchCreate:
