@@ -1003,12 +1003,22 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     cuts.columns.clear();
     // A value that cannot be kept as the file has it refuses the row, not the file.
     auto refuse = [&] { record->flags |= kRecordValueRefused; };
-    auto endOfTable = [&] {
-        DropBlocks(record, blocks);
-        NoteScan(stream, kScanOutside);
-        return RowRead::kEndOfTable;
-    };
     char line[kLineChars];
+    // A line read for a value may be an end line: the table's end, or lines lost part way
+    // through a row. kRow where it is a value.
+    auto atEndLine = [&](bool rowStart) {
+        switch (TakeEndLine(stream, tableName, line, rowStart)) {
+            case EndLine::kEndsTable:
+                DropBlocks(record, blocks);
+                NoteScan(stream, kScanOutside);
+                return RowRead::kEndOfTable;
+            case EndLine::kEndsInRow:
+                return cut(FileDamage::kEndInRow);
+            case EndLine::kValue:
+                break;
+        }
+        return RowRead::kRow;
+    };
     for (int p = 1; p <= count; ++p) {
         if (IsStreamAtEnd(stream)) {
             if (p > 1)
@@ -1027,14 +1037,8 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
                 ReadWholeLine(stream, line, kLineChars, 0, &end);
                 if (end.strayEnd)
                     return cut();
-                switch (TakeEndLine(stream, tableName, line, true)) {
-                    case EndLine::kEndsTable:
-                        return endOfTable();
-                    case EndLine::kEndsInRow:
-                        return cut(FileDamage::kEndInRow);
-                    case EndLine::kValue:
-                        break;
-                }
+                if (const RowRead ended = atEndLine(true); ended != RowRead::kRow)
+                    return ended;
                 SetStreamPosition(stream, position);
             }
             bool unfinished = false;
@@ -1060,14 +1064,8 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             return cut();
         // The values end part way through a row, or in another table's end: lines were lost
         // or added, and every value after them would be read in another's place.
-        switch (TakeEndLine(stream, tableName, line, p == 1)) {
-            case EndLine::kEndsTable:
-                return endOfTable();
-            case EndLine::kEndsInRow:
-                return cut(FileDamage::kEndInRow);
-            case EndLine::kValue:
-                break;
-        }
+        if (const RowRead ended = atEndLine(p == 1); ended != RowRead::kRow)
+            return ended;
         const LONG width = i >= 0 && type == CELL_TEXT ? defs[i].byteSize : 0;
         if (IsLongValueLine(type, end, end.cut ? end.length : length, width,
                             types[static_cast<std::size_t>(p % count + 1)]))
