@@ -23,13 +23,16 @@ std::string Key(const char* text) {
     return std::string(text, strnlen(text, 30));
 }
 
+// Where the rows of a key (a code or a name) are, by the key as Key gives it.
+using KeyIndex = std::unordered_multimap<std::string, std::size_t>;
+
 // The rows of one class of one model. A row the run deleted stays, marked gone; a key a row
 // no longer has stays in its index and is passed over, so that the indexes only ever grow.
 struct ClassRows {
     std::vector<RunObjectRow> rows;
     std::vector<bool> alive;
-    std::unordered_multimap<std::string, std::size_t> byCode;
-    std::unordered_multimap<std::string, std::size_t> byName;
+    KeyIndex byCode;
+    KeyIndex byName;
 
     void Add(const RunObjectRow& row, std::size_t at) {
         const bool added = at == rows.size();
@@ -52,8 +55,8 @@ struct ClassRows {
 
     // The first live row that still has the key, in the order the rows were read or added.
     template <std::size_t N>
-    const RunObjectRow* First(const std::unordered_multimap<std::string, std::size_t>& index,
-                              const char* text, char (RunObjectRow::*column)[N]) const {
+    const RunObjectRow* First(const KeyIndex& index, const char* text,
+                              char (RunObjectRow::*column)[N]) const {
         const std::string key = Key(text);
         const auto [from, to] = index.equal_range(key);
         const RunObjectRow* first = nullptr;
@@ -144,6 +147,17 @@ RunRowAnswer Answer(const RunObjectRow* found, RunObjectRow* row) {
     return RunRowAnswer::Found;
 }
 
+// The first live row with the key in the column `index` indexes.
+template <std::size_t N>
+RunRowAnswer FindByKey(HWND hwnd, LONG modelId, LONG classId, const char* key, KeyIndex ClassRows::*index,
+                       char (RunObjectRow::*column)[N], RunObjectRow* row) {
+    ClassRows* rows = key != nullptr ? RowsOf(hwnd, modelId, classId) : nullptr;
+    if (rows == nullptr) {
+        return RunRowAnswer::Unanswered;
+    }
+    return Answer(rows->First(rows->*index, key, column), row);
+}
+
 }  // namespace
 
 RunObjectRowsScope::RunObjectRowsScope() {
@@ -168,20 +182,12 @@ RunRowAnswer FindRunObjectRow(HWND hwnd, LONG modelId, LONG classId, LONG object
 
 RunRowAnswer FindRunObjectRowByCode(HWND hwnd, LONG modelId, LONG classId, const char* code,
                                     RunObjectRow* row) {
-    ClassRows* rows = code != nullptr ? RowsOf(hwnd, modelId, classId) : nullptr;
-    if (rows == nullptr) {
-        return RunRowAnswer::Unanswered;
-    }
-    return Answer(rows->First(rows->byCode, code, &RunObjectRow::code), row);
+    return FindByKey(hwnd, modelId, classId, code, &ClassRows::byCode, &RunObjectRow::code, row);
 }
 
 RunRowAnswer FindRunObjectRowByName(HWND hwnd, LONG modelId, LONG classId, const char* name,
                                     RunObjectRow* row) {
-    ClassRows* rows = name != nullptr ? RowsOf(hwnd, modelId, classId) : nullptr;
-    if (rows == nullptr) {
-        return RunRowAnswer::Unanswered;
-    }
-    return Answer(rows->First(rows->byName, name, &RunObjectRow::name), row);
+    return FindByKey(hwnd, modelId, classId, name, &ClassRows::byName, &RunObjectRow::name, row);
 }
 
 void NoteRunObjectWritten(LONG modelId, LONG classId, const RunObjectRow& row) {
