@@ -70,6 +70,61 @@ TEST_P(PdmSectionReaderTest, AColumnWithAnUnknownDomainIsLeftAsideWithItsDependa
     EXPECT_EQ(log.find(Warning("53", "QELCIDX")), std::string::npos);
 }
 
+// A reference couple needs its reference, its column couple and that couple's two columns:
+// one the file does not hold and one the run skips (gone with a row marked deleted) leave it
+// aside with its warning line whichever comes first; skipped parents alone leave it without
+// a word.
+TEST_P(PdmSectionReaderTest, AnUnknownParentOutweighsASkippedOneInEitherOrder) {
+    struct Case {
+        const char* what;
+        const char* row;
+        const char* reference;
+        const char* columns;
+        bool warned;
+    };
+    // The reference 241 and the column 33 are marked deleted. The column couples: 45 (30, 33),
+    // 245 (none, 33), 246 (33, none). 90 and up are no row.
+    const Case cases[] = {
+        {"a deleted reference", "146", "241", "45", false},
+        {"a deleted reference and no column couple", "147", "241", "98", true},
+        {"no parent column and a deleted child column", "148", "40", "245", true},
+        {"a deleted parent column and no child column", "149", "40", "246", true},
+        {"a deleted child column", "150", "40", "45", false},
+    };
+    std::string rows;
+    for (const Case& c : cases) {
+        rows += std::string("1\r\n") + c.row + "\r\n" + c.row + "\r\n" + c.reference + "\r\n" + c.columns +
+                "\r\n1\r\n";
+    }
+    Edit(Full(), "\r\n1\r\n33\r\n33\r\nCustomer id\r\n", "\r\n4\r\n33\r\n33\r\nCustomer id\r\n");
+    Edit(Full(), "/END_TABLE QELREFR\r\n",
+         "4\r\n241\r\n241\r\nGone\r\nFK_GONE\r\n\r\n\r\n20\r\n21\r\n1\r\n2\r\n1\r\n1\r\n0\r\n0\r\n\r\n2\r\n"
+         "/END_TABLE QELREFR\r\n");
+    Edit(Full(), "/END_TABLE QELCCOL\r\n",
+         "1\r\n245\r\n245\r\n99\r\n33\r\n1\r\n246\r\n246\r\n33\r\n97\r\n/END_TABLE QELCCOL\r\n");
+    Edit(Full(), "/BEGIN_DATA QELCREF\r\n1\r\n46\r\n46\r\n40\r\n45\r\n1\r\n",
+         "/BEGIN_DATA QELCREF\r\n" + rows);
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    EXPECT_EQ(Count("MPDREFR", "1=1"), 1);
+    EXPECT_EQ(Count("MPDCREF", "1=1"), 0);
+    const std::string log = Messages();
+    std::size_t warned = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(log.find(Warning(c.row, "QELCREF") + ": an object it depends on is not in the run") !=
+                      std::string::npos,
+                  c.warned)
+            << log;
+        warned += c.warned ? 1 : 0;
+    }
+    std::size_t warnings = 0;
+    for (std::size_t at = log.find("Warning: "); at != std::string::npos;
+         at = log.find("Warning: ", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, warned) << log;
+}
+
 // A trigger whose table is unknown is named by its type; a model trigger needs no table.
 TEST_P(PdmSectionReaderTest, ATriggerOfAnUnknownTableIsLeftAsideByItsType) {
     Edit(Full(), "Order check\r\n21\r\n", "Order check\r\n77\r\n");
