@@ -46,24 +46,12 @@ protected:
         const std::string path = Path("swept.pdm");
         WriteFile(path, bytes);
         ClearMessagesWindow();
-        automation::ClearPrompts();
-        automation::AllowUnusedAnswers();
-        SweptRun seen;
-        automation::AnswerMessageBox("create the project", IDYES);
-        automation::AnswerMessageBox("Unknown file format", IDOK);
-        automation::OnMessageBox("Do you want to commit", [&] {
-            seen.reachedCommit = true;
-            seen.rows = DictionaryRows();
-            return IDNO;
+        SweptRun seen = RunToCommitQuestion(DictionaryRows, [&] {
+            RunContext run = Run(path, kRunModeConsolidate);
+            run.options.Confirmation = 1;
+            ConsolidatePdmModelFile(nullptr, &run);
         });
-        RunContext run = Run(path, kRunModeConsolidate);
-        run.options.Confirmation = 1;
-        ConsolidatePdmModelFile(nullptr, &run);
-        for (const automation::Prompt& p : automation::Prompts()) {
-            seen.formatBox = seen.formatBox || p.text.find("Unknown file format") != std::string::npos;
-        }
         seen.messages = Messages();
-        automation::ClearAnswers();
         ResetConsolidateObjectState();
         ResetSelectionState();
         ResetIdMapState();

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "fuzz/value_lines.h"
+#include "platform/user/automation.h"
+#include "platform/user/message_box.h"
 
 namespace tq::test {
 
@@ -26,6 +28,29 @@ struct SweptRun {
     bool formatBox = false;         // "Unknown file format !" shown
     std::string messages;           // the Messages window
 };
+
+// A consolidation of a copy as a new model, run by `consolidate` up to its question whether to
+// commit: there `rows` reads the dictionary and the answer No rolls the run back, so that one
+// dictionary serves every copy. The caller adds the Messages window's text.
+inline SweptRun RunToCommitQuestion(const std::function<std::vector<std::string>()>& rows,
+                                    const std::function<void()>& consolidate) {
+    automation::ClearPrompts();
+    automation::AllowUnusedAnswers();
+    SweptRun seen;
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("Unknown file format", IDOK);
+    automation::OnMessageBox("Do you want to commit", [&] {
+        seen.reachedCommit = true;
+        seen.rows = rows();
+        return IDNO;
+    });
+    consolidate();
+    for (const automation::Prompt& p : automation::Prompts()) {
+        seen.formatBox = seen.formatBox || p.text.find("Unknown file format") != std::string::npos;
+    }
+    automation::ClearAnswers();
+    return seen;
+}
 
 // Deletes, then repeats, every `step`-th whole value line of `file` and hands each copy to
 // `run`; checks each outcome against `whole`, the rows the undamaged file gives.
