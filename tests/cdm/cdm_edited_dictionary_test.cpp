@@ -6,16 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "dictionary_db/long_texts.h"
 #include "foundation/string_utils.h"
-#include "platform/kernel/memory.h"
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/cdm/cdm_run_fixture.h"
 #include "tests/pdm/model_file_sections.h"
+#include "tests/support/edited_dictionary.h"
 
 namespace tq::test {
 namespace {
@@ -28,45 +26,8 @@ const std::vector<FileReference> kCdmReferences = {
     {"QELSUBO", "OID", nullptr},     {"QELSUBO", "SUBM", "QELSUBM"},  {"QELRULE", "LOBJ", nullptr, true},
 };
 
-// One edit of the dictionary: statements whose {NAME}s are ids of the model, and a rule's new
-// object list; what the extraction and the comparison must say about it.
-struct DictionaryEdit {
-    const char* what;
-    std::vector<std::string> sql;
-    const char* ruleList;
-    bool extracts;
-    std::vector<std::string> extraction;
-    std::vector<std::string> comparison;
-};
-
 class CdmEditedDictionaryTest : public CdmRunTest {
 protected:
-    std::string Fill(std::string text) const {
-        for (const auto& [name, id] : ids_) {
-            for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) {
-                text.replace(at, name.size() + 2, std::to_string(id));
-            }
-        }
-        return text;
-    }
-    // The edit, left uncommitted: the run's rollback takes it away.
-    void Apply(const DictionaryEdit& e) {
-        for (const std::string& sql : e.sql) {
-            ASSERT_TRUE(ExecuteSqlText(nullptr, Fill(sql).c_str())) << Fill(sql);
-        }
-        if (e.ruleList != nullptr) {
-            const std::string list = Fill(e.ruleList);
-            HGLOBAL h = CopyTextToGlobalHandle(list.c_str());
-            const std::int32_t blob =
-                WriteBlob(nullptr, ModelId(), 1, h, static_cast<std::int32_t>(list.size()));
-            GlobalFree(h);
-            ASSERT_NE(blob, 0);
-            ASSERT_TRUE(ExecuteSqlText(
-                nullptr, ("UPDATE MCDRULE SET LOBJ=" + std::to_string(blob) + " WHERE RULS=" + Fill("{RULE}"))
-                             .c_str()));
-        }
-    }
-
     // The model consolidated and extracted into Before(), and the ids the edits name.
     void Prepare() {
         const std::string source = Path("orders.cdm");
@@ -82,7 +43,7 @@ protected:
             return QueryNumber("SELECT OBJT FROM OBJT WHERE CLSS=" + std::to_string(classId) + " AND CODE='" +
                                code + "'");
         };
-        ids_ = {
+        edits_.ids = {
             {"ENT0", object(4, "ENT0")},
             {"ENT1", object(4, "ENT1")},
             {"ENT2", object(4, "ENT2")},
@@ -95,7 +56,7 @@ protected:
             {"SUBM", QueryNumber("SELECT SUBM FROM SUBM WHERE CODE='OVW'")},
             {"MODEL", ModelId()},
         };
-        for (const auto& [name, id] : ids_) {
+        for (const auto& [name, id] : edits_.ids) {
             ASSERT_GT(id, 0) << name;
         }
     }
@@ -107,7 +68,7 @@ protected:
         return ConsolidateCdmModelFile(nullptr, &run);
     }
 
-    std::map<std::string, long> ids_;
+    DictionaryEdits edits_{{}, "UPDATE MCDRULE SET LOBJ={LIST} WHERE RULS={RULE}"};
 };
 
 TEST_P(CdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonReportsEachEdit) {
@@ -209,37 +170,16 @@ TEST_P(CdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
           "column NAME does not fit the file"},
          {"/END_TABLE of it"}},
     };
-    for (const DictionaryEdit& e : edits) {
-        SCOPED_TRACE(e.what);
-        ClearMessagesWindow();
-        Apply(e);
-        const std::string extracted = Path("edited.cdm");
-        ASSERT_EQ(Extract(extracted), e.extracts ? 1 : 0) << Messages();
-        const std::string extraction = Messages();
-        for (const std::string& line : e.extraction) {
-            EXPECT_NE(extraction.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << extraction;
-        }
-        if (e.extracts) {
-            EXPECT_EQ(DanglingReferences(ReadModelFileSections(extracted), kCdmReferences),
-                      std::vector<std::string>{});
-        }
-        // The extraction rolled the edit back; the comparison meets it again.
-        ClearMessagesWindow();
-        Apply(e);
-        EXPECT_EQ(Compare(before), 1) << Messages();
-        const std::string comparison = Messages();
-        for (const std::string& line : e.comparison) {
-            EXPECT_NE(comparison.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << comparison;
-        }
-        RollbackTransaction(nullptr);
-    }
+    edits_.ExpectEachReported(
+        edits, {ModelId(), Path("edited.cdm"), [&](const std::string& path) { return Extract(path); },
+                [&] { return Compare(before); }, Messages, &kCdmReferences});
 }
 
 // The file extracted without an entity whose class row is gone lists it among the objects the
 // file lacks, named from its OBJT row.
 TEST_P(CdmEditedDictionaryTest, AComparisonListsAnObjectWithoutItsClassRowAmongTheMissing) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
-    const std::string without = Fill("DELETE FROM MCDENTT WHERE ENTT={ENT0}");
+    const std::string without = edits_.Fill("DELETE FROM MCDENTT WHERE ENTT={ENT0}");
     ASSERT_TRUE(ExecuteSqlText(nullptr, without.c_str()));
     const std::string edited = Path("edited.cdm");
     ASSERT_EQ(Extract(edited), 1) << Messages();

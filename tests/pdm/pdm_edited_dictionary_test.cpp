@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "pdm/pdm_extraction.h"
-#include "platform/kernel/memory.h"
 #include "tests/pdm/model_file_sections.h"
 #include "tests/pdm/pdm_run_fixture.h"
+#include "tests/support/edited_dictionary.h"
 
 namespace tq::test {
 namespace {
@@ -27,44 +26,8 @@ const std::vector<FileReference> kPdmReferences = {
     {"QELVIEW", "LOBJ", nullptr, true}, {"QELRULE", "LOBJ", nullptr, true},
 };
 
-// One edit of the dictionary: statements whose {NAME}s are ids of the model, and a view's
-// new object list; what the extraction and the comparison must say about it.
-struct DictionaryEdit {
-    const char* what;
-    std::vector<std::string> sql;
-    const char* viewList;
-    bool extracts;
-    std::vector<std::string> extraction;
-    std::vector<std::string> comparison;
-};
-
 class PdmEditedDictionaryTest : public PdmRunTest {
 protected:
-    std::string Fill(std::string text) const {
-        for (const auto& [name, id] : ids_) {
-            for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) {
-                text.replace(at, name.size() + 2, std::to_string(id));
-            }
-        }
-        return text;
-    }
-    // The edit, left uncommitted: the run's rollback takes it away.
-    void Apply(const DictionaryEdit& e) {
-        for (const std::string& sql : e.sql) {
-            ASSERT_TRUE(ExecuteSqlText(nullptr, Fill(sql).c_str())) << Fill(sql);
-        }
-        if (e.viewList != nullptr) {
-            const std::string list = Fill(e.viewList);
-            HGLOBAL h = CopyTextToGlobalHandle(list.c_str());
-            const std::int32_t blob =
-                WriteBlob(nullptr, ModelId(), 1, h, static_cast<std::int32_t>(list.size()));
-            GlobalFree(h);
-            ASSERT_NE(blob, 0);
-            ASSERT_TRUE(ExecuteSqlText(
-                nullptr, ("UPDATE MPDVIWS SET LOBJ=" + std::to_string(blob) + " WHERE VIWS=" + Fill("{VIEW}"))
-                             .c_str()));
-        }
-    }
     int Extract(const std::string& path) {
         RunContext run{};
         InitExtractionContext(&run);
@@ -74,7 +37,7 @@ protected:
         return ExtractPdmModelFile(nullptr, &run, 1);
     }
 
-    std::map<std::string, long> ids_;
+    DictionaryEdits edits_{{}, "UPDATE MPDVIWS SET LOBJ={LIST} WHERE VIWS={VIEW}"};
 };
 
 TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonReportsEachEdit) {
@@ -85,7 +48,7 @@ TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
     // A dictionary as the program writes it: nothing is left out.
     EXPECT_EQ(Messages().find("Warning"), std::string::npos) << Messages();
     EXPECT_EQ(DanglingReferences(ReadModelFileSections(before), kPdmReferences), std::vector<std::string>{});
-    ids_ = {
+    edits_.ids = {
         {"CUST", Object(34, "CUSTOMER")},
         {"INDEXED", QueryNumber("SELECT MIN(COLN) FROM MPDCIDX")},
         {"TYPED", QueryNumber("SELECT MIN(COLN) FROM MPDCOLN WHERE DOMN<>0")},
@@ -96,7 +59,7 @@ TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
         {"SUBM", QueryNumber("SELECT SUBM FROM SUBM WHERE CODE='ORDERING'")},
         {"EXAV", QueryNumber("SELECT MIN(EXAV) FROM EXAV")},
     };
-    for (const auto& [name, id] : ids_) {
+    for (const auto& [name, id] : edits_.ids) {
         ASSERT_GT(id, 0) << name;
     }
     const std::string noObject = ", which is no object of its kind in the file";
@@ -172,30 +135,9 @@ TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
           "VALE does not fit the file"},
          {"/BEGIN_TABLE X"}},
     };
-    for (const DictionaryEdit& e : edits) {
-        SCOPED_TRACE(e.what);
-        ClearMessagesWindow();
-        Apply(e);
-        const std::string extracted = Path("edited.pdm");
-        ASSERT_EQ(Extract(extracted), e.extracts ? 1 : 0) << Messages();
-        const std::string extraction = Messages();
-        for (const std::string& line : e.extraction) {
-            EXPECT_NE(extraction.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << extraction;
-        }
-        if (e.extracts) {
-            EXPECT_EQ(DanglingReferences(ReadModelFileSections(extracted), kPdmReferences),
-                      std::vector<std::string>{});
-        }
-        // The extraction rolled the edit back; the comparison meets it again.
-        ClearMessagesWindow();
-        Apply(e);
-        EXPECT_EQ(RunFile(before, kRunModeCompare), 1) << Messages();
-        const std::string comparison = Messages();
-        for (const std::string& line : e.comparison) {
-            EXPECT_NE(comparison.find(Fill(line)), std::string::npos) << Fill(line) << "\n" << comparison;
-        }
-        RollbackTransaction(nullptr);
-    }
+    edits_.ExpectEachReported(
+        edits, {ModelId(), Path("edited.pdm"), [&](const std::string& path) { return Extract(path); },
+                [&] { return RunFile(before, kRunModeCompare); }, Messages, &kPdmReferences});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmEditedDictionaryTest, TQ_DB_BACKENDS);
