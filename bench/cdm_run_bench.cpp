@@ -145,6 +145,35 @@ struct RowBuffer {
         }
         return ok;
     }
+    // Binds column `i`'s buffer to the statement's parameter `number`.
+    bool BindParam(DbCursor c, int number, const Column& column, std::size_t i) {
+        switch (column.kind) {
+            case DbKindLong:
+                return BindParamLong(c, number, &longs[i]);
+            case DbKindShort:
+                return BindParamShort(c, number, &shorts[i]);
+            case DbKindTimestamp:
+                return BindParamTimestamp(c, number, &stamps[i]);
+            default:
+                return BindParamString(c, number, texts[i].data(), column.size);
+        }
+    }
+    // Puts row `r` of `t`'s column `i` in its buffer.
+    void Load(const TableRows& t, long r, std::size_t i) {
+        switch (t.columns[i].kind) {
+            case DbKindLong:
+                longs[i] = t.longs[i][r];
+                break;
+            case DbKindShort:
+                shorts[i] = t.shorts[i][r];
+                break;
+            case DbKindTimestamp:
+                stamps[i] = t.stamps[i][r];
+                break;
+            default:
+                std::memcpy(texts[i].data(), t.texts[i][r].c_str(), t.texts[i][r].size() + 1);
+        }
+    }
     // The values of the columns `which` as one string: with every column, the row itself,
     // to tell the rows a run added from those it found.
     std::string Key(const std::vector<Column>& columns, const std::vector<std::size_t>& which) const {
@@ -350,36 +379,11 @@ bool InsertRows(const std::vector<TableRows>& tables) {
                  c, ("INSERT INTO " + Quoted(t.name) + "(" + names + ") VALUES (" + markers + ")").c_str());
         RowBuffer row(t.columns);
         for (std::size_t i = 0; ok && i < t.columns.size(); ++i) {
-            const int n = static_cast<int>(i) + 1;
-            switch (t.columns[i].kind) {
-                case DbKindLong:
-                    ok = BindParamLong(c, n, &row.longs[i]);
-                    break;
-                case DbKindShort:
-                    ok = BindParamShort(c, n, &row.shorts[i]);
-                    break;
-                case DbKindTimestamp:
-                    ok = BindParamTimestamp(c, n, &row.stamps[i]);
-                    break;
-                default:
-                    ok = BindParamString(c, n, row.texts[i].data(), t.columns[i].size);
-            }
+            ok = row.BindParam(c, static_cast<int>(i) + 1, t.columns[i], i);
         }
         for (long r = 0; ok && r < t.rows; ++r) {
             for (std::size_t i = 0; i < t.columns.size(); ++i) {
-                switch (t.columns[i].kind) {
-                    case DbKindLong:
-                        row.longs[i] = t.longs[i][r];
-                        break;
-                    case DbKindShort:
-                        row.shorts[i] = t.shorts[i][r];
-                        break;
-                    case DbKindTimestamp:
-                        row.stamps[i] = t.stamps[i][r];
-                        break;
-                    default:
-                        std::memcpy(row.texts[i].data(), t.texts[i][r].c_str(), t.texts[i][r].size() + 1);
-                }
+                row.Load(t, r, i);
             }
             ok = ExecuteCursor(nullptr, c);
         }
@@ -587,40 +591,14 @@ bool RunByRows(const std::string& sql, const TableRows& t, const std::vector<std
     RowBuffer row(t.columns);
     bool ok = PrepareCursorText(c, sql.c_str());
     for (std::size_t n = 0; ok && n < bound.size(); ++n) {
-        const std::size_t i = bound[n];
-        const int number = static_cast<int>(n) + 1;
-        switch (t.columns[i].kind) {
-            case DbKindLong:
-                ok = BindParamLong(c, number, &row.longs[i]);
-                break;
-            case DbKindShort:
-                ok = BindParamShort(c, number, &row.shorts[i]);
-                break;
-            case DbKindTimestamp:
-                ok = BindParamTimestamp(c, number, &row.stamps[i]);
-                break;
-            default:
-                ok = BindParamString(c, number, row.texts[i].data(), t.columns[i].size);
-        }
+        ok = row.BindParam(c, static_cast<int>(n) + 1, t.columns[bound[n]], bound[n]);
     }
     for (long r : rows) {
         if (!ok) {
             break;
         }
         for (std::size_t i : bound) {
-            switch (t.columns[i].kind) {
-                case DbKindLong:
-                    row.longs[i] = t.longs[i][r];
-                    break;
-                case DbKindShort:
-                    row.shorts[i] = t.shorts[i][r];
-                    break;
-                case DbKindTimestamp:
-                    row.stamps[i] = t.stamps[i][r];
-                    break;
-                default:
-                    std::memcpy(row.texts[i].data(), t.texts[i][r].c_str(), t.texts[i][r].size() + 1);
-            }
+            row.Load(t, r, i);
         }
         ok = ExecuteCursor(nullptr, c);
     }
