@@ -5,8 +5,9 @@
 // reader reads them, every row kept in memory, and written out again from those rows. Each
 // reading is measured against a plain loop that reads the same file's lines, run just before
 // it from the same page cache, and a writing against a plain copy of the file's bytes; the
-// peak memory of the reading is set against the file's size. The figures are medians of
-// several such pairs.
+// peak memory of the reading is set against the file's size (the program's own code is mapped
+// in before, as it is in a program that opens a model). The figures are medians of several
+// such pairs.
 //
 // Beside the first reading of a fresh process, the benchmark gives the reading again in a
 // process whose memory is already there (the reader's own work), and the floor of touching as
@@ -72,6 +73,23 @@ void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// Maps in the pages of the program and its libraries that are not yet mapped: a forked child
+// finds its code unmapped, and the pages it faults back in are the program's, not what its
+// work keeps. A program opening a model has its code in memory already.
+void MapProgramIn() {
+    std::ifstream in("/proc/self/maps");
+    std::string line;
+    while (std::getline(in, line)) {
+        unsigned long from = 0, to = 0;
+        char perms[8] = {};
+        int pathAt = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %7s %*s %*s %*s %n", &from, &to, perms, &pathAt) < 3 ||
+            perms[0] != 'r' || pathAt <= 0 || line[static_cast<std::size_t>(pathAt)] != '/')
+            continue;
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_READ);
+    }
+}
+
 double CpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -98,6 +116,7 @@ Result InChild(Prepare prepare, Work work) {
         ::close(fds[0]);
         Result r;
         if (prepare()) {
+            MapProgramIn();
             ResetPeak();
             const long before = StatusKb("VmRSS:");
             const auto start = Clock::now();
