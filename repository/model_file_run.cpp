@@ -77,7 +77,7 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
         memberships.emplace();
         lookups.emplace(ModelLookupScope::RunWrites::Yes);
     }
-    if (!engine.readSections(hwnd, run, file, model)) {
+    if (!engine.readSections(hwnd, run, file, model) || (memberships && !FinishRunMemberships(hwnd))) {
         return 0;
     }
     if (run->mode == kRunModeCompare && run->listMissing && !ReportObjectsMissingFromFile(hwnd, run, model)) {

@@ -1,9 +1,11 @@
 #include "repository/run_memberships.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,6 +27,10 @@ struct MembershipState {
     std::map<LONG, std::unique_ptr<Memberships>> models;
     // The model of each sub-model read, for the memberships the run adds.
     std::unordered_map<std::int32_t, Memberships*> bySubmodel;
+    // Memberships still stored that go unless the run stores them again, as (object,
+    // sub-model), and their sub-models.
+    std::set<std::pair<std::int32_t, std::int32_t>> pending;
+    std::set<std::int32_t> deferred;
 };
 
 MembershipState& State() {
@@ -102,6 +108,7 @@ RunRowAnswer FindRunMembership(HWND hwnd, LONG modelId, LONG submodelId, LONG ob
 }
 
 void NoteRunMembership(LONG submodelId, LONG objectId, LONG numr) {
+    State().pending.erase({objectId, submodelId});
     const auto model = State().bySubmodel.find(submodelId);
     if (model == State().bySubmodel.end()) {
         return;
@@ -117,6 +124,8 @@ void NoteRunMembership(LONG submodelId, LONG objectId, LONG numr) {
 }
 
 void NoteRunMembershipsOfObjectDeleted(LONG objectId) {
+    auto& pending = State().pending;
+    pending.erase(pending.lower_bound({objectId, INT32_MIN}), pending.upper_bound({objectId, INT32_MAX}));
     for (auto& [model, rows] : State().models) {
         if (rows != nullptr) {
             rows->erase(objectId);
@@ -125,6 +134,8 @@ void NoteRunMembershipsOfObjectDeleted(LONG objectId) {
 }
 
 void NoteRunMembershipsOfSubmodelDeleted(LONG submodelId) {
+    std::erase_if(State().pending, [&](const auto& member) { return member.second == submodelId; });
+    State().deferred.erase(submodelId);
     const auto model = State().bySubmodel.find(submodelId);
     if (model == State().bySubmodel.end()) {
         return;
@@ -132,6 +143,72 @@ void NoteRunMembershipsOfSubmodelDeleted(LONG submodelId) {
     for (auto& [object, submodels] : *model->second) {
         std::erase_if(submodels, [&](const auto& member) { return member.first == submodelId; });
     }
+}
+
+bool DeferRunMembershipsOfSubmodel(HWND hwnd, LONG modelId, LONG submodelId) {
+    Memberships* rows = MembershipsOf(hwnd, modelId);
+    if (rows == nullptr) {
+        return false;
+    }
+    MembershipState& state = State();
+    state.bySubmodel.emplace(submodelId, rows);
+    state.deferred.insert(submodelId);
+    for (const auto& [object, submodels] : *rows) {
+        for (const auto& [submodel, numr] : submodels) {
+            if (submodel == submodelId) {
+                state.pending.emplace(object, submodelId);
+            }
+        }
+    }
+    return true;
+}
+
+int FinishRunMemberships(HWND hwnd) {
+    MembershipState& state = State();
+    // A sub-model none of whose memberships was stored again loses them in one statement.
+    std::map<std::int32_t, std::vector<std::int32_t>> going;
+    for (const auto& [object, submodel] : state.pending) {
+        going[submodel].push_back(object);
+    }
+    std::map<std::int32_t, std::size_t> held;
+    for (std::int32_t submodel : state.deferred) {
+        const auto model = state.bySubmodel.find(submodel);
+        if (model == state.bySubmodel.end()) {
+            continue;
+        }
+        for (const auto& [object, submodels] : *model->second) {
+            for (const auto& member : submodels) {
+                held[submodel] += member.first == submodel ? 1 : 0;
+            }
+        }
+    }
+    state.pending.clear();
+    state.deferred.clear();
+    for (auto& [submodel, objects] : going) {
+        if (objects.size() == held[submodel]) {
+            NoteRunMembershipsOfSubmodelDeleted(submodel);
+            Statement remove(hwnd, IDS_SQL_SUBO_DELETE_SUBMODEL);
+            std::int32_t id = submodel;
+            if (!(remove && BindParamLong(remove.get(), 1, &id) && ExecuteCursor(hwnd, remove.get()))) {
+                return 0;
+            }
+            continue;
+        }
+        Statement remove(hwnd, IDS_SQL_SUBO_DELETE_MEMBER);
+        std::int32_t id = submodel, member = 0;
+        if (!(remove && BindParamLong(remove.get(), 1, &id) && BindParamLong(remove.get(), 2, &member))) {
+            return 0;
+        }
+        Memberships* rows = state.bySubmodel[submodel];
+        for (std::int32_t object : objects) {
+            member = object;
+            if (!ExecuteCursor(hwnd, remove.get())) {
+                return 0;
+            }
+            std::erase_if((*rows)[object], [&](const auto& m) { return m.first == submodel; });
+        }
+    }
+    return 1;
 }
 
 void ForgetRunMemberships(LONG modelId) {

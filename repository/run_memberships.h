@@ -27,8 +27,15 @@ public:
 // outside a scope or when the memberships could not be read.
 RunRowAnswer FindRunMembership(HWND hwnd, LONG modelId, LONG submodelId, LONG objectId, LONG* numr);
 
-// The run stored the membership (inserted or updated it) with this number.
+// The run stored the membership (inserted, updated or found it) with this number.
 void NoteRunMembership(LONG submodelId, LONG objectId, LONG numr);
+// The run writes the sub-model's memberships again from its file. Instead of deleting them all
+// first, to insert most of them again, those stored again stay, and the others go at
+// FinishRunMemberships. False when the memberships are not known here (outside a scope, or
+// unreadable): the caller then deletes them itself, now.
+bool DeferRunMembershipsOfSubmodel(HWND hwnd, LONG modelId, LONG submodelId);
+// Deletes the memberships deferred that the run did not store again: 1, or 0 on an error.
+int FinishRunMemberships(HWND hwnd);
 // The run deleted every membership of the object, of the sub-model, or of the model.
 void NoteRunMembershipsOfObjectDeleted(LONG objectId);
 void NoteRunMembershipsOfSubmodelDeleted(LONG submodelId);

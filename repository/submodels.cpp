@@ -370,6 +370,10 @@ int UpdateSubmodel(HWND hwnd, SubmodelRecord* record, int replace) {
     if (!replace) {
         return 1;
     }
+    // A run stores the memberships again from its file: those it leaves out go at its end.
+    if (tq::DeferRunMembershipsOfSubmodel(hwnd, old.model, record->id)) {
+        return 1;
+    }
     tq::NoteRunMembershipsOfSubmodelDeleted(record->id);
     return tq::RunStatementsForId(hwnd, {IDS_SQL_SUBO_DELETE_SUBMODEL}, record->id);
 }
@@ -436,6 +440,7 @@ int StoreSubmodelMembership(HWND hwnd, RunContext* run, LONG modelId, LONG submo
                                        ? tq::RunRowAnswer::NotFound
                                        : tq::FindRunMembership(hwnd, modelId, submodelId, objectId, &stored);
     if (known == tq::RunRowAnswer::Found && stored == numr) {
+        tq::NoteRunMembership(submodelId, objectId, numr);
         return 1;  // stored as the file has it
     }
     if (known == tq::RunRowAnswer::Found ||

@@ -155,6 +155,49 @@ TEST_P(SubmodelsTest, ARunHoldingTheModelsMembershipsWritesOnlyThoseThatChange) 
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBO WHERE SUBM=" + Id(s)), 2);
 }
 
+// A run that writes a sub-model again from its file keeps the memberships the file lists again
+// as they are, and the others go at the run's end: one statement for each of them, or one for
+// the sub-model when the file lists none of its members again.
+TEST_P(SubmodelsTest, ARunWritingASubmodelAgainKeepsTheMembersItListsAgainAndDropsTheOthersAtItsEnd) {
+    SubmodelRecord kept = Submodel("Orders", "ORD"), emptied = Submodel("Bills", "BIL");
+    ASSERT_EQ(InsertSubmodel(nullptr, modelId, &kept), 1);
+    ASSERT_EQ(InsertSubmodel(nullptr, modelId, &emptied), 1);
+    for (LONG object : {500, 501, 502}) {
+        ASSERT_EQ(InsertSubmodelMembership(nullptr, kept.id, object, object - 499), 1);
+        ASSERT_EQ(InsertSubmodelMembership(nullptr, emptied.id, object, 1), 1);
+    }
+    RunContext run;
+    InitRunContext(&run);
+    RunMembershipsScope held;
+    ASSERT_EQ(UpdateSubmodel(nullptr, &kept, 1), 1);
+    ASSERT_EQ(UpdateSubmodel(nullptr, &emptied, 1), 1);
+    const auto statements = [&](auto&& step) {
+        const long before = odbc::ExecutionCount();
+        step();
+        return odbc::ExecutionCount() - before;
+    };
+    EXPECT_EQ(
+        statements([&] { EXPECT_EQ(StoreSubmodelMembership(nullptr, &run, modelId, kept.id, 500, 1), 1); }),
+        0);
+    EXPECT_EQ(
+        statements([&] { EXPECT_EQ(StoreSubmodelMembership(nullptr, &run, modelId, kept.id, 501, 9), 1); }),
+        1);
+    EXPECT_EQ(
+        statements([&] { EXPECT_EQ(StoreSubmodelMembership(nullptr, &run, modelId, kept.id, 503, 4), 1); }),
+        1);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBO"), 7) << "nothing goes before the run's end";
+    EXPECT_EQ(statements([&] { EXPECT_EQ(FinishRunMemberships(nullptr), 1); }), 2);
+    EXPECT_EQ(statements([&] { EXPECT_EQ(FinishRunMemberships(nullptr), 1); }), 0);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBO WHERE SUBM=" + Id(emptied.id)), 0);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBO WHERE SUBM=" + Id(kept.id)), 3);
+    EXPECT_EQ(QueryNumber("SELECT NUMR FROM SUBO WHERE OBJT=500"), 1);
+    EXPECT_EQ(QueryNumber("SELECT NUMR FROM SUBO WHERE OBJT=501"), 9);
+    EXPECT_EQ(QueryNumber("SELECT NUMR FROM SUBO WHERE OBJT=503"), 4);
+    LONG numr = 0;
+    EXPECT_EQ(FindRunMembership(nullptr, modelId, kept.id, 502, &numr), RunRowAnswer::NotFound);
+    EXPECT_EQ(FindRunMembership(nullptr, modelId, emptied.id, 500, &numr), RunRowAnswer::NotFound);
+}
+
 TEST_P(SubmodelsTest, MembersAreUpdatedExceptInACreatingRunWhereADuplicateIsLogged) {
     const LONG s = AddSubmodel("Orders", "ORD");
     RunContext run;
