@@ -1,5 +1,6 @@
 #include "repository/run_object_rows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -84,6 +85,8 @@ struct RowsState {
     };
     std::unordered_map<std::int32_t, Where> byId;
     std::unordered_set<std::int32_t> touched;
+    // The models whose rows were read: true when the read went through.
+    std::map<LONG, bool> models;
 };
 
 RowsState& State() {
@@ -91,34 +94,59 @@ RowsState& State() {
     return state;
 }
 
-std::unique_ptr<ClassRows> ReadClass(HWND hwnd, LONG modelId, LONG classId) {
-    Statement read(hwnd, IDS_SQL_OBJT_LIST_CLASS_STAMPS);
+std::vector<void (*)(LONG)>& Listeners() {
+    static std::vector<void (*)(LONG)> listeners;
+    return listeners;
+}
+
+void Tell(LONG modelId) {
+    for (auto forget : Listeners()) {
+        forget(modelId);
+    }
+}
+
+// Every row of the model, into the rows of its classes; false when they could not all be read.
+bool ReadModel(HWND hwnd, LONG modelId) {
+    RowsState& state = State();
+    Statement read(hwnd, IDS_SQL_OBJT_LIST_MODEL_STAMPS);
     std::int32_t model = modelId;
-    std::int16_t clss = static_cast<std::int16_t>(classId);
+    std::int16_t clss = 0;
     RunObjectRow row;
     DbTimestamp when{};
-    bool ok = read && BindParamLong(read.get(), 1, &model) && BindParamShort(read.get(), 2, &clss) &&
-              ExecuteCursor(hwnd, read.get()) && BindColumnLong(read.get(), 1, &row.id) &&
+    bool ok = read && BindParamLong(read.get(), 1, &model) && ExecuteCursor(hwnd, read.get()) &&
+              BindColumnLong(read.get(), 1, &row.id) &&
               BindColumnString(read.get(), 2, row.name, sizeof row.name) &&
               BindColumnString(read.get(), 3, row.code, sizeof row.code) &&
               BindColumnTimestamp(read.get(), 4, &when) && BindColumnLong(read.get(), 5, &row.modifiedBy) &&
               BindColumnLong(read.get(), 6, &row.annotation) &&
-              BindColumnLong(read.get(), 7, &row.description);
-    if (!ok) {
-        return nullptr;
-    }
-    auto rows = std::make_unique<ClassRows>();
-    while (FetchCursor(hwnd, read.get())) {
+              BindColumnLong(read.get(), 7, &row.description) && BindColumnLong(read.get(), 8, &row.numr) &&
+              BindColumnShort(read.get(), 9, &clss);
+    std::map<LONG, std::unique_ptr<ClassRows>> classes;
+    while (ok && FetchCursor(hwnd, read.get())) {
         row.modified = DbTimestampToTime(&when);
+        auto& rows = classes[clss];
+        if (rows == nullptr) {
+            rows = std::make_unique<ClassRows>();
+        }
         rows->Add(row, rows->rows.size());
         row = RunObjectRow{};
         when = DbTimestamp{};
     }
     // Only the end of the rows completes the read; an error leaves the look-ups to the caller.
-    return GetLastDbStatus() == 1 ? std::move(rows) : nullptr;
+    if (!ok || GetLastDbStatus() != 1) {
+        return false;
+    }
+    for (auto& [classId, rows] : classes) {
+        for (std::size_t at = 0; at < rows->rows.size(); ++at) {
+            state.byId[rows->rows[at].id] = {rows.get(), at};
+        }
+        state.classes[{modelId, classId}] = std::move(rows);
+    }
+    return true;
 }
 
-// The rows of the class, read now if need be; null outside a scope or when unreadable.
+// The rows of the class, read with the whole model's now if need be; null outside a scope or
+// when unreadable.
 ClassRows* RowsOf(HWND hwnd, LONG modelId, LONG classId) {
     RowsState& state = State();
     if (state.scopes == 0) {
@@ -126,14 +154,15 @@ ClassRows* RowsOf(HWND hwnd, LONG modelId, LONG classId) {
     }
     const ClassKey key{modelId, classId};
     auto it = state.classes.find(key);
-    if (it == state.classes.end()) {
-        it = state.classes.emplace(key, ReadClass(hwnd, modelId, classId)).first;
-        if (ClassRows* rows = it->second.get()) {
-            for (std::size_t at = 0; at < rows->rows.size(); ++at) {
-                state.byId[rows->rows[at].id] = {rows, at};
-            }
-        }
+    if (it != state.classes.end()) {
+        return it->second.get();
     }
+    auto model = state.models.find(modelId);
+    if (model == state.models.end()) {
+        model = state.models.emplace(modelId, ReadModel(hwnd, modelId)).first;
+    }
+    // A class of a model read whole and not found in it has no rows yet.
+    it = state.classes.emplace(key, model->second ? std::make_unique<ClassRows>() : nullptr).first;
     return it->second.get();
 }
 
@@ -167,6 +196,7 @@ RunObjectRowsScope::RunObjectRowsScope() {
 RunObjectRowsScope::~RunObjectRowsScope() {
     if (--State().scopes == 0) {
         State() = RowsState{};
+        Tell(0);
     }
 }
 
@@ -201,10 +231,17 @@ void NoteRunObjectWritten(LONG modelId, LONG classId, const RunObjectRow& row) {
         it->second.rows->Add(row, it->second.at);
         return;
     }
-    // A class not read yet will find the row when it is read, in the run's own transaction.
-    const auto read = state.classes.find({modelId, classId});
-    if (read != state.classes.end() && read->second != nullptr) {
-        ClassRows* rows = read->second.get();
+    // A model not read yet will find the row when it is read, in the run's own transaction.
+    const auto model = state.models.find(modelId);
+    if (model == state.models.end() || !model->second) {
+        return;
+    }
+    auto& read = state.classes[{modelId, classId}];
+    if (read == nullptr) {
+        read = std::make_unique<ClassRows>();
+    }
+    {
+        ClassRows* rows = read.get();
         state.byId[row.id] = {rows, rows->rows.size()};
         rows->Add(row, rows->rows.size());
     }
@@ -221,11 +258,23 @@ void NoteRunObjectDeleted(LONG objectId) {
     }
 }
 
+bool InRunObjectRowsScope() {
+    return State().scopes > 0;
+}
+
 bool WasRunObjectTouched(LONG objectId) {
     return State().touched.count(objectId) > 0;
 }
 
+void AddRunObjectRowsListener(void (*forget)(LONG modelId)) {
+    auto& listeners = Listeners();
+    if (std::find(listeners.begin(), listeners.end(), forget) == listeners.end()) {
+        listeners.push_back(forget);
+    }
+}
+
 void ForgetRunObjectRows(LONG modelId) {
+    Tell(modelId);
     RowsState& state = State();
     for (auto it = state.classes.begin(); it != state.classes.end();) {
         if (it->first.first != modelId) {
@@ -237,6 +286,7 @@ void ForgetRunObjectRows(LONG modelId) {
         }
         it = state.classes.erase(it);
     }
+    state.models.erase(modelId);
 }
 
 }  // namespace tq

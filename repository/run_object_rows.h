@@ -1,9 +1,10 @@
-// The OBJT rows of the models a run writes, read a class at a time. A run over an earlier
+// The OBJT rows of the models a run writes, read a model at a time. A run over an earlier
 // version of a model asks, for each of its objects, for the row's stamp (did someone change
 // it after the file was extracted?) or, matched by key, for the row of a code or a name: a
 // statement per object, each a round trip to a server, unchanged objects included. While a
-// scope lives, the first ask of a model's class reads that class's rows with one statement
-// and every later ask is answered from them.
+// scope lives, the first ask about a model reads all its rows with one statement (a read per
+// class would go through the model's rows once for each class) and every later ask is
+// answered from them.
 //
 // The rows stay what the dictionary holds for the run: the run's own inserts, updates and
 // deletes of OBJT rows (all made here, in generic_objects.cpp) are applied to them. What
@@ -26,6 +27,7 @@ struct RunObjectRow {
     std::int32_t modifiedBy = 0;
     std::int32_t annotation = 0;  // long-text ids, 0 for none
     std::int32_t description = 0;
+    std::int32_t numr = 0;
 };
 
 // While one lives, the look-ups below answer. Scopes nest; the rows go with the last.
@@ -37,7 +39,7 @@ public:
     RunObjectRowsScope& operator=(const RunObjectRowsScope&) = delete;
 };
 
-// Unanswered outside a scope or when the class's rows could not be read: the caller then
+// Unanswered outside a scope or when the model's rows could not be read: the caller then
 // runs its own statement, as it would without a scope.
 enum class RunRowAnswer { Unanswered, Found, NotFound };
 
@@ -55,7 +57,13 @@ void NoteRunObjectWritten(LONG modelId, LONG classId, const RunObjectRow& row);
 void NoteRunObjectDeleted(LONG objectId);
 // Every row of the model went (the model is deleted).
 void ForgetRunObjectRows(LONG modelId);
+// Whether a scope lives.
+bool InRunObjectRowsScope();
 // Whether the run, under the scope, inserted, updated or deleted the object's row.
 bool WasRunObjectTouched(LONG objectId);
+
+// What other layers keep of a run's rows goes with them: `forget` is called with the model
+// whose rows went, or 0 when the last scope ends. Registered once; called in order.
+void AddRunObjectRowsListener(void (*forget)(LONG modelId));
 
 }  // namespace tq
