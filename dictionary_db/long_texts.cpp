@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -162,10 +163,26 @@ struct PrefetchedBlob {
     std::vector<std::string> segments;  // in TXNO order
 };
 
+using PrefetchedBlobs = std::unordered_map<std::int32_t, PrefetchedBlob>;
+
 struct LongTextsState {
     DbConnection* connection = nullptr;
-    std::unordered_map<std::int32_t, PrefetchedBlob> prefetched;
+    PrefetchedBlobs prefetched;
 };
+
+// The texts of the models a run writes, read a model at a time while a RunTextsScope lives.
+// The run's own deletions are applied; a text it writes gets a new id, unknown here.
+struct RunTextsState {
+    int scopes = 0;
+    DbConnection* connection = nullptr;
+    // Null: the model's texts could not be read.
+    std::unordered_map<std::int32_t, std::unique_ptr<PrefetchedBlobs>> models;
+};
+
+RunTextsState& RunTexts() {
+    static RunTextsState state;
+    return state;
+}
 
 LongTextsState& State() {
     static LongTextsState state;
@@ -202,7 +219,7 @@ HGLOBAL AssemblePrefetched(const PrefetchedBlob& blob, std::int16_t expectedType
         length);
 }
 
-bool ReadModelHeads(HWND hwnd, std::int32_t modelId) {
+bool ReadModelHeads(HWND hwnd, std::int32_t modelId, PrefetchedBlobs& blobs) {
     std::int32_t model = modelId, id = 0;
     BlobHead head;
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_BLBJ_READ_MODEL);
@@ -210,7 +227,7 @@ bool ReadModelHeads(HWND hwnd, std::int32_t modelId) {
               BindColumnShort(c, 2, &head.type) && BindColumnLong(c, 3, &head.total) &&
               BindColumnLong(c, 4, &head.segmentSize) && BindColumnLong(c, 5, &head.count);
     while (ok && FetchCursor(hwnd, c)) {
-        State().prefetched[id].head = head;
+        blobs[id].head = head;
     }
     ok = ok && GetLastDbStatus() != -1;
     if (c) {
@@ -219,7 +236,7 @@ bool ReadModelHeads(HWND hwnd, std::int32_t modelId) {
     return ok;
 }
 
-bool ReadModelSegments(HWND hwnd, std::int32_t modelId) {
+bool ReadModelSegments(HWND hwnd, std::int32_t modelId, PrefetchedBlobs& blobs) {
     std::int32_t model = modelId, id = 0, number = 0;
     char segment[kMaxSegmentChars + 1] = "";
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_TXTS_READ_MODEL);
@@ -230,8 +247,8 @@ bool ReadModelSegments(HWND hwnd, std::int32_t modelId) {
         if (!ok || !FetchCursor(hwnd, c)) {
             break;
         }
-        auto it = State().prefetched.find(id);
-        if (it != State().prefetched.end()) {
+        auto it = blobs.find(id);
+        if (it != blobs.end()) {
             it->second.segments.emplace_back(segment);
         }
     }
@@ -300,6 +317,11 @@ HGLOBAL ReadBlobText(HWND hwnd, std::int16_t expectedType, std::int32_t blobId) 
 
 BOOL DeleteBlob(HWND hwnd, std::int32_t blobId) {
     tq::EndModelTextsPrefetch();
+    for (auto& [model, blobs] : RunTexts().models) {
+        if (blobs != nullptr) {
+            blobs->erase(blobId);
+        }
+    }
     std::int32_t id = blobId;
     std::int16_t type = 0;
     DbCursor head = OpenById(hwnd, IDS_SQL_BLBJ_TYPE, "BLBJ", &id);
@@ -320,6 +342,7 @@ BOOL DeleteBlob(HWND hwnd, std::int32_t blobId) {
 
 BOOL DeleteModelBlobs(HWND hwnd, std::int32_t modelId) {
     tq::EndModelTextsPrefetch();
+    RunTexts().models.erase(modelId);
     std::int32_t model = modelId;
     DbCursor cursor = AllocateCursor(hwnd);
     if (cursor == 0) {
@@ -336,7 +359,8 @@ namespace tq {
 
 bool PrefetchModelTexts(HWND hwnd, std::int32_t modelId) {
     EndModelTextsPrefetch();
-    if (!ReadModelHeads(hwnd, modelId) || !ReadModelSegments(hwnd, modelId)) {
+    if (!ReadModelHeads(hwnd, modelId, State().prefetched) ||
+        !ReadModelSegments(hwnd, modelId, State().prefetched)) {
         EndModelTextsPrefetch();
         return false;
     }
@@ -352,8 +376,61 @@ int PrefetchedTextCount() {
     return State().connection != nullptr ? static_cast<int>(State().prefetched.size()) : 0;
 }
 
+RunTextsScope::RunTextsScope() {
+    ++RunTexts().scopes;
+}
+
+RunTextsScope::~RunTextsScope() {
+    if (--RunTexts().scopes == 0) {
+        RunTexts() = RunTextsState{};
+    }
+}
+
+bool StoredTextHolds(HWND hwnd, std::int32_t modelId, std::int32_t blobId, HGLOBAL text) {
+    LockedGlobal locked(text);
+    const char* wanted = locked.get() != nullptr ? locked.get() : "";
+    if (blobId == 0 || wanted[0] == '\0') {
+        // A text is stored only when it holds a character.
+        return blobId == 0 && wanted[0] == '\0';
+    }
+    RunTextsState& state = RunTexts();
+    if (state.scopes == 0 || (state.connection != nullptr && state.connection != GetCurrentDbConnection())) {
+        return false;
+    }
+    state.connection = GetCurrentDbConnection();
+    auto it = state.models.find(modelId);
+    if (it == state.models.end()) {
+        auto blobs = std::make_unique<PrefetchedBlobs>();
+        if (!ReadModelHeads(hwnd, modelId, *blobs) || !ReadModelSegments(hwnd, modelId, *blobs)) {
+            blobs = nullptr;
+        }
+        it = state.models.emplace(modelId, std::move(blobs)).first;
+    }
+    if (it->second == nullptr) {
+        return false;
+    }
+    const auto blob = it->second->find(blobId);
+    if (blob == it->second->end()) {
+        return false;
+    }
+    std::int32_t length = 0;
+    HGLOBAL stored = AssemblePrefetched(blob->second, kTypeText, &length);
+    if (stored == nullptr) {
+        return false;
+    }
+    bool same;
+    {
+        LockedGlobal value(stored);
+        same = static_cast<std::size_t>(length) == std::strlen(wanted) &&
+               std::memcmp(value.get(), wanted, static_cast<std::size_t>(length)) == 0;
+    }
+    FreeGlobalHandle(stored);
+    return same;
+}
+
 void ResetLongTextsState() {
     EndModelTextsPrefetch();
+    RunTexts() = RunTextsState{};
 }
 
 }  // namespace tq

@@ -39,6 +39,22 @@ private:
     bool ok_;
 };
 
+// A run that would store a text again over an identical one leaves it: while a scope lives,
+// StoredTextHolds reads a model's texts once, the first time it is asked about the model,
+// and answers from them after. The run's own deletions are applied; a text written since
+// is not known. Scopes nest; the texts go with the last.
+class RunTextsScope {
+public:
+    RunTextsScope();
+    ~RunTextsScope();
+    RunTextsScope(const RunTextsScope&) = delete;
+    RunTextsScope& operator=(const RunTextsScope&) = delete;
+};
+
+// Whether the stored text `blobId` (0: none) is the text of the handle (null or empty: none).
+// False when it cannot be told: outside a scope, or for a text not read.
+bool StoredTextHolds(HWND hwnd, std::int32_t modelId, std::int32_t blobId, HGLOBAL text);
+
 void ResetLongTextsState();
 
 }  // namespace tq

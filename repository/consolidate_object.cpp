@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "dictionary_db/long_texts.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/build_switches.h"
 #include "foundation/date_time.h"
@@ -14,6 +15,7 @@
 #include "repository/class_registry.h"
 #include "repository/generic_objects.h"
 #include "repository/model_lookups.h"
+#include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
 #include "repository/selection_set.h"
 #include "resources/repository_ids.h"
@@ -27,6 +29,7 @@ constexpr DWORD kFileMarks = OBJECT_STATUS_CREATED | OBJECT_STATUS_MODIFIED | OB
 
 struct ConsolidateObjectState {
     UpdateDisplayProc display = nullptr;
+    tq::ClassRowCheck classRow{nullptr, nullptr};
 };
 ConsolidateObjectState g_consolidate;
 
@@ -111,6 +114,23 @@ int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found
         CopyStringN(foundName, object->name, 30);
     }
     return 1;
+}
+
+// Whether the dictionary object `found` is already what the object would write: its OBJT row
+// (name, code, number, texts) and its class row. An object the run wrote already is not
+// taken from what the run read before.
+bool IsStoredAsIs(HWND window, LONG modelId, const ObjectHeader* object, LONG found) {
+    const tq::ClassRowCheck check = g_consolidate.classRow;
+    tq::RunObjectRow row;
+    if (check.holds == nullptr || tq::WasRunObjectTouched(found) ||
+        tq::FindRunObjectRow(window, modelId, object->classId, found, &row) != tq::RunRowAnswer::Found) {
+        return false;
+    }
+    const auto same = [](const char* a, const char* b) { return std::strncmp(a, b, 30) == 0; };
+    return same(row.name, object->name) && same(row.code, object->code) && row.numr == object->numr &&
+           tq::StoredTextHolds(window, modelId, row.description, object->description) &&
+           tq::StoredTextHolds(window, modelId, row.annotation, object->annotation) &&
+           check.holds(check.context, window, modelId, object, found);
 }
 
 int Insert(HWND window, LONG modelId, ObjectHeader* object) {
@@ -423,6 +443,11 @@ int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHea
         return IsMarkedDeleted(object) ? Skip(object) : Insert(window, modelId, object);
     }
     if (!IsMarkedDeleted(object)) {
+        if (IsStoredAsIs(window, modelId, object, found)) {
+            object->id = found;
+            object->status = 0;
+            return 1;
+        }
         return UpdateAs(window, modelId, object, found);
     }
     object->id = found;
@@ -545,6 +570,14 @@ void ReportObjectChanges(HWND window, const RunContext* run, ObjectHeader* objec
 }
 
 namespace tq {
+
+ClassRowCheckScope::ClassRowCheckScope(ClassRowCheck check) : previous_(g_consolidate.classRow) {
+    g_consolidate.classRow = check;
+}
+
+ClassRowCheckScope::~ClassRowCheckScope() {
+    g_consolidate.classRow = previous_;
+}
 
 UpdateDisplayProc SetObjectDisplayHandler(UpdateDisplayProc handler) {
     UpdateDisplayProc previous = g_consolidate.display;

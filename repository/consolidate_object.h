@@ -62,6 +62,25 @@ void ReportObjectChanges(HWND window, const RunContext* run, ObjectHeader* objec
 
 namespace tq {
 
+// A run by key leaves alone an object the dictionary already holds as the file has it: its
+// OBJT row and texts are checked here, its class row by the class's layer, which says how
+// while it consolidates one of its objects. `holds` answers whether the class row of the
+// dictionary object foundId is what the object would write.
+struct ClassRowCheck {
+    bool (*holds)(const void* context, HWND window, LONG modelId, const ObjectHeader* object, LONG foundId);
+    const void* context;
+};
+class ClassRowCheckScope {
+public:
+    explicit ClassRowCheckScope(ClassRowCheck check);
+    ~ClassRowCheckScope();
+    ClassRowCheckScope(const ClassRowCheckScope&) = delete;
+    ClassRowCheckScope& operator=(const ClassRowCheckScope&) = delete;
+
+private:
+    ClassRowCheck previous_;
+};
+
 // The Display button of the update question shows the object beside its dictionary row:
 // the handler gets the question's dialog and a ComparisonContext. None at start, and the
 // button then does nothing. Returns the handler it replaces.

@@ -93,6 +93,7 @@ tq::RunObjectRow WrittenRow(const ObjectHeader* object, std::int32_t annotation,
     row.modifiedBy = g_objects.stamp.userId;
     row.annotation = annotation;
     row.description = description;
+    row.numr = object->numr;
     return row;
 }
 
@@ -122,12 +123,17 @@ int WriteUpdate(HWND hwnd, const ObjectHeader* object, std::int32_t annotation, 
 
 // An update over the row's old text ids: read just before, or read with its class by the run
 // (`checked`: then the update writes only while the row still holds them, and reads them
-// itself when someone changed them since).
+// itself when someone changed them since). A text the row holds already is kept as it is.
 int UpdateRow(HWND hwnd, LONG modelId, ObjectHeader* object, std::int32_t oldAnnotation,
               std::int32_t oldDescription, bool checked) {
-    std::int32_t description = 0, annotation = 0;
-    if (!tq::StoreModelText(hwnd, modelId, object->description, &description) ||
-        !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation)) {
+    bool keepDescription =
+        oldDescription != 0 && tq::StoredTextHolds(hwnd, modelId, oldDescription, object->description);
+    bool keepAnnotation =
+        oldAnnotation != 0 && tq::StoredTextHolds(hwnd, modelId, oldAnnotation, object->annotation);
+    std::int32_t description = keepDescription ? oldDescription : 0;
+    std::int32_t annotation = keepAnnotation ? oldAnnotation : 0;
+    if ((!keepDescription && !tq::StoreModelText(hwnd, modelId, object->description, &description)) ||
+        (!keepAnnotation && !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation))) {
         return 0;
     }
     const std::int32_t expected[] = {oldAnnotation, oldDescription};
@@ -136,16 +142,22 @@ int UpdateRow(HWND hwnd, LONG modelId, ObjectHeader* object, std::int32_t oldAnn
         if (!ReadTextIds(hwnd, object->id, &oldAnnotation, &oldDescription)) {
             return 0;
         }
+        // The texts kept were the row's when the run read it, no longer: stored anew.
+        if ((keepDescription && !tq::StoreModelText(hwnd, modelId, object->description, &description)) ||
+            (keepAnnotation && !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation))) {
+            return 0;
+        }
+        keepDescription = keepAnnotation = false;
         written = WriteUpdate(hwnd, object, annotation, description, nullptr);
     }
     if (written != 1) {
         return 0;
     }
     // The old texts go once the row no longer names them.
-    if (oldDescription != 0) {
+    if (oldDescription != 0 && !keepDescription) {
         DeleteBlob(hwnd, oldDescription);
     }
-    if (oldAnnotation != 0) {
+    if (oldAnnotation != 0 && !keepAnnotation) {
         DeleteBlob(hwnd, oldAnnotation);
     }
     tq::NoteRunObjectWritten(modelId, object->classId, WrittenRow(object, annotation, description));

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dictionary_db/cursor.h"
+#include "dictionary_db/long_texts.h"
 #include "foundation/application.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
@@ -67,13 +68,15 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
     if (run->mode == kRunModeCompare && engine.holdForComparison != nullptr) {
         readAhead = engine.holdForComparison();
     }
-    // A run that writes asks for its objects' rows and its matching look-ups a class at a
-    // time, and for its memberships a model at a time.
+    // A run that writes asks for its matching look-ups a class at a time, and for its
+    // objects' rows, their texts and its memberships a model at a time.
     std::optional<RunObjectRowsScope> objectRows;
+    std::optional<RunTextsScope> texts;
     std::optional<RunMembershipsScope> memberships;
     std::optional<ModelLookupScope> lookups;
     if (run->mode != kRunModeCompare) {
         objectRows.emplace();
+        texts.emplace();
         memberships.emplace();
         lookups.emplace(ModelLookupScope::RunWrites::Yes);
     }

@@ -4,6 +4,7 @@
 
 #include "foundation/string_utils.h"
 #include "repository/class_engine/class_rows.h"
+#include "repository/class_engine/class_run_rows.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
@@ -32,8 +33,19 @@ int ConsolidateClassObject(const ClassDescription& d, HWND hwnd, RunContext* run
         !NoteObjectCode(static_cast<std::int32_t>(d.classId), object->code)) {
         WarnSectionRow(hwnd, IDS_SECTION_CODE_REPEATED, d.sectionTag, std::to_string(object->fileNumber));
     }
-    if (!ConsolidateObject(hwnd, run, modelId, object, match, p[0], p[1], p[2])) {
-        return 0;
+    struct Check {
+        const ClassDescription* d;
+        const LONG* parents;
+    } check{&d, p};
+    const auto holds = [](const void* context, HWND window, LONG model, const ObjectHeader* found, LONG id) {
+        const auto* c = static_cast<const Check*>(context);
+        return ClassRowHolds(*c->d, window, model, found, c->parents, id);
+    };
+    {
+        const ClassRowCheckScope scope({holds, &check});
+        if (!ConsolidateObject(hwnd, run, modelId, object, match, p[0], p[1], p[2])) {
+            return 0;
+        }
     }
     if (run->mode == kRunModeCompare) {
         return 1;

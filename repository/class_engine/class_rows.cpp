@@ -8,6 +8,7 @@
 #include "dictionary_db/long_texts.h"
 #include "foundation/memory_block.h"
 #include "platform/kernel/memory.h"
+#include "repository/class_engine/class_run_rows.h"
 #include "repository/db_statement.h"
 #include "repository/generic_objects.h"
 
@@ -225,9 +226,17 @@ int UpdateClassRow(const ClassDescription& d, HWND hwnd, LONG modelId, const Obj
                 return 0;
             }
         }
+        // A text the row holds already stays as it is.
+        for (std::size_t i = 0; i < d.longTexts.size(); ++i) {
+            const HGLOBAL text = HandleField(object, d.longTexts[i]);
+            if (old[i] != 0 && StoredTextHolds(hwnd, modelId, old[i], text)) {
+                ids[i] = old[i];
+                old[i] = 0;
+            }
+        }
         DeleteTexts(hwnd, old);
         for (std::size_t i = 0; i < d.longTexts.size(); ++i) {
-            if (!StoreText(hwnd, modelId, HandleField(object, d.longTexts[i]), 0, &ids[i])) {
+            if (ids[i] == 0 && !StoreText(hwnd, modelId, HandleField(object, d.longTexts[i]), 0, &ids[i])) {
                 return 0;
             }
         }
@@ -251,6 +260,7 @@ int DeleteClassRow(const ClassDescription& d, HWND hwnd, LONG objectId) {
     if (objectId == 0) {
         return 0;
     }
+    NoteRunClassRowDeleted();
     if (d.textIdsBeforeDeleteSql != 0) {
         std::array<std::int32_t, kMaxLongTexts> ids{};
         {
@@ -277,6 +287,7 @@ int CascadeClassDelete(const ClassDescription& d, HWND hwnd, LONG objectId) {
     if (objectId == 0) {
         return 0;
     }
+    NoteRunClassRowDeleted();
     if (d.detachSql != 0) {
         OwnCursor detach(hwnd, d.detachSql);
         std::int32_t key = objectId;

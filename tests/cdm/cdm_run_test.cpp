@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "cdm/cdm_consolidation_run.h"
 #include "cdm/cdm_extraction.h"
@@ -935,6 +939,98 @@ TEST_P(CdmRunTest, ARunMatchedByKeyReadsTheModelsKeysOncePerClass) {
         EXPECT_EQ(Count("OBJT", "CODE LIKE 'G%'"), 0);
     }
     EXPECT_EQ(executions[1], executions[2]);
+}
+
+// A run matched by key writes only the objects that differ from the dictionary's: one the file
+// holds as the dictionary does keeps its rows, texts and stamps, so that the statements the
+// run sends do not grow with such objects; one that differs in a single value of its class
+// row or in a single long text is written, and nothing else.
+TEST_P(CdmRunTest, ARunMatchedByKeyWritesOnlyTheObjectsThatDiffer) {
+    // What the run may change whatever the objects: the model and sub-model rows with their
+    // texts and stamps, and the id counters.
+    const std::set<std::string> runRows = {"MODL.*", "SUBM.*", "SEQN.*", "BLBJ.*", "TXTS.*"};
+    struct Size {
+        int entities;
+        const char* name;
+        const char* code;
+    };
+    std::vector<long> executions;
+    for (const Size& size : {Size{4, "Small", "SML"}, Size{16, "Larger", "LRG"}}) {
+        const std::string source = Path(std::string(size.code) + ".cdm");
+        const std::string another = Path(std::string(size.code) + "-another.cdm");
+        ASSERT_TRUE(GenerateCdmModelFile(source, size.entities, size.name, size.code));
+        ASSERT_TRUE(GenerateCdmModelFile(another, size.entities, size.name, size.code, 50000));
+        if (executions.empty()) {
+            ASSERT_EQ(ConsolidateNew(source, size.name, size.code), 1) << Messages();
+        } else {
+            automation::AnswerMessageBox("does not exist", IDYES);
+            RunContext first = Run(source, kRunModeConsolidate, size.name, size.code);
+            ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &first), 1) << Messages();
+        }
+        const std::vector<std::string> before = DumpEveryTable(runRows);
+        automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
+        RunContext run = Run(another, kRunModeConsolidate, size.name, size.code);
+        const long executed = odbc::ExecutionCount();
+        ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+        executions.push_back(odbc::ExecutionCount() - executed);
+        EXPECT_EQ(DumpEveryTable(runRows), before) << size.name;
+    }
+    EXPECT_EQ(executions[0], executions[1]);
+
+    // One more change at a time in another model's file of the same model: only the rows of
+    // the object changed last differ afterwards.
+    struct Case {
+        const char* what;
+        CellEdit edit;
+        const char* check;  // holds afterwards
+    };
+    const Case cases[] = {
+        {"a value of the class row",
+         {"QELENTT", "LABL", "Relabelled", "CODE", "ENT1"},
+         "SELECT COUNT(*) FROM MCDENTT WHERE LABL='Relabelled'"},
+        {"a long text of the class row",
+         {"QELDOMN", "VALS", "A\r\nC", "CODE", "DOM0"},
+         "SELECT COUNT(*) FROM MCDDOMN,TXTS WHERE VALS=BLBJ AND TDAT LIKE 'A%C'"},
+        {"the description",
+         {"QELINFO", "DESC", "Described otherwise", "CODE", "ITEM0"},
+         "SELECT COUNT(*) FROM OBJT,TXTS WHERE DSCR=BLBJ AND TDAT='Described otherwise'"},
+        {"a description given",
+         {"QELINFO", "DESC", "Now described", "CODE", "ITEM1"},
+         "SELECT COUNT(*) FROM OBJT,TXTS WHERE DSCR=BLBJ AND TDAT='Now described'"},
+        {"a description taken",
+         {"QELINFO", "DESC", "", "CODE", "ITEM4"},
+         "SELECT COUNT(*) FROM OBJT WHERE CODE='ITEM4' AND DSCR=0 AND MODL=(SELECT MODL FROM MODL WHERE "
+         "CODE='SML')"},
+    };
+    std::vector<CellEdit> edits;
+    for (const Case& c : cases) {
+        const std::string path = Path(std::string("changed-") + c.edit.whereValue + ".cdm");
+        edits.push_back(c.edit);
+        ASSERT_TRUE(GenerateCdmModelFile(path, 4, "Small", "SML", 60000));
+        ASSERT_TRUE(EditModelFile(path, edits)) << c.what;
+        const LONG id = QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='" + c.edit.whereValue +
+                                    "' AND MODL=" + std::to_string(ModelId("SML")));
+        // A stamp of nobody, so that the run's own shows whatever the clock did in between.
+        ASSERT_TRUE(RunAndCommit("UPDATE OBJT SET MUSR=0 WHERE OBJT=" + std::to_string(id)));
+        const std::vector<std::string> before = DumpEveryTable(runRows);
+        automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
+        RunContext run = Run(path, kRunModeConsolidate, "Small", "SML");
+        ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+        const std::vector<std::string> after = DumpEveryTable(runRows);
+        EXPECT_EQ(QueryNumber(c.check), 1) << c.what;
+        // The rows that went or came: the object's own, the OBJT row (stamped) among them.
+        std::vector<std::string> changed;
+        std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                      std::back_inserter(changed));
+        const std::string key = "=" + std::to_string(id) + " ";
+        bool stamped = false;
+        for (const std::string& row : changed) {
+            const std::size_t first = row.find(' ');
+            EXPECT_EQ(row.compare(row.find('=', first), key.size(), key), 0) << c.what << ": " << row;
+            stamped = stamped || row.rfind("OBJT ", 0) == 0;
+        }
+        EXPECT_TRUE(stamped) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CdmRunTest, TQ_DB_BACKENDS);

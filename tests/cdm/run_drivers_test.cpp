@@ -338,9 +338,9 @@ TEST_P(RunDriversTest, ExtractedFilesFollowTheUmaskAndTheRewrittenFileKeepsItsMo
 }
 
 // The file consolidated, not rewritten from the dictionary, and consolidated again unchanged:
-// its objects are matched by key. A run by key updates every object it takes from the file,
-// which stores its texts anew and stamps it; apart from that, not a row of the dictionary
-// changes, and the model extracts as before.
+// its objects are matched by key. A run by key leaves alone every object it finds as the file
+// has it: no line, no stamp, no text stored anew; apart from the model's and sub-models' own
+// stamps, not a row of the dictionary changes, and the model extracts as before.
 //
 // With no (sub-)model chosen, the objects the sub-models hold (entities, associations, links,
 // relationships, inheritances and their links) are skipped, and what hangs on them (the
@@ -366,7 +366,8 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, 
             return ExtractCdmModelFile(nullptr, &run, 1);
         };
         ASSERT_EQ(extract(dir_ + "/first.cdm"), 1);
-        const std::set<std::string>& aside = kRestamped;
+        const std::set<std::string> aside = {"MODL.MDAT", "SUBM.MDAT", "BLBJ.*",   "TXTS.*",
+                                             "SEQN.CMPT", "MODL.GRPH", "SUBM.GRPH"};
         const std::set<std::string>& texts = kCdmTexts;
         const std::vector<std::string> before = DumpEveryTable(aside, texts);
         const std::vector<std::string> listsBefore = ObjectListsByCode();
@@ -406,21 +407,21 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, 
         }
         EXPECT_EQ(changed, "");
         // The classes of the objects the run wrote, by its lines ("Updating the Domain "DOM0"",
-        // "Updating the Property of Entity between ...").
+        // "Updating the Property of Entity between ..."): no object, only the sub-model chosen,
+        // whose row a run writes again from its file.
         std::set<std::string> updated;
         std::istringstream in(lines);
         for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
             const std::string prefix = "Updating the ";
             if (line.rfind(prefix, 0) == 0) {
                 const std::string object = line.substr(prefix.size());
                 updated.insert(object.substr(0, std::min(object.find(" \""), object.find(" between "))));
             }
         }
-        if (noneChosen) {
-            EXPECT_EQ(updated, (std::set<std::string>{"Business Rule", "Data item", "Domain"}));
-        } else {
-            EXPECT_EQ(updated.count("Property of Entity"), 1u);
-        }
+        EXPECT_EQ(updated, noneChosen ? std::set<std::string>{} : std::set<std::string>{"sub-model 'OVW'"});
         ASSERT_EQ(extract(dir_ + "/second.cdm"), 1);
         const std::set<std::string> unread = {"EDAT", "MDAT"};
         EXPECT_EQ(CanonicalModelFile(dir_ + "/second.cdm", unread),
