@@ -62,6 +62,79 @@ std::int32_t AppendLeaf(IdTree* tree, IdTreeKey key, const void* payload) {
     return tree->leaves.count - 1;
 }
 
+// The index's first slot for a key: Fibonacci hashing spreads the runs of near ids that
+// numbering gives over the whole table.
+std::uint32_t FirstSlot(IdTreeKey key) {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 32);
+}
+
+const IdTreeSlot* FindSlot(const IdTree* tree, IdTreeKey key) {
+    const std::uint32_t mask = static_cast<std::uint32_t>(tree->indexSize) - 1;
+    for (std::uint32_t i = FirstSlot(key) & mask;; i = (i + 1) & mask) {
+        const IdTreeSlot& slot = tree->index[i];
+        if (slot.key == key) {
+            return &slot;
+        }
+        if (slot.key == kIdTreeNoKey) {
+            return nullptr;
+        }
+    }
+}
+
+void PutSlot(IdTreeSlot* index, std::int32_t size, IdTreeKey key, std::int32_t leaf) {
+    const std::uint32_t mask = static_cast<std::uint32_t>(size) - 1;
+    std::uint32_t i = FirstSlot(key) & mask;
+    while (index[i].key != kIdTreeNoKey) {
+        i = (i + 1) & mask;
+    }
+    index[i] = IdTreeSlot{key, leaf};
+}
+
+void DropIndex(IdTree* tree) {
+    if (tree->index != nullptr) {
+        FreeBlock(tree->index);
+    }
+    tree->index = nullptr;
+    tree->indexSize = 0;
+}
+
+// Room in the index for one more leaf, keeping it at most half full so that a probe ends
+// soon. Without memory for it the index goes for good and finds descend the tree.
+void MakeIndexRoom(IdTree* tree) {
+    const std::int64_t leaves = tree->leaves.count;
+    if ((tree->index == nullptr && leaves > 0) || (leaves + 1) * 2 <= tree->indexSize) {
+        return;
+    }
+    constexpr std::int64_t kFirstSize = 64, kMaxSize = std::int64_t{1} << 30;
+    const std::int64_t size = tree->index == nullptr ? kFirstSize : std::int64_t{tree->indexSize} * 2;
+    auto* grown = size <= kMaxSize
+                      ? static_cast<IdTreeSlot*>(AllocBlock(static_cast<SIZE_T>(size) * sizeof(IdTreeSlot)))
+                      : nullptr;
+    if (grown == nullptr) {
+        DropIndex(tree);
+        return;
+    }
+    for (std::int64_t i = 0; i < size; ++i) {
+        grown[i] = IdTreeSlot{kIdTreeNoKey, -1};
+    }
+    for (std::int32_t i = 0; i < tree->indexSize; ++i) {
+        if (tree->index[i].key != kIdTreeNoKey) {
+            PutSlot(grown, static_cast<std::int32_t>(size), tree->index[i].key, tree->index[i].leaf);
+        }
+    }
+    DropIndex(tree);
+    tree->index = grown;
+    tree->indexSize = static_cast<std::int32_t>(size);
+}
+
+// A leaf linked into the tree becomes findable through the index.
+bool Indexed(IdTree* tree, bool linked, IdTreeKey key, std::int32_t leaf) {
+    if (linked && tree->index != nullptr) {
+        PutSlot(tree->index, tree->indexSize, key, leaf);
+    }
+    return linked;
+}
+
 void SetParent(IdTree* tree, std::int32_t child, std::int32_t parent) {
     if (child < 0) {
         Node(tree, -child)->parent = parent;
@@ -182,6 +255,7 @@ bool FreeIdTree(IdTree* tree) {
     }
     FreeChunkedArray(&tree->nodes);
     FreeChunkedArray(&tree->leaves);
+    DropIndex(tree);
     if (tree->scratch != nullptr) {
         FreeBlock(tree->scratch);
     }
@@ -200,6 +274,10 @@ void* FindIdTreeLeaf(const IdTree* tree, IdTreeKey key, std::int32_t* outNode) {
     }
     if (tree == nullptr || tree->root < 0) {
         return nullptr;
+    }
+    if (outNode == nullptr && tree->index != nullptr) {
+        const IdTreeSlot* slot = FindSlot(tree, key);
+        return slot != nullptr ? Leaf(tree, slot->leaf) + kPayloadOffset : nullptr;
     }
     std::int32_t p = tree->root;
     const IdTreeNode* node = Node(tree, p);
@@ -237,6 +315,7 @@ bool InsertIdTree(IdTree* tree, IdTreeKey key, const void* payload, bool replace
         return false;
     }
     if (tree->root < 0) {
+        MakeIndexRoom(tree);
         std::int32_t leaf = AppendLeaf(tree, key, payload);
         if (leaf < 0) {
             return false;
@@ -246,7 +325,7 @@ bool InsertIdTree(IdTree* tree, IdTreeKey key, const void* payload, bool replace
             return false;
         }
         tree->root = root;
-        return true;
+        return Indexed(tree, true, key, leaf);
     }
     std::int32_t p = -1;
     if (void* found = FindIdTreeLeaf(tree, key, &p)) {
@@ -259,6 +338,7 @@ bool InsertIdTree(IdTree* tree, IdTreeKey key, const void* payload, bool replace
     if (p < 0) {
         return false;
     }
+    MakeIndexRoom(tree);
     std::int32_t leaf = AppendLeaf(tree, key, payload);
     if (leaf < 0) {
         return false;
@@ -275,7 +355,7 @@ bool InsertIdTree(IdTree* tree, IdTreeKey key, const void* payload, bool replace
             node->key1 = key;
         }
         node->children = 2;
-        return true;
+        return Indexed(tree, true, key, leaf);
     }
     std::int32_t child = leaf;
     IdTreeKey childKey = key;
@@ -286,7 +366,7 @@ bool InsertIdTree(IdTree* tree, IdTreeKey key, const void* payload, bool replace
         childKey = leftKey;
         node->left = leaf;
     }
-    return InsertChild(tree, p, child, childKey);
+    return Indexed(tree, InsertChild(tree, p, child, childKey), key, leaf);
 }
 
 bool InitIntIdTree(IdTree* tree, int leafChunkLength) {

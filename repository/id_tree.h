@@ -4,6 +4,10 @@
 //
 // Keys are 64-bit so that the offsets callers add to keep kinds of object apart (two
 // thousand million for sub-models) never wrap; node and leaf indexes are 32-bit.
+//
+// A find of a key also goes through a hash index of the leaves beside the tree: a run looks
+// every object up by its number or id a few times, and a descent through a large tree misses
+// the cache at each of its levels, where the index reads one slot and the leaf.
 #pragma once
 
 #include <cstdint>
@@ -28,20 +32,28 @@ struct IdTreeNode {
     std::int32_t right;
 };
 
+// A slot of the hash index: a key (kIdTreeNoKey when free) and its leaf.
+struct IdTreeSlot {
+    IdTreeKey key;
+    std::int32_t leaf;
+};
+
 struct IdTree {
     DWORD poolHandle;  // the tree record came from the object pool
     std::int16_t payloadSize;
-    std::int32_t root;    // node index, -1 when empty
-    ChunkedArray nodes;   // IdTreeNode
-    ChunkedArray leaves;  // key, then the payload, 8-byte aligned
-    BYTE* scratch;        // one leaf record
+    std::int32_t root;       // node index, -1 when empty
+    ChunkedArray nodes;      // IdTreeNode
+    ChunkedArray leaves;     // key, then the payload, 8-byte aligned
+    BYTE* scratch;           // one leaf record
+    IdTreeSlot* index;       // null until the first leaf, or when it could not grow: finds descend
+    std::int32_t indexSize;  // a power of two, at least twice the leaves
 };
 
 IdTree* CreateIdTree(int payloadSize, int leafChunkLength);  // from the pool; null on failure
 bool InitIdTree(IdTree* tree, int payloadSize, int leafChunkLength);
 bool FreeIdTree(IdTree* tree);
 // The payload stored under key, or null; outNode (may be null) gets the node under which
-// the key is or belongs, -1 for an empty tree.
+// the key is or belongs, -1 for an empty tree. Without outNode the index answers.
 void* FindIdTreeLeaf(const IdTree* tree, IdTreeKey key, std::int32_t* outNode);
 void* FindIdTree(const IdTree* tree, IdTreeKey key);
 // Copies payloadSize bytes in. An existing key is overwritten only with replace; without
