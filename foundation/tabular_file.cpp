@@ -18,6 +18,7 @@
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/pictures.h"
+#include "foundation/records/record_values.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/global_copy.h"
 #include "platform/kernel/memory.h"
@@ -1074,10 +1075,9 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             continue;
         // A column the layout lacks is kept as read: no reader takes its value.
         const bool own = static_cast<DWORD>(i) < table->layoutColumnCount;
-        if (end.nul || (own && !NumberTextFits(StoredType(type), line)))
-            refuse();
         if (own && width > 0 && (end.cut || length > width))
             cuts.columns.push_back(i);
+        bool fits = true;
         switch (type) {
             case CELL_TEXT:
             case CELL_SHORT:
@@ -1086,17 +1086,21 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             case CELL_FLOAT:
             case CELL_BOOL:
             case CELL_ROWNUMBER:
-                SetRecordCellFromText(record, i, line);
+                SetRecordCellFromValue(record, i, line, length, &fits);
                 break;
             case CELL_CHAR:
+                fits = NumberTextFits(StoredType(type), line);
                 // The writer's blank comes back trimmed away: it is still a blank.
                 SetRecordCellChar(record, i, line[0] ? line[0] : ' ');
                 break;
             default: {
+                fits = NumberTextFits(StoredType(type), line);
                 SetRecordCellLong(record, i, static_cast<LONG>(std::strtol(line, nullptr, 10)));
                 break;
             }
         }
+        if (end.nul || (own && !fits))
+            refuse();
     }
     NoteScan(stream, kScanData);
     if (StreamNote* note = GetStreamNote(stream))

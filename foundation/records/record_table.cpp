@@ -4,6 +4,7 @@
 // definitions are copied out of array storage that promises no alignment.
 
 #include "foundation/records/record_table.h"
+#include "foundation/records/record_values.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -760,6 +761,49 @@ bool NumberTextFits(int type, const char* text) {
         value = -value;
     // Within the characters ParseInteger reads it finds the same number; past them it is cut.
     return value >= low && value <= high && (p - text <= kParsedChars || value == ParseInteger(text));
+}
+
+int SetRecordCellFromValue(TableRecord* record, int column, const char* text, int length, bool* fits) {
+    Cell cell;
+    if (!text || !FindCell(record, column, cell)) {
+        ColumnDef def;
+        *fits = !text || !record || !LoadColumn(record->table, column, def) || NumberTextFits(def.type, text);
+        return 0;
+    }
+    const int type = cell.def.type;
+    if (type == CELL_TEXT) {
+        *fits = true;
+        const std::size_t size = static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0));
+        const std::size_t n = strnlen(text, std::min(size, static_cast<std::size_t>(std::max(length, 0))));
+        std::memcpy(cell.bytes, text, n);
+        std::memset(cell.bytes + n, 0, size - n);
+        return 1;
+    }
+    // Nearly every number of a model file: digits alone, perhaps after a minus sign, and short
+    // enough that no reading of them can differ or overflow.
+    if (type == CELL_SHORT || type == CELL_INT || type == CELL_LONG || type == CELL_ROWNUMBER) {
+        const bool negative = length > 0 && text[0] == '-';
+        const int first = negative ? 1 : 0;
+        bool plain = length - first <= 9 && (length == 0 || length > first);
+        std::int64_t value = 0;
+        for (int i = first; plain && i < length; ++i) {
+            const char c = text[i];
+            plain = c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (plain && text[length] == '\0') {
+            if (negative)
+                value = -value;
+            if (type == CELL_SHORT) {
+                *fits = value >= INT16_MIN && value <= INT16_MAX;
+                return StoreValue(cell, static_cast<SHORT>(static_cast<std::uint16_t>(value)));
+            }
+            *fits = true;
+            return StoreValue(cell, static_cast<LONG>(static_cast<std::uint32_t>(value)));
+        }
+    }
+    *fits = NumberTextFits(type, text);
+    return SetRecordCellFromText(record, column, text);
 }
 
 BYTE* RecordCell(TableRecord* record, int column) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/records/record_table.h"
+#include "foundation/records/record_values.h"
 
 namespace {
 
@@ -132,6 +133,48 @@ TEST(RecordTable, NumbersConvertToAndFromText) {
     }
     EXPECT_EQ(Format(r, 3, 4), "-125");
     FreeTableRecord(r);
+}
+
+// A file reader's one pass over a value must store and judge it exactly as the text
+// conversions do, whatever the value held before.
+TEST(RecordTable, AValueReadFromAFileIsStoredAndJudgedAsItsText) {
+    const int types[] = {CELL_TEXT, CELL_SHORT, CELL_INT, CELL_LONG, CELL_ROWNUMBER, CELL_FLOAT, CELL_BOOL};
+    std::vector<ColumnDef> defs;
+    for (int type : types)
+        defs.push_back(Column("C", type, type == CELL_TEXT ? 5 : 0));
+    TablePtr table = MakeTable(defs);
+    TableRecord* byText = NewTableRecord(table.get());
+    TableRecord* byValue = NewTableRecord(table.get());
+    std::vector<std::string> texts = {"abcdefgh",    "",           "0",          "7",
+                                      "-",           "-0",         "+5",         " 12",
+                                      "12 ",         "0012",       "abcde",      "123456789",
+                                      "-123456789",  "1234567890", "2147483647", "2147483648",
+                                      "-2147483649", "32767",      "32768",      "-32768",
+                                      "-32769",      "40000",      "12a",        "1.5",
+                                      "*",           "-1-",        "999999999",  "000000000000000000000042",
+                                      "abc"};
+    texts.emplace_back(
+        "12\0"
+        "34",
+        5);  // a 0 byte within the value
+    for (std::size_t c = 0; c < defs.size(); ++c) {
+        const int column = static_cast<int>(c);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE("type " + std::to_string(types[c]) + " text '" + text + "'");
+            bool fits = false;
+            EXPECT_EQ(SetRecordCellFromText(byText, column, text.c_str()), 1);
+            EXPECT_EQ(tq::SetRecordCellFromValue(byValue, column, text.c_str(), static_cast<int>(text.size()),
+                                                 &fits),
+                      1);
+            EXPECT_EQ(fits, tq::NumberTextFits(types[c], text.c_str()));
+            const LONG size = GetColumnByteSize(table.get(), column);
+            EXPECT_EQ(std::memcmp(tq::RecordCell(byText, column), tq::RecordCell(byValue, column),
+                                  static_cast<std::size_t>(size)),
+                      0);
+        }
+    }
+    FreeTableRecord(byText);
+    FreeTableRecord(byValue);
 }
 
 TEST(RecordTable, CharactersAndBooleansUseTheTablesCharacters) {
