@@ -95,7 +95,7 @@ Lookup FindRow(HWND window, UINT sql, std::initializer_list<Param> params, const
 // as FindModelRows takes them. Empty when the caller must run its own statement.
 std::optional<Lookup> FindInModel(HWND window, UINT sql, LONG modelId, const char* columns,
                                   std::initializer_list<LookupKey> key, FoundRow* row) {
-    const std::vector<LookupRow>* rows = FindModelRows(window, sql, {modelId}, columns, key);
+    const LookupRows* rows = FindModelRows(window, sql, {modelId}, columns, key);
     if (rows == nullptr) {
         return std::nullopt;
     }

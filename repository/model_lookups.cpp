@@ -17,58 +17,98 @@ namespace {
 
 constexpr std::size_t kMaxColumns = 8;
 
-// The rows of one look-up by their key, in an open-addressed table whose slot holds the key
-// and its rows together: a find reads one slot (and the key's own memory when it is long),
-// where a map of nodes reads a bucket, the node before and the node, each a miss in a large
-// model. Sized once for the most keys it can get, so it never grows.
+// The rows of one look-up by their key. The rows lie in one array, a key's rows together in
+// the statement's order, and refer to the read's texts instead of copying them; a key is
+// found through an open-addressed table of 8-byte slots, each holding part of the key's hash
+// beside its group, so that a probe reads one small slot and only a likely match reads on.
+// A large model's look-ups then touch a few megabytes where a table of rows, keys and
+// strings by slot spread over tens of megabytes and missed the cache on each find.
 class RowsByKey {
 public:
-    explicit RowsByKey(std::size_t keys) {
+    // The rows in the statement's order; row r's key is in `keys` from keyEnds[r - 1] (0 for
+    // the first) to keyEnds[r].
+    RowsByKey(const std::vector<LookupRow>& rows, std::string keys, const std::vector<std::size_t>& keyEnds)
+        : keys_(std::move(keys)) {
         std::size_t size = 16;
-        while (size - size / 4 <= keys) {  // three quarters full at most: a probe always ends
+        while (size / 2 < rows.size()) {  // half full at most: a probe ends soon
             size *= 2;
         }
-        slots_.resize(size);
-    }
-
-    // The rows of the key, empty when the key is new.
-    std::vector<LookupRow>& Rows(std::string_view key) {
-        const std::size_t hash = Hash(key);
-        Slot& slot = slots_[Probe(key, hash)];
-        if (slot.hash == 0) {
-            slot.hash = hash;
-            slot.key = key;
+        slots_.assign(size, 0);
+        std::vector<std::uint32_t> groupOf(rows.size());
+        for (std::size_t r = 0, at = 0; r < rows.size(); at = keyEnds[r++]) {
+            groupOf[r] = Group(at, keyEnds[r] - at);
+            ++groups_[groupOf[r]].count;
         }
-        return slot.rows;
+        std::uint32_t first = 0;
+        for (KeyGroup& g : groups_) {
+            g.first = first;
+            first += g.count;
+            g.count = 0;
+        }
+        rows_.resize(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            KeyGroup& g = groups_[groupOf[r]];
+            rows_[g.first + g.count++] = rows[r];
+        }
+        for (KeyGroup& g : groups_) {
+            g.rows = LookupRows(rows_.data() + g.first, g.count);
+        }
     }
 
     // The rows of the key, null when it has none.
-    const std::vector<LookupRow>* Find(std::string_view key) const {
-        const Slot& slot = slots_[Probe(key, Hash(key))];
-        return slot.hash == 0 ? nullptr : &slot.rows;
-    }
-
-private:
-    struct alignas(64) Slot {
-        std::size_t hash = 0;  // 0: free
-        std::string key;
-        std::vector<LookupRow> rows;
-    };
-
-    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key) | 1; }
-
-    // The slot of the key, or the free slot where it would go.
-    std::size_t Probe(std::string_view key, std::size_t hash) const {
+    const LookupRows* Find(std::string_view key) const {
+        const std::uint64_t hash = Hash(key);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& slot = slots_[i];
-            if (slot.hash == 0 || (slot.hash == hash && slot.key == key)) {
-                return i;
+            const std::uint64_t slot = slots_[i];
+            if (slot == 0) {
+                return nullptr;
+            }
+            if ((slot >> 32) == (hash >> 32)) {
+                const KeyGroup& g = groups_[(slot & 0xFFFFFFFFu) - 1];
+                if (KeyOf(g) == key) {
+                    return &g.rows;
+                }
             }
         }
     }
 
-    std::vector<Slot> slots_;
+private:
+    struct KeyGroup {
+        std::uint32_t keyAt = 0, keyLength = 0;  // in keys_
+        std::uint32_t first = 0, count = 0;      // in rows_
+        LookupRows rows;
+    };
+
+    static std::uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+    std::string_view KeyOf(const KeyGroup& g) const {
+        return std::string_view(keys_).substr(g.keyAt, g.keyLength);
+    }
+
+    // The group of the key at `at` in keys_, added when the key is new.
+    std::uint32_t Group(std::size_t at, std::size_t length) {
+        const std::string_view key = std::string_view(keys_).substr(at, length);
+        const std::uint64_t hash = Hash(key);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hash & mask;
+        for (; slots_[i] != 0; i = (i + 1) & mask) {
+            if ((slots_[i] >> 32) == (hash >> 32) && KeyOf(groups_[(slots_[i] & 0xFFFFFFFFu) - 1]) == key) {
+                return static_cast<std::uint32_t>((slots_[i] & 0xFFFFFFFFu) - 1);
+            }
+        }
+        const auto group = static_cast<std::uint32_t>(groups_.size());
+        KeyGroup& g = groups_.emplace_back();
+        g.keyAt = static_cast<std::uint32_t>(at);
+        g.keyLength = static_cast<std::uint32_t>(length);
+        slots_[i] = (hash & 0xFFFFFFFF00000000u) | (group + 1);
+        return group;
+    }
+
+    std::vector<std::uint64_t> slots_;  // 0: free; else the hash's high half and the group + 1
+    std::vector<KeyGroup> groups_;
+    std::string keys_;  // each row's key, one after the other
+    std::vector<LookupRow> rows_;
 };
 
 // The rows of one statement over a whole model, each column read as an id or as a text,
@@ -179,13 +219,13 @@ std::unique_ptr<RowsByKey> IndexRows(const ModelRead& read, const std::string& c
     const std::size_t textColumns =
         static_cast<std::size_t>(std::count(read.kinds.begin(), read.kinds.end(), 'S'));
     const std::size_t idColumns = read.kinds.size() - textColumns;
-    auto byKey = std::make_unique<RowsByKey>(read.rows.rows);
-    std::string key;
+    std::vector<LookupRow> rows(read.rows.rows);
+    std::string keys;
+    std::vector<std::size_t> keyEnds(read.rows.rows);
     for (std::size_t r = 0; r < read.rows.rows; ++r) {
         const std::int32_t* ids = read.rows.ids.data() + r * idColumns;
         const std::string* texts = read.rows.texts.data() + r * textColumns;
-        LookupRow row;
-        key.clear();
+        LookupRow& row = rows[r];
         for (const char column : columns) {
             switch (column) {
                 case 'i':
@@ -195,25 +235,25 @@ std::unique_ptr<RowsByKey> IndexRows(const ModelRead& read, const std::string& c
                     row.other = *ids++;
                     break;
                 case 'k':
-                    AppendId(key, *ids++);
+                    AppendId(keys, *ids++);
                     break;
                 case 't':
-                    row.text = *texts++;
+                    row.text = LookupText{*texts++};
                     break;
                 case 's':
-                    row.second = *texts++;
+                    row.second = LookupText{*texts++};
                     break;
                 case 'c':
-                    AppendText(key, (texts++)->c_str());
+                    AppendText(keys, (texts++)->c_str());
                     break;
                 default:
                     ++ids;
                     break;
             }
         }
-        byKey->Rows(key).push_back(std::move(row));
+        keyEnds[r] = keys.size();
     }
-    return byKey;
+    return std::make_unique<RowsByKey>(rows, std::move(keys), keyEnds);
 }
 
 // The rows of the statement by the key `columns` gives them, read or indexed now if need be;
@@ -240,8 +280,8 @@ const RowsByKey* IndexFor(HWND hwnd, UINT sql, std::initializer_list<LONG> param
     return indexed->second.get();
 }
 
-const std::vector<LookupRow>& NoRows() {
-    static const std::vector<LookupRow> none;
+const LookupRows& NoRows() {
+    static const LookupRows none;
     return none;
 }
 
@@ -263,8 +303,8 @@ ModelLookupScope::~ModelLookupScope() {
     }
 }
 
-const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params,
-                                            const char* columns, std::initializer_list<LookupKey> key) {
+const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns,
+                                std::initializer_list<LookupKey> key) {
     if (Lookups().scopes == 0 || columns == nullptr) {
         return nullptr;
     }
@@ -293,7 +333,7 @@ const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initialize
             AppendId(wanted, part.id);
         }
     }
-    const std::vector<LookupRow>* found = byKey->Find(wanted);
+    const LookupRows* found = byKey->Find(wanted);
     if (Lookups().writingScopes > 0) {
         // The run may have added the key since the read, or changed a row of it.
         if (found == nullptr || found->empty()) {

@@ -17,21 +17,32 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win_types.h"
 
 namespace tq {
 
+// A text of a row a look-up found: a view of the read's own copy, which ends in a NUL and
+// lives as long as the scope.
+struct LookupText : std::string_view {
+    const char* c_str() const { return data() != nullptr ? data() : ""; }
+};
+
 // A row a look-up found: its id, another id and one or two texts (a name, a code), as far
 // as the statement selects them.
 struct LookupRow {
     std::int32_t id = 0;
     std::int32_t other = 0;
-    std::string text;
-    std::string second;
+    LookupText text;
+    LookupText second;
 };
+
+// The rows of one key, in the order the statement gave them.
+using LookupRows = std::span<const LookupRow>;
 
 // A part of a look-up's key: the text (cut to 30 characters, as the columns hold) when set,
 // else the id.
@@ -61,8 +72,8 @@ private:
 // row's id, 'o' its other id, 't' its text, 's' its second text, 'k' an id of the key, 'c' a
 // text of the key. The key's parts come in the order of their columns. A statement is run
 // once for the scope whatever the keys it is asked by.
-const std::vector<LookupRow>* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params,
-                                            const char* columns, std::initializer_list<LookupKey> key);
+const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns,
+                                std::initializer_list<LookupKey> key);
 
 // The rows of a look-up statement over a whole model, as its own read or another read of the
 // same rows found them: row after row, the statement's id columns in `ids` and its text

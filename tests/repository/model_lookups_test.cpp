@@ -39,7 +39,7 @@ tq::ModelRows Columns() {
     return rows;
 }
 
-const std::vector<tq::LookupRow>* Find(LONG table, const char* code) {
+const tq::LookupRows* Find(LONG table, const char* code) {
     return tq::FindModelRows(nullptr, kSql, {42}, "ikct", {{table}, {0, code}});
 }
 
