@@ -220,6 +220,21 @@ RunRowAnswer FindRunObjectRowByName(HWND hwnd, LONG modelId, LONG classId, const
     return FindByKey(hwnd, modelId, classId, name, &ClassRows::byName, &RunObjectRow::name, row);
 }
 
+bool FindRunObjectIdRange(HWND hwnd, LONG modelId, LONG classId, LONG* low, LONG* high) {
+    const ClassRows* rows = RowsOf(hwnd, modelId, classId);
+    bool any = false;
+    for (std::size_t at = 0; rows != nullptr && at < rows->rows.size(); ++at) {
+        if (!rows->alive[at]) {
+            continue;
+        }
+        const LONG id = rows->rows[at].id;
+        *low = any ? std::min(*low, id) : id;
+        *high = any ? std::max(*high, id) : id;
+        any = true;
+    }
+    return any;
+}
+
 void NoteRunObjectWritten(LONG modelId, LONG classId, const RunObjectRow& row) {
     RowsState& state = State();
     if (state.scopes == 0) {

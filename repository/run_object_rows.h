@@ -52,6 +52,10 @@ RunRowAnswer FindRunObjectRowByCode(HWND hwnd, LONG modelId, LONG classId, const
 RunRowAnswer FindRunObjectRowByName(HWND hwnd, LONG modelId, LONG classId, const char* name,
                                     RunObjectRow* row);
 
+// The lowest and highest ids of the model's rows of the class, for a read of their class
+// rows by a range of keys; false when there is none or the rows are not known here.
+bool FindRunObjectIdRange(HWND hwnd, LONG modelId, LONG classId, LONG* low, LONG* high);
+
 // The run wrote the row (inserted or updated it) with these values.
 void NoteRunObjectWritten(LONG modelId, LONG classId, const RunObjectRow& row);
 void NoteRunObjectDeleted(LONG objectId);

@@ -1,6 +1,5 @@
 #include "repository/class_engine/class_cursor.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -87,21 +86,6 @@ void Forget(DbCursor cursor, bool keepStatus) {
     std::memcpy(c->lastMessage, message, sizeof message);
 }
 
-// The next row into the record, as the cursor's columns bound it; null at the end of the
-// rows (the cursor then closed) or for a cursor of another class.
-const OpenCursor* FetchInto(const ClassDescription& d, HWND hwnd, DbCursor cursor, ObjectHeader* object) {
-    auto it = State().open.find(cursor);
-    if (it == State().open.end() || it->second->description != &d) {
-        return nullptr;
-    }
-    if (!FetchCursor(hwnd, cursor)) {
-        Forget(cursor, true);
-        return nullptr;
-    }
-    std::memcpy(object, it->second->row.data(), it->second->row.size());
-    return it->second.get();
-}
-
 }  // namespace
 
 DbCursor OpenClassCursor(const ClassDescription& d, HWND hwnd, LONG modelId, LONG objectId) {
@@ -147,13 +131,22 @@ int FetchClassRow(const ClassDescription& d, HWND hwnd, DbCursor cursor, ObjectH
             return 0;
         }
     }
-    const OpenCursor* open = FetchInto(d, hwnd, cursor, object);
-    if (open == nullptr) {
+    auto it = State().open.find(cursor);
+    if (it == State().open.end()) {
         return 0;
     }
+    OpenCursor& open = *it->second;
+    if (open.description != &d) {
+        return 0;  // a cursor of another class
+    }
+    if (!FetchCursor(hwnd, cursor)) {
+        Forget(cursor, true);
+        return 0;
+    }
+    std::memcpy(object, open.row.data(), open.row.size());
     for (std::size_t i = 0; i < d.cursorColumns.size(); ++i) {
         const CursorColumn& col = d.cursorColumns[i];
-        std::int32_t id = open->ids[i];
+        std::int32_t id = open.ids[i];
         if (col.target == CursorTarget::Parent) {
             if (LONG* out = outs[col.index - 1]) {
                 *out = id;
@@ -161,34 +154,6 @@ int FetchClassRow(const ClassDescription& d, HWND hwnd, DbCursor cursor, ObjectH
         } else if (col.target == CursorTarget::TextId) {
             HGLOBAL text = id != 0 ? ReadBlobText(hwnd, kTextType, id) : nullptr;
             std::memcpy(FieldAddress(object, col.field), &text, sizeof text);
-        }
-    }
-    return 1;
-}
-
-int FetchClassRowIds(const ClassDescription& d, HWND hwnd, DbCursor cursor, ObjectHeader* object,
-                     LONG* parents, std::int32_t* textIds) {
-    if (object == nullptr || parents == nullptr || textIds == nullptr || cursor == 0) {
-        return 0;
-    }
-    const OpenCursor* open = FetchInto(d, hwnd, cursor, object);
-    if (open == nullptr) {
-        return 0;
-    }
-    std::fill(parents, parents + kMaxParents, 0);
-    std::fill(textIds, textIds + kMaxLongTexts, 0);
-    for (std::size_t i = 0; i < d.cursorColumns.size(); ++i) {
-        const CursorColumn& col = d.cursorColumns[i];
-        if (col.target == CursorTarget::Parent && col.index >= 1 && col.index <= kMaxParents) {
-            parents[col.index - 1] = open->ids[i];
-        } else if (col.target == CursorTarget::TextId) {
-            HGLOBAL none = nullptr;
-            std::memcpy(FieldAddress(object, col.field), &none, sizeof none);
-            for (std::size_t t = 0; t < d.longTexts.size() && t < kMaxLongTexts; ++t) {
-                if (d.longTexts[t].offset == col.field.offset) {
-                    textIds[t] = open->ids[i];
-                }
-            }
         }
     }
     return 1;

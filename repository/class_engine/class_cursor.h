@@ -8,8 +8,6 @@
 // after it, or any second close, does nothing.
 #pragma once
 
-#include <cstdint>
-
 #include "dictionary_db/db_types.h"
 #include "foundation/object_header.h"
 #include "platform/win_types.h"
@@ -26,11 +24,6 @@ DbCursor OpenClassCursor(const ClassDescription& d, HWND hwnd, LONG modelId, LON
 // no readable text gives no handle.
 int FetchClassRow(const ClassDescription& d, HWND hwnd, DbCursor cursor, ObjectHeader* object, LONG* p1,
                   LONG* p2, LONG* p3);
-// FetchClassRow without reading the long texts: the record's text handles are left null,
-// textIds gets the id of each text of d.longTexts (0 for none) and parents every parent id
-// the cursor hands back (0 for one it does not).
-int FetchClassRowIds(const ClassDescription& d, HWND hwnd, DbCursor cursor, ObjectHeader* object,
-                     LONG* parents, std::int32_t* textIds);
 void CloseClassCursor(HWND hwnd, DbCursor cursor);
 
 int OpenClassCursorCount();

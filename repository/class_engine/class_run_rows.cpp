@@ -1,10 +1,11 @@
 #include "repository/class_engine/class_run_rows.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,24 +13,18 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
-#include "repository/class_engine/class_cursor.h"
 #include "repository/run_object_rows.h"
 
 namespace tq {
 namespace {
 
-// The rows of one class of one model, each the record the cursor filled with its parents and
-// text ids.
+// The class rows of one class of one model, as the class's insert writes them: for each row,
+// by its key, the values of the insert's parameters in their order (texts apart).
 struct ClassRows {
-    std::uint16_t recordSize = 0;
-    std::vector<BYTE> records;
-    std::vector<std::array<LONG, kMaxParents>> parents;
-    std::vector<std::array<std::int32_t, kMaxLongTexts>> texts;
-    std::unordered_map<std::int32_t, std::size_t> byId;
-
-    const ObjectHeader* Record(std::size_t at) const {
-        return reinterpret_cast<const ObjectHeader*>(records.data() + at * recordSize);
-    }
+    std::unordered_map<std::int32_t, std::size_t> byKey;
+    std::vector<std::int32_t> values;  // parameters per row, a text's slot unused
+    std::vector<std::string> texts;    // text parameters per row
+    std::size_t width = 0, textWidth = 0;
 };
 
 struct RunRowsState {
@@ -54,73 +49,114 @@ void Forget(LONG modelId) {
     }
 }
 
-bool IsValueField(const RecordField& f) {
-    return f.kind == FieldKind::Text || f.kind == FieldKind::Long || f.kind == FieldKind::Short;
+// The table and the columns of the class's insert, "INSERT INTO T(C1,...) VALUES(:1,...)", in
+// the order of its parameters; false for an insert of another shape.
+bool InsertColumns(const ClassDescription& d, std::string* table, std::vector<std::string>* columns) {
+    const auto sql = LoadStatementWithClause(d.insertSql, nullptr);
+    if (!sql) {
+        return false;
+    }
+    const std::string& text = *sql;
+    const std::size_t into = text.find("INTO ");
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.find(')', open);
+    const std::size_t values = text.find("VALUES", close);
+    if (into == std::string::npos || open == std::string::npos || close == std::string::npos ||
+        values == std::string::npos) {
+        return false;
+    }
+    const auto trim = [](std::string t) {
+        t.erase(0, t.find_first_not_of(' '));
+        t.erase(t.find_last_not_of(' ') + 1);
+        return t;
+    };
+    *table = trim(text.substr(into + 5, open - into - 5));
+    columns->clear();
+    std::size_t from = open + 1;
+    for (std::size_t comma; (comma = text.find(',', from)) < close; from = comma + 1) {
+        columns->push_back(trim(text.substr(from, comma - from)));
+    }
+    columns->push_back(trim(text.substr(from, close - from)));
+    // Each column takes the parameter of its place: ":1" to ":n" in order.
+    std::string markers;
+    for (std::size_t i = 1; i <= columns->size(); ++i) {
+        markers += (i > 1 ? "," : "") + std::string(":") + std::to_string(i);
+    }
+    std::string given = text.substr(text.find('(', values) + 1);
+    given = given.substr(0, given.find(')'));
+    given.erase(std::remove(given.begin(), given.end(), ' '), given.end());
+    return !table->empty() && given == markers && columns->size() == d.insertParams.size();
 }
 
-// Whether the cursor reads back every value the update writes: a field into the same place,
-// each parent and each text. Otherwise a value the cursor leaves 0 could look unchanged.
-bool CursorReadsUpdate(const ClassDescription& d) {
-    const auto reads = [&](CursorTarget target, const RecordField& field, int index) {
-        for (const CursorColumn& col : d.cursorColumns) {
-            if (col.target != target) {
-                continue;
-            }
-            if (target == CursorTarget::Parent
-                    ? col.index == index
-                    : col.field.offset == field.offset && col.field.kind == field.kind) {
-                return true;
-            }
-        }
+bool IsComparable(const ClassDescription& d) {
+    if (d.insertParams.empty() || d.insertParams[0].source != ParamSource::Field ||
+        d.insertParams[0].field.offset != kHeaderId.offset) {
         return false;
-    };
-    for (std::size_t i = 1; i < d.insertParams.size(); ++i) {
-        const RowParam& p = d.insertParams[i];
-        bool read = true;
-        switch (p.source) {
-            case ParamSource::Field:
-            case ParamSource::Flag:
-                read = IsValueField(p.field) && reads(CursorTarget::Field, p.field, 0);
-                break;
-            case ParamSource::Parent:
-                read = p.index >= 1 && p.index <= d.parentCount && reads(CursorTarget::Parent, {}, p.index);
-                break;
-            case ParamSource::TextId:
-                read = p.index >= 0 && static_cast<std::size_t>(p.index) < d.longTexts.size() &&
-                       reads(CursorTarget::TextId, d.longTexts[static_cast<std::size_t>(p.index)], 0);
-                break;
-            case ParamSource::Constant:
-                break;
-        }
-        if (!read) {
+    }
+    for (const RowParam& p : d.insertParams) {
+        const bool text = p.kind == DbKindText;
+        if (text != (p.source == ParamSource::Field && p.field.kind == FieldKind::Text) ||
+            (p.source == ParamSource::Parent && (p.index < 1 || p.index > kMaxParents)) ||
+            (p.source == ParamSource::TextId &&
+             (p.index < 0 || static_cast<std::size_t>(p.index) >= d.longTexts.size()))) {
             return false;
         }
     }
-    return d.insertParams.size() > 0 && d.recordSize >= sizeof(ObjectHeader);
+    return true;
 }
 
+// The class rows whose keys lie between the lowest and the highest id of the model's objects
+// of the class, read by their keys alone: a join with OBJT would go through every row of the
+// model for each class. Rows of another model in the range are read too, and never asked for.
 std::unique_ptr<ClassRows> ReadClass(const ClassDescription& d, HWND hwnd, LONG modelId) {
-    if (!CursorReadsUpdate(d)) {
-        return nullptr;
-    }
-    DbCursor cursor = OpenClassCursor(d, hwnd, modelId, 0);
-    if (cursor == 0) {
+    std::string table;
+    std::vector<std::string> columns;
+    LONG low = 0, high = 0;
+    if (!IsComparable(d) || !InsertColumns(d, &table, &columns)) {
         return nullptr;
     }
     auto rows = std::make_unique<ClassRows>();
-    rows->recordSize = d.recordSize;
-    std::vector<BYTE> record(d.recordSize);
-    auto* object = reinterpret_cast<ObjectHeader*>(record.data());
-    std::array<LONG, kMaxParents> parents{};
-    std::array<std::int32_t, kMaxLongTexts> texts{};
-    while (FetchClassRowIds(d, hwnd, cursor, object, parents.data(), texts.data())) {
-        rows->byId.emplace(object->id, rows->parents.size());
-        rows->records.insert(rows->records.end(), record.begin(), record.end());
-        rows->parents.push_back(parents);
-        rows->texts.push_back(texts);
+    rows->width = columns.size();
+    if (!FindRunObjectIdRange(hwnd, modelId, static_cast<LONG>(d.classId), &low, &high)) {
+        return rows;
     }
-    // The fetch closed the cursor: only the end of the rows completes the read.
-    return GetLastDbStatus() == 1 ? std::move(rows) : nullptr;
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        sql += (i ? "," : "") + columns[i];
+    }
+    sql += " FROM " + table + " WHERE " + columns[0] + " BETWEEN :1 AND :2";
+    DbCursor c = AllocateCursor(hwnd);
+    if (c == 0) {
+        return nullptr;
+    }
+    std::int32_t from = low, to = high;
+    std::vector<std::int32_t> values(columns.size());
+    std::vector<std::vector<char>> texts;
+    std::vector<std::size_t> textAt(columns.size());
+    bool ok = PrepareCursorText(c, sql.c_str()) && BindParamLong(c, 1, &from) && BindParamLong(c, 2, &to) &&
+              ExecuteCursor(hwnd, c);
+    for (std::size_t i = 0; ok && i < columns.size(); ++i) {
+        const RowParam& p = d.insertParams[i];
+        const int column = static_cast<int>(i + 1);
+        if (p.kind == DbKindText) {
+            textAt[i] = texts.size();
+            texts.emplace_back(static_cast<std::size_t>(p.field.size) + 1, '\0');
+            ok = BindColumnString(c, column, texts.back().data(), static_cast<long>(texts.back().size()));
+        } else {
+            ok = BindColumnLong(c, column, &values[i]);
+        }
+    }
+    rows->textWidth = texts.size();
+    while (ok && FetchCursor(hwnd, c)) {
+        rows->byKey.emplace(values[0], rows->byKey.size());
+        rows->values.insert(rows->values.end(), values.begin(), values.end());
+        for (const auto& t : texts) {
+            rows->texts.emplace_back(t.data());
+        }
+    }
+    ok = ok && GetLastDbStatus() == 1;
+    CloseCursor(c);
+    return ok ? std::move(rows) : nullptr;
 }
 
 std::int32_t IntField(const ObjectHeader* object, const RecordField& f) {
@@ -141,13 +177,26 @@ HGLOBAL TextHandle(const ObjectHeader* object, const RecordField& f) {
     return h;
 }
 
-bool SameValue(const RecordField& f, const ObjectHeader* stored, const ObjectHeader* object, bool flag) {
-    if (f.kind == FieldKind::Text) {
-        return std::strncmp(reinterpret_cast<const char*>(FieldAddress(stored, f)),
-                            reinterpret_cast<const char*>(FieldAddress(object, f)), f.size) == 0;
+// The value the insert binds for a number parameter, as its column holds it.
+std::int32_t BoundValue(const RowParam& p, const ObjectHeader* object, const LONG* parents) {
+    std::int32_t value = 0;
+    switch (p.source) {
+        case ParamSource::Field:
+            value = IntField(object, p.field);
+            break;
+        case ParamSource::Flag:
+            value = IntField(object, p.field) != 0 ? 1 : 0;
+            break;
+        case ParamSource::Parent:
+            value = parents != nullptr ? parents[p.index - 1] : 0;
+            break;
+        case ParamSource::Constant:
+            value = p.index;
+            break;
+        case ParamSource::TextId:
+            break;
     }
-    const std::int32_t a = IntField(stored, f), b = IntField(object, f);
-    return flag ? (a != 0) == (b != 0) : a == b;
+    return p.kind == DbKindShort ? static_cast<std::int16_t>(value) : value;
 }
 
 }  // namespace
@@ -168,32 +217,24 @@ bool ClassRowHolds(const ClassDescription& d, HWND hwnd, LONG modelId, const Obj
     if (rows == nullptr) {
         return false;
     }
-    const auto found = rows->byId.find(foundId);
-    if (found == rows->byId.end()) {
+    const auto found = rows->byKey.find(foundId);
+    if (found == rows->byKey.end()) {
         return false;
     }
-    const ObjectHeader* stored = rows->Record(found->second);
-    const auto& storedParents = rows->parents[found->second];
-    const auto& storedTexts = rows->texts[found->second];
+    const std::int32_t* stored = rows->values.data() + found->second * rows->width;
+    const std::string* storedTexts = rows->texts.data() + found->second * rows->textWidth;
+    std::size_t text = 0;
     for (std::size_t i = 1; i < d.insertParams.size(); ++i) {
         const RowParam& p = d.insertParams[i];
-        bool same = true;
-        switch (p.source) {
-            case ParamSource::Field:
-            case ParamSource::Flag:
-                same = SameValue(p.field, stored, object, p.source == ParamSource::Flag);
-                break;
-            case ParamSource::Parent:
-                same = storedParents[static_cast<std::size_t>(p.index - 1)] ==
-                       (parents != nullptr ? parents[p.index - 1] : 0);
-                break;
-            case ParamSource::TextId: {
-                const auto t = static_cast<std::size_t>(p.index);
-                same = StoredTextHolds(hwnd, modelId, storedTexts[t], TextHandle(object, d.longTexts[t]));
-                break;
-            }
-            case ParamSource::Constant:
-                break;
+        bool same;
+        if (p.kind == DbKindText) {
+            const char* value = reinterpret_cast<const char*>(FieldAddress(object, p.field));
+            same = std::strncmp(storedTexts[text++].c_str(), value, p.field.size) == 0;
+        } else if (p.source == ParamSource::TextId) {
+            const auto t = static_cast<std::size_t>(p.index);
+            same = StoredTextHolds(hwnd, modelId, stored[i], TextHandle(object, d.longTexts[t]));
+        } else {
+            same = stored[i] == BoundValue(p, object, parents);
         }
         if (!same) {
             return false;

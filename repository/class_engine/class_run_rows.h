@@ -1,8 +1,8 @@
 // The class rows of the models a run by key writes, read a class at a time, so that an object
 // the dictionary already holds as the file has it is left alone: no update of its row, no
-// text stored again, no new modification stamp. The first ask of a model's class reads all
-// its rows through the class cursor, with one statement; the texts they name are compared
-// through the run's texts (RunTextsScope).
+// text stored again, no new modification stamp. The first ask of a model's class reads the
+// columns its insert writes, of all its rows, with one statement; the texts they name are
+// compared through the run's texts (RunTextsScope).
 //
 // The rows stay what the run read. An object the run wrote since is not answered for (the
 // caller sees that through WasRunObjectTouched), and once the run deletes a class row, whose
@@ -18,7 +18,8 @@ namespace tq {
 
 // Whether the class row of the dictionary object foundId holds what an update of the object
 // with these parents (parentCount ids) would write. False when it cannot be told: no row, a
-// class whose cursor does not read back every value its update writes, rows not readable.
+// class whose insert is not of the plain shape "INSERT INTO T(C1,...) VALUES(:1,...)", rows not
+// readable.
 bool ClassRowHolds(const ClassDescription& d, HWND hwnd, LONG modelId, const ObjectHeader* object,
                    const LONG* parents, LONG foundId);
 
