@@ -122,8 +122,22 @@ bool ReadModel(HWND hwnd, LONG modelId) {
               BindColumnLong(read.get(), 7, &row.description) && BindColumnLong(read.get(), 8, &row.numr) &&
               BindColumnShort(read.get(), 9, &clss);
     std::map<LONG, std::unique_ptr<ClassRows>> classes;
+    // The rows a run wrote share its stamp: the conversion, a look at the time zone each, is
+    // made once for consecutive rows of one stamp.
+    DbTimestamp last{};
+    TimeValue lastTime = 0;
+    bool converted = false;
     while (ok && FetchCursor(hwnd, read.get())) {
-        row.modified = DbTimestampToTime(&when);
+        const bool same = when.tsYear == last.tsYear && when.tsMonth == last.tsMonth &&
+                          when.tsDay == last.tsDay && when.tsHour == last.tsHour &&
+                          when.tsMinute == last.tsMinute && when.tsSecond == last.tsSecond &&
+                          when.tsFraction == last.tsFraction;
+        if (!same || !converted) {
+            converted = true;
+            last = when;
+            lastTime = DbTimestampToTime(&last);
+        }
+        row.modified = lastTime;
         auto& rows = classes[clss];
         if (rows == nullptr) {
             rows = std::make_unique<ClassRows>();
