@@ -62,10 +62,14 @@ std::int32_t AppendLeaf(IdTree* tree, IdTreeKey key, const void* payload) {
     return tree->leaves.count - 1;
 }
 
-// The index's first slot for a key: Fibonacci hashing spreads the runs of near ids that
-// numbering gives over the whole table.
+// The index's first slot for a key. Numbers and ids come one after the other, and a run asks
+// for them in about that order: eight neighbours share the slots of a cache line or two, so a
+// run's finds read memory nearly in order. The groups of eight are spread over the table by
+// Fibonacci hashing, so keys that a file spaces out regularly do not pile up.
 std::uint32_t FirstSlot(IdTreeKey key) {
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 32);
+    const auto k = static_cast<std::uint64_t>(key);
+    return static_cast<std::uint32_t>(((k >> 3) * 0x9E3779B97F4A7C15ULL) >> 32) << 3 |
+           static_cast<std::uint32_t>(k & 7);
 }
 
 const IdTreeSlot* FindSlot(const IdTree* tree, IdTreeKey key) {
