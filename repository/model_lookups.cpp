@@ -55,8 +55,14 @@ public:
         }
     }
 
-    // The rows of the key, null when it has none.
-    const LookupRows* Find(std::string_view key) const {
+    // The rows of the key, null when it has none. A section asks for its objects in about the
+    // order its class's statement gives them, so the key after the last one found is tried
+    // first: it lies next to that one, where a slot of the table is anywhere.
+    const LookupRows* Find(std::string_view key) {
+        if (const std::size_t next = last_ + 1; next < groups_.size() && KeyOf(groups_[next]) == key) {
+            last_ = next;
+            return &groups_[next].rows;
+        }
         const std::uint64_t hash = Hash(key);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -65,9 +71,10 @@ public:
                 return nullptr;
             }
             if ((slot >> 32) == (hash >> 32)) {
-                const KeyGroup& g = groups_[(slot & 0xFFFFFFFFu) - 1];
-                if (KeyOf(g) == key) {
-                    return &g.rows;
+                const std::size_t group = (slot & 0xFFFFFFFFu) - 1;
+                if (KeyOf(groups_[group]) == key) {
+                    last_ = group;
+                    return &groups_[group].rows;
                 }
             }
         }
@@ -109,6 +116,7 @@ private:
     std::vector<KeyGroup> groups_;
     std::string keys_;  // each row's key, one after the other
     std::vector<LookupRow> rows_;
+    std::size_t last_ = static_cast<std::size_t>(-1);  // the group found last
 };
 
 // The rows of one statement over a whole model, each column read as an id or as a text,
@@ -127,7 +135,7 @@ struct RecentAsk {
     UINT sql = 0;
     const char* columns = nullptr;
     std::vector<LONG> params;
-    const RowsByKey* rows = nullptr;
+    RowsByKey* rows = nullptr;
 };
 
 struct LookupState {
@@ -258,7 +266,7 @@ std::unique_ptr<RowsByKey> IndexRows(const ModelRead& read, const std::string& c
 
 // The rows of the statement by the key `columns` gives them, read or indexed now if need be;
 // null when the rows could not be read.
-const RowsByKey* IndexFor(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns) {
+RowsByKey* IndexFor(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns) {
     ReadKey which{sql, ColumnKinds(columns), std::vector<LONG>(params)};
     auto it = Lookups().reads.find(which);
     if (it == Lookups().reads.end() && Lookups().source != nullptr) {
@@ -308,7 +316,7 @@ const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG>
     if (Lookups().scopes == 0 || columns == nullptr) {
         return nullptr;
     }
-    const RowsByKey* byKey = nullptr;
+    RowsByKey* byKey = nullptr;
     for (const RecentAsk& ask : Lookups().recent) {
         if (ask.rows != nullptr && ask.sql == sql && ask.columns == columns &&
             std::equal(params.begin(), params.end(), ask.params.begin(), ask.params.end())) {
