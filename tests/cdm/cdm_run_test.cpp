@@ -982,15 +982,18 @@ TEST_P(CdmRunTest, ARunMatchedByKeyWritesOnlyTheObjectsThatDiffer) {
     struct Case {
         const char* what;
         CellEdit edit;
-        const char* check;  // holds afterwards
+        const char* check;      // holds afterwards
+        const char* kept = "";  // a text of the object the change leaves: its id stays (X the object)
     };
     const Case cases[] = {
         {"a value of the class row",
          {"QELENTT", "LABL", "Relabelled", "CODE", "ENT1"},
-         "SELECT COUNT(*) FROM MCDENTT WHERE LABL='Relabelled'"},
+         "SELECT COUNT(*) FROM MCDENTT WHERE LABL='Relabelled'",
+         "SELECT ANNT FROM OBJT WHERE OBJT=X"},
         {"a long text of the class row",
          {"QELDOMN", "VALS", "A\r\nC", "CODE", "DOM0"},
-         "SELECT COUNT(*) FROM MCDDOMN,TXTS WHERE VALS=BLBJ AND TDAT LIKE 'A%C'"},
+         "SELECT COUNT(*) FROM MCDDOMN,TXTS WHERE VALS=BLBJ AND TDAT LIKE 'A%C'",
+         "SELECT CRUL FROM MCDDOMN WHERE DOMN=X"},
         {"the description",
          {"QELINFO", "DESC", "Described otherwise", "CODE", "ITEM0"},
          "SELECT COUNT(*) FROM OBJT,TXTS WHERE DSCR=BLBJ AND TDAT='Described otherwise'"},
@@ -1012,12 +1015,21 @@ TEST_P(CdmRunTest, ARunMatchedByKeyWritesOnlyTheObjectsThatDiffer) {
                                     "' AND MODL=" + std::to_string(ModelId("SML")));
         // A stamp of nobody, so that the run's own shows whatever the clock did in between.
         ASSERT_TRUE(RunAndCommit("UPDATE OBJT SET MUSR=0 WHERE OBJT=" + std::to_string(id)));
+        std::string kept = c.kept;
+        if (const std::size_t x = kept.find('X'); x != std::string::npos) {
+            kept.replace(x, 1, std::to_string(id));
+        }
+        const long keptText = kept.empty() ? 0 : QueryNumber(kept);
         const std::vector<std::string> before = DumpEveryTable(runRows);
         automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
         RunContext run = Run(path, kRunModeConsolidate, "Small", "SML");
         ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
         const std::vector<std::string> after = DumpEveryTable(runRows);
         EXPECT_EQ(QueryNumber(c.check), 1) << c.what;
+        if (!kept.empty()) {
+            EXPECT_GT(keptText, 0) << c.what;
+            EXPECT_EQ(QueryNumber(kept), keptText) << c.what;
+        }
         // The rows that went or came: the object's own, the OBJT row (stamped) among them.
         std::vector<std::string> changed;
         std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
