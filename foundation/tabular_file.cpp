@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "foundation/bitmaps.h"
+#include "foundation/files/stream_size.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/pictures.h"
 #include "foundation/records/record_values.h"
 #include "foundation/string_utils.h"
+#include "platform/kernel/bulk_pages.h"
 #include "platform/kernel/global_copy.h"
 #include "platform/kernel/memory.h"
 
@@ -959,6 +961,12 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
         }
     }
     NoteScan(stream, kScanData);
+    // Its rows, and those of the tables after it, are read into memory now: at least as many
+    // bytes as the file has left, whose pages can be made ready ahead of the reading.
+    const long size = tq::GetStreamFileSize(stream);
+    const long at = GetStreamPosition(stream);
+    if (at >= 0 && size > at)
+        tq::kernel::ExpectBulkBytes(static_cast<std::size_t>(size - at));
     return count;
 }
 

@@ -5,6 +5,7 @@
 // leaves the old file as it was.
 
 #include "foundation/files/file_io.h"
+#include "foundation/files/stream_size.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -777,6 +778,20 @@ int WriteFileBytes(HANDLE file, const void* buffer, DWORD count) {
         it->second.MarkFailed();
     return 0;
 }
+
+namespace tq {
+
+long GetStreamFileSize(FileStream* stream) {
+    if (!stream || !stream->file)
+        return -1;
+    const int fd = fileno(stream->file);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<long>(info.st_size);
+}
+
+}  // namespace tq
 
 long GetStreamPosition(FileStream* stream) {
     if (!stream)

@@ -19,23 +19,27 @@ namespace {
 
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kSmallPage = 4096;
-// A process that has filled this many large pages is filling memory in bulk (a large model
-// read): from then on a helper thread touches the next ones while the taker fills the current
-// one. A model of 10 MB fills about eight: the helper must start early in it to take their
-// first touch off the reader, while a process that fills one page alone keeps no helper and
-// no page ahead.
-constexpr int kPagesBeforeHelper = 4;
-// Large pages the helper keeps touched ahead: what they cost when nothing more is taken, so
-// a second only once the process holds many.
+// A large page is backed whole at its first touch, and a page touched ahead is backed whether
+// or not it is filled: either costs up to a page beyond what is used, which a model of a few
+// MB cannot afford (a 2 MB model holds about 3 MB). So a page is backed whole, or touched
+// ahead by the helper thread, only where it will be filled: where pieces announced by
+// ExpectBulkBytes fill it, or once the process has filled so many pages that one more is
+// little beside them. Other pages are backed as their pieces are used.
+constexpr int kPagesBeforeWhole = 8;
+// Large pages the helper keeps touched ahead of a process that fills memory in bulk without
+// announcing it.
 constexpr int kPagesAhead = 2;
-constexpr int kPagesBeforeSecondAhead = 16;
+constexpr int kPagesBeforeAhead = 16;
+constexpr std::size_t kPiecesPerPage = kLargePage / kBulkPieceBytes;
 
 struct Pool {
     std::mutex mutex;
     char* next = nullptr;  // the untouched rest of the newest large page
     char* end = nullptr;
     void* given = nullptr;  // pieces given back, each holding the next one's address
-    int made = 0;           // large pages taken so far
+    std::size_t givenCount = 0;
+    std::size_t expected = 0;  // pieces still to be taken, as the last ExpectBulkBytes said
+    int made = 0;              // large pages taken so far
     char* ready[kPagesAhead] = {};
     int readyCount = 0;
     int touching = 0;  // pages the helper is touching now
@@ -63,6 +67,24 @@ char* NewLargePage(bool huge = true) {
     return page;
 }
 
+// Whether the pieces announced by ExpectBulkBytes fill a page beyond those at hand (given
+// back, left in the current page, touched ahead already); under the pool's lock.
+bool ExpectedFillsPage(const Pool& pool) {
+    const std::size_t atHand = pool.givenCount +
+                               static_cast<std::size_t>(pool.end - pool.next) / kBulkPieceBytes +
+                               static_cast<std::size_t>(pool.readyCount + pool.touching) * kPiecesPerPage;
+    return pool.expected >= atHand + kPiecesPerPage;
+}
+
+// Whether another large page should be touched ahead now; under the pool's lock. Only once
+// the taker holds a page: a process that takes one alone keeps no helper.
+bool WantsPageAhead(const Pool& pool) {
+    const int pending = pool.readyCount + pool.touching;
+    if (pool.made >= kPagesBeforeAhead && pending < kPagesAhead)
+        return true;
+    return pool.made > 0 && pending == 0 && ExpectedFillsPage(pool);
+}
+
 // Fresh memory costs its first touch, which on a virtual machine is dear (the host backs the
 // page only then): the helper pays it on another core while the taker fills the page before.
 void Helper() {
@@ -74,8 +96,7 @@ void Helper() {
             std::lock_guard lock(pool.mutex);
             if (pool.helper != Pool::Helper::Running)
                 return;
-            const int ahead = pool.made >= kPagesBeforeSecondAhead ? kPagesAhead : 1;
-            if (pool.readyCount + pool.touching < ahead) {
+            if (WantsPageAhead(pool)) {
                 ++pool.touching;
                 touch = true;
             }
@@ -131,20 +152,27 @@ void StartHelper(Pool& pool) {
     }
 }
 
-// The next large page, touched ahead when the helper had one ready; under the pool's lock.
-char* TakeLargePage(Pool& pool) {
-    // The first page is backed as it is used: a small model would otherwise hold a whole
-    // large page, twice or more what its rows take.
-    char* page = pool.readyCount > 0 ? pool.ready[--pool.readyCount] : NewLargePage(pool.made > 0);
-    if (!page)
-        return nullptr;
-    ++pool.made;
-    if (pool.helper == Pool::Helper::None && pool.made >= kPagesBeforeHelper) {
+// Has the helper look again at what the pool needs, started when a page is wanted ahead;
+// under the pool's lock.
+void WakeHelper(Pool& pool) {
+    if (pool.helper == Pool::Helper::None && WantsPageAhead(pool)) {
         StartHelper(pool);
     } else if (pool.helper == Pool::Helper::Running) {
         pool.wanted.fetch_add(1, std::memory_order_release);
         pool.wanted.notify_one();
     }
+}
+
+// The next large page, touched ahead when the helper had one ready; under the pool's lock.
+char* TakeLargePage(Pool& pool) {
+    // A page that may not be filled is backed as it is used: a small model would otherwise
+    // hold a whole large page, twice or more what its rows take.
+    char* page = pool.readyCount > 0
+                     ? pool.ready[--pool.readyCount]
+                     : NewLargePage(pool.made >= kPagesBeforeWhole || ExpectedFillsPage(pool));
+    if (!page)
+        return nullptr;
+    ++pool.made;
     return page;
 }
 
@@ -153,9 +181,12 @@ char* TakeLargePage(Pool& pool) {
 void* TakeBulkPiece() {
     Pool& pool = ThePool();
     std::lock_guard lock(pool.mutex);
+    if (pool.expected > 0)
+        --pool.expected;
     if (void* piece = pool.given) {
         TQ_UNPOISON(piece, kBulkPieceBytes);
         std::memcpy(&pool.given, piece, sizeof(void*));
+        --pool.givenCount;
         std::memset(piece, 0, kBulkPieceBytes);
         return piece;
     }
@@ -166,6 +197,7 @@ void* TakeBulkPiece() {
         pool.next = page;
         pool.end = page + kLargePage;
         TQ_POISON(page, kLargePage);
+        WakeHelper(pool);
     }
     void* piece = pool.next;
     pool.next += kBulkPieceBytes;
@@ -181,8 +213,16 @@ void GiveBulkPiece(void* piece) {
     TQ_UNPOISON(piece, kBulkPieceBytes);
     std::memcpy(piece, &pool.given, sizeof(void*));
     pool.given = piece;
+    ++pool.givenCount;
     // Only the link stays readable, for the pool itself.
     TQ_POISON(static_cast<char*>(piece) + sizeof(void*), kBulkPieceBytes - sizeof(void*));
+}
+
+void ExpectBulkBytes(std::size_t bytes) {
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.mutex);
+    pool.expected = bytes / kBulkPieceBytes;
+    WakeHelper(pool);
 }
 
 }  // namespace tq::kernel

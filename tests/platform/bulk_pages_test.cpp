@@ -22,10 +22,11 @@ bool AllZero(const void* p) {
 }
 
 // Enough pieces to run past several large pages, so that fresh pages (touched ahead by the
-// pool's helper once a few were taken) and pieces handed back are served.
+// pool's helper, as they are announced) and pieces handed back are served.
 TEST(BulkPages, PiecesAreAlignedApartAndZeroWhetherFreshOrHandedBack) {
     constexpr int kPieces = 400;
     for (int round = 0; round < 2; ++round) {
+        tq::kernel::ExpectBulkBytes(kPieces * kBulkPieceBytes);
         std::vector<void*> pieces;
         std::set<std::uintptr_t> starts;
         for (int i = 0; i < kPieces; ++i) {
@@ -47,6 +48,7 @@ TEST(BulkPages, PiecesAreAlignedApartAndZeroWhetherFreshOrHandedBack) {
 // A process forked while the pool's helper runs has no helper: its pool must still serve
 // pieces, fresh and zero, and start a helper of its own.
 TEST(BulkPages, AForkedChildTakesPiecesOfItsOwn) {
+    tq::kernel::ExpectBulkBytes(1000 * kBulkPieceBytes);
     std::vector<void*> pieces;
     for (int i = 0; i < 300; ++i)
         pieces.push_back(tq::kernel::TakeBulkPiece());
@@ -92,6 +94,62 @@ TEST(BulkPagesDeathTest, AFreshProcessPaysOnlyForThePiecesItUses) {
             const long grown = ResidentKb() - before;
             // One piece and a little more, far from a large page's 2048 kB.
             std::_Exit(piece != nullptr && before > 0 && grown < 512 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Takes `count` pieces and fills each; null when one is missing.
+bool FillPieces(int count) {
+    for (int i = 0; i < count; ++i) {
+        void* piece = tq::kernel::TakeBulkPiece();
+        if (!piece)
+            return false;
+        std::memset(piece, 1, kBulkPieceBytes);
+    }
+    return true;
+}
+
+constexpr long kPageKb = 2048;
+constexpr long kPieceKb = static_cast<long>(kBulkPieceBytes / 1024);
+
+// A model of a few MB fills a large page and part of the next: that part is all it holds of
+// it, whether or not it announced what it fills (a large page backed whole at its first touch
+// held up to 2 MB more, most of such a model again).
+TEST(BulkPagesDeathTest, APageThatIsNotFilledIsBackedOnlyAsItIsUsed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool announced : {false, true}) {
+        EXPECT_EXIT(
+            {
+                const long before = ResidentKb();
+                constexpr int kPieces = 40;  // a page and a quarter
+                if (announced)
+                    tq::kernel::ExpectBulkBytes(kPieces * kBulkPieceBytes);
+                const bool filled = FillPieces(kPieces);
+                const long grown = ResidentKb() - before;
+                // Room for a sanitizer's shadow of the pages, far from a second whole page.
+                std::_Exit(filled && before > 0 && grown < kPieces * kPieceKb + 1024 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (announced ? "announced" : "not announced");
+    }
+}
+
+// Pieces announced beyond the page at hand have the next page touched on another core before
+// the taker comes to it: a large model read pays its first touches there from its start.
+TEST(BulkPagesDeathTest, AnnouncedPiecesHaveTheirNextPageReadyAhead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const long before = ResidentKb();
+            tq::kernel::ExpectBulkBytes(6 * kPageKb * 1024);
+            bool ok = FillPieces(1);
+            long grown = 0;
+            // The helper touches a whole page; bounded, as is every wait of the tests.
+            for (int i = 0; ok && i < 500 && grown < kPageKb; ++i) {
+                ::usleep(10000);
+                grown = ResidentKb() - before;
+            }
+            std::_Exit(ok && grown >= kPageKb ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
