@@ -1,5 +1,6 @@
 #include "repository/class_engine/class_compare_rows.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -111,12 +112,27 @@ struct HeldRow {
     LONG parents[kMaxParents] = {};
 };
 
+// A class's rows in the order its statement gave them: the comparison asks for them in about
+// that order (its file lists objects as the statement sorts them), so the row after the last one
+// handed out is tried first, and the ids sorted find the others.
 struct ClassRows {
     const ClassDescription* description = nullptr;
     LONG modelId = 0;
     bool complete = false;  // false: the class read failed, every ask reads alone
-    std::unordered_map<LONG, HeldRow> rows;
-    std::vector<LONG> order;  // the ids as the class read gave them
+    std::vector<HeldRow> rows;
+    std::vector<bool> taken;
+    std::size_t held = 0;                            // rows not yet handed out
+    std::vector<std::pair<LONG, std::size_t>> byId;  // (id, row), by id
+    std::size_t next = 0;                            // the row after the last one handed out
+
+    // The row of the id, or rows.size().
+    std::size_t Find(LONG id) const {
+        if (next < rows.size() && rows[next].record.get()->id == id) {
+            return next;
+        }
+        const auto it = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, std::size_t{0}));
+        return it != byId.end() && it->first == id ? it->second : rows.size();
+    }
 };
 
 struct ReadAheadState {
@@ -142,10 +158,15 @@ ReadAheadState& ReadAhead() {
 constexpr std::size_t kClassesKept = 2;
 
 void DropClassRows(ClassRows& c) {
-    for (auto& [id, held] : c.rows) {
-        FreeTexts(*c.description, held.record.get());
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        if (!c.taken[i]) {
+            FreeTexts(*c.description, c.rows[i].record.get());
+        }
     }
     c.rows.clear();
+    c.taken.clear();
+    c.byId.clear();
+    c.held = 0;
 }
 
 // A text of a record as a look-up's column holds it.
@@ -164,8 +185,7 @@ void ProvideClassLookups(const ClassRows& c) {
             kinds.push_back(*f == 'n' || *f == 'c' ? 'S' : 'L');
         }
         ModelRows rows;
-        for (const LONG id : c.order) {
-            const HeldRow& held = c.rows.at(id);
+        for (const HeldRow& held : c.rows) {
             const ObjectHeader* o = held.record.get();
             if (lookup.classParam && static_cast<std::uint32_t>(o->classId) != lookup.classId) {
                 continue;
@@ -216,14 +236,23 @@ std::unique_ptr<ClassRows> ReadClassRows(const ClassDescription& d, HWND hwnd, L
             break;
         }
         const LONG id = held.record.get()->id;
-        if (id == 0 || c->rows.count(id) != 0) {
-            FreeTexts(d, held.record.get());
+        c->byId.emplace_back(id, c->rows.size());
+        c->rows.push_back(std::move(held));
+        c->taken.push_back(false);
+        if (id == 0) {
             CloseClassCursor(hwnd, cursor);
             DropClassRows(*c);
             return c;
         }
-        c->rows.emplace(id, std::move(held));
-        c->order.push_back(id);
+    }
+    c->held = c->rows.size();
+    std::sort(c->byId.begin(), c->byId.end());
+    // An id twice would hand out one of its rows for both.
+    if (std::adjacent_find(c->byId.begin(), c->byId.end(), [](const auto& a, const auto& b) {
+            return a.first == b.first;
+        }) != c->byId.end()) {
+        DropClassRows(*c);
+        return c;
     }
     const DbConnection* connection = GetCurrentDbConnection();
     if (connection == nullptr || connection->lastStatus != 1) {
@@ -278,7 +307,7 @@ void ReadClassForLookup(HWND hwnd, UINT sql, const std::vector<LONG>& params) {
                 return;  // read already: what it could give, it gave
             }
         }
-        if (ahead.classes.size() >= kClassesKept && !ahead.classes.front()->rows.empty()) {
+        if (ahead.classes.size() >= kClassesKept && ahead.classes.front()->held != 0) {
             return;
         }
         ClassRowsFor(*d, hwnd, modelId);
@@ -296,13 +325,15 @@ bool TakeRowReadAhead(const ClassDescription& d, HWND hwnd, LONG modelId, LONG o
     if (c == nullptr || !c->complete) {
         return false;
     }
-    const auto it = c->rows.find(objectId);
-    if (it == c->rows.end()) {
+    const std::size_t at = c->Find(objectId);
+    if (at == c->rows.size() || c->taken[at]) {
         return false;
     }
-    std::memcpy(o, it->second.record.get(), d.recordSize);
-    std::memcpy(parents, it->second.parents, sizeof it->second.parents);
-    c->rows.erase(it);
+    std::memcpy(o, c->rows[at].record.get(), d.recordSize);
+    std::memcpy(parents, c->rows[at].parents, sizeof c->rows[at].parents);
+    c->taken[at] = true;
+    --c->held;
+    c->next = at + 1;
     return true;
 }
 
@@ -344,7 +375,7 @@ std::shared_ptr<void> HoldComparisonReadAhead(const ClassDescription* (*find)(st
 int ComparisonRowsHeld() {
     std::size_t held = 0;
     for (const auto& c : ReadAhead().classes) {
-        held += c->rows.size();
+        held += c->held;
     }
     return static_cast<int>(held);
 }
@@ -401,16 +432,18 @@ void ReleaseUnshown(const ClassDescription& d, std::span<const CompareColumn> co
         }
         return false;
     };
-    std::vector<RecordField> handles(d.longTexts.begin(), d.longTexts.end());
-    handles.push_back(kHeaderDescription);
-    handles.push_back(kHeaderAnnotation);
-    for (const RecordField& f : handles) {
+    auto release = [&](const RecordField& f) {
         HGLOBAL text = nullptr;
         std::memcpy(&text, FieldAddress(o, f), sizeof text);
         if (text != nullptr && !shown(f)) {
             FreeGlobalHandle(text);
         }
+    };
+    for (const RecordField& f : d.longTexts) {
+        release(f);
     }
+    release(kHeaderDescription);
+    release(kHeaderAnnotation);
 }
 
 }  // namespace
