@@ -199,13 +199,15 @@ int FinishRunMemberships(HWND hwnd) {
         if (!(remove && BindParamLong(remove.get(), 1, &id) && BindParamLong(remove.get(), 2, &member))) {
             return 0;
         }
-        Memberships* rows = state.bySubmodel[submodel];
+        const auto model = state.bySubmodel.find(submodel);
         for (std::int32_t object : objects) {
             member = object;
             if (!ExecuteCursor(hwnd, remove.get())) {
                 return 0;
             }
-            std::erase_if((*rows)[object], [&](const auto& m) { return m.first == submodel; });
+            if (model != state.bySubmodel.end()) {
+                std::erase_if((*model->second)[object], [&](const auto& m) { return m.first == submodel; });
+            }
         }
     }
     return 1;
@@ -217,7 +219,17 @@ void ForgetRunMemberships(LONG modelId) {
     if (it == state.models.end()) {
         return;
     }
-    std::erase_if(state.bySubmodel, [&](const auto& entry) { return entry.second == it->second.get(); });
+    // Its sub-models' memberships went with it: none is left to delete at the run's end.
+    for (auto entry = state.bySubmodel.begin(); entry != state.bySubmodel.end();) {
+        if (entry->second != it->second.get()) {
+            ++entry;
+            continue;
+        }
+        const std::int32_t submodel = entry->first;
+        std::erase_if(state.pending, [&](const auto& member) { return member.second == submodel; });
+        state.deferred.erase(submodel);
+        entry = state.bySubmodel.erase(entry);
+    }
     state.models.erase(it);
 }
 

@@ -196,6 +196,13 @@ TEST_P(SubmodelsTest, ARunWritingASubmodelAgainKeepsTheMembersItListsAgainAndDro
     LONG numr = 0;
     EXPECT_EQ(FindRunMembership(nullptr, modelId, kept.id, 502, &numr), RunRowAnswer::NotFound);
     EXPECT_EQ(FindRunMembership(nullptr, modelId, emptied.id, 500, &numr), RunRowAnswer::NotFound);
+
+    // A model the run deletes takes its sub-models' memberships with it: none is left to go.
+    ASSERT_EQ(UpdateSubmodel(nullptr, &kept, 1), 1);
+    EXPECT_EQ(StoreSubmodelMembership(nullptr, &run, modelId, kept.id, 500, 1), 1);
+    ForgetRunMemberships(modelId);
+    EXPECT_EQ(statements([&] { EXPECT_EQ(FinishRunMemberships(nullptr), 1); }), 0);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBO WHERE SUBM=" + Id(kept.id)), 3);
 }
 
 TEST_P(SubmodelsTest, MembersAreUpdatedExceptInACreatingRunWhereADuplicateIsLogged) {
