@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +218,24 @@ void GiveBulkPiece(void* piece) {
     // Only the link stays readable, for the pool itself.
     TQ_POISON(static_cast<char*>(piece) + sizeof(void*), kBulkPieceBytes - sizeof(void*));
 }
+
+namespace test_hooks {
+
+bool WaitForPageAhead(int milliseconds) {
+    Pool& pool = ThePool();
+    for (int waited = 0;; waited += 5) {
+        {
+            std::lock_guard lock(pool.mutex);
+            if (pool.readyCount > 0)
+                return true;
+        }
+        if (waited >= milliseconds)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace test_hooks
 
 void ExpectBulkBytes(std::size_t bytes) {
     Pool& pool = ThePool();

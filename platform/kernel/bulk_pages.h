@@ -29,4 +29,12 @@ void GiveBulkPiece(void* piece);
 // are paid on another core from its start, and a smaller one holds no page it does not fill.
 void ExpectBulkBytes(std::size_t bytes);
 
+namespace test_hooks {
+
+// Waits, at most that long, until the helper has a large page touched and ready ahead of the
+// taker; whether it has.
+bool WaitForPageAhead(int milliseconds);
+
+}  // namespace test_hooks
+
 }  // namespace tq::kernel

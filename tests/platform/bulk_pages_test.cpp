@@ -135,23 +135,22 @@ TEST(BulkPagesDeathTest, APageThatIsNotFilledIsBackedOnlyAsItIsUsed) {
 }
 
 // Pieces announced beyond the page at hand have the next page touched on another core before
-// the taker comes to it: a large model read pays its first touches there from its start.
+// the taker comes to it: a large model read pays its first touches there from its start. A
+// process that announced nothing and holds one page keeps no page ahead.
 TEST(BulkPagesDeathTest, AnnouncedPiecesHaveTheirNextPageReadyAhead) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const long before = ResidentKb();
-            tq::kernel::ExpectBulkBytes(6 * kPageKb * 1024);
-            bool ok = FillPieces(1);
-            long grown = 0;
-            // The helper touches a whole page; bounded, as is every wait of the tests.
-            for (int i = 0; ok && i < 500 && grown < kPageKb; ++i) {
-                ::usleep(10000);
-                grown = ResidentKb() - before;
-            }
-            std::_Exit(ok && grown >= kPageKb ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (bool announced : {false, true}) {
+        EXPECT_EXIT(
+            {
+                if (announced)
+                    tq::kernel::ExpectBulkBytes(6 * kPageKb * 1024);
+                const bool filled = FillPieces(1);
+                const bool ahead = tq::kernel::test_hooks::WaitForPageAhead(announced ? 5000 : 100);
+                std::_Exit(filled && ahead == announced ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (announced ? "announced" : "not announced");
+    }
 }
 
 }  // namespace
