@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -20,12 +21,17 @@ namespace tq {
 namespace {
 
 // A key as the column holds it and the statement compares it.
-std::string Key(const char* text) {
-    return std::string(text, strnlen(text, 30));
+std::string_view Key(const char* text) {
+    return std::string_view(text, strnlen(text, 30));
 }
 
-// Where the rows of a key (a code or a name) are, by the key as Key gives it.
-using KeyIndex = std::unordered_multimap<std::string, std::size_t>;
+// Where the rows of a key (a code or a name) are, by the hash of the key as Key gives it: a
+// look-up compares the rows' own keys, so a hash two keys share finds the right row too.
+using KeyIndex = std::unordered_multimap<std::size_t, std::size_t>;
+
+std::size_t KeyHash(const char* text) {
+    return std::hash<std::string_view>{}(Key(text));
+}
 
 // The rows of one class of one model. A row the run deleted stays, marked gone; a key a row
 // no longer has stays in its index and is passed over, so that the indexes only ever grow.
@@ -47,10 +53,10 @@ struct ClassRows {
             alive[at] = true;
         }
         if (newCode) {
-            byCode.emplace(Key(row.code), at);
+            byCode.emplace(KeyHash(row.code), at);
         }
         if (newName) {
-            byName.emplace(Key(row.name), at);
+            byName.emplace(KeyHash(row.name), at);
         }
     }
 
@@ -58,8 +64,8 @@ struct ClassRows {
     template <std::size_t N>
     const RunObjectRow* First(const KeyIndex& index, const char* text,
                               char (RunObjectRow::*column)[N]) const {
-        const std::string key = Key(text);
-        const auto [from, to] = index.equal_range(key);
+        const std::string_view key = Key(text);
+        const auto [from, to] = index.equal_range(KeyHash(text));
         const RunObjectRow* first = nullptr;
         std::size_t firstAt = 0;
         for (auto it = from; it != to; ++it) {
