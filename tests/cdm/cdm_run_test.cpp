@@ -1004,6 +1004,16 @@ TEST_P(CdmRunTest, ARunMatchedByKeyWritesOnlyTheObjectsThatDiffer) {
          {"QELINFO", "DESC", "", "CODE", "ITEM4"},
          "SELECT COUNT(*) FROM OBJT WHERE CODE='ITEM4' AND DSCR=0 AND MODL=(SELECT MODL FROM MODL WHERE "
          "CODE='SML')"},
+        {"the annotation",
+         {"QELENTT", "NOTE", "Noted otherwise", "CODE", "ENT2"},
+         "SELECT COUNT(*) FROM OBJT,TXTS WHERE ANNT=BLBJ AND TDAT='Noted otherwise'"},
+        {"the name",
+         {"QELENTT", "NAME", "Renamed", "CODE", "ENT3"},
+         "SELECT COUNT(*) FROM OBJT WHERE NAME='Renamed'",
+         "SELECT ANNT FROM OBJT WHERE OBJT=X"},
+        {"the number",
+         {"QELINFO", "NUMR", "77", "CODE", "ITEM2"},
+         "SELECT COUNT(*) FROM OBJT WHERE NUMR=77 AND CODE='ITEM2'"},
     };
     std::vector<CellEdit> edits;
     for (const Case& c : cases) {
