@@ -343,6 +343,41 @@ protected:
         SetCurrentStatusBar(CreateStatusBarWindow(GetAppInstance(), frame, WS_CHILD | WS_VISIBLE));
     }
 
+    // How a wait on another user's run ends.
+    enum class End { kOtherCommits, kBound, kCancel };
+
+    // In a child: its wait is told in a status bar (noted in the file `waiting`) and ends at
+    // the bound of the setting `bound` (1 s for kBound, else long), at Cancel once told
+    // (kCancel), or when the other run commits. The box at the bound notes itself in `told`.
+    static void EndTheWait(End end, const char* bound, const std::string& waiting, const std::string& told) {
+        ShowWaitsInAStatusBar();
+        // Only the bound ends a wait that nobody cancels; without one the test would hang.
+        WriteAppIniInt(bound, end == End::kBound ? 1 : 600);
+        test_hooks::OnRunPump([waiting, end] {
+            if (NoteAWaitOnAnotherUser(waiting) && end == End::kCancel) {
+                PostMessage(GetProgressDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+            }
+        });
+        automation::OnMessageBox("has not ended within 1 seconds", [told]() -> int {
+            WriteFile(told, "");
+            return IDOK;
+        });
+        automation::AnswerMessageBox("Do you want to stop", IDYES);
+    }
+
+    // In the parent: waits (at most `limit`) until the child `pid` has told its wait in the
+    // file `waiting`; the child's id when it ended before, with its `status`, else 0.
+    static pid_t WaitUntilTold(pid_t pid, const std::string& waiting, std::chrono::seconds limit,
+                               int* status) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        pid_t ended = 0;
+        while (!FileExists(waiting) && ended == 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ended = waitpid(pid, status, WNOHANG);
+        }
+        return ended;
+    }
+
     // Back in the parent: no id given twice, and each model extracts back equal to its file.
     void ExpectModelsWhole(const std::vector<Run>& runs) {
         ReconnectAsAdmin();
@@ -618,8 +653,6 @@ TEST_P(SubmodelCreationTest, AWaitForAnotherUsersSubmodelEndsAtItsBoundAndNothin
 // last two the second run commits nothing and the first's label stands.
 class RowWaitTest : public RunConcurrencyTest {
 protected:
-    enum class End { kOtherCommits, kBound, kCancel };
-
     void BothRelabelOneEntity(End end) {
         std::vector<Run> held = {ExtractedFile("FIRST")}, other = {ExtractedFile("SECOND")};
         ASSERT_TRUE(EditModelFile(held[0].path, {{"QELENTT", "@", "2"}, {"QELENTT", "LABL", "First label"}}));
@@ -630,19 +663,7 @@ protected:
                                                           [](const Run&) { TakeTheWholeFile(); }));
         Start(other, [&](const Run&) {
             TakeTheWholeFile();
-            ShowWaitsInAStatusBar();
-            // Only the bound ends a wait that nobody cancels; without one the test would hang.
-            WriteAppIniInt("RowWaitSeconds", end == End::kBound ? 1 : 600);
-            test_hooks::OnRunPump([&] {
-                if (NoteAWaitOnAnotherUser(waiting) && end == End::kCancel) {
-                    PostMessage(GetProgressDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-                }
-            });
-            automation::OnMessageBox("has not ended within 1 seconds", [&]() -> int {
-                WriteFile(told, "");
-                return IDOK;
-            });
-            automation::AnswerMessageBox("Do you want to stop", IDYES);
+            EndTheWait(end, "RowWaitSeconds", waiting, told);
             automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
             automation::AllowUnusedAnswers();
         });
@@ -650,11 +671,7 @@ protected:
         pid_t ended = 0;
         if (end == End::kOtherCommits) {
             // The first run is released only once the second tells its wait.
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            while (!FileExists(waiting) && ended == 0 && std::chrono::steady_clock::now() < limit) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                ended = waitpid(other[0].pid, &status, WNOHANG);
-            }
+            ended = WaitUntilTold(other[0].pid, waiting, std::chrono::seconds(120), &status);
             EXPECT_EQ(ended, 0) << "the second run ended while the first was open, status " << status;
         } else {
             ASSERT_EQ(waitpid(other[0].pid, &status, 0), other[0].pid);
@@ -697,27 +714,13 @@ TEST_P(RowWaitTest, CancelEndsAWaitOnAnotherUsersRowsAndNothingIsCommitted) {
 // last two the second commits nothing. Two runs started at once both complete.
 class OneWriterTest : public RunConcurrencyTest {
 protected:
-    enum class End { kOtherCommits, kBound, kCancel };
-
     void HoldOneAndRunTheOther(End end) {
         std::vector<Run> held = Files({"HOLD"}), other = Files({"WAIT"});
         const std::string waiting = dir_ + "/waiting", told = dir_ + "/told", stopped = dir_ + "/stopped";
         ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(600)));
         const auto started = std::chrono::steady_clock::now();
         Start(other, [&](const Run&) {
-            ShowWaitsInAStatusBar();
-            // Only the bound ends a wait that nobody cancels; without one the test would hang.
-            WriteAppIniInt("RowWaitSeconds", end == End::kBound ? 1 : 600);
-            test_hooks::OnRunPump([&] {
-                if (NoteAWaitOnAnotherUser(waiting) && end == End::kCancel) {
-                    PostMessage(GetProgressDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-                }
-            });
-            automation::OnMessageBox("has not ended within 1 seconds", [&]() -> int {
-                WriteFile(told, "");
-                return IDOK;
-            });
-            automation::AnswerMessageBox("Do you want to stop", IDYES);
+            EndTheWait(end, "RowWaitSeconds", waiting, told);
             automation::OnMessageBox("The consolidation has not been completed.", [&]() -> int {
                 WriteFile(stopped, MessagesText());
                 return IDOK;
@@ -728,11 +731,7 @@ protected:
         pid_t ended = 0;
         if (end == End::kOtherCommits) {
             // The first run is released only once the second tells its wait.
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!FileExists(waiting) && ended == 0 && std::chrono::steady_clock::now() < limit) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                ended = waitpid(other[0].pid, &status, WNOHANG);
-            }
+            ended = WaitUntilTold(other[0].pid, waiting, std::chrono::seconds(60), &status);
             EXPECT_EQ(ended, 0) << "the second run ended while the first was open, status " << status;
             ReleaseHeld();
             ExpectSucceeded(held[0].pid);
