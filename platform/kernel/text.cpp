@@ -5,6 +5,10 @@
 
 #include "platform/kernel/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -750,18 +754,23 @@ BOOL OemToCharBuff(LPCSTR src, LPSTR dest, DWORD length) {
     if (src == nullptr || dest == nullptr) {
         return FALSE;
     }
-    // Model files are nearly all ASCII, which both code pages share: whole words of it are
-    // copied, or left where they are when converting in place.
+    // Model files are nearly all ASCII, which both code pages share: 16 bytes of it are copied
+    // at once, or left where they are when converting in place; only a block holding another
+    // byte is looked up byte by byte.
     DWORD i = 0;
-    while (i < length) {
-        if (length - i >= 8 && IsAsciiBlock(src + i)) {
-            if (dest != src)
-                std::memmove(dest + i, src + i, 8);
-            i += 8;
-            continue;
+#if defined(__SSE2__)
+    for (; length - i >= 16; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            for (DWORD k = i; k < i + 16; ++k)
+                dest[k] = static_cast<char>(kOemToAnsi[static_cast<Byte>(src[k])]);
+        } else if (dest != src) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), bytes);
         }
+    }
+#endif
+    for (; i < length; ++i) {
         dest[i] = static_cast<char>(kOemToAnsi[static_cast<Byte>(src[i])]);
-        ++i;
     }
     return TRUE;
 }

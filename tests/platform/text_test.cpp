@@ -297,12 +297,15 @@ TEST(TextOem, ConvertsInPlaceAndByLength) {
     EXPECT_EQ(text.substr(3), "me br\x96l\x82\x65");
 }
 
-// The buffer form skips whole words of ASCII: every length and start around a word, with
-// non-ASCII bytes at every position, must give what the character-at-a-time form gives.
+// The buffer form passes over whole blocks of ASCII: every length and start around a block,
+// with non-ASCII bytes at every position and a run of ASCII longer than two blocks, must give
+// what the character-at-a-time form gives.
 TEST(TextOem, BufferFormMatchesCharacterFormAroundWords) {
     std::string source;
-    for (int i = 0; i < 40; ++i)
-        source += (i % 7 == 3 || i % 11 == 0) ? static_cast<char>(0x80 + i) : static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 72; ++i) {
+        const bool high = (i % 7 == 3 || i % 11 == 0) && (i < 20 || i > 55);
+        source += high ? static_cast<char>(0x80 + i) : static_cast<char>('a' + i % 26);
+    }
     for (size_t start = 0; start < 9; ++start) {
         for (size_t length = 0; start + length <= source.size(); ++length) {
             const std::string expected = tq::OemToAnsi(source.substr(start, length));
