@@ -4,6 +4,7 @@
 
 #include "dictionary_db/odbc_api.h"
 
+#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -85,7 +86,36 @@ struct Statement {
     std::string sql;  // UTF-8 text of the last prepare or direct execution
 };
 
+namespace {
+
+// The embedded database's library, loaded by its driver, serializes every call of a connection on
+// a lock of its own and counts every block it allocates under another. This program reaches each
+// connection from one thread at a time and reads none of those counts. Once the process holds a
+// second thread each lock is an atomic operation, and a run over a large model takes millions of
+// them (several for every value it reads). Both go, set before the library opens its first
+// connection; the library stays loaded from then on so that they hold. A library opened already
+// refuses them, and anything else leaves them unset: it only runs slower.
+void LightenEmbeddedDatabaseLocks() {
+    static const bool done = [] {
+        void* library = ::dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return false;
+        }
+        using Config = int (*)(int, ...);
+        if (const auto config = reinterpret_cast<Config>(::dlsym(library, "sqlite3_config"))) {
+            constexpr int kMultiThread = 2, kMemoryStatistics = 9;  // the library's own codes
+            config(kMultiThread);
+            config(kMemoryStatistics, 0);
+        }
+        return true;
+    }();
+    static_cast<void>(done);
+}
+
+}  // namespace
+
 short AllocEnv(Handle* env) {
+    LightenEmbeddedDatabaseLocks();
     SQLHENV h = SQL_NULL_HENV;
     SQLRETURN rc = SQLAllocEnv(&h);
     if (Succeeded(rc)) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <cstring>
 #include <random>
@@ -90,6 +91,26 @@ TEST_P(ConnectionTest, SqliteKeepsALargePageCacheAndMapsTheFile) {
         CloseCursor(c);
         EXPECT_EQ(value, expected) << sql;
     }
+}
+
+// The embedded database's library counts no memory: counting takes a lock for every block it
+// allocates, and this program reads no count. Set before the first connection, or not at all.
+TEST_P(ConnectionTest, SqliteCountsNoMemory) {
+    if (GetParam() != DbBackend::SQLite) {
+        GTEST_SKIP() << "a setting of the embedded database";
+    }
+    DbCursor c = AllocateCursor(nullptr);
+    std::int32_t one = 0;
+    ASSERT_TRUE(c && ExecuteSqlTextOnCursor(nullptr, c, "SELECT 1") && BindColumnLong(c, 1, &one) &&
+                FetchCursor(nullptr, c));
+    CloseCursor(c);
+    EXPECT_EQ(one, 1);
+    void* library = ::dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << "the driver's library is loaded";
+    const auto used = reinterpret_cast<long long (*)()>(::dlsym(library, "sqlite3_memory_used"));
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used(), 0);
+    ::dlclose(library);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ConnectionTest, TQ_DB_BACKENDS);
