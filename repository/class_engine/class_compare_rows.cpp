@@ -1,6 +1,7 @@
 #include "repository/class_engine/class_compare_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -105,21 +106,59 @@ struct Record {
 
 namespace {
 
-// A row read ahead, with its texts and parent ids, until it is handed out.
-struct HeldRow {
-    explicit HeldRow(std::size_t size) : record(size) {}
-    Record record;
-    LONG parents[kMaxParents] = {};
+// Rows read ahead, with their texts and parent ids, until they are handed out. They are kept
+// in blocks of many rows: a class of 100,000 rows takes a few hundred allocations, not one a row,
+// and once the process holds a second thread each allocation takes a lock.
+class HeldRows {
+public:
+    explicit HeldRows(std::size_t recordSize)
+        : words_((recordSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)),
+          perBlock_(std::max<std::size_t>(1, kBlockBytes / (words_ * sizeof(std::max_align_t)))) {}
+
+    std::size_t size() const { return count_; }
+    ObjectHeader* record(std::size_t i) {
+        return reinterpret_cast<ObjectHeader*>(blocks_[i / perBlock_].words.data() + i % perBlock_ * words_);
+    }
+    const ObjectHeader* record(std::size_t i) const {
+        return reinterpret_cast<const ObjectHeader*>(blocks_[i / perBlock_].words.data() +
+                                                     i % perBlock_ * words_);
+    }
+    LONG* parents(std::size_t i) { return blocks_[i / perBlock_].parents[i % perBlock_].data(); }
+    const LONG* parents(std::size_t i) const { return blocks_[i / perBlock_].parents[i % perBlock_].data(); }
+
+    // A zero-filled row after the last, for the next read; Keep makes it one of the rows.
+    std::size_t Next() {
+        if (count_ == blocks_.size() * perBlock_) {
+            blocks_.push_back(Block{std::vector<std::max_align_t>(words_ * perBlock_),
+                                    std::vector<std::array<LONG, kMaxParents>>(perBlock_)});
+        }
+        return count_;
+    }
+    void Keep() { ++count_; }
+    void clear() {
+        blocks_.clear();
+        count_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    struct Block {
+        std::vector<std::max_align_t> words;
+        std::vector<std::array<LONG, kMaxParents>> parents;
+    };
+    std::size_t words_, perBlock_, count_ = 0;
+    std::vector<Block> blocks_;
 };
 
 // A class's rows in the order its statement gave them: the comparison asks for them in about
 // that order (its file lists objects as the statement sorts them), so the row after the last one
 // handed out is tried first, and the ids sorted find the others.
 struct ClassRows {
+    explicit ClassRows(const ClassDescription& d) : description(&d), rows(d.recordSize) {}
     const ClassDescription* description = nullptr;
     LONG modelId = 0;
     bool complete = false;  // false: the class read failed, every ask reads alone
-    std::vector<HeldRow> rows;
+    HeldRows rows;
     std::vector<bool> taken;
     std::size_t held = 0;                            // rows not yet handed out
     std::vector<std::pair<LONG, std::size_t>> byId;  // (id, row), by id
@@ -127,7 +166,7 @@ struct ClassRows {
 
     // The row of the id, or rows.size().
     std::size_t Find(LONG id) const {
-        if (next < rows.size() && rows[next].record.get()->id == id) {
+        if (next < rows.size() && rows.record(next)->id == id) {
             return next;
         }
         const auto it = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, std::size_t{0}));
@@ -160,7 +199,7 @@ constexpr std::size_t kClassesKept = 2;
 void DropClassRows(ClassRows& c) {
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
         if (!c.taken[i]) {
-            FreeTexts(*c.description, c.rows[i].record.get());
+            FreeTexts(*c.description, c.rows.record(i));
         }
     }
     c.rows.clear();
@@ -185,8 +224,8 @@ void ProvideClassLookups(const ClassRows& c) {
             kinds.push_back(*f == 'n' || *f == 'c' ? 'S' : 'L');
         }
         ModelRows rows;
-        for (const HeldRow& held : c.rows) {
-            const ObjectHeader* o = held.record.get();
+        for (std::size_t row = 0; row < c.rows.size(); ++row) {
+            const ObjectHeader* o = c.rows.record(row);
             if (lookup.classParam && static_cast<std::uint32_t>(o->classId) != lookup.classId) {
                 continue;
             }
@@ -202,7 +241,7 @@ void ProvideClassLookups(const ClassRows& c) {
                         rows.texts.push_back(Cut(o->code));
                         break;
                     default:
-                        rows.ids.push_back(held.parents[*f - '1']);
+                        rows.ids.push_back(c.rows.parents(row)[*f - '1']);
                         break;
                 }
             }
@@ -217,8 +256,7 @@ void ProvideClassLookups(const ClassRows& c) {
 }
 
 std::unique_ptr<ClassRows> ReadClassRows(const ClassDescription& d, HWND hwnd, LONG modelId) {
-    auto c = std::make_unique<ClassRows>();
-    c->description = &d;
+    auto c = std::make_unique<ClassRows>(d);
     c->modelId = modelId;
     if (ReadAhead().textsModel != modelId) {
         // Without it each text is read alone, as it would be anyway.
@@ -230,14 +268,14 @@ std::unique_ptr<ClassRows> ReadClassRows(const ClassDescription& d, HWND hwnd, L
         return c;
     }
     for (;;) {
-        HeldRow held(d.recordSize);
-        if (!FetchClassRow(d, hwnd, cursor, held.record.get(), &held.parents[0], &held.parents[1],
-                           &held.parents[2])) {
+        const std::size_t row = c->rows.Next();
+        LONG* parents = c->rows.parents(row);
+        if (!FetchClassRow(d, hwnd, cursor, c->rows.record(row), &parents[0], &parents[1], &parents[2])) {
             break;
         }
-        const LONG id = held.record.get()->id;
-        c->byId.emplace_back(id, c->rows.size());
-        c->rows.push_back(std::move(held));
+        c->rows.Keep();
+        const LONG id = c->rows.record(row)->id;
+        c->byId.emplace_back(id, row);
         c->taken.push_back(false);
         if (id == 0) {
             CloseClassCursor(hwnd, cursor);
@@ -329,8 +367,8 @@ bool TakeRowReadAhead(const ClassDescription& d, HWND hwnd, LONG modelId, LONG o
     if (at == c->rows.size() || c->taken[at]) {
         return false;
     }
-    std::memcpy(o, c->rows[at].record.get(), d.recordSize);
-    std::memcpy(parents, c->rows[at].parents, sizeof c->rows[at].parents);
+    std::memcpy(o, c->rows.record(at), d.recordSize);
+    std::memcpy(parents, c->rows.parents(at), sizeof(LONG) * kMaxParents);
     c->taken[at] = true;
     --c->held;
     c->next = at + 1;
