@@ -201,9 +201,25 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
                                          sizeof(std::max_align_t));
     auto* object = reinterpret_cast<ObjectHeader*>(buffer.data());
     const SectionMapFn map = s.map != nullptr ? s.map : MapSectionObject;
-    // The codes of the objects of the section taken so far, where the class has a code.
+    // The codes of the objects of the section taken so far, where the class has a code: one
+    // after the other, each ended by a null, until a code is cut (which is rare); from then on in
+    // a set. A set from the start took an allocation for every object of a large model.
     const int codeColumn = CodeColumn(d);
+    std::string codesInLine;
     std::unordered_set<std::string> codes;
+    bool codesInSet = false;
+    const auto codeTaken = [&](const char* code) {
+        if (!codesInSet) {
+            for (std::size_t at = 0; at < codesInLine.size();) {
+                const std::size_t end = codesInLine.find('\0', at);
+                codes.emplace(codesInLine, at, end - at);
+                at = end + 1;
+            }
+            std::string().swap(codesInLine);
+            codesInSet = true;
+        }
+        return codes.contains(code);
+    };
     for (;;) {
         const int next = input.Next();
         if (next <= 0) {
@@ -231,7 +247,7 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             leftAside = rules.valueDoesNotFit;
         } else if (IsRepeatedSectionObject(rules, d.classId, object->fileNumber)) {
             leftAside = rules.rowRepeated;
-        } else if (codeCut && codes.contains(object->code)) {
+        } else if (codeCut && codeTaken(object->code)) {
             // Cut, the code would stand for two objects of the class.
             leftAside = IDS_SECTION_CODE_CUT_INTO_ANOTHER;
             parents = ParentState::Known;
@@ -248,8 +264,10 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             WarnSectionRow(hwnd, rules.referenceDropped, d.sectionTag, RowLabel(rules, object));
         }
         TranslateObjectList(s, object);
-        if (codeColumn >= 0) {
+        if (codeColumn >= 0 && codesInSet) {
             codes.insert(object->code);
+        } else if (codeColumn >= 0) {
+            codesInLine.append(object->code).push_back('\0');
         }
         const int done = s.consolidate(hwnd, run, model, object, dictParents);
         FreeSectionRecordTexts(d, object);

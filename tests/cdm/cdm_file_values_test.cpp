@@ -65,6 +65,12 @@ TEST_P(CdmFileValuesTest, ValuesAreStoredCutWithAWordOrTheFileRefusedSayingWhere
          kStored, "SELECT COUNT(*) FROM OBJT WHERE CODE='" + code31 + "' AND NAME='Client'",
          "Warning: the row 3 of the table QELENTT is left aside: its code, cut to its column, is the code of "
          "another object of its class"},
+        {"a code cut into the code of an object taken whole before it",
+         replaced(replaced(text, "\r\nCLI\r\n", "\r\n" + code31 + "\r\n"), "\r\nSUP\r\n",
+                  "\r\n" + code31 + "2\r\n"),
+         kStored, "SELECT COUNT(*) FROM OBJT WHERE CODE='" + code31 + "' AND NAME='Client'",
+         "Warning: the row 3 of the table QELENTT is left aside: its code, cut to its column, is the code of "
+         "another object of its class"},
         {"a long text's line of 70,000 characters", replaced(text, "short description", longText), kStored,
          "SELECT COUNT(*) FROM OBJT WHERE CODE='CLI'", ""},
         {"a column line of 70,000 characters",
@@ -112,7 +118,7 @@ TEST_P(CdmFileValuesTest, ValuesAreStoredCutWithAWordOrTheFileRefusedSayingWhere
         }
         if (c.message.empty()) {
             EXPECT_EQ(messages.find("Warning"), std::string::npos) << messages;
-        } else {
+        } else if (c.file.find(code31 + "1") != std::string::npos) {
             // The first code is kept cut, and said to be.
             EXPECT_NE(
                 messages.find("Warning: the value of the column CODE of the row 2 of the table QELENTT is "
