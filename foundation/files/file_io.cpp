@@ -673,13 +673,12 @@ int IsLastLineEnded(FileStream* stream) {
         return 1;
     // Its own descriptor's view of the file: the stream's position and what it read ahead
     // stay as they are.
-    const int fd = fileno(stream->file);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+    const long size = GetStreamFileSize(stream);
+    if (size <= 0)
         return 1;
     char tail[2] = {};
-    const off_t from = info.st_size >= 2 ? info.st_size - 2 : 0;
-    const ssize_t got = pread(fd, tail, static_cast<std::size_t>(info.st_size - from), from);
+    const off_t from = size >= 2 ? size - 2 : 0;
+    const ssize_t got = pread(fileno(stream->file), tail, static_cast<std::size_t>(size - from), from);
     if (got <= 0)
         return 1;
     const char last = tail[got - 1];
