@@ -313,6 +313,16 @@ TEST_P(PdmComparisonRowsTest, ReadAheadShowsTheSameRowsWithOneReadPerClass) {
         PdmTableRecord none{};
         EXPECT_FALSE(Compare(kPdmTableClass, 987654, &none.header).loaded);
     }
+    {
+        // Asked again while its class is still held, a row handed out is read alone: its texts
+        // went to the first asker.
+        const ComparisonReadAhead ahead;
+        EXPECT_EQ(ask(asks[0]).dictionary, alone[0].dictionary);
+        const long before = odbc::ExecutionCount();
+        const Rows again = ask(asks[0]);
+        EXPECT_GT(odbc::ExecutionCount() - before, 0) << "not read alone";
+        EXPECT_EQ(again.dictionary, alone[0].dictionary);
+    }
     // Rows never asked for are freed with their texts when the run ends.
     EXPECT_EQ(ComparisonRowsHeld(), 0);
 }
