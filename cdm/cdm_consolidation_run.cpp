@@ -80,8 +80,8 @@ int ReadCdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, CdmMo
     return ReadModelFileSections(hwnd, run, file, model, kLayout);
 }
 
-int ReadCdmModelSection(HWND /*hwnd*/, FileStream* file, CdmModelRecord* model, TimeValue* extracted) {
-    return ReadModelHeaderSection(file, "QELMODL", BuildModelSectionLayout(), kCdmModelClass, model,
+int ReadCdmModelSection(HWND hwnd, FileStream* file, CdmModelRecord* model, TimeValue* extracted) {
+    return ReadModelHeaderSection(hwnd, file, "QELMODL", BuildModelSectionLayout(), kCdmModelClass, model,
                                   extracted);
 }
 

@@ -74,8 +74,9 @@ int ReadDataFlowModelFile(HWND hwnd, RunContext* run, FileStream* stream, DfdMod
     return ReadModelFileSections(hwnd, run, stream, header, kLayout);
 }
 
-int ReadDfdModelHeader(HWND /*hwnd*/, FileStream* stream, DfdModelRecord* header, TimeValue* extracted) {
-    return ReadModelHeaderSection(stream, "DFDMODL", BuildDfdModlLayout(), kDfdModelClass, header, extracted);
+int ReadDfdModelHeader(HWND hwnd, FileStream* stream, DfdModelRecord* header, TimeValue* extracted) {
+    return ReadModelHeaderSection(hwnd, stream, "DFDMODL", BuildDfdModlLayout(), kDfdModelClass, header,
+                                  extracted);
 }
 
 int ConsolidateDfdModelHeader(HWND hwnd, RunContext* run, DfdModelRecord* header) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/message_boxes.h"
 #include "foundation/messages/messages_window.h"
@@ -197,6 +198,24 @@ void LoadRow(const TableRecord* row, ValidationRuleRecord* r) {
     r->GENE = TranslateObject(SectionCellLong(row, kValdObject));
 }
 
+// What the run matches a row by within the model: its name, and a style line's place.
+std::string Key(const EditStyleLineRecord& r) {
+    return std::string(r.NAME) + '\n' + std::to_string(r.SEQN);
+}
+template <typename Record>
+std::string Key(const Record& r) {
+    return r.NAME;
+}
+int NameColumn(const EditStyleLineRecord*) {
+    return kEdtsName;
+}
+int NameColumn(const DisplayFormatRecord*) {
+    return kFrmtName;
+}
+int NameColumn(const ValidationRuleRecord*) {
+    return kValdName;
+}
+
 template <typename Record>
 int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* model, const char* tag,
                 RecordTable* (*layout)(), const Ops<Record>& ops) {
@@ -212,6 +231,8 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
     // The ids of the rows read: a second row under one of them (0 is a new row's) would be
     // taken for the first.
     std::set<LONG> read;
+    // The keys of the rows taken: a name cut to its column must not stand for two.
+    std::set<std::string> keys;
     for (;;) {
         const RowRead next = section.Next();
         if (next == RowRead::kEndOfTable) {
@@ -228,8 +249,14 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
             WarnSectionRow(hwnd, IDS_PDM_VALUE_DOES_NOT_FIT, tag, std::to_string(record.id));
             continue;
         }
+        const std::vector<CutSectionValue> cut =
+            WarnCutSectionValues(hwnd, tag, std::to_string(record.id), section.row.get());
         if (record.id != 0 && !read.insert(record.id).second) {
             WarnSectionRow(hwnd, IDS_PDM_ROW_REPEATED, tag, std::to_string(record.id));
+            continue;
+        }
+        if (!keys.insert(Key(record)).second && IsSectionValueCut(cut, NameColumn(&record))) {
+            WarnSectionRow(hwnd, IDS_SECTION_NAME_CUT_INTO_ANOTHER, tag, std::to_string(record.id));
             continue;
         }
         if (!ConsolidateRow(hwnd, run, model->id, &record, ops)) {

@@ -1,6 +1,7 @@
 #include "pdm/pdm_consolidation_run.h"
 
 #include <cstring>
+#include <string>
 
 #include "foundation/build_switches.h"
 #include "foundation/memory_block.h"
@@ -179,7 +180,7 @@ int ReadPdmModelFileSections(HWND hwnd, RunContext* run, FileStream* file, PdmMo
     return ReadModelFileSections(hwnd, run, file, model, kLayout);
 }
 
-int ReadPdmModelSection(HWND /*hwnd*/, FileStream* file, PdmModelRecord* model, TimeValue* extracted) {
+int ReadPdmModelSection(HWND hwnd, FileStream* file, PdmModelRecord* model, TimeValue* extracted) {
     if (file == nullptr || model == nullptr) {
         return 0;
     }
@@ -196,6 +197,7 @@ int ReadPdmModelSection(HWND /*hwnd*/, FileStream* file, PdmModelRecord* model, 
         FreeTableRowBlocks(row.get());
         return 0;
     }
+    WarnCutSectionValues(hwnd, "QELMODL", std::to_string(SectionCellLong(row.get(), kPmodOid)), row.get());
     FreePdmModelTexts(model);
     PointerList* submodels = model->submodels;
     *model = PdmModelRecord{};

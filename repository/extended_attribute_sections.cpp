@@ -2,14 +2,18 @@
 #include "repository/section_layouts.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/messages/messages_window.h"
 #include "foundation/tabular_file.h"
@@ -293,6 +297,23 @@ bool LeaveRepeatedRowAside(HWND hwnd, const char* section, LONG id, bool repeate
     return true;
 }
 
+// A row whose key (names, and the class) holds a name cut to its column that an earlier row of its
+// table took is left aside, with its warning line: the run would match it to the other.
+// Otherwise its key is noted.
+bool LeaveCutKeyAside(HWND hwnd, const char* section, LONG id, const std::vector<tq::CutSectionValue>& cut,
+                      std::initializer_list<int> keyColumns,
+                      std::set<std::pair<std::string, std::string>>* keys,
+                      std::pair<std::string, std::string> key) {
+    const bool keyCut = std::any_of(keyColumns.begin(), keyColumns.end(),
+                                    [&](int c) { return tq::IsSectionValueCut(cut, c); });
+    if (keyCut && keys->count(key) != 0) {
+        tq::WarnSectionRow(hwnd, IDS_SECTION_NAME_CUT_INTO_ANOTHER, section, std::to_string(id));
+        return true;
+    }
+    keys->insert(std::move(key));
+    return false;
+}
+
 // Whether the id was not read yet in the set's table, noting it.
 bool FirstRowOf(std::set<LONG> RunMaps::*rows, LONG id) {
     return !State().maps || (State().maps.get()->*rows).insert(id).second;
@@ -469,6 +490,8 @@ int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const Ob
     if (!section) {
         return 0;
     }
+    // The keys of the constants taken: a name cut to its column must not stand for two.
+    std::set<std::pair<std::string, std::string>> keys;
     tq::RowRead read;
     while ((read = section.Next()) == tq::RowRead::kRow) {
         const TableRecord* row = section.row.get();
@@ -476,6 +499,8 @@ int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const Ob
             LeaveRowAside(hwnd, kConstants, row, kCnstId);
             continue;
         }
+        const std::vector<tq::CutSectionValue> cut = tq::WarnCutSectionValues(
+            hwnd, kConstants, std::to_string(tq::SectionCellLong(row, kCnstId)), row);
         ConstantRecord r{};
         r.status = tq::SectionCellLong(row, kCnstStatus);
         r.id = tq::SectionCellLong(row, kCnstId);
@@ -483,7 +508,8 @@ int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const Ob
         tq::SectionCellText(row, kCnstType, r.type);
         tq::SectionCellText(row, kCnstValue, r.value);
         r.reserved = static_cast<std::int16_t>(tq::SectionCellLong(row, kCnstReserved));
-        if (LeaveRepeatedRowAside(hwnd, kConstants, r.id, !FirstRowOf(&RunMaps::constantRows, r.id))) {
+        if (LeaveRepeatedRowAside(hwnd, kConstants, r.id, !FirstRowOf(&RunMaps::constantRows, r.id)) ||
+            LeaveCutKeyAside(hwnd, kConstants, r.id, cut, {kCnstName, kCnstType}, &keys, {r.name, r.type})) {
             continue;
         }
         if (!ConsolidateConstant(hwnd, run, model->id, &r)) {
@@ -502,6 +528,8 @@ int ReadExtAttributeSection(HWND hwnd, RunContext* run, FileStream* stream, cons
     if (!section) {
         return 0;
     }
+    // The keys of the attributes taken: a name cut to its column must not stand for two.
+    std::set<std::pair<std::string, std::string>> keys;
     tq::RowRead read;
     while ((read = section.Next()) == tq::RowRead::kRow) {
         const TableRecord* row = section.row.get();
@@ -509,6 +537,8 @@ int ReadExtAttributeSection(HWND hwnd, RunContext* run, FileStream* stream, cons
             LeaveRowAside(hwnd, kAttributes, row, kExatId);
             continue;
         }
+        const std::vector<tq::CutSectionValue> cut = tq::WarnCutSectionValues(
+            hwnd, kAttributes, std::to_string(tq::SectionCellLong(row, kExatId)), row);
         ExtAttributeRecord r{};
         r.classId = tq::SectionCellLong(row, kExatClass);
         r.status = tq::SectionCellLong(row, kExatStatus);
@@ -521,7 +551,9 @@ int ReadExtAttributeSection(HWND hwnd, RunContext* run, FileStream* stream, cons
         r.reserved = static_cast<std::int16_t>(tq::SectionCellLong(row, kExatReserved));
         // Values name their attribute by this id: a second definition under it would take
         // the first one's values.
-        if (LeaveRepeatedRowAside(hwnd, kAttributes, fileId, FindFileExtAttribute(fileId) != nullptr)) {
+        if (LeaveRepeatedRowAside(hwnd, kAttributes, fileId, FindFileExtAttribute(fileId) != nullptr) ||
+            LeaveCutKeyAside(hwnd, kAttributes, fileId, cut, {kExatName}, &keys,
+                             {std::to_string(r.classId), r.name})) {
             continue;
         }
         if (!ConsolidateExtAttribute(hwnd, run, model->id, &r)) {
@@ -558,6 +590,7 @@ int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream,
         if (LeaveRepeatedRowAside(hwnd, kValues, valueId, !FirstRowOf(&RunMaps::valueRows, valueId))) {
             continue;
         }
+        tq::WarnCutSectionValues(hwnd, kValues, std::to_string(valueId), row);
         const FileExtAttributeEntry* attribute =
             FindFileExtAttribute(tq::SectionCellLong(row, kExavAttribute));
         if (attribute == nullptr || attribute->status == kSkipped) {

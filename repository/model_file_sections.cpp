@@ -1,5 +1,6 @@
 #include "repository/model_file_sections.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,6 +97,44 @@ void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& 
     SetText("@TABLENAME", table);
     SetText("@FILEOID", row.c_str());
     AppendMessageIdToMessagesWindow(hwnd, line);
+}
+
+std::vector<CutSectionValue> SectionCutValues(const TableRecord* row) {
+    std::vector<CutSectionValue> cut;
+    if (row == nullptr || row->table == nullptr) {
+        return cut;
+    }
+    for (int column : TableRowCutColumns(row)) {
+        const ColumnDef* def = GetTableColumn(row->table, column);
+        if (def != nullptr && def->type == CELL_TEXT) {
+            cut.push_back({column, static_cast<int>(std::max<LONG>(def->byteSize, 1))});
+        }
+    }
+    std::sort(cut.begin(), cut.end(),
+              [](const CutSectionValue& a, const CutSectionValue& b) { return a.column < b.column; });
+    return cut;
+}
+
+void WarnSectionValueCut(HWND hwnd, const char* table, const std::string& row, const char* column,
+                         int width) {
+    SetText("@COLUMNNAME", column);
+    SetVariable("@COLUMNWIDTH", VAR_TEXT, std::to_string(width).c_str());
+    WarnSectionRow(hwnd, IDS_SECTION_VALUE_CUT, table, row);
+}
+
+std::vector<CutSectionValue> WarnCutSectionValues(HWND hwnd, const char* table, const std::string& rowLabel,
+                                                  const TableRecord* row) {
+    std::vector<CutSectionValue> cut = SectionCutValues(row);
+    for (const CutSectionValue& c : cut) {
+        const ColumnDef* def = GetTableColumn(row->table, c.column);
+        WarnSectionValueCut(hwnd, table, rowLabel, def != nullptr ? def->name : "", c.width);
+    }
+    return cut;
+}
+
+bool IsSectionValueCut(const std::vector<CutSectionValue>& cut, int column) {
+    return std::any_of(cut.begin(), cut.end(),
+                       [column](const CutSectionValue& c) { return c.column == column; });
 }
 
 void FreeModelFileTexts(ModelFileHeader* model) {

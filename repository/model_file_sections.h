@@ -7,9 +7,11 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/date_time.h"
 #include "foundation/files/file_io.h"
+#include "foundation/records/record_table.h"
 #include "platform/win_types.h"
 #include "repository/run_context.h"
 
@@ -46,6 +48,23 @@ void ShowDamagedModelFileBox(HWND hwnd, FileStream* file);
 // The warning line (a string id with %@TABLENAME% and %@FILEOID%) about a row of a table
 // that the run leaves aside.
 void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row);
+
+// A one-line text value of a section row that its reader keeps cut: the file held it longer than
+// its column (or than the field it is read into). Told with the width kept.
+struct CutSectionValue {
+    int column;
+    int width;
+};
+// The values of the row just read that the file held longer than their columns, in column
+// order. The readers that take them keep each in a field as wide as its column.
+std::vector<CutSectionValue> SectionCutValues(const TableRecord* row);
+// The warning line (IDS_SECTION_VALUE_CUT) about one of them, the column named.
+void WarnSectionValueCut(HWND hwnd, const char* table, const std::string& row, const char* column, int width);
+// One line for each value of the row the file held longer than its column; returns them.
+std::vector<CutSectionValue> WarnCutSectionValues(HWND hwnd, const char* table, const std::string& rowLabel,
+                                                  const TableRecord* row);
+// Whether one of them is in the column.
+bool IsSectionValueCut(const std::vector<CutSectionValue>& cut, int column);
 
 // One warning line for each of these tables (every file of the kind holds them) that the
 // readers did not find on the file: it may have been cut before them.

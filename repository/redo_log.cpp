@@ -319,8 +319,16 @@ int ReadRedoSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHea
         }
         RedoRecord r = RecordFromRow(row.get());
         r.model = model->id;
-        if (TranslateSubmodel(model, &r.submodel) && !ConsolidateRedoRow(hwnd, run, model, &r)) {
+        if (!TranslateSubmodel(model, &r.submodel)) {
+            continue;
+        }
+        if (!ConsolidateRedoRow(hwnd, run, model, &r)) {
             return 0;
+        }
+        // Only a row the run stores keeps its values.
+        if (r.status == OBJECT_STATUS_CREATED || r.status == OBJECT_STATUS_MODIFIED) {
+            tq::WarnCutSectionValues(hwnd, kSection, std::to_string(tq::SectionCellLong(row.get(), kRedoId)),
+                                     row.get());
         }
     }
     return read == tq::RowRead::kEndOfTable ? 1 : 0;

@@ -2,7 +2,9 @@
 // found again in the model's rows or added, and its file number mapped to its dictionary id
 // for the symbols that follow; properties replace the model's as a whole.
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/brush_pen_tables.h"
 #include "foundation/font_table.h"
@@ -48,6 +50,7 @@ int ReadResourceRows(HWND hwnd, FileStream* stream, const char* name, RecordTabl
             tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, name, std::to_string(number));
             continue;
         }
+        tq::WarnCutSectionValues(hwnd, name, std::to_string(number), in.row.get());
         if (!store(&r) || !AddResourceIdMapping(hwnd, kind, number, r.id)) {
             return 0;
         }
@@ -131,12 +134,20 @@ int ReadPropertySection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
     if (!in || !DeleteModelProperties(hwnd, run, model)) {
         return 0;
     }
+    // The names taken: a name cut to its column must not stand for two properties.
+    std::set<std::string> names;
     tq::RowRead read;
     while ((read = in.Next()) == tq::RowRead::kRow) {
         char name[31];
         tq::SectionCellText(in.row.get(), kPropName, name);
         if (!tq::SectionRowFits(in.row.get(), {})) {
             tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kProperties, name);
+            continue;
+        }
+        const std::vector<tq::CutSectionValue> cut =
+            tq::WarnCutSectionValues(hwnd, kProperties, name, in.row.get());
+        if (!names.insert(name).second && tq::IsSectionValueCut(cut, kPropName)) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_NAME_CUT_INTO_ANOTHER, kProperties, name);
             continue;
         }
         if (!InsertModelProperty(hwnd, run, model, name, SectionCellLong(in.row.get(), kPropValue))) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
@@ -317,21 +318,30 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
     if (!row) {
         return 0;
     }
+    // The codes of the sub-models taken: a code cut to its column must not stand for two.
+    std::set<std::string> codes;
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, kSubmodels, row.get())) == tq::RowRead::kRow) {
         SubmodelRecord s;
         TakeSubmodelRow(row.get(), *model, &s);
         const std::int64_t fileId = s.id;
+        const bool fits = tq::SectionRowFits(row.get(), {kSubmStatus, kSubmAccess});
+        const std::vector<tq::CutSectionValue> cut =
+            fits ? tq::WarnCutSectionValues(hwnd, kSubmodels, std::to_string(fileId), row.get())
+                 : std::vector<tq::CutSectionValue>{};
         const UINT leftAside =
-            !tq::SectionRowFits(row.get(), {kSubmStatus, kSubmAccess}) ? IDS_SECTION_ROW_DOES_NOT_FIT
+            !fits ? IDS_SECTION_ROW_DOES_NOT_FIT
             : fileId != 0 && FindIdMappingByFileNumber(fileId + kSubmodelIdOffset, s.classId) != nullptr
                 ? IDS_SECTION_ROW_REPEATED
+            : tq::IsSectionValueCut(cut, kSubmCode) && codes.count(s.code) != 0
+                ? IDS_SECTION_CODE_CUT_INTO_ANOTHER
                 : 0;
         if (leftAside != 0) {
             tq::WarnSectionRow(hwnd, leftAside, kSubmodels, std::to_string(fileId));
             FreeTableRowBlocks(row.get());
             continue;
         }
+        codes.insert(s.code);
         const int ok = run->mode == kRunModeCompare ? CompareSubmodel(hwnd, run, model->id, &s)
                                                     : ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
         FreeTableRowBlocks(row.get());

@@ -293,6 +293,7 @@
 // A one-line value longer than its column.
 #define IDS_SECTION_VALUE_CUT 12133
 #define IDS_SECTION_CODE_CUT_INTO_ANOTHER 12135
+#define IDS_SECTION_NAME_CUT_INTO_ANOTHER 12139
 // A row left aside, or kept, for what it names or repeats.
 #define IDS_SECTION_ROW_WITHOUT_PARENT 12130
 #define IDS_SECTION_MEMBER_REPEATED 12136

@@ -82,9 +82,8 @@ int CodeColumn(const ClassDescription& d) {
 }
 
 void WarnCutValue(HWND hwnd, const ClassDescription& d, const CutSectionValue& c, const std::string& row) {
-    SetVariable("@COLUMNNAME", VAR_TEXT, d.sectionColumns[static_cast<std::size_t>(c.column)].name);
-    SetVariable("@COLUMNWIDTH", VAR_TEXT, std::to_string(c.width).c_str());
-    WarnSectionRow(hwnd, IDS_SECTION_VALUE_CUT, d.sectionTag, row);
+    WarnSectionValueCut(hwnd, d.sectionTag, row, d.sectionColumns[static_cast<std::size_t>(c.column)].name,
+                        c.width);
 }
 
 }  // namespace

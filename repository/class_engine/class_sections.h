@@ -7,6 +7,7 @@
 #include "foundation/object_header.h"
 #include "foundation/records/record_table.h"
 #include "repository/class_engine/class_description.h"
+#include "repository/model_file_sections.h"
 
 namespace tq {
 
@@ -26,10 +27,6 @@ bool ClassSectionRowFits(const ClassDescription& d, const TableRecord* row);
 
 // The section columns whose one-line text LoadClassSectionRow keeps cut: the file held it
 // longer than its column, or than the record's field. Each is told with the width it keeps.
-struct CutSectionValue {
-    int column;
-    int width;
-};
 std::vector<CutSectionValue> ClassSectionCutValues(const ClassDescription& d, const TableRecord* row);
 
 }  // namespace tq

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "dictionary_db/cursor.h"
 #include "foundation/memory_block.h"
@@ -34,8 +35,8 @@ int CheckModelFileHeader(HWND hwnd, FileStream* file, int showError) {
     return 0;
 }
 
-int ReadModelHeaderSection(FileStream* file, const char* tag, RecordTable* layoutTable, DWORD classId,
-                           ModelFileHeader* model, TimeValue* extracted) {
+int ReadModelHeaderSection(HWND hwnd, FileStream* file, const char* tag, RecordTable* layoutTable,
+                           DWORD classId, ModelFileHeader* model, TimeValue* extracted) {
     RecordTablePtr layout(layoutTable);
     if (file == nullptr || model == nullptr) {
         return 0;
@@ -52,6 +53,7 @@ int ReadModelHeaderSection(FileStream* file, const char* tag, RecordTable* layou
         FreeTableRowBlocks(row.get());
         return 0;
     }
+    WarnCutSectionValues(hwnd, tag, std::to_string(SectionCellLong(row.get(), kModlOid)), row.get());
     FreeModelFileTexts(model);
     PointerList* submodels = model->submodels;
     *model = ModelFileHeader{};

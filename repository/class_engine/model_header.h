@@ -21,8 +21,8 @@ int CheckModelFileHeader(HWND hwnd, FileStream* file, int showError);
 // The one row of the model table (tag, read with the given layout, which the function
 // destroys) into the header, which then owns its texts and takes the class; *extracted gets
 // EDAT (0 when empty). The header's sub-model list is kept. The rest of the table is read
-// past.
-int ReadModelHeaderSection(FileStream* file, const char* tag, RecordTable* layout, DWORD classId,
+// past. A value longer than its column is kept cut, with its warning line.
+int ReadModelHeaderSection(HWND hwnd, FileStream* file, const char* tag, RecordTable* layout, DWORD classId,
                            ModelFileHeader* model, TimeValue* extracted);
 
 // The model table of an extracted file (tag, written with the given layout, which the

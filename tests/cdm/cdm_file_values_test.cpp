@@ -71,6 +71,12 @@ TEST_P(CdmFileValuesTest, ValuesAreStoredCutWithAWordOrTheFileRefusedSayingWhere
          kStored, "SELECT COUNT(*) FROM OBJT WHERE CODE='" + code31 + "' AND NAME='Client'",
          "Warning: the row 3 of the table QELENTT is left aside: its code, cut to its column, is the code of "
          "another object of its class"},
+        {"a model's label longer than its column",
+         replaced(text, "\r\nLabel of Orders\r\n", "\r\n" + std::string(100, 'L') + "\r\n"), kStored,
+         "SELECT COUNT(*) FROM MODL WHERE CODE='ORD' AND LABL='" + std::string(80, 'L') + "'",
+         "Warning: the value of the column LABL of the row 1 of the table QELMODL is longer than its column: "
+         "it is "
+         "cut to 80 characters"},
         {"a long text's line of 70,000 characters", replaced(text, "short description", longText), kStored,
          "SELECT COUNT(*) FROM OBJT WHERE CODE='CLI'", ""},
         {"a column line of 70,000 characters",
