@@ -6,6 +6,7 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "repository/db_statement.h"
+#include "repository/model_lookups.h"
 #include "repository/object_designation.h"
 #include "resources/dataflow_ids.h"
 
@@ -114,10 +115,20 @@ const RowOps kDsdi{
     [](HWND h, LONG m, ObjectHeader* o, const LONG* r) { return UpdateDfdDsdiRow(h, m, o, r[0], r[1]); },
     DeleteDfdDsdiRow};
 
-SHORT MatchPair(UINT sql, HWND window, LONG modelId, ObjectHeader* object, LONG* foundId,
+// `modelSql` reads the model's pairs of the class whole (id, then the two ends), so that a run
+// finds a pair it holds already without a statement of its own.
+SHORT MatchPair(UINT sql, UINT modelSql, HWND window, LONG modelId, ObjectHeader* object, LONG* foundId,
                 const ParentIds* parents) {
     if (object == nullptr || foundId == nullptr || parents == nullptr) {
         return kMatchStop;
+    }
+    if (const LookupRows* rows =
+            FindModelRows(window, modelSql, {modelId}, "ikk", {{parents->p1}, {parents->p2}})) {
+        if (rows->empty()) {
+            return kMatchCreate;
+        }
+        *foundId = rows->front().id;
+        return kMatchUpdate;
     }
     Statement st(window, sql);
     std::int32_t values[3] = {modelId, parents->p1, parents->p2};
@@ -138,12 +149,14 @@ SHORT MatchPair(UINT sql, HWND window, LONG modelId, ObjectHeader* object, LONG*
 
 SHORT MatchDfdFlowInfo(HWND window, RunContext* /*run*/, LONG modelId, ObjectHeader* object, int /*ask*/,
                        LONG* foundId, char* /*code*/, char* /*name*/, const ParentIds* parents) {
-    return MatchPair(IDS_SQL_DFD_MATCH_DFDI, window, modelId, object, foundId, parents);
+    return MatchPair(IDS_SQL_DFD_MATCH_DFDI, IDS_SQL_DFD_MODEL_DFDIS, window, modelId, object, foundId,
+                     parents);
 }
 
 SHORT MatchDfdStoreInfo(HWND window, RunContext* /*run*/, LONG modelId, ObjectHeader* object, int /*ask*/,
                         LONG* foundId, char* /*code*/, char* /*name*/, const ParentIds* parents) {
-    return MatchPair(IDS_SQL_DFD_MATCH_DSDI, window, modelId, object, foundId, parents);
+    return MatchPair(IDS_SQL_DFD_MATCH_DSDI, IDS_SQL_DFD_MODEL_DSDIS, window, modelId, object, foundId,
+                     parents);
 }
 
 int ConsolidateDfdPrcs(HWND hwnd, RunContext* run, DfdModelRecord* model, DfdPrcsRecord* process) {

@@ -5,7 +5,8 @@
 // the run's transaction; 0 stops the run. Reference ids are dictionary ids.
 //
 // Objects are matched by CODE, except the two pair classes, which have none: a pair is
-// the model's pair of the same two objects (then updated), or new.
+// the model's pair of the same two objects (then updated), or new. A run finds its pairs
+// among the model's, read once per class.
 #pragma once
 
 #include "dataflow/dataflow_records.h"

@@ -129,6 +129,9 @@
 
 #define IDS_SQL_DFD_MATCH_DFDI 13281
 #define IDS_SQL_DFD_MATCH_DSDI 13282
+// The pairs of a whole model with their two ends, read once for a run's look-ups.
+#define IDS_SQL_DFD_MODEL_DFDIS 13283
+#define IDS_SQL_DFD_MODEL_DSDIS 13284
 
 #define IDS_SQL_DFD_CURSOR_OBJECTS 13300
 #define IDS_SQL_DFD_CURSOR_PROCESSES 13301
