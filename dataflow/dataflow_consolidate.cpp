@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "dataflow/dataflow_descriptions.h"
 #include "dataflow/dataflow_rows.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
+#include "repository/class_engine/class_run_rows.h"
 #include "repository/db_statement.h"
 #include "repository/model_lookups.h"
 #include "repository/object_designation.h"
@@ -14,8 +16,10 @@ using namespace tq;
 
 namespace {
 
-// The class row's three operations, over the record and its reference ids.
+// The class row's three operations, over the record and its reference ids, and the class's
+// description, through which a run by key compares an object with its row.
 struct RowOps {
+    const ClassDescription* description;
     int (*insert)(HWND, LONG modelId, ObjectHeader*, const LONG* refs);
     int (*update)(HWND, LONG modelId, ObjectHeader*, const LONG* refs);
     int (*remove)(HWND, LONG id);
@@ -44,8 +48,21 @@ int Consolidate(const RowOps& ops, HWND hwnd, RunContext* run, DfdModelRecord* m
     for (LONG id : refs) {
         p[n++] = id;
     }
-    if (!ConsolidateObject(hwnd, run, model->id, object, match, p[0], p[1], p[2])) {
-        return 0;
+    struct Check {
+        const ClassDescription* d;
+        const LONG* refs;
+    } check{ops.description, p};
+    const auto holds = [](const void* context, HWND window, LONG modelId, const ObjectHeader* found,
+                          LONG id) {
+        const auto* c = static_cast<const Check*>(context);
+        return ClassRowHolds(*c->d, window, modelId, found, c->refs, id);
+    };
+    {
+        // An object found by key that its class row already holds as the file has it is left alone.
+        const ClassRowCheckScope scope({holds, &check});
+        if (!ConsolidateObject(hwnd, run, model->id, object, match, p[0], p[1], p[2])) {
+            return 0;
+        }
     }
     if (run->mode == kRunModeCompare) {
         return 1;
@@ -64,42 +81,50 @@ int Consolidate(const RowOps& ops, HWND hwnd, RunContext* run, DfdModelRecord* m
 }
 
 const RowOps kPrcs{
+    &kDfdPrcsDescription,
     [](HWND h, LONG m, ObjectHeader* o, const LONG*) { return InsertDfdPrcsRow(h, m, As<DfdPrcsRecord>(o)); },
     [](HWND h, LONG m, ObjectHeader* o, const LONG*) { return UpdateDfdPrcsRow(h, m, As<DfdPrcsRecord>(o)); },
     DeleteDfdPrcsRow};
 const RowOps kEntt{
+    &kDfdEnttDescription,
     [](HWND h, LONG m, ObjectHeader* o, const LONG*) { return InsertDfdEnttRow(h, m, As<DfdEnttRecord>(o)); },
     [](HWND h, LONG m, ObjectHeader* o, const LONG*) { return UpdateDfdEnttRow(h, m, As<DfdEnttRecord>(o)); },
     DeleteDfdEnttRow};
 const RowOps kStor{
+    &kDfdStorDescription,
     [](HWND h, LONG m, ObjectHeader* o, const LONG*) { return InsertDfdStorRow(h, m, As<DfdStorRecord>(o)); },
     [](HWND h, LONG m, ObjectHeader* o, const LONG*) { return UpdateDfdStorRow(h, m, As<DfdStorRecord>(o)); },
     DeleteDfdStorRow};
-const RowOps kSpmg{[](HWND h, LONG m, ObjectHeader* o, const LONG*) { return InsertDfdSpmgRow(h, m, o); },
+const RowOps kSpmg{&kDfdSpmgDescription,
+                   [](HWND h, LONG m, ObjectHeader* o, const LONG*) { return InsertDfdSpmgRow(h, m, o); },
                    [](HWND h, LONG m, ObjectHeader* o, const LONG*) { return UpdateDfdSpmgRow(h, m, o); },
                    DeleteDfdSpmgRow};
 // A new domain or information object stores its texts with its row.
 const RowOps kDomn{
+    &kDfdDomnDescription,
     [](HWND h, LONG m, ObjectHeader* o, const LONG*) {
         return InsertDfdDomnRow(h, m, As<DfdDomnRecord>(o), 0, 0, 0);
     },
     [](HWND h, LONG m, ObjectHeader* o, const LONG*) { return UpdateDfdDomnRow(h, m, As<DfdDomnRecord>(o)); },
     DeleteDfdDomnRow};
-const RowOps kInfo{[](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
+const RowOps kInfo{&kDfdInfoDescription,
+                   [](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
                        return InsertDfdInfoRow(h, m, As<DfdInfoRecord>(o), r[0], 0, 0, 0);
                    },
                    [](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
                        return UpdateDfdInfoRow(h, m, As<DfdInfoRecord>(o), r[0]);
                    },
                    DeleteDfdInfoRow};
-const RowOps kFlow{[](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
+const RowOps kFlow{&kDfdFlowDescription,
+                   [](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
                        return InsertDfdFlowRow(h, m, As<DfdFlowRecord>(o), r[0], r[1]);
                    },
                    [](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
                        return UpdateDfdFlowRow(h, m, As<DfdFlowRecord>(o), r[0], r[1]);
                    },
                    DeleteDfdFlowRow};
-const RowOps kOffp{[](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
+const RowOps kOffp{&kDfdOffpDescription,
+                   [](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
                        return InsertDfdOffpRow(h, m, As<DfdOffpRecord>(o), r[0], r[1], r[2]);
                    },
                    [](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
@@ -107,10 +132,12 @@ const RowOps kOffp{[](HWND h, LONG m, ObjectHeader* o, const LONG* r) {
                    },
                    DeleteDfdOffpRow};
 const RowOps kDfdi{
+    &kDfdDfdiDescription,
     [](HWND h, LONG m, ObjectHeader* o, const LONG* r) { return InsertDfdDfdiRow(h, m, o, r[0], r[1]); },
     [](HWND h, LONG m, ObjectHeader* o, const LONG* r) { return UpdateDfdDfdiRow(h, m, o, r[0], r[1]); },
     DeleteDfdDfdiRow};
 const RowOps kDsdi{
+    &kDfdDsdiDescription,
     [](HWND h, LONG m, ObjectHeader* o, const LONG* r) { return InsertDfdDsdiRow(h, m, o, r[0], r[1]); },
     [](HWND h, LONG m, ObjectHeader* o, const LONG* r) { return UpdateDfdDsdiRow(h, m, o, r[0], r[1]); },
     DeleteDfdDsdiRow};

@@ -1,8 +1,9 @@
 // Consolidating one object read from a data-flow model file: the generic layer decides
 // what becomes of it and writes its OBJT row, then its line goes to the Messages window
 // (named by class and code alone) and the class row follows: created, updated or deleted.
-// A comparison writes nothing. The section readers call these once per file row, inside
-// the run's transaction; 0 stops the run. Reference ids are dictionary ids.
+// A comparison writes nothing, and a run by key leaves alone an object whose OBJT and class
+// rows hold what the file has. The section readers call these once per file row, inside the
+// run's transaction; 0 stops the run. Reference ids are dictionary ids.
 //
 // Objects are matched by CODE, except the two pair classes, which have none: a pair is
 // the model's pair of the same two objects (then updated), or new. A run finds its pairs

@@ -39,14 +39,16 @@ struct DfdFileObjects {
 };
 
 // `size` processes and about as many of every other kind, all marked new, numbered from
-// 1000 in file order. The sub-model "Overview" holds every process.
-inline bool GenerateDfdModelFile(const std::string& path, int size, DfdFileObjects* made = nullptr) {
+// `first` in file order. The sub-model "Overview" holds every process.
+inline bool GenerateDfdModelFile(const std::string& path, int size, DfdFileObjects* made = nullptr,
+                                 long first = 1000, const std::string& name = "Flows",
+                                 const std::string& code = "FLW") {
     CdmFileBuilder b(path);
     b.Head("T-Quorvane/OFM");
     DfdFileObjects o;
-    long next = 1000;
+    long next = first;
     o.model = next++;
-    WriteDfdModelTable(b, o.model, "Flows", "FLW");
+    WriteDfdModelTable(b, o.model, name, code);
     const std::string model = N(o.model);
     b.Begin(kDfdPrcsDescription);
     for (int i = 0; i < size; ++i) {

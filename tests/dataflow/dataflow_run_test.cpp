@@ -9,10 +9,13 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dataflow/dataflow_run_engines.h"
+#include "dictionary_db/odbc_api.h"
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/messages/messages_window.h"
@@ -27,6 +30,7 @@
 #include "resources/messages_window_ids.h"
 #include "tests/dataflow/dataflow_db_fixture.h"
 #include "tests/dataflow/dataflow_file_builder.h"
+#include "tests/dictionary_db/table_dump.h"
 #include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/folder_listing.h"
 
@@ -112,6 +116,33 @@ protected:
         return rows;
     }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // Every row of the dictionary's tables and of the data-flow tables but those set aside
+    // ("TABLE.COLUMN", "TABLE.*"), text ids as they stand, sorted.
+    static std::vector<std::string> DumpRows(const std::set<std::string>& aside) {
+        std::vector<std::string> rows = DumpEveryTable(aside);
+        if (!LoadSchemaTextFrom(ReadFile(TQ_DATAFLOW_TABLES), kSchemaTables)) {
+            return {"<no data-flow schema>"};
+        }
+        std::vector<std::string> names;
+        std::vector<DumpedTable> tables;
+        for (const SchemaTable& t : SchemaTables()) {
+            std::string name = t.name;
+            std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+            names.push_back(name);
+            tables.push_back({nullptr, {}, {}});
+            for (const SchemaColumn& c : t.columns) {
+                tables.back().columns.push_back(SqlColumnName(c.name));
+            }
+        }
+        FreeSchemaText();
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            tables[i].table = names[i].c_str();
+            const std::vector<std::string> some = DumpTable(tables[i]);
+            rows.insert(rows.end(), some.begin(), some.end());
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
 
     std::string dir_;
     std::string model_;
@@ -277,6 +308,157 @@ TEST_P(DfdRunTest, AReaderMaySimulateButNotConsolidate) {
     EXPECT_EQ(Consolidate(model_, kRunModeConsolidate), 0);
     automation::AnswerMessageBox("The simulation has been completed.", IDOK);
     EXPECT_EQ(Consolidate(model_, kRunModeSimulate), 1) << DfdMessages();
+}
+
+// A run matched by key writes only the objects that differ from the dictionary's: one the file
+// holds as the dictionary does keeps its rows, texts and stamps, so that the statements the
+// run sends do not grow with such objects; one that differs in a single value is written and
+// stamped, and nothing else.
+TEST_P(DfdRunTest, ARunMatchedByKeyWritesOnlyTheObjectsThatDiffer) {
+    // What the run may change whatever the objects: the model and sub-model rows with their
+    // texts and stamps, and the id counters.
+    const std::set<std::string> runRows = {"MODL.*", "SUBM.*", "SEQN.*", "BLBJ.*", "TXTS.*"};
+    struct Size {
+        int processes;
+        const char* name;
+        const char* code;
+    };
+    std::vector<long> executions;
+    for (const Size& size : {Size{5, "Flows", "FLW"}, Size{20, "Larger", "LRG"}}) {
+        const std::string source = Path(std::string(size.code) + ".ofm");
+        const std::string another = Path(std::string(size.code) + "-another.ofm");
+        ASSERT_TRUE(GenerateDfdModelFile(source, size.processes, nullptr, 1000, size.name, size.code));
+        ASSERT_TRUE(GenerateDfdModelFile(another, size.processes, nullptr, 50000, size.name, size.code));
+        automation::AnswerMessageBox(executions.empty() ? "create the project" : "does not exist", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << DfdMessages();
+        // Stamps of nobody, so that a stamp of the run shows whatever the clock did.
+        ASSERT_TRUE(RunAndCommit("UPDATE OBJT SET MUSR=0"));
+        const std::vector<std::string> before = DumpRows(runRows);
+        automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        const long executed = odbc::ExecutionCount();
+        ASSERT_EQ(Consolidate(another, kRunModeConsolidate), 1) << DfdMessages();
+        executions.push_back(odbc::ExecutionCount() - executed);
+        EXPECT_EQ(DumpRows(runRows), before) << size.name;
+    }
+    EXPECT_EQ(executions[0], executions[1]);
+
+    // One more change at a time in another model's file of the model Flows: only the rows of
+    // the object changed last differ afterwards. # in a query is that object's id.
+    DfdFileObjects numbers;
+    const std::string scratch = Path("numbers.ofm");
+    ASSERT_TRUE(GenerateDfdModelFile(scratch, 5, &numbers, 60000));
+    struct Case {
+        const char* what;
+        CellEdit edit;
+        std::string check;      // holds afterwards
+        const char* kept = "";  // a text of the object the change leaves: its id stays
+    };
+    const Case cases[] = {
+        {"a value of the class row",
+         {"DFDPRCS", "LABL", "Relabelled", "CODE", "PRC0"},
+         "SELECT COUNT(*) FROM DFDPRCS WHERE PRCS=# AND LABL='Relabelled'",
+         "SELECT DSCR FROM OBJT WHERE OBJT=#"},
+        {"a flag of the class row",
+         {"DFDFLOW", "ENB1", "1", "CODE", "FLO0"},
+         "SELECT COUNT(*) FROM DFDFLOW WHERE FLOW=# AND ENB1=1"},
+        {"a reference of the class row",
+         {"DFDFLOW", "OBJ2", N(numbers.processes[3]), "CODE", "FLO1"},
+         "SELECT COUNT(*) FROM DFDFLOW,OBJT WHERE FLOW=# AND OBJ2=OBJT AND CODE='PRC3'",
+         "SELECT ANNT FROM OBJT WHERE OBJT=#"},
+        {"a long text of the class row",
+         {"DFDDOMN", "VALS", "A\r\nC", "CODE", "DOM0"},
+         "SELECT COUNT(*) FROM DFDDOMN,TXTS WHERE DOMN=# AND VALS=BLBJ AND TDAT LIKE 'A%C'",
+         "SELECT SRUL FROM DFDDOMN WHERE DOMN=#"},
+        {"a value of a connector",
+         {"DFDOFFP", "REVR", "1", "CODE", "OFF0"},
+         "SELECT COUNT(*) FROM DFDOFFP WHERE OFFP=# AND REVR=1"},
+        {"the description",
+         {"DFDINFO", "DESC", "Described otherwise", "CODE", "ITM0"},
+         "SELECT COUNT(*) FROM OBJT,TXTS WHERE OBJT=# AND DSCR=BLBJ AND TDAT='Described otherwise'",
+         "SELECT VALS FROM DFDINFO WHERE INFO=#"},
+        {"a description given",
+         {"DFDINFO", "DESC", "Now described", "CODE", "ITM1"},
+         "SELECT COUNT(*) FROM OBJT,TXTS WHERE OBJT=# AND DSCR=BLBJ AND TDAT='Now described'"},
+        {"a description taken",
+         {"DFDPRCS", "DESC", "", "CODE", "PRC2"},
+         "SELECT COUNT(*) FROM OBJT WHERE OBJT=# AND DSCR=0"},
+        {"the annotation",
+         {"DFDSTOR", "NOTE", "Noted otherwise", "CODE", "STO1"},
+         "SELECT COUNT(*) FROM OBJT,TXTS WHERE OBJT=# AND ANNT=BLBJ AND TDAT='Noted otherwise'"},
+        {"the name",
+         {"DFDENTT", "NAME", "Renamed", "CODE", "ENT1"},
+         "SELECT COUNT(*) FROM OBJT WHERE OBJT=# AND NAME='Renamed'"},
+        {"the number",
+         {"DFDSTOR", "NUMR", "77", "CODE", "STO0"},
+         "SELECT COUNT(*) FROM OBJT WHERE OBJT=# AND NUMR=77",
+         "SELECT ANNT FROM OBJT WHERE OBJT=#"},
+    };
+    const auto withId = [](std::string query, LONG id) {
+        for (std::size_t x; (x = query.find('#')) != std::string::npos;) {
+            query.replace(x, 1, std::to_string(id));
+        }
+        return query;
+    };
+    std::vector<CellEdit> edits;
+    for (const Case& c : cases) {
+        const std::string path = Path(std::string("changed-") + c.edit.whereValue + ".ofm");
+        edits.push_back(c.edit);
+        ASSERT_TRUE(GenerateDfdModelFile(path, 5, nullptr, 60000));
+        ASSERT_TRUE(EditModelFile(path, edits)) << c.what;
+        const LONG id = QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='" + c.edit.whereValue +
+                                    "' AND MODL=" + std::to_string(ModelId()));
+        ASSERT_GT(id, 0) << c.what;
+        ASSERT_TRUE(RunAndCommit("UPDATE OBJT SET MUSR=0"));
+        const std::string kept = withId(c.kept, id);
+        const long keptText = kept.empty() ? 0 : QueryNumber(kept);
+        const std::vector<std::string> before = DumpRows(runRows);
+        automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        ASSERT_EQ(Consolidate(path, kRunModeConsolidate), 1) << DfdMessages();
+        const std::vector<std::string> after = DumpRows(runRows);
+        EXPECT_EQ(QueryNumber(withId(c.check, id)), 1) << c.what;
+        if (!kept.empty()) {
+            EXPECT_GT(keptText, 0) << c.what;
+            EXPECT_EQ(QueryNumber(kept), keptText) << c.what;
+        }
+        // The rows that went or came: the object's own, the OBJT row (stamped) among them.
+        std::vector<std::string> changed;
+        std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                      std::back_inserter(changed));
+        const std::string key = "=" + std::to_string(id) + " ";
+        bool stamped = false;
+        for (const std::string& row : changed) {
+            const std::size_t first = row.find(' ');
+            EXPECT_EQ(row.compare(row.find('=', first), key.size(), key), 0) << c.what << ": " << row;
+            stamped = stamped || row.rfind("OBJT ", 0) == 0;
+        }
+        EXPECT_TRUE(stamped) << c.what;
+    }
+
+    // Objects are found by their code: a connector whose code changed is another one, made
+    // beside the one of its old code, which is left as it was.
+    const std::string recoded = Path("recoded.ofm");
+    edits.push_back({"DFDOFFP", "CODE", "OFF9", "CODE", "OFF2"});
+    ASSERT_TRUE(GenerateDfdModelFile(recoded, 5, nullptr, 60000));
+    ASSERT_TRUE(EditModelFile(recoded, edits));
+    ASSERT_TRUE(RunAndCommit("UPDATE OBJT SET MUSR=0"));
+    const std::vector<std::string> before = DumpRows(runRows);
+    automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(recoded, kRunModeConsolidate), 1) << DfdMessages();
+    const std::vector<std::string> after = DumpRows(runRows);
+    const LONG made = QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='OFF9'");
+    std::vector<std::string> changed;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(changed));
+    EXPECT_EQ(changed.size(), 2u);  // its OBJT and DFDOFFP rows
+    const std::string key = "=" + std::to_string(made) + " ";
+    for (const std::string& row : changed) {
+        EXPECT_EQ(row.compare(row.find('=', row.find(' ')), key.size(), key), 0) << row;
+    }
+    EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end()));
 }
 
 // A long text the dictionary refuses to store fails its row, and the run keeps nothing.
