@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "diagram/diagram_model.h"
@@ -18,6 +19,7 @@
 #include "foundation/hash_table.h"
 #include "foundation/tabular_file.h"
 #include "repository/graphic_sections.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 
 namespace {
@@ -191,11 +193,12 @@ int ReadSubGraphSections(HWND window, FileStream* file, GraphWindowDocument* doc
 
 // --- resources and properties -----------------------------------------------------------
 
-int ReadFontTable(HWND, FileStream* file, GraphWindowDocument* document) {
+int ReadFontTable(HWND window, FileStream* file, GraphWindowDocument* document) {
     if (document == nullptr)
         return 0;
     ClearFontFileIds();
-    return ReadTableRows(file, "QELFONT", BuildFontRecordLayout, [](TableRecord* row) {
+    return ReadTableRows(file, "QELFONT", BuildFontRecordLayout, [window](TableRecord* row) {
+        tq::WarnCutSectionValues(window, "QELFONT", std::to_string(Cell(row, kFontId)), row);
         FontDescriptor desc{};
         tq::SectionCellText(row, kFontFace, desc.face);
         desc.size = Cell(row, kFontSize);

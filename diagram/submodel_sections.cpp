@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "foundation/hash_table.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_layouts.h"
 #include "repository/submodel_sections.h"
 
@@ -110,7 +112,7 @@ bool MayEnterSubModels(const GraphicObject* object) {
 
 }  // namespace
 
-int ReadSubModelTableIntoModel(HWND, FileStream* file, DiagramModel* model, SubModelCreator creator) {
+int ReadSubModelTableIntoModel(HWND window, FileStream* file, DiagramModel* model, SubModelCreator creator) {
     if (file == nullptr || model == nullptr || creator == nullptr)
         return 1;
     DiagramModel* root = GetRootDiagramModel(model);
@@ -125,6 +127,8 @@ int ReadSubModelTableIntoModel(HWND, FileStream* file, DiagramModel* model, SubM
     if (!row)
         return 0;
     while (tq::ReadTableRowChecked(file, "QELSUBM", row.get()) == tq::RowRead::kRow) {
+        tq::WarnCutSectionValues(window, "QELSUBM", std::to_string(CellLong(row.get(), kSubmSubm)),
+                                 row.get());
         if (DiagramModel* sub = creator(0)) {
             FillSubModel(model, sub, row.get());
             AddSubModelToRoot(root, sub);

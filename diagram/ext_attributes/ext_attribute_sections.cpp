@@ -1,6 +1,7 @@
 #include "diagram/ext_attributes/ext_attribute_sections.h"
 
 #include <cstring>
+#include <string>
 
 #include "diagram/submodel_sections.h"
 #include "foundation/build_switches.h"
@@ -11,6 +12,7 @@
 #include "foundation/template_variables.h"
 #include "platform/windows.h"
 #include "repository/extended_attribute_sections.h"
+#include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
 #include "resources/extended_attributes_ids.h"
 
@@ -72,10 +74,11 @@ bool DropsUnstoredRow(DWORD state) {
 }
 
 // Reads the rows of the table whose "/BEGIN_TABLE" line was just read, handing each to
-// take. A table whose columns do not read as one is passed over (1); 0 when no row could
-// be made, take refused, or the file ended inside the table.
+// take; a value longer than its column is kept cut, with its warning line. A table whose
+// columns do not read as one is passed over (1); 0 when no row could be made, take refused,
+// or the file ended inside the table.
 template <typename Take>
-int ReadRows(FileStream* stream, const char* name, RecordTable* built, Take take) {
+int ReadRows(HWND window, FileStream* stream, const char* name, RecordTable* built, Take take) {
     tq::RecordTablePtr layout(built);
     if (layout == nullptr || !ReadTableColumns(stream, name, layout.get()))
         return 1;
@@ -84,6 +87,8 @@ int ReadRows(FileStream* stream, const char* name, RecordTable* built, Take take
         return 0;
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, name, row.get())) == tq::RowRead::kRow) {
+        // Each table holds the row's id in its second column.
+        tq::WarnCutSectionValues(window, name, std::to_string(tq::SectionCellLong(row.get(), 1)), row.get());
         const int taken = take(row.get());
         FreeTableRowBlocks(row.get());
         if (!taken)
@@ -100,10 +105,10 @@ void SetTextVariable(const char* name, const char* value) {
 
 // ---- loading ----
 
-int LoadConstantsSection(HWND, FileStream* stream, ExtendedAttributeSet* set) {
+int LoadConstantsSection(HWND window, FileStream* stream, ExtendedAttributeSet* set) {
     if (stream == nullptr || set == nullptr)
         return 0;
-    return ReadRows(stream, kConstants, BuildConstantRecordLayout(), [&](const TableRecord* row) {
+    return ReadRows(window, stream, kConstants, BuildConstantRecordLayout(), [&](const TableRecord* row) {
         const DWORD state = StateOf(row, kCnstStatus);
         const LONG id = tq::SectionCellLong(row, kCnstId);
         if (DropsUnstoredRow(state) || !IsAcceptableFileId(id))
@@ -122,10 +127,10 @@ int LoadConstantsSection(HWND, FileStream* stream, ExtendedAttributeSet* set) {
     });
 }
 
-int LoadAttributeDefinitionsSection(HWND, FileStream* stream, ExtendedAttributeSet* set) {
+int LoadAttributeDefinitionsSection(HWND window, FileStream* stream, ExtendedAttributeSet* set) {
     if (stream == nullptr || set == nullptr)
         return 0;
-    return ReadRows(stream, kDefinitions, BuildExtAttributeTypeLayout(), [&](const TableRecord* row) {
+    return ReadRows(window, stream, kDefinitions, BuildExtAttributeTypeLayout(), [&](const TableRecord* row) {
         const DWORD state = StateOf(row, kExatStatus);
         const LONG id = tq::SectionCellLong(row, kExatId);
         const auto classId = static_cast<DWORD>(tq::SectionCellLong(row, kExatClass));
@@ -148,10 +153,10 @@ int LoadAttributeDefinitionsSection(HWND, FileStream* stream, ExtendedAttributeS
     });
 }
 
-int LoadAttributeValuesSection(HWND, FileStream* stream, ExtendedAttributeSet* set) {
+int LoadAttributeValuesSection(HWND window, FileStream* stream, ExtendedAttributeSet* set) {
     if (stream == nullptr || set == nullptr)
         return 0;
-    return ReadRows(stream, kValues, BuildExtAttributeValueLayout(), [&](const TableRecord* row) {
+    return ReadRows(window, stream, kValues, BuildExtAttributeValueLayout(), [&](const TableRecord* row) {
         const DWORD state = StateOf(row, kExavStatus);
         const LONG id = tq::SectionCellLong(row, kExavId);
         if (DropsUnstoredRow(state) || !IsAcceptableFileId(id))
@@ -232,7 +237,7 @@ int ConfirmDefinitionReplacement(HWND window, const AttributeDefinition* definit
 int MergeConstantsSection(HWND window, FileStream* stream, ExtendedAttributeSet* set, int ask, int replace) {
     if (stream == nullptr || set == nullptr)
         return 0;
-    return ReadRows(stream, kConstants, BuildConstantRecordLayout(), [&](const TableRecord* row) {
+    return ReadRows(window, stream, kConstants, BuildConstantRecordLayout(), [&](const TableRecord* row) {
         const DWORD state = StateOf(row, kCnstStatus);
         if (state & EXT_ATTRIBUTE_DELETED)
             return 1;
@@ -269,7 +274,7 @@ int MergeAttributeDefinitionsSection(HWND window, FileStream* stream, ExtendedAt
                                      int replace) {
     if (stream == nullptr || set == nullptr)
         return 0;
-    return ReadRows(stream, kDefinitions, BuildExtAttributeTypeLayout(), [&](const TableRecord* row) {
+    return ReadRows(window, stream, kDefinitions, BuildExtAttributeTypeLayout(), [&](const TableRecord* row) {
         const DWORD state = StateOf(row, kExatStatus);
         const LONG fileId = tq::SectionCellLong(row, kExatId);
         const auto classId = static_cast<DWORD>(tq::SectionCellLong(row, kExatClass));
@@ -316,10 +321,11 @@ int MergeAttributeDefinitionsSection(HWND window, FileStream* stream, ExtendedAt
     });
 }
 
-int MergeAttributeValuesSection(HWND, FileStream* stream, ExtendedAttributeSet* set, int, int replace) {
+int MergeAttributeValuesSection(HWND window, FileStream* stream, ExtendedAttributeSet* set, int,
+                                int replace) {
     if (stream == nullptr || set == nullptr)
         return 0;
-    return ReadRows(stream, kValues, BuildExtAttributeValueLayout(), [&](const TableRecord* row) {
+    return ReadRows(window, stream, kValues, BuildExtAttributeValueLayout(), [&](const TableRecord* row) {
         const DWORD state = StateOf(row, kExavStatus);
         if (state & EXT_ATTRIBUTE_DELETED)
             return 1;

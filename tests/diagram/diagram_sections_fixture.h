@@ -180,6 +180,18 @@ protected:
     int Read(int update = 0, int merge = 0) {
         return ReadDiagramSections(window, End(), document, document->graph, update, merge, Creator);
     }
+    // Read() of the file with its first `from` made `to`: values as another tool writes them.
+    int ReadEdited(const std::string& from, const std::string& to) {
+        CloseFileStream(stream_);
+        stream_ = nullptr;
+        std::string text = ReadFile(path_);
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        WriteFile(path_, at == std::string::npos ? text : text.replace(at, from.size(), to));
+        file_ = OpenFileStream(nullptr, path_.data(), kFileRead);
+        EXPECT_NE(file_, nullptr);
+        return ReadDiagramSections(window, file_, document, document->graph, 0, 0, Creator);
+    }
 
     // Children of the graph by their ids.
     std::vector<LONG> ChildIds() const {

@@ -19,6 +19,7 @@
 #include "foundation/font_table.h"
 #include "foundation/pictures.h"
 #include "tests/diagram/diagram_sections_fixture.h"
+#include "tests/support/messages_text.h"
 
 namespace tq::test {
 namespace {
@@ -156,6 +157,21 @@ TEST_F(DiagramSections, FontAfterTheSymbolsIsReadButEarlierSymbolsKeepTheDefault
     EXPECT_NE(FindFontByFileId(3), nullptr);
     EXPECT_FLOAT_EQ(view->pageScale, 2.0f);
     EXPECT_EQ(NextTable(), "QELOTHR") << "the foreign table is left for the next reader";
+}
+
+TEST_F(DiagramSections, AFontFaceLongerThanItsColumnIsKeptCutWithAWord) {
+    ClearMessagesWindow();
+    Begin();
+    Fonts({{3, "Arial"}});
+    Symbols({Rect(1)});
+    ASSERT_EQ(ReadEdited("\r\nArial\r\n", "\r\n" + std::string(40, 'T') + "\r\n"), 1);
+    EXPECT_NE(FindFontByFileId(3), nullptr);
+    EXPECT_EQ(
+        MessagesText(),
+        "Warning: the value of the column FNAM of the row 3 of the table QELFONT is longer than its column: "
+        "it is cut to 32 characters");
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
 }
 
 TEST_F(DiagramSections, ChainMembersJoinInOrderOfTheirNumbers) {

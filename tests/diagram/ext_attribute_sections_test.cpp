@@ -20,6 +20,7 @@
 #include "platform/windows.h"
 #include "resources/dialogs_ids.h"
 #include "tests/diagram/ext_attribute_fixture.h"
+#include "tests/support/messages_text.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -117,6 +118,53 @@ std::vector<std::string> ConstantIds(ExtendedAttributeSet* set) {
     while (ExtConstant* c = NextConstant(set))
         out.push_back(std::string(c->name) + "#" + std::to_string(c->id) + "=" + c->value);
     return out;
+}
+
+// Loaded or merged, a value longer than its column is kept cut, with a line naming its row,
+// column, table and the width kept.
+TEST_F(ExtAttributeSectionsTest, ValuesLongerThanTheirColumnsAreKeptCutWithAWord) {
+    const std::string file =
+        Table("QELCNST", kCnstColumns, {Cnst("0", "10", "Red", "Shade", std::string(90, 'V'))}) +
+        Table("QELEXAT", kExatColumns, {Exat("0", "7", "Fill", "Shade", std::string(85, 'L'), "Red", "4")}) +
+        Table("QELEXAV", kExavColumns, {Exav("0", "30", "7", std::string(81, 'E'), "501")});
+    const std::string line =
+        "Warning: the value of the column %s of the row %s of the table %s is longer than its "
+        "column: it is cut to 80 characters";
+    auto warning = [&](const std::string& column, const std::string& row, const std::string& table) {
+        std::string text = line;
+        for (const std::string* part : {&column, &row, &table})
+            text.replace(text.find("%s"), 2, *part);
+        return text;
+    };
+    // Merged into the fixture's empty set first; a load clears the set itself.
+    for (const bool merge : {true, false}) {
+        SCOPED_TRACE(merge ? "merged" : "loaded");
+        CloseMessagesWindow(false);
+        ClearMessagesWindow();
+        // Each read has load maps of its own, as a file's reading has.
+        FreeLoadIdMaps();
+        ASSERT_EQ(CreateLoadIdMaps(), 1);
+        PutLoadIdObject2(501, customer_);
+        FileStream* stream = Open(file, merge ? "merged.cdm" : "loaded.cdm");
+        ASSERT_EQ(merge ? MergeExtendedAttributeSections(nullptr, stream, set_, 1, 0, 1)
+                        : LoadExtendedAttributeSections(nullptr, stream, set_),
+                  1);
+        EXPECT_EQ(ConstantIds(set_).size(), 1u);
+        const ExtConstant* red = FindConstant(set_, "Red", "Shade");
+        ASSERT_NE(red, nullptr);
+        EXPECT_EQ(red->value, std::string(80, 'V'));
+        AttributeDefinition* fill = FindAttributeDefinition(set_, kEntityClass, "Fill");
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->label, std::string(80, 'L'));
+        char text[81];
+        GetAttributeValueText(set_, text, kEntityClass, "Fill", customer_, 0);
+        EXPECT_EQ(std::string(text), std::string(80, 'E'));
+        EXPECT_EQ(MessagesText(), warning("VALE", "10", "QELCNST") + "\r\n" +
+                                      warning("LABL", "7", "QELEXAT") + "\r\n" +
+                                      warning("VALE", "30", "QELEXAV"));
+    }
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
 }
 
 TEST_F(ExtAttributeSectionsTest, LoadKeepsFileIdsSkipsWhatItCannotPlaceAndLeavesTheNextTable) {

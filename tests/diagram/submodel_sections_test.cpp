@@ -10,6 +10,7 @@
 #include "foundation/tabular_file.h"
 #include "platform/kernel/memory.h"
 #include "tests/diagram/model_fixture.h"
+#include "tests/support/messages_text.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -118,6 +119,35 @@ TEST_F(SubModelSectionTest, SubModelRowsBecomeSubModels) {
     EXPECT_EQ(sub->numr, 5);
     EXPECT_EQ(sub->status, 1u);
     EXPECT_EQ(NextTable(file), "QELSYMB");
+}
+
+// Every text of a sub-model row longer than its column is kept cut, each with its line.
+TEST_F(SubModelSectionTest, ValuesLongerThanTheirColumnsAreKeptCutWithAWord) {
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
+    std::vector<std::string> row = SubmRow("40", "900", std::string(35, 'N'));
+    row[5] = std::string(31, 'C');  // CODE
+    row[13] = std::string(9, 'V');  // VERS
+    FileStream* file = Open(Table("QELSUBM", kSubmColumns, {row}) + Symb());
+    DiagramModel* root = Root();
+    ASSERT_EQ(ReadSubModelTableIntoModel(nullptr, file, root, NewSubModel), 1);
+    ASSERT_EQ(root->subModels.count, 1);
+    auto* sub = static_cast<DiagramModel*>(GetPointerAt(&root->subModels, 0));
+    EXPECT_EQ(sub->name, std::string(30, 'N'));
+    EXPECT_EQ(sub->code, std::string(30, 'C'));
+    EXPECT_EQ(sub->version, std::string(8, 'V'));
+    const std::string line =
+        "Warning: the value of the column %s of the row 900 of the table QELSUBM is longer than "
+        "its column: it is cut to %d characters";
+    auto warning = [&](const std::string& column, int width) {
+        std::string text = line;
+        text.replace(text.find("%s"), 2, column);
+        return text.replace(text.find("%d"), 2, std::to_string(width));
+    };
+    EXPECT_EQ(MessagesText(),
+              warning("NAME", 30) + "\r\n" + warning("CODE", 30) + "\r\n" + warning("VERS", 8));
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
 }
 
 // A number from the file raises the counters only when it is a usable id.

@@ -1,0 +1,22 @@
+// The Messages window's text as the user sees it; empty when the window is not open.
+#pragma once
+
+#include <string>
+
+#include "foundation/messages/messages_window.h"
+#include "platform/windows.h"
+#include "resources/messages_window_ids.h"
+
+namespace tq::test {
+
+inline std::string MessagesText() {
+    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
+    if (edit == nullptr) {
+        return "";
+    }
+    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
+    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
+    return text;
+}
+
+}  // namespace tq::test
