@@ -318,8 +318,9 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
     if (!row) {
         return 0;
     }
-    // The codes of the sub-models taken: a code cut to its column must not stand for two.
-    std::set<std::string> codes;
+    // The codes and names of the sub-models taken: a run finds a sub-model by either, so one
+    // cut to its column must not stand for two.
+    std::set<std::string> codes, names;
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, kSubmodels, row.get())) == tq::RowRead::kRow) {
         SubmodelRecord s;
@@ -335,6 +336,8 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
                 ? IDS_SECTION_ROW_REPEATED
             : tq::IsSectionValueCut(cut, kSubmCode) && codes.count(s.code) != 0
                 ? IDS_SECTION_CODE_CUT_INTO_ANOTHER
+            : tq::IsSectionValueCut(cut, kSubmName) && names.count(s.name) != 0
+                ? IDS_SECTION_NAME_CUT_INTO_ANOTHER
                 : 0;
         if (leftAside != 0) {
             tq::WarnSectionRow(hwnd, leftAside, kSubmodels, std::to_string(fileId));
@@ -342,6 +345,7 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
             continue;
         }
         codes.insert(s.code);
+        names.insert(s.name);
         const int ok = run->mode == kRunModeCompare ? CompareSubmodel(hwnd, run, model->id, &s)
                                                     : ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
         FreeTableRowBlocks(row.get());

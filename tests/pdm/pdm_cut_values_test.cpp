@@ -65,6 +65,14 @@ TEST_P(PdmCutValuesTest, EveryReaderSaysWhatItCutsAndLeavesAsideWhatACutMakesAno
          {cut("CODE", "70", "QELSUBM", 30), cut("CODE", "71", "QELSUBM", 30), aside("71", "QELSUBM", "code")},
          {{"SELECT COUNT(*) FROM SUBM WHERE MODL=M", 1},
           {"SELECT COUNT(*) FROM SUBM WHERE MODL=M AND NAME='Ordering' AND CODE='" + subm + "'", 1}}},
+        {"a sub-model's name cut into another's",
+         added(
+             replaced(full, "\r\nOrdering\r\nORDERING\r\n", "\r\n" + subm + "1\r\nORDERING\r\n"), "QELSUBM",
+             "1\r\n71\r\n71\r\n1\r\n" + subm +
+                 "2\r\nSHIPPING\r\n\r\n\r\n\r\n0\r\nLogistics\r\nLOG\r\n\r\n1\r\n0\r\n0\r\n0\r\n0\r\n2\r\n"),
+         {cut("NAME", "70", "QELSUBM", 30), cut("NAME", "71", "QELSUBM", 30), aside("71", "QELSUBM", "name")},
+         {{"SELECT COUNT(*) FROM SUBM WHERE MODL=M", 1},
+          {"SELECT COUNT(*) FROM SUBM WHERE MODL=M AND CODE='ORDERING' AND NAME='" + subm + "'", 1}}},
         {"a constant's value",
          replaced(full, "\r\nMaxOrders\r\nInteger\r\n500\r\n",
                   "\r\nMaxOrders\r\nInteger\r\n" + value('V', 90) + "\r\n"),
