@@ -2,12 +2,10 @@
 #include "repository/section_layouts.h"
 
 #include <strings.h>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -297,16 +295,13 @@ bool LeaveRepeatedRowAside(HWND hwnd, const char* section, LONG id, bool repeate
     return true;
 }
 
-// A row whose key (names, and the class) holds a name cut to its column that an earlier row of its
-// table took is left aside, with its warning line: the run would match it to the other.
-// Otherwise its key is noted.
+// A row whose name, cut to its column, makes its key (with the type or the class) one an
+// earlier row of its table took is left aside, with its warning line: the run would match it
+// to the other. Otherwise its key is noted.
 bool LeaveCutKeyAside(HWND hwnd, const char* section, LONG id, const std::vector<tq::CutSectionValue>& cut,
-                      std::initializer_list<int> keyColumns,
-                      std::set<std::pair<std::string, std::string>>* keys,
+                      int nameColumn, std::set<std::pair<std::string, std::string>>* keys,
                       std::pair<std::string, std::string> key) {
-    const bool keyCut = std::any_of(keyColumns.begin(), keyColumns.end(),
-                                    [&](int c) { return tq::IsSectionValueCut(cut, c); });
-    if (keyCut && keys->count(key) != 0) {
+    if (tq::IsSectionValueCut(cut, nameColumn) && keys->count(key) != 0) {
         tq::WarnSectionRow(hwnd, IDS_SECTION_NAME_CUT_INTO_ANOTHER, section, std::to_string(id));
         return true;
     }
@@ -509,7 +504,7 @@ int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const Ob
         tq::SectionCellText(row, kCnstValue, r.value);
         r.reserved = static_cast<std::int16_t>(tq::SectionCellLong(row, kCnstReserved));
         if (LeaveRepeatedRowAside(hwnd, kConstants, r.id, !FirstRowOf(&RunMaps::constantRows, r.id)) ||
-            LeaveCutKeyAside(hwnd, kConstants, r.id, cut, {kCnstName, kCnstType}, &keys, {r.name, r.type})) {
+            LeaveCutKeyAside(hwnd, kConstants, r.id, cut, kCnstName, &keys, {r.name, r.type})) {
             continue;
         }
         if (!ConsolidateConstant(hwnd, run, model->id, &r)) {
@@ -552,7 +547,7 @@ int ReadExtAttributeSection(HWND hwnd, RunContext* run, FileStream* stream, cons
         // Values name their attribute by this id: a second definition under it would take
         // the first one's values.
         if (LeaveRepeatedRowAside(hwnd, kAttributes, fileId, FindFileExtAttribute(fileId) != nullptr) ||
-            LeaveCutKeyAside(hwnd, kAttributes, fileId, cut, {kExatName}, &keys,
+            LeaveCutKeyAside(hwnd, kAttributes, fileId, cut, kExatName, &keys,
                              {std::to_string(r.classId), r.name})) {
             continue;
         }
