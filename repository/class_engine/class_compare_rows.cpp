@@ -440,11 +440,15 @@ std::string DictionaryParentText(const CompareFamily& family, HWND hwnd, LONG mo
     if (d == nullptr || parentId == 0) {
         return {};
     }
-    // Class 0 (an object of any class) has no class list to read ahead.
-    if (ReadAhead().scopes > 0 && classId != 0) {
-        // The statement the matching reads the class's keys with: one read serves both.
-        if (const auto* names = FindModelRows(hwnd, IDS_SQL_OBJT_LIST_CLASS_NAMES,
-                                              {modelId, static_cast<LONG>(classId)}, "kts", {{parentId}})) {
+    if (ReadAhead().scopes > 0) {
+        // The statement the matching reads the class's keys with: one read serves both. Class 0
+        // (an object of any class) is looked for among the model's objects, read once too.
+        const auto* names =
+            classId != 0
+                ? FindModelRows(hwnd, IDS_SQL_OBJT_LIST_CLASS_NAMES, {modelId, static_cast<LONG>(classId)},
+                                "kts", {{parentId}})
+                : FindModelRows(hwnd, IDS_SQL_OBJT_LIST_MODEL_NAMES, {modelId}, "kots", {{parentId}});
+        if (names != nullptr) {
             return names->empty() ? std::string{}
                                   : family.parentText(classId, names->front().text.c_str(),
                                                       names->front().second.c_str());

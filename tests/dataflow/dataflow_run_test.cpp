@@ -265,6 +265,50 @@ TEST_P(DfdRunTest, AComparisonReportsAChangeInEveryClassAndWritesNothing) {
     EXPECT_EQ(QueryNumber("SELECT MAX(MDAT) FROM OBJT"), stamp);
 }
 
+// A comparison reads what it shows of the dictionary a class at a time: the pairs it matches
+// by their ends, and the ends of the flows it reports whatever their class, come from reads of
+// the whole model, so that its statements do not grow with the model.
+TEST_P(DfdRunTest, AComparisonSendsAsManyStatementsWhateverTheModelsSize) {
+    struct Size {
+        int processes;
+        const char* name;
+        const char* code;
+    };
+    std::vector<long> executions;
+    for (const Size& size : {Size{5, "Flows", "FLW"}, Size{20, "Larger", "LRG"}}) {
+        DfdFileObjects made;
+        const std::string source = Path(std::string(size.code) + ".ofm");
+        const std::string changed = Path(std::string(size.code) + "-changed.ofm");
+        ASSERT_TRUE(GenerateDfdModelFile(source, size.processes, &made, 1000, size.name, size.code));
+        automation::AnswerMessageBox(executions.empty() ? "create the project" : "does not exist", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << DfdMessages();
+        g_runChoice.modelId =
+            QueryNumber(std::string("SELECT MODL FROM MODL WHERE CODE='") + size.code + "'");
+        CopyStringN(g_runChoice.filePath, changed.c_str(), kPathChars - 1);
+        ExtractionRequest request{1, nullptr, "", "", ""};
+        automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+        ASSERT_EQ(ExtractModel(nullptr, &request), 1) << DfdMessages();
+        // Every flow relabelled, so that each is reported beside its dictionary row.
+        std::vector<CellEdit> edits;
+        for (std::size_t i = 0; i < made.flows.size(); ++i) {
+            const long n = static_cast<long>(i);
+            edits.push_back({"DFDFLOW", "LABL", "Relabelled " + N(n), "CODE", "FLO" + N(n)});
+        }
+        ASSERT_TRUE(EditModelFile(changed, edits));
+        ClearMessagesWindow();
+        automation::AnswerMessageBox("The comparison has been completed.", IDOK);
+        const long executed = odbc::ExecutionCount();
+        ASSERT_EQ(Compare(changed), 1) << DfdMessages();
+        executions.push_back(odbc::ExecutionCount() - executed);
+        const std::string report = DfdMessages();
+        for (std::size_t i = 0; i < made.flows.size(); ++i) {
+            EXPECT_NE(report.find("Relabelled " + N(static_cast<long>(i))), std::string::npos) << report;
+        }
+    }
+    EXPECT_EQ(executions[0], executions[1]);
+}
+
 TEST_P(DfdRunTest, PairsAreFoundByTheirEnds) {
     ConsolidateFirst();
     const long pairs = Count("DFDDFDI");
