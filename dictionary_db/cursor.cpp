@@ -5,6 +5,7 @@
 
 #include "dictionary_db/cursor.h"
 
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <new>
@@ -34,6 +35,7 @@ struct CursorState {
     std::deque<DbCursorSlot>* slots = nullptr;
     CallbackEntry callbacks[kMaxCallbacks];
     int callbackCount = 0;
+    int runs = 0;  // runs holding the transaction (RunHoldsTransaction)
 };
 
 CursorState& State() {
@@ -140,9 +142,78 @@ bool KeepPreparedStatement(DbConnection* c, DbCursor cursor, UINT stringId, char
     return true;
 }
 
+// A statement about to run joins the open transaction (or opens one): a write makes it a
+// transaction that only its owner may end.
+void NoteTransactionUse(DbConnection* c, bool readsOnly) {
+    if (c != nullptr && c->transactionUse != kTransactionWrites) {
+        c->transactionUse = readsOnly ? kTransactionReads : kTransactionWrites;
+    }
+}
+
+// A cursor of the connection that a caller holds open (its statement may still have rows).
+// The connection's own cursor is not one: it is freed with every transaction's end.
+bool HasOpenCursor(const DbConnection* c) {
+    for (std::size_t i = 1; i < State().slots->size(); ++i) {
+        const DbCursorSlot& slot = (*State().slots)[i];
+        const auto cursor = static_cast<DbCursor>(i);
+        if (slot.inUse && slot.connection == c && cursor != c->ownCursor && !IsParked(cursor, slot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasTransactionEndCallback(const DbConnection* c) {
+    for (int i = 0; i < State().callbackCount; ++i) {
+        if (State().callbacks[i].connection == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace tq {
+
+bool StatementOnlyReads(const char* sql) {
+    if (sql == nullptr) {
+        return false;
+    }
+    std::string text;
+    for (const char* p = sql; *p; ++p) {
+        text += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    }
+    const std::size_t start = text.find_first_not_of(" \t\r\n(");
+    if (start == std::string::npos || text.compare(start, 6, "SELECT") != 0) {
+        return false;
+    }
+    // A query may still lock rows (FOR UPDATE, FOR SHARE), take an advisory lock, draw from a
+    // sequence or make a table; any such word, even in a name, counts it as a write.
+    for (const char* word : {"UPDATE", "SHARE", "LOCK", "INTO", "NEXTVAL", "SETVAL"}) {
+        if (text.find(word) != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EndReadTransaction(HWND hwnd) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr || !c->connected || c->transactionUse != kTransactionReads || State().runs > 0 ||
+        State().slots == nullptr || HasOpenCursor(c) || HasTransactionEndCallback(c)) {
+        return false;
+    }
+    return RollbackTransaction(hwnd) != FALSE;
+}
+
+RunHoldsTransaction::RunHoldsTransaction() {
+    ++State().runs;
+}
+
+RunHoldsTransaction::~RunHoldsTransaction() {
+    --State().runs;
+}
 
 bool CreateCursorSlots() {
     if (State().slots == nullptr) {
@@ -438,13 +509,21 @@ DbCursor OpenTextStatementCursor(HWND hwnd, const char* sql) {
 BOOL PrepareCursorText(DbCursor cursor, const char* sql) {
     DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
-    return d && d->Prepare(slot, sql);
+    if (d == nullptr) {
+        return FALSE;
+    }
+    slot->readsOnly = tq::StatementOnlyReads(sql) ? 1 : 0;
+    return d->Prepare(slot, sql);
 }
 
 BOOL ExecuteCursor(HWND hwnd, DbCursor cursor) {
     DbCursorSlot* slot = OpenSlot(cursor);
     DbDriverTable* d = DriverOf(slot);
-    return d && d->Execute(hwnd, slot);
+    if (d == nullptr) {
+        return FALSE;
+    }
+    NoteTransactionUse(slot->connection, slot->readsOnly != 0);
+    return d->Execute(hwnd, slot);
 }
 
 BOOL ExecuteSqlTextOnCursor(HWND hwnd, DbCursor cursor, const char* sql) {
@@ -453,6 +532,7 @@ BOOL ExecuteSqlTextOnCursor(HWND hwnd, DbCursor cursor, const char* sql) {
     if (sql == nullptr || d == nullptr) {
         return FALSE;
     }
+    NoteTransactionUse(slot->connection, tq::StatementOnlyReads(sql));
     if (d->ExecDirect) {
         return d->ExecDirect(hwnd, slot, sql);
     }
@@ -634,11 +714,7 @@ BOOL EndNamedCursors(HWND hwnd, DbConnection* c, bool commit) {
     return result;
 }
 
-BOOL EndTransaction(HWND hwnd, bool commit) {
-    DbConnection* c = GetCurrentDbConnection();
-    if (c == nullptr) {
-        return FALSE;
-    }
+BOOL EndOnDriver(HWND hwnd, DbConnection* c, bool commit) {
     RunTransactionEndCallbacks(hwnd, c, commit ? 1 : 2);
     if (!c->singleStatement) {
         FlushStatementCache(hwnd, c);
@@ -663,6 +739,19 @@ BOOL EndTransaction(HWND hwnd, bool commit) {
         FreeNamedCursors(hwnd, c);
     }
     return commit ? CommitOnDriver(c, nullptr) : RollbackOnDriver(c, nullptr);
+}
+
+BOOL EndTransaction(HWND hwnd, bool commit) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr) {
+        return FALSE;
+    }
+    const BOOL ended = EndOnDriver(hwnd, c, commit);
+    // A commit that failed (another session's lock waited out) leaves the transaction open.
+    if (ended || !commit) {
+        c->transactionUse = kTransactionUnused;
+    }
+    return ended;
 }
 
 }  // namespace

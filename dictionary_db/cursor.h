@@ -63,6 +63,40 @@ BOOL RollbackNamedCursors(HWND hwnd, DbConnection* connection);
 
 namespace tq {
 
+// Ends the current transaction when it has only read and nothing still needs it: no cursor
+// open, nothing to do at its end, no run holding it. A reader outside a run calls it once it
+// has its rows, before the program waits on its user: on SQLite the open read transaction
+// holds the file's read lock, and another program's commit waits on it until it gives up; on
+// PostgreSQL an idle transaction holds its locks against changes of the tables. True when a
+// transaction was ended.
+bool EndReadTransaction(HWND hwnd);
+
+// For the life of a run: its transaction is its own, and EndReadTransaction leaves it open
+// whatever it has run so far.
+class RunHoldsTransaction {
+public:
+    RunHoldsTransaction();
+    ~RunHoldsTransaction();
+    RunHoldsTransaction(const RunHoldsTransaction&) = delete;
+    RunHoldsTransaction& operator=(const RunHoldsTransaction&) = delete;
+};
+
+// For a dialog procedure that reads the dictionary: as the message it handles returns, the
+// reads it made end (EndReadTransaction), so the dialog waits on its user holding no lock.
+class EndReadsOnReturn {
+public:
+    explicit EndReadsOnReturn(HWND hwnd) : hwnd_(hwnd) {}
+    ~EndReadsOnReturn() { EndReadTransaction(hwnd_); }
+    EndReadsOnReturn(const EndReadsOnReturn&) = delete;
+    EndReadsOnReturn& operator=(const EndReadsOnReturn&) = delete;
+
+private:
+    HWND hwnd_;
+};
+
+// Whether a statement only reads: a query that takes no lock and makes nothing.
+bool StatementOnlyReads(const char* sql);
+
 // The statement of a string resource with "%@CLAUSE%" or "%@ANDCLAUSE%" replaced by the
 // clause (null: by nothing); none when the string cannot be loaded.
 std::optional<std::string> LoadStatementWithClause(UINT stringId, const char* clause);

@@ -26,7 +26,8 @@ struct DbCursorSlot {
     std::int32_t inUse;
     DbDriverTable* driver;
     DbConnection* connection;
-    void* statement;  // the driver's statement handle
+    void* statement;         // the driver's statement handle
+    std::int32_t readsOnly;  // its statement only reads (a read transaction may end after it)
 };
 
 struct NativeTypeEntry {
@@ -63,7 +64,14 @@ struct DbConnection {
     // The DBMS says "busy" where another session holds a lock on all of it (SQLite's file):
     // such a failure is a wait on that session, as a lock timeout is.
     std::int32_t busyIsLockWait;
+    // What the open transaction has run: kTransactionUnused, kTransactionReads (reads only)
+    // or kTransactionWrites.
+    std::int32_t transactionUse;
 };
+
+constexpr std::int32_t kTransactionUnused = 0;
+constexpr std::int32_t kTransactionReads = 1;
+constexpr std::int32_t kTransactionWrites = 2;
 
 struct DbDriverTable {
     std::int32_t id;

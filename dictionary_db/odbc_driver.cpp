@@ -179,6 +179,7 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
     c->singleStatement = 0;
     c->namedCursorCount = 0;
     c->lastStatus = 0;
+    c->transactionUse = kTransactionUnused;
     c->errorDisplayFlags = kDbShowErrorBox;
     CopyCut(c->dataSourceName, dataSource, 40);
     CopyCut(c->userName, user, 40);

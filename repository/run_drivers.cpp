@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/memory_block.h"
@@ -358,6 +359,7 @@ int RunConsolidationEngine(HWND window, RunContext* run, int clearMessages) {
     }
     const std::uint32_t previous = SetDbErrorDisplayMode(0);
     SetDbErrorDisplayMode(previous | kDbShowInMessages);
+    const tq::RunHoldsTransaction held;
     const int result = RunUnderProgressDialog(window, run, engine);
     AppendMessageIdToMessagesWindow(window, end);
     SetDbErrorDisplayMode(previous);
@@ -376,6 +378,7 @@ int RunExtractionEngine(HWND window, RunContext* run, int clearMessages, int noO
     SetVariable("@CLAUSE", VAR_TEXT, "");
     SetVariable("@ANDCLAUSE", VAR_TEXT, "");
     const ExtractionEngineFn engine = ExtractionEngineFor(run->modelType);
+    const tq::RunHoldsTransaction held;
     const int result = engine ? engine(window, run, noOverwriteQuestion) : 0;
     AppendMessageIdToMessagesWindow(window, IDS_RUN_END_EXTRACTION);
     return result;

@@ -1,5 +1,6 @@
 #include "shell/comparison_dialog.h"
 
+#include "dictionary_db/cursor.h"
 #include "foundation/help_commands.h"
 #include "foundation/message_boxes.h"
 #include "foundation/modal_dialogs.h"
@@ -92,6 +93,7 @@ INT_PTR OnCommand(HWND dialog, int id) {
 }  // namespace
 
 INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/dialog_fields.h"
 #include "dictionary_db/users_login.h"
@@ -245,6 +246,7 @@ INT_PTR CALLBACK DisconnectDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
 }
 
 INT_PTR CALLBACK ConnectionDataDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;

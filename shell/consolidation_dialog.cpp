@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/help_commands.h"
@@ -333,6 +334,7 @@ void ApplySubmodelListSelection(HWND dialog) {
 }
 
 INT_PTR CALLBACK ConsolidationDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;

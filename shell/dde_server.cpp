@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "dictionary_db/cursor.h"
 #include "foundation/application.h"
 #include "foundation/dde_client.h"
 #include "foundation/messages/messages_window.h"
@@ -88,6 +89,7 @@ int RunDriver(int (*driver)(HWND, Request*), Request* request) {
         return 0;
     }
     const tq::RunningCommand running;
+    const tq::EndReadsOnReturn endReads(GetMainWindow());
     return driver(GetMainWindow(), request);
 }
 

@@ -289,6 +289,7 @@ void ShowFileNameAndFolder(HWND dialog, const char* path) {
 }
 
 INT_PTR CALLBACK ExtractionDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;

@@ -508,6 +508,8 @@ INT_PTR RunListDialog(HWND parent, ListDialogState& state, DLGPROC proc) {
 }
 
 INT_PTR HandleListDialogMessage(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Its writes end with their message; what it read to show must not outlive it either.
+    const EndReadsOnReturn endReads(dialog);
     if (AnswerGridRowTextRequest(dialog, msg, wParam, lParam)) {
         return TRUE;
     }

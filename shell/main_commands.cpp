@@ -1,5 +1,6 @@
 #include "shell/main_commands.h"
 
+#include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
@@ -136,6 +137,8 @@ LRESULT OnMainWindowCommand(HWND window, HandlerEvent* event) {
     }
     const tq::MainCommandTargets& targets = tq::CommandTargets();
     const tq::RunningCommand running;
+    // Whatever the command read ends with it: the program then idles holding no lock.
+    const tq::EndReadsOnReturn endReads(window);
     const bool checked = event->command.checked != 0;
     switch (event->command.id) {
         case IDM_MODE_RUN:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dictionary_db/cursor.h"
 #include "foundation/list_controls.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/string_resources.h"
@@ -90,6 +91,7 @@ void Answer(LPSTR name, LPSTR code, LONG* id) {
 }  // namespace
 
 INT_PTR CALLBACK ProjectPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;
@@ -108,6 +110,7 @@ INT_PTR CALLBACK ProjectPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, L
 }
 
 INT_PTR CALLBACK ModelPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;

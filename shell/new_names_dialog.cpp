@@ -1,5 +1,6 @@
 #include "shell/new_names_dialog.h"
 
+#include "dictionary_db/cursor.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/name_code_fields.h"
 #include "foundation/three_d_look.h"
@@ -74,6 +75,7 @@ INT_PTR OnCommand(HWND dialog, int id, RunContext& run) {
 }  // namespace
 
 INT_PTR CALLBACK NewNamesDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dictionary_db/cursor.h"
 #include "foundation/modal_dialogs.h"
 #include "foundation/name_code_fields.h"
 #include "foundation/records/record_lists.h"
@@ -129,6 +130,7 @@ INT_PTR OnObjectCommand(HWND dialog, WPARAM wParam) {
 }  // namespace
 
 INT_PTR CALLBACK ObjectDifferencesDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;
@@ -150,6 +152,7 @@ INT_PTR CALLBACK ObjectDifferencesDialogProc(HWND dialog, UINT msg, WPARAM wPara
 }
 
 INT_PTR CALLBACK CellDifferenceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary_db/cursor.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/application.h"
 #include "foundation/modal_dialogs.h"
@@ -133,6 +134,7 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
 }  // namespace
 
 INT_PTR CALLBACK UserPickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     LRESULT filtered = 0;
     if (DialogPreFilter(dialog, msg, wParam, lParam, &filtered)) {
         return filtered;

@@ -292,6 +292,7 @@ int ShowUsersDialog(HWND window) {
 }
 
 INT_PTR CALLBACK UsersDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const tq::EndReadsOnReturn endReads(dialog);
     return tq::HandleGridDialogMessage(kUsersDialog, dialog, msg, wParam, lParam);
 }
 

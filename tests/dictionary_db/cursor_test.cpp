@@ -902,6 +902,108 @@ TEST_P(CursorTest, ACursorAfterAFreedOneKeepsNoneOfItsBindings) {
     EXPECT_EQ(Count(), 2);
 }
 
+// A reader that has its rows ends the transaction its reads opened, so that the program idles
+// holding no lock on the dictionary; anything that still needs the transaction keeps it:
+// a write, a cursor with rows to come, work due at its end, a run.
+TEST_P(CursorTest, OnlyATransactionThatJustReadIsEndedForTheIdleProgram) {
+    ASSERT_TRUE(Insert(1, "one") && Insert(2, "two") && CommitTransaction(nullptr));
+    struct Case {
+        const char* name;
+        std::function<void()> work;  // leaves its transaction open
+        bool ended;
+        std::function<void()> then;  // the transaction afterwards
+    };
+    DbCursor open = 0;
+    std::int32_t id = 0;
+    const Case cases[] = {
+        {"rows read to their end", [&] { ReadAll(); }, true, nullptr},
+        {"nothing run since the last end", [] {}, false, nullptr},
+        {"a write not committed", [&] { Insert(3, "three"); }, false,
+         [&] {
+             EXPECT_TRUE(CommitTransaction(nullptr));
+             EXPECT_EQ(Count(), 3);
+             EXPECT_TRUE(ExecuteSqlText(nullptr, "DELETE FROM TQT WHERE ID=3") && CommitTransaction(nullptr));
+         }},
+        {"rows read after a write",
+         [&] {
+             Insert(3, "three");
+             ReadAll();
+         },
+         false,
+         [&] {
+             EXPECT_TRUE(RollbackTransaction(nullptr));
+             EXPECT_EQ(Count(), 2);
+             EXPECT_TRUE(tq::EndReadTransaction(nullptr));
+         }},
+        {"a cursor with rows still to come",
+         [&] {
+             open = OpenStatementCursor(nullptr, IDS_T_SELECT_ALL);
+             ASSERT_TRUE(ExecuteCursor(nullptr, open) && BindColumnLong(open, 1, &id) &&
+                         FetchCursor(nullptr, open));
+         },
+         false,
+         [&] {
+             EXPECT_TRUE(FetchCursor(nullptr, open));
+             EXPECT_EQ(id, 2);
+             CloseCursor(open);
+             EXPECT_TRUE(tq::EndReadTransaction(nullptr));
+         }},
+        {"work due at its end",
+         [&] {
+             ReadAll();
+             g_calls.clear();
+             RegisterTransactionEndCallback(RecordCommitEnd);
+         },
+         false,
+         [&] {
+             EXPECT_TRUE(g_calls.empty());
+             EXPECT_TRUE(CommitTransaction(nullptr));
+             EXPECT_EQ(g_calls, std::vector<int>{1});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.work();
+        if (c.ended && GetParam() == DbBackend::SQLite) {
+            EXPECT_NE(WhatKeepsAnotherUserWaiting(source_, GetParam()), "") << "the read holds the file";
+        }
+        EXPECT_EQ(tq::EndReadTransaction(nullptr), c.ended);
+        if (c.then) {
+            c.then();
+        }
+        EXPECT_EQ(WhatKeepsAnotherUserWaiting(source_, GetParam()), "");
+    }
+    // A run's reads are its own, whatever they were.
+    {
+        const tq::RunHoldsTransaction run;
+        ReadAll();
+        EXPECT_FALSE(tq::EndReadTransaction(nullptr));
+    }
+    EXPECT_TRUE(tq::EndReadTransaction(nullptr));
+}
+
+TEST(StatementOnlyReadsTest, AQueryThatLocksDrawsOrMakesCountsAsAWrite) {
+    const std::pair<const char*, bool> cases[] = {
+        {"SELECT ID, NAME FROM TQT WHERE ID = ?", true},
+        {"  (SELECT COUNT(*) FROM TQT)", true},
+        {"select name from tqt", true},
+        {"INSERT INTO TQT (ID) VALUES (?)", false},
+        {"UPDATE SYST SET NVAL=NVAL WHERE NAME='KVRWRITELOCK'", false},
+        {"DELETE FROM TQT", false},
+        {"WITH X AS (SELECT 1) SELECT * FROM X", false},
+        {"SELECT ID FROM TQT WHERE ID = ? FOR UPDATE", false},
+        {"SELECT ID FROM TQT FOR SHARE", false},
+        {"SELECT CASE WHEN pg_try_advisory_xact_lock(?,?) THEN 1 ELSE 0 END", false},
+        {"SELECT nextval('S')", false},
+        {"SELECT * INTO TQCOPY FROM TQT", false},
+        {"", false},
+    };
+    for (const auto& [sql, reads] : cases) {
+        EXPECT_EQ(tq::StatementOnlyReads(sql), reads) << sql;
+    }
+    EXPECT_FALSE(tq::StatementOnlyReads(nullptr));
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, CursorTest, TQ_DB_BACKENDS);
 
 }  // namespace

@@ -248,6 +248,67 @@ bool RunAdminSql(const DataSource& source, const std::string& sql) {
     return RunOnDsn(source.name, source.user, source.password, sql);
 }
 
+std::string WhatKeepsAnotherUserWaiting(const DataSource& source, DbBackend backend) {
+    odbc::Handle env = nullptr, dbc = nullptr;
+    if (!odbc::Succeeded(odbc::AllocEnv(&env))) {
+        return "no ODBC environment";
+    }
+    std::string held;
+    auto failure = [&](odbc::Statement* stmt, const std::string& what) {
+        odbc::Diagnostic d;
+        odbc::GetDiagnostic(env, dbc, stmt, d, 1024);
+        return what + ": " + d.state + " " + d.message;
+    };
+    const bool sqlite = backend == DbBackend::SQLite;
+    odbc::AllocConnect(env, &dbc);
+    // The driver's own wait on the file is cut short: "at once" is what is asked.
+    const short connected = sqlite ? odbc::DataSourceConnect(dbc, source.name, "Timeout=200")
+                                   : odbc::Connect(dbc, source.name, source.user, source.password);
+    if (!odbc::Succeeded(connected)) {
+        held = failure(nullptr, "no second connection");
+        odbc::FreeConnect(dbc);
+        odbc::FreeEnv(env);
+        return held;
+    }
+    odbc::Statement* stmt = nullptr;
+    odbc::AllocStmt(dbc, &stmt);
+    if (sqlite) {
+        // The file's header rewritten with the value it holds: a change of no table, whose
+        // commit still needs the file alone.
+        std::int32_t version = 0;
+        odbc::SetAutoCommit(dbc, false);
+        odbc::BindColLong(stmt, 1, &version);
+        const bool changed =
+            odbc::Succeeded(odbc::ExecDirect(stmt, "PRAGMA user_version")) &&
+            odbc::Succeeded(odbc::Fetch(stmt)) && odbc::Succeeded(odbc::CloseCursor(stmt)) &&
+            odbc::Succeeded(odbc::Unbind(stmt)) &&
+            odbc::Succeeded(odbc::ExecDirect(stmt, "PRAGMA user_version=" + std::to_string(version)));
+        if (!changed) {
+            held = failure(stmt, "the change was refused");
+        } else if (!odbc::Succeeded(odbc::Transact(env, dbc, true))) {
+            held = failure(nullptr, "the commit waited on another session");
+        }
+        odbc::Transact(env, dbc, false);
+    } else {
+        std::int32_t idle = -1;
+        odbc::BindColLong(stmt, 1, &idle);
+        if (!odbc::Succeeded(odbc::ExecDirect(stmt,
+                                              "SELECT COUNT(*) FROM pg_stat_activity WHERE "
+                                              "datname=current_database() AND pid<>pg_backend_pid() "
+                                              "AND state LIKE 'idle in transaction%'")) ||
+            !odbc::Succeeded(odbc::Fetch(stmt))) {
+            held = failure(stmt, "the sessions could not be read");
+        } else if (idle != 0) {
+            held = std::to_string(idle) + " session(s) idle in a transaction";
+        }
+    }
+    odbc::DropStmt(stmt);
+    odbc::Disconnect(dbc);
+    odbc::FreeConnect(dbc);
+    odbc::FreeEnv(env);
+    return held;
+}
+
 namespace {
 
 // FNV-1a: the same key in every test program of the run.

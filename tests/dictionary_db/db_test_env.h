@@ -55,6 +55,12 @@ void DropTestDatabases();
 // Runs one statement outside the program's connection (autocommit), for setup and checks.
 bool RunAdminSql(const DataSource& source, const std::string& sql);
 
+// What keeps another program on the same dictionary waiting now, in words for a failure;
+// empty when nothing does. SQLite: a change made on another connection commits within a
+// moment (a session holding the file's read lock keeps it waiting). PostgreSQL: no session
+// sits idle inside a transaction (its locks hold off a change of the tables for as long).
+std::string WhatKeepsAnotherUserWaiting(const DataSource& source, DbBackend backend);
+
 // Records the error boxes ("caption: text", each answered with OK) and the Messages-window
 // lines of the database layer while it lives; `expectedBoxes` boxes are answered. Its own
 // answers may go unused; when it ends, any other answer still unused fails the test.

@@ -1,0 +1,108 @@
+// A program that has read the dictionary and then waits on its user keeps no other program
+// waiting: every reader outside a run ends its read transaction once it has its rows. On
+// SQLite a session still inside one holds the file's read lock, and another program's commit
+// waits on it until it gives up; on PostgreSQL a session idle in a transaction holds its
+// locks against any change of the tables (an upgrade) for as long as it idles.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/string_utils.h"
+#include "repository/run_context.h"
+#include "resources/dictionary_users_ids.h"
+#include "resources/run_dialogs_ids.h"
+#include "resources/users_dialog_ids.h"
+#include "shell/extraction_dialog.h"
+#include "shell/model_pickers.h"
+#include "shell/submodels_dialog.h"
+#include "shell/user_picker.h"
+#include "shell/users_dialog.h"
+#include "tests/shell/list_dialogs_fixture.h"
+
+namespace tq::test {
+namespace {
+
+using namespace lists;
+
+class IdleReadersTest : public ListDialogsTest {
+protected:
+    void SetUp() override {
+        ListDialogsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        MakeTwoProjects();
+        MakeModel("Sales", "Orders", "");
+    }
+
+    // What another program meets while this one idles; empty when it goes on at once.
+    std::string Held() const { return WhatKeepsAnotherUserWaiting(source_, GetParam()); }
+};
+
+// A reader, driven as the user drives it: `idle` is called while it waits on the user after
+// it has read its rows.
+struct Reader {
+    const char* name;
+    std::function<void(const std::function<void()>& idle)> drive;
+};
+
+// Opens the dialog, lets it read and settle, calls `idle` and then presses `close`.
+std::function<void(const std::function<void()>&)> Dialog(int dialogId, std::function<void()> show,
+                                                         int close = IDCANCEL) {
+    return [=](const std::function<void()>& idle) {
+        automation::OnDialogOpen(dialogId, [=](HWND dialog) {
+            automation::PumpMessages();
+            idle();
+            automation::PressButton(dialog, close);
+        });
+        show();
+    };
+}
+
+TEST_P(IdleReadersTest, NoReaderKeepsAnotherProgramWaitingWhileItIdles) {
+    const Reader readers[] = {
+        {"the login", [](const std::function<void()>& idle) { idle(); }},
+        {"the projects list", Dialog(IDD_PROJECTS_LIST, [] { ShowProjectsDialog(nullptr); })},
+        {"the models list with its project list",
+         Dialog(IDD_MODELS_LIST, [] { ShowModelsDialog(nullptr, nullptr); })},
+        {"the sub-models list with its project and model lists",
+         Dialog(IDD_SUBMODELS_LIST, [] { ShowSubModelsDialog(nullptr, nullptr, nullptr, nullptr); })},
+        {"the users list", Dialog(IDD_USERS, [] { ShowUsersDialog(nullptr); })},
+        {"the project picker",
+         Dialog(IDD_PICK_PROJECT, [] { PickProject(nullptr, nullptr, nullptr, nullptr); })},
+        {"the model picker", Dialog(IDD_PICK_MODEL,
+                                    [] {
+                                        char name[31] = "";
+                                        PickModel(nullptr, "Sales", "CDM", name, nullptr, nullptr);
+                                    })},
+        {"the user picker", Dialog(IDD_PICK_USER,
+                                   [] {
+                                       std::int32_t id = 0;
+                                       PickDictionaryUser(nullptr, &id, nullptr);
+                                   })},
+        {"the extraction dialog's lists", Dialog(IDD_EXTRACTION,
+                                                 [] {
+                                                     RunContext run{};
+                                                     InitRunContext(&run);
+                                                     RunExtractionDialog(nullptr, &run);
+                                                 })},
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        bool idled = false;
+        reader.drive([&] {
+            idled = true;
+            EXPECT_EQ(Held(), "");
+        });
+        EXPECT_TRUE(idled);
+        // And once it is closed again.
+        EXPECT_EQ(Held(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, IdleReadersTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
