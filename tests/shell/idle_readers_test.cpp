@@ -48,14 +48,19 @@ struct Reader {
     std::function<void(const std::function<void()>& idle)> drive;
 };
 
-// Opens the dialog, lets it read and settle, calls `idle` and then presses `close`.
+// Opens the dialog, lets it read and settle, does what `act` does in it (a change that
+// reads again), calls `idle` and then cancels it.
 std::function<void(const std::function<void()>&)> Dialog(int dialogId, std::function<void()> show,
-                                                         int close = IDCANCEL) {
+                                                         std::function<void(HWND)> act = nullptr) {
     return [=](const std::function<void()>& idle) {
         automation::OnDialogOpen(dialogId, [=](HWND dialog) {
             automation::PumpMessages();
+            if (act) {
+                act(dialog);
+                automation::PumpMessages();
+            }
             idle();
-            automation::PressButton(dialog, close);
+            automation::PressButton(dialog, IDCANCEL);
         });
         show();
     };
@@ -65,6 +70,27 @@ TEST_P(IdleReadersTest, NoReaderKeepsAnotherProgramWaitingWhileItIdles) {
     const Reader readers[] = {
         {"the login", [](const std::function<void()>& idle) { idle(); }},
         {"the projects list", Dialog(IDD_PROJECTS_LIST, [] { ShowProjectsDialog(nullptr); })},
+        {"the projects list checking a typed author",
+         Dialog(
+             IDD_PROJECTS_LIST, [] { ShowProjectsDialog(nullptr); },
+             [](HWND dialog) {
+                 Grid grid{dialog, IDC_PROJ_GRID};
+                 grid.Select("Sales");
+                 grid.Type(2, grid.Current(), "TIGER");
+                 grid.Click(0, grid.Find("stock"));
+             })},
+        {"the projects list asked whether a project holds models",
+         Dialog(
+             IDD_PROJECTS_LIST, [] { ShowProjectsDialog(nullptr); },
+             [](HWND dialog) {
+                 automation::AnswerMessageBox("still holds some models", IDOK);
+                 Grid{dialog, IDC_PROJ_GRID}.Select("Sales");
+                 Press(dialog, IDC_LIST_DELETE);
+             })},
+        {"the models list showing another project",
+         Dialog(
+             IDD_MODELS_LIST, [] { ShowModelsDialog(nullptr, nullptr); },
+             [](HWND dialog) { Choose(dialog, IDC_MODL_PROJECT, "stock"); })},
         {"the models list with its project list",
          Dialog(IDD_MODELS_LIST, [] { ShowModelsDialog(nullptr, nullptr); })},
         {"the sub-models list with its project and model lists",

@@ -352,6 +352,69 @@ TEST_P(RunRoadTest, AnObjectChangedOnBothSidesIsShownAndTheAnswerDecides) {
     }
 }
 
+// Another program on the same dictionary never waits on this one while it waits on its user:
+// neither after a command of the menu or a peer's request, nor while a run's dialog is open.
+TEST_P(RunRoadTest, NoCommandLeavesTheDictionaryHeldWhileTheProgramIdles) {
+    auto idle = [&](const std::string& when) {
+        automation::PumpMessages();
+        EXPECT_EQ(WhatKeepsAnotherUserWaiting(source_, GetParam()), "") << when;
+    };
+    auto idleIn = [&](const std::string& when) {
+        return [=](HWND dialog) {
+            idle(when);
+            automation::PressButton(dialog, IDOK);
+        };
+    };
+    const std::string orders = models_ + "/orders.cdm", billing = models_ + "/billing.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(orders, 4));
+    ASSERT_TRUE(GenerateCdmModelFile(billing, 4, "Billing", "BIL"));
+
+    automation::AnswerNextFileDialog(orders);
+    automation::OnDialogOpen(IDD_CONSOLIDATION, idleIn("in the consolidation dialog"));
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("commit the consolidation", IDYES);
+    automation::AnswerMessageBox("update the consolidated file", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    Choose(IDM_CONSOLIDATION);
+    idle("after a consolidation from the menu");
+
+    AnswerNewModelConsolidation(false);
+    EXPECT_EQ(client_->Poke("CONSOLIDATE", billing), "connected\nacknowledged\n");
+    idle("after a consolidation poked by a peer");
+
+    automation::AnswerNextFileDialog(orders);
+    automation::OnDialogOpen(IDD_COMPARISON, idleIn("in the comparison dialog"));
+    automation::AnswerMessageBox("The comparison has been completed.", IDOK);
+    Choose(IDM_COMPARISON);
+    idle("after a comparison");
+
+    automation::OnDialogOpen(IDD_EXTRACTION, [&](HWND dialog) {
+        lists::Choose(dialog, IDC_EXTR_PROJECT, "Sales");
+        lists::Choose(dialog, IDC_EXTR_MODEL, "Orders");
+        SetDlgItemText(dialog, IDC_EXTR_FOLDER, models_.c_str());
+        SetDlgItemText(dialog, IDC_EXTR_FILE_NAME, "out.cdm");
+        idleIn("in the extraction dialog")(dialog);
+    });
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    Choose(IDM_EXTRACTION);
+    idle("after an extraction from the menu");
+
+    AnswerExtraction("Billing", models_, "requested.cdm");
+    automation::AnswerMessageBox("The extraction has been completed.", IDOK);
+    EXPECT_EQ(client_->Request("EXTRACT -f=" + models_ + "/requested.cdm -t:cdm -p='Sales'"),
+              "connected\nanswered " + models_ + "/requested.cdm\\x00\n");
+    idle("after an extraction requested by a peer");
+
+    automation::OnDialogOpen(IDD_PROJECTS_LIST, [&](HWND dialog) {
+        automation::OnDialogOpen(IDD_MODELS_LIST, idleIn("in the models list opened from the projects list"));
+        lists::Grid{dialog, IDC_PROJ_GRID}.Select("Sales");
+        lists::Press(dialog, IDC_PROJ_MODELS);
+        idleIn("in the projects list")(dialog);
+    });
+    Choose(IDM_PROJECTS);
+    idle("after the projects list");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RunRoadTest, TQ_DB_BACKENDS);
 
 }  // namespace
