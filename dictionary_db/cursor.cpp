@@ -5,7 +5,6 @@
 
 #include "dictionary_db/cursor.h"
 
-#include <cctype>
 #include <cstring>
 #include <deque>
 #include <new>
@@ -16,6 +15,7 @@
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_driver.h"
 #include "dictionary_db/statement_cache.h"
+#include "platform/kernel/ascii_case.h"
 #include "resources/database_ids.h"
 
 namespace {
@@ -180,17 +180,14 @@ bool StatementOnlyReads(const char* sql) {
     if (sql == nullptr) {
         return false;
     }
-    std::string text;
-    for (const char* p = sql; *p; ++p) {
-        text += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    }
+    const std::string text = AsciiLower(sql);
     const std::size_t start = text.find_first_not_of(" \t\r\n(");
-    if (start == std::string::npos || text.compare(start, 6, "SELECT") != 0) {
+    if (start == std::string::npos || text.compare(start, 6, "select") != 0) {
         return false;
     }
     // A query may still lock rows (FOR UPDATE, FOR SHARE), take an advisory lock, draw from a
     // sequence or make a table; any such word, even in a name, counts it as a write.
-    for (const char* word : {"UPDATE", "SHARE", "LOCK", "INTO", "NEXTVAL", "SETVAL"}) {
+    for (const char* word : {"update", "share", "lock", "into", "nextval", "setval"}) {
         if (text.find(word) != std::string::npos) {
             return false;
         }

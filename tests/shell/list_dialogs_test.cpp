@@ -211,7 +211,6 @@ TEST_P(ListDialogsTest, AProjectThatGainedModelsMeanwhileIsKeptAndTheRestIsSaved
                   EXPECT_EQ(grid.Names(), "Sales ");
                   grid.Type(0, 0, "Selling");
                   // Another user gives the project a model while the row waits for OK.
-                  RollbackTransaction(nullptr);
                   ASSERT_TRUE(RunAdminSql(
                       source_,
                       "INSERT INTO MODL(MODL,PROJ,MCLS,NAME,CODE,VERS,DSCR,ANNT,LABL,CDAT,CUSR,MDAT,"
