@@ -76,17 +76,39 @@ TEST_P(IdleReadersTest, NoReaderKeepsAnotherProgramWaitingWhileItIdles) {
              [](HWND dialog) {
                  Grid grid{dialog, IDC_PROJ_GRID};
                  grid.Select("Sales");
-                 grid.Type(2, grid.Current(), "TIGER");
+                 automation::SetField(dialog, IDC_PROJ_AUTHOR, "TIGER");
                  grid.Click(0, grid.Find("stock"));
              })},
-        {"the projects list asked whether a project holds models",
-         Dialog(
-             IDD_PROJECTS_LIST, [] { ShowProjectsDialog(nullptr); },
-             [](HWND dialog) {
-                 automation::AnswerMessageBox("still holds some models", IDOK);
+        {"the box after the projects list asked whether a project holds models",
+         [](const std::function<void()>& idle) {
+             automation::OnMessageBox("still holds some models", [idle] {
+                 idle();
+                 return IDOK;
+             });
+             automation::OnDialogOpen(IDD_PROJECTS_LIST, [](HWND dialog) {
+                 automation::PumpMessages();
                  Grid{dialog, IDC_PROJ_GRID}.Select("Sales");
                  Press(dialog, IDC_LIST_DELETE);
-             })},
+                 automation::PressButton(dialog, IDCANCEL);
+             });
+             ShowProjectsDialog(nullptr);
+         }},
+        {"the box after the projects list looked for a typed author",
+         [](const std::function<void()>& idle) {
+             automation::OnMessageBox("READER' won't be able to modify", [idle] {
+                 idle();
+                 return IDOK;
+             });
+             automation::OnDialogOpen(IDD_PROJECTS_LIST, [](HWND dialog) {
+                 automation::PumpMessages();
+                 Grid grid{dialog, IDC_PROJ_GRID};
+                 grid.Select("Sales");
+                 automation::SetField(dialog, IDC_PROJ_AUTHOR, "READER");
+                 grid.Click(0, grid.Find("stock"));
+                 automation::PressButton(dialog, IDCANCEL);
+             });
+             ShowProjectsDialog(nullptr);
+         }},
         {"the models list showing another project",
          Dialog(
              IDD_MODELS_LIST, [] { ShowModelsDialog(nullptr, nullptr); },
