@@ -18,10 +18,12 @@ namespace {
 
 using tq::Statement;
 
-// A parent counts only when the run consolidated it (a skipped one does not).
+// A parent counts only when the run consolidated it (a skipped one does not), unless an
+// object that hangs on a skipped one is looked up all the same.
 const IdMapEntry* ResolvedParent(LONG dictId, std::int32_t classId) {
     const IdMapEntry* e = FindIdMappingByDictId(dictId, classId);
-    return (e != nullptr && e->status != OBJECT_STATUS_SKIPPED) ? e : nullptr;
+    return (e != nullptr && (e->status != OBJECT_STATUS_SKIPPED || tq::InSkippedParentsScope())) ? e
+                                                                                                 : nullptr;
 }
 
 // A dictionary object without a name may serve one unnamed file object only: the first

@@ -21,10 +21,12 @@ using namespace tq;
 
 namespace {
 
-// The run's entry of a parent it has read and not skipped.
+// The run's entry of a parent it has read and not skipped, or skipped where an object that
+// hangs on it is looked up all the same.
 const IdMapEntry* ResolvedParent(LONG id, std::uint32_t classId) {
     const IdMapEntry* entry = FindIdMappingByDictId(id, static_cast<std::int32_t>(classId));
-    return entry != nullptr && entry->status != OBJECT_STATUS_SKIPPED ? entry : nullptr;
+    return entry != nullptr && (entry->status != OBJECT_STATUS_SKIPPED || InSkippedParentsScope()) ? entry
+                                                                                                   : nullptr;
 }
 
 // The row a statement found: its id, another id and a name or code, as far as it

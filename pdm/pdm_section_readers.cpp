@@ -1,12 +1,14 @@
 #include "pdm/pdm_section_readers.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "pdm/pdm_class_descriptions.h"
 #include "pdm/pdm_consolidate.h"
 #include "repository/class_engine/class_section_reader.h"
 #include "repository/class_engine/class_sections.h"
+#include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
 #include "resources/pdm_run_ids.h"
 
@@ -346,10 +348,18 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
             if (parents == ParentState::Known) {
                 parents = Both(FindSectionParent(columns->extra1, kPdmColumnClass, &parent),
                                FindSectionParent(columns->extra2, kPdmColumnClass, &child));
+            } else if (parents == ParentState::Skipped && columns != nullptr) {
+                FindSectionParent(columns->extra1, kPdmColumnClass, &parent);
+                FindSectionParent(columns->extra2, kPdmColumnClass, &child);
             }
             leftAside = parents != ParentState::Known ? IDS_PDM_ROW_WITHOUT_PARENT : 0;
         }
-        if (leftAside != 0) {
+        // Skipped with parents the dictionary holds each: looked up, not written, so that a
+        // list that names it names its dictionary object.
+        const auto held = [](const IdMapEntry* e) { return e != nullptr && e->dictId != 0; };
+        const bool lookedUp = parents == ParentState::Skipped && run->mode != kRunModeCompare &&
+                              held(reference) && columns != nullptr && held(parent) && held(child);
+        if (leftAside != 0 && !lookedUp) {
             PassOverSectionRow(hwnd, leftAside, d, &couple, parents, std::to_string(couple.fileNumber));
             FreeSectionRecordTexts(d, &couple);
             continue;
@@ -359,13 +369,27 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         const LONG referenceFile = static_cast<LONG>(reference->fileNumber);
         const LONG parentFile = static_cast<LONG>(parent->fileNumber);
         const LONG childFile = static_cast<LONG>(child->fileNumber);
-        const int done = ConsolidatePdmReferenceCouple(
-            hwnd, run, model, &couple, static_cast<LONG>(reference->dictId),
-            static_cast<LONG>(parent->dictId), static_cast<LONG>(child->dictId));
+        int done;
+        {
+            std::optional<SkippedParentsScope> scope;
+            if (lookedUp) {
+                scope.emplace();
+            }
+            done = ConsolidatePdmReferenceCouple(
+                hwnd, run, model, &couple, static_cast<LONG>(reference->dictId),
+                static_cast<LONG>(parent->dictId), static_cast<LONG>(child->dictId));
+        }
         FreeSectionRecordTexts(d, &couple);
-        if (!done ||
-            !AddIdMapping(static_cast<std::int32_t>(couple.status), kPdmReferenceCoupleClass, "", "",
-                          couple.fileNumber, fileDictId, couple.id, referenceFile, parentFile, childFile)) {
+        if (!done) {
+            return 0;
+        }
+        if (lookedUp && couple.id == 0) {
+            NoteRowSkippedWithItsParent(couple.fileNumber, kPdmReferenceCoupleClass);
+            continue;
+        }
+        if (!AddIdMapping(static_cast<std::int32_t>(lookedUp ? OBJECT_STATUS_SKIPPED : couple.status),
+                          kPdmReferenceCoupleClass, "", "", couple.fileNumber, fileDictId, couple.id,
+                          referenceFile, parentFile, childFile)) {
             return 0;
         }
     }

@@ -30,6 +30,7 @@ constexpr DWORD kFileMarks = OBJECT_STATUS_CREATED | OBJECT_STATUS_MODIFIED | OB
 struct ConsolidateObjectState {
     UpdateDisplayProc display = nullptr;
     tq::ClassRowCheck classRow{nullptr, nullptr};
+    bool skippedParents = false;
 };
 ConsolidateObjectState g_consolidate;
 
@@ -394,7 +395,7 @@ int ConsolidateObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
                             GetClassParentCount(static_cast<std::uint32_t>(object->classId), p1, p2, p3)};
     // Outside the user's choice in every sub-mode: the object and what hangs on it stay as
     // the dictionary has them.
-    if (!IsObjectSelected(window, run, object)) {
+    if (!IsObjectSelected(window, run, object) || g_consolidate.skippedParents) {
         return SkipOutsideChoice(window, run, modelId, object, match, &parents);
     }
     object->status &= kFileMarks;
@@ -577,6 +578,18 @@ ClassRowCheckScope::ClassRowCheckScope(ClassRowCheck check) : previous_(g_consol
 
 ClassRowCheckScope::~ClassRowCheckScope() {
     g_consolidate.classRow = previous_;
+}
+
+SkippedParentsScope::SkippedParentsScope() : previous_(g_consolidate.skippedParents) {
+    g_consolidate.skippedParents = true;
+}
+
+SkippedParentsScope::~SkippedParentsScope() {
+    g_consolidate.skippedParents = previous_;
+}
+
+bool InSkippedParentsScope() {
+    return g_consolidate.skippedParents;
 }
 
 UpdateDisplayProc SetObjectDisplayHandler(UpdateDisplayProc handler) {

@@ -81,6 +81,23 @@ private:
     ClassRowCheck previous_;
 };
 
+// An object that hangs on objects the run skipped outside the chosen sub-models is skipped
+// with them, but the lists that name it must still name its dictionary object. While one
+// lives, ConsolidateObject takes the object as one outside the choice (looked up, never
+// written) and the classes' matching takes such skipped parents, by their dictionary ids,
+// as found.
+class SkippedParentsScope {
+public:
+    SkippedParentsScope();
+    ~SkippedParentsScope();
+    SkippedParentsScope(const SkippedParentsScope&) = delete;
+    SkippedParentsScope& operator=(const SkippedParentsScope&) = delete;
+
+private:
+    bool previous_;
+};
+bool InSkippedParentsScope();
+
 // The Display button of the update question shows the object beside its dictionary row:
 // the handler gets the question's dialog and a ComparisonContext. None at start, and the
 // button then does nothing. Returns the handler it replaces.

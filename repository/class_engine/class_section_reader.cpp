@@ -13,6 +13,7 @@
 #include "foundation/template_variables.h"
 #include "repository/class_engine/class_rows.h"
 #include "repository/class_engine/class_sections.h"
+#include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
@@ -27,11 +28,14 @@ std::string RowLabel(const SectionReadRules& rules, const ObjectHeader* o) {
 
 // Parent file numbers as dictionary ids, and how the row stands when one it needs is not
 // known. *dropped tells of an optional parent read as none though the row named one that
-// the run does not know.
+// the run does not know. *held tells of a row skipped with its parents where each skipped
+// one has a dictionary object (outside the chosen sub-models): dictParents then holds
+// their ids, under which the row's own dictionary object may be looked up.
 ParentState ResolveParents(const SectionReadRules& rules, const ClassSectionReader& s, const ObjectHeader* o,
-                           const LONG* fileParents, LONG* dictParents, bool* dropped) {
+                           const LONG* fileParents, LONG* dictParents, bool* dropped, bool* held) {
     ParentState row = ParentState::Known;
     const IdMapEntry* entries[kMaxParents] = {};
+    *held = true;
     for (int i = 0; i < s.description.parentCount; ++i) {
         dictParents[i] = 0;
         const bool optional = (s.optionalParents & (1u << i)) != 0;
@@ -45,14 +49,22 @@ ParentState ResolveParents(const SectionReadRules& rules, const ClassSectionRead
             entries[i] = e;
         } else if (optional && rules.unknownParentIsNone) {
             *dropped = *dropped || parent == ParentState::Unknown;
-        } else if (row != ParentState::Unknown) {
-            row = parent;
+        } else {
+            if (row != ParentState::Unknown) {
+                row = parent;
+            }
+            if (parent == ParentState::Skipped && e != nullptr && e->dictId != 0) {
+                dictParents[i] = static_cast<LONG>(e->dictId);
+                entries[i] = e;
+            } else {
+                *held = false;
+            }
         }
     }
-    if (row == ParentState::Known && s.wrongParents != nullptr && s.wrongParents(o, entries)) {
-        return ParentState::Unknown;
-    }
-    return row;
+    const bool wrong = row != ParentState::Unknown && (row == ParentState::Known || *held) &&
+                       s.wrongParents != nullptr && s.wrongParents(o, entries);
+    *held = *held && row == ParentState::Skipped && !wrong;
+    return row == ParentState::Known && wrong ? ParentState::Unknown : row;
 }
 
 // An object list names file numbers: the dictionary's are stored instead.
@@ -242,6 +254,7 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             codeCut = codeCut || static_cast<int>(c.column) == codeColumn;
         }
         bool dropped = false;
+        bool held = false;
         if (!fits) {
             leftAside = rules.valueDoesNotFit;
         } else if (IsRepeatedSectionObject(rules, d.classId, object->fileNumber)) {
@@ -251,8 +264,29 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             leftAside = IDS_SECTION_CODE_CUT_INTO_ANOTHER;
             parents = ParentState::Known;
         } else {
-            parents = ResolveParents(rules, s, object, fileParents, dictParents, &dropped);
+            parents = ResolveParents(rules, s, object, fileParents, dictParents, &dropped, &held);
             leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
+        }
+        // Skipped with parents the dictionary holds: nothing is written, but a list that
+        // names the row must name its dictionary object, found as the run finds objects
+        // outside the choice. A comparison writes no list.
+        if (held && run->mode != kRunModeCompare) {
+            int done;
+            {
+                const SkippedParentsScope scope;
+                done = s.consolidate(hwnd, run, model, object, dictParents);
+            }
+            FreeSectionRecordTexts(d, object);
+            if (!done) {
+                return 0;
+            }
+            object->status = OBJECT_STATUS_SKIPPED;
+            if (object->id == 0) {
+                NoteRowSkippedWithItsParent(object->fileNumber, static_cast<std::int32_t>(d.classId));
+            } else if (!map(s, object, fileDictId, fileParents)) {
+                return 0;
+            }
+            continue;
         }
         if (leftAside != 0) {
             PassOverSectionRow(hwnd, leftAside, d, object, parents, RowLabel(rules, object));

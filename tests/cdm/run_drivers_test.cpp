@@ -557,6 +557,79 @@ TEST_P(RunDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
     EXPECT_EQ(differ, "");
 }
 
+// Entities 0-4 stand in "Overview", 5-9 in "Detail". A rule lists every link, relationship,
+// property, inheritance and inheritance link of the model. Consolidated with "Detail" alone
+// chosen, by id and by key, the rule, written again, still lists each of them: those that
+// hang on an entity of "Overview" (its properties, its inheritance's links, a link or
+// relationship of "Detail" to it) are not written, yet the dictionary holds them.
+TEST_P(RunDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice) {
+    const std::string source = dir_ + "/two.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(source, 10, "Orders", "ORD", 1000, false, {"Sales", "SAL"}, 2));
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << Messages();
+    const long model = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+    RunContext extraction{};
+    InitExtractionContext(&extraction);
+    CopyStringN(extraction.modelType, "CDM", 3);
+    extraction.modelId = model;
+    const std::string byId = dir_ + "/by-id.cdm", byKey = dir_ + "/by-key.cdm";
+    CopyStringN(extraction.filePath, byId.c_str(), kPathChars - 1);
+    ASSERT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+
+    std::vector<std::string> every;
+    for (const auto& [table, key] :
+         {std::pair{"MCDLINK", "LNKN"}, std::pair{"MCDRLSH", "RLSH"}, std::pair{"MCDPENT", "PENT"},
+          std::pair{"MCDPASS", "PASS"}, std::pair{"MCDINHR", "INHR"}, std::pair{"MCDLINH", "LINH"}}) {
+        const std::string sql = std::string("SELECT ") + key + " FROM " + table + " ORDER BY " + key;
+        DbCursor c = AllocateCursor(nullptr);
+        std::int32_t id = 0;
+        ASSERT_TRUE(c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) && BindColumnLong(c, 1, &id));
+        while (FetchCursor(nullptr, c)) {
+            every.push_back(std::to_string(id));
+        }
+        CloseCursor(c);
+    }
+    const std::string overview = "SELECT OBJT FROM SUBO WHERE SUBM=(SELECT SUBM FROM SUBM WHERE CODE='OVW')";
+    ASSERT_GT(QueryNumber("SELECT COUNT(*) FROM MCDPENT WHERE ENTT IN (" + overview + ")"), 0);
+    ASSERT_GT(
+        QueryNumber("SELECT COUNT(*) FROM MCDLINH WHERE INHR IN (SELECT INHR FROM MCDINHR WHERE ENTT IN (" +
+                    overview + "))"),
+        0);
+    RollbackTransaction(nullptr);
+    std::string list;
+    for (const std::string& id : every) {
+        list += (list.empty() ? "" : "\r\n") + id;
+    }
+    ASSERT_TRUE(EditModelFile(byId, {{"QELRULE", "@", "2", "CODE", "RUL0"},
+                                     {"QELRULE", "LOBJ", list, "CODE", "RUL0"},
+                                     {"QELRULE", "LABL", "Relabelled", "CODE", "RUL0"}}));
+    WriteFile(byKey, ReadFile(byId));
+    ASSERT_TRUE(EditModelFile(byKey, {{"QELMODL", "OID", "999999"}, {"QELMODL", "MODL", "999999"}}));
+
+    // Each run is answered No at the commit, after the list is read: the next starts from the
+    // same dictionary.
+    UseRunDialogStandIns("CDM", ChooseOneSubmodel);
+    g_chosenSubmodel = "DET";
+    g_runChoice.options.Confirmation = 1;
+    for (const bool byKeyRun : {false, true}) {
+        SCOPED_TRACE(byKeyRun ? "by key" : "by id");
+        ClearMessagesWindow();
+        if (byKeyRun) {
+            automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+        }
+        auto listed = std::make_shared<std::vector<std::string>>();
+        automation::OnMessageBox("commit the consolidation", [listed, model] {
+            *listed = ListedIds("MCDRULE", "RULS", model, "RUL0");
+            return IDNO;
+        });
+        automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+        EXPECT_EQ(Consolidate(byKeyRun ? byKey : byId, kRunModeConsolidate), 0) << Messages();
+        EXPECT_EQ(*listed, every);
+        EXPECT_EQ(Messages().find("left aside"), std::string::npos) << Messages();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RunDriversTest, TQ_DB_BACKENDS);
 
 }  // namespace

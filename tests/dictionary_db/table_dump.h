@@ -288,6 +288,45 @@ inline std::vector<std::string> ObjectListsByCode(long ofModel = 0) {
     return out;
 }
 
+// The ids the object list of a rule or view (`table`, keyed by `key`) lists, in their order:
+// the object of the model's with the code.
+inline std::vector<std::string> ListedIds(const std::string& table, const std::string& key, long model,
+                                          const std::string& code) {
+    const std::string sql = "SELECT t.LOBJ FROM " + table + " t, OBJT o WHERE o.OBJT=t." + key +
+                            " AND o.CODE='" + code + "' AND o.MODL=" + std::to_string(model);
+    std::int32_t text = 0;
+    DbCursor c = AllocateCursor(nullptr);
+    if (c && (!ExecuteSqlTextOnCursor(nullptr, c, sql.c_str()) || !BindColumnLong(c, 1, &text) ||
+              !FetchCursor(nullptr, c))) {
+        text = 0;
+    }
+    if (c) {
+        CloseCursor(c);
+    }
+    std::vector<std::string> ids;
+    HGLOBAL h = text > 0 ? ReadBlobText(nullptr, 1, text) : nullptr;
+    if (h == nullptr) {
+        return ids;
+    }
+    std::string id;
+    for (const char* at = static_cast<const char*>(GlobalLock(h));; ++at) {
+        if (std::isdigit(static_cast<unsigned char>(*at))) {
+            id += *at;
+            continue;
+        }
+        if (!id.empty()) {
+            ids.push_back(id);
+            id.clear();
+        }
+        if (*at == '\0') {
+            break;
+        }
+    }
+    GlobalUnlock(h);
+    FreeGlobalHandle(h);
+    return ids;
+}
+
 // The lines of ObjectListsByCode that name something other than an object of their model.
 inline std::vector<std::string> ListsNamingNoObject(const std::vector<std::string>& lists) {
     std::vector<std::string> bad;

@@ -305,6 +305,114 @@ TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
     EXPECT_EQ(keyed.rows, matched.rows);
 }
 
+// CUSTOMER in a sub-model of its own, ORDERS and the reference in "Ordering". The rule, which
+// no sub-model holds, lists what hangs on CUSTOMER: its column CUST_NAME, its key and the key's
+// column, its index's column, the reference and its couple of columns, then ORDERS's AMOUNT;
+// an extended attribute of ORDERS names CUST_NAME. Consolidated with "Ordering" alone chosen,
+// by id and by key, nothing of CUSTOMER is written, yet the rule, written again, and the value
+// still name each of them; a column the dictionary does not hold under CUSTOMER (by key: its
+// code changed in the file) is dropped, with the key's column that hangs on it.
+TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice) {
+    const std::string two = Path("two.pdm");
+    WriteFile(two, ReadFile(Full()));
+    Edit(two, "/END_TABLE QELSUBM",
+         "1\r\n71\r\n71\r\n1\r\nCustomers\r\nCUSTOMERS\r\n\r\n\r\n\r\n0\r\nLogistics\r\nLOG\r\n\r\n1\r\n0\r\n"
+         "0\r\n0\r\n0\r\n"
+         "2\r\n/END_TABLE QELSUBM");
+    Edit(two, "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n70\r\n",
+         "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n71\r\n");
+    Edit(two, "/END_TABLE QELSUBG", "1\r\n71\r\n71\r\n0\r\n/END_TABLE QELSUBG");
+    Edit(two, "\r\n34\\\r\n21\r\n", "\r\n31\\\r\n55\\\r\n56\\\r\n52\\\r\n40\\\r\n46\\\r\n34\r\n");
+    ASSERT_TRUE(EditModelFile(two, {{"QELEXAT", "TYPE", "(Object)", "NAME", "Owner"},
+                                    {"QELEXAT", "RSRV", "1", "NAME", "Owner"},
+                                    {"QELEXAV", "VALE", "31"},
+                                    {"QELEXAV", "OBJT", "21"}}));
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(two, 0), 1) << Messages();
+
+    const std::string customer = Id(Object(kPdmTableClass, "CUSTOMER"));
+    const std::string column = "SELECT COLN FROM MPDCOLN WHERE TABL=" + customer;
+    const std::string key = "SELECT AKEY FROM MPDAKEY WHERE TABL=" + customer;
+    const std::string index = "SELECT INDX FROM MPDINDX WHERE TABL=" + customer;
+    const std::string reference = "SELECT REFR FROM MPDREFR WHERE SRCE=" + customer;
+    const std::string custName =
+        Id(QueryNumber(column + " AND COLN IN (SELECT OBJT FROM OBJT WHERE CODE='CUST_NAME')"));
+    const std::string keyColumn = Id(QueryNumber("SELECT CKEY FROM MPDCKEY WHERE AKEY IN (" + key + ")"));
+    const std::vector<std::string> listed = {
+        custName,
+        Id(QueryNumber(key)),
+        keyColumn,
+        Id(QueryNumber("SELECT CIDX FROM MPDCIDX WHERE INDX IN (" + index + ")")),
+        Id(QueryNumber(reference)),
+        Id(QueryNumber("SELECT CREF FROM MPDCREF WHERE REFR IN (" + reference + ")")),
+        Id(QueryNumber("SELECT COLN FROM MPDCOLN WHERE TABL<>" + customer +
+                       " AND COLN IN (SELECT OBJT FROM OBJT WHERE CODE='AMOUNT')"))};
+    const std::string value = "SELECT VALE FROM EXAV WHERE MODL=" + Id(ModelId());
+    ASSERT_EQ(ListedIds("MPDRULE", "RULS", ModelId(), "R_AMOUNT"), listed);
+    ASSERT_EQ(Id(QueryNumber(value)), custName);
+
+    RunContext extraction{};
+    InitExtractionContext(&extraction);
+    CopyStringN(extraction.modelType, "PDM", 3);
+    extraction.modelId = ModelId();
+    const std::string byId = Path("by-id.pdm"), byKey = Path("by-key.pdm"), renamed = Path("renamed.pdm");
+    CopyStringN(extraction.filePath, byId.c_str(), kPathChars - 1);
+    ASSERT_EQ(ExtractPdmModelFile(nullptr, &extraction, 1), 1) << Messages();
+    // The extraction numbers the couple of columns as the reference's couple: apart, the
+    // list's line can only be the reference couple's.
+    ASSERT_TRUE(EditModelFile(byId, {{"QELCCOL", "OID", "424245"},
+                                     {"QELCREF", "CCOL", "424245"},
+                                     {"QELRULE", "@", "2", "CODE", "R_AMOUNT"},
+                                     {"QELRULE", "LABL", "Relabelled", "CODE", "R_AMOUNT"},
+                                     {"QELEXAV", "@", "2"}}));
+    WriteFile(byKey, ReadFile(byId));
+    ASSERT_TRUE(EditModelFile(byKey, {{"QELMODL", "OID", "999999"}, {"QELMODL", "MODL", "999999"}}));
+    WriteFile(renamed, ReadFile(byKey));
+    ASSERT_TRUE(EditModelFile(renamed, {{"QELCOLN", "CODE", "CUST_LABEL", "CODE", "CUST_NAME"}}));
+    RollbackTransaction(nullptr);
+
+    // Each run is answered No at the commit, after its rows are read: the next starts from the
+    // same dictionary.
+    UseRunDialogStandIns("PDM", ChooseOneSubmodel);
+    g_chosenSubmodel = "ORDERING";
+    g_runChoice.mode = kRunModeConsolidate;
+    g_runChoice.options.Confirmation = 1;
+    struct Case {
+        const char* name;
+        std::string path;
+        bool byKeyRun;
+        std::vector<std::string> list;
+        std::string value;
+    };
+    std::vector<std::string> withoutName = listed;
+    withoutName.erase(std::find(withoutName.begin(), withoutName.end(), keyColumn));
+    withoutName.erase(withoutName.begin());
+    const Case cases[] = {{"by id", byId, false, listed, custName},
+                          {"by key", byKey, true, listed, custName},
+                          {"by key, CUST_NAME's code changed", renamed, true, withoutName, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearMessagesWindow();
+        if (c.byKeyRun) {
+            automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+            AnswerYesToAllReplacements();
+        }
+        auto seen = std::make_shared<std::pair<std::vector<std::string>, std::string>>();
+        const LONG model = ModelId();
+        automation::OnMessageBox("commit the consolidation", [seen, model, value] {
+            seen->first = ListedIds("MPDRULE", "RULS", model, "R_AMOUNT");
+            seen->second = Id(QueryNumber(value));
+            return IDNO;
+        });
+        automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+        EXPECT_EQ(Consolidate(c.path, 0), 0) << Messages();
+        EXPECT_EQ(seen->first, c.list);
+        EXPECT_EQ(seen->second, c.value);
+        EXPECT_EQ(Messages().find("left aside"), std::string::npos) << Messages();
+    }
+}
+
 // The view and the rule name the tables CUSTOMER and ORDERS. Whatever a run skips, a list
 // names only objects of the model, and the same ones:
 // - a new model whose file marks CUSTOMER deleted: the lists drop it;
