@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +46,7 @@ struct ParamBinding {
 struct OdbcApiState {
     long parameterBinds = 0;
     long executions = 0;
+    long reads = 0;
 };
 
 OdbcApiState& State() {
@@ -422,6 +424,13 @@ void DeliverColumns(Statement* stmt) {
     }
 }
 
+// A statement that reads: its text begins with SELECT.
+void CountRead(const std::string& sql) {
+    if (sql.size() >= 6 && strncasecmp(sql.c_str(), "SELECT", 6) == 0) {
+        ++State().reads;
+    }
+}
+
 }  // namespace
 
 short ExecDirect(Statement* stmt, std::string_view sql) {
@@ -431,6 +440,7 @@ short ExecDirect(Statement* stmt, std::string_view sql) {
     }
     DbTextToUtf8(sql, stmt->sql);
     ++State().executions;
+    CountRead(stmt->sql);
     return SQLExecDirect(stmt->handle, const_cast<SQLCHAR*>(Sql(stmt->sql)), SQL_NTS);
 }
 
@@ -440,6 +450,7 @@ short Execute(Statement* stmt) {
         return rc;
     }
     ++State().executions;
+    CountRead(stmt->sql);
     return SQLExecute(stmt->handle);
 }
 
@@ -596,6 +607,10 @@ long ParameterBindCount() {
 
 long ExecutionCount() {
     return State().executions;
+}
+
+long ReadExecutionCount() {
+    return State().reads;
 }
 
 void ResetOdbcApiState() {

@@ -103,6 +103,8 @@ short BindParamTimestamp(Statement* stmt, int number, void* timestamp);
 long ParameterBindCount();
 // Statements sent to the driver to run so far in this process (round trips), for tests.
 long ExecutionCount();
+// Those of them that read (SELECT statements).
+long ReadExecutionCount();
 
 // Sets the counts above back to zero.
 void ResetOdbcApiState();

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <set>
 #include <span>
+#include <string>
 
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/sequences.h"
@@ -10,6 +12,8 @@
 #include "foundation/date_time.h"
 #include "foundation/string_utils.h"
 #include "repository/db_statement.h"
+#include "repository/model_lookups.h"
+#include "repository/run_object_rows.h"
 #include "resources/four_gl_ids.h"
 
 using tq::Statement;
@@ -38,6 +42,11 @@ enum class Field { Name, Line, Text, Type, Counter, Flag, Reserved, Object, Mess
 struct Table {
     UINT exists, find, insert, update, remove, list, removeModel;
     std::span<const Field> fields;
+    // The model's rows while a run's look-ups live: the statement, and its columns read by
+    // key (name, and line for an edit style) and by id.
+    UINT keys;
+    const char* byKey;
+    const char* byId;
 };
 
 constexpr Field kEditFields[] = {Field::Name,    Field::Line, Field::Text,    Field::Type,
@@ -46,18 +55,39 @@ constexpr Field kFormatFields[] = {Field::Name, Field::Text, Field::Type, Field:
 constexpr Field kRuleFields[] = {Field::Name,   Field::Type, Field::Counter,
                                  Field::Object, Field::Text, Field::Message};
 
-const Table kEdit{IDS_SQL_FOURGL_EDIT_EXISTS,       IDS_SQL_FOURGL_EDIT_FIND,
-                  IDS_SQL_FOURGL_EDIT_INSERT,       IDS_SQL_FOURGL_EDIT_UPDATE,
-                  IDS_SQL_FOURGL_EDIT_DELETE,       IDS_SQL_FOURGL_EDIT_LIST,
-                  IDS_SQL_FOURGL_EDIT_DELETE_MODEL, kEditFields};
-const Table kFormat{IDS_SQL_FOURGL_FORMAT_EXISTS,       IDS_SQL_FOURGL_FORMAT_FIND,
-                    IDS_SQL_FOURGL_FORMAT_INSERT,       IDS_SQL_FOURGL_FORMAT_UPDATE,
-                    IDS_SQL_FOURGL_FORMAT_DELETE,       IDS_SQL_FOURGL_FORMAT_LIST,
-                    IDS_SQL_FOURGL_FORMAT_DELETE_MODEL, kFormatFields};
-const Table kRule{IDS_SQL_FOURGL_RULE_EXISTS,       IDS_SQL_FOURGL_RULE_FIND,
-                  IDS_SQL_FOURGL_RULE_INSERT,       IDS_SQL_FOURGL_RULE_UPDATE,
-                  IDS_SQL_FOURGL_RULE_DELETE,       IDS_SQL_FOURGL_RULE_LIST,
-                  IDS_SQL_FOURGL_RULE_DELETE_MODEL, kRuleFields};
+const Table kEdit{IDS_SQL_FOURGL_EDIT_EXISTS,
+                  IDS_SQL_FOURGL_EDIT_FIND,
+                  IDS_SQL_FOURGL_EDIT_INSERT,
+                  IDS_SQL_FOURGL_EDIT_UPDATE,
+                  IDS_SQL_FOURGL_EDIT_DELETE,
+                  IDS_SQL_FOURGL_EDIT_LIST,
+                  IDS_SQL_FOURGL_EDIT_DELETE_MODEL,
+                  kEditFields,
+                  IDS_SQL_FOURGL_EDIT_KEYS,
+                  "ickt",
+                  "ksot"};
+const Table kFormat{IDS_SQL_FOURGL_FORMAT_EXISTS,
+                    IDS_SQL_FOURGL_FORMAT_FIND,
+                    IDS_SQL_FOURGL_FORMAT_INSERT,
+                    IDS_SQL_FOURGL_FORMAT_UPDATE,
+                    IDS_SQL_FOURGL_FORMAT_DELETE,
+                    IDS_SQL_FOURGL_FORMAT_LIST,
+                    IDS_SQL_FOURGL_FORMAT_DELETE_MODEL,
+                    kFormatFields,
+                    IDS_SQL_FOURGL_FORMAT_KEYS,
+                    "ict",
+                    "kst"};
+const Table kRule{IDS_SQL_FOURGL_RULE_EXISTS,
+                  IDS_SQL_FOURGL_RULE_FIND,
+                  IDS_SQL_FOURGL_RULE_INSERT,
+                  IDS_SQL_FOURGL_RULE_UPDATE,
+                  IDS_SQL_FOURGL_RULE_DELETE,
+                  IDS_SQL_FOURGL_RULE_LIST,
+                  IDS_SQL_FOURGL_RULE_DELETE_MODEL,
+                  kRuleFields,
+                  IDS_SQL_FOURGL_RULE_KEYS,
+                  "ict",
+                  "kst"};
 
 // One list per table: its cursor and the buffer its columns are bound to.
 struct OpenList {
@@ -145,9 +175,59 @@ bool BindFields(DbCursor c, int first, const Table& t, Row* r) {
     return true;
 }
 
+// A run asks for its model's 4GL rows one by one, by id or by key. While a look-up scope
+// lives the model's rows, read once a table, answer for the rows the run has not written
+// since. An edit style the run deleted (by its name, to write it again whole) has no rows
+// left but the lines the run inserted since, which are asked of the dictionary.
+struct RunDeletions {
+    std::set<std::string> editStyles;
+    std::set<std::pair<std::string, std::int16_t>> linesSince;  // inserted since, of those styles
+};
+RunDeletions& Deleted() {
+    static RunDeletions deleted;
+    return deleted;
+}
+
+bool EditStyleDeleted(const Table& t, const char* name) {
+    return &t == &kEdit && !Deleted().editStyles.empty() &&
+           Deleted().editStyles.count(std::string(name, strnlen(name, 30))) != 0;
+}
+
+// The first of the model's rows with the key, or null when they do not answer (*none: they
+// answer that there is none). `name` is the key's name, or null when the columns read it
+// as the row's second text.
+const tq::LookupRow* FindModelRow(HWND hwnd, const Table& t, LONG modelId, const char* columns,
+                                  std::initializer_list<tq::LookupKey> key, const char* name, bool* none) {
+    *none = false;
+    if (tq::WasRunRowWritten(t.keys, -modelId) || (name != nullptr && EditStyleDeleted(t, name))) {
+        return nullptr;
+    }
+    const tq::LookupRows* rows = tq::FindModelRows(hwnd, t.keys, {modelId}, columns, key);
+    if (rows == nullptr) {
+        return nullptr;
+    }
+    if (rows->empty()) {
+        *none = true;
+        return nullptr;
+    }
+    const tq::LookupRow& row = rows->front();
+    if (tq::WasRunRowWritten(t.keys, row.id) ||
+        (name == nullptr && EditStyleDeleted(t, row.second.c_str()))) {
+        return nullptr;
+    }
+    return &row;
+}
+
 bool Exists(HWND hwnd, const Table& t, LONG modelId, LONG id) {
     if (id == 0) {
         return false;
+    }
+    // A row of a style the run deleted is gone; one it inserted since is not among the rows.
+    if (!tq::WasRunRowWritten(t.keys, id) && !tq::WasRunRowWritten(t.keys, -modelId)) {
+        const tq::LookupRows* rows = tq::FindModelRows(hwnd, t.keys, {modelId}, t.byId, {{id}});
+        if (rows != nullptr && !rows->empty()) {
+            return !EditStyleDeleted(t, rows->front().second.c_str());
+        }
     }
     Statement find(hwnd, t.exists);
     std::int32_t key = id, model = modelId, one = 0;
@@ -164,6 +244,22 @@ int Find(HWND hwnd, const Table& t, LONG modelId, const char* name, const std::i
     }
     *id = 0;
     text[0] = '\0';
+    bool none = false;
+    if (line != nullptr && name != nullptr && EditStyleDeleted(t, name) &&
+        Deleted().linesSince.count({std::string(name, strnlen(name, 30)), *line}) == 0) {
+        return 1;  // the run deleted the style and has not written this line again
+    }
+    const tq::LookupRow* row =
+        line ? FindModelRow(hwnd, t, modelId, t.byKey, {{0, name}, {*line}}, name ? name : "", &none)
+             : FindModelRow(hwnd, t, modelId, t.byKey, {{0, name}}, name ? name : "", &none);
+    if (row != nullptr) {
+        *id = row->id;
+        CopyStringN(text, row->text.c_str(), 254);
+        return 1;
+    }
+    if (none) {
+        return 1;
+    }
     Statement find(hwnd, t.find);
     tq::Text30 key(name);
     std::int16_t lineValue = line ? *line : 0;
@@ -185,6 +281,9 @@ int Find(HWND hwnd, const Table& t, LONG modelId, const char* name, const std::i
 }
 
 bool Insert(HWND hwnd, const Table& t, LONG modelId, Row* r) {
+    if (&t == &kEdit && EditStyleDeleted(t, r->name)) {
+        Deleted().linesSince.emplace(std::string(r->name, strnlen(r->name, 30)), r->line);
+    }
     std::int32_t id = NextSequenceId(hwnd, "GXNX");
     if (id == 0) {
         return false;
@@ -202,6 +301,7 @@ bool Insert(HWND hwnd, const Table& t, LONG modelId, Row* r) {
 }
 
 bool Update(HWND hwnd, const Table& t, LONG modelId, Row* r) {
+    tq::NoteRunRowWritten(t.keys, r->id);
     bool changedOne = false;
     {
         Statement update(hwnd, t.update);
@@ -221,6 +321,7 @@ bool Update(HWND hwnd, const Table& t, LONG modelId, Row* r) {
 }
 
 bool Remove(HWND hwnd, const Table& t, LONG modelId, LONG id) {
+    tq::NoteRunRowWritten(t.keys, id);
     Statement remove(hwnd, t.remove);
     std::int32_t key = id, model = modelId;
     DbCursor c = remove.get();
@@ -404,6 +505,14 @@ bool DeleteValidationRule(HWND hwnd, LONG modelId, LONG id) {
 }
 
 bool DeleteEditStyle(HWND hwnd, LONG modelId, const char* name) {
+    if (tq::InRunObjectRowsScope()) {
+        tq::AddRunObjectRowsListener([](LONG model) {
+            if (model == 0) {
+                Deleted() = RunDeletions{};
+            }
+        });
+        Deleted().editStyles.insert(std::string(name ? name : "", name ? strnlen(name, 30) : 0));
+    }
     Statement remove(hwnd, IDS_SQL_FOURGL_EDIT_DELETE_STYLE);
     tq::Text30 key(name);
     std::int32_t model = modelId;
@@ -420,6 +529,8 @@ bool DeleteModelFourGlRows(HWND hwnd, LONG modelId) {
     std::int32_t model = modelId;
     bool ok = true;
     for (const Table* t : {&kEdit, &kFormat, &kRule}) {
+        // The model's rows are noted by its id negated: ids of rows are positive.
+        tq::NoteRunRowWritten(t->keys, -modelId);
         ok = ok && PrepareCursorById(c, t->removeModel) && BindParamLong(c, 1, &model) &&
              ExecuteCursor(hwnd, c);
     }

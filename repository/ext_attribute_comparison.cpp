@@ -211,14 +211,9 @@ int CompareExtAttribute(HWND hwnd, LONG modelId, const ExtAttributeRecord* recor
         AppendMessageIdToMessagesWindow(hwnd, IDS_COMPARE_CREATING_ATTRIBUTE);
         return 1;
     }
-    DbCursor c = OpenExtAttributeCursor(hwnd, modelId, id);
-    ExtAttributeRecord stored{};
-    if (c == 0 || !FetchExtAttribute(hwnd, c, &stored)) {
-        return 0;
-    }
-    CloseExtAttributeCursor(hwnd, c);
-    if (std::strcmp(stored.value, record->value) != 0) {
-        WriteUpdate(hwnd, IDS_COMPARE_UPDATING_ATTRIBUTE, record->value, stored.value);
+    // The look-up gave the stored default value with the id: nothing else is compared.
+    if (std::strcmp(value, record->value) != 0) {
+        WriteUpdate(hwnd, IDS_COMPARE_UPDATING_ATTRIBUTE, record->value, value);
     }
     return 1;
 }

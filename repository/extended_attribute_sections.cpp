@@ -173,7 +173,7 @@ int ConsolidateRow(HWND hwnd, RunContext* run, RowOps& ops) {
 
 struct ConstantOps : RowOps {
     ConstantOps(HWND w, LONG m, ConstantRecord* r) : hwnd(w), model(m), row(r) {}
-    int Exists() override { return ConstantExists(hwnd, row->id); }
+    int Exists() override { return tq::ConstantOfModelExists(hwnd, model, row->id); }
     int FindByKey(LONG* id, char* value) override {
         return FindConstantByKey(hwnd, model, row->name, row->type, id, value);
     }
@@ -196,7 +196,7 @@ struct ConstantOps : RowOps {
 
 struct AttributeOps : RowOps {
     AttributeOps(HWND w, LONG m, ExtAttributeRecord* r) : hwnd(w), model(m), row(r) {}
-    int Exists() override { return ExtAttributeExists(hwnd, row->id); }
+    int Exists() override { return tq::ExtAttributeOfModelExists(hwnd, model, row->id); }
     int FindByKey(LONG* id, char* value) override {
         return FindExtAttributeByKey(hwnd, model, row->classId, row->name, id, value);
     }
@@ -220,7 +220,7 @@ struct AttributeOps : RowOps {
 struct ValueOps : RowOps {
     ValueOps(HWND w, LONG m, ExtAttributeValueRecord* r, LONG a, LONG o, int level)
         : hwnd(w), model(m), row(r), attribute(a), object(o), modelLevel(level) {}
-    int Exists() override { return ExtAttributeValueExists(hwnd, row->id); }
+    int Exists() override { return tq::ExtAttributeValueOfModelExists(hwnd, model, row->id); }
     int FindByKey(LONG* id, char* value) override {
         return FindExtAttributeValueByKey(hwnd, model, attribute, object, id, value);
     }

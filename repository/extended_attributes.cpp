@@ -10,6 +10,7 @@
 #include "foundation/status_bar.h"
 #include "foundation/string_utils.h"
 #include "repository/db_statement.h"
+#include "repository/model_lookups.h"
 #include "resources/repository_ids.h"
 
 namespace {
@@ -95,6 +96,47 @@ DbCursor OpenFiltered(HWND hwnd, UINT stringId, const char* column, LONG rowId, 
     return 0;
 }
 
+// A run asks for its model's constants, attributes and values row by row, by id or by key.
+// While a look-up scope lives, the model's rows of each table, read once, answer those
+// asks; a row the run has since updated or deleted is asked of the dictionary again, as is
+// a key the rows lack while the run writes.
+// The first row of the model's rows that `keys` reads whose key is `key` (`columns` as
+// FindModelRows takes them), null when the model's rows do not answer.
+const tq::LookupRow* FindModelRow(HWND hwnd, UINT keys, LONG modelId, const char* columns,
+                                  std::initializer_list<tq::LookupKey> key, bool* none) {
+    *none = false;
+    if (tq::WasRunRowWritten(keys, -modelId)) {
+        return nullptr;
+    }
+    const tq::LookupRows* rows = tq::FindModelRows(hwnd, keys, {modelId}, columns, key);
+    if (rows == nullptr) {
+        return nullptr;
+    }
+    if (rows->empty()) {
+        *none = true;
+        return nullptr;
+    }
+    return tq::WasRunRowWritten(keys, rows->front().id) ? nullptr : &rows->front();
+}
+
+// The answer of a look-up by key from the model's rows: 1 answered (found or not), 0 asked
+// of the dictionary.
+int AnswerFromModelRows(const tq::LookupRow* row, bool none, LONG* id, char* value) {
+    if (row != nullptr) {
+        *id = row->id;
+        CopyStringN(value, row->text.c_str(), 80);
+        return 1;
+    }
+    return none ? 1 : 0;
+}
+
+// Whether the model's rows hold the id (a run's own id, so its model is the run's).
+bool ExistsInModelRows(HWND hwnd, UINT keys, LONG modelId, const char* columns, LONG id) {
+    bool none = false;
+    return id != 0 && !tq::WasRunRowWritten(keys, id) &&
+           FindModelRow(hwnd, keys, modelId, columns, {{id}}, &none) != nullptr;
+}
+
 // Whether a list ended at its last row.
 void EndList(DbCursor) {
     Rows().endedInError = GetLastDbStatus() != 1;
@@ -104,6 +146,10 @@ void EndList(DbCursor) {
 
 int DeleteModelExtAttributes(HWND hwnd, LONG modelId) {
     SetStatusBarTextById(GetStatusBarWindow(), IDS_STATUS_DELETING_EXT_ATTRIBUTES, FALSE);
+    // A model's rows are noted by the model's id negated: ids of rows are positive.
+    for (UINT keys : {IDS_SQL_CNST_KEYS_MODEL, IDS_SQL_EXAT_KEYS_MODEL, IDS_SQL_EXAV_KEYS_MODEL}) {
+        tq::NoteRunRowWritten(keys, -modelId);
+    }
     int ok = tq::RunStatementsForId(
         hwnd, {IDS_SQL_CNST_DELETE_MODEL, IDS_SQL_EXAT_DELETE_MODEL, IDS_SQL_EXAV_DELETE_MODEL}, modelId);
     SetStatusBarText(GetStatusBarWindow(), "", FALSE);
@@ -127,6 +173,12 @@ int FindConstantByKey(HWND hwnd, LONG modelId, const char* name, const char* typ
         return 0;
     }
     ClearKeyResult(id, value);
+    bool none = false;
+    if (AnswerFromModelRows(
+            FindModelRow(hwnd, IDS_SQL_CNST_KEYS_MODEL, modelId, "icct", {{0, name}, {0, type}}, &none), none,
+            id, value)) {
+        return 1;
+    }
     Statement find(hwnd, IDS_SQL_CNST_FIND_BY_KEY);
     tq::Text30 n(name), t(type);
     std::int32_t model = modelId;
@@ -140,6 +192,12 @@ int FindExtAttributeByKey(HWND hwnd, LONG modelId, LONG classId, const char* nam
         return 0;
     }
     ClearKeyResult(id, value);
+    bool none = false;
+    if (AnswerFromModelRows(
+            FindModelRow(hwnd, IDS_SQL_EXAT_KEYS_MODEL, modelId, "ikct", {{classId}, {0, name}}, &none), none,
+            id, value)) {
+        return 1;
+    }
     Statement find(hwnd, IDS_SQL_EXAT_FIND_BY_KEY);
     tq::Text30 n(name);
     std::int16_t cls = static_cast<std::int16_t>(classId);
@@ -149,11 +207,18 @@ int FindExtAttributeByKey(HWND hwnd, LONG modelId, LONG classId, const char* nam
            BindParamLong(c, 3, &model) && FetchIdAndValue(hwnd, c, id, value);
 }
 
-int FindExtAttributeValueByKey(HWND hwnd, LONG, LONG attributeId, LONG objectId, LONG* id, char* value) {
+int FindExtAttributeValueByKey(HWND hwnd, LONG modelId, LONG attributeId, LONG objectId, LONG* id,
+                               char* value) {
     if (id == nullptr || value == nullptr) {
         return 0;
     }
     ClearKeyResult(id, value);
+    bool none = false;
+    if (AnswerFromModelRows(
+            FindModelRow(hwnd, IDS_SQL_EXAV_KEYS_MODEL, modelId, "ikkt", {{attributeId}, {objectId}}, &none),
+            none, id, value)) {
+        return 1;
+    }
     Statement find(hwnd, IDS_SQL_EXAV_FIND_BY_KEY);
     std::int32_t attribute = attributeId, object = objectId;
     DbCursor c = find.get();
@@ -184,6 +249,7 @@ int InsertConstant(HWND hwnd, LONG modelId, ConstantRecord* record) {
 }
 
 int UpdateConstant(HWND hwnd, const ConstantRecord* record) {
+    tq::NoteRunRowWritten(IDS_SQL_CNST_KEYS_MODEL, record ? record->id : 0);
     if (record == nullptr) {
         return 0;
     }
@@ -199,6 +265,7 @@ int UpdateConstant(HWND hwnd, const ConstantRecord* record) {
 }
 
 int DeleteConstant(HWND hwnd, LONG id) {
+    tq::NoteRunRowWritten(IDS_SQL_CNST_KEYS_MODEL, id);
     return tq::RunStatementsForId(hwnd, {IDS_SQL_CNST_DELETE}, id);
 }
 
@@ -225,6 +292,7 @@ int InsertExtAttribute(HWND hwnd, LONG modelId, ExtAttributeRecord* record) {
 }
 
 int UpdateExtAttribute(HWND hwnd, const ExtAttributeRecord* record) {
+    tq::NoteRunRowWritten(IDS_SQL_EXAT_KEYS_MODEL, record ? record->id : 0);
     if (record == nullptr) {
         return 0;
     }
@@ -241,10 +309,13 @@ int UpdateExtAttribute(HWND hwnd, const ExtAttributeRecord* record) {
 }
 
 int DeleteExtAttribute(HWND hwnd, LONG id) {
+    tq::NoteRunRowWritten(IDS_SQL_EXAT_KEYS_MODEL, id);
+    tq::NoteRunRowWritten(IDS_SQL_EXAV_KEYS_MODEL, 0);
     return tq::RunStatementsForId(hwnd, {IDS_SQL_EXAT_DELETE, IDS_SQL_EXAV_DELETE_OF_EXAT}, id);
 }
 
 int DeleteValuesOfExtAttribute(HWND hwnd, LONG attributeId) {
+    tq::NoteRunRowWritten(IDS_SQL_EXAV_KEYS_MODEL, 0);
     return tq::RunStatementsForId(hwnd, {IDS_SQL_EXAV_DELETE_OF_EXAT}, attributeId);
 }
 
@@ -271,6 +342,7 @@ int InsertExtAttributeValue(HWND hwnd, LONG modelId, ExtAttributeValueRecord* re
 
 int UpdateExtAttributeValue(HWND hwnd, const ExtAttributeValueRecord* record, LONG attributeId,
                             LONG objectId) {
+    tq::NoteRunRowWritten(IDS_SQL_EXAV_KEYS_MODEL, record ? record->id : 0);
     if (record == nullptr) {
         return 0;
     }
@@ -284,6 +356,7 @@ int UpdateExtAttributeValue(HWND hwnd, const ExtAttributeValueRecord* record, LO
 }
 
 int DeleteExtAttributeValue(HWND hwnd, LONG id) {
+    tq::NoteRunRowWritten(IDS_SQL_EXAV_KEYS_MODEL, id);
     return tq::RunStatementsForId(hwnd, {IDS_SQL_EXAV_DELETE}, id);
 }
 
@@ -400,6 +473,23 @@ void CloseExtAttributeValueCursor(HWND, DbCursor cursor) {
 }
 
 namespace tq {
+
+int ConstantOfModelExists(HWND hwnd, LONG modelId, LONG id) {
+    return ExistsInModelRows(hwnd, IDS_SQL_CNST_KEYS_MODEL, modelId, "kstt", id) ? 1
+                                                                                 : ConstantExists(hwnd, id);
+}
+
+int ExtAttributeOfModelExists(HWND hwnd, LONG modelId, LONG id) {
+    return ExistsInModelRows(hwnd, IDS_SQL_EXAT_KEYS_MODEL, modelId, "kott", id)
+               ? 1
+               : ExtAttributeExists(hwnd, id);
+}
+
+int ExtAttributeValueOfModelExists(HWND hwnd, LONG modelId, LONG id) {
+    return ExistsInModelRows(hwnd, IDS_SQL_EXAV_KEYS_MODEL, modelId, "koot", id)
+               ? 1
+               : ExtAttributeValueExists(hwnd, id);
+}
 
 bool ExtAttributeListEndedInError() {
     return Rows().endedInError;

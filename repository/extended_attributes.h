@@ -47,6 +47,8 @@ int ExtAttributeValueExists(HWND hwnd, LONG id);
 
 // Lookups by key within the model: 1 with the row's id and value, 1 with id 0 and an
 // empty value when there is none, 0 with the same on an error. value holds 81 bytes.
+// While a look-up scope lives they are answered from the model's rows, read once, but for
+// rows the run has since written.
 int FindConstantByKey(HWND hwnd, LONG modelId, const char* name, const char* type, LONG* id, char* value);
 int FindExtAttributeByKey(HWND hwnd, LONG modelId, LONG classId, const char* name, LONG* id, char* value);
 // Values are keyed by attribute and object alone.
@@ -84,6 +86,13 @@ int FetchExtAttributeValue(HWND hwnd, DbCursor cursor, ExtAttributeValueRecord* 
 void CloseExtAttributeValueCursor(HWND hwnd, DbCursor cursor);
 
 namespace tq {
+
+// The existence tests of a run over the model: a row of the model's rows, read once while a
+// look-up scope lives (model_lookups.h), exists unless the run has since deleted it; any
+// other id is asked of the dictionary as above.
+int ConstantOfModelExists(HWND hwnd, LONG modelId, LONG id);
+int ExtAttributeOfModelExists(HWND hwnd, LONG modelId, LONG id);
+int ExtAttributeValueOfModelExists(HWND hwnd, LONG modelId, LONG id);
 
 // True when the last list of a kind ended at an error rather than at its last row.
 bool ExtAttributeListEndedInError();

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "dictionary_db/db_connection.h"
 #include "repository/db_statement.h"
@@ -146,6 +148,7 @@ struct LookupState {
     std::array<RecentAsk, 4> recent;
     std::size_t nextRecent = 0;
     std::string wanted;  // the key asked for, kept to spare an allocation a find
+    std::set<std::pair<UINT, LONG>> written;
 };
 
 LookupState& Lookups() {
@@ -198,7 +201,9 @@ std::unique_ptr<ModelRead> ReadRows(HWND hwnd, UINT sql, const std::vector<LONG>
     if (!ExecuteCursor(hwnd, read.get())) {
         return nullptr;
     }
-    char texts[kMaxColumns][31] = {};
+    // A row's own texts come whole up to 255 characters (a value beside its key); a key's
+    // texts are cut to 30 where they are indexed.
+    char texts[kMaxColumns][256] = {};
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const int column = static_cast<int>(i + 1);
         if (!(kinds[i] == 'S' ? BindColumnString(read.get(), column, texts[i], sizeof texts[i])
@@ -368,6 +373,17 @@ void ProvideModelRows(UINT sql, const std::vector<LONG>& params, const std::stri
     read->kinds = kinds;
     read->rows = std::move(rows);
     Lookups().reads.emplace(ReadKey{sql, kinds, params}, std::move(read));
+}
+
+void NoteRunRowWritten(UINT sql, LONG id) {
+    if (Lookups().writingScopes > 0) {
+        Lookups().written.emplace(sql, id);
+    }
+}
+
+bool WasRunRowWritten(UINT sql, LONG id) {
+    const auto& written = Lookups().written;
+    return !written.empty() && (written.count({sql, 0}) != 0 || written.count({sql, id}) != 0);
 }
 
 void SetModelRowsSource(ModelRowsSource source) {

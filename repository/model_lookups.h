@@ -32,8 +32,8 @@ struct LookupText : std::string_view {
     const char* c_str() const { return data() != nullptr ? data() : ""; }
 };
 
-// A row a look-up found: its id, another id and one or two texts (a name, a code), as far
-// as the statement selects them.
+// A row a look-up found: its id, another id and one or two texts (a name, a code, a value
+// of up to 255 characters), as far as the statement selects them.
 struct LookupRow {
     std::int32_t id = 0;
     std::int32_t other = 0;
@@ -74,6 +74,13 @@ private:
 // once for the scope whatever the keys it is asked by.
 const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns,
                                 std::initializer_list<LookupKey> key);
+
+// Rows of tables other than OBJT that a run wrote since their model's rows were read, by the
+// look-up statement that reads them and their id (0: every row that statement reads): a
+// look-up that finds such a row asks the dictionary again. Noted only under a scope for a
+// run that writes, and forgotten with the scope.
+void NoteRunRowWritten(UINT sql, LONG id);
+bool WasRunRowWritten(UINT sql, LONG id);
 
 // The rows of a look-up statement over a whole model, as its own read or another read of the
 // same rows found them: row after row, the statement's id columns in `ids` and its text
