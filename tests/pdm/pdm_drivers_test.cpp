@@ -21,6 +21,7 @@
 #include "dictionary_db/db_connection.h"
 #include "pdm/pdm_extraction.h"
 #include "pdm/pdm_run_engines.h"
+#include "repository/diagrams.h"
 #include "repository/run_drivers.h"
 #include "repository/run_progress.h"
 #include "repository/submodels.h"
@@ -305,13 +306,43 @@ TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
     EXPECT_EQ(keyed.rows, matched.rows);
 }
 
+// The objects the symbols of the model's sub-model diagrams stand for, as numbered apart by
+// CanonicalModelFile ("0" for none), diagram after diagram; `scratch` is a file to read them
+// through.
+std::vector<std::string> SubmodelSymbolObjects(LONG model, const std::string& scratch) {
+    std::vector<std::string> objects;
+    SubmodelDiagramCursor* c = OpenSubmodelDiagramsCursor(nullptr, model);
+    HGLOBAL data = nullptr;
+    LONG length = 0;
+    while (c != nullptr && FetchSubmodelDiagram(nullptr, c, &data, &length)) {
+        if (data == nullptr) {
+            continue;
+        }
+        WriteFile(scratch,
+                  std::string(static_cast<const char*>(GlobalLock(data)), static_cast<size_t>(length)));
+        GlobalUnlock(data);
+        GlobalFree(data);
+        data = nullptr;
+        std::istringstream rows(CanonicalModelFile(scratch, {}));
+        for (std::string row; std::getline(rows, row);) {
+            const std::size_t at = row.find(" OID=");
+            if (at != std::string::npos) {
+                objects.push_back(row.substr(at + 5, row.find(' ', at + 5) - at - 5));
+            }
+        }
+    }
+    return objects;
+}
+
 // CUSTOMER in a sub-model of its own, ORDERS and the reference in "Ordering". The rule, which
 // no sub-model holds, lists what hangs on CUSTOMER: its column CUST_NAME, its key and the key's
 // column, its index's column, the reference and its couple of columns, then ORDERS's AMOUNT;
 // an extended attribute of ORDERS names CUST_NAME. Consolidated with "Ordering" alone chosen,
 // by id and by key, nothing of CUSTOMER is written, yet the rule, written again, and the value
 // still name each of them; a column the dictionary does not hold under CUSTOMER (by key: its
-// code changed in the file) is dropped, with the key's column that hangs on it.
+// code changed in the file) is dropped, with the key's column that hangs on it. The diagram of
+// "Ordering" draws CUSTOMER and the reference beside ORDERS: the run leaves out both symbols,
+// as those of skipped objects, and keeps no symbol that stands for no object.
 TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice) {
     const std::string two = Path("two.pdm");
     WriteFile(two, ReadFile(Full()));
@@ -322,6 +353,12 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
     Edit(two, "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n70\r\n",
          "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n71\r\n");
     Edit(two, "/END_TABLE QELSUBG", "1\r\n71\r\n71\r\n0\r\n/END_TABLE QELSUBG");
+    const std::string symbolEnd =
+        "\r\n1\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n0\r\n\r\n\r\n\r\n70\r\n";
+    Edit(two, "70\r\n21\r\n/END_TABLE QELSUBS",
+         "70\r\n21\r\n1\r\n2\r\n34\r\n70\r\n2\r\n0\r\n0\r\n0\r\n0\r\n0\r\n200\r\n10\r\n300\r\n60" +
+             symbolEnd + "20\r\n1\r\n3\r\n36\r\n70\r\n3\r\n0\r\n2\r\n1\r\n0\r\n0\r\n110\r\n35\r\n200\r\n35" +
+             symbolEnd + "40\r\n/END_TABLE QELSUBS");
     Edit(two, "\r\n34\\\r\n21\r\n", "\r\n31\\\r\n55\\\r\n56\\\r\n52\\\r\n40\\\r\n46\\\r\n34\r\n");
     ASSERT_TRUE(EditModelFile(two, {{"QELEXAT", "TYPE", "(Object)", "NAME", "Owner"},
                                     {"QELEXAT", "RSRV", "1", "NAME", "Owner"},
@@ -351,6 +388,7 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
     const std::string value = "SELECT VALE FROM EXAV WHERE MODL=" + Id(ModelId());
     ASSERT_EQ(ListedIds("MPDRULE", "RULS", ModelId(), "R_AMOUNT"), listed);
     ASSERT_EQ(Id(QueryNumber(value)), custName);
+    ASSERT_EQ(SubmodelSymbolObjects(ModelId(), Path("diagram.txt")).size(), 3u);
 
     RunContext extraction{};
     InitExtractionContext(&extraction);
@@ -365,7 +403,8 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
                                      {"QELCREF", "CCOL", "424245"},
                                      {"QELRULE", "@", "2", "CODE", "R_AMOUNT"},
                                      {"QELRULE", "LABL", "Relabelled", "CODE", "R_AMOUNT"},
-                                     {"QELEXAV", "@", "2"}}));
+                                     {"QELEXAV", "@", "2"},
+                                     {"QELSUBM", "@", "2", "CODE", "ORDERING"}}));
     WriteFile(byKey, ReadFile(byId));
     ASSERT_TRUE(EditModelFile(byKey, {{"QELMODL", "OID", "999999"}, {"QELMODL", "MODL", "999999"}}));
     WriteFile(renamed, ReadFile(byKey));
@@ -398,17 +437,24 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
             automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
             AnswerYesToAllReplacements();
         }
-        auto seen = std::make_shared<std::pair<std::vector<std::string>, std::string>>();
+        struct Seen {
+            std::vector<std::string> list, symbols;
+            std::string value;
+        };
+        auto seen = std::make_shared<Seen>();
         const LONG model = ModelId();
-        automation::OnMessageBox("commit the consolidation", [seen, model, value] {
-            seen->first = ListedIds("MPDRULE", "RULS", model, "R_AMOUNT");
-            seen->second = Id(QueryNumber(value));
+        const std::string scratch = Path("diagram.txt");
+        automation::OnMessageBox("commit the consolidation", [seen, model, value, scratch] {
+            seen->list = ListedIds("MPDRULE", "RULS", model, "R_AMOUNT");
+            seen->value = Id(QueryNumber(value));
+            seen->symbols = SubmodelSymbolObjects(model, scratch);
             return IDNO;
         });
         automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
         EXPECT_EQ(Consolidate(c.path, 0), 0) << Messages();
-        EXPECT_EQ(seen->first, c.list);
-        EXPECT_EQ(seen->second, c.value);
+        EXPECT_EQ(seen->list, c.list);
+        EXPECT_EQ(seen->value, c.value);
+        EXPECT_EQ(seen->symbols, std::vector<std::string>{"#1"});
         EXPECT_EQ(Messages().find("left aside"), std::string::npos) << Messages();
     }
 }
