@@ -23,6 +23,7 @@
 
 #include "cdm/cdm_extraction.h"
 #include "cdm/cdm_run_engines.h"
+#include "dictionary_db/odbc_api.h"
 #include "dictionary_db/password_encoding.h"
 #include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
@@ -628,6 +629,48 @@ TEST_P(RunDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
         EXPECT_EQ(*listed, every);
         EXPECT_EQ(Messages().find("left aside"), std::string::npos) << Messages();
     }
+}
+
+// A partial run finds what hangs on the objects it skips in what it reads of the model anyway:
+// with "Detail" alone chosen, by id and by key, it reads as much for a model of 40 entities as
+// for one of 10, though four times the properties, links and inheritance links hang on the
+// entities of "Overview".
+TEST_P(RunDriversTest, APartialRunReadsAsMuchForFourTimesWhatHangsOnTheObjectsItSkips) {
+    std::vector<long> byId, byKey;
+    for (const int entities : {10, 40}) {
+        const std::string code = "SZ" + std::to_string(entities);
+        const std::string source = dir_ + "/" + code + ".cdm", extracted = dir_ + "/" + code + "-id.cdm",
+                          matched = dir_ + "/" + code + "-key.cdm";
+        ASSERT_TRUE(
+            GenerateCdmModelFile(source, entities, "Sized " + code, code, 1000, false, {"Sales", "SAL"}, 2));
+        UseRunDialogStandIns("CDM");
+        automation::AnswerMessageBox(byId.empty() ? "create the project" : "create it", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << Messages();
+        RunContext extraction{};
+        InitExtractionContext(&extraction);
+        CopyStringN(extraction.modelType, "CDM", 3);
+        extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='" + code + "'");
+        CopyStringN(extraction.filePath, extracted.c_str(), kPathChars - 1);
+        ASSERT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+        ASSERT_TRUE(EditModelFile(extracted, {{"QELMODL", "@", "2"}}));
+        WriteFile(matched, ReadFile(extracted));
+        ASSERT_TRUE(EditModelFile(matched, {{"QELMODL", "OID", "999999"}, {"QELMODL", "MODL", "999999"}}));
+        UseRunDialogStandIns("CDM", ChooseOneSubmodel);
+        g_chosenSubmodel = "DET";
+        for (std::vector<long>* reads : {&byId, &byKey}) {
+            if (reads == &byKey) {
+                automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+            }
+            automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+            const long before = odbc::ReadExecutionCount();
+            ASSERT_EQ(Consolidate(reads == &byKey ? matched : extracted, kRunModeConsolidate), 1)
+                << Messages();
+            reads->push_back(odbc::ReadExecutionCount() - before);
+        }
+    }
+    EXPECT_EQ(byId[0], byId[1]);
+    EXPECT_EQ(byKey[0], byKey[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunDriversTest, TQ_DB_BACKENDS);
