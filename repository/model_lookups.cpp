@@ -149,6 +149,7 @@ struct LookupState {
     std::size_t nextRecent = 0;
     std::string wanted;  // the key asked for, kept to spare an allocation a find
     std::set<std::pair<UINT, LONG>> written;
+    std::uint64_t serial = 0;
 };
 
 LookupState& Lookups() {
@@ -301,6 +302,10 @@ const LookupRows& NoRows() {
 }  // namespace
 
 ModelLookupScope::ModelLookupScope(RunWrites writes) : writes_(writes) {
+    static std::uint64_t lives = 0;
+    if (Lookups().scopes == 0) {
+        Lookups().serial = ++lives;
+    }
     ++Lookups().scopes;
     if (writes_ == RunWrites::Yes) {
         ++Lookups().writingScopes;
@@ -373,6 +378,10 @@ void ProvideModelRows(UINT sql, const std::vector<LONG>& params, const std::stri
     read->kinds = kinds;
     read->rows = std::move(rows);
     Lookups().reads.emplace(ReadKey{sql, kinds, params}, std::move(read));
+}
+
+std::uint64_t ReadOnlyModelLookupScope() {
+    return Lookups().scopes > 0 && Lookups().writingScopes == 0 ? Lookups().serial : 0;
 }
 
 void NoteRunRowWritten(UINT sql, LONG id) {

@@ -75,6 +75,11 @@ private:
 const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns,
                                 std::initializer_list<LookupKey> key);
 
+// A number that names the life of the outermost scope while no scope for a run that writes
+// lives (a comparison's), 0 otherwise: what a layer reads ahead for such a run it may keep
+// while the number stays the same.
+std::uint64_t ReadOnlyModelLookupScope();
+
 // Rows of tables other than OBJT that a run wrote since their model's rows were read, by the
 // look-up statement that reads them and their id (0: every row that statement reads): a
 // look-up that finds such a row asks the dictionary again. Noted only under a scope for a

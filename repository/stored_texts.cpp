@@ -4,6 +4,8 @@
 #include "dictionary_db/users_login.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
+#include "repository/model_lookups.h"
+#include "resources/repository_ids.h"
 
 namespace {
 
@@ -37,8 +39,18 @@ HGLOBAL ReadModelText(HWND hwnd, std::int32_t id) {
 }
 
 bool ReadUserName(HWND hwnd, LONG userId, char* name) {
+    if (userId == 0) {
+        return false;
+    }
+    // A run names the same few users for every sub-model it reads: within its look-ups the
+    // users' names are read once.
+    if (const LookupRows* rows = FindModelRows(hwnd, IDS_SQL_QEUS_NAMES, {}, "kt", {{userId}});
+        rows != nullptr && !rows->empty()) {
+        CopyStringN(name, rows->front().text.c_str(), 30);
+        return true;
+    }
     UserRecord user{};
-    if (userId == 0 || !ReadDictionaryUserById(hwnd, userId, &user)) {
+    if (!ReadDictionaryUserById(hwnd, userId, &user)) {
         return false;
     }
     CopyStringN(name, user.NAME, 30);

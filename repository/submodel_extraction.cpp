@@ -1,12 +1,15 @@
 #include "repository/submodel_extraction.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "dictionary_db/db_connection.h"
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "foundation/string_utils.h"
+#include "repository/model_lookups.h"
 #include "repository/stored_texts.h"
 #include "resources/repository_ids.h"
 
@@ -23,6 +26,7 @@ struct MembershipRow {
 };
 struct SubmodelExtractionState {
     std::unique_ptr<ExtractionRow> row;
+    std::map<std::int32_t, std::string> creators;  // the names read for the list, by user
     MembershipRow membership;
     bool endedInError = false;  // the last list ended at an error, not at its end
 };
@@ -55,11 +59,65 @@ void FillComparisonRow(TableRecord* row, const SubmodelRecord& r) {
     SetRecordCellBool(row, kPrivate, r.priv != 0);
 }
 
+// A comparison shows each sub-model of the file beside its dictionary row: while its
+// look-ups live the model's sub-models are read once, each handed out once with its texts;
+// a second ask reads the row alone.
+struct HeldSubmodels {
+    std::uint64_t scope = 0;
+    LONG model = 0;
+    std::map<LONG, SubmodelRecord> rows;
+};
+HeldSubmodels& Held() {
+    static HeldSubmodels held;
+    return held;
+}
+
+void ForgetHeldSubmodels() {
+    for (auto& [id, record] : Held().rows) {
+        tq::FreeRecordTexts(&record.description, &record.annotation);
+    }
+    Held() = HeldSubmodels{};
+}
+
+}  // namespace
+
+DbCursor OpenSubmodelsForExtraction(HWND hwnd, LONG modelId, LONG submodelId);
+int FetchSubmodelForExtraction(HWND hwnd, DbCursor cursor, SubmodelRecord* record);
+
+namespace {
+
+bool TakeHeldSubmodel(HWND hwnd, LONG modelId, LONG submodelId, SubmodelRecord* out) {
+    const std::uint64_t scope = tq::ReadOnlyModelLookupScope();
+    if (scope != Held().scope || modelId != Held().model) {
+        ForgetHeldSubmodels();
+        if (scope == 0) {
+            return false;
+        }
+        Held().scope = scope;
+        Held().model = modelId;
+        if (DbCursor c = OpenSubmodelsForExtraction(hwnd, modelId, 0)) {
+            SubmodelRecord record{};
+            while (FetchSubmodelForExtraction(hwnd, c, &record)) {
+                Held().rows.emplace(record.id, record);
+                record.description = record.annotation = nullptr;
+            }
+        }
+    }
+    const auto it = Held().rows.find(submodelId);
+    if (it == Held().rows.end()) {
+        return false;
+    }
+    *out = it->second;
+    Held().rows.erase(it);
+    return true;
+}
+
 }  // namespace
 
 DbCursor OpenSubmodelsForExtraction(HWND hwnd, LONG modelId, LONG submodelId) {
     State().row = std::make_unique<ExtractionRow>();
     State().endedInError = false;
+    State().creators.clear();
     ExtractionRow& r = *State().row;
     SubmodelRecord& s = r.record;
     r.model = modelId;
@@ -98,7 +156,12 @@ int FetchSubmodelForExtraction(HWND hwnd, DbCursor cursor, SubmodelRecord* recor
     record->fileNumber = r.record.id;
     record->creationDate = DbTimestampToTime(&r.created);
     record->modificationDate = DbTimestampToTime(&r.modified);
-    if (!tq::ReadUserName(hwnd, r.creator, record->author)) {
+    // The sub-models of a model have few creators: each name is read once for the list.
+    if (const auto known = State().creators.find(r.creator); known != State().creators.end()) {
+        CopyStringN(record->author, known->second.c_str(), 30);
+    } else if (tq::ReadUserName(hwnd, r.creator, record->author)) {
+        State().creators.emplace(r.creator, record->author);
+    } else {
         record->author[0] = '\0';
     }
     record->description = tq::ReadModelText(hwnd, r.description);
@@ -177,6 +240,11 @@ RecordTable* DescribeSubmodelComparisonColumns() {
 BOOL LoadSubmodelComparisonRowFromDictionary(HWND hwnd, TableRecord* row, LONG modelId, LONG submodelId) {
     if (row == nullptr || submodelId == 0) {
         return FALSE;
+    }
+    SubmodelRecord held{};
+    if (TakeHeldSubmodel(hwnd, modelId, submodelId, &held)) {
+        FillComparisonRow(row, held);
+        return TRUE;
     }
     DbCursor c = OpenSubmodelsForExtraction(hwnd, modelId, submodelId);
     if (c == 0) {

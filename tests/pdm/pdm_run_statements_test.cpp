@@ -23,15 +23,16 @@ namespace {
 
 class PdmRunStatementsTest : public PdmRunTest {
 protected:
-    ModelKindRuns Runs() {
+    // The model's file as copies of the full one, what `kept` names kept once.
+    ModelKindRuns Runs(const CopiesKept& kept = KeepSubmodelsOnce()) {
         ModelKindRuns runs;
-        runs.write = [this](const std::string& path, int copies, long shift, const char* name,
-                            const char* code) {
+        runs.write = [this, kept](const std::string& path, int copies, long shift, const char* name,
+                                  const char* code) {
             std::vector<CellEdit> named = {{"QELMODL", "NAME", name}, {"QELMODL", "CODE", code}};
             if (shift != 0) {
                 named.insert(named.end(), {{"QELMODL", "OID", "49999"}, {"QELMODL", "MODL", "49999"}});
             }
-            return WriteModelFileCopies(Full(), path, copies, 10000, shift, KeepSubmodelsOnce()) &&
+            return WriteModelFileCopies(Full(), path, copies, 10000, shift, kept) &&
                    EditModelFile(path, named);
         };
         runs.run = [](const std::string& path, int mode, const char* name, const char* code, bool byId) {
@@ -66,6 +67,17 @@ TEST_P(PdmRunStatementsTest, EveryRunReadsAsMuchForFourTimesTheObjects) {
     // Every object of the file came in once a copy.
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0] * 8, objects[1] * 2);
+}
+
+// With a sub-model a copy, each with its own diagram, the runs that write nothing read as
+// much: the sub-models' rows and their creators' names are read once for the run. (A run
+// that writes still reads each sub-model's row and diagram as it writes them.)
+TEST_P(PdmRunStatementsTest, AComparisonAndAnExtractionReadAsMuchForFourTimesTheSubmodels) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    std::vector<long> objects;
+    const auto sent = SendingAtTwoSizes(Runs(CopiesKept{}), dir_, {2, 8}, &objects);
+    ExpectFlatReads(sent, 8 - 2, false);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM,MODL WHERE SUBM.MODL=MODL.MODL AND MODL.CODE='SZ2'"), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmRunStatementsTest, TQ_DB_BACKENDS);

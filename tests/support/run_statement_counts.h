@@ -128,12 +128,19 @@ inline std::map<std::string, std::vector<Sent>> SendingAtTwoSizes(const ModelKin
 // The reads of every kind do not grow with the model; a new model's grow by its ids' blocks
 // only (they double: a read or two more for four times the ids, where a read an object would
 // be one more a copy at least). A comparison and an extraction send nothing else.
-inline void ExpectFlatReads(const std::map<std::string, std::vector<Sent>>& sent, int copiesAdded) {
+// `writingRuns` false: only the kinds that write nothing are checked.
+inline void ExpectFlatReads(const std::map<std::string, std::vector<Sent>>& sent, int copiesAdded,
+                            bool writingRuns = true) {
     ASSERT_EQ(sent.size(), 5u);
-    const auto& created = sent.at("a new model");
-    EXPECT_LT(created[1].reads - created[0].reads, copiesAdded)
-        << created[0].reads << " " << created[1].reads;
-    for (const char* kind : {"an extraction", "a comparison", "a run by id", "a run by key"}) {
+    if (writingRuns) {
+        const auto& created = sent.at("a new model");
+        EXPECT_LT(created[1].reads - created[0].reads, copiesAdded)
+            << created[0].reads << " " << created[1].reads;
+        for (const char* kind : {"a run by id", "a run by key"}) {
+            EXPECT_EQ(sent.at(kind)[0].reads, sent.at(kind)[1].reads) << kind;
+        }
+    }
+    for (const char* kind : {"an extraction", "a comparison"}) {
         EXPECT_EQ(sent.at(kind)[0].reads, sent.at(kind)[1].reads) << kind;
     }
     for (const char* kind : {"an extraction", "a comparison"}) {
