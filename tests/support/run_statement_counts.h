@@ -46,6 +46,8 @@ struct ModelKindRuns {
     std::function<int(const std::string& path, int mode, const char* name, const char* code, bool byId)> run;
     std::function<int(const std::string& path, const char* code)> extract;
     std::function<std::string()> messages;
+    // Answers of the kind's own, if any (the boxes its runs end with).
+    std::function<void()> answer = [] {};
     // The one change of a file, its first edit marking the row changed as a modelling
     // program marks it, and how the model shows it afterwards: a query for 1.
     std::vector<CellEdit> change;
@@ -79,10 +81,12 @@ inline std::map<std::string, std::vector<Sent>> SendingAtTwoSizes(const ModelKin
         std::vector<CellEdit> byKeyChange = kind.change;
         byKeyChange.erase(byKeyChange.begin());  // another model's rows are all new
         EXPECT_TRUE(EditModelFile(byKey, byKeyChange));
-        // Every question Yes: the model created, the other model's file taken as the model's,
-        // each object and sub-model updated.
-        const auto answer = [] {
+        // Every question Yes: the model created, a file replaced, the other model's file taken
+        // as the model's, each object and sub-model updated.
+        const auto answer = [&kind] {
+            kind.answer();
             automation::AnswerMessageBox("does not exist", IDYES);
+            automation::AnswerMessageBox("already exists", IDYES);
             automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
             automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [](HWND dialog) {
                 automation::PressButton(dialog, IDC_CONFIRM_YES_ALL);
@@ -98,7 +102,8 @@ inline std::map<std::string, std::vector<Sent>> SendingAtTwoSizes(const ModelKin
             kind.messages));
         const LONG model = QueryNumber("SELECT MODL FROM MODL WHERE CODE='" + code + "'");
         // A first run over the model's own extraction settles what the file numbers afresh.
-        EXPECT_EQ(kind.extract(extracted, code.c_str()), 1) << kind.messages();
+        Sending(
+            answer, [&] { return kind.extract(extracted, code.c_str()); }, kind.messages);
         Sending(
             answer,
             [&] { return kind.run(extracted, kRunModeConsolidate, name.c_str(), code.c_str(), true); },
