@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
@@ -18,11 +20,44 @@
 #include "repository/db_statement.h"
 #include "repository/redo_log.h"
 #include "repository/run_memberships.h"
+#include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
 #include "repository/stored_texts.h"
 #include "resources/repository_ids.h"
 
 namespace {
+
+// The dictionary user a file names as a sub-model's author, 0 for none. A run that creates
+// many sub-models names the same few authors: each is looked up once for the run.
+std::map<std::string, std::int32_t>& RunAuthors() {
+    static std::map<std::string, std::int32_t> authors;
+    return authors;
+}
+
+std::int32_t CreatorOf(HWND hwnd, const char* author) {
+    std::int32_t creator = 0;
+    if (author[0] == '\0') {
+        return 0;
+    }
+    const bool inRun = tq::InRunObjectRowsScope();
+    if (inRun) {
+        if (const auto known = RunAuthors().find(author); known != RunAuthors().end()) {
+            return known->second;
+        }
+    }
+    if (!FindDictionaryUserIdByName(hwnd, author, &creator)) {
+        return 0;
+    }
+    if (inRun) {
+        tq::AddRunObjectRowsListener([](LONG model) {
+            if (model == 0) {
+                RunAuthors().clear();
+            }
+        });
+        RunAuthors().emplace(author, creator);
+    }
+    return creator;
+}
 
 using tq::Statement;
 using tq::Text30;
@@ -297,10 +332,7 @@ int InsertSubmodel(HWND hwnd, LONG modelId, SubmodelRecord* record) {
         return 0;
     }
     record->id = id;
-    std::int32_t creator = 0;
-    if (record->author[0] == '\0' || !FindDictionaryUserIdByName(hwnd, record->author, &creator)) {
-        creator = 0;
-    }
+    std::int32_t creator = CreatorOf(hwnd, record->author);
     if (creator == 0) {
         const UserRecord* user = GetActingDictionaryUser();
         creator = user ? user->id : 0;

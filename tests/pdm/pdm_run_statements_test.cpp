@@ -71,12 +71,17 @@ TEST_P(PdmRunStatementsTest, EveryRunReadsAsMuchForFourTimesTheObjects) {
 
 // With a sub-model a copy, each with its own diagram, the runs that write nothing read as
 // much: the sub-models' rows and their creators' names are read once for the run. (A run
-// that writes still reads each sub-model's row and diagram as it writes them.)
-TEST_P(PdmRunStatementsTest, AComparisonAndAnExtractionReadAsMuchForFourTimesTheSubmodels) {
+// that writes still reads each sub-model's row and diagram id as it writes them.)
+TEST_P(PdmRunStatementsTest, ASubmodelCostsNoReadToAComparisonOrAnExtractionAndOneToANewModel) {
     ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
     std::vector<long> objects;
     const auto sent = SendingAtTwoSizes(Runs(CopiesKept{}), dir_, {2, 8}, &objects);
     ExpectFlatReads(sent, 8 - 2, false);
+    // A new model reads each sub-model's diagram id as it writes the diagram, and nothing else
+    // a sub-model: the authors the file names are looked up once for the run.
+    const auto& created = sent.at("a new model");
+    EXPECT_LT(created[1].reads - created[0].reads, 2 * (8 - 2))
+        << created[0].reads << " " << created[1].reads;
     EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM,MODL WHERE SUBM.MODL=MODL.MODL AND MODL.CODE='SZ2'"), 8);
 }
 
