@@ -48,12 +48,13 @@ struct Stamp {
     std::int32_t user = 0;
 };
 
-int RowExists(HWND hwnd, UINT stringId, LONG id) {
+// A file's id of another model's row reads as missing: the run would write over that model.
+int RowExists(HWND hwnd, UINT stringId, LONG modelId, LONG id) {
     Statement find(hwnd, stringId);
-    std::int32_t key = id, one = 0;
+    std::int32_t key = id, model = modelId, one = 0;
     DbCursor c = find.get();
-    return find && BindParamLong(c, 1, &key) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &one) &&
-                   FetchCursor(hwnd, c)
+    return find && BindParamLong(c, 1, &key) && BindParamLong(c, 2, &model) && ExecuteCursor(hwnd, c) &&
+                   BindColumnLong(c, 1, &one) && FetchCursor(hwnd, c)
                ? 1
                : 0;
 }
@@ -156,16 +157,16 @@ int DeleteModelExtAttributes(HWND hwnd, LONG modelId) {
     return ok;
 }
 
-int ConstantExists(HWND hwnd, LONG id) {
-    return RowExists(hwnd, IDS_SQL_CNST_EXISTS, id);
+int ConstantExists(HWND hwnd, LONG modelId, LONG id) {
+    return RowExists(hwnd, IDS_SQL_CNST_EXISTS, modelId, id);
 }
 
-int ExtAttributeExists(HWND hwnd, LONG id) {
-    return RowExists(hwnd, IDS_SQL_EXAT_EXISTS, id);
+int ExtAttributeExists(HWND hwnd, LONG modelId, LONG id) {
+    return RowExists(hwnd, IDS_SQL_EXAT_EXISTS, modelId, id);
 }
 
-int ExtAttributeValueExists(HWND hwnd, LONG id) {
-    return RowExists(hwnd, IDS_SQL_EXAV_EXISTS, id);
+int ExtAttributeValueExists(HWND hwnd, LONG modelId, LONG id) {
+    return RowExists(hwnd, IDS_SQL_EXAV_EXISTS, modelId, id);
 }
 
 int FindConstantByKey(HWND hwnd, LONG modelId, const char* name, const char* type, LONG* id, char* value) {
@@ -475,20 +476,21 @@ void CloseExtAttributeValueCursor(HWND, DbCursor cursor) {
 namespace tq {
 
 int ConstantOfModelExists(HWND hwnd, LONG modelId, LONG id) {
-    return ExistsInModelRows(hwnd, IDS_SQL_CNST_KEYS_MODEL, modelId, "kstt", id) ? 1
-                                                                                 : ConstantExists(hwnd, id);
+    return ExistsInModelRows(hwnd, IDS_SQL_CNST_KEYS_MODEL, modelId, "kstt", id)
+               ? 1
+               : ConstantExists(hwnd, modelId, id);
 }
 
 int ExtAttributeOfModelExists(HWND hwnd, LONG modelId, LONG id) {
     return ExistsInModelRows(hwnd, IDS_SQL_EXAT_KEYS_MODEL, modelId, "kott", id)
                ? 1
-               : ExtAttributeExists(hwnd, id);
+               : ExtAttributeExists(hwnd, modelId, id);
 }
 
 int ExtAttributeValueOfModelExists(HWND hwnd, LONG modelId, LONG id) {
     return ExistsInModelRows(hwnd, IDS_SQL_EXAV_KEYS_MODEL, modelId, "koot", id)
                ? 1
-               : ExtAttributeValueExists(hwnd, id);
+               : ExtAttributeValueExists(hwnd, modelId, id);
 }
 
 bool ExtAttributeListEndedInError() {

@@ -40,10 +40,11 @@ struct ExtAttributeValueRecord {
 // bar; 1 when every deletion ran, 0 at the first that failed.
 int DeleteModelExtAttributes(HWND hwnd, LONG modelId);
 
-// Existence tests: 1 when the row is there, 0 when it is not or on an error.
-int ConstantExists(HWND hwnd, LONG id);
-int ExtAttributeExists(HWND hwnd, LONG id);
-int ExtAttributeValueExists(HWND hwnd, LONG id);
+// Existence tests within the model: 1 when the model holds the row, 0 when it does not (another
+// model's row included) or on an error.
+int ConstantExists(HWND hwnd, LONG modelId, LONG id);
+int ExtAttributeExists(HWND hwnd, LONG modelId, LONG id);
+int ExtAttributeValueExists(HWND hwnd, LONG modelId, LONG id);
 
 // Lookups by key within the model: 1 with the row's id and value, 1 with id 0 and an
 // empty value when there is none, 0 with the same on an error. value holds 81 bytes.

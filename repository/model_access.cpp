@@ -289,7 +289,7 @@ int CheckSubModelRights(HWND hwnd, RunContext* run, ModelFileHeader* model, cons
         }
         char name[31] = {};
         LONG priv = 0, owner = 0;
-        if (!ReadSubmodelById(hwnd, entry->id, name, nullptr, &priv, &owner) || priv == 0 ||
+        if (!ReadSubmodelById(hwnd, model->id, entry->id, name, nullptr, &priv, &owner) || priv == 0 ||
             owner == user->id) {
             continue;
         }

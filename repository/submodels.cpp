@@ -291,13 +291,14 @@ int FindSubmodelByCode(HWND hwnd, LONG modelId, const char* code, LONG* id, char
     return FindSubmodelBy(hwnd, IDS_SQL_SUBM_FIND_BY_CODE, modelId, code, id, name);
 }
 
-int ReadSubmodelById(HWND hwnd, LONG submodelId, char* name, char* code, LONG* priv, LONG* ownerId) {
+int ReadSubmodelById(HWND hwnd, LONG modelId, LONG submodelId, char* name, char* code, LONG* priv,
+                     LONG* ownerId) {
     Statement read(hwnd, IDS_SQL_SUBM_READ_SUMMARY);
-    std::int32_t id = submodelId, owner = 0;
+    std::int32_t id = submodelId, model = modelId, owner = 0;
     std::int16_t rowPriv = 0;
     char rowName[31] = {}, rowCode[31] = {};
     DbCursor c = read.get();
-    if (!(read && BindParamLong(c, 1, &id) && ExecuteCursor(hwnd, c) &&
+    if (!(read && BindParamLong(c, 1, &id) && BindParamLong(c, 2, &model) && ExecuteCursor(hwnd, c) &&
           BindColumnString(c, 1, rowName, sizeof rowName) &&
           BindColumnString(c, 2, rowCode, sizeof rowCode) && BindColumnShort(c, 3, &rowPriv) &&
           BindColumnLong(c, 4, &owner) && FetchCursor(hwnd, c))) {
@@ -513,7 +514,7 @@ int ConsolidateSubmodel(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord
     switch (working) {
         case kKept:
         case kUpdated:
-            if (ReadSubmodelById(hwnd, record->id, nullptr, nullptr, nullptr, nullptr)) {
+            if (ReadSubmodelById(hwnd, modelId, record->id, nullptr, nullptr, nullptr, nullptr)) {
                 record->status = working;
                 ok = working == kUpdated ? UpdateSubmodel(hwnd, record, 1) : 1;
                 break;
@@ -537,7 +538,7 @@ int ConsolidateSubmodel(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord
             break;
         case kDeleted:
         case kDeleted | kUpdated:
-            if (!ReadSubmodelById(hwnd, record->id, nullptr, nullptr, nullptr, nullptr)) {
+            if (!ReadSubmodelById(hwnd, modelId, record->id, nullptr, nullptr, nullptr, nullptr)) {
                 record->status = kSkipped;
                 return 1;
             }

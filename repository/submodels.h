@@ -26,8 +26,10 @@ void CloseModelSubmodelsCursor(HWND hwnd, DbCursor cursor);
 // name and code buffers hold 31 bytes.
 int FindSubmodelByName(HWND hwnd, LONG modelId, const char* name, LONG* id, char* code);
 int FindSubmodelByCode(HWND hwnd, LONG modelId, const char* code, LONG* id, char* name);
-// 1 when the row exists; any output may be null.
-int ReadSubmodelById(HWND hwnd, LONG submodelId, char* name, char* code, LONG* priv, LONG* ownerId);
+// 1 when the model holds the sub-model (a file's id of another model's sub-model is not
+// found); any output may be null.
+int ReadSubmodelById(HWND hwnd, LONG modelId, LONG submodelId, char* name, char* code, LONG* priv,
+                     LONG* ownerId);
 
 // A new id into the record's id. The creator is the user the author names, when there is
 // one, else the acting user.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "repository/ext_attribute_comparison.h"
 #include "repository/extended_attribute_sections.h"
 #include "repository/id_maps.h"
+#include "repository/model_lookups.h"
 #include "repository/run_questions.h"
 #include "resources/repository_ids.h"
+#include "tests/dictionary_db/table_dump.h"
 #include "tests/foundation/box_log.h"
 #include "tests/repository/model_fixture.h"
 #include "tests/repository/test_classes.h"
@@ -107,18 +110,18 @@ protected:
             automation::PressButton(dialog, button);
         });
     }
-    std::vector<std::string> Constants() {
+    std::vector<std::string> Constants(LONG of = 0) {
         std::vector<std::string> rows;
-        DbCursor c = OpenConstantCursor(nullptr, model.id, 0);
+        DbCursor c = OpenConstantCursor(nullptr, of != 0 ? of : model.id, 0);
         ConstantRecord r{};
         while (c != 0 && FetchConstant(nullptr, c, &r)) {
             rows.push_back(Id(r.id) + " " + r.name + " " + r.type + " " + r.value + " " + Id(r.reserved));
         }
         return rows;
     }
-    std::vector<std::string> Attributes() {
+    std::vector<std::string> Attributes(LONG of = 0) {
         std::vector<std::string> rows;
-        DbCursor c = OpenExtAttributeCursor(nullptr, model.id, 0);
+        DbCursor c = OpenExtAttributeCursor(nullptr, of != 0 ? of : model.id, 0);
         ExtAttributeRecord r{};
         while (c != 0 && FetchExtAttribute(nullptr, c, &r)) {
             rows.push_back(Id(r.id) + " " + Id(r.classId) + " " + r.name + " " + r.type + " " + r.label +
@@ -127,9 +130,9 @@ protected:
         return rows;
     }
     // "attribute object value" of each value.
-    std::vector<std::string> Values() {
+    std::vector<std::string> Values(LONG of = 0) {
         std::vector<std::string> rows;
-        DbCursor c = OpenExtAttributeValueCursor(nullptr, model.id, 0);
+        DbCursor c = OpenExtAttributeValueCursor(nullptr, of != 0 ? of : model.id, 0);
         ExtAttributeValueRecord r{};
         LONG attribute = 0, object = 0;
         while (c != 0 && FetchExtAttributeValue(nullptr, c, &r, &attribute, &object)) {
@@ -138,7 +141,7 @@ protected:
         return rows;
     }
     // Reads the sections after a first table, as the engine does after the model's.
-    int Read(const std::string& text) {
+    int Read(const std::string& text, ModelFileHeader* into = nullptr) {
         WriteFile(
             path,
             "/BEGIN_TABLE QELMODL\r\nOID     N8\r\n/BEGIN_DATA QELMODL\r\n1\r\n/END_TABLE QELMODL\r\n\r\n" +
@@ -146,7 +149,7 @@ protected:
         FileStream* in = OpenFileStream(nullptr, path.data(), kFileRead);
         char name[TABLE_NAME_CHARS + 1];
         EXPECT_TRUE(NextTableName(in, name));
-        int result = ConsolidateExtendedAttributeSections(nullptr, &run, in, &model);
+        int result = ConsolidateExtendedAttributeSections(nullptr, &run, in, into != nullptr ? into : &model);
         next = NextTableName(in, name) ? name : "";
         CloseFileStream(in);
         return result;
@@ -232,6 +235,97 @@ TEST_P(ExtAttributeTest, EachConstantIsStoredAsItsMarksTheRunAndTheAnswerDecide)
             }
         }
         RollbackTransaction(nullptr);
+    }
+}
+
+// The ids a file holds name rows of the model it is read into: another model's ids (a file of
+// that model read into this one, a copy edited by hand) name nothing, so the rows come in as
+// new, or are skipped when deleted, and the other model keeps every row as it was, whether
+// the model's rows were read once for the run or are asked one by one.
+TEST_P(ExtAttributeTest, AFilesIdsOfAnotherModelsRowsNeverReachThatModel) {
+    ConstantRecord constant = Constant(0, 0, "MAXLEN", "INTEGER", "10");
+    ExtAttributeRecord attribute = Attribute(0, 0, kPhysicalModelClass, "Version", "String", "");
+    ASSERT_EQ(InsertConstant(nullptr, model.id, &constant), 1);
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &attribute), 1);
+    ExtAttributeValueRecord value{0, "1.0", 0};
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &value, attribute.id, model.id), 1);
+    ModelFileHeader other = ModelHeader("Depot", "DPT", projectId, kPhysicalModelClass);
+    ASSERT_EQ(InsertModel(nullptr, &other), 1);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    const auto rowsOf = [](LONG of) {
+        const std::string where = "MODL=" + std::to_string(of);
+        std::vector<std::string> rows;
+        for (const DumpedTable& t : {
+                 DumpedTable{"CNST",
+                             {"MODL", "CNST", "NAME", "DTTP", "VALE", "RSRV", "CDAT", "CUSR", "MDAT", "MUSR"},
+                             {}},
+                 DumpedTable{"EXAT",
+                             {"MODL", "EXAT", "CLSS", "NAME", "DTTP", "VALE", "RSRV", "LABL", "CDAT", "CUSR",
+                              "MDAT", "MUSR"},
+                             {}},
+                 DumpedTable{
+                     "EXAV", {"MODL", "EXAV", "EXAT", "OBJT", "VALE", "CDAT", "CUSR", "MDAT", "MUSR"}, {}},
+             }) {
+            const std::vector<std::string> some = DumpTable(t, where);
+            rows.insert(rows.end(), some.begin(), some.end());
+        }
+        return rows;
+    };
+    const std::vector<std::string> before = rowsOf(model.id);
+    ASSERT_EQ(before.size(), 3u);
+
+    struct Case {
+        const char* what;
+        int mark;
+        bool added;  // the rows come into the other model as new
+    } cases[] = {
+        {"unmarked", 0, true},
+        {"modified", 2, true},
+        {"deleted", 4, false},
+        {"modified and deleted", 6, false},
+    };
+    for (const bool readOnce : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (readOnce ? ", the model's rows read once" : ""));
+            std::optional<ModelLookupScope> scope;
+            if (readOnce) {
+                scope.emplace(ModelLookupScope::RunWrites::Yes);
+            }
+            const std::string m = std::to_string(c.mark);
+            const std::string file =
+                Section("QELCNST", kConstantColumns,
+                        Lines({m, Id(constant.id), Id(model.id), "MAXLEN", "INTEGER", "20", "0"})) +
+                Section("QELEXAT", kAttributeColumns,
+                        Lines({m, Id(attribute.id), Id(model.id), "Version", "String", "Label", "",
+                               Id(kPhysicalModelClass), "0"})) +
+                Section("QELEXAV", kValueColumns,
+                        Lines({m, Id(value.id), Id(model.id), Id(attribute.id), "2.0", Id(model.id)}));
+            EXPECT_EQ(Read(file, &other), 1);
+            EXPECT_EQ(rowsOf(model.id), before);
+            EXPECT_TRUE(asked.empty());
+            const std::vector<std::string> attributes = Attributes(other.id);
+            const std::vector<std::string> constants = Constants(other.id);
+            if (c.added && (attributes.size() != 1u || constants.size() != 1u)) {
+                ADD_FAILURE() << attributes.size() << " attributes and " << constants.size()
+                              << " constants added";
+            } else if (c.added) {
+                const std::string added = attributes[0].substr(0, attributes[0].find(' '));
+                EXPECT_EQ(attributes[0], added + " " + Id(kPhysicalModelClass) + " Version String Label  0");
+                EXPECT_NE(added, Id(attribute.id));
+                EXPECT_EQ(constants[0].substr(constants[0].find(' ')), " MAXLEN INTEGER 20 0");
+                EXPECT_NE(constants[0].substr(0, constants[0].find(' ')), Id(constant.id));
+                EXPECT_EQ(Values(other.id), std::vector<std::string>{added + " " + Id(other.id) + " 2.0"});
+                EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM EXAV WHERE MODL=" + Id(other.id) +
+                                      " AND EXAV=" + Id(value.id)),
+                          0);
+            } else {
+                EXPECT_TRUE(attributes.empty());
+                EXPECT_TRUE(constants.empty());
+                EXPECT_TRUE(Values(other.id).empty());
+            }
+            scope.reset();
+            RollbackTransaction(nullptr);
+        }
     }
 }
 

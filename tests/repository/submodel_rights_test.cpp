@@ -80,6 +80,7 @@ TEST_P(SubmodelRightsTest, OnlyOwnersChangeAModelAndOnlyTheirOwnPrivateSubmodels
         run.mode = c.mode;
         run.subMode = c.subMode;
         ModelFileHeader model = ModelHeader("Sales", "SAL", projectId);
+        model.id = modelId;  // as the run has matched it
         CopyStringN(model.author, c.modelAuthor, 30);
         SubmodelRecord* entry = nullptr;
         if (c.chosen != Chosen::NoList) {

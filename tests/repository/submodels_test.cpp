@@ -10,6 +10,7 @@
 #include "repository/run_memberships.h"
 #include "repository/stored_texts.h"
 #include "repository/submodels.h"
+#include "tests/dictionary_db/table_dump.h"
 #include "tests/foundation/box_log.h"
 #include "tests/repository/model_fixture.h"
 
@@ -47,7 +48,7 @@ protected:
     std::string Row(LONG id) {
         char name[31] = {}, code[31] = {};
         LONG priv = -1, owner = 0;
-        if (!ReadSubmodelById(nullptr, id, name, code, &priv, &owner)) {
+        if (!ReadSubmodelById(nullptr, modelId, id, name, code, &priv, &owner)) {
             return "<none>";
         }
         const char* who = owner == adminId    ? "admin"
@@ -331,6 +332,68 @@ TEST_P(SubmodelsTest, AFileSubmodelIsConsolidatedAsItsMarksAndItsUserDecide) {
         const std::string log = MessagesText();
         EXPECT_EQ(log.empty(), c.line[0] == '\0') << log;
         EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        RollbackTransaction(nullptr);
+    }
+}
+
+// A file's sub-model id of another model's sub-model names nothing in the model the file is
+// read into: asked to create it again, the run adds a sub-model of its own; deleted, it is
+// skipped; the other model's sub-model and its members stay as they were.
+TEST_P(SubmodelsTest, AFilesIdOfAnotherModelsSubmodelNeverReachesThatSubmodel) {
+    const LONG theirs = AddSubmodel("Orders", "ORD");
+    ASSERT_EQ(InsertSubmodelMembership(nullptr, theirs, 500, 1), 1);
+    const LONG ours = AddModel("Depot", "DPT");
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    const auto rowsOfTheirs = [&] {
+        std::vector<std::string> rows = DumpTable(
+            {"SUBM",
+             {"SUBM", "MODL", "NAME", "CODE", "SMID", "VERS", "LABL", "PRIV", "CUSR", "MDAT", "GRPH"},
+             {}},
+            "MODL=" + Id(modelId));
+        const std::vector<std::string> members =
+            DumpTable({"SUBO", {"SUBM", "OBJT", "NUMR"}, {}}, "SUBM=" + Id(theirs));
+        rows.insert(rows.end(), members.begin(), members.end());
+        return rows;
+    };
+    const std::vector<std::string> before = rowsOfTheirs();
+    ASSERT_EQ(before.size(), 2u);
+    struct Case {
+        const char* what;
+        DWORD status;
+        int answer;  // to "has been deleted from the dictionary", 0 when not asked
+        DWORD outcome;
+    } cases[] = {
+        {"unmarked, recreated", 0, IDYES, 1},
+        {"modified, recreated", 2, IDYES, 1},
+        {"modified, not recreated", 2, IDNO, 8},
+        {"deleted", 4, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunContext run;
+        InitRunContext(&run);
+        run.options.UseSubmodelAuthor = 1;
+        SubmodelRecord s = Submodel("Orders 2", "ORD2", theirs, c.status);
+        CopyStringN(s.author, "writer", 30);
+        int result = -1;
+        const auto boxes = BoxesShownBy([&] { result = ConsolidateSubmodel(nullptr, &run, ours, &s, 1); },
+                                        c.answer != 0 ? c.answer : IDOK);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(s.status, c.outcome);
+        EXPECT_EQ(boxes.size(), c.answer != 0 ? 1u : 0u);
+        if (c.answer != 0 && !boxes.empty()) {
+            EXPECT_NE(boxes[0].text.find("has been deleted from the dictionary"), std::string::npos)
+                << boxes[0].text;
+        }
+        EXPECT_EQ(rowsOfTheirs(), before);
+        LONG found = 0;
+        char name[31] = {};
+        ASSERT_EQ(FindSubmodelByCode(nullptr, ours, "ORD2", &found, name), 1);
+        EXPECT_EQ(found != 0, c.outcome == 1);
+        if (found != 0) {
+            EXPECT_EQ(s.id, found);
+            EXPECT_NE(found, theirs);
+        }
         RollbackTransaction(nullptr);
     }
 }
