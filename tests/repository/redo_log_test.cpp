@@ -53,9 +53,9 @@ protected:
         ModelTest::TearDown();
     }
     // The model's rows as "id oper class subm p1 p2" lines.
-    std::vector<std::string> Rows() {
+    std::vector<std::string> Rows(LONG of = 0) {
         std::vector<std::string> rows;
-        DbCursor c = OpenModelRedoCursor(nullptr, model.id);
+        DbCursor c = OpenModelRedoCursor(nullptr, of != 0 ? of : model.id);
         RedoRecord r{};
         while (c != 0 && FetchModelRedo(nullptr, c, 0, &r)) {
             rows.push_back(std::to_string(r.id) + " " + r.operation + " " + std::to_string(r.classValue) +
@@ -73,7 +73,7 @@ protected:
         return ReadFile(path);
     }
     // Reads the file's sections after a first table, as the engine does after the model's.
-    int ReadSection(RunContext* run, const std::string& text) {
+    int ReadSection(RunContext* run, const std::string& text, ModelFileHeader* into = nullptr) {
         WriteFile(
             path,
             "/BEGIN_TABLE QELMODL\r\nOID     N8\r\n/BEGIN_DATA QELMODL\r\n1\r\n/END_TABLE QELMODL\r\n\r\n" +
@@ -81,7 +81,7 @@ protected:
         FileStream* in = OpenFileStream(nullptr, path.data(), kFileRead);
         char name[TABLE_NAME_CHARS + 1];
         EXPECT_TRUE(NextTableName(in, name));
-        int result = ReadRedoSection(nullptr, run, in, &model);
+        int result = ReadRedoSection(nullptr, run, in, into != nullptr ? into : &model);
         // What follows the section is read next.
         next = NextTableName(in, name) ? name : "";
         CloseFileStream(in);
@@ -235,6 +235,41 @@ TEST_P(RedoLogTest, EachRowIsStoredAsItsMarkAndTheRunDecide) {
             EXPECT_NE(rows[0].rfind(std::to_string(old.id) + " ", 0), 0u) << rows[0];
             EXPECT_NE(rows[0].find(after == "new" ? " MOVE 12 0 a b" : " MOVE 12 900 a b"), std::string::npos)
                 << rows[0];
+        }
+        RollbackTransaction(nullptr);
+    }
+}
+
+// A file's id of another model's row names nothing in the model it is read into: modified, the
+// row comes in as new; deleted, it is skipped; the other model's row stays as it was.
+TEST_P(RedoLogTest, AFilesIdOfAnotherModelsRowNeverReachesThatRow) {
+    RedoRecord theirs = Redo("ADD", 3);
+    theirs.model = model.id;
+    ASSERT_EQ(InsertRedoRow(nullptr, &theirs), 1);
+    ModelFileHeader other = ModelHeader("Depot", "DPT", projectId, kPhysicalModelClass);
+    ASSERT_EQ(InsertModel(nullptr, &other), 1);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    const std::vector<std::string> before = Rows();
+    for (const int mark : {2, 4}) {
+        SCOPED_TRACE(mark);
+        RunContext run;
+        InitRunContext(&run);
+        const std::string section =
+            "/BEGIN_TABLE QELREDO\r\n@       N5\r\nREDO    N8\r\nOPER    A20\r\nMODL    N8\r\n"
+            "SUBM    N8\r\nOBJT    N5\r\nPRM1    A240\r\nPRM2    A240\r\n"
+            "/BEGIN_DATA QELREDO\r\n" +
+            Lines({std::to_string(mark), std::to_string(theirs.id), "MOVE", std::to_string(model.id), "0", "12",
+                   "a", "b"}) +
+            "/END_TABLE QELREDO\r\n";
+        ASSERT_EQ(ReadSection(&run, section, &other), 1);
+        EXPECT_EQ(Rows(), before);
+        const std::vector<std::string> added = Rows(other.id);
+        if (mark == 2) {
+            ASSERT_EQ(added.size(), 1u);
+            EXPECT_NE(added[0].rfind(std::to_string(theirs.id) + " ", 0), 0u) << added[0];
+            EXPECT_NE(added[0].find(" MOVE 12 0 a b"), std::string::npos) << added[0];
+        } else {
+            EXPECT_TRUE(added.empty());
         }
         RollbackTransaction(nullptr);
     }
