@@ -258,8 +258,8 @@ TEST_P(RedoLogTest, AFilesIdOfAnotherModelsRowNeverReachesThatRow) {
             "/BEGIN_TABLE QELREDO\r\n@       N5\r\nREDO    N8\r\nOPER    A20\r\nMODL    N8\r\n"
             "SUBM    N8\r\nOBJT    N5\r\nPRM1    A240\r\nPRM2    A240\r\n"
             "/BEGIN_DATA QELREDO\r\n" +
-            Lines({std::to_string(mark), std::to_string(theirs.id), "MOVE", std::to_string(model.id), "0", "12",
-                   "a", "b"}) +
+            Lines({std::to_string(mark), std::to_string(theirs.id), "MOVE", std::to_string(model.id), "0",
+                   "12", "a", "b"}) +
             "/END_TABLE QELREDO\r\n";
         ASSERT_EQ(ReadSection(&run, section, &other), 1);
         EXPECT_EQ(Rows(), before);
