@@ -39,6 +39,7 @@
 #include "tests/dictionary_db/table_dump.h"
 #include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/folder_listing.h"
+#include "tests/support/messages_text.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -61,13 +62,7 @@ mode_t ModeOf(const std::string& path) {
 }
 
 std::string Messages() {
-    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
-    if (edit == nullptr) {
-        return "";
-    }
-    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
-    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
-    return text;
+    return MessagesText();
 }
 
 class RunDriversTest : public CdmDbTest {

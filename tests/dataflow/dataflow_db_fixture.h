@@ -23,6 +23,7 @@
 #include "repository/generic_objects.h"
 #include "resources/messages_window_ids.h"
 #include "tests/dictionary_db/dictionary_fixture.h"
+#include "tests/support/messages_text.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -38,13 +39,7 @@ inline std::string TextOf(HGLOBAL h) {
 
 // The Messages window's text; empty when it is not open.
 inline std::string DfdMessages() {
-    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
-    if (edit == nullptr) {
-        return "";
-    }
-    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
-    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
-    return text;
+    return MessagesText();
 }
 
 // The fragment's tables, created with the installer's parser and builders.

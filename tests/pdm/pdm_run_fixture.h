@@ -26,19 +26,14 @@
 #include "resources/repository_ids.h"
 #include "tests/dictionary_db/table_dump.h"
 #include "tests/pdm/pdm_db_fixture.h"
+#include "tests/support/messages_text.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
 
 // The Messages window's text; empty when it is not open.
 inline std::string Messages() {
-    HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
-    if (edit == nullptr) {
-        return "";
-    }
-    std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
-    GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
-    return text;
+    return MessagesText();
 }
 
 inline const std::vector<DumpedTable>& PdmDumpTables() {

@@ -28,6 +28,7 @@
 #include "tests/shell/dde_peer_client.h"
 #include "tests/shell/list_dialogs_fixture.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/messages_text.h"
 
 namespace tq::test {
 namespace {
@@ -76,15 +77,7 @@ protected:
         ShellFixture::TearDown();
     }
 
-    static std::string Messages() {
-        HWND edit = GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT);
-        if (edit == nullptr) {
-            return "";
-        }
-        std::string text(static_cast<size_t>(GetWindowTextLength(edit)), '\0');
-        GetWindowText(edit, text.data(), static_cast<int>(text.size() + 1));
-        return text;
-    }
+    static std::string Messages() { return MessagesText(); }
     void ExpectLines(std::initializer_list<const char*> lines) {
         const std::string text = Messages();
         for (const char* line : lines) {
