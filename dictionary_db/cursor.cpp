@@ -35,7 +35,8 @@ struct CursorState {
     std::deque<DbCursorSlot>* slots = nullptr;
     CallbackEntry callbacks[kMaxCallbacks];
     int callbackCount = 0;
-    int runs = 0;  // runs holding the transaction (RunHoldsTransaction)
+    int runs = 0;    // runs holding the transaction (RunHoldsTransaction)
+    int inHand = 0;  // calls in the middle of a statement or of the end (TransactionInHand)
 };
 
 CursorState& State() {
@@ -198,7 +199,7 @@ bool StatementOnlyReads(const char* sql) {
 bool EndReadTransaction(HWND hwnd) {
     DbConnection* c = GetCurrentDbConnection();
     if (c == nullptr || !c->connected || c->transactionUse != kTransactionReads || State().runs > 0 ||
-        State().slots == nullptr || HasOpenCursor(c) || HasTransactionEndCallback(c)) {
+        State().inHand > 0 || State().slots == nullptr || HasOpenCursor(c) || HasTransactionEndCallback(c)) {
         return false;
     }
     return RollbackTransaction(hwnd) != FALSE;
@@ -210,6 +211,14 @@ RunHoldsTransaction::RunHoldsTransaction() {
 
 RunHoldsTransaction::~RunHoldsTransaction() {
     --State().runs;
+}
+
+TransactionInHand::TransactionInHand() {
+    ++State().inHand;
+}
+
+TransactionInHand::~TransactionInHand() {
+    --State().inHand;
 }
 
 bool CreateCursorSlots() {
@@ -743,7 +752,12 @@ BOOL EndTransaction(HWND hwnd, bool commit) {
     if (c == nullptr) {
         return FALSE;
     }
-    const BOOL ended = EndOnDriver(hwnd, c, commit);
+    BOOL ended;
+    {
+        // A box shown on the way (an error, a wait) must not end the transaction being ended.
+        const tq::TransactionInHand inHand;
+        ended = EndOnDriver(hwnd, c, commit);
+    }
     // A commit that failed (another session's lock waited out) leaves the transaction open.
     if (ended || !commit) {
         c->transactionUse = kTransactionUnused;

@@ -81,6 +81,16 @@ public:
     RunHoldsTransaction& operator=(const RunHoldsTransaction&) = delete;
 };
 
+// For the life of a call in the middle of a statement or of the transaction's end (its SQL
+// error box): EndReadTransaction leaves the transaction to it.
+class TransactionInHand {
+public:
+    TransactionInHand();
+    ~TransactionInHand();
+    TransactionInHand(const TransactionInHand&) = delete;
+    TransactionInHand& operator=(const TransactionInHand&) = delete;
+};
+
 // For a dialog procedure that reads the dictionary: as the message it handles returns, the
 // reads it made end (EndReadTransaction), so the dialog waits on its user holding no lock.
 class EndReadsOnReturn {

@@ -9,8 +9,8 @@
 #include "dictionary_db/dbms_syntax.h"
 #include "dictionary_db/odbc_driver.h"
 #include "dictionary_db/statement_cache.h"
-#include "foundation/message_boxes.h"
 #include "foundation/other_user_wait.h"
+#include "platform/user/modal_loop.h"
 #include "resources/database_ids.h"
 
 namespace {
@@ -210,8 +210,8 @@ BOOL OpenDictionaryConnection(HWND hwnd, const char* dataSource, const char* use
         return FALSE;
     }
     OpenIdConnection(hwnd, driver, dataSource, user, password);
-    // A question or notice after a read would otherwise keep its lock until answered.
-    tq::SetBoxWaitHook([](HWND owner) { tq::EndReadTransaction(owner); });
+    // A box or dialog shown after a read would otherwise keep its lock until answered.
+    tq::SetModalWaitHook([](HWND owner) { tq::EndReadTransaction(owner); });
     return TRUE;
 }
 

@@ -138,6 +138,8 @@ void ShowLines(HWND hwnd, UINT headerId, const char* message) {
 void ShowSqlError(HWND hwnd, DbConnection* c, const std::string& message) {
     if (c == nullptr || (c->errorDisplayFlags & kDbShowErrorBox)) {
         std::string caption = tq::DbLoadString(IDS_SQL_ERROR_CAPTION).value_or("SQL Error");
+        // The box comes in the middle of the failed call, which still has its statement.
+        const tq::TransactionInHand inHand;
         tq::DbShowMessageBox(hwnd, message, caption);
     }
     if (c == nullptr || (c->errorDisplayFlags & kDbShowInMessages)) {

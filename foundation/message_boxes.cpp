@@ -1,7 +1,5 @@
 #include "foundation/message_boxes.h"
 
-#include <utility>
-
 #include "foundation/memory_block.h"
 #include "foundation/string_resources.h"
 #include "platform/user/message_box.h"
@@ -19,7 +17,6 @@ namespace {
 // Used on the one UI thread only; tests start over with tq::ResetMessageBoxState().
 struct BoxState {
     int beep = 1;  // boxes beep unless the settings say not
-    std::function<void(HWND)> beforeWait;
 };
 
 BoxState& State() {
@@ -38,8 +35,6 @@ int ShowBoxById(HWND owner, UINT textId, UINT captionId, UINT flags, UINT icon) 
         FreeBlock(text);
         return 0;
     }
-    if (State().beforeWait)
-        State().beforeWait(owner);
     if (State().beep)
         MessageBeep(icon);
     const int result = MessageBox(owner, text, caption, flags | icon);
@@ -94,10 +89,6 @@ namespace tq {
 
 void ResetMessageBoxState() {
     State() = {};
-}
-
-void SetBoxWaitHook(std::function<void(HWND owner)> hook) {
-    State().beforeWait = std::move(hook);
 }
 
 }  // namespace tq

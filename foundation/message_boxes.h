@@ -2,8 +2,6 @@
 // expanded with the template variables just before the box opens.
 #pragma once
 
-#include <functional>
-
 #include "platform/win_types.h"
 
 int ShowConfirmBox(HWND owner, UINT textId, UINT buttons);  // the pressed button, 0 when no box
@@ -20,10 +18,5 @@ namespace tq {
 
 // Boxes beep again, as before the settings were read.
 void ResetMessageBoxState();
-
-// Called with the owner as one of the boxes above is about to wait on the user (nothing when
-// empty): the database layer ends there what it read and no longer needs, so that no lock
-// waits for as long as the user takes to answer.
-void SetBoxWaitHook(std::function<void(HWND owner)> hook);
 
 }  // namespace tq

@@ -398,6 +398,11 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
 
     bool driven = false;  // an automation callback took the dialog in hand
     if (!state->ended) {
+        // After WM_INITDIALOG: what it read is let go of with what its caller read.
+        tq::BeforeModalWait(dialog);
+        state = StateOf(dialog);
+    }
+    if (state != nullptr && !state->ended) {
         ShowWindow(dialog, SW_SHOW);
         UpdateWindow(dialog);
         driven = automation::RunDialogOpenHook(templateId, dialog);

@@ -222,6 +222,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         owner = nullptr;
     }
 
+    tq::BeforeModalWait(owner);
     automation::Prompt prompt{"MessageBox", body, title, type, 0, false};
     int answer = 0;
     bool interactive = false;

@@ -1,9 +1,38 @@
 #include "platform/user/modal_loop.h"
 
+#include <utility>
+
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 
 namespace tq {
+namespace {
+
+struct ModalWaitHook {
+    std::function<void(HWND)> hook;
+    bool running = false;  // a box the hook itself shows (an error) does not call it again
+};
+
+ModalWaitHook& WaitHook() {
+    static ModalWaitHook state;
+    return state;
+}
+
+}  // namespace
+
+void SetModalWaitHook(std::function<void(HWND owner)> hook) {
+    WaitHook().hook = std::move(hook);
+}
+
+void BeforeModalWait(HWND owner) {
+    ModalWaitHook& state = WaitHook();
+    if (!state.hook || state.running) {
+        return;
+    }
+    state.running = true;
+    state.hook(owner);
+    state.running = false;
+}
 
 bool RunModalLoop(const std::function<bool()>& finished, int msgfCode,
                   const std::function<bool(MSG*)>& isDialogMessage) {

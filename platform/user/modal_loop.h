@@ -20,4 +20,10 @@ bool RunModalLoop(const std::function<bool()>& finished, int msgfCode,
 std::vector<HWND> DisableForModal(HWND owner, bool taskModal);
 void RestoreDisabled(const std::vector<HWND>& windows);
 
+// Called with the owner as a message box or modal dialog is about to wait on the user (nothing
+// when empty): the program lets go there of what it holds only while it works, so that
+// nothing outside waits for as long as the user takes. Not called again from inside itself.
+void SetModalWaitHook(std::function<void(HWND owner)> hook);
+void BeforeModalWait(HWND owner);
+
 }  // namespace tq

@@ -9,8 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "foundation/color_chooser.h"
+#include "foundation/files/file_dialogs.h"
+#include "foundation/message_boxes.h"
 #include "foundation/string_utils.h"
+#include "repository/class_objects.h"
 #include "repository/run_context.h"
+#include "resources/dialogs_ids.h"
 #include "resources/dictionary_users_ids.h"
 #include "resources/run_dialogs_ids.h"
 #include "resources/users_dialog_ids.h"
@@ -146,6 +151,94 @@ TEST_P(IdleReadersTest, NoReaderKeepsAnotherProgramWaitingWhileItIdles) {
         });
         EXPECT_TRUE(idled);
         // And once it is closed again.
+        EXPECT_EQ(Held(), "");
+    }
+}
+
+// Rows read as any reader reads them, its cursor closed: the transaction stays open.
+void ReadModelCodes() {
+    const DbCursor cursor = OpenTextStatementCursor(nullptr, "SELECT CODE FROM MODL");
+    ASSERT_NE(cursor, 0);
+    ASSERT_TRUE(ExecuteCursor(nullptr, cursor));
+    while (FetchCursor(nullptr, cursor)) {
+    }
+    CloseCursor(cursor);
+}
+
+// Whatever box or dialog waits on the user after a read, the read ends before the wait,
+// unless the transaction is still in hand: a run's, or that of the failed statement whose
+// error box it is.
+TEST_P(IdleReadersTest, NoBoxOrDialogKeepsAReadOpenWhileItWaits) {
+    struct Wait {
+        const char* name;
+        std::function<void(const std::function<void()>& idle)> open;
+        bool readEnds;
+    };
+    auto onBox = [](const char* text, const std::function<void()>& idle) {
+        automation::OnMessageBox(text, [idle] {
+            idle();
+            return IDOK;
+        });
+    };
+    auto onDialog = [](int templateId, const std::function<void()>& idle) {
+        automation::OnDialogOpen(templateId, [idle](HWND dialog) {
+            idle();
+            automation::PressButton(dialog, IDCANCEL);
+        });
+    };
+    const Wait waits[] = {
+        {"the program's own error box",
+         [&](const std::function<void()>& idle) {
+             onBox("class object 7fff0001 undefined", idle);
+             EXPECT_EQ(CreateClassObject(0x7fff0001), nullptr);
+         },
+         true},
+        {"a notice",
+         [&](const std::function<void()>& idle) {
+             onBox("still holds some models", idle);
+             ShowInfoBox(nullptr, IDS_PROJECT_HAS_MODELS);
+         },
+         true},
+        {"the file dialog",
+         [&](const std::function<void()>& idle) {
+             onDialog(IDD_FILE_DIALOG, idle);
+             char path[260] = "";
+             EXPECT_EQ(RunFileDialog(nullptr, 0, "*.txt|*.txt|", path), 0);
+         },
+         true},
+        {"the colour dialog",
+         [&](const std::function<void()>& idle) {
+             onDialog(IDD_COLOR_DIALOG, idle);
+             DWORD colour = 0;
+             EXPECT_EQ(ChooseColorDialog(nullptr, &colour), 0);
+         },
+         true},
+        {"a box in a run",
+         [&](const std::function<void()>& idle) {
+             const RunHoldsTransaction run;
+             onBox("class object 7fff0002 undefined", idle);
+             CreateClassObject(0x7fff0002);
+         },
+         false},
+        {"the SQL error box of a failed read",
+         [&](const std::function<void()>& idle) {
+             onBox("nosuchcolumn", idle);
+             EXPECT_FALSE(ExecuteSqlText(nullptr, "SELECT nosuchcolumn FROM MODL"));
+         },
+         false},
+    };
+    for (const Wait& wait : waits) {
+        SCOPED_TRACE(wait.name);
+        ASSERT_NO_FATAL_FAILURE(ReadModelCodes());
+        EXPECT_NE(Held(), "") << "the read holds nothing";
+        bool idled = false;
+        wait.open([&] {
+            idled = true;
+            EXPECT_EQ(Held().empty(), wait.readEnds) << Held();
+        });
+        EXPECT_TRUE(idled);
+        // A read the wait kept is the reader's to end, and ends.
+        EndReadTransaction(nullptr);
         EXPECT_EQ(Held(), "");
     }
 }
