@@ -49,11 +49,12 @@ RecordTable* CreateModelsTable() {
     return tq::CreateGridTable(columns);
 }
 
-void FillModelRow(RecordTable* table, ModelFileHeader* model) {
+// False when the table could not take the row (the model is freed).
+bool FillModelRow(RecordTable* table, ModelFileHeader* model) {
     TableRecord* record = NewTableRecord(table);
     if (record == nullptr) {
         FreeModelRecord(model);
-        return;
+        return false;
     }
     SetRecordCellFromText(record, tq::kListNameColumn, model->name);
     SetRecordCellFromText(record, tq::kListCodeColumn, model->code);
@@ -62,7 +63,12 @@ void FillModelRow(RecordTable* table, ModelFileHeader* model) {
     SetRecordCellFromText(record, kVersionColumn, model->version);
     SetRecordCellBool(record, kAnnotationColumn, tq::HasText(model->annotation) ? 1 : 0);
     record->object = model;
-    AppendTableRow(table, record);
+    if (!AppendTableRow(table, record)) {
+        FreeTableRecord(record);
+        FreeModelRecord(model);
+        return false;
+    }
+    return true;
 }
 
 void InitModelsSelection(HWND dialog, ListDialogState& state) {
@@ -86,15 +92,18 @@ void FillModelsTable(HWND dialog, ListDialogState& state) {
             continue;
         }
         ObjectHeader* object = CreateClassObject(static_cast<std::uint32_t>(state.modelClass));
-        if (object == nullptr) {
+        ModelFileHeader* model = object != nullptr ? Model(object) : nullptr;
+        if (model != nullptr) {
+            *model = row;
+            model->projectId = state.projectId;
+            model->submodels = nullptr;
+            row.description = row.annotation = nullptr;  // the row's object owns them now
+        }
+        if (model == nullptr || !FillModelRow(state.table, model)) {
+            // The rows left unread would hold the read open.
+            CloseProjectModelsCursor(dialog, cursor);
             break;
         }
-        ModelFileHeader* model = Model(object);
-        *model = row;
-        model->projectId = state.projectId;
-        model->submodels = nullptr;
-        row.description = row.annotation = nullptr;  // the row's object owns them now
-        FillModelRow(state.table, model);
     }
     FreeGlobalHandle(row.description);
     FreeGlobalHandle(row.annotation);

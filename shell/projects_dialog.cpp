@@ -51,11 +51,12 @@ RecordTable* CreateProjectsTable() {
     return tq::CreateGridTable(columns);
 }
 
-void FillProjectRow(RecordTable* table, ProjectRecord* project) {
+// False when the table could not take the row (the project is freed).
+bool FillProjectRow(RecordTable* table, ProjectRecord* project) {
     TableRecord* record = NewTableRecord(table);
     if (record == nullptr) {
         FreeProjectRecord(project);
-        return;
+        return false;
     }
     SetRecordCellFromText(record, tq::kListNameColumn, project->name);
     SetRecordCellFromText(record, tq::kListCodeColumn, project->code);
@@ -63,7 +64,12 @@ void FillProjectRow(RecordTable* table, ProjectRecord* project) {
     SetRecordCellFromText(record, tq::kListAuthorColumn, project->owner);
     SetRecordCellBool(record, kAnnotationColumn, tq::HasText(project->annotation) ? 1 : 0);
     record->object = project;
-    AppendTableRow(table, record);
+    if (!AppendTableRow(table, record)) {
+        FreeTableRecord(record);
+        FreeProjectRecord(project);
+        return false;
+    }
+    return true;
 }
 
 void FillProjectsTable(HWND dialog, ListDialogState& state) {
@@ -73,12 +79,15 @@ void FillProjectsTable(HWND dialog, ListDialogState& state) {
     ProjectRecord row{};
     while (cursor != 0 && FetchProject(dialog, cursor, &row, 1)) {
         auto* project = static_cast<ProjectRecord*>(AllocBlock(sizeof(ProjectRecord)));
-        if (project == nullptr) {
+        if (project != nullptr) {
+            *project = row;
+            row.description = row.annotation = nullptr;  // the row's object owns them now
+        }
+        if (project == nullptr || !FillProjectRow(state.table, project)) {
+            // The rows left unread would hold the read open.
+            CloseProjectsCursor(dialog, cursor);
             break;
         }
-        *project = row;
-        row.description = row.annotation = nullptr;  // the row's object owns them now
-        FillProjectRow(state.table, project);
     }
     if (row.description || row.annotation) {
         FreeGlobalHandle(row.description);

@@ -46,11 +46,12 @@ RecordTable* CreateSubModelsTable() {
     return tq::CreateGridTable(columns);
 }
 
-void FillSubModelRow(RecordTable* table, SubmodelRecord* submodel) {
+// False when the table could not take the row (the sub-model is freed).
+bool FillSubModelRow(RecordTable* table, SubmodelRecord* submodel) {
     TableRecord* record = NewTableRecord(table);
     if (record == nullptr) {
         tq::FreeSubmodelRecord(submodel);
-        return;
+        return false;
     }
     SetRecordCellFromText(record, tq::kListNameColumn, submodel->name);
     SetRecordCellFromText(record, tq::kListCodeColumn, submodel->code);
@@ -60,7 +61,12 @@ void FillSubModelRow(RecordTable* table, SubmodelRecord* submodel) {
     SetRecordCellBool(record, kPrivateColumn, submodel->priv == 1 ? 1 : 0);
     SetRecordCellBool(record, kAnnotationColumn, tq::HasText(submodel->annotation) ? 1 : 0);
     record->object = submodel;
-    AppendTableRow(table, record);
+    if (!AppendTableRow(table, record)) {
+        FreeTableRecord(record);
+        tq::FreeSubmodelRecord(submodel);
+        return false;
+    }
+    return true;
 }
 
 void InitSubModelsSelection(HWND dialog, ListDialogState& state) {
@@ -81,12 +87,15 @@ void FillSubModelsTable(HWND dialog, ListDialogState& state) {
     SubmodelRecord row{};
     while (cursor != 0 && FetchModelSubmodel(dialog, cursor, &row, 1)) {
         SubmodelRecord* submodel = tq::NewSubmodelRecord();
-        if (submodel == nullptr) {
+        if (submodel != nullptr) {
+            *submodel = row;
+            row.description = row.annotation = nullptr;  // the row's object owns them now
+        }
+        if (submodel == nullptr || !FillSubModelRow(state.table, submodel)) {
+            // The rows left unread would hold the read open.
+            CloseModelSubmodelsCursor(dialog, cursor);
             break;
         }
-        *submodel = row;
-        row.description = row.annotation = nullptr;  // the row's object owns them now
-        FillSubModelRow(state.table, submodel);
     }
     FreeGlobalHandle(row.description);
     FreeGlobalHandle(row.annotation);

@@ -84,11 +84,15 @@ tq::kernel::WordMap::Word Word(const void* p) {
 constexpr tq::kernel::HandleTable<Heap> kHeaps(tq::kernel::HandleKind::Heap);
 
 int g_failNext = 0;
+int g_failAfter = -1;  // allocations to let through before the one that fails; -1 none
 
 bool ShouldFail() {
     if (g_failNext > 0) {
         --g_failNext;
         return true;
+    }
+    if (g_failAfter >= 0) {
+        return g_failAfter-- == 0;
     }
     return false;
 }
@@ -336,6 +340,17 @@ namespace tq::test_hooks {
 void FailNextAllocations(int n) {
     std::lock_guard lock(RegistryMutex());
     g_failNext = std::max(n, 0);
+    g_failAfter = -1;
+}
+
+void FailAllocationAfter(int skip) {
+    std::lock_guard lock(RegistryMutex());
+    g_failAfter = std::max(skip, 0);
+}
+
+bool AllocationFailureAhead() {
+    std::lock_guard lock(RegistryMutex());
+    return g_failAfter >= 0;
 }
 }  // namespace tq::test_hooks
 

@@ -52,4 +52,9 @@ namespace tq::test_hooks {
 // a growing HeapReAlloc) fail as if memory were exhausted; 0 ends the failures.
 void FailNextAllocations(int n);
 
+// After `skip` allocations, the next one fails, once (FailNextAllocations(0) also ends it):
+// a test fails each allocation of a piece of work in turn. Whether that one is still to come.
+void FailAllocationAfter(int skip);
+bool AllocationFailureAhead();
+
 }  // namespace tq::test_hooks

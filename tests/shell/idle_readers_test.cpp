@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "foundation/color_chooser.h"
 #include "foundation/files/file_dialogs.h"
 #include "foundation/message_boxes.h"
 #include "foundation/string_utils.h"
+#include "platform/kernel/memory.h"
 #include "repository/class_objects.h"
 #include "repository/run_context.h"
 #include "resources/dialogs_ids.h"
@@ -240,6 +242,83 @@ TEST_P(IdleReadersTest, NoBoxOrDialogKeepsAReadOpenWhileItWaits) {
         // A read the wait kept is the reader's to end, and ends.
         EndReadTransaction(nullptr);
         EXPECT_EQ(Held(), "");
+    }
+}
+
+// A list that cannot keep a row it has read (memory runs out) stops there and closes its
+// cursor: whichever allocation of a list's filling fails, the read ends as the dialog waits.
+TEST_P(IdleReadersTest, AListThatRunsOutOfMemoryEndsItsRead) {
+    OnSubmodels([](HWND dialog, Grid grid) {
+        Press(dialog, IDC_LIST_NEW);
+        grid.Type(0, grid.Current(), "Overview");
+        Press(dialog, kOk);
+    });
+    ASSERT_EQ(ShowSubModelsDialog(nullptr, nullptr, nullptr, nullptr), 1);
+    // Opens the list, calls `arm` just before it is filled, and calls `idle` as it waits.
+    using Drive = std::function<void(const std::function<void()>& arm, const std::function<void()>& idle)>;
+    auto opened = [](int dialogId, std::function<void()> show) -> Drive {
+        return [=](const std::function<void()>& arm, const std::function<void()>& idle) {
+            automation::OnDialogOpen(dialogId, [idle](HWND dialog) {
+                idle();
+                automation::PressButton(dialog, IDCANCEL);
+            });
+            arm();
+            show();
+        };
+    };
+    auto refilled = [](int dialogId, std::function<void()> show, int comboId) -> Drive {
+        return [=](const std::function<void()>& arm, const std::function<void()>& idle) {
+            automation::OnDialogOpen(dialogId, [=](HWND dialog) {
+                automation::PumpMessages();
+                Choose(dialog, comboId, "stock");
+                arm();
+                Choose(dialog, comboId, "Sales");
+                idle();
+                automation::PressButton(dialog, IDCANCEL);
+            });
+            show();
+        };
+    };
+    const std::pair<const char*, Drive> fills[] = {
+        {"the projects list", opened(IDD_PROJECTS_LIST, [] { ShowProjectsDialog(nullptr); })},
+        {"the models list",
+         refilled(
+             IDD_MODELS_LIST, [] { ShowModelsDialog(nullptr, nullptr); }, IDC_MODL_PROJECT)},
+        {"the sub-models list",
+         refilled(
+             IDD_SUBMODELS_LIST, [] { ShowSubModelsDialog(nullptr, nullptr, nullptr, nullptr); },
+             IDC_SUBM_PROJECT)},
+    };
+    for (const auto& [name, drive] : fills) {
+        SCOPED_TRACE(name);
+        int boxes = 0;
+        for (int skip = 0; skip < 500; ++skip) {
+            SCOPED_TRACE("allocation " + std::to_string(skip));
+            automation::OnMessageBox("Can't allocate enough memory", [&] {
+                ++boxes;
+                return IDOK;
+            });
+            automation::AllowUnusedAnswers();
+            std::optional<bool> failed;  // once the failures are stopped
+            auto stopFailing = [&] {
+                if (!failed) {
+                    failed = !test_hooks::AllocationFailureAhead();
+                    test_hooks::FailNextAllocations(0);
+                }
+            };
+            drive([skip] { test_hooks::FailAllocationAfter(skip); },
+                  [&] {
+                      stopFailing();
+                      EXPECT_EQ(Held(), "");
+                  });
+            stopFailing();
+            automation::ClearAnswers();
+            EXPECT_EQ(Held(), "");
+            if (!*failed) {
+                break;  // the whole filling went through
+            }
+        }
+        EXPECT_GT(boxes, 0);
     }
 }
 
