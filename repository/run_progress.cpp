@@ -64,9 +64,18 @@ bool WaitForRowsOfOtherUser(HWND hwnd, const std::function<bool()>& tryAgain) {
     if (IsOperationCancelled()) {
         return false;
     }
+    UINT waiting = IDS_WAITING_FOR_OTHER_USERS_ROWS, givenUp = IDS_OTHER_USER_STILL_CHANGING;
+    if (!tq::DbTakesConcurrentWriters()) {
+        // One writer at a time holds the whole file, and a run that writes has taken that
+        // turn: what it waits on is another's reading of the file. A run that has not
+        // written waits on another's writing.
+        const DbConnection* c = GetCurrentDbConnection();
+        const bool wrote = c != nullptr && c->transactionUse == kTransactionWrites;
+        waiting = wrote ? IDS_WAITING_FOR_DICTIONARY_READER : IDS_WAITING_FOR_DICTIONARY_WRITER;
+        givenUp = wrote ? IDS_OTHER_USER_STILL_READING : IDS_OTHER_USER_STILL_WRITING;
+    }
     const int result =
-        WaitForOtherUsersRun(hwnd, IDS_WAITING_FOR_OTHER_USERS_ROWS, "RowWaitSeconds",
-                             IDS_OTHER_USER_STILL_CHANGING, [&] { return tryAgain() ? 1 : 0; });
+        WaitForOtherUsersRun(hwnd, waiting, "RowWaitSeconds", givenUp, [&] { return tryAgain() ? 1 : 0; });
     if (result != 1) {
         State().cancelled = 1;
     }

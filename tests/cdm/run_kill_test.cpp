@@ -22,6 +22,7 @@
 #include "cdm/cdm_extraction.h"
 #include "cdm/cdm_run_engines.h"
 #include "dictionary_db/db_connection.h"
+#include "dictionary_db/odbc_api.h"
 #include "foundation/application.h"
 #include "foundation/ini_profile.h"
 #include "foundation/messages/messages_window.h"
@@ -766,6 +767,74 @@ TEST_P(OneWriterTest, AWaitForAnotherUsersRunEndsAtItsBoundWithABoxAndNothingCom
 
 TEST_P(OneWriterTest, CancelEndsAWaitForAnotherUsersRunAndNothingIsCommitted) {
     HoldOneAndRunTheOther(End::kCancel);
+}
+
+// Another program reading the SQLite file (another user's extraction or comparison): its open
+// read transaction holds the file's read lock until it ends.
+class OtherReader {
+public:
+    explicit OtherReader(const DataSource& source) {
+        std::int32_t models = -1;
+        ok_ = odbc::Succeeded(odbc::AllocEnv(&env_)) && odbc::Succeeded(odbc::AllocConnect(env_, &dbc_)) &&
+              odbc::Succeeded(odbc::DataSourceConnect(dbc_, source.name, "Timeout=200")) &&
+              odbc::Succeeded(odbc::SetAutoCommit(dbc_, false)) &&
+              odbc::Succeeded(odbc::AllocStmt(dbc_, &stmt_)) &&
+              odbc::Succeeded(odbc::BindColLong(stmt_, 1, &models)) &&
+              odbc::Succeeded(odbc::ExecDirect(stmt_, "SELECT COUNT(*) FROM MODL")) &&
+              odbc::Succeeded(odbc::Fetch(stmt_)) && odbc::Succeeded(odbc::CloseCursor(stmt_));
+    }
+    ~OtherReader() {
+        if (stmt_ != nullptr) {
+            odbc::DropStmt(stmt_);
+        }
+        if (dbc_ != nullptr) {
+            odbc::Transact(env_, dbc_, false);
+            odbc::Disconnect(dbc_);
+            odbc::FreeConnect(dbc_);
+        }
+        if (env_ != nullptr) {
+            odbc::FreeEnv(env_);
+        }
+    }
+    OtherReader(const OtherReader&) = delete;
+    OtherReader& operator=(const OtherReader&) = delete;
+    bool Reading() const { return ok_; }
+
+private:
+    odbc::Handle env_ = nullptr, dbc_ = nullptr;
+    odbc::Statement* stmt_ = nullptr;
+    bool ok_ = false;
+};
+
+// A run that has written waits at its commit on another program still reading the file: its
+// wait and the box at its bound say so, not that another run changed the same objects.
+TEST_P(OneWriterTest, ARunsCommitWaitingOnAnotherUsersReadingSaysSo) {
+    std::vector<Run> other = Files({"WAIT"});
+    const std::string waiting = dir_ + "/waiting", told = dir_ + "/told", stopped = dir_ + "/stopped";
+    {
+        const OtherReader reader(source_);
+        ASSERT_TRUE(reader.Reading());
+        Start(other, [&](const Run&) {
+            EndTheWait(End::kBound, "RowWaitSeconds", waiting, told);
+            automation::OnMessageBox("The consolidation has not been completed.", [&]() -> int {
+                WriteFile(stopped, MessagesText());
+                return IDOK;
+            });
+            automation::AllowUnusedAnswers();
+        });
+        int status = 0;
+        ASSERT_EQ(waitpid(other[0].pid, &status, 0), other[0].pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+    }
+    EXPECT_EQ(ReadFile(waiting).find("Waiting for another user, whose run reads this dictionary"), 0u)
+        << ReadFile(waiting);
+    EXPECT_NE(ReadFile(stopped).find("Another user's run reads this dictionary and has not ended within 1 "
+                                     "seconds. Nothing was changed"),
+              std::string::npos)
+        << ReadFile(stopped);
+    EXPECT_TRUE(FileExists(told)) << "the box said why the run stopped";
+    ReconnectAsAdmin();
+    EXPECT_EQ(Count("MODL", "CODE='WAIT'"), 0);
 }
 
 TEST_P(OneWriterTest, TwoRunsStartedAtOnceBothComplete) {
