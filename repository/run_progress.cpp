@@ -65,14 +65,12 @@ bool WaitForRowsOfOtherUser(HWND hwnd, const std::function<bool()>& tryAgain) {
         return false;
     }
     UINT waiting = IDS_WAITING_FOR_OTHER_USERS_ROWS, givenUp = IDS_OTHER_USER_STILL_CHANGING;
-    if (!tq::DbTakesConcurrentWriters()) {
-        // One writer at a time holds the whole file, and a run that writes has taken that
-        // turn: what it waits on is another's reading of the file. A run that has not
-        // written waits on another's writing.
-        const DbConnection* c = GetCurrentDbConnection();
-        const bool wrote = c != nullptr && c->transactionUse == kTransactionWrites;
-        waiting = wrote ? IDS_WAITING_FOR_DICTIONARY_READER : IDS_WAITING_FOR_DICTIONARY_WRITER;
-        givenUp = wrote ? IDS_OTHER_USER_STILL_READING : IDS_OTHER_USER_STILL_WRITING;
+    const DbConnection* c = GetCurrentDbConnection();
+    if (!tq::DbTakesConcurrentWriters() && c != nullptr && c->transactionUse == kTransactionWrites) {
+        // One writer at a time holds the whole file, and a run that has written has taken
+        // that turn: what it waits on is another's reading of the file.
+        waiting = IDS_WAITING_FOR_DICTIONARY_READER;
+        givenUp = IDS_OTHER_USER_STILL_READING;
     }
     const int result =
         WaitForOtherUsersRun(hwnd, waiting, "RowWaitSeconds", givenUp, [&] { return tryAgain() ? 1 : 0; });
