@@ -193,29 +193,13 @@ bool EditStyleDeleted(const Table& t, const char* name) {
            Deleted().editStyles.count(std::string(name, strnlen(name, 30))) != 0;
 }
 
-// The first of the model's rows with the key, or null when they do not answer (*none: they
-// answer that there is none). `name` is the key's name, or null when the columns read it
-// as the row's second text.
-const tq::LookupRow* FindModelRow(HWND hwnd, const Table& t, LONG modelId, const char* columns,
-                                  std::initializer_list<tq::LookupKey> key, const char* name, bool* none) {
+// The first of the model's rows with the name (and line), or null when they do not answer
+// (*none: they answer that there is none): a style the run deleted is asked of the dictionary.
+const tq::LookupRow* FindModelRow(HWND hwnd, const Table& t, LONG modelId, const char* name,
+                                  std::initializer_list<tq::LookupKey> key, bool* none) {
     *none = false;
-    if (tq::WasRunRowWritten(t.keys, -modelId) || (name != nullptr && EditStyleDeleted(t, name))) {
-        return nullptr;
-    }
-    const tq::LookupRows* rows = tq::FindModelRows(hwnd, t.keys, {modelId}, columns, key);
-    if (rows == nullptr) {
-        return nullptr;
-    }
-    if (rows->empty()) {
-        *none = true;
-        return nullptr;
-    }
-    const tq::LookupRow& row = rows->front();
-    if (tq::WasRunRowWritten(t.keys, row.id) ||
-        (name == nullptr && EditStyleDeleted(t, row.second.c_str()))) {
-        return nullptr;
-    }
-    return &row;
+    return EditStyleDeleted(t, name) ? nullptr
+                                     : tq::FindUnwrittenModelRow(hwnd, t.keys, modelId, t.byKey, key, none);
 }
 
 bool Exists(HWND hwnd, const Table& t, LONG modelId, LONG id) {
@@ -249,9 +233,9 @@ int Find(HWND hwnd, const Table& t, LONG modelId, const char* name, const std::i
         Deleted().linesSince.count({std::string(name, strnlen(name, 30)), *line}) == 0) {
         return 1;  // the run deleted the style and has not written this line again
     }
-    const tq::LookupRow* row =
-        line ? FindModelRow(hwnd, t, modelId, t.byKey, {{0, name}, {*line}}, name ? name : "", &none)
-             : FindModelRow(hwnd, t, modelId, t.byKey, {{0, name}}, name ? name : "", &none);
+    const char* style = name ? name : "";
+    const tq::LookupRow* row = line ? FindModelRow(hwnd, t, modelId, style, {{0, name}, {*line}}, &none)
+                                    : FindModelRow(hwnd, t, modelId, style, {{0, name}}, &none);
     if (row != nullptr) {
         *id = row->id;
         CopyStringN(text, row->text.c_str(), 254);

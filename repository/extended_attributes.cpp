@@ -100,25 +100,7 @@ DbCursor OpenFiltered(HWND hwnd, UINT stringId, const char* column, LONG rowId, 
 // A run asks for its model's constants, attributes and values row by row, by id or by key.
 // While a look-up scope lives, the model's rows of each table, read once, answer those
 // asks; a row the run has since updated or deleted is asked of the dictionary again, as is
-// a key the rows lack while the run writes.
-// The first row of the model's rows that `keys` reads whose key is `key` (`columns` as
-// FindModelRows takes them), null when the model's rows do not answer.
-const tq::LookupRow* FindModelRow(HWND hwnd, UINT keys, LONG modelId, const char* columns,
-                                  std::initializer_list<tq::LookupKey> key, bool* none) {
-    *none = false;
-    if (tq::WasRunRowWritten(keys, -modelId)) {
-        return nullptr;
-    }
-    const tq::LookupRows* rows = tq::FindModelRows(hwnd, keys, {modelId}, columns, key);
-    if (rows == nullptr) {
-        return nullptr;
-    }
-    if (rows->empty()) {
-        *none = true;
-        return nullptr;
-    }
-    return tq::WasRunRowWritten(keys, rows->front().id) ? nullptr : &rows->front();
-}
+// a key the rows lack while the run writes (tq::FindUnwrittenModelRow).
 
 // The answer of a look-up by key from the model's rows: 1 answered (found or not), 0 asked
 // of the dictionary.
@@ -135,7 +117,7 @@ int AnswerFromModelRows(const tq::LookupRow* row, bool none, LONG* id, char* val
 bool ExistsInModelRows(HWND hwnd, UINT keys, LONG modelId, const char* columns, LONG id) {
     bool none = false;
     return id != 0 && !tq::WasRunRowWritten(keys, id) &&
-           FindModelRow(hwnd, keys, modelId, columns, {{id}}, &none) != nullptr;
+           tq::FindUnwrittenModelRow(hwnd, keys, modelId, columns, {{id}}, &none) != nullptr;
 }
 
 // Whether a list ended at its last row.
@@ -175,9 +157,9 @@ int FindConstantByKey(HWND hwnd, LONG modelId, const char* name, const char* typ
     }
     ClearKeyResult(id, value);
     bool none = false;
-    if (AnswerFromModelRows(
-            FindModelRow(hwnd, IDS_SQL_CNST_KEYS_MODEL, modelId, "icct", {{0, name}, {0, type}}, &none), none,
-            id, value)) {
+    if (AnswerFromModelRows(tq::FindUnwrittenModelRow(hwnd, IDS_SQL_CNST_KEYS_MODEL, modelId, "icct",
+                                                      {{0, name}, {0, type}}, &none),
+                            none, id, value)) {
         return 1;
     }
     Statement find(hwnd, IDS_SQL_CNST_FIND_BY_KEY);
@@ -194,9 +176,9 @@ int FindExtAttributeByKey(HWND hwnd, LONG modelId, LONG classId, const char* nam
     }
     ClearKeyResult(id, value);
     bool none = false;
-    if (AnswerFromModelRows(
-            FindModelRow(hwnd, IDS_SQL_EXAT_KEYS_MODEL, modelId, "ikct", {{classId}, {0, name}}, &none), none,
-            id, value)) {
+    if (AnswerFromModelRows(tq::FindUnwrittenModelRow(hwnd, IDS_SQL_EXAT_KEYS_MODEL, modelId, "ikct",
+                                                      {{classId}, {0, name}}, &none),
+                            none, id, value)) {
         return 1;
     }
     Statement find(hwnd, IDS_SQL_EXAT_FIND_BY_KEY);
@@ -215,9 +197,9 @@ int FindExtAttributeValueByKey(HWND hwnd, LONG modelId, LONG attributeId, LONG o
     }
     ClearKeyResult(id, value);
     bool none = false;
-    if (AnswerFromModelRows(
-            FindModelRow(hwnd, IDS_SQL_EXAV_KEYS_MODEL, modelId, "ikkt", {{attributeId}, {objectId}}, &none),
-            none, id, value)) {
+    if (AnswerFromModelRows(tq::FindUnwrittenModelRow(hwnd, IDS_SQL_EXAV_KEYS_MODEL, modelId, "ikkt",
+                                                      {{attributeId}, {objectId}}, &none),
+                            none, id, value)) {
         return 1;
     }
     Statement find(hwnd, IDS_SQL_EXAV_FIND_BY_KEY);

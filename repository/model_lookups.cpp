@@ -395,6 +395,24 @@ bool WasRunRowWritten(UINT sql, LONG id) {
     return !written.empty() && (written.count({sql, 0}) != 0 || written.count({sql, id}) != 0);
 }
 
+const LookupRow* FindUnwrittenModelRow(HWND hwnd, UINT sql, LONG modelId, const char* columns,
+                                       std::initializer_list<LookupKey> key, bool* none) {
+    *none = false;
+    // A model's rows all deleted are noted by the model's id negated: ids of rows are positive.
+    if (WasRunRowWritten(sql, -modelId)) {
+        return nullptr;
+    }
+    const LookupRows* rows = FindModelRows(hwnd, sql, {modelId}, columns, key);
+    if (rows == nullptr) {
+        return nullptr;
+    }
+    if (rows->empty()) {
+        *none = true;
+        return nullptr;
+    }
+    return WasRunRowWritten(sql, rows->front().id) ? nullptr : &rows->front();
+}
+
 void SetModelRowsSource(ModelRowsSource source) {
     if (Lookups().scopes > 0) {
         Lookups().source = source;

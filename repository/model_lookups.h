@@ -87,6 +87,12 @@ std::uint64_t ReadOnlyModelLookupScope();
 void NoteRunRowWritten(UINT sql, LONG id);
 bool WasRunRowWritten(UINT sql, LONG id);
 
+// The first of the model's rows that `sql` reads (bound to the model's id alone) whose key is
+// `key`, or null when they do not answer: no scope lives, or the run wrote that row or the
+// model's rows since they were read. *none tells that they answer there is none.
+const LookupRow* FindUnwrittenModelRow(HWND hwnd, UINT sql, LONG modelId, const char* columns,
+                                       std::initializer_list<LookupKey> key, bool* none);
+
 // The rows of a look-up statement over a whole model, as its own read or another read of the
 // same rows found them: row after row, the statement's id columns in `ids` and its text
 // columns in `texts` (cut to 30 characters, as the columns hold).
