@@ -329,6 +329,34 @@ TEST_P(ExtAttributeTest, AFilesIdsOfAnotherModelsRowsNeverReachThatModel) {
     }
 }
 
+// A row the run deleted is no longer the key's: a new row of the same key after it is added,
+// whether the model's rows were read once before the run deleted it or not.
+TEST_P(ExtAttributeTest, ARowTheRunDeletedIsNotFoundByItsKeyAgain) {
+    ConstantRecord constant = Constant(0, 0, "MAXLEN", "INTEGER", "10");
+    ASSERT_EQ(InsertConstant(nullptr, model.id, &constant), 1);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    for (const bool readOnce : {false, true}) {
+        SCOPED_TRACE(readOnce ? "the model's rows read once" : "asked row by row");
+        std::optional<ModelLookupScope> scope;
+        if (readOnce) {
+            scope.emplace(ModelLookupScope::RunWrites::Yes);
+        }
+        asked.clear();
+        const std::string file =
+            Section("QELCNST", kConstantColumns,
+                    Lines({"4", Id(constant.id), Id(model.id), "MAXLEN", "INTEGER", "10", "0", "1", "0",
+                           Id(model.id), "MAXLEN", "INTEGER", "30", "0"}));
+        EXPECT_EQ(Read(file), 1);
+        EXPECT_TRUE(asked.empty());
+        const std::vector<std::string> constants = Constants();
+        ASSERT_EQ(constants.size(), 1u);
+        EXPECT_EQ(constants[0].substr(constants[0].find(' ')), " MAXLEN INTEGER 30 0");
+        EXPECT_NE(constants[0].substr(0, constants[0].find(' ')), Id(constant.id));
+        scope.reset();
+        RollbackTransaction(nullptr);
+    }
+}
+
 TEST_P(ExtAttributeTest, YesToAllAnswersEveryKindAndAnUnregisteredClassIsNamedByItsId) {
     ConstantRecord constant = Constant(0, 0, "MAXLEN", "INTEGER", "10");
     ExtAttributeRecord attribute = Attribute(0, 0, kUnregisteredClass, "Owner", "String", "none");
