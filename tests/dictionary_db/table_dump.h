@@ -35,33 +35,58 @@ struct DumpedTable {
     std::vector<std::string> texts;
 };
 
-// Every row of one table (that meets `where`) as "TABLE col=value ...", sorted; long texts
-// by their content.
-inline std::vector<std::string> DumpTable(const DumpedTable& t, const std::string& where = "") {
-    std::vector<std::string> all = t.columns;
-    all.insert(all.end(), t.texts.begin(), t.texts.end());
+// Every row of one table (that meets `where`) as the texts of the columns, in their order
+// ("" for NULL); false in *ok when the query fails.
+inline std::vector<std::vector<std::string>> ReadTableCells(const std::string& table,
+                                                            const std::vector<std::string>& columns,
+                                                            const std::string& where = "",
+                                                            bool* ok = nullptr) {
     std::string sql = "SELECT ";
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        sql += (i ? "," : "") + all[i];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        sql += (i ? "," : "") + columns[i];
     }
-    sql += std::string(" FROM ") + t.table + (where.empty() ? "" : " WHERE " + where);
+    sql += " FROM " + table + (where.empty() ? "" : " WHERE " + where);
     DbCursor c = AllocateCursor(nullptr);
-    std::vector<std::string> rows;
-    std::vector<std::vector<char>> values(all.size(), std::vector<char>(kDumpCellBytes));
-    bool ok = c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str());
-    for (std::size_t i = 0; ok && i < all.size(); ++i) {
-        ok = BindColumnString(c, static_cast<int>(i + 1), values[i].data(), kDumpCellBytes);
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<char>> values(columns.size(), std::vector<char>(kDumpCellBytes));
+    bool read = c && ExecuteSqlTextOnCursor(nullptr, c, sql.c_str());
+    for (std::size_t i = 0; read && i < columns.size(); ++i) {
+        read = BindColumnString(c, static_cast<int>(i + 1), values[i].data(), kDumpCellBytes);
     }
-    while (ok) {
+    while (read) {
         for (auto& v : values) {
             v[0] = '\0';
         }
         if (!FetchCursor(nullptr, c)) {
             break;
         }
+        std::vector<std::string> row;
+        row.reserve(values.size());
+        for (const auto& v : values) {
+            row.emplace_back(v.data());
+        }
+        rows.push_back(std::move(row));
+    }
+    if (c) {
+        CloseCursor(c);
+    }
+    if (ok != nullptr) {
+        *ok = read;
+    }
+    return rows;
+}
+
+// Every row of one table (that meets `where`) as "TABLE col=value ...", sorted; long texts
+// by their content.
+inline std::vector<std::string> DumpTable(const DumpedTable& t, const std::string& where = "") {
+    std::vector<std::string> all = t.columns;
+    all.insert(all.end(), t.texts.begin(), t.texts.end());
+    bool ok = false;
+    std::vector<std::string> rows;
+    for (const std::vector<std::string>& cells : ReadTableCells(t.table, all, where, &ok)) {
         std::string row = t.table;
         for (std::size_t i = 0; i < all.size(); ++i) {
-            std::string value = values[i].data();
+            std::string value = cells[i];
             if (i >= t.columns.size()) {
                 const long id = std::atol(value.c_str());
                 HGLOBAL h = id > 0 ? ReadBlobText(nullptr, 1, static_cast<std::int32_t>(id)) : nullptr;
@@ -75,9 +100,6 @@ inline std::vector<std::string> DumpTable(const DumpedTable& t, const std::strin
             row += " " + all[i] + "=" + value;
         }
         rows.push_back(row);
-    }
-    if (c) {
-        CloseCursor(c);
     }
     if (!ok) {
         rows.push_back(std::string(t.table) + " <query failed>");
