@@ -114,14 +114,14 @@ TEST_P(DictionaryInvariantsTest, EachBreakIsNamed) {
                "OBJT={DESCRIBED})"}),
          {"names no long text of model"}},
         {edit("two tables of one code", {"UPDATE OBJT SET CODE='ORDERS' WHERE OBJT={TABLE}"}),
-         {"the table key model WHS,CODE='ORDERS' is shared by"}},
+         {"the table key model WHS #{WHS},CODE='ORDERS' is shared by"}},
         {edit(
              "two property rows of one entity and data item",
              {"UPDATE MCDPENT SET INFO=(SELECT INFO FROM MCDPENT WHERE PENT=(SELECT MIN(PENT) FROM "
               "MCDPENT)), "
               "ENTT=(SELECT ENTT FROM MCDPENT WHERE PENT=(SELECT MIN(PENT) FROM MCDPENT)) WHERE PENT=(SELECT "
               "MAX(PENT) FROM MCDPENT)"}),
-         {"the entity property key model ORD,ENTT="}},
+         {"the entity property key model ORD #{ORD},ENTT="}},
         {edit("two sub-models of one name", {"UPDATE SUBM SET NAME='Detail' WHERE MODL={ORD}"}),
          {"SUBM key MODL={ORD},NAME=Detail is shared by"}},
         {edit("a value ending in a blank", {"UPDATE OBJT SET NAME='Customer  ' WHERE OBJT={TABLE}"}),

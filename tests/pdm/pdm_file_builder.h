@@ -5,23 +5,31 @@
 // maximum of its NAME column and the delete rule of its reference. With `sharedKeyCodes`,
 // every table's index is coded PK and its alternate key AK1, as codes unique only within
 // their table are; the indexes of even tables are clustered, and a changed table's index is
-// not unique and its key is renamed.
+// not unique and its key is renamed. With `sides`, the model also has what hangs on its
+// tables beside their own rows: two sub-models holding half the tables each with their
+// references, a view and a rule listing tables, a trigger on every third table, a
+// procedure, two constants, an extended attribute of tables with a value for every other
+// table, a display format and a validation rule naming columns.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "pdm/four_gl_layouts.h"
 #include "pdm/pdm_class_descriptions.h"
+#include "pdm/pdm_records.h"
 #include "pdm/pdm_section_layouts.h"
+#include "repository/extended_attribute_sections.h"
 #include "repository/graphic_sections.h"
 #include "repository/section_layouts.h"
+#include "repository/submodel_sections.h"
 #include "tests/cdm/cdm_file_builder.h"
 
 namespace tq::test {
 
 inline bool GeneratePdmModelFile(const std::string& path, int tables, bool changed = false,
                                  const std::string& code = "GEN", long first = 1000, int changeEvery = 10,
-                                 bool sharedKeyCodes = false) {
+                                 bool sharedKeyCodes = false, bool sides = false) {
     CdmFileBuilder b(path);
     b.Head("T-Quorvane/PDM");
     long next = first;
@@ -190,17 +198,136 @@ inline bool GeneratePdmModelFile(const std::string& path, int tables, bool chang
                {"COLN", N(t[i].name)},
                {"NUMR", "1"}});
     }
-    for (const ClassDescription* d :
-         {&kPdmTriggerDescription, &kPdmProcedureDescription, &kPdmViewDescription, &kPdmRuleDescription,
-          &kPdmTablespaceDescription, &kPdmStorageDescription}) {
-        b.Begin(*d);
+    long sub[2] = {0, 0};  // the sub-models, with sides
+    if (!sides) {
+        for (const ClassDescription* d :
+             {&kPdmTriggerDescription, &kPdmProcedureDescription, &kPdmViewDescription, &kPdmRuleDescription,
+              &kPdmTablespaceDescription, &kPdmStorageDescription}) {
+            b.Begin(*d);
+        }
+        b.Begin("QELSUBM", CreateObjectListTable());
+    } else {
+        // Every fourth table in the lists, every third with a trigger.
+        std::string listed;
+        for (int i = 0; i < tables; i += 4) {
+            listed += (listed.empty() ? "" : "\r\n") + N(t[i].id);
+        }
+        b.Begin(kPdmTriggerDescription);
+        for (int i = 0; i < tables; i += 3) {
+            b.Row({{"@", "1"},
+                   {"TEMP", "TIB"},
+                   {"NAME", "TIB_T" + N(i)},
+                   {"TABL", N(t[i].id)},
+                   {"TEXT", "begin\r\nend"}});
+        }
+        b.Begin(kPdmProcedureDescription);
+        const long procedure = next++;
+        b.Row({{"@", "1"},
+               {"OID", N(procedure)},
+               {"PROC", N(procedure)},
+               {"NAME", "Purge"},
+               {"CODE", "PURGE"},
+               {"TEXT", "delete from T0"},
+               {"NUMR", "1"}});
+        b.Begin(kPdmViewDescription);
+        const long view = next++;
+        b.Row({{"@", "1"},
+               {"OID", N(view)},
+               {"VIEW", N(view)},
+               {"NAME", "Every fourth"},
+               {"CODE", "V_FOURTH"},
+               {"LOBJ", listed},
+               {"QURY", "select * from T0"},
+               {"NUMR", "1"}});
+        b.Begin(kPdmRuleDescription);
+        const long rule = next++;
+        b.Row({{"@", "1"},
+               {"OID", N(rule)},
+               {"RULE", N(rule)},
+               {"NAME", "Kept rows"},
+               {"CODE", "R_KEPT"},
+               {"TYPE", "3"},
+               {"CEXP", "id > 0"},
+               {"LOBJ", listed},
+               {"NUMR", "1"}});
+        b.Begin(kPdmTablespaceDescription);
+        b.Begin(kPdmStorageDescription);
+        // Sub-model k holds the tables i with i % 2 == k and the references to them.
+        sub[0] = next++;
+        sub[1] = next++;
+        b.Begin("QELSUBM", CreateObjectListTable());
+        for (int k = 0; k < 2; ++k) {
+            b.Row({{"@", "1"},
+                   {"OID", N(sub[k])},
+                   {"SUBM", N(sub[k])},
+                   {"MODL", N(model)},
+                   {"NAME", k ? "Odd tables" : "Even tables"},
+                   {"CODE", k ? "ODD" : "EVEN"},
+                   {"PNAM", "Sales"},
+                   {"PCOD", "SAL"},
+                   {"VERS", "1"},
+                   {"NUMR", N(k + 1)}});
+        }
+        b.Begin("QELSUBO", CreateSubObjectListTable());
+        long numr = 0;
+        for (int i = 0; i < tables; ++i) {
+            for (const long member : {t[i].id, reference[i]}) {
+                if (member != 0) {
+                    b.Row({{"@", "1"},
+                           {"OID", N(member)},
+                           {"SUBO", N(member)},
+                           {"MODL", N(model)},
+                           {"SUBM", N(sub[i % 2])},
+                           {"NUMR", N(++numr)}});
+                }
+            }
+        }
+        b.Begin("QELCNST", BuildConstantRecordLayout());
+        b.Row({{"@", "1"}, {"CNST", N(next++)}, {"NAME", "MAX_ROWS"}, {"TYPE", "INTEGER"}, {"VALE", "1000"}});
+        b.Row({{"@", "1"}, {"CNST", N(next++)}, {"NAME", "COUNTRY"}, {"TYPE", "CHAR(2)"}, {"VALE", "FR"}});
+        b.Begin("QELEXAT", BuildExtAttributeTypeLayout());
+        const long attribute = next++;
+        b.Row({{"@", "1"},
+               {"EXAT", N(attribute)},
+               {"NAME", "Owner"},
+               {"TYPE", "CHAR(20)"},
+               {"LABL", "Owner"},
+               {"VALE", "nobody"},
+               {"TOBJ", N(static_cast<long>(kPdmTableClass))}});
+        b.Begin("QELEXAV", BuildExtAttributeValueLayout());
+        for (int i = 0; i < tables; i += 2) {
+            b.Row({{"@", "1"},
+                   {"EXAV", N(next++)},
+                   {"EXAT", N(attribute)},
+                   {"VALE", "team " + N(i)},
+                   {"OBJT", N(t[i].id)}});
+        }
+        b.Begin("GXFRMT", BuildDisplayFormatSectionLayout());
+        b.Row({{"@", "1"},
+               {"FMTN", N(next++)},
+               {"NAME", "Money"},
+               {"FRMT", "#,##0.00"},
+               {"GENE", N(t[0].name)}});
+        b.Begin("GXVALD", BuildValidationRuleSectionLayout());
+        b.Row({{"@", "1"},
+               {"VLDN", N(next++)},
+               {"NAME", "Positive"},
+               {"VALD", "> 0"},
+               {"VMSG", "Must be positive"},
+               {"GENE", N(t[0].pk)}});
     }
-    b.Begin("QELSUBM", CreateObjectListTable());
     b.Begin("QELFONT", BuildFontRecordLayout());
     b.Begin("QELPENS", BuildPenRecordLayout());
     b.Begin("QELBRSH", BuildBrushRecordLayout());
     b.Begin("QELPROP", BuildPropertyRecordLayout());
     b.Begin("QELSYMB", BuildSymbolRecordLayout());
+    if (sides) {
+        b.Begin("QELSUBG", BuildSubGraphRecordLayout());
+        for (const long s : sub) {
+            b.Row({{"@", "0"}, {"SUBG", N(s)}, {"SUBM", N(s)}, {"SGID", "0"}});
+        }
+        b.Begin("QELSUBS", BuildSymbolRecordLayout());
+    }
     return b.Close();
 }
 

@@ -701,7 +701,7 @@ inline void CheckKeys(Dictionary& d) {
             if (o == nullptr) {
                 continue;
             }
-            std::string key = "model " + d.ModelName(o->model);
+            std::string key = "model " + d.ModelName(o->model) + " #" + std::to_string(o->model);
             for (const char* c : k.columns) {
                 key += std::string(",") + c + "=" + r.Cell(row, c);
             }

@@ -1,0 +1,317 @@
+// Sequences of edits, on every backend: a generated conceptual and physical model, extracted,
+// edited as a modelling program edits it and consolidated, over and over. After each step the
+// extraction holds what the edited file means (the reference model of what the dictionary
+// must hold), a comparison of the file just consolidated reports nothing, consolidating it
+// again changes nothing, and the dictionary holds its invariants. The same files also go, matched
+// by key, into a second model of another project whose ids differ, and some steps are runs
+// restricted to one sub-model.
+//
+// Two seeds of six steps run by default; TQ_SEQUENCE_SEEDS and TQ_SEQUENCE_STEPS run more of
+// them (TQ_SEQUENCE_FIRST_SEED to start elsewhere).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cdm/cdm_extraction.h"
+#include "cdm/cdm_run_engines.h"
+#include "pdm/pdm_extraction.h"
+#include "pdm/pdm_run_engines.h"
+#include "repository/run_drivers.h"
+#include "tests/cdm/cdm_file_builder.h"
+#include "tests/dictionary_db/table_dump.h"
+#include "tests/pdm/pdm_file_builder.h"
+#include "tests/pdm/pdm_run_fixture.h"
+#include "tests/repository/run_dialog_stand_ins.h"
+#include "tests/support/dictionary_invariants.h"
+#include "tests/support/edit_sequences.h"
+#include "tests/support/model_file_reference.h"
+#include "tests/support/model_file_tables.h"
+
+namespace tq::test {
+namespace {
+
+using sequences::EditKind;
+
+int Setting(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+
+// What a run that writes an object again changes even when the object is the same: its
+// modification time, its long texts and diagrams under new ids, the counters.
+const std::set<std::string> kRestamped = {"*.MDAT",    "BLBJ.*",    "TXTS.*",   "SEQN.CMPT",
+                                          "MODL.GRPH", "SUBM.GRPH", "MODL.EDAT"};
+
+// The columns that hold long-text ids, shown by their texts.
+std::set<std::string> TextColumns() {
+    std::set<std::string> texts;
+    for (const invariants::NumberColumn& c : invariants::NumberColumns()) {
+        if (c.names == invariants::Names::Text) {
+            texts.insert(std::string(c.table) + "." + c.column);
+        }
+    }
+    return texts;
+}
+
+// The lines of a comparison that report a difference.
+std::vector<std::string> DifferenceLines(const std::string& messages) {
+    std::vector<std::string> lines;
+    std::istringstream in(messages);
+    std::string line;
+    // A difference's own line, and the indented lines that follow it.
+    for (bool reporting = false; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        reporting = line.find("missing from the file") != std::string::npos ||
+                    (reporting && line.rfind("    ", 0) == 0);
+        for (const char* mark : {"Creating ", "Updating ", "Deleting ", "Changes on "}) {
+            reporting = reporting || line.rfind(mark, 0) == 0;
+        }
+        if (reporting) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+struct ModelKind {
+    bool physical;
+    std::string type;  // "CDM", "PDM"
+    std::string name;
+    std::string code;
+};
+
+class EditSequencesTest : public PdmRunTest {
+protected:
+    void SetUp() override {
+        PdmRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        RegisterCdmRunEngines();
+        RegisterPdmRunEngines();
+    }
+    void TearDown() override {
+        ResetRunDriverState();
+        PdmRunTest::TearDown();
+    }
+
+    // A run through the drivers with the stand-ins' choice: the whole model, or the sub-model
+    // `scope` alone. Each box it ends with is answered; `answer` scripts its questions.
+    int Drive(
+        const ModelKind& kind, const std::string& path, int mode, const std::string& scope,
+        const std::function<void()>& answer = [] {}) {
+        UseRunDialogStandIns(kind.type.c_str(), scope.empty() ? ChooseEveryModel : ChooseOneSubmodel);
+        g_chosenSubmodel = scope;
+        g_runChoice.mode = mode;
+        automation::AllowUnusedAnswers();
+        for (const char* box :
+             {"The consolidation has been completed.", "The consolidation has not been completed.",
+              "The comparison has been completed.", "The comparison has not been completed."}) {
+            automation::AnswerMessageBox(box, IDOK);
+        }
+        answer();
+        ClearMessagesWindow();
+        ConsolidationRequest request{0, nullptr, ""};
+        CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
+        const int result = mode == kRunModeCompare ? CompareModelFile(nullptr, &request)
+                                                   : ConsolidateModelFile(nullptr, &request);
+        automation::ClearAnswers();
+        return result;
+    }
+    int Extract(const ModelKind& kind, const std::string& path, LONG model) {
+        RunContext run{};
+        InitExtractionContext(&run);
+        CopyStringN(run.modelType, kind.type.c_str(), 3);
+        run.modelId = model;
+        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+        ClearMessagesWindow();
+        return kind.physical ? ExtractPdmModelFile(nullptr, &run, 1) : ExtractCdmModelFile(nullptr, &run, 1);
+    }
+    LONG ModelOf(const ModelKind& kind, const char* project) {
+        return QueryNumber(std::string("SELECT m.MODL FROM MODL m, PROJ p WHERE m.PROJ=p.PROJ AND m.CODE='") +
+                           kind.code + "' AND p.CODE='" + project + "'");
+    }
+    // The file moved to the project of the second model: matched there by key.
+    bool ToCopy(const std::string& from, const std::string& to) {
+        WriteFile(to, ReadFile(from));
+        return EditModelFile(
+            to, {{"QELMODL", "PNAM", "Copy"}, {"QELMODL", "PCOD", "CPY"}, {"QELMODL", "POID", "0"}});
+    }
+    static std::vector<std::string> Comparable(const std::string& path, bool physical) {
+        return reference::ComparableRows(ReadModelFileSections(path), physical);
+    }
+
+    // One sequence: `steps` edited files of `edits` edits each, after a generated model of
+    // `size` entities or tables.
+    void RunSequence(const ModelKind& of, unsigned seed, int steps, int size, int edits,
+                     const sequences::EditorOptions& defaults, bool withCopy) {
+        // Each sequence has a model of its own.
+        ModelKind kind = of;
+        kind.code += std::to_string(seed);
+        kind.name = kind.physical ? "Generated " + kind.code : kind.name + " " + std::to_string(seed);
+        SCOPED_TRACE(kind.type + " seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        long next = 1;
+        const std::string generated = Path("generated." + kind.type);
+        ASSERT_TRUE(kind.physical
+                        ? GeneratePdmModelFile(generated, size, false, kind.code, 1000, 10, false, true)
+                        : GenerateCdmModelFile(generated, size, kind.name, kind.code, 1000, false,
+                                               {"Sales", "SAL"}, 2));
+        const auto create = [] {
+            automation::AnswerMessageBox("create the project", IDYES);
+            automation::AnswerMessageBox("does not exist", IDYES);
+        };
+        ASSERT_EQ(Drive(kind, generated, kRunModeConsolidate, "", create), 1) << Messages();
+        const LONG model = ModelOf(kind, "SAL");
+        std::string base = Path("step-0." + kind.type);
+        ASSERT_EQ(Extract(kind, base, model), 1) << Messages();
+        LONG second = 0;
+        if (withCopy) {
+            const std::string copied = Path("copy-0." + kind.type);
+            ASSERT_TRUE(ToCopy(base, copied));
+            ASSERT_EQ(Drive(kind, copied, kRunModeConsolidate, "", create), 1) << Messages();
+            second = ModelOf(kind, "CPY");
+            ASSERT_GT(second, 0);
+        }
+        const std::set<std::string> texts = TextColumns();
+
+        for (int step = 1; step <= steps; ++step) {
+            const std::string n = std::to_string(step) + "." + kind.type;
+            const std::string edited = Path("edited-" + n), copy = Path("copy-" + n),
+                              extracted = Path("step-" + n);
+            // Every third step is a run restricted to one sub-model.
+            sequences::EditorOptions options = defaults;
+            std::string scope;
+            if (step % 3 == 0) {
+                ModelFileTables file(base);
+                std::vector<std::string> codes;
+                for (TableRecord* s : file.Rows("QELSUBM")) {
+                    codes.push_back(ModelFileTables::Get(*file.Find("QELSUBM"), s, "CODE"));
+                }
+                scope = codes.empty() ? "" : codes[random() % codes.size()];
+            }
+            options.scope = scope;
+            if (!scope.empty()) {
+                // Held back: a restricted run stores again the membership of what it deletes,
+                // and a sub-model it writes again loses the members it passed over.
+                std::erase_if(options.kinds, [kind](EditKind k) {
+                    return k == EditKind::Delete || k == EditKind::DeleteAndRecreate ||
+                           k == EditKind::AddMember || k == EditKind::NewObject ||
+                           k == EditKind::NewRelation || (k == EditKind::NewAssociation && !kind.physical);
+                });
+            }
+            std::vector<std::string> done;
+            {
+                ModelFileTables file(base);
+                ASSERT_TRUE(file.ok());
+                sequences::Editor editor(file, random, &next, options);
+                done = editor.Apply(edits);
+                ASSERT_TRUE(file.Save(edited));
+            }
+            std::string said =
+                "step " + std::to_string(step) + (scope.empty() ? "" : " within " + scope) + ":\n";
+            for (const std::string& d : done) {
+                said += "  " + d + "\n";
+            }
+            SCOPED_TRACE(said);
+            const std::vector<std::string> expected = reference::ComparableRows(
+                reference::ReferenceOf(ReadModelFileSections(edited), kind.physical), kind.physical);
+
+            ASSERT_EQ(Drive(kind, edited, kRunModeConsolidate, scope), 1) << Messages();
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+            RollbackTransaction(nullptr);
+
+            ASSERT_EQ(Drive(kind, edited, kRunModeCompare, scope), 1) << Messages();
+            EXPECT_EQ(DifferenceLines(Messages()), std::vector<std::string>{}) << Messages();
+
+            // The same file again, every question answered yes: nothing changes.
+            const std::vector<std::string> before = DumpEveryTable(kRestamped, texts);
+            RollbackTransaction(nullptr);
+            const auto yes = [] {
+                automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [](HWND dialog) {
+                    automation::PressButton(dialog, IDC_CONFIRM_YES_ALL);
+                });
+                automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [](HWND dialog) {
+                    automation::ClickControl(dialog, IDC_UPDATE_EVERY);
+                    automation::PressButton(dialog, IDOK);
+                });
+                for (int i = 0; i < 20; ++i) {
+                    automation::AnswerMessageBox("update the sub-model", IDYES);
+                }
+            };
+            ASSERT_EQ(Drive(kind, edited, kRunModeConsolidate, scope, yes), 1) << Messages();
+            EXPECT_EQ(reference::RowDifferences(before, DumpEveryTable(kRestamped, texts)), "");
+            RollbackTransaction(nullptr);
+
+            // Extracted after every run that writes: the next step edits what it holds.
+            ASSERT_EQ(Extract(kind, extracted, model), 1) << Messages();
+            EXPECT_EQ(reference::RowDifferences(expected, Comparable(extracted, kind.physical)), "");
+
+            // Matched by key into the second model. Held back within a sub-model: a sub-model
+            // matched by key is written again and loses the members the run passed over.
+            if (!withCopy || !scope.empty()) {
+                base = extracted;
+                continue;
+            }
+            ASSERT_TRUE(ToCopy(edited, copy));
+            // Constants, attributes and their values matched by key are asked about.
+            const auto unusual = [] {
+                automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+                automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [](HWND dialog) {
+                    automation::PressButton(dialog, IDC_CONFIRM_YES_ALL);
+                });
+            };
+            ASSERT_EQ(Drive(kind, copy, kRunModeConsolidate, scope, unusual), 1) << Messages();
+            const std::string copyExtracted = Path("copy-step-" + n);
+            ASSERT_EQ(Extract(kind, copyExtracted, second), 1) << Messages();
+            EXPECT_EQ(reference::RowDifferences(expected, Comparable(copyExtracted, kind.physical)), "");
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+            RollbackTransaction(nullptr);
+            if (HasFailure()) {
+                return;
+            }
+            base = extracted;
+        }
+    }
+
+    void RunSequences(const ModelKind& kind, const sequences::EditorOptions& options) {
+        const int seeds = Setting("TQ_SEQUENCE_SEEDS", 2), steps = Setting("TQ_SEQUENCE_STEPS", 6);
+        const int first = Setting("TQ_SEQUENCE_FIRST_SEED", 1);
+        // Odd seeds go also into a second model by key; even ones make the edits a run by key
+        // cannot follow.
+        for (int seed = first; seed < first + seeds && !HasFailure(); ++seed) {
+            sequences::EditorOptions o = options;
+            o.beyondKeys = seed % 2 == 0;
+            // Held back: a comparison reports a value the file deletes as one to create.
+            o.markValuesDeleted = false;
+            RunSequence(kind, static_cast<unsigned>(seed), steps, seed % 2 ? 40 : 60, 8, o, !o.beyondKeys);
+        }
+    }
+};
+
+const ModelKind kConceptual = {false, "CDM", "Orders", "ORD"};
+const ModelKind kPhysical = {true, "PDM", "", "GEN"};
+
+TEST_P(EditSequencesTest, AConceptualModelStaysWhatItsFilesSay) {
+    RunSequences(kConceptual, {});
+}
+
+TEST_P(EditSequencesTest, APhysicalModelStaysWhatItsFilesSay) {
+    sequences::EditorOptions options;
+    options.physical = true;
+    RunSequences(kPhysical, options);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EditSequencesTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
