@@ -32,10 +32,16 @@ inline LONG SectionCellLong(const TableRecord* row, int column) {
     return value;
 }
 
+// A text cell into a field, cut to it and then, as a whole value would, without blanks at its end.
 template <std::size_t N>
 void SectionCellText(const TableRecord* row, int column, char (&out)[N]) {
     const BYTE* cell = RecordCell(row, column);
-    CopyStringN(out, cell ? reinterpret_cast<const char*>(cell) : "", static_cast<int>(N - 1));
+    const char* text = cell ? reinterpret_cast<const char*>(cell) : "";
+    CopyStringN(out, text, static_cast<int>(N - 1));
+    const LONG size = cell ? GetColumnByteSize(row->table, column) : 0;
+    if (strnlen(text, static_cast<std::size_t>(size > 0 ? size : 0)) > N - 1) {
+        TrimRight(out);
+    }
 }
 
 // Whether a row read from a section can be taken as the file has it: every value kept whole

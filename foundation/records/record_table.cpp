@@ -774,7 +774,12 @@ int SetRecordCellFromValue(TableRecord* record, int column, const char* text, in
     if (type == CELL_TEXT) {
         *fits = true;
         const std::size_t size = static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0));
-        const std::size_t n = strnlen(text, std::min(size, static_cast<std::size_t>(std::max(length, 0))));
+        const std::size_t whole = static_cast<std::size_t>(std::max(length, 0));
+        std::size_t n = strnlen(text, std::min(size, whole));
+        // Cut to its cell, the value ends where its line would have ended trimmed: blanks left at
+        // the cut would set it apart from the same value written whole, and no file holds them.
+        while (whole > size && n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t'))
+            --n;
         std::memcpy(cell.bytes, text, n);
         std::memset(cell.bytes + n, 0, size - n);
         return 1;

@@ -7,7 +7,8 @@
 namespace tq {
 
 // SetRecordCellFromText for a value of `length` characters, with NumberTextFits(type of the
-// cell, text) told in `fits`: a plain number is read once.
+// cell, text) told in `fits`: a plain number is read once. A text longer than its cell is cut
+// and then trimmed at its end, as the whole value was.
 int SetRecordCellFromValue(TableRecord* record, int column, const char* text, int length, bool* fits);
 
 }  // namespace tq

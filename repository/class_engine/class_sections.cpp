@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 
 namespace tq {
@@ -101,10 +102,15 @@ int LoadClassSectionRow(const ClassDescription& d, TableRecord* row, ObjectHeade
                 // The cell keeps the column's width; the field may be narrower.
                 std::vector<char> text(static_cast<std::size_t>(std::max(c.width, 1)) + 1, '\0');
                 FormatRecordCell(row, column, text.data(), c.width);
-                std::size_t keep = std::min<std::size_t>(std::strlen(text.data()), c.field.size - 1u);
+                const std::size_t whole = std::strlen(text.data());
+                std::size_t keep = std::min<std::size_t>(whole, c.field.size - 1u);
                 char* out = reinterpret_cast<char*>(FieldAddress(object, c.field));
                 std::memcpy(out, text.data(), keep);
                 out[keep] = '\0';
+                // Cut, it ends as a whole value would: without blanks.
+                if (keep < whole) {
+                    TrimRight(out);
+                }
                 break;
             }
             case FieldKind::Long:

@@ -812,6 +812,8 @@ TEST_F(TabularFile, RowsOutOfStepAreDamageAndEveryWrittenValueIsRead) {
          tq::FileDamage::kOutOfStep},
         {"a text wider than its column", "1\r\nabcdefghijkl\r\nd\r\nc\r\n", tq::FileDamage::kUnsaid,
          "abcdefghij", "d", "c", true},
+        {"a text wider than its column with blanks where it is cut", "1\r\nabcd \t    kl\r\nd\r\nc\r\n",
+         tq::FileDamage::kUnsaid, "abcd", "d", "c", true},
         {"an end marker naming another table", "1\r\n/END_TABLE of shelf\r\nd\r\nc\r\n",
          tq::FileDamage::kUnsaid, "/END_TABLE", "d", "c", true},
         {"an end marker naming the table, its row going on", "1\r\n/END_TABLE T\r\nd\r\nc\r\n",
