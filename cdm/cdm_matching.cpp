@@ -173,7 +173,7 @@ SHORT MatchCdmLink(HWND window, RunContext* run, LONG modelId, ObjectHeader* obj
         return kMatchCreate;
     }
     *foundId = found.id;
-    if (!ask) {
+    if (!tq::MayAskAbout(object, found.id, ask)) {
         return kMatchUpdate;
     }
     SetName("@ENTTNAME", entity->name);
@@ -211,7 +211,7 @@ SHORT MatchProperty(const PropertyMatch& kind, HWND window, RunContext* run, LON
         return kMatchCreate;
     }
     *foundId = found.id;
-    if (!ask) {
+    if (!tq::MayAskAbout(object, found.id, ask)) {
         return kMatchUpdate;
     }
     SetName(kind.ownerVariable, owner->name);
@@ -261,7 +261,7 @@ SHORT MatchCdmInheritance(HWND window, RunContext* run, LONG modelId, ObjectHead
         return kMatchCreate;
     }
     *foundId = found.id;
-    if (!ask) {
+    if (!tq::MayAskAbout(object, found.id, ask)) {
         return kMatchUpdate;
     }
     char shown[31];
@@ -297,7 +297,7 @@ SHORT MatchCdmInheritanceLink(HWND window, RunContext* run, LONG modelId, Object
         return kMatchCreate;
     }
     *foundId = found.id;
-    if (!ask) {
+    if (!tq::MayAskAbout(object, found.id, ask)) {
         return kMatchUpdate;
     }
     SetName("@ENT1NAME", found.name);

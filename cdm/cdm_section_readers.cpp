@@ -146,7 +146,11 @@ const ClassSectionReader kLinks{
     1,
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidateCdmLink(h, r, m, As<CdmLinkRecord>(o), p[0], p[1]);
-    }};
+    },
+    {},
+    nullptr,
+    nullptr,
+    3u};
 const ClassSectionReader kRelationships{
     kCdmRelationshipDescription,
     {kCdmEntityClass, kCdmEntityClass},
@@ -168,7 +172,11 @@ const ClassSectionReader kEntityProperties{
     1,
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidateCdmEntityProperty(h, r, m, As<CdmPropertyRecord>(o), p[0], p[1]);
-    }};
+    },
+    {},
+    nullptr,
+    nullptr,
+    3u};
 const ClassSectionReader kAssociationProperties{
     kCdmAssociationPropertyDescription,
     {kCdmAssociationClass, kCdmDataItemClass},
@@ -179,7 +187,11 @@ const ClassSectionReader kAssociationProperties{
     1,
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidateCdmAssociationProperty(h, r, m, As<CdmPropertyRecord>(o), p[0], p[1]);
-    }};
+    },
+    {},
+    nullptr,
+    nullptr,
+    3u};
 const ClassSectionReader kInheritances{
     kCdmInheritanceDescription,
     {kCdmEntityClass},
@@ -192,7 +204,9 @@ const ClassSectionReader kInheritances{
         return ConsolidateCdmInheritance(h, r, m, As<CdmInheritanceRecord>(o), p[0]);
     },
     {},
-    MapInheritance};
+    MapInheritance,
+    nullptr,
+    1u};
 const ClassSectionReader kInheritanceLinks{
     kCdmInheritanceLinkDescription,
     {kCdmInheritanceClass, kCdmEntityClass},
@@ -206,7 +220,8 @@ const ClassSectionReader kInheritanceLinks{
     },
     {},
     MapInheritanceLink,
-    ClosesInheritanceCycle};
+    ClosesInheritanceCycle,
+    3u};
 const ClassSectionReader kRules{kCdmRuleDescription,
                                 {},
                                 0,

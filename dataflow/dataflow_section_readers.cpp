@@ -113,7 +113,11 @@ const ClassSectionReader kDfdi{kDfdDfdiDescription,
                                0,
                                [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
                                    return ConsolidateDfdDfdi(h, r, m, o, p[0], p[1]);
-                               }};
+                               },
+                               {},
+                               nullptr,
+                               nullptr,
+                               3u};
 const ClassSectionReader kDsdi{kDfdDsdiDescription,
                                {kDfdStoreClass, kDfdInfoClass},
                                0,
@@ -123,7 +127,11 @@ const ClassSectionReader kDsdi{kDfdDsdiDescription,
                                0,
                                [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
                                    return ConsolidateDfdDsdi(h, r, m, o, p[0], p[1]);
-                               }};
+                               },
+                               {},
+                               nullptr,
+                               nullptr,
+                               3u};
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "repository/model_file_sections.h"
 #include "repository/run_questions.h"
 #include "repository/section_cells.h"
+#include "repository/section_keys.h"
 #include "repository/section_layouts.h"
 #include "resources/four_gl_ids.h"
 #include "resources/pdm_run_ids.h"
@@ -200,7 +201,7 @@ void LoadRow(const TableRecord* row, ValidationRuleRecord* r) {
 
 // What the run matches a row by within the model: its name, and a style line's place.
 std::string Key(const EditStyleLineRecord& r) {
-    return std::string(r.NAME) + '\n' + std::to_string(r.SEQN);
+    return r.NAME[0] != '\0' ? SectionKeys::Key({r.NAME, std::to_string(r.SEQN)}) : "";
 }
 template <typename Record>
 std::string Key(const Record& r) {
@@ -231,8 +232,8 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
     // The ids of the rows read: a second row under one of them (0 is a new row's) would be
     // taken for the first.
     std::set<LONG> read;
-    // The keys of the rows taken: a name cut to its column must not stand for two.
-    std::set<std::string> keys;
+    // The keys of the rows taken: a name must not stand for two rows.
+    SectionKeys keys;
     for (;;) {
         const RowRead next = section.Next();
         if (next == RowRead::kEndOfTable) {
@@ -255,9 +256,15 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
             WarnSectionRow(hwnd, IDS_PDM_ROW_REPEATED, tag, std::to_string(record.id));
             continue;
         }
-        if (!keys.insert(Key(record)).second && IsSectionValueCut(cut, NameColumn(&record))) {
-            WarnSectionRow(hwnd, IDS_SECTION_NAME_CUT_INTO_ANOTHER, tag, std::to_string(record.id));
+        // A row the file deletes takes no key: a new one may take it in the same file.
+        const bool nameCut = IsSectionValueCut(cut, NameColumn(&record));
+        const bool keyed = (record.state & kDeleted) == 0;
+        if (const UINT line = keyed ? keys.Clash(Key(record), nameCut, SectionKeys::Kind::Name) : 0) {
+            WarnSectionRow(hwnd, line, tag, std::to_string(record.id));
             continue;
+        }
+        if (keyed) {
+            keys.Take(Key(record), nameCut);
         }
         if (!ConsolidateRow(hwnd, run, model->id, &record, ops)) {
             return 0;

@@ -171,7 +171,7 @@ SHORT MatchTableKey(HWND window, RunContext* run, UINT sql, UINT modelSql, LONG 
     }
     FoundRow row;
     const SHORT found = FindInTable(window, sql, modelSql, modelId, object, parents, foundId, &row);
-    if (found != kMatchUpdate || !ask) {
+    if (found != kMatchUpdate || !MayAskAbout(object, *foundId, ask)) {
         return found;
     }
     const SHORT answer = AskReplaceFoundObject(window, run, object, row.text, object->code);
@@ -202,7 +202,7 @@ SHORT MatchPdmColumn(HWND window, RunContext* run, LONG modelId, ObjectHeader* o
     FoundRow row;
     const SHORT found = FindInTable(window, IDS_SQL_PDM_COLUMN_MATCH, IDS_SQL_PDM_MODEL_COLUMN_KEYS, modelId,
                                     object, parents, foundId, &row);
-    if (found != kMatchUpdate || !ask) {
+    if (found != kMatchUpdate || !MayAskAbout(object, *foundId, ask)) {
         return found;
     }
     SetVariable("@TABLNAME", VAR_TEXT, ResolvedParent(parents->p1, kPdmTableClass)->name);
@@ -244,8 +244,9 @@ SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG modelId, Object
             if (row.other == parents->p3) {
                 return kMatchUpdate;
             }
-            return AskAboutOtherCouple(window, run, ask, IDS_PDM_ASK_COUPLE_OTHER_CHILD, reference,
-                                       parentColumn, childColumn, row.text);
+            return AskAboutOtherCouple(window, run, MayAskAbout(object, row.id, ask),
+                                       IDS_PDM_ASK_COUPLE_OTHER_CHILD, reference, parentColumn, childColumn,
+                                       row.text);
         case Lookup::Failed:
             return kMatchStop;
         case Lookup::None:
@@ -261,8 +262,9 @@ SHORT MatchPdmReferenceCouple(HWND window, RunContext* run, LONG modelId, Object
             if (row.other == parents->p2) {
                 return kMatchUpdate;
             }
-            return AskAboutOtherCouple(window, run, ask, IDS_PDM_ASK_COUPLE_OTHER_PARENT, reference,
-                                       parentColumn, childColumn, row.text);
+            return AskAboutOtherCouple(window, run, MayAskAbout(object, row.id, ask),
+                                       IDS_PDM_ASK_COUPLE_OTHER_PARENT, reference, parentColumn, childColumn,
+                                       row.text);
         case Lookup::None:
             return kMatchCreate;
         default:
@@ -320,7 +322,7 @@ SHORT MatchPdmTrigger(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
         return kMatchCreate;
     }
     *foundId = row.id;
-    if (!ask) {
+    if (!MayAskAbout(object, row.id, ask)) {
         return kMatchUpdate;
     }
     char designation[kDesignationChars] = {};

@@ -10,6 +10,7 @@
 #include "repository/class_engine/class_sections.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
+#include "repository/section_keys.h"
 #include "resources/pdm_run_ids.h"
 
 using namespace tq;
@@ -88,7 +89,11 @@ const ClassSectionReader kColumns{
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidatePdmColumn(h, r, static_cast<PdmModelRecord*>(m), As<PdmColumnRecord>(o), p[0],
                                     p[1]);
-    }};
+    },
+    {},
+    nullptr,
+    nullptr,
+    1u};
 const ClassSectionReader kReferences{
     kPdmReferenceDescription,
     {kPdmTableClass, kPdmTableClass},
@@ -111,7 +116,11 @@ const ClassSectionReader kIndexes{
     0,
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidatePdmIndex(h, r, static_cast<PdmModelRecord*>(m), As<PdmIndexRecord>(o), p[0]);
-    }};
+    },
+    {},
+    nullptr,
+    nullptr,
+    1u};
 const ClassSectionReader kIndexColumns{
     kPdmIndexColumnDescription,
     {kPdmIndexClass, kPdmColumnClass},
@@ -126,7 +135,8 @@ const ClassSectionReader kIndexColumns{
     },
     {},
     nullptr,
-    ColumnOfAnotherTable};
+    ColumnOfAnotherTable,
+    3u};
 const ClassSectionReader kAlternateKeys{
     kPdmAlternateKeyDescription,
     {kPdmTableClass},
@@ -138,7 +148,11 @@ const ClassSectionReader kAlternateKeys{
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidatePdmAlternateKey(h, r, static_cast<PdmModelRecord*>(m), As<PdmAlternateKeyRecord>(o),
                                           p[0]);
-    }};
+    },
+    {},
+    nullptr,
+    nullptr,
+    1u};
 const ClassSectionReader kKeyColumns{
     kPdmKeyColumnDescription,
     {kPdmAlternateKeyClass, kPdmColumnClass},
@@ -152,7 +166,8 @@ const ClassSectionReader kKeyColumns{
     },
     {},
     nullptr,
-    ColumnOfAnotherTable};
+    ColumnOfAnotherTable,
+    3u};
 const ClassSectionReader kTriggers{
     kPdmTriggerDescription,
     {kPdmTableClass},
@@ -165,7 +180,9 @@ const ClassSectionReader kTriggers{
         return ConsolidatePdmTrigger(h, r, static_cast<PdmModelRecord*>(m), As<PdmTriggerRecord>(o), p[0]);
     },
     {},
-    Unmapped};
+    Unmapped,
+    nullptr,
+    1u};
 const ClassSectionReader kProcedures{
     kPdmProcedureDescription,
     {},
@@ -322,6 +339,9 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
     if (input.state() != ClassSectionInput::State::Open) {
         return 0;
     }
+    // A reference links a column once on either side: a second couple from one parent column,
+    // or to one child column, would be taken for the first.
+    SectionKeys fromParent, toChild;
     for (;;) {
         const int next = input.Next();
         if (next <= 0) {
@@ -353,6 +373,18 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
                 FindSectionParent(columns->extra2, kPdmColumnClass, &child);
             }
             leftAside = parents != ParentState::Known ? IDS_PDM_ROW_WITHOUT_PARENT : 0;
+        }
+        if (leftAside == 0 &&
+            ((couple.status | static_cast<DWORD>(columns->status)) & OBJECT_STATUS_DELETED) == 0) {
+            const std::string in = std::to_string(fileParents[0]);
+            const std::string from = SectionKeys::Key({in, std::to_string(columns->extra1)});
+            const std::string to = SectionKeys::Key({in, std::to_string(columns->extra2)});
+            leftAside = fromParent.Clash(from, false, SectionKeys::Kind::Parents);
+            leftAside = leftAside != 0 ? leftAside : toChild.Clash(to, false, SectionKeys::Kind::Parents);
+            if (leftAside == 0) {
+                fromParent.Take(from, false);
+                toChild.Take(to, false);
+            }
         }
         // Skipped with parents the dictionary holds each: looked up, not written, so that a
         // list that names it names its dictionary object.

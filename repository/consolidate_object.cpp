@@ -14,6 +14,7 @@
 #include "repository/change_report.h"
 #include "repository/class_registry.h"
 #include "repository/generic_objects.h"
+#include "repository/id_maps.h"
 #include "repository/model_lookups.h"
 #include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
@@ -154,6 +155,23 @@ int Skip(ObjectHeader* object) {
     return 1;
 }
 
+// A dictionary object another row of the run stands for is not this row's: written over, or
+// linked to, it would lose what the other row gave it, or stand for two objects of the file.
+bool StandsForAnotherRow(const ObjectHeader* object, LONG id) {
+    return IsDictionaryObjectClaimed(id, object->classId, object->fileNumber);
+}
+
+// Such a row is left aside, with its line, and nothing of it is written.
+int LeaveAsideForAnotherRow(HWND window, ObjectHeader* object, const ParentIds* parents) {
+    std::string designation = Designation(object, parents, "%@THE%");
+    if (designation.empty()) {
+        designation = object->code[0] != '\0' ? object->code : object->name;
+    }
+    AppendToMessagesWindow(window,
+                           tq::ExpandObjectLine(IDS_OBJECT_OF_ANOTHER_ROW, designation.c_str()).c_str());
+    return Skip(object);
+}
+
 // The counterpart the class's own matching finds without asking the user; the object keeps
 // the keys the file gave it.
 int MatchWithoutAsking(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
@@ -171,7 +189,11 @@ int MatchNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* obj
     CopyStringN(code, object->code, 30);
     CopyStringN(name, object->name, 30);
     LONG found = 0;
-    switch (match(window, run, modelId, object, 1, &found, code, name, parents)) {
+    const SHORT outcome = match(window, run, modelId, object, 1, &found, code, name, parents);
+    if ((outcome == kMatchUpdate || outcome == kMatchLink) && StandsForAnotherRow(object, found)) {
+        return LeaveAsideForAnotherRow(window, object, parents);
+    }
+    switch (outcome) {
         case kMatchUpdate:
             return UpdateAs(window, modelId, object, found);
         case kMatchLink:
@@ -206,6 +228,9 @@ int ConsolidateNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeade
     }
     if (found == 0) {
         return Insert(window, modelId, object);
+    }
+    if (StandsForAnotherRow(object, found)) {
+        return LeaveAsideForAnotherRow(window, object, parents);
     }
     switch (AskReplaceFoundObject(window, run, object, foundName, foundCode)) {
         case kMatchStop:
@@ -356,6 +381,9 @@ int ConsolidateByStatus(HWND window, RunContext* run, LONG modelId, ObjectHeader
     if ((marks & OBJECT_STATUS_CREATED) != 0) {
         return ConsolidateNewObject(window, run, modelId, object, match, parents);
     }
+    if (StandsForAnotherRow(object, object->id)) {
+        return LeaveAsideForAnotherRow(window, object, parents);
+    }
     char name[31], code[31];
     TimeValue modified = 0;
     LONG modifiedBy = 0;
@@ -382,11 +410,10 @@ int ConsolidateByStatus(HWND window, RunContext* run, LONG modelId, ObjectHeader
 
 }  // namespace
 
-int ConsolidateObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
-                      LONG p1, LONG p2, LONG p3) {
-    if (run == nullptr || object == nullptr || modelId == 0) {
-        return 0;
-    }
+namespace {
+
+int DecideObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                 LONG p1, LONG p2, LONG p3) {
     PumpRunMessages();
     if (IsOperationCancelled()) {
         return 0;
@@ -409,6 +436,21 @@ int ConsolidateObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
         return ConsolidateObjectByKey(window, run, modelId, object, match, &parents);
     }
     return ConsolidateByStatus(window, run, modelId, object, match, &parents);
+}
+
+}  // namespace
+
+int ConsolidateObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                      LONG p1, LONG p2, LONG p3) {
+    if (run == nullptr || object == nullptr || modelId == 0) {
+        return 0;
+    }
+    const int result = DecideObject(window, run, modelId, object, match, p1, p2, p3);
+    // What the row stands for in the dictionary is no other row's from now on.
+    if (result != 0 && run->mode != kRunModeCompare) {
+        ClaimDictionaryObject(object->id, object->classId, object->fileNumber);
+    }
+    return result;
 }
 
 int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHeader* object,
@@ -442,6 +484,9 @@ int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHea
     }
     if (found == 0) {
         return IsMarkedDeleted(object) ? Skip(object) : Insert(window, modelId, object);
+    }
+    if (StandsForAnotherRow(object, found)) {
+        return LeaveAsideForAnotherRow(window, object, parents);
     }
     if (!IsMarkedDeleted(object)) {
         if (IsStoredAsIs(window, modelId, object, found)) {
@@ -590,6 +635,10 @@ SkippedParentsScope::~SkippedParentsScope() {
 
 bool InSkippedParentsScope() {
     return g_consolidate.skippedParents;
+}
+
+bool MayAskAbout(const ObjectHeader* object, LONG foundId, int ask) {
+    return ask != 0 && object != nullptr && !StandsForAnotherRow(object, foundId);
 }
 
 UpdateDisplayProc SetObjectDisplayHandler(UpdateDisplayProc handler) {

@@ -98,6 +98,11 @@ private:
 };
 bool InSkippedParentsScope();
 
+// Whether a class's matching may ask the user about the dictionary object it found for the
+// object: not when it must not ask, nor when another row of the run stands for that object
+// (ConsolidateObject then leaves the row aside, without a question).
+bool MayAskAbout(const ObjectHeader* object, LONG foundId, int ask);
+
 // The Display button of the update question shows the object beside its dictionary row:
 // the handler gets the question's dialog and a ComparisonContext. None at start, and the
 // button then does nothing. Returns the handler it replaces.

@@ -24,6 +24,7 @@
 #include "repository/object_designation.h"
 #include "repository/run_questions.h"
 #include "repository/section_cells.h"
+#include "repository/section_keys.h"
 #include "resources/repository_ids.h"
 
 namespace {
@@ -295,17 +296,22 @@ bool LeaveRepeatedRowAside(HWND hwnd, const char* section, LONG id, bool repeate
     return true;
 }
 
-// A row whose name, cut to its column, makes its key (with the type or the class) one an
-// earlier row of its table took is left aside, with its warning line: the run would match it
-// to the other. Otherwise its key is noted.
-bool LeaveCutKeyAside(HWND hwnd, const char* section, LONG id, const std::vector<tq::CutSectionValue>& cut,
-                      int nameColumn, std::set<std::pair<std::string, std::string>>* keys,
-                      std::pair<std::string, std::string> key) {
-    if (tq::IsSectionValueCut(cut, nameColumn) && keys->count(key) != 0) {
-        tq::WarnSectionRow(hwnd, IDS_SECTION_NAME_CUT_INTO_ANOTHER, section, std::to_string(id));
+// A row whose key (its name with the type or the class) an earlier row of its table took,
+// as the file gives it or through a name cut to its column, is left aside with its warning
+// line: the run would match one to the other. Otherwise its key is noted, unless the file
+// deletes the row.
+bool LeaveKeyTakenAside(HWND hwnd, const char* section, LONG id, std::int32_t status,
+                        const std::vector<tq::CutSectionValue>& cut, int nameColumn, tq::SectionKeys* keys,
+                        const std::string& key) {
+    if ((status & kMarkDeleted) != 0) {
+        return false;
+    }
+    const bool nameCut = tq::IsSectionValueCut(cut, nameColumn);
+    if (const UINT line = keys->Clash(key, nameCut, tq::SectionKeys::Kind::Name)) {
+        tq::WarnSectionRow(hwnd, line, section, std::to_string(id));
         return true;
     }
-    keys->insert(std::move(key));
+    keys->Take(key, nameCut);
     return false;
 }
 
@@ -485,8 +491,8 @@ int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const Ob
     if (!section) {
         return 0;
     }
-    // The keys of the constants taken: a name cut to its column must not stand for two.
-    std::set<std::pair<std::string, std::string>> keys;
+    // The keys of the constants taken: a name and type must not stand for two.
+    tq::SectionKeys keys;
     tq::RowRead read;
     while ((read = section.Next()) == tq::RowRead::kRow) {
         const TableRecord* row = section.row.get();
@@ -504,7 +510,8 @@ int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const Ob
         tq::SectionCellText(row, kCnstValue, r.value);
         r.reserved = static_cast<std::int16_t>(tq::SectionCellLong(row, kCnstReserved));
         if (LeaveRepeatedRowAside(hwnd, kConstants, r.id, !FirstRowOf(&RunMaps::constantRows, r.id)) ||
-            LeaveCutKeyAside(hwnd, kConstants, r.id, cut, kCnstName, &keys, {r.name, r.type})) {
+            LeaveKeyTakenAside(hwnd, kConstants, r.id, r.status, cut, kCnstName, &keys,
+                               r.name[0] != '\0' ? tq::SectionKeys::Key({r.name, r.type}) : "")) {
             continue;
         }
         if (!ConsolidateConstant(hwnd, run, model->id, &r)) {
@@ -523,8 +530,8 @@ int ReadExtAttributeSection(HWND hwnd, RunContext* run, FileStream* stream, cons
     if (!section) {
         return 0;
     }
-    // The keys of the attributes taken: a name cut to its column must not stand for two.
-    std::set<std::pair<std::string, std::string>> keys;
+    // The keys of the attributes taken: a name and class must not stand for two.
+    tq::SectionKeys keys;
     tq::RowRead read;
     while ((read = section.Next()) == tq::RowRead::kRow) {
         const TableRecord* row = section.row.get();
@@ -547,8 +554,9 @@ int ReadExtAttributeSection(HWND hwnd, RunContext* run, FileStream* stream, cons
         // Values name their attribute by this id: a second definition under it would take
         // the first one's values.
         if (LeaveRepeatedRowAside(hwnd, kAttributes, fileId, FindFileExtAttribute(fileId) != nullptr) ||
-            LeaveCutKeyAside(hwnd, kAttributes, fileId, cut, kExatName, &keys,
-                             {std::to_string(r.classId), r.name})) {
+            LeaveKeyTakenAside(
+                hwnd, kAttributes, fileId, r.status, cut, kExatName, &keys,
+                r.name[0] != '\0' ? tq::SectionKeys::Key({std::to_string(r.classId), r.name}) : "")) {
             continue;
         }
         if (!ConsolidateExtAttribute(hwnd, run, model->id, &r)) {

@@ -21,6 +21,13 @@ constexpr int kDictTreeLeafChunk = 500;
 struct IdMapState {
     IdTree* byFileNumber = nullptr;
     IdTree* byDictId = nullptr;  // payload: IdMapEntry*
+    IdTree* claimed = nullptr;   // payload: Claim
+};
+
+// A dictionary object a row of the run stands for.
+struct Claim {
+    std::int64_t fileNumber;
+    std::int32_t classId;
 };
 
 IdMapState g_maps;
@@ -29,12 +36,6 @@ IdMapState g_maps;
 std::set<std::pair<std::int64_t, std::int32_t>>& SkippedWithParent() {
     static std::set<std::pair<std::int64_t, std::int32_t>> rows;
     return rows;
-}
-
-// The codes of the run's objects, by class.
-std::set<std::pair<std::int32_t, std::string>>& CodesTaken() {
-    static std::set<std::pair<std::int32_t, std::string>> codes;
-    return codes;
 }
 
 bool ClassMatches(const IdMapEntry* entry, std::int32_t classId) {
@@ -74,6 +75,9 @@ bool CreateConsolidationIdMap() {
 }
 
 void DestroyConsolidationIdMap() {
+    if (g_maps.claimed != nullptr) {
+        FreeIdTree(g_maps.claimed);
+    }
     if (g_maps.byDictId != nullptr) {
         FreeIdTree(g_maps.byDictId);
     }
@@ -82,7 +86,6 @@ void DestroyConsolidationIdMap() {
     }
     g_maps = IdMapState{};
     SkippedWithParent().clear();
-    CodesTaken().clear();
 }
 
 bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, const char* code,
@@ -202,8 +205,29 @@ bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId) {
     return first != SkippedWithParent().end() && first->first == fileNumber;
 }
 
-bool NoteObjectCode(std::int32_t classId, const char* code) {
-    return code == nullptr || code[0] == '\0' || CodesTaken().emplace(classId, code).second;
+bool ClaimDictionaryObject(std::int64_t dictId, std::int32_t classId, std::int64_t fileNumber) {
+    if (dictId == 0) {
+        return true;
+    }
+    if (IsDictionaryObjectClaimed(dictId, classId, fileNumber)) {
+        return false;
+    }
+    if (g_maps.claimed == nullptr) {
+        g_maps.claimed = CreateIdTree(sizeof(Claim), kDictTreeLeafChunk);
+    }
+    const Claim claim{fileNumber, classId};
+    return g_maps.claimed != nullptr && (InsertIdTree(g_maps.claimed, dictId, &claim, false) ||
+                                         FindIdTree(g_maps.claimed, dictId) != nullptr);
+}
+
+bool IsDictionaryObjectClaimed(std::int64_t dictId, std::int32_t classId, std::int64_t fileNumber) {
+    const void* payload = dictId != 0 ? FindIdTree(g_maps.claimed, dictId) : nullptr;
+    if (payload == nullptr) {
+        return false;
+    }
+    Claim claim{};
+    std::memcpy(&claim, payload, sizeof claim);
+    return (classId == 0 || claim.classId == classId) && claim.fileNumber != fileNumber;
 }
 
 namespace tq {

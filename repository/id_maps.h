@@ -47,9 +47,13 @@ HGLOBAL TranslateIdList(HGLOBAL text);
 // taken for rows of a damaged file. Class 0 takes any class. Forgotten with the maps.
 bool NoteRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
 bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
-// The code of an object of the class the run read: false when another object of the class
-// had it already (a run by key could not tell the two apart). Forgotten with the maps.
-bool NoteObjectCode(std::int32_t classId, const char* code);
+// The dictionary objects the run's rows stand for (written, linked, deleted or looked up), by
+// class and the row's file number: once a row stands for one, no other row of the run may be
+// written over it. A claim of an object another row stands for already is false. Id 0 names
+// none. Forgotten with the maps.
+bool ClaimDictionaryObject(std::int64_t dictId, std::int32_t classId, std::int64_t fileNumber);
+// Whether a row other than the one of this file number stands for the object.
+bool IsDictionaryObjectClaimed(std::int64_t dictId, std::int32_t classId, std::int64_t fileNumber);
 
 namespace tq {
 

@@ -13,6 +13,7 @@
 #include "repository/model_file_sections.h"
 #include "repository/resource_id_map.h"
 #include "repository/section_cells.h"
+#include "repository/section_keys.h"
 #include "resources/repository_ids.h"
 
 using tq::SectionCellLong;
@@ -134,8 +135,8 @@ int ReadPropertySection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
     if (!in || !DeleteModelProperties(hwnd, run, model)) {
         return 0;
     }
-    // The names taken: a name cut to its column must not stand for two properties.
-    std::set<std::string> names;
+    // The names taken: a name must not stand for two properties.
+    tq::SectionKeys names;
     tq::RowRead read;
     while ((read = in.Next()) == tq::RowRead::kRow) {
         char name[31];
@@ -146,10 +147,12 @@ int ReadPropertySection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
         }
         const std::vector<tq::CutSectionValue> cut =
             tq::WarnCutSectionValues(hwnd, kProperties, name, in.row.get());
-        if (!names.insert(name).second && tq::IsSectionValueCut(cut, kPropName)) {
-            tq::WarnSectionRow(hwnd, IDS_SECTION_NAME_CUT_INTO_ANOTHER, kProperties, name);
+        const bool nameCut = tq::IsSectionValueCut(cut, kPropName);
+        if (const UINT line = names.Clash(name, nameCut, tq::SectionKeys::Kind::Name)) {
+            tq::WarnSectionRow(hwnd, line, kProperties, name);
             continue;
         }
+        names.Take(name, nameCut);
         if (!InsertModelProperty(hwnd, run, model, name, SectionCellLong(in.row.get(), kPropValue))) {
             return 0;
         }

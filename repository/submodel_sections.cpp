@@ -19,6 +19,7 @@
 #include "repository/object_designation.h"
 #include "repository/run_progress.h"
 #include "repository/section_cells.h"
+#include "repository/section_keys.h"
 #include "repository/section_layouts.h"
 #include "repository/selection_set.h"
 #include "repository/stored_texts.h"
@@ -318,9 +319,9 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
     if (!row) {
         return 0;
     }
-    // The codes and names of the sub-models taken: a run finds a sub-model by either, so one
-    // cut to its column must not stand for two.
-    std::set<std::string> codes, names;
+    // The codes and names of the sub-models taken: a run finds a sub-model by either, so
+    // neither may stand for two.
+    tq::SectionKeys codes, names;
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, kSubmodels, row.get())) == tq::RowRead::kRow) {
         SubmodelRecord s;
@@ -330,22 +331,28 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
         const std::vector<tq::CutSectionValue> cut =
             fits ? tq::WarnCutSectionValues(hwnd, kSubmodels, std::to_string(fileId), row.get())
                  : std::vector<tq::CutSectionValue>{};
+        const bool codeCut = tq::IsSectionValueCut(cut, kSubmCode);
+        const bool nameCut = tq::IsSectionValueCut(cut, kSubmName);
+        // A sub-model the file deletes takes no key: a new one may take it in the same file.
+        const bool keyed = (s.status & OBJECT_STATUS_DELETED) == 0;
+        UINT clash = 0;
         const UINT leftAside =
             !fits ? IDS_SECTION_ROW_DOES_NOT_FIT
             : fileId != 0 && FindIdMappingByFileNumber(fileId + kSubmodelIdOffset, s.classId) != nullptr
                 ? IDS_SECTION_ROW_REPEATED
-            : tq::IsSectionValueCut(cut, kSubmCode) && codes.count(s.code) != 0
-                ? IDS_SECTION_CODE_CUT_INTO_ANOTHER
-            : tq::IsSectionValueCut(cut, kSubmName) && names.count(s.name) != 0
-                ? IDS_SECTION_NAME_CUT_INTO_ANOTHER
+            : keyed && ((clash = codes.Clash(s.code, codeCut, tq::SectionKeys::Kind::Code)) != 0 ||
+                        (clash = names.Clash(s.name, nameCut, tq::SectionKeys::Kind::Name)) != 0)
+                ? clash
                 : 0;
         if (leftAside != 0) {
             tq::WarnSectionRow(hwnd, leftAside, kSubmodels, std::to_string(fileId));
             FreeTableRowBlocks(row.get());
             continue;
         }
-        codes.insert(s.code);
-        names.insert(s.name);
+        if (keyed) {
+            codes.Take(s.code, codeCut);
+            names.Take(s.name, nameCut);
+        }
         const int ok = run->mode == kRunModeCompare ? CompareSubmodel(hwnd, run, model->id, &s)
                                                     : ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
         FreeTableRowBlocks(row.get());

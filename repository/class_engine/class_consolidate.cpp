@@ -1,14 +1,9 @@
 #include "repository/class_engine/class_consolidate.h"
 
-#include <string>
-
 #include "foundation/string_utils.h"
 #include "repository/class_engine/class_rows.h"
 #include "repository/class_engine/class_run_rows.h"
-#include "repository/id_maps.h"
-#include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
-#include "resources/repository_ids.h"
 
 namespace tq {
 
@@ -26,12 +21,6 @@ int ConsolidateClassObject(const ClassDescription& d, HWND hwnd, RunContext* run
     }
     if (d.nameIsCode && object->code[0] == '\0') {
         CopyStringN(object->code, object->name, 30);
-    }
-    // Found by its code in the model, an object shares it with no other of its class; the
-    // file is taken as it stands, but a later run by key could not tell the two apart.
-    if (match == nullptr && (object->status & OBJECT_STATUS_DELETED) == 0 &&
-        !NoteObjectCode(static_cast<std::int32_t>(d.classId), object->code)) {
-        WarnSectionRow(hwnd, IDS_SECTION_CODE_REPEATED, d.sectionTag, std::to_string(object->fileNumber));
     }
     struct Check {
         const ClassDescription* d;

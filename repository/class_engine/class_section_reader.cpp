@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "foundation/memory_block.h"
@@ -13,10 +12,12 @@
 #include "foundation/template_variables.h"
 #include "repository/class_engine/class_rows.h"
 #include "repository/class_engine/class_sections.h"
+#include "repository/class_registry.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
+#include "repository/section_keys.h"
 #include "resources/repository_ids.h"
 
 namespace tq {
@@ -82,16 +83,91 @@ void TranslateObjectList(const ClassSectionReader& s, ObjectHeader* object) {
     std::memcpy(FieldAddress(object, s.objectList), &translated, sizeof translated);
 }
 
-// The section's column that holds the object's code, or -1.
-int CodeColumn(const ClassDescription& d) {
+// The section's column that holds the header field, or -1.
+int HeaderColumn(const ClassDescription& d, const RecordField& header) {
     for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
         const RecordField& f = d.sectionColumns[i].field;
-        if (d.sectionColumns[i].parent == 0 && f.kind == kHeaderCode.kind && f.offset == kHeaderCode.offset) {
+        if (d.sectionColumns[i].parent == 0 && f.kind == header.kind && f.offset == header.offset) {
             return static_cast<int>(i);
         }
     }
     return -1;
 }
+
+// What the run finds the object by: its code (else its name, for a class without one, else
+// nothing but its parents) within the parents its class's matching looks under; and, for a
+// class matched by name as well, its name within the model. Each key the section's rows take
+// once (section_keys.h).
+class SectionObjectKeys {
+public:
+    explicit SectionObjectKeys(const ClassSectionReader& s)
+        : parents_(s.keyParents),
+          nameIsCode_(s.description.nameIsCode),
+          codeColumn_(HeaderColumn(s.description, kHeaderCode)),
+          nameColumn_(HeaderColumn(s.description, kHeaderName)) {
+        const ClassRecord* record = FindClassRecord(s.description.classId);
+        byName_ = codeColumn_ >= 0 && nameColumn_ >= 0 && record != nullptr && record->matchByName != 0;
+        keyed_ = codeColumn_ >= 0 || nameColumn_ >= 0 || parents_ != 0;
+    }
+    // The warning line of a row whose key an earlier row took, else 0; `cut` holds the
+    // columns the row's values were cut in.
+    UINT Clash(const ObjectHeader* o, const LONG* fileParents, const std::vector<CutSectionValue>& cut) {
+        if (!Keyed(o)) {
+            return 0;
+        }
+        Of(o, fileParents, cut);
+        if (const UINT line = keys_.Clash(key_, keyCut_, kind_)) {
+            return line;
+        }
+        return byName_ ? names_.Clash(name_, nameCut_, SectionKeys::Kind::Name) : 0;
+    }
+    // The row's keys taken, after Clash found none.
+    void Take(const ObjectHeader* o) {
+        if (Keyed(o)) {
+            keys_.Take(key_, keyCut_);
+            if (byName_) {
+                names_.Take(name_, nameCut_);
+            }
+        }
+    }
+
+private:
+    // A row the file deletes takes no key: a new object may take it in the same file.
+    bool Keyed(const ObjectHeader* o) const { return keyed_ && (o->status & OBJECT_STATUS_DELETED) == 0; }
+    void Of(const ObjectHeader* o, const LONG* fileParents, const std::vector<CutSectionValue>& cut) {
+        std::string numbers;
+        for (int i = 0; i < kMaxParents; ++i) {
+            if ((parents_ & (1u << i)) != 0) {
+                numbers += std::to_string(fileParents[i]) + ' ';
+            }
+        }
+        const bool byCode = codeColumn_ >= 0;
+        // A class whose empty code takes the name is found by that name.
+        const char* text = byCode             ? (o->code[0] == '\0' && nameIsCode_ ? o->name : o->code)
+                           : nameColumn_ >= 0 ? o->name
+                                              : "";
+        kind_ = byCode             ? SectionKeys::Kind::Code
+                : nameColumn_ >= 0 ? SectionKeys::Kind::Name
+                                   : SectionKeys::Kind::Parents;
+        keyCut_ = IsSectionValueCut(cut, byCode ? codeColumn_ : nameColumn_);
+        key_ = kind_ != SectionKeys::Kind::Parents && text[0] == '\0' ? std::string()
+                                                                      : SectionKeys::Key({numbers, text});
+        nameCut_ = IsSectionValueCut(cut, nameColumn_);
+        name_ = byName_ ? std::string(o->name) : std::string();
+    }
+
+    unsigned parents_;
+    bool nameIsCode_;
+    int codeColumn_;
+    int nameColumn_;
+    bool byName_ = false;
+    bool keyed_ = false;
+    SectionKeys keys_, names_;
+    // The row's, between Clash and Take.
+    std::string key_, name_;
+    SectionKeys::Kind kind_ = SectionKeys::Kind::Code;
+    bool keyCut_ = false, nameCut_ = false;
+};
 
 void WarnCutValue(HWND hwnd, const ClassDescription& d, const CutSectionValue& c, const std::string& row) {
     WarnSectionValueCut(hwnd, d.sectionTag, row, d.sectionColumns[static_cast<std::size_t>(c.column)].name,
@@ -212,25 +288,7 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
                                          sizeof(std::max_align_t));
     auto* object = reinterpret_cast<ObjectHeader*>(buffer.data());
     const SectionMapFn map = s.map != nullptr ? s.map : MapSectionObject;
-    // The codes of the objects of the section taken so far, where the class has a code: one
-    // after the other, each ended by a null, until a code is cut (which is rare); from then on in
-    // a set. A set from the start took an allocation for every object of a large model.
-    const int codeColumn = CodeColumn(d);
-    std::string codesInLine;
-    std::unordered_set<std::string> codes;
-    bool codesInSet = false;
-    const auto codeTaken = [&](const char* code) {
-        if (!codesInSet) {
-            for (std::size_t at = 0; at < codesInLine.size();) {
-                const std::size_t end = codesInLine.find('\0', at);
-                codes.emplace(codesInLine, at, end - at);
-                at = end + 1;
-            }
-            std::string().swap(codesInLine);
-            codesInSet = true;
-        }
-        return codes.contains(code);
-    };
+    SectionObjectKeys keys(s);
     for (;;) {
         const int next = input.Next();
         if (next <= 0) {
@@ -248,24 +306,26 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         LONG dictParents[kMaxParents] = {};
         ParentState parents = ParentState::Unknown;
         UINT leftAside = 0;
-        bool codeCut = false;
         for (const CutSectionValue& c : cut) {
             WarnCutValue(hwnd, d, c, RowLabel(rules, object));
-            codeCut = codeCut || static_cast<int>(c.column) == codeColumn;
         }
         bool dropped = false;
         bool held = false;
+        UINT clash = 0;
         if (!fits) {
             leftAside = rules.valueDoesNotFit;
         } else if (IsRepeatedSectionObject(rules, d.classId, object->fileNumber)) {
             leftAside = rules.rowRepeated;
-        } else if (codeCut && codeTaken(object->code)) {
-            // Cut, the code would stand for two objects of the class.
-            leftAside = IDS_SECTION_CODE_CUT_INTO_ANOTHER;
+        } else if ((clash = keys.Clash(object, fileParents, cut)) != 0) {
+            // The run would take the row for an earlier one, or store two under one key.
+            leftAside = clash;
             parents = ParentState::Known;
         } else {
             parents = ResolveParents(rules, s, object, fileParents, dictParents, &dropped, &held);
             leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
+        }
+        if (leftAside == 0) {
+            keys.Take(object);
         }
         // Skipped with parents the dictionary holds: nothing is written, but a list that
         // names the row must name its dictionary object, found as the run finds objects
@@ -297,11 +357,6 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             WarnSectionRow(hwnd, rules.referenceDropped, d.sectionTag, RowLabel(rules, object));
         }
         TranslateObjectList(s, object);
-        if (codeColumn >= 0 && codesInSet) {
-            codes.insert(object->code);
-        } else if (codeColumn >= 0) {
-            codesInLine.append(object->code).push_back('\0');
-        }
         const int done = s.consolidate(hwnd, run, model, object, dictParents);
         FreeSectionRecordTexts(d, object);
         if (!done || !map(s, object, fileDictId, fileParents)) {

@@ -6,7 +6,8 @@
 // as are the rows that hang on it in turn. A row that does not fit its fields, that repeats
 // an object of its class already in the run, or whose parent the run does not know at all
 // (a damaged file: a number no row has, a row of the wrong class, the row itself, or a
-// parent the class finds wrong for it), is left aside with a warning line; an optional
+// parent the class finds wrong for it), or whose key is another row's only through a value
+// cut to its column, is left aside with a warning line; an optional
 // parent of that kind is dropped, with a line where the kind says so. A file cut inside the
 // section fails it with nothing of the section kept.
 //
@@ -77,6 +78,9 @@ struct ClassSectionReader {
     RecordField objectList = {};  // a handle to a list of file numbers, stored as dictionary ids
     SectionMapFn map = nullptr;   // null: MapSectionObject
     WrongParentsFn wrongParents = nullptr;
+    // The parents within which the object's key (its code, else its name) is unique, as its
+    // class's matching finds it (bit n-1: parent n); 0: unique within the model.
+    unsigned keyParents = 0;
 };
 
 int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,

@@ -125,7 +125,7 @@ TEST_P(CdmRunTest, WrongReferencesAreLeftAsideOrDroppedAndAlwaysSaid) {
         std::string linkEntity = "3";
         std::vector<std::pair<long, long>> inheritances = {{8, 3}};  // number, parent entity
         std::vector<std::pair<long, long>> children = {{8, 4}};      // inheritance, child entity
-        std::string secondCode = "ENT2";
+        std::string thirdCode = "ENT3";                              // of an entity nothing hangs on
         std::string warning;
         std::string count;  // a count of the case's model (M)
         long expected;
@@ -173,11 +173,12 @@ TEST_P(CdmRunTest, WrongReferencesAreLeftAsideOrDroppedAndAlwaysSaid) {
          .count = inheritanceLinks,
          .expected = 2},
         {.what = "two entities of one code",
-         .secondCode = "ENT1",
-         .warning = "the row 4 of the table QELENTT has the code of another object of its kind: a run by key "
-                    "cannot tell them apart",
+         .thirdCode = "ENT1",
+         .warning =
+             "the row 5 of the table QELENTT is left aside: its code is the code of another row of its "
+             "table",
          .count = "SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CLSS=4 AND CODE='ENT1'",
-         .expected = 2},
+         .expected = 1},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -198,7 +199,7 @@ TEST_P(CdmRunTest, WrongReferencesAreLeftAsideOrDroppedAndAlwaysSaid) {
                    {"CODE", "AMT"},
                    {"DOMN", c.itemDomain}});
             b.Begin(kCdmEntityDescription);
-            const std::string codes[] = {"ENT1", c.secondCode, "ENT3"};
+            const std::string codes[] = {"ENT1", "ENT2", c.thirdCode};
             for (int e = 0; e < 3; ++e) {
                 const std::string oid = std::to_string(3 + e);
                 b.Row(

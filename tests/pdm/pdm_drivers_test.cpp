@@ -697,9 +697,8 @@ TEST_P(PdmDriversTest, DamagedFilesAreRefusedOrTheirRowsLeftAsideAndAlwaysSaySo)
 }
 
 // Rows that repeat what an earlier row of their table holds, or that name the wrong thing,
-// each in the full file of a model of its own: the row is left aside with its warning line
-// (two tables of one code are both kept, with theirs), the run completes without an SQL
-// error, and nothing lands on another object.
+// each in the full file of a model of its own: the row is left aside with its warning line,
+// the run completes without an SQL error, and nothing lands on another object.
 TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) {
     automation::AnswerMessageBox("create the project", IDYES);
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
@@ -714,6 +713,14 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
     auto added = [&](const std::string& table, const std::string& row) {
         return replaced("/END_TABLE " + table + "\r\n", row + "/END_TABLE " + table + "\r\n");
     };
+    // Rows added to two tables.
+    auto added2 = [&](const std::string& first, const std::string& row, const std::string& second,
+                      const std::string& other) {
+        std::string t = added(first, row);
+        const std::size_t at = t.find("/END_TABLE " + second + "\r\n");
+        EXPECT_NE(at, std::string::npos) << second;
+        return at == std::string::npos ? t : t.insert(at, other);
+    };
     const std::string aside = "is left aside: ";
     const std::string twice = aside + "the file holds its number twice";
     const std::string unknown = aside + "an object it depends on is not in the run";
@@ -723,6 +730,8 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
     const std::string customer = "(SELECT OBJT FROM OBJT WHERE MODL=M AND CODE='CUSTOMER')";
     const std::string members =
         "SELECT COUNT(*) FROM SUBO WHERE SUBM IN (SELECT SUBM FROM SUBM WHERE MODL=M)";
+    const std::string couples =
+        "SELECT COUNT(*) FROM MPDCREF WHERE CREF IN (SELECT OBJT FROM OBJT WHERE MODL=M)";
     struct Case {
         const char* what;
         std::string file;
@@ -778,6 +787,10 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
          replaced("1\r\n56\r\n56\r\n55\r\n31\r\n", "1\r\n56\r\n56\r\n55\r\n34\r\n"),
          "the row 56 of the table QELCKEY " + unknown,
          {{"SELECT COUNT(*) FROM MPDCKEY WHERE CKEY IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 0}}},
+        {"a second couple of a reference from one parent column",
+         added2("QELCCOL", "1\r\n47\r\n47\r\n30\r\n34\r\n", "QELCREF", "1\r\n48\r\n48\r\n40\r\n47\r\n2\r\n"),
+         "the row 48 of the table QELCREF " + aside + "another row of its table stands for the same object",
+         {{couples, 1}}},
         {"a column whose table is a domain",
          replaced("1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n21\r\n",
                   "1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n10\r\n"),
@@ -788,14 +801,11 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
                   "1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n34\r\n"),
          "the row 34 of the table QELCOLN " + unknown,
          {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='AMOUNT'", 0}}},
-        {"two tables of one code",
-         replaced("\r\n21\r\n21\r\n1\r\nOrder\r\nORDERS\r\n", "\r\n21\r\n21\r\n1\r\nOrder\r\nCUSTOMER\r\n"),
-         "the row 21 of the table QELTABL has the code of another object of its kind: a run by key cannot "
-         "tell "
-         "them apart",
-         {{"SELECT COUNT(*) FROM MPDTABL WHERE TABL IN (SELECT OBJT FROM OBJT WHERE MODL=M AND "
-           "CODE='CUSTOMER')",
-           2}}},
+        {"two tablespaces of one code",
+         added("QELTSPC", "1\r\n65\r\n65\r\nOther space\r\nTS_DATA\r\n\r\n\r\n\r\nsize 1M\r\n2\r\n"),
+         "the row 65 of the table QELTSPC " + aside + "its code is the code of another row of its table",
+         {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='TS_DATA'", 1},
+          {"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='TS_DATA' AND NAME='Data space'", 1}}},
     };
     int n = 0;
     for (const Case& c : cases) {
