@@ -40,6 +40,14 @@ bool ColumnOfAnotherTable(const ObjectHeader*, const IdMapEntry* const* parents)
     return parents[0]->extra1 != parents[1]->extra1;
 }
 
+// A reference couple links a column of the reference's parent table (the first of its extra
+// values) to a column of its child table (the second), each column with its table's file
+// number first among its extra values.
+bool CoupleOfOtherTables(const IdMapEntry* reference, const IdMapEntry* parent, const IdMapEntry* child) {
+    return reference != nullptr && parent != nullptr && child != nullptr &&
+           (parent->extra1 != reference->extra1 || child->extra1 != reference->extra2);
+}
+
 // An optional parent may be 0 (none); a number given must be known.
 const SectionReadRules kPdmRules{IDS_PDM_SECTION_NOT_READ,
                                  IDS_PDM_SECTION_NOT_READ,
@@ -371,6 +379,10 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
             } else if (parents == ParentState::Skipped && columns != nullptr) {
                 FindSectionParent(columns->extra1, kPdmColumnClass, &parent);
                 FindSectionParent(columns->extra2, kPdmColumnClass, &child);
+            }
+            // Another table's column is no column the couple may name, as for index columns.
+            if (parents != ParentState::Unknown && CoupleOfOtherTables(reference, parent, child)) {
+                parents = ParentState::Unknown;
             }
             leftAside = parents != ParentState::Known ? IDS_PDM_ROW_WITHOUT_PARENT : 0;
         }
