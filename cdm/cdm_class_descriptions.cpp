@@ -113,12 +113,19 @@ constexpr CursorColumn kEntityCursor[] = {
     kObjtColumn, kClssColumn, kNameColumn,     kCodeColumn,     Into(kEnttLabl),
     kDscrColumn, kAnntColumn, Into(kEnttNbrc), Into(kEnttGene),
 };
+// Nothing that names a deleted entity or association stays: its properties, its inheritances
+// (with their links), and the relationships, links and inheritance links that join it.
 constexpr CascadeStep kEntityCascade[] = {
     {IDS_SQL_CDM_ENTITY_PROPERTIES, DeleteCdmEntityPropertyRow},
     {IDS_SQL_CDM_ENTITY_INHERITANCES, DeleteCdmInheritanceRow},
+    {IDS_SQL_CDM_ENTITY_RELATIONSHIPS_FROM, DeleteCdmRelationshipRow},
+    {IDS_SQL_CDM_ENTITY_RELATIONSHIPS_TO, DeleteCdmRelationshipRow},
+    {IDS_SQL_CDM_ENTITY_LINKS, DeleteCdmLinkRow},
+    {IDS_SQL_CDM_ENTITY_INHERITANCE_LINKS, DeleteCdmInheritanceLinkRow},
 };
 constexpr CascadeStep kAssociationCascade[] = {
     {IDS_SQL_CDM_ASSOCIATION_PROPERTIES, DeleteCdmAssociationPropertyRow},
+    {IDS_SQL_CDM_ASSOCIATION_LINKS, DeleteCdmLinkRow},
 };
 
 // ---- Link: a name and no code.

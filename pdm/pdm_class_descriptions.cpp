@@ -234,6 +234,14 @@ constexpr SectionColumn kColumnSection[] = {
     kNumr,
 };
 constexpr RecordField kColumnTexts[] = {kColnVals, kColnCrul, kColnSrul};
+// Nothing that names a deleted column stays: the index columns, key columns and reference
+// couples made of it.
+constexpr CascadeStep kColumnCascade[] = {
+    {IDS_SQL_PDM_COLUMN_INDEX_COLUMNS, DeletePdmIndexColumnRow},
+    {IDS_SQL_PDM_COLUMN_KEY_COLUMNS, DeletePdmKeyColumnRow},
+    {IDS_SQL_PDM_COLUMN_PARENT_COUPLES, DeletePdmReferenceCoupleRow},
+    {IDS_SQL_PDM_COLUMN_CHILD_COUPLES, DeletePdmReferenceCoupleRow},
+};
 constexpr RowParam kColumnParams[] = {
     kKeyParam,           Parent(2),           Parent(1),          Text(kColnLabl, 80), Text(kColnDttp, 30),
     Long(kColnMlen),     Long(kColnPrec),     Text(kColnUnit, 8), Text(kColnFrmt, 20), Text(kColnLval, 20),
@@ -538,7 +546,8 @@ constinit const ClassDescription kPdmColumnDescription = WithCursor(
     Describe(kPdmColumnClass, sizeof(PdmColumnRecord), "QELCOLN", kColumnSection, 2, 0, kColumnTexts,
              kColumnParams,
              {IDS_SQL_PDM_COLUMN_INSERT, IDS_SQL_PDM_COLUMN_UPDATE, IDS_SQL_PDM_COLUMN_TEXTS_UPDATE,
-              IDS_SQL_PDM_COLUMN_TEXTS_DELETE, IDS_SQL_PDM_COLUMN_DELETE}),
+              IDS_SQL_PDM_COLUMN_TEXTS_DELETE, IDS_SQL_PDM_COLUMN_DELETE},
+             kColumnCascade),
     {IDS_SQL_PDM_CURSOR_COLUMNS, "COLN=%ld", kColumnCursor});
 
 constinit const ClassDescription kPdmReferenceDescription = WithCursor(

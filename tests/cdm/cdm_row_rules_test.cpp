@@ -158,7 +158,9 @@ TEST_P(CdmRowRulesTest, DeletesCascadeToWhatDependsOnTheObject) {
     auto* inhr = New<CdmInheritanceRecord>(kCdmInheritanceClass, "H");
     auto* linh = New<ObjectHeader>(kCdmInheritanceLinkClass, "HL");
     auto* link = New<CdmLinkRecord>(kCdmLinkClass, "K");
+    auto* link2 = New<CdmLinkRecord>(kCdmLinkClass, "K2");
     auto* rel = New<CdmRelationshipRecord>(kCdmRelationshipClass, "R");
+    auto* rel2 = New<CdmRelationshipRecord>(kCdmRelationshipClass, "R2");
     LONG d = domain->header.id, i = item->header.id, i2 = item2->header.id, e = entity->header.id,
          e2 = child->header.id, a = assoc->header.id;
     ASSERT_EQ(InsertCdmDomainRow(nullptr, kModel, domain, 0, 0, 0), 1);
@@ -174,7 +176,9 @@ TEST_P(CdmRowRulesTest, DeletesCascadeToWhatDependsOnTheObject) {
     ASSERT_EQ(InsertCdmInheritanceRow(nullptr, inhr, e), 1);
     ASSERT_EQ(InsertCdmInheritanceLinkRow(nullptr, linh, inhr->header.id, e2), 1);
     ASSERT_EQ(InsertCdmLinkRow(nullptr, link, e, a), 1);
+    ASSERT_EQ(InsertCdmLinkRow(nullptr, link2, e2, a), 1);
     ASSERT_EQ(InsertCdmRelationshipRow(nullptr, rel, e, e2), 1);
+    ASSERT_EQ(InsertCdmRelationshipRow(nullptr, rel2, e2, e), 1);
     auto gone = [&](const char* table, const char* key, LONG id) {
         return Count(table, std::string(key) + "=" + Id(id)) == 0 && Count("OBJT", "OBJT=" + Id(id)) == 0;
     };
@@ -190,20 +194,22 @@ TEST_P(CdmRowRulesTest, DeletesCascadeToWhatDependsOnTheObject) {
     EXPECT_TRUE(gone("MCDPASS", "PASS", pass->header.id));
     EXPECT_FALSE(gone("MCDPENT", "PENT", pent2->header.id));
 
-    // An entity deletes its properties and inheritances, and through these their links;
-    // the relationships and links that name it stay.
+    // An entity deletes its properties and inheritances, and through these their links, and the
+    // relationships (from it or to it) and links that name it: nothing names it any more.
     ASSERT_EQ(DeleteCdmEntityRow(nullptr, e), 1);
     EXPECT_TRUE(gone("MCDPENT", "PENT", pent2->header.id));
     EXPECT_TRUE(gone("MCDINHR", "INHR", inhr->header.id));
     EXPECT_TRUE(gone("MCDLINH", "LINH", linh->id));
-    EXPECT_EQ(Count("MCDLINK", "LNKN=" + Id(link->header.id)), 1);
-    EXPECT_EQ(Count("MCDRLSH", "RLSH=" + Id(rel->header.id)), 1);
+    EXPECT_TRUE(gone("MCDLINK", "LNKN", link->header.id));
+    EXPECT_TRUE(gone("MCDRLSH", "RLSH", rel->header.id));
+    EXPECT_TRUE(gone("MCDRLSH", "RLSH", rel2->header.id));
+    EXPECT_EQ(Count("MCDLINK", "LNKN=" + Id(link2->header.id)), 1);
     EXPECT_EQ(Count("MCDENTT", "ENTT=" + Id(e2)), 1);
 
-    // An association deletes its properties.
+    // An association deletes its properties and its links.
     ASSERT_EQ(DeleteCdmAssociationRow(nullptr, a), 1);
     EXPECT_TRUE(gone("MCDPASS", "PASS", pass2->header.id));
-    EXPECT_EQ(Count("MCDLINK", "LNKN=" + Id(link->header.id)), 1);
+    EXPECT_TRUE(gone("MCDLINK", "LNKN", link2->header.id));
 
     // A class with long texts whose row is already gone succeeds without its cascade.
     ASSERT_EQ(InsertCdmDataItemRow(nullptr, kModel, item, 0, 0, 0, 0), 1);

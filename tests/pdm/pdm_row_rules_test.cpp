@@ -133,7 +133,7 @@ TEST_P(PdmRowRulesTest, DeletingATableDeletesItsDependantsInOrderEachWithItsObje
     EXPECT_EQ(BlobCount(), blobsBefore + 1);
 }
 
-TEST_P(PdmRowRulesTest, AColumnDeleteLeavesItsDependantsAndADomainDeleteDetachesItsColumns) {
+TEST_P(PdmRowRulesTest, AColumnDeleteTakesWhatIsMadeOfItAndADomainDeleteDetachesItsColumns) {
     auto* table = Stored<PdmTableRecord>(kPdmTableClass, "T");
     auto* domain = Stored<PdmDomainRecord>(kPdmDomainClass, "D");
     auto* col = Stored<PdmColumnRecord>(kPdmColumnClass, "C");
@@ -160,17 +160,21 @@ TEST_P(PdmRowRulesTest, AColumnDeleteLeavesItsDependantsAndADomainDeleteDetaches
     EXPECT_EQ(Value("SELECT DOMN FROM MPDCOLN WHERE COLN=" + Id(c)), 0);
     EXPECT_EQ(Value("SELECT DOMN FROM MPDCOLN WHERE COLN=" + Id(col2->header.id)), 0);
 
+    // A column takes with it the reference couples, index columns and key columns made of it:
+    // nothing names it any more.
     ASSERT_EQ(DeletePdmColumnRow(nullptr, c), 1);
     EXPECT_EQ(Count("MPDCOLN", "COLN=" + Id(c)), 0);
-    EXPECT_EQ(Count("MPDCREF", "CREF=" + Id(couple->id)), 1);
-    EXPECT_EQ(Count("MPDCIDX", "CIDX=" + Id(indexCol->header.id)), 1);
-    EXPECT_EQ(Count("MPDCKEY", "CKEY=" + Id(keyCol->id)), 1);
+    EXPECT_TRUE(Gone("MPDCREF", "CREF", couple->id));
+    EXPECT_TRUE(Gone("MPDCIDX", "CIDX", indexCol->header.id));
+    EXPECT_TRUE(Gone("MPDCKEY", "CKEY", keyCol->id));
     EXPECT_EQ(CascadePdmColumnDelete(nullptr, c), 1);
     EXPECT_EQ(CascadePdmColumnDelete(nullptr, 0), 0);
     // A class with long texts whose row is gone already succeeds without its cascade.
+    auto* indexCol2 = Stored<PdmIndexColumnRecord>(kPdmIndexColumnClass, "IC2");
+    ASSERT_EQ(InsertPdmIndexColumnRow(nullptr, indexCol2, index->header.id, col2->header.id), 1);
     ASSERT_TRUE(ExecuteSqlText(nullptr, ("DELETE FROM MPDINDX WHERE INDX=" + Id(index->header.id)).c_str()));
     EXPECT_EQ(DeletePdmIndexRow(nullptr, index->header.id), 1);
-    EXPECT_EQ(Count("MPDCIDX", "CIDX=" + Id(indexCol->header.id)), 1);
+    EXPECT_EQ(Count("MPDCIDX", "CIDX=" + Id(indexCol2->header.id)), 1);
     EXPECT_EQ(DeletePdmTableRow(nullptr, 0), 0);
 }
 
