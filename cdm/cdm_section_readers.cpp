@@ -85,7 +85,8 @@ const SectionReadRules kCdmRules{IDS_CDM_SECTION_NOT_READ,
                                  true,
                                  nullptr,
                                  IDS_CDM_ROW_REPEATED,
-                                 IDS_CDM_REFERENCE_DROPPED};
+                                 IDS_CDM_REFERENCE_DROPPED,
+                                 IDS_CDM_ROW_CHANGE_LOST};
 
 template <typename Record>
 Record* As(ObjectHeader* o) {
@@ -113,7 +114,12 @@ const ClassSectionReader kDataItems{
     0,
     [](HWND h, RunContext* r, ModelFileHeader* m, ObjectHeader* o, const LONG* p) {
         return ConsolidateCdmDataItem(h, r, m, As<CdmDataItemRecord>(o), p[0]);
-    }};
+    },
+    {},
+    nullptr,
+    nullptr,
+    0u,
+    1u};
 const ClassSectionReader kEntities{
     kCdmEntityDescription,
     {},

@@ -147,10 +147,40 @@ int ConsolidateRow(HWND hwnd, RunContext* run, LONG modelId, Record* record, con
     }
 }
 
-// The dictionary id of the file object GENE names; 0 when the run skipped it or has none.
-std::int32_t TranslateObject(LONG fileNumber) {
-    const IdMapEntry* e = FindIdMappingByFileNumber(fileNumber, 0);
-    return e != nullptr && e->status != OBJECT_STATUS_SKIPPED ? static_cast<std::int32_t>(e->dictId) : 0;
+// The dictionary id of the file object GENE names; 0 when the run skipped it or has none. One
+// the run deletes, or no object of the run, is dropped with a warning line; losing one the run
+// deletes is a change of the row, to be stored.
+std::int32_t TranslateObject(HWND hwnd, const char* tag, LONG row, LONG fileNumber, std::int16_t* state) {
+    if (fileNumber == 0) {
+        return 0;
+    }
+    const IdMapEntry* e = nullptr;
+    std::int64_t id = 0;
+    switch (FindRunObject(fileNumber, 0, &e, &id)) {
+        case RunObjectState::Kept:
+        case RunObjectState::LeftAside:
+            return static_cast<std::int32_t>(id);
+        case RunObjectState::Skipped:
+            return 0;
+        case RunObjectState::Deleted:
+            if ((*state & 7) == 0) {
+                *state = kUpdated;
+            }
+            WarnSectionNumberDropped(hwnd, IDS_SECTION_REFERENCE_DELETED, tag, std::to_string(row), "GENE",
+                                     fileNumber);
+            return 0;
+        default:
+            WarnSectionNumberDropped(hwnd, IDS_SECTION_REFERENCE_UNKNOWN, tag, std::to_string(row), "GENE",
+                                     fileNumber);
+            return 0;
+    }
+}
+
+// A row's GENE, read as the file number it is, as the dictionary id of that object.
+void TranslateRowObject(HWND, const char*, EditStyleLineRecord*) {}
+template <typename Record>
+void TranslateRowObject(HWND hwnd, const char* tag, Record* r) {
+    r->GENE = TranslateObject(hwnd, tag, r->id, r->GENE, &r->state);
 }
 
 std::int16_t Short(const TableRecord* row, int column) {
@@ -186,7 +216,7 @@ void LoadRow(const TableRecord* row, DisplayFormatRecord* r) {
     SectionCellText(row, kFrmtText, r->FRMT);
     r->FTYP = Short(row, kFrmtType);
     r->CNTR = SectionCellLong(row, kFrmtCounter);
-    r->GENE = TranslateObject(SectionCellLong(row, kFrmtObject));
+    r->GENE = SectionCellLong(row, kFrmtObject);
 }
 void LoadRow(const TableRecord* row, ValidationRuleRecord* r) {
     r->state = Short(row, kValdStatus);
@@ -196,7 +226,7 @@ void LoadRow(const TableRecord* row, ValidationRuleRecord* r) {
     r->VTYP = Short(row, kValdType);
     r->CNTR = SectionCellLong(row, kValdCounter);
     SectionCellText(row, kValdMessage, r->VMSG);
-    r->GENE = TranslateObject(SectionCellLong(row, kValdObject));
+    r->GENE = SectionCellLong(row, kValdObject);
 }
 
 // What the run matches a row by within the model: its name, and a style line's place.
@@ -266,6 +296,7 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
         if (keyed) {
             keys.Take(Key(record), nameCut);
         }
+        TranslateRowObject(hwnd, tag, &record);
         if (!ConsolidateRow(hwnd, run, model->id, &record, ops)) {
             return 0;
         }

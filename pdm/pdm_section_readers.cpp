@@ -22,13 +22,6 @@ std::string RowLabel(const ObjectHeader* o) {
     return o->classId == kPdmTriggerClass ? std::string(o->name) : std::to_string(o->fileNumber);
 }
 
-// The row's state from two of its parents': an unknown one outweighs a skipped one.
-ParentState Both(ParentState a, ParentState b) {
-    return a == ParentState::Unknown || b == ParentState::Unknown   ? ParentState::Unknown
-           : a == ParentState::Skipped || b == ParentState::Skipped ? ParentState::Skipped
-                                                                    : ParentState::Known;
-}
-
 // Triggers enter no map.
 bool Unmapped(const ClassSectionReader&, const ObjectHeader*, LONG, const LONG*) {
     return true;
@@ -101,7 +94,8 @@ const ClassSectionReader kColumns{
     {},
     nullptr,
     nullptr,
-    1u};
+    1u,
+    2u};
 const ClassSectionReader kReferences{
     kPdmReferenceDescription,
     {kPdmTableClass, kPdmTableClass},
@@ -331,8 +325,10 @@ int ReadPdmColumnCoupleSection(HWND hwnd, RunContext* run, FileStream* file) {
                            std::to_string(couple.fileNumber));
             continue;
         }
-        if (!AddIdMapping(static_cast<std::int32_t>(couple.status), kPdmColumnCoupleClass, "", "",
-                          couple.fileNumber, couple.id, couple.id, columns[0], columns[1], 0)) {
+        // A couple of columns is no object of the run: what the file marks on it goes to the
+        // reference couple that names it.
+        if (!AddIdMapping(0, kPdmColumnCoupleClass, "", "", couple.fileNumber, couple.id, couple.id,
+                          columns[0], columns[1], static_cast<std::int32_t>(couple.status))) {
             return 0;
         }
     }
@@ -371,11 +367,11 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         } else if (IsRepeatedSectionObject(kPdmRules, kPdmReferenceCoupleClass, couple.fileNumber)) {
             leftAside = IDS_PDM_ROW_REPEATED;
         } else {
-            parents = Both(FindSectionParent(fileParents[0], kPdmReferenceClass, &reference),
-                           FindSectionParent(fileParents[1], kPdmColumnCoupleClass, &columns));
+            parents = WorseParentState(FindSectionParent(fileParents[0], kPdmReferenceClass, &reference),
+                                       FindSectionParent(fileParents[1], kPdmColumnCoupleClass, &columns));
             if (parents == ParentState::Known) {
-                parents = Both(FindSectionParent(columns->extra1, kPdmColumnClass, &parent),
-                               FindSectionParent(columns->extra2, kPdmColumnClass, &child));
+                parents = WorseParentState(FindSectionParent(columns->extra1, kPdmColumnClass, &parent),
+                                           FindSectionParent(columns->extra2, kPdmColumnClass, &child));
             } else if (parents == ParentState::Skipped && columns != nullptr) {
                 FindSectionParent(columns->extra1, kPdmColumnClass, &parent);
                 FindSectionParent(columns->extra2, kPdmColumnClass, &child);
@@ -386,8 +382,11 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
             }
             leftAside = parents != ParentState::Known ? IDS_PDM_ROW_WITHOUT_PARENT : 0;
         }
-        if (leftAside == 0 &&
-            ((couple.status | static_cast<DWORD>(columns->status)) & OBJECT_STATUS_DELETED) == 0) {
+        // The couple of columns is what the modelling program marks as changed or deleted.
+        if (columns != nullptr) {
+            couple.status |= static_cast<DWORD>(columns->extra3) & 6u;
+        }
+        if (leftAside == 0 && (couple.status & OBJECT_STATUS_DELETED) == 0) {
             const std::string in = std::to_string(fileParents[0]);
             const std::string from = SectionKeys::Key({in, std::to_string(columns->extra1)});
             const std::string to = SectionKeys::Key({in, std::to_string(columns->extra2)});
@@ -404,12 +403,14 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         const bool lookedUp = parents == ParentState::Skipped && run->mode != kRunModeCompare &&
                               held(reference) && columns != nullptr && held(parent) && held(child);
         if (leftAside != 0 && !lookedUp) {
-            PassOverSectionRow(hwnd, leftAside, d, &couple, parents, std::to_string(couple.fileNumber));
+            PassOverSectionRow(hwnd, kPdmRules, leftAside, d, &couple, parents,
+                               std::to_string(couple.fileNumber));
+            if (parents != ParentState::Skipped && parents != ParentState::Deleted) {
+                HoldLeftAsideRow(hwnd, run, model, kPdmReferenceCoupleClass, couple.fileNumber, fileDictId);
+            }
             FreeSectionRecordTexts(d, &couple);
             continue;
         }
-        // The couple of columns is what the modelling program marks as changed or deleted.
-        couple.status |= static_cast<DWORD>(columns->status) & 6u;
         const LONG referenceFile = static_cast<LONG>(reference->fileNumber);
         const LONG parentFile = static_cast<LONG>(parent->fileNumber);
         const LONG childFile = static_cast<LONG>(child->fileNumber);

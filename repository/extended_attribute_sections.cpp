@@ -582,6 +582,9 @@ int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream,
     if (!section) {
         return 0;
     }
+    // The attribute and object of each value taken: a second value of the attribute for the
+    // object would replace the first.
+    std::set<std::pair<LONG, LONG>> valued;
     tq::RowRead read;
     while ((read = section.Next()) == tq::RowRead::kRow) {
         const TableRecord* row = section.row.get();
@@ -593,30 +596,74 @@ int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream,
         if (LeaveRepeatedRowAside(hwnd, kValues, valueId, !FirstRowOf(&RunMaps::valueRows, valueId))) {
             continue;
         }
-        tq::WarnCutSectionValues(hwnd, kValues, std::to_string(valueId), row);
+        const std::string label = std::to_string(valueId);
+        tq::WarnCutSectionValues(hwnd, kValues, label, row);
+        const auto marks = static_cast<DWORD>(tq::SectionCellLong(row, kExavStatus));
+        // An attribute or owner the file does not hold is said. A value goes quietly with an
+        // attribute or owner the run deletes, and stays as it was with one it leaves as it was;
+        // with one it skips, what the file adds or changes in it is lost, and said.
         const FileExtAttributeEntry* attribute =
             FindFileExtAttribute(tq::SectionCellLong(row, kExavAttribute));
-        if (attribute == nullptr || attribute->status == kSkipped) {
+        if (attribute == nullptr) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_WITHOUT_PARENT, kValues, label);
+            continue;
+        }
+        if (attribute->status == kSkipped || attribute->status == kDeleted) {
+            if (attribute->status == kSkipped) {
+                tq::WarnRowLostWithSkippedParent(hwnd, kValues, label, marks);
+            }
             continue;
         }
         const int modelLevel = attribute->classId == model->classId ? 1 : 0;
         LONG objectId = model->id;
         if (!modelLevel) {
-            const IdMapEntry* object =
-                FindIdMappingByFileNumber(tq::SectionCellLong(row, kExavObject), attribute->classId);
-            if (object == nullptr || object->status == kSkipped) {
+            const IdMapEntry* object = nullptr;
+            std::int64_t id = 0;
+            const RunObjectState state =
+                FindRunObject(tq::SectionCellLong(row, kExavObject), attribute->classId, &object, &id);
+            if (state == RunObjectState::Unknown) {
+                tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_WITHOUT_PARENT, kValues, label);
                 continue;
             }
-            objectId = static_cast<LONG>(object->dictId);
+            if (state != RunObjectState::Kept) {
+                if (state == RunObjectState::Skipped && id == 0) {
+                    tq::WarnRowLostWithSkippedParent(hwnd, kValues, label, marks);
+                }
+                continue;
+            }
+            objectId = static_cast<LONG>(id);
         }
         ExtAttributeValueRecord r{};
         r.status = tq::SectionCellLong(row, kExavStatus);
         r.id = tq::SectionCellLong(row, kExavId);
         tq::SectionCellText(row, kExavValue, r.value);
+        // An object value names an object the run keeps, by its dictionary id. One that names no
+        // object is left aside, and one that names an object the run deletes goes with it, each
+        // with its line.
         LONG number = 0;
         if (attribute->objectReference && ObjectNumber(r.value, &number)) {
-            const IdMapEntry* target = FindIdMappingByFileNumber(number, 0);
-            std::snprintf(r.value, sizeof r.value, "%ld", target ? static_cast<long>(target->dictId) : 0L);
+            const IdMapEntry* target = nullptr;
+            std::int64_t targetId = 0;
+            const RunObjectState state = FindRunObject(number, 0, &target, &targetId);
+            if (state == RunObjectState::Unknown) {
+                tq::WarnSectionNumberDropped(hwnd, IDS_SECTION_VALUE_NAMES_NOTHING, kValues, label, "VALE",
+                                             number);
+                continue;
+            }
+            if (state == RunObjectState::Deleted) {
+                tq::WarnSectionNumberDropped(hwnd, IDS_SECTION_VALUE_NAMES_DELETED, kValues, label, "VALE",
+                                             number);
+                r.status |= kMarkDeleted;
+            } else if (targetId == 0) {
+                tq::WarnRowLostWithSkippedParent(hwnd, kValues, label, marks);
+                continue;
+            } else {
+                std::snprintf(r.value, sizeof r.value, "%ld", static_cast<long>(targetId));
+            }
+        }
+        if ((r.status & kMarkDeleted) == 0 && !valued.emplace(attribute->dictId, objectId).second) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_VALUE_REPEATED, kValues, label);
+            continue;
         }
         if (!ConsolidateExtAttributeValue(hwnd, run, model->id, &r, attribute->dictId, objectId,
                                           modelLevel)) {

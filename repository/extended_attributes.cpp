@@ -113,11 +113,17 @@ int AnswerFromModelRows(const tq::LookupRow* row, bool none, LONG* id, char* val
     return none ? 1 : 0;
 }
 
-// Whether the model's rows hold the id (a run's own id, so its model is the run's).
-bool ExistsInModelRows(HWND hwnd, UINT keys, LONG modelId, const char* columns, LONG id) {
+// The row of the id among the model's rows (a run's own id, so its model is the run's), or
+// null when they do not hold it as the run left it.
+const tq::LookupRow* FindInModelRows(HWND hwnd, UINT keys, LONG modelId, const char* columns, LONG id) {
     bool none = false;
-    return id != 0 && !tq::WasRunRowWritten(keys, id) &&
-           tq::FindUnwrittenModelRow(hwnd, keys, modelId, columns, {{id}}, &none) != nullptr;
+    return id != 0 && !tq::WasRunRowWritten(keys, id)
+               ? tq::FindUnwrittenModelRow(hwnd, keys, modelId, columns, {{id}}, &none)
+               : nullptr;
+}
+
+bool ExistsInModelRows(HWND hwnd, UINT keys, LONG modelId, const char* columns, LONG id) {
+    return FindInModelRows(hwnd, keys, modelId, columns, id) != nullptr;
 }
 
 // Whether a list ended at its last row.
@@ -197,7 +203,9 @@ int FindExtAttributeValueByKey(HWND hwnd, LONG modelId, LONG attributeId, LONG o
     }
     ClearKeyResult(id, value);
     bool none = false;
-    if (AnswerFromModelRows(tq::FindUnwrittenModelRow(hwnd, IDS_SQL_EXAV_KEYS_MODEL, modelId, "ikkt",
+    // The values of an object the run deleted went with it.
+    if (!tq::WereRunRowsOfObjectDeleted(IDS_SQL_EXAV_KEYS_MODEL, objectId) &&
+        AnswerFromModelRows(tq::FindUnwrittenModelRow(hwnd, IDS_SQL_EXAV_KEYS_MODEL, modelId, "ikkt",
                                                       {{attributeId}, {objectId}}, &none),
                             none, id, value)) {
         return 1;
@@ -470,7 +478,9 @@ int ExtAttributeOfModelExists(HWND hwnd, LONG modelId, LONG id) {
 }
 
 int ExtAttributeValueOfModelExists(HWND hwnd, LONG modelId, LONG id) {
-    return ExistsInModelRows(hwnd, IDS_SQL_EXAV_KEYS_MODEL, modelId, "koot", id)
+    // The row's other id is its object's, whose values went with it if the run deleted it.
+    const tq::LookupRow* row = FindInModelRows(hwnd, IDS_SQL_EXAV_KEYS_MODEL, modelId, "koot", id);
+    return row != nullptr && !tq::WereRunRowsOfObjectDeleted(IDS_SQL_EXAV_KEYS_MODEL, row->other)
                ? 1
                : ExtAttributeValueExists(hwnd, modelId, id);
 }

@@ -231,6 +231,7 @@ int DeleteRow(HWND hwnd, LONG objectId, std::int32_t annotation, std::int32_t de
         DeleteBlob(hwnd, description);
     }
     tq::NoteRunMembershipsOfObjectDeleted(objectId);
+    tq::NoteRunRowsOfObjectDeleted(IDS_SQL_EXAV_KEYS_MODEL, objectId);
     int memberships = DeleteRowsOf(hwnd, IDS_SQL_SUBO_DELETE_OBJECT, objectId);
     int values = DeleteRowsOf(hwnd, IDS_SQL_EXAV_DELETE_OBJECT, objectId);
     return memberships && values;

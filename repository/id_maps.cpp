@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,10 +33,36 @@ struct Claim {
 
 IdMapState g_maps;
 
-// The rows passed over with a skipped parent: file number, class.
-std::set<std::pair<std::int64_t, std::int32_t>>& SkippedWithParent() {
-    static std::set<std::pair<std::int64_t, std::int32_t>> rows;
+// The rows passed over with a parent, by file number and class: whether that parent was
+// deleted (else skipped).
+std::map<std::pair<std::int64_t, std::int32_t>, bool>& SkippedWithParent() {
+    static std::map<std::pair<std::int64_t, std::int32_t>, bool> rows;
     return rows;
+}
+
+// The noted row of the file number and class (0: any), or null.
+const bool* FindRowWithParent(std::int64_t fileNumber, std::int32_t classId) {
+    if (fileNumber == 0) {
+        return nullptr;
+    }
+    auto& rows = SkippedWithParent();
+    const auto at =
+        classId != 0 ? rows.find({fileNumber, classId}) : rows.lower_bound({fileNumber, INT32_MIN});
+    return at != rows.end() && at->first.first == fileNumber ? &at->second : nullptr;
+}
+
+// The rows left aside that keep their dictionary object: file number, class -> its id.
+std::map<std::pair<std::int64_t, std::int32_t>, std::int64_t>& LeftAside() {
+    static std::map<std::pair<std::int64_t, std::int32_t>, std::int64_t> rows;
+    return rows;
+}
+
+bool NoteRowWithParent(std::int64_t fileNumber, std::int32_t classId, bool deleted) {
+    if (fileNumber == 0) {
+        return false;
+    }
+    SkippedWithParent().emplace(std::pair{fileNumber, classId}, deleted);
+    return true;
 }
 
 bool ClassMatches(const IdMapEntry* entry, std::int32_t classId) {
@@ -86,6 +113,7 @@ void DestroyConsolidationIdMap() {
     }
     g_maps = IdMapState{};
     SkippedWithParent().clear();
+    LeftAside().clear();
 }
 
 bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, const char* code,
@@ -143,7 +171,51 @@ std::int64_t TranslateFileNumber(std::int64_t fileNumber, std::int32_t classId) 
     return entry->dictId != 0 ? entry->dictId : entry->fileNumber;
 }
 
-HGLOBAL TranslateIdList(HGLOBAL text) {
+RunObjectState FindRunObject(std::int64_t fileNumber, std::int32_t classId, const IdMapEntry** entry,
+                             std::int64_t* dictId) {
+    std::int64_t id = 0;
+    RunObjectState state = RunObjectState::Unknown;
+    *entry = FindIdMappingByFileNumber(fileNumber, classId);
+    if (*entry != nullptr) {
+        switch ((*entry)->status) {
+            case static_cast<std::int32_t>(OBJECT_STATUS_SKIPPED):
+                state = RunObjectState::Skipped;
+                id = (*entry)->dictId;
+                break;
+            case static_cast<std::int32_t>(OBJECT_STATUS_DELETED):
+                state = RunObjectState::Deleted;
+                break;
+            default:
+                state = RunObjectState::Kept;
+                id = (*entry)->dictId;
+                break;
+        }
+    } else if (const bool* deleted = FindRowWithParent(fileNumber, classId)) {
+        state = *deleted ? RunObjectState::Deleted : RunObjectState::Skipped;
+    } else if (fileNumber != 0) {
+        auto& rows = LeftAside();
+        const auto at =
+            classId != 0 ? rows.find({fileNumber, classId}) : rows.lower_bound({fileNumber, INT32_MIN});
+        if (at != rows.end() && at->first.first == fileNumber) {
+            state = RunObjectState::LeftAside;
+            id = at->second;
+        }
+    }
+    if (dictId != nullptr) {
+        *dictId = id;
+    }
+    return state;
+}
+
+bool NoteRowLeftAside(std::int64_t fileNumber, std::int32_t classId, std::int64_t dictId) {
+    if (fileNumber == 0 || dictId == 0) {
+        return false;
+    }
+    LeftAside().emplace(std::pair{fileNumber, classId}, dictId);
+    return true;
+}
+
+HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped) {
     if (text == nullptr) {
         return nullptr;
     }
@@ -169,14 +241,25 @@ HGLOBAL TranslateIdList(HGLOBAL text) {
         if (!ParseFileNumber(line, &number)) {
             continue;
         }
-        // An object the run skipped without a dictionary object (declined, deleted, or not
-        // found by its key) has no id to give: its file number would name some other object
-        // of the dictionary, or none.
-        const IdMapEntry* entry = FindIdMappingByFileNumber(number, 0);
-        if (entry == nullptr || (entry->dictId == 0 && (entry->status & OBJECT_STATUS_SKIPPED) != 0)) {
+        // An object the run skipped without a dictionary object (declined, or not found by its
+        // key) has no id to give: its file number would name some other object of the
+        // dictionary, or none. One the run deleted is gone.
+        // A row left aside keeps its dictionary object, which the list goes on naming.
+        const IdMapEntry* entry = nullptr;
+        std::int64_t id = 0;
+        const RunObjectState state = FindRunObject(number, 0, &entry, &id);
+        if (state == RunObjectState::Deleted || state == RunObjectState::Unknown) {
+            if (dropped != nullptr) {
+                dropped->push_back({number, state});
+            }
             continue;
         }
-        const std::int64_t id = entry->dictId != 0 ? entry->dictId : entry->fileNumber;
+        if (state == RunObjectState::Kept && id == 0) {
+            id = entry->fileNumber;
+        }
+        if (id == 0) {
+            continue;
+        }
         if (!out.empty()) {
             out += "\r\n";
         }
@@ -187,22 +270,15 @@ HGLOBAL TranslateIdList(HGLOBAL text) {
 }
 
 bool NoteRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId) {
-    if (fileNumber == 0) {
-        return false;
-    }
-    SkippedWithParent().emplace(fileNumber, classId);
-    return true;
+    return NoteRowWithParent(fileNumber, classId, false);
+}
+
+bool NoteRowDeletedWithItsParent(std::int64_t fileNumber, std::int32_t classId) {
+    return NoteRowWithParent(fileNumber, classId, true);
 }
 
 bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId) {
-    if (fileNumber == 0) {
-        return false;
-    }
-    if (classId != 0) {
-        return SkippedWithParent().count({fileNumber, classId}) != 0;
-    }
-    const auto first = SkippedWithParent().lower_bound({fileNumber, INT32_MIN});
-    return first != SkippedWithParent().end() && first->first == fileNumber;
+    return FindRowWithParent(fileNumber, classId) != nullptr;
 }
 
 bool ClaimDictionaryObject(std::int64_t dictId, std::int32_t classId, std::int64_t fileNumber) {

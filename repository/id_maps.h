@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/win_types.h"
 #include "repository/id_tree.h"
@@ -38,14 +39,43 @@ IdMapEntry* FindIdMappingByFileNumber(std::int64_t fileNumber, std::int32_t clas
 IdMapEntry* FindIdMappingByDictId(std::int64_t dictId, std::int32_t classId);
 // The entry's dictionary id, else its file number when that id is 0; 0 without an entry.
 std::int64_t TranslateFileNumber(std::int64_t fileNumber, std::int32_t classId);
+
+// How the run holds the object a file number names, for the rows, lists and values that
+// name it. A row passed over with an object it hangs on goes the way that object went.
+enum class RunObjectState {
+    Kept,       // consolidated, and not deleted
+    Skipped,    // skipped (its entry may still name its dictionary object)
+    Deleted,    // deleted by the run: nothing may name it any more
+    LeftAside,  // a row of a damaged file, left aside: its dictionary object stays as it was
+    Unknown,    // nowhere in the run
+};
+// The state of the object of the class (0: any) under the file number; *entry is its entry,
+// null when it has none, and *dictId (when given) the dictionary object that stands for it
+// after the run, 0 for none.
+RunObjectState FindRunObject(std::int64_t fileNumber, std::int32_t classId, const IdMapEntry** entry,
+                             std::int64_t* dictId = nullptr);
+// A row left aside with a warning whose dictionary object the run leaves as it was: the rows
+// and lists that name it may go on naming that object. Forgotten with the maps.
+bool NoteRowLeftAside(std::int64_t fileNumber, std::int32_t classId, std::int64_t dictId);
+
+// A line of a list that the translation dropped because it names an object the run deletes,
+// or none at all.
+struct DroppedListLine {
+    std::int64_t number;
+    RunObjectState state;  // Deleted or Unknown
+};
 // A text of file numbers, one a line, as a new text of their dictionary ids (CR LF between
-// lines); lines that are not numbers, or have no entry, or name a skipped object with no
-// dictionary id, are passed over. 0 when nothing was translated.
-HGLOBAL TranslateIdList(HGLOBAL text);
-// A row passed over because an object it hangs on was skipped makes no entry. It is noted
-// here, so that the rows that hang on it in turn are passed over as quietly, and are not
-// taken for rows of a damaged file. Class 0 takes any class. Forgotten with the maps.
+// lines); lines that are not numbers are passed over, and so are those that name a skipped
+// object with no dictionary id (quietly), an object the run deletes or no object at all (into
+// *dropped when given). 0 when nothing was translated.
+HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped = nullptr);
+// A row passed over because an object it hangs on was skipped, or deleted by the run, makes
+// no entry. It is noted here, so that the rows, lists and values that name it in turn take it
+// as gone the same way, and not for a row of a damaged file. Class 0 takes any class.
+// Forgotten with the maps.
 bool NoteRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
+bool NoteRowDeletedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
+// Whether the row was passed over either way.
 bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
 // The dictionary objects the run's rows stand for (written, linked, deleted or looked up), by
 // class and the row's file number: once a row stands for one, no other row of the run may be

@@ -8,6 +8,7 @@
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/messages/messages_window.h"
+#include "foundation/object_header.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/submodel_sections.h"
@@ -97,6 +98,21 @@ void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& 
     SetText("@TABLENAME", table);
     SetText("@FILEOID", row.c_str());
     AppendMessageIdToMessagesWindow(hwnd, line);
+}
+
+void WarnRowLostWithSkippedParent(HWND hwnd, const char* table, const std::string& row, DWORD marks,
+                                  UINT line) {
+    if ((marks & (OBJECT_STATUS_CREATED | OBJECT_STATUS_MODIFIED)) != 0 &&
+        (marks & OBJECT_STATUS_DELETED) == 0) {
+        WarnSectionRow(hwnd, line != 0 ? line : IDS_SECTION_ROW_CHANGE_LOST, table, row);
+    }
+}
+
+void WarnSectionNumberDropped(HWND hwnd, UINT line, const char* table, const std::string& row,
+                              const char* column, std::int64_t number) {
+    SetText("@COLUMNNAME", column);
+    SetText("@NAMEDOID", std::to_string(number).c_str());
+    WarnSectionRow(hwnd, line, table, row);
 }
 
 std::vector<CutSectionValue> SectionCutValues(const TableRecord* row) {

@@ -5,6 +5,7 @@
 // of the file. Only the tables and the model record differ from one engine to another.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ void ShowDamagedModelFileBox(HWND hwnd, FileStream* file);
 // The warning line (a string id with %@TABLENAME% and %@FILEOID%) about a row of a table
 // that the run leaves aside.
 void WarnSectionRow(HWND hwnd, UINT line, const char* table, const std::string& row);
+// A row passed over because an object it depends on is skipped: said only when the file adds
+// or changes it (`marks`, its "@" value), for what it adds or changes is then lost; a row
+// unchanged, or one the file deletes, goes quietly. `line` is the model kind's own (0: the
+// common one).
+void WarnRowLostWithSkippedParent(HWND hwnd, const char* table, const std::string& row, DWORD marks,
+                                  UINT line = 0);
+// A number a row names (a line of a list, a reference, a value) that the run cannot keep:
+// the warning line, a string id with %@TABLENAME%, %@FILEOID%, %@COLUMNNAME% and %@NAMEDOID%.
+void WarnSectionNumberDropped(HWND hwnd, UINT line, const char* table, const std::string& row,
+                              const char* column, std::int64_t number);
 
 // A one-line text value of a section row that its reader keeps cut: the file held it longer than
 // its column (or than the field it is read into). Told with the width kept.

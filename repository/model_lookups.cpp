@@ -149,6 +149,7 @@ struct LookupState {
     std::size_t nextRecent = 0;
     std::string wanted;  // the key asked for, kept to spare an allocation a find
     std::set<std::pair<UINT, LONG>> written;
+    std::set<std::pair<UINT, LONG>> objectsDeleted;
     std::uint64_t serial = 0;
 };
 
@@ -393,6 +394,17 @@ void NoteRunRowWritten(UINT sql, LONG id) {
 bool WasRunRowWritten(UINT sql, LONG id) {
     const auto& written = Lookups().written;
     return !written.empty() && (written.count({sql, 0}) != 0 || written.count({sql, id}) != 0);
+}
+
+void NoteRunRowsOfObjectDeleted(UINT sql, LONG objectId) {
+    if (Lookups().writingScopes > 0) {
+        Lookups().objectsDeleted.emplace(sql, objectId);
+    }
+}
+
+bool WereRunRowsOfObjectDeleted(UINT sql, LONG objectId) {
+    const auto& deleted = Lookups().objectsDeleted;
+    return !deleted.empty() && deleted.count({sql, objectId}) != 0;
 }
 
 const LookupRow* FindUnwrittenModelRow(HWND hwnd, UINT sql, LONG modelId, const char* columns,

@@ -86,6 +86,11 @@ std::uint64_t ReadOnlyModelLookupScope();
 // run that writes, and forgotten with the scope.
 void NoteRunRowWritten(UINT sql, LONG id);
 bool WasRunRowWritten(UINT sql, LONG id);
+// Rows of such a table that went with an object the run deleted (an object's values go with
+// it), by the look-up statement that reads them and the object's id: a look-up that finds a
+// row of that object asks the dictionary again. Noted and forgotten as the rows written are.
+void NoteRunRowsOfObjectDeleted(UINT sql, LONG objectId);
+bool WereRunRowsOfObjectDeleted(UINT sql, LONG objectId);
 
 // The first of the model's rows that `sql` reads (bound to the model's id alone) whose key is
 // `key`, or null when they do not answer: no scope lives, or the run wrote that row or the

@@ -123,6 +123,13 @@ void NoteRunMembership(LONG submodelId, LONG objectId, LONG numr) {
     submodels.emplace_back(submodelId, numr);
 }
 
+void KeepRunMembership(HWND hwnd, LONG modelId, LONG submodelId, LONG objectId) {
+    LONG numr = 0;
+    if (FindRunMembership(hwnd, modelId, submodelId, objectId, &numr) == RunRowAnswer::Found) {
+        NoteRunMembership(submodelId, objectId, numr);
+    }
+}
+
 void NoteRunMembershipsOfObjectDeleted(LONG objectId) {
     auto& pending = State().pending;
     pending.erase(pending.lower_bound({objectId, INT32_MIN}), pending.upper_bound({objectId, INT32_MAX}));

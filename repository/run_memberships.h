@@ -36,6 +36,9 @@ void NoteRunMembership(LONG submodelId, LONG objectId, LONG numr);
 bool DeferRunMembershipsOfSubmodel(HWND hwnd, LONG modelId, LONG submodelId);
 // Deletes the memberships deferred that the run did not store again: 1, or 0 on an error.
 int FinishRunMemberships(HWND hwnd);
+// A membership the file lists of an object the run passes over but leaves as it was: it stays
+// as the dictionary holds it, if it does, and does not go with those the file leaves out.
+void KeepRunMembership(HWND hwnd, LONG modelId, LONG submodelId, LONG objectId);
 // The run deleted every membership of the object, of the sub-model, or of the model.
 void NoteRunMembershipsOfObjectDeleted(LONG objectId);
 void NoteRunMembershipsOfSubmodelDeleted(LONG submodelId);

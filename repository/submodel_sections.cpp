@@ -17,6 +17,7 @@
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
+#include "repository/run_memberships.h"
 #include "repository/run_progress.h"
 #include "repository/section_cells.h"
 #include "repository/section_keys.h"
@@ -393,16 +394,31 @@ int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
             continue;
         }
         // A sub-model or member the run does not know (the model itself, the sub-model, a
-        // number no row has) is said; one it skipped, or a deleted sub-model, goes quietly.
+        // number no row has) is said; a sub-model or member it skipped or deleted goes quietly.
+        // A member the run leaves as it was keeps the membership the dictionary holds.
         const IdMapEntry* submodel = FindIdMappingByFileNumber(
             std::int64_t{tq::SectionCellLong(row.get(), kSuboSubm)} + kSubmodelIdOffset, model->classId);
-        const IdMapEntry* object = FindIdMappingByFileNumber(member, 0);
-        if (submodel == nullptr || (object == nullptr && !IsRowSkippedWithItsParent(member, 0))) {
+        const IdMapEntry* object = nullptr;
+        std::int64_t objectId = 0;
+        const RunObjectState state = FindRunObject(member, 0, &object, &objectId);
+        if (submodel == nullptr || state == RunObjectState::Unknown) {
             tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_WITHOUT_PARENT, kMembers, std::to_string(member));
             continue;
         }
         if (submodel->status == OBJECT_STATUS_SKIPPED || submodel->status == OBJECT_STATUS_DELETED ||
-            object == nullptr || object->status == OBJECT_STATUS_SKIPPED) {
+            state == RunObjectState::Deleted) {
+            continue;
+        }
+        if (state != RunObjectState::Kept) {
+            if (!comparing && objectId != 0) {
+                tq::KeepRunMembership(hwnd, model->id,
+                                      static_cast<LONG>(submodel->dictId - kSubmodelIdOffset),
+                                      static_cast<LONG>(objectId));
+            } else if (!comparing && objectId == 0) {
+                tq::WarnRowLostWithSkippedParent(
+                    hwnd, kMembers, std::to_string(member),
+                    static_cast<DWORD>(tq::SectionCellLong(row.get(), kSuboStatus)));
+            }
             continue;
         }
         const ClassRecord* cls = FindClassRecord(static_cast<std::uint32_t>(object->classId));

@@ -110,12 +110,15 @@ int ReadSymbolRow(HWND hwnd, FileStream*, TableRecord* row, SymbolRowRecord* sym
         return 1;
     }
     if (s.oid != 0) {
-        const IdMapEntry* object = FindIdMappingByFileNumber(s.oid, 0);
-        if (object != nullptr && object->status == kSymbolSkipped) {
+        // The symbol of an object the run skips or deletes goes with it.
+        const IdMapEntry* object = nullptr;
+        std::int64_t id = 0;
+        const RunObjectState state = FindRunObject(s.oid, 0, &object, &id);
+        if (state == RunObjectState::Skipped || state == RunObjectState::Deleted) {
             s.status = kSymbolSkipped;
             return 1;
         }
-        s.oid = object != nullptr ? static_cast<std::int32_t>(object->dictId) : 0;
+        s.oid = static_cast<std::int32_t>(id);
     }
     s.pens = ResourceId(hwnd, kResourcePen, s.pens);
     s.brsh = ResourceId(hwnd, kResourceBrush, s.brsh);

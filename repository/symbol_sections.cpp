@@ -210,7 +210,9 @@ int ReadSubGraphSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
         }
         const IdMapEntry* submodel = FindIdMappingByFileNumber(
             std::int64_t{tq::SectionCellLong(row, kSubgSubm)} + kSubmodelIdOffset, model->classId);
-        if (submodel == nullptr || submodel->status == kSymbolSkipped) {
+        // Rows of a sub-model the run skipped or has just deleted are passed over.
+        if (submodel == nullptr || submodel->status == kSymbolSkipped ||
+            submodel->status == static_cast<std::int32_t>(OBJECT_STATUS_DELETED)) {
             continue;
         }
         State().subDiagrams.push_back(

@@ -1,5 +1,6 @@
 #include "repository/class_engine/class_section_reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "repository/class_engine/class_sections.h"
 #include "repository/class_registry.h"
 #include "repository/consolidate_object.h"
+#include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/section_cells.h"
@@ -48,12 +50,12 @@ ParentState ResolveParents(const SectionReadRules& rules, const ClassSectionRead
         if (parent == ParentState::Known) {
             dictParents[i] = static_cast<LONG>(e->dictId);
             entries[i] = e;
-        } else if (optional && rules.unknownParentIsNone) {
+        } else if (parent == ParentState::Deleted && (s.detachedParents & (1u << i)) != 0) {
+            continue;  // as the deletion left the dictionary's row
+        } else if (optional && rules.unknownParentIsNone && parent != ParentState::Deleted) {
             *dropped = *dropped || parent == ParentState::Unknown;
         } else {
-            if (row != ParentState::Unknown) {
-                row = parent;
-            }
+            row = WorseParentState(row, parent);
             if (parent == ParentState::Skipped && e != nullptr && e->dictId != 0) {
                 dictParents[i] = static_cast<LONG>(e->dictId);
                 entries[i] = e;
@@ -68,8 +70,21 @@ ParentState ResolveParents(const SectionReadRules& rules, const ClassSectionRead
     return row == ParentState::Known && wrong ? ParentState::Unknown : row;
 }
 
-// An object list names file numbers: the dictionary's are stored instead.
-void TranslateObjectList(const ClassSectionReader& s, ObjectHeader* object) {
+// The name of the section's column that holds the field.
+const char* ColumnOfField(const ClassDescription& d, const RecordField& field) {
+    for (const SectionColumn& c : d.sectionColumns) {
+        if (c.parent == 0 && c.field.kind == field.kind && c.field.offset == field.offset) {
+            return c.name;
+        }
+    }
+    return "";
+}
+
+// An object list names file numbers: the dictionary's are stored instead. A line that names an
+// object the run deletes, or none read before the row, goes with a warning line; a list that
+// loses an object the run deletes is a change of its row, to be stored.
+void TranslateObjectList(HWND hwnd, const ClassSectionReader& s, ObjectHeader* object,
+                         const std::string& row) {
     if (s.objectList.kind != FieldKind::Handle) {
         return;
     }
@@ -78,9 +93,20 @@ void TranslateObjectList(const ClassSectionReader& s, ObjectHeader* object) {
     if (list == nullptr) {
         return;
     }
-    HGLOBAL translated = TranslateIdList(list);
+    std::vector<DroppedListLine> dropped;
+    HGLOBAL translated = TranslateIdList(list, &dropped);
     FreeGlobalHandle(list);
     std::memcpy(FieldAddress(object, s.objectList), &translated, sizeof translated);
+    for (const DroppedListLine& line : dropped) {
+        if (line.state == RunObjectState::Deleted && (object->status & 7u) == 0) {
+            object->status |= OBJECT_STATUS_MODIFIED;
+        }
+        WarnSectionNumberDropped(hwnd,
+                                 line.state == RunObjectState::Deleted ? IDS_SECTION_LIST_LINE_DELETED
+                                                                       : IDS_SECTION_LIST_LINE_UNKNOWN,
+                                 s.description.sectionTag, row, ColumnOfField(s.description, s.objectList),
+                                 line.number);
+    }
 }
 
 // The section's column that holds the header field, or -1.
@@ -177,21 +203,56 @@ void WarnCutValue(HWND hwnd, const ClassDescription& d, const CutSectionValue& c
 }  // namespace
 
 ParentState FindSectionParent(LONG fileNumber, std::uint32_t classId, const IdMapEntry** entry) {
-    const auto wanted = static_cast<std::int32_t>(classId);
-    *entry = FindIdMappingByFileNumber(fileNumber, wanted);
-    if (*entry != nullptr) {
-        return (*entry)->status != OBJECT_STATUS_SKIPPED ? ParentState::Known : ParentState::Skipped;
+    switch (FindRunObject(fileNumber, static_cast<std::int32_t>(classId), entry)) {
+        case RunObjectState::Kept:
+            return ParentState::Known;
+        case RunObjectState::Skipped:
+            return ParentState::Skipped;
+        case RunObjectState::Deleted:
+            return ParentState::Deleted;
+        default:
+            return ParentState::Unknown;
     }
-    return IsRowSkippedWithItsParent(fileNumber, wanted) ? ParentState::Skipped : ParentState::Unknown;
 }
 
-void PassOverSectionRow(HWND hwnd, UINT line, const ClassDescription& d, const ObjectHeader* object,
-                        ParentState parents, const std::string& label) {
-    if (parents == ParentState::Skipped) {
-        NoteRowSkippedWithItsParent(object->fileNumber, static_cast<std::int32_t>(d.classId));
+ParentState WorseParentState(ParentState a, ParentState b) {
+    return std::max(a, b);
+}
+
+void PassOverSectionRow(HWND hwnd, const SectionReadRules& rules, UINT line, const ClassDescription& d,
+                        const ObjectHeader* object, ParentState parents, const std::string& label) {
+    const auto classId = static_cast<std::int32_t>(d.classId);
+    switch (parents) {
+        case ParentState::Skipped:
+            NoteRowSkippedWithItsParent(object->fileNumber, classId);
+            WarnRowLostWithSkippedParent(hwnd, d.sectionTag, label, object->status, rules.rowChangeLost);
+            return;
+        case ParentState::Deleted:
+            NoteRowDeletedWithItsParent(object->fileNumber, classId);
+            if ((object->status & OBJECT_STATUS_DELETED) == 0) {
+                WarnSectionRow(hwnd, line, d.sectionTag, label);
+            }
+            return;
+        default:
+            WarnSectionRow(hwnd, line, d.sectionTag, label);
+    }
+}
+
+void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model, std::uint32_t classId,
+                      LONG fileNumber, LONG fileDictId) {
+    // A number the run holds already stands for that object; in a run by key, or a new model,
+    // the file's ids name nothing of the dictionary.
+    if (run->mode == kRunModeCompare || run->subMode != kRunSubModeNormal || fileDictId == 0 ||
+        FindIdMappingByFileNumber(fileNumber, 0) != nullptr) {
         return;
     }
-    WarnSectionRow(hwnd, line, d.sectionTag, label);
+    char name[31], code[31];
+    TimeValue modified = 0;
+    LONG modifiedBy = 0;
+    if (ReadObjectStamp(hwnd, model->id, static_cast<LONG>(classId), fileDictId, name, code, &modified,
+                        &modifiedBy)) {
+        NoteRowLeftAside(fileNumber, static_cast<std::int32_t>(classId), fileDictId);
+    }
 }
 
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object) {
@@ -349,14 +410,17 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             continue;
         }
         if (leftAside != 0) {
-            PassOverSectionRow(hwnd, leftAside, d, object, parents, RowLabel(rules, object));
+            PassOverSectionRow(hwnd, rules, leftAside, d, object, parents, RowLabel(rules, object));
+            if (parents != ParentState::Skipped && parents != ParentState::Deleted) {
+                HoldLeftAsideRow(hwnd, run, model, d.classId, object->fileNumber, fileDictId);
+            }
             FreeSectionRecordTexts(d, object);
             continue;
         }
         if (dropped && rules.referenceDropped != 0) {
             WarnSectionRow(hwnd, rules.referenceDropped, d.sectionTag, RowLabel(rules, object));
         }
-        TranslateObjectList(s, object);
+        TranslateObjectList(hwnd, s, object, RowLabel(rules, object));
         const int done = s.consolidate(hwnd, run, model, object, dictParents);
         FreeSectionRecordTexts(d, object);
         if (!done || !map(s, object, fileDictId, fileParents)) {

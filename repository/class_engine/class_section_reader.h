@@ -28,6 +28,7 @@
 #include "repository/model_file_sections.h"
 #include "repository/run_context.h"
 #include "repository/section_cells.h"
+#include "resources/repository_ids.h"
 
 namespace tq {
 
@@ -58,6 +59,8 @@ struct SectionReadRules {
     // An optional parent read as none, where the row named one the run does not know: the
     // row is kept without it, with this line.
     UINT referenceDropped = 0;
+    // A row the file adds or changes, passed over with a skipped parent.
+    UINT rowChangeLost = IDS_SECTION_ROW_CHANGE_LOST;
 };
 
 // Whether parents the run knows name the wrong thing for the row (a column of another
@@ -81,6 +84,9 @@ struct ClassSectionReader {
     // The parents within which the object's key (its code, else its name) is unique, as its
     // class's matching finds it (bit n-1: parent n); 0: unique within the model.
     unsigned keyParents = 0;
+    // bit n-1: optional parent n reads as none when the run deletes it, whose deletion only
+    // detaches the row (a domain); else the row goes with it.
+    unsigned detachedParents = 0;
 };
 
 int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,
@@ -113,18 +119,29 @@ private:
     TableRecordPtr row_;
 };
 
-// How a parent named by a row stands in the run.
+// How a parent named by a row stands in the run, the least usable last: a row goes by its
+// worst parent.
 enum class ParentState {
-    Known,    // in the id map, not skipped
+    Known,    // in the id map, neither skipped nor deleted
     Skipped,  // skipped, or passed over with its own parent: its dependants go quietly
+    Deleted,  // deleted by the run, or passed over with an object the run deletes
     Unknown,  // nowhere in the run
 };
 // The parent's state by its file number and class (0: any class); *entry is its entry, if any.
 ParentState FindSectionParent(LONG fileNumber, std::uint32_t classId, const IdMapEntry** entry);
-// A row that cannot be consolidated for its parents (or its values): noted as skipped with
-// its parent, else the warning line.
-void PassOverSectionRow(HWND hwnd, UINT line, const ClassDescription& d, const ObjectHeader* object,
-                        ParentState parents, const std::string& label);
+// The state of a row with these two parents.
+ParentState WorseParentState(ParentState a, ParentState b);
+// A row that cannot be consolidated for its parents (or its values): noted as skipped, or
+// deleted, with its parent, else the warning line. A row that needs an object the run deletes
+// is never stored on it: the line says so unless the file deletes the row too. One the file
+// adds or changes under a skipped parent says that it is lost; an unchanged one goes quietly.
+void PassOverSectionRow(HWND hwnd, const SectionReadRules& rules, UINT line, const ClassDescription& d,
+                        const ObjectHeader* object, ParentState parents, const std::string& label);
+// A row left aside with its warning line, in a run by id: the dictionary object of the class
+// its key names in the model, if any, stays as it was, memberships included, and the rows and
+// lists that name the row may go on naming that object.
+void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model, std::uint32_t classId,
+                      LONG fileNumber, LONG fileDictId);
 // The texts a record took over from its row: the class's and the header's.
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object);
 

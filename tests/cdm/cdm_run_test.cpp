@@ -28,6 +28,7 @@
 #include "tests/cdm/cdm_run_fixture.h"
 #include "tests/dictionary_db/table_dump.h"
 #include "tests/repository/run_dialog_stand_ins.h"
+#include "tests/support/dictionary_invariants.h"
 #include "tests/support/test_env.h"
 
 namespace tq::test {
@@ -255,10 +256,11 @@ TEST_P(CdmRunTest, WrongReferencesAreLeftAsideOrDroppedAndAlwaysSaid) {
 
 // An entity the user declines to recreate is skipped: what hangs on it (its links,
 // relationship, properties, inheritance and, through that, the inheritance's links) goes
-// with it without a word, and the rule that names it drops it from its list rather than
-// keep the id of an object the dictionary no longer has. A row naming an object the file
-// does not hold still says so.
-TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithoutAWord) {
+// with it, without a word where the file left it unchanged, and the rule that names it drops it
+// from its list rather than keep the id of an object the dictionary no longer has. The link
+// the file changed is lost with it, and said. A row naming an object the file does not hold
+// still says so.
+TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithItAndOnlyItsChangesAreSaid) {
     const std::string source = Path("orders.cdm");
     ASSERT_TRUE(GenerateCdmModelFile(source, 4));
     ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
@@ -274,6 +276,8 @@ TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithoutAWord) {
     ASSERT_EQ(ObjectListsByCode(),
               (std::vector<std::string>{"MCDRULE RUL0: ENT0 ITEM0", "MCDRULE RUL1: ENT1 ITEM1"}));
     const long links = Count("MCDLINK", "\"CMAX\"='1'");
+    const std::string changedLink =
+        std::to_string(QueryNumber("SELECT LNKN FROM MCDLINK WHERE ENTT=" + gone));
     ASSERT_TRUE(RunAndCommit("DELETE FROM MCDENTT WHERE ENTT=" + gone));
     ASSERT_TRUE(RunAndCommit("DELETE FROM OBJT WHERE OBJT=" + gone));
     std::vector<std::string> asked;
@@ -299,15 +303,52 @@ TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithoutAWord) {
          at = lines.find("left aside", at + 1)) {
         ++warnings;
     }
-    EXPECT_EQ(warnings, 1u) << lines;
+    EXPECT_EQ(warnings, 2u) << lines;
     EXPECT_NE(lines.find("of the table QELPENT is left aside: an object it depends on is not in the run"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("Warning: the object " + changedLink +
+                         " of the table QELLINK is left aside: the file adds or changes it, but an object it "
+                         "depends on is skipped"),
               std::string::npos)
         << lines;
 }
 
+// A link whose association names an entity is left aside with its warning line, and the
+// dictionary's rows for it stay as they were: its membership too, though the file writes its
+// sub-models' memberships again and lists it among them.
+TEST_P(CdmRunTest, ARowLeftAsideKeepsItsMembershipsAsTheyWere) {
+    const std::string source = Path("orders.cdm"), path = Path("extracted.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 6, "Orders", "ORD", 1000, false, {"Sales", "SAL"}, 2));
+    ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
+    ASSERT_EQ(Extract(path), 1) << Messages();
+    const std::string link = std::to_string(QueryNumber("SELECT MIN(LNKN) FROM MCDLINK"));
+    const std::string entity = std::to_string(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='ENT1'"));
+    const long members = Count("SUBO", "1=1");
+    ASSERT_EQ(Count("SUBO", "OBJT=" + link), 1);
+    ASSERT_TRUE(EditModelFile(path, {{"QELLINK", "@", "2", "LINK", link},
+                                     {"QELLINK", "ASSC", entity, "LINK", link},
+                                     {"QELSUBM", "@", "2", "CODE", "OVW"},
+                                     {"QELSUBM", "@", "2", "CODE", "DET"}}));
+    ClearMessagesWindow();
+    RunContext run = Run(path, kRunModeConsolidate);
+    run.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+    const std::string lines = Messages();
+    EXPECT_EQ(CountInText(lines, "Warning: "), 1u) << lines;
+    EXPECT_NE(lines.find("Warning: the object " + link +
+                         " of the table QELLINK is left aside: an object it depends on is not in the run"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(Count("SUBO", "OBJT=" + link), 1);
+    EXPECT_EQ(Count("SUBO", "1=1"), members);
+    EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+}
+
 // A row with two parents, one the file does not hold and one the run skips (marked deleted),
 // is left aside with its warning line whichever of the two comes first: the unknown one
-// outweighs the skipped one. A row whose only missing parent is skipped goes without a word.
+// outweighs the skipped one. A row whose only missing parent is skipped goes with it, said as
+// lost since the file adds it.
 TEST_P(CdmRunTest, AnUnknownParentOutweighsASkippedOneInEitherOrder) {
     struct Case {
         const char* what;
@@ -375,10 +416,16 @@ TEST_P(CdmRunTest, AnUnknownParentOutweighsASkippedOneInEitherOrder) {
     std::size_t warned = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string line = "Warning: the object " + std::to_string(c.number) + " of the table " +
-                                 c.tag + " is left aside: an object it depends on is not in the run";
-        EXPECT_EQ(lines.find(line) != std::string::npos, c.warned) << lines;
-        warned += c.warned ? 1 : 0;
+        const std::string line =
+            "Warning: the object " + std::to_string(c.number) + " of the table " + c.tag + " is left aside: ";
+        EXPECT_EQ(lines.find(line + "an object it depends on is not in the run") != std::string::npos,
+                  c.warned)
+            << lines;
+        EXPECT_EQ(lines.find(line + "the file adds or changes it, but an object it depends on is skipped") !=
+                      std::string::npos,
+                  !c.warned)
+            << lines;
+        ++warned;
     }
     std::size_t warnings = 0;
     for (std::size_t at = lines.find("Warning: "); at != std::string::npos;

@@ -340,7 +340,8 @@ std::vector<std::string> SubmodelSymbolObjects(LONG model, const std::string& sc
 // an extended attribute of ORDERS names CUST_NAME. Consolidated with "Ordering" alone chosen,
 // by id and by key, nothing of CUSTOMER is written, yet the rule, written again, and the value
 // still name each of them; a column the dictionary does not hold under CUSTOMER (by key: its
-// code changed in the file) is dropped, with the key's column that hangs on it. The diagram of
+// code changed in the file) is dropped, with the key's column that hangs on it, and the value that
+// the file changes to name it is left aside, said, the dictionary's kept. The diagram of
 // "Ordering" draws CUSTOMER and the reference beside ORDERS: the run leaves out both symbols,
 // as those of skipped objects, and keeps no symbol that stands for no object.
 TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice) {
@@ -423,13 +424,14 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
         bool byKeyRun;
         std::vector<std::string> list;
         std::string value;
+        bool valueLost;
     };
     std::vector<std::string> withoutName = listed;
     withoutName.erase(std::find(withoutName.begin(), withoutName.end(), keyColumn));
     withoutName.erase(withoutName.begin());
-    const Case cases[] = {{"by id", byId, false, listed, custName},
-                          {"by key", byKey, true, listed, custName},
-                          {"by key, CUST_NAME's code changed", renamed, true, withoutName, "0"}};
+    const Case cases[] = {{"by id", byId, false, listed, custName, false},
+                          {"by key", byKey, true, listed, custName, false},
+                          {"by key, CUST_NAME's code changed", renamed, true, withoutName, custName, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearMessagesWindow();
@@ -455,7 +457,10 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
         EXPECT_EQ(seen->list, c.list);
         EXPECT_EQ(seen->value, c.value);
         EXPECT_EQ(seen->symbols, std::vector<std::string>{"#1"});
-        EXPECT_EQ(Messages().find("left aside"), std::string::npos) << Messages();
+        EXPECT_EQ(CountInText(Messages(), "left aside"), c.valueLost ? 1u : 0u) << Messages();
+        EXPECT_EQ(CountInText(Messages(), "of the table QELEXAV is left aside: the file adds or changes it"),
+                  c.valueLost ? 1u : 0u)
+            << Messages();
     }
 }
 
@@ -737,6 +742,8 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
         std::string file;
         std::string warning;
         Checks checks;
+        // A column left aside also takes its line out of the rule's list, and its 4GL rows lose it.
+        std::size_t warnings = 1;
     };
     const Case cases[] = {
         {"an attribute of the model defined under the number of one of the tables",
@@ -750,6 +757,18 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
          "the row 82 of the table QELEXAV " + twice,
          {{"SELECT COUNT(*) FROM EXAV WHERE MODL=M", 1},
           {"SELECT COUNT(*) FROM EXAV WHERE VALE='sales' AND OBJT=" + customer, 1}}},
+        {"a second value of the attribute for the same table",
+         added("QELEXAV", "1\r\n83\r\n1\r\n81\r\nother\r\n20\r\n"),
+         "the row 83 of the table QELEXAV " + aside +
+             "an earlier row gives the same attribute a value for the same object",
+         {{"SELECT COUNT(*) FROM EXAV WHERE MODL=M", 1},
+          {"SELECT COUNT(*) FROM EXAV WHERE VALE='sales' AND OBJT=" + customer, 1}}},
+        {"a rule whose list names the rule itself",
+         replaced("\r\n34\\\r\n21\r\n", "\r\n34\\\r\n21\\\r\n62\r\n"),
+         "the row 62 of the table QELRULE is kept without the line 62 of its column LOBJ: it names no object "
+         "of the "
+         "run read before it",
+         {{"SELECT COUNT(*) FROM MPDRULE WHERE RULS IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 1}}},
         {"a display format twice",
          added("GXFRMT", "1\r\n92\r\nCash\r\n0.00\r\n2\r\n0\r\n0\r\n"),
          "the row 92 of the table GXFRMT " + twice,
@@ -803,12 +822,14 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
          replaced("1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n21\r\n",
                   "1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n10\r\n"),
          "the row 34 of the table QELCOLN " + unknown,
-         {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='AMOUNT'", 0}}},
+         {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='AMOUNT'", 0}},
+         4},
         {"a column that is its own table",
          replaced("1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n21\r\n",
                   "1\r\n34\r\n34\r\nAmount\r\nAMOUNT\r\n\r\n\r\n\r\n34\r\n"),
          "the row 34 of the table QELCOLN " + unknown,
-         {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='AMOUNT'", 0}}},
+         {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='AMOUNT'", 0}},
+         4},
         {"two tablespaces of one code",
          added("QELTSPC", "1\r\n65\r\n65\r\nOther space\r\nTS_DATA\r\n\r\n\r\n\r\nsize 1M\r\n2\r\n"),
          "the row 65 of the table QELTSPC " + aside + "its code is the code of another row of its table",
@@ -843,13 +864,8 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
             }
             EXPECT_EQ(QueryNumber(sql), count) << sql;
         }
-        // One warning line, and no SQL error.
-        std::size_t warnings = 0;
-        for (std::size_t at = messages.find("Warning: "); at != std::string::npos;
-             at = messages.find("Warning: ", at + 1)) {
-            ++warnings;
-        }
-        EXPECT_EQ(warnings, 1u) << messages;
+        // Its warning lines, and no SQL error.
+        EXPECT_EQ(CountInText(messages, "Warning: "), c.warnings) << messages;
     }
 }
 

@@ -72,8 +72,8 @@ TEST_P(PdmSectionReaderTest, AColumnWithAnUnknownDomainIsLeftAsideWithItsDependa
 
 // A reference couple needs its reference, its column couple and that couple's two columns:
 // one the file does not hold and one the run skips (gone with a row marked deleted) leave it
-// aside with its warning line whichever comes first; skipped parents alone leave it without
-// a word.
+// aside with its warning line whichever comes first; skipped parents alone leave it aside too,
+// said as lost since the file adds it.
 TEST_P(PdmSectionReaderTest, AnUnknownParentOutweighsASkippedOneInEitherOrder) {
     struct Case {
         const char* what;
@@ -115,8 +115,16 @@ TEST_P(PdmSectionReaderTest, AnUnknownParentOutweighsASkippedOneInEitherOrder) {
                       std::string::npos,
                   c.warned)
             << log;
-        warned += c.warned ? 1 : 0;
+        EXPECT_EQ(log.find(Warning(c.row, "QELCREF") +
+                           ": the file adds or changes it, but an object it depends on is skipped") !=
+                      std::string::npos,
+                  !c.warned)
+            << log;
+        ++warned;
     }
+    // The index column on the column marked deleted, which the file adds, is said lost as well.
+    EXPECT_NE(log.find(Warning("53", "QELCIDX") + ": the file adds or changes it"), std::string::npos) << log;
+    ++warned;
     std::size_t warnings = 0;
     for (std::size_t at = log.find("Warning: "); at != std::string::npos;
          at = log.find("Warning: ", at + 1)) {

@@ -15,6 +15,7 @@
 #include "repository/class_registry.h"
 #include "repository/ext_attribute_comparison.h"
 #include "repository/extended_attribute_sections.h"
+#include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_lookups.h"
 #include "repository/run_questions.h"
@@ -357,6 +358,34 @@ TEST_P(ExtAttributeTest, ARowTheRunDeletedIsNotFoundByItsKeyAgain) {
     }
 }
 
+// The values of an object the run deletes go with it: the model's rows, read before, no longer
+// answer that they are there, by their id or by their key.
+TEST_P(ExtAttributeTest, TheValuesOfAnObjectTheRunDeletesAreNotFoundAgain) {
+    ObjectHeader object{};
+    object.classId = kTableClass;
+    CopyStringN(object.name, "Customer", 30);
+    CopyStringN(object.code, "CUST", 30);
+    ASSERT_EQ(InsertObject(nullptr, model.id, &object), 1);
+    ExtAttributeRecord attribute = Attribute(0, 0, kTableClass, "Owner", "String", "");
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &attribute), 1);
+    ExtAttributeValueRecord value{0, "sales", 0};
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &value, attribute.id, object.id), 1);
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    {
+        const ModelLookupScope scope(ModelLookupScope::RunWrites::Yes);
+        LONG found = 0;
+        char text[81] = {};
+        ASSERT_EQ(ExtAttributeValueOfModelExists(nullptr, model.id, value.id), 1);
+        ASSERT_EQ(FindExtAttributeValueByKey(nullptr, model.id, attribute.id, object.id, &found, text), 1);
+        ASSERT_EQ(found, value.id);
+        ASSERT_EQ(DeleteObject(nullptr, object.id), 1);
+        EXPECT_EQ(ExtAttributeValueOfModelExists(nullptr, model.id, value.id), 0);
+        EXPECT_EQ(FindExtAttributeValueByKey(nullptr, model.id, attribute.id, object.id, &found, text), 1);
+        EXPECT_EQ(found, 0);
+    }
+    RollbackTransaction(nullptr);
+}
+
 TEST_P(ExtAttributeTest, YesToAllAnswersEveryKindAndAnUnregisteredClassIsNamedByItsId) {
     ConstantRecord constant = Constant(0, 0, "MAXLEN", "INTEGER", "10");
     ExtAttributeRecord attribute = Attribute(0, 0, kUnregisteredClass, "Owner", "String", "none");
@@ -413,10 +442,10 @@ TEST_P(ExtAttributeTest, ASmallFileIsReadWithValuesTiedToTheRunsObjectsAndTheMod
         Section("QELEXAV", kValueColumns,
                 Lines({
                     "1", "21", "9", "11",           "3",   "3",  // object value: file object 3
-                    "1", "22", "9", "11",           "77",  "5",  // unknown object number
+                    "1", "22", "9", "11",           "77",  "5",  // unknown object number: said
                     "1", "23", "9", "11",           "x1",  "6",  // not a number: unchanged
                     "1", "24", "9", "11",           "3",   "4",  // object skipped
-                    "1", "25", "9", "13",           "3",   "3",  // attribute skipped
+                    "1", "25", "9", "13",           "3",   "3",  // attribute skipped: new, said
                     "1", "26", "9", Id(version.id), "2.0", "1",  // the model's own value
                 })) +
         Section("QELNEXT", "OID     N8\r\n", "");
@@ -428,15 +457,19 @@ TEST_P(ExtAttributeTest, ASmallFileIsReadWithValuesTiedToTheRunsObjectsAndTheMod
     EXPECT_EQ(asked[0],
               "The attribute \"Version\"' already takes the value '1.0' for the model.  Do you want to "
               "update it?");
-    EXPECT_EQ(MessagesText(), "Consolidating the extended attributes");
+    EXPECT_EQ(MessagesText(),
+              "Consolidating the extended attributes\n"
+              "Warning: the row 22 of the table QELEXAV is left aside: its column VALE names 77, which is no "
+              "object of the run\n"
+              "Warning: the row 25 of the table QELEXAV is left aside: the file adds or changes it, but an "
+              "object it depends on is skipped");
 
     const std::vector<std::string> attributes = Attributes();
     ASSERT_EQ(attributes.size(), 2u);  // the new-and-deleted one is skipped
     const std::string parentId = attributes[1].substr(0, attributes[1].find(' '));
     EXPECT_EQ(attributes[1], parentId + " 91 Parent (object)   1");
-    EXPECT_EQ(Values(),
-              (std::vector<std::string>{Id(version.id) + " " + Id(model.id) + " 2.0", parentId + " 4003 4003",
-                                        parentId + " 4005 0", parentId + " 4006 x1"}));
+    EXPECT_EQ(Values(), (std::vector<std::string>{Id(version.id) + " " + Id(model.id) + " 2.0",
+                                                  parentId + " 4003 4003", parentId + " 4006 x1"}));
     ASSERT_EQ(Constants().size(), 1u);
 }
 
@@ -518,19 +551,22 @@ TEST_P(ExtAttributeTest, AComparisonWritesWhatTheFileWouldChangeAndWhatItNoLonge
     ASSERT_TRUE(CreateConsolidationIdMap());
     SetVariable("@OPERATION", VAR_TEXT, "Comparing");
     ASSERT_EQ(Read(file), 1);
-    EXPECT_EQ(MessagesText(),
-              "Comparing the extended attributes\n"
-              "Updating the constant \"E\"\n"
-              "        File: 2.72\n"
-              "        Dictionary: 2.71\n"
-              "Creating the constant \"NEW\"\n"
-              "Creating the attribute\"Fresh\"\n"
-              "Constants missing from the file:\n"
-              "    ZETA [FLOAT]\n"
-              "Attributes missing from the file:\n"
-              "    Lost on #55\n"
-              "Attribute values missing from the file:\n"
-              "    Lost on ");
+    EXPECT_EQ(
+        MessagesText(),
+        "Comparing the extended attributes\n"
+        "Updating the constant \"E\"\n"
+        "        File: 2.72\n"
+        "        Dictionary: 2.71\n"
+        "Creating the constant \"NEW\"\n"
+        "Creating the attribute\"Fresh\"\n"
+        // The value's object is none of the run's.
+        "Warning: the row 21 of the table QELEXAV is left aside: an object it depends on is not in the run\n"
+        "Constants missing from the file:\n"
+        "    ZETA [FLOAT]\n"
+        "Attributes missing from the file:\n"
+        "    Lost on #55\n"
+        "Attribute values missing from the file:\n"
+        "    Lost on ");
     // Nothing was stored.
     EXPECT_EQ(Constants().size(), 3u);
     EXPECT_EQ(Attributes().size(), 1u);

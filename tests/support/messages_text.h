@@ -19,4 +19,13 @@ inline std::string MessagesText() {
     return text;
 }
 
+// How many times the part stands in the text.
+inline std::size_t CountInText(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace tq::test

@@ -1,0 +1,181 @@
+// Rows of a physical model file that need an object the same file deletes, kept as an
+// extraction wrote them: each is passed over (with its warning line, unless the file deletes it
+// too) and never stored on the deleted object, whatever the user answers; a list, a value, a
+// membership, a 4GL row or a symbol that names it drops it. After the run no stored id names
+// an object the dictionary no longer holds, and the model extracts without leaving anything out.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdm/pdm_extraction.h"
+#include "tests/cdm/cdm_file_builder.h"
+#include "tests/pdm/pdm_run_fixture.h"
+#include "tests/support/deletion_runs.h"
+
+namespace tq::test {
+namespace {
+
+class PdmDeletedParentsTest : public PdmRunTest {
+protected:
+    // The full file consolidated as a model of its own, and extracted: the file the edits go to,
+    // empty when it could not be made.
+    std::string Extracted(const std::string& code) {
+        const std::string source = Path(code + "-source.pdm");
+        WriteFile(source, ReadFile(Full()));
+        Edit(source, "\r\nWarehouse\r\nWHS\r\n", "\r\nModel " + code + "\r\n" + code + "\r\n");
+        const bool projectExists = QueryNumber("SELECT COUNT(*) FROM PROJ WHERE CODE='LOG'") > 0;
+        automation::AnswerMessageBox(projectExists ? "does not exist" : "create the project", IDYES);
+        const std::string path = Path(code + ".pdm");
+        const bool made =
+            RunFile(source, kRunModeConsolidate, ("Model " + code).c_str(), code.c_str()) == 1 &&
+            Extract(path, code) == 1;
+        return made ? path : std::string();
+    }
+    int Extract(const std::string& path, const std::string& code) {
+        RunContext run{};
+        InitExtractionContext(&run);
+        CopyStringN(run.modelType, "PDM", 3);
+        run.modelId = ModelId(code.c_str());
+        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+        return ExtractPdmModelFile(nullptr, &run, 1);
+    }
+};
+
+// Each case deletes one object in the file (found by its code, or by its id) and keeps
+// everything else as extracted.
+TEST_P(PdmDeletedParentsTest, NothingIsStoredOnAnObjectTheFileDeletes) {
+    const std::string leftAside = "is left aside: an object it depends on is not in the run";
+    const std::string objects = "OBJT IN (SELECT OBJT FROM OBJT WHERE MODL=#)";
+    const DeletionCase cases[] = {
+        // Its 3 columns, its reference, that reference's couple, its index and the index's
+        // column, its trigger; the view's and the rule's lists, the 4GL rows on AMOUNT.
+        {"the table ORDERS",
+         "QELTABL",
+         "CODE",
+         "ORDERS",
+         {{leftAside, 8},
+          {"of the table QELTRGR " + leftAside, 1},
+          {"of the table QELVIEW is kept without the line", 1},
+          {"of the table QELRULE is kept without the line", 2},
+          {"of its column LOBJ: the run deletes that object", 3},
+          {"is kept without its column GENE", 2}},
+         // CUSTOMER's 2 columns, its index and index column, the model's trigger.
+         "SELECT COUNT(*) FROM OBJT WHERE MODL=# AND CLSS IN (35,36,38,39,40,45)",
+         5},
+        // Its 2 columns, the reference to it and its couple, its index and index column, its key
+        // and key column. Its value and its membership go quietly.
+        {"the table CUSTOMER, which has a value and a membership",
+         "QELTABL",
+         "CODE",
+         "CUSTOMER",
+         {{leftAside, 8}, {"of the table QELEXAV", 0}, {"of the table QELSUBO", 0}},
+         "SELECT COUNT(*) FROM EXAV WHERE MODL=# AND OBJT<>#",
+         0},
+        {"the column CUST_ID of ORDERS, in an index and a reference",
+         "QELCOLN",
+         "COLN",
+         "SELECT COLN FROM MPDCOLN WHERE COLN IN (SELECT OBJT FROM OBJT WHERE MODL=# AND CODE='CUST_ID') AND "
+         "TABL IN (SELECT OBJT FROM OBJT WHERE CODE='ORDERS')",
+         {{"of the table QELCIDX " + leftAside, 1}, {"of the table QELCREF " + leftAside, 1}},
+         "SELECT COUNT(*) FROM MPDCIDX WHERE CIDX IN (SELECT OBJT FROM OBJT WHERE MODL=#)",
+         1},
+        {"the column AMOUNT, named by the rule and the 4GL rows",
+         "QELCOLN",
+         "CODE",
+         "AMOUNT",
+         {{leftAside, 0},
+          {"of its column LOBJ: the run deletes that object", 1},
+          {"is kept without its column GENE", 2}},
+         "SELECT COUNT(*) FROM GXNFRMT WHERE MODL=# AND GENE<>0",
+         0},
+        {"the reference FK_ORD_CUST, a member of the sub-model",
+         "QELREFR",
+         "CODE",
+         "FK_ORD_CUST",
+         {{leftAside, 1}, {"of the table QELCREF " + leftAside, 1}, {"of the table QELSUBO", 0}},
+         "SELECT COUNT(*) FROM SUBO WHERE " + objects,
+         2},
+        {"the domain ID, which its columns only lose",
+         "QELDOMN",
+         "CODE",
+         "ID",
+         {{leftAside, 0}},
+         "SELECT COUNT(*) FROM MPDCOLN WHERE DOMN=0 AND COLN IN (SELECT OBJT FROM OBJT WHERE MODL=#)",
+         4},
+    };
+    int n = 0;
+    for (const DeletionCase& c : cases) {
+        for (const bool yes : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", Yes to all" : ", No to all"));
+            const std::string code = "DP" + std::to_string(++n);
+            const std::string path = Extracted(code);
+            ASSERT_FALSE(path.empty()) << Messages();
+            const LONG model = ModelId(code.c_str());
+            const std::string value = c.value.rfind("SELECT", 0) == 0
+                                          ? std::to_string(QueryNumber(WithModel(c.value, model)))
+                                          : c.value;
+            ASSERT_TRUE(EditModelFile(path, {{c.table, "@", "4", c.column, value}}));
+            // Yes or No to every question, which none should need.
+            std::vector<std::string> asked;
+            automation::AllowUnusedAnswers();
+            AnswerEveryConfirmation(&asked, yes ? IDC_CONFIRM_YES_ALL : IDC_CONFIRM_NO_ALL);
+            ClearMessagesWindow();
+            ASSERT_EQ(RunFile(path, kRunModeConsolidate, ("Model " + code).c_str(), code.c_str()), 1)
+                << Messages();
+            automation::ClearAnswers();
+            // Nothing of the deleted object is to be recreated: no question is asked.
+            EXPECT_EQ(asked, std::vector<std::string>{});
+            ExpectDeletionRun(c, Messages(), model);
+            // What the dictionary holds extracts whole: nothing names what is gone.
+            ClearMessagesWindow();
+            ASSERT_EQ(Extract(Path(code + "-after.pdm"), code), 1) << Messages();
+            EXPECT_EQ(Messages().find("Warning"), std::string::npos) << Messages();
+        }
+    }
+}
+
+// Two users extract the model; the first deletes the table ORDERS, the second adds a column to
+// it and changes another, then declines to recreate it: what the second user's file adds or
+// changes under it is lost with it, each row named in a warning line; the unchanged rows go
+// quietly.
+TEST_P(PdmDeletedParentsTest, RowsAddedOrChangedUnderADeclinedParentAreNamedAsLost) {
+    const std::string first = Extracted("TWO");
+    ASSERT_FALSE(first.empty()) << Messages();
+    const std::string second = Path("second.pdm");
+    WriteFile(second, ReadFile(first));
+    const LONG model = ModelId("TWO");
+    const std::string orderId = std::to_string(
+        QueryNumber(WithModel("SELECT OBJT FROM OBJT WHERE MODL=# AND CODE='ORDER_ID'", model)));
+    ASSERT_TRUE(EditModelFile(first, {{"QELTABL", "@", "4", "CODE", "ORDERS"}}));
+    ASSERT_EQ(RunFile(first, kRunModeConsolidate, "Model TWO", "TWO"), 1) << Messages();
+    ASSERT_EQ(QueryNumber(WithModel("SELECT COUNT(*) FROM OBJT WHERE MODL=# AND CODE='ORDERS'", model)), 0);
+
+    ASSERT_TRUE(EditModelFile(second, {{"QELCOLN", "@", "1", "CODE", "AMOUNT"},
+                                       {"QELCOLN", "OID", "999001", "CODE", "AMOUNT"},
+                                       {"QELCOLN", "COLN", "999001", "CODE", "AMOUNT"},
+                                       {"QELCOLN", "CODE", "LOAN_DATE", "CODE", "AMOUNT"},
+                                       {"QELCOLN", "@", "2", "CODE", "ORDER_ID"},
+                                       {"QELCOLN", "LABL", "Number of the order", "CODE", "ORDER_ID"}}));
+    std::vector<std::string> asked;
+    AnswerEveryConfirmation(&asked, IDC_CONFIRM_NO);
+    ClearMessagesWindow();
+    ASSERT_EQ(RunFile(second, kRunModeConsolidate, "Model TWO", "TWO"), 1) << Messages();
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{
+                  "The Table \"ORDERS\" has been deleted from the dictionary. Do you want to recreate it?"}));
+    const std::string lines = Messages();
+    const std::string lost =
+        " of the table QELCOLN is left aside: the file adds or changes it, but an object it "
+        "depends on is skipped";
+    EXPECT_NE(lines.find("Warning: the row 999001" + lost), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Warning: the row " + orderId + lost), std::string::npos) << lines;
+    EXPECT_EQ(CountInText(lines, "is left aside"), 2u) << lines;
+    EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PdmDeletedParentsTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
