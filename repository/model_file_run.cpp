@@ -1,12 +1,15 @@
 #include "repository/model_file_run.h"
 
 #include <optional>
+#include <string>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/long_texts.h"
 #include "foundation/application.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
+#include "foundation/template_variables.h"
 #include "repository/dictionary_write_lock.h"
 #include "repository/generic_objects.h"
 #include "repository/graphic_sections.h"
@@ -19,6 +22,7 @@
 #include "repository/run_progress.h"
 #include "repository/run_questions.h"
 #include "repository/selection_set.h"
+#include "resources/repository_ids.h"
 
 namespace tq {
 
@@ -103,6 +107,18 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
     return IsOperationCancelled() ? 0 : 1;
 }
 
+// A run that stops says where it stood in its file, so that the row (or the table) whose step
+// failed is known even where nothing else said why: a statement that found no row, say.
+void ReportRunStop(HWND hwnd, FileStream* file) {
+    const StreamNote* note = GetStreamNote(file);
+    if (note == nullptr || note->table.empty()) {
+        return;
+    }
+    SetVariable("@TABLENAME", VAR_TEXT, note->table.c_str());
+    SetVariable("@ROWNUMBER", VAR_TEXT, std::to_string(note->rows).c_str());
+    AppendMessageIdToMessagesWindow(hwnd, note->rows > 0 ? IDS_RUN_STOPPED_AT_ROW : IDS_RUN_STOPPED_AT_TABLE);
+}
+
 // Rolls back whatever did not go all the way; 1 when committed or, for a run that changes
 // nothing, ran to its end.
 int EndTransaction(HWND hwnd, const RunContext* run, bool wentThrough) {
@@ -152,6 +168,8 @@ int RunModelFileConsolidation(HWND hwnd, RunContext* run, const ModelFileRun& en
         if (IsTableFileCut(file)) {
             ShowDamagedModelFileBox(hwnd, file);
             wentThrough = false;
+        } else if (!wentThrough && !IsOperationCancelled()) {
+            ReportRunStop(hwnd, file);
         }
         result = EndTransaction(hwnd, run, wentThrough);
     }

@@ -156,8 +156,18 @@ bool StoreSubDiagram(HWND hwnd, RunContext* run, ModelFileHeader* model, tq::Sec
     });
     DWORD size = 0;
     GlobalPtr text = read ? FinishDiagram(out, &size) : nullptr;
-    return text && StoreSubmodelDiagram(hwnd, run, model, entry.submodelId, entry.sgid,
-                                        static_cast<HGLOBAL>(text.get()), static_cast<LONG>(size));
+    if (!text) {
+        return false;
+    }
+    if (!StoreSubmodelDiagram(hwnd, run, model, entry.submodelId, entry.sgid,
+                              static_cast<HGLOBAL>(text.get()), static_cast<LONG>(size))) {
+        // A failure of the database is said where it happens; a sub-model row gone is said here.
+        if (!ReadSubmodelById(hwnd, model->id, entry.submodelId, nullptr, nullptr, nullptr, nullptr)) {
+            tq::WarnSectionRow(hwnd, IDS_DIAGRAM_OWNER_MISSING, kSubGraphs, std::to_string(entry.subg));
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

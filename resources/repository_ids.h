@@ -317,6 +317,10 @@
 #define IDS_SECTION_VALUE_NAMES_NOTHING 12185
 #define IDS_SECTION_VALUE_NAMES_DELETED 12186
 #define IDS_SECTION_VALUE_REPEATED 12187
+// Where a run that stops stood in its file, and a diagram whose owner the dictionary lacks.
+#define IDS_RUN_STOPPED_AT_ROW 12188
+#define IDS_RUN_STOPPED_AT_TABLE 12189
+#define IDS_DIAGRAM_OWNER_MISSING 12190
 // What an extraction leaves out of a file, or cannot write.
 #define IDS_EXTRACT_ROW_LEFT_OUT 12861
 #define IDS_EXTRACT_REFERENCE_LEFT_OUT 12862

@@ -175,6 +175,43 @@ TEST_P(PdmDeletedParentsTest, RowsAddedOrChangedUnderADeclinedParentAreNamedAsLo
     EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
 }
 
+// A sub-model the file deletes, its diagram row kept as extracted: the run deletes it and keeps
+// the file's other edits.
+TEST_P(PdmDeletedParentsTest, ASubmodelTheFileDeletesGoesWithTheFilesOtherEdits) {
+    const std::string path = Extracted("SMD");
+    ASSERT_FALSE(path.empty()) << Messages();
+    const LONG model = ModelId("SMD");
+    ASSERT_EQ(QueryNumber(WithModel("SELECT COUNT(*) FROM SUBM WHERE MODL=#", model)), 1);
+    ASSERT_TRUE(EditModelFile(path, {{"QELSUBM", "@", "4", "CODE", "ORDERING"},
+                                     {"QELTABL", "@", "2", "CODE", "CUSTOMER"},
+                                     {"QELTABL", "LABL", "Buyers", "CODE", "CUSTOMER"}}));
+    ClearMessagesWindow();
+    ASSERT_EQ(RunFile(path, kRunModeConsolidate, "Model SMD", "SMD"), 1) << Messages();
+    EXPECT_EQ(QueryNumber(WithModel("SELECT COUNT(*) FROM SUBM WHERE MODL=#", model)), 0);
+    EXPECT_EQ(
+        QueryText(
+            "SELECT LABL FROM MPDTABL WHERE TABL IN (SELECT OBJT FROM OBJT WHERE CODE='CUSTOMER' AND MODL=" +
+            std::to_string(model) + ")"),
+        "Buyers");
+    EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+}
+
+// A run that stops says at which row of which table it stood, whatever stopped it: here the
+// user's Cancel at the question about a new tablespace whose code the model holds.
+TEST_P(PdmDeletedParentsTest, ARunThatStopsNamesTheRowItStoodAt) {
+    const std::string path = Extracted("STP");
+    ASSERT_FALSE(path.empty()) << Messages();
+    ASSERT_TRUE(EditModelFile(path, {{"QELTSPC", "@", "1", "CODE", "TS_DATA"},
+                                     {"QELTSPC", "OID", "999002", "CODE", "TS_DATA"},
+                                     {"QELTSPC", "TSPC", "999002", "CODE", "TS_DATA"}}));
+    automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL,
+                             [](HWND dialog) { automation::PressButton(dialog, IDCANCEL); });
+    ClearMessagesWindow();
+    EXPECT_EQ(RunFile(path, kRunModeConsolidate, "Model STP", "STP"), 0);
+    EXPECT_NE(Messages().find("The run stopped at the row 1 of the table QELTSPC"), std::string::npos)
+        << Messages();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmDeletedParentsTest, TQ_DB_BACKENDS);
 
 }  // namespace

@@ -328,6 +328,30 @@ TEST_P(GraphicSectionsTest, SubmodelSymbolsAreNumberedOnAfterTheModelsDiagram) {
         "    The symbol 4 of a sub-model diagram is left out: it refers to a symbol that comes after it");
 }
 
+// The diagram rows of a sub-model the run has just deleted are passed over like those of a
+// skipped one; a diagram whose sub-model the dictionary lacks stops the run with a line that
+// names its row.
+TEST_P(GraphicSectionsTest, ASubmodelTheRunDeletedGetsNoDiagramAndOneTheDictionaryLacksIsNamed) {
+    const LONG gone = AddSubmodel("Gone", "GON", 1, static_cast<std::int32_t>(OBJECT_STATUS_DELETED));
+    const std::string subg =
+        Table("QELSUBG", {"@       N5", "SUBG    N8", "SUBM    N8", "SGID    N8"}, {"0", "71", "1", "501"});
+    ASSERT_EQ(Consolidate(subg + SymbolTable("QELSUBS", {{.sid = 1, .grph = 71}})), 1);
+    EXPECT_EQ(QueryNumber("SELECT SGID FROM SUBM WHERE SUBM=" + Id(gone)), 0);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM BLBJ WHERE MODL=" + Id(model.id)), 0);
+    EXPECT_EQ(MessagesText(), "Consolidating the symbols");
+
+    ClearMessagesWindow();
+    ASSERT_TRUE(AddIdMapping(0, model.classId, "Lost", "LST", 2 + kSubmodelIdOffset, 0,
+                             999999 + kSubmodelIdOffset, 0, 0, 0));
+    const std::string lost =
+        Table("QELSUBG", {"@       N5", "SUBG    N8", "SUBM    N8", "SGID    N8"}, {"0", "72", "2", "502"});
+    EXPECT_EQ(Consolidate(lost + SymbolTable("QELSUBS", {{.sid = 1, .grph = 72}})), 0);
+    EXPECT_EQ(
+        MessagesText(),
+        "Consolidating the symbols\nError: the diagram of the row 72 of the table QELSUBG is not stored: the "
+        "dictionary holds no such sub-model");
+}
+
 TEST_P(GraphicSectionsTest, WhatTheRunDoesNotAskForStoresNothing) {
     AddSubmodel("Orders", "ORD", 1);
     const std::string subs = SymbolTable("QELSUBS", {{.sid = 1, .grph = 71}});
