@@ -769,6 +769,32 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
          "of the "
          "run read before it",
          {{"SELECT COUNT(*) FROM MPDRULE WHERE RULS IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 1}}},
+        {"a value whose table names no object",
+         added("QELEXAV", "1\r\n83\r\n1\r\n81\r\nother\r\n777\r\n"),
+         "the row 83 of the table QELEXAV " + unknown,
+         {{"SELECT COUNT(*) FROM EXAV WHERE MODL=M", 1}}},
+        {"a value of an attribute the file does not hold",
+         added("QELEXAV", "1\r\n83\r\n1\r\n88\r\nother\r\n20\r\n"),
+         "the row 83 of the table QELEXAV " + unknown,
+         {{"SELECT COUNT(*) FROM EXAV WHERE MODL=M", 1}}},
+        {"an object value that names no object",
+         added2("QELEXAT", "1\r\n85\r\n1\r\nSource\r\n(Object)\r\nSource table\r\n\r\n34\r\n1\r\n", "QELEXAV",
+                "1\r\n86\r\n1\r\n85\r\n777\r\n20\r\n"),
+         "the row 86 of the table QELEXAV " + aside +
+             "its column VALE names 777, which is no object of the run",
+         {{"SELECT COUNT(*) FROM EXAV WHERE MODL=M", 1}, {"SELECT COUNT(*) FROM EXAT WHERE MODL=M", 2}}},
+        {"a view whose list names no object",
+         replaced("\r\n20\\\r\n21\r\nselect", "\r\n20\\\r\n21\\\r\n777\r\nselect"),
+         "the row 61 of the table QELVIEW is kept without the line 777 of its column LOBJ: it names no "
+         "object "
+         "of the run read before it",
+         {{"SELECT COUNT(*) FROM MPDVIWS WHERE VIWS IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 1}}},
+        {"a display format whose object names nothing",
+         replaced("\r\n2\r\n0\r\n34\r\n/END_TABLE GXFRMT", "\r\n2\r\n0\r\n777\r\n/END_TABLE GXFRMT"),
+         "the row 92 of the table GXFRMT is kept without its column GENE: it names 777, which is no object "
+         "of "
+         "the run",
+         {{"SELECT COUNT(*) FROM GXNFRMT WHERE MODL=M AND GENE=0", 1}}},
         {"a display format twice",
          added("GXFRMT", "1\r\n92\r\nCash\r\n0.00\r\n2\r\n0\r\n0\r\n"),
          "the row 92 of the table GXFRMT " + twice,
