@@ -212,6 +212,49 @@ TEST_P(PdmDeletedParentsTest, ARunThatStopsNamesTheRowItStoodAt) {
         << Messages();
 }
 
+// An object value of ORDERS names the rule R_AMOUNT; the file then deletes the rule and keeps
+// the value as extracted: the value goes with the rule, said, and names nothing after the run.
+TEST_P(PdmDeletedParentsTest, AnObjectValueOfAnObjectTheFileDeletesGoesWithIt) {
+    const std::string path = Extracted("OV");
+    ASSERT_FALSE(path.empty()) << Messages();
+    const LONG model = ModelId("OV");
+    const auto id = [model](const char* code) {
+        return std::to_string(QueryNumber(
+            WithModel(std::string("SELECT OBJT FROM OBJT WHERE MODL=# AND CODE='") + code + "'", model)));
+    };
+    const std::string rule = id("R_AMOUNT"), orders = id("ORDERS");
+    // The model's number in the file: the third value of the attribute rows.
+    std::string text = ReadFile(path);
+    const std::string data = "/BEGIN_DATA QELEXAT\r\n";
+    std::size_t at = text.find(data);
+    ASSERT_NE(at, std::string::npos);
+    at = text.find("\r\n", text.find("\r\n", at + data.size()) + 2) + 2;
+    const std::string modl = text.substr(at, text.find("\r\n", at) - at);
+    const auto insert = [&text](const std::string& table, const std::string& row) {
+        const std::size_t end = text.find("/END_TABLE " + table + "\r\n");
+        EXPECT_NE(end, std::string::npos) << table;
+        text.insert(end, row);
+    };
+    insert("QELEXAT", "1\r\n999085\r\n" + modl + "\r\nSource\r\n(Object)\r\nSource table\r\n\r\n34\r\n1\r\n");
+    insert("QELEXAV", "1\r\n999086\r\n" + modl + "\r\n999085\r\n" + rule + "\r\n" + orders + "\r\n");
+    WriteFile(path, text);
+    ASSERT_EQ(RunFile(path, kRunModeConsolidate, "Model OV", "OV"), 1) << Messages();
+    const std::string values = "SELECT COUNT(*) FROM EXAV WHERE MODL=#";
+    ASSERT_EQ(QueryNumber(WithModel(values + " AND VALE='" + rule + "'", model)), 1) << Messages();
+
+    ASSERT_EQ(Extract(path, "OV"), 1) << Messages();
+    ASSERT_TRUE(EditModelFile(path, {{"QELRULE", "@", "4", "CODE", "R_AMOUNT"}}));
+    ClearMessagesWindow();
+    ASSERT_EQ(RunFile(path, kRunModeConsolidate, "Model OV", "OV"), 1) << Messages();
+    EXPECT_EQ(CountInText(Messages(), "of the table QELEXAV goes: its column VALE names " + rule +
+                                          ", which the run deletes"),
+              1u)
+        << Messages();
+    EXPECT_EQ(QueryNumber(WithModel(values + " AND VALE='" + rule + "'", model)), 0);
+    EXPECT_EQ(QueryNumber(WithModel(values, model)), 1);
+    EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmDeletedParentsTest, TQ_DB_BACKENDS);
 
 }  // namespace
