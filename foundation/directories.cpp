@@ -321,7 +321,7 @@ int CopyDirectoryTree(const char* destination, const char* source) {
     return CopyTree(to, from, DestinationInside(to, IdOf(from)));
 }
 
-int SaveTextFile(HWND owner, char* text, const char* path) {
+int SaveTextFile(HWND owner, char* text, const char* path, int toOem) {
     char local[tq::kPathChars] = {};
     if (!path || !*path) {
         if (!RunFileDialog(owner, IDS_CHOOSE_FILE_TO_SAVE, "*.txt|*.txt|*.*|*.*|", local))
@@ -336,7 +336,7 @@ int SaveTextFile(HWND owner, char* text, const char* path) {
         return 0;
     // The wait cursor stays until the mouse next moves.
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    if (!WriteWrappedText(text, stream, 0, 0)) {
+    if (!WriteWrappedText(text, stream, toOem, 0)) {
         tq::AbandonFileStream(stream);
         return 0;
     }

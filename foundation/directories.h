@@ -27,8 +27,9 @@ int AppendFileContents(const char* destination, const char* source);
 // The number of files copied; symbolic links are not followed.
 int CopyDirectoryTree(const char* destination, const char* source);
 
-// An empty path would ask the user through the file dialog.
-int SaveTextFile(HWND owner, char* text, const char* path);
+// An empty path would ask the user through the file dialog. The text is written as it is,
+// or converted as WriteTextLine's toOem says.
+int SaveTextFile(HWND owner, char* text, const char* path, int toOem = 0);
 char* LoadTextFile(HWND owner, const char* path);  // a memory block (FreeBlock), or null
 
 namespace tq {

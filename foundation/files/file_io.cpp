@@ -832,9 +832,16 @@ int WriteTextLine(const char* text, FileStream* stream, int toOem, int addLineEn
     if (n)
         std::memcpy(line, text, n);
     line[n] = '\0';
-    if (toOem && n)
+    std::string utf8;
+    const char* bytes = line;
+    if (toOem == tq::kToUtf8 && n) {
+        utf8 = tq::AnsiToUtf8(std::string_view(line, n));
+        bytes = utf8.data();
+        n = utf8.size();
+    } else if (toOem && n) {
         CharToOemBuff(line, line, static_cast<DWORD>(n));
-    if (!WriteRaw(stream, line, n) || (addLineEnd && !WriteRaw(stream, "\r\n", 2)))
+    }
+    if (!WriteRaw(stream, bytes, n) || (addLineEnd && !WriteRaw(stream, "\r\n", 2)))
         return FailWrite(stream);
     return 1;
 }

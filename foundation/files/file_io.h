@@ -85,7 +85,8 @@ int SetStreamPosition(FileStream* stream, long position);
 long MarkStreamPosition(FileStream* stream);
 int RestoreStreamPosition(FileStream* stream);
 
-// Lines. Writers show 22155 and answer 0 when a line cannot be written.
+// Lines. Writers show 22155 and answer 0 when a line cannot be written. Their toOem is 0
+// (bytes as they are), 1 (the OEM code page of model files) or tq::kToUtf8.
 int WriteTextLine(const char* text, FileStream* stream, int toOem, int addLineEnd);
 int WriteCharLine(char character, FileStream* stream, int toOem, int addLineEnd);
 int WriteNumberLine(LONG value, FileStream* stream, int addLineEnd);
@@ -106,6 +107,8 @@ void* ReadWholeFile(HWND owner, const char* path, DWORD* size);
 int WriteWholeFile(HWND owner, const char* path, const void* buffer, DWORD size);
 
 namespace tq {
+// The writers' conversion for text saved for a person: UTF-8, as desktop editors read it.
+inline constexpr int kToUtf8 = 2;
 // Whether nothing is left to read (the end of the file, or Ctrl-Z in a text stream).
 int IsStreamAtEnd(FileStream* stream);
 // 0 when a text stream's file ends in a line without its CR LF, looked at before any of it is

@@ -6,6 +6,7 @@
 #include "foundation/application.h"
 #include "foundation/bitmap_button.h"
 #include "foundation/directories.h"
+#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/string_resources.h"
@@ -190,7 +191,8 @@ void OnSave(HWND dialog) {
         return;
     }
     std::string text = EditText(edit);
-    SaveTextFile(dialog, text.data(), "");
+    // The log is read by a person in a desktop editor.
+    SaveTextFile(dialog, text.data(), "", tq::kToUtf8);
 }
 
 // The log as one document titled by the window's caption; its lines print as shown.
@@ -404,7 +406,7 @@ int SaveMessagesToFile(const char* path) {
         return 0;
     }
     std::string text = EditText(edit);
-    return SaveTextFile(window, text.data(), path);
+    return SaveTextFile(window, text.data(), path, tq::kToUtf8);
 }
 
 const char* KeptMessagesText() {

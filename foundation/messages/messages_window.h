@@ -23,7 +23,7 @@ namespace tq {
 // way and the first line says so. Returns the former capacity.
 size_t SetMessagesCapacity(size_t characters);
 
-// Saves the whole log to the file (CR LF lines); Save in the window asks for the path.
+// Saves the whole log to the file (CR LF lines, UTF-8); Save in the window asks for the path.
 int SaveMessagesToFile(const char* path);
 
 // The text kept by the last close with OK (empty when none).

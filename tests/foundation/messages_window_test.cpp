@@ -228,6 +228,23 @@ TEST_F(MessagesWindowTest, SaveWritesCrLfLinesToTheChosenFile) {
     EXPECT_TRUE(failures.empty());
 }
 
+TEST_F(MessagesWindowTest, ASavedLogReadsBackAsUtf8) {
+    // The program's text is single-byte; a person's editor reads the file as UTF-8.
+    const std::string dir = MakeScratchDir();
+    AppendToMessagesWindow(nullptr,
+                           "Mod\xE8le 'M\xE9"
+                           "diath\xE8que' \x96 5 \x80");
+    const std::string utf8 =
+        "Mod\xC3\xA8le 'M\xC3\xA9"
+        "diath\xC3\xA8que' \xE2\x80\x93 5 \xE2\x82\xAC\r\n";
+    automation::AnswerNextFileDialog(dir + "/saved.txt");
+    automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_SAVE);
+    EXPECT_EQ(ReadFile(dir + "/saved.txt"), utf8);
+    EXPECT_EQ(SaveMessagesToFile((dir + "/direct.txt").c_str()), 1);
+    EXPECT_EQ(ReadFile(dir + "/direct.txt"), utf8);
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(MessagesWindowTest, PrintWithAnEmptyLogDoesNothing) {
     // Printing itself is tested with the printer, in tests/printing.
     OpenMessagesWindow(nullptr);
