@@ -81,6 +81,15 @@ void ClipToAncestors(HWND hwnd, RECT& area) {
     }
 }
 
+// A hidden child, or one inside a hidden child, shows nothing of its top-level window.
+bool IsHiddenChild(HWND hwnd) {
+    for (HWND w = hwnd; w && IsChildWindow(w); w = GetParent(w)) {
+        if ((static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)) & WS_VISIBLE) == 0)
+            return true;
+    }
+    return false;
+}
+
 HDC MakeWindowDc(HWND hwnd, bool client) {
     if (!IsWindow(hwnd))
         return nullptr;
@@ -100,6 +109,9 @@ HDC MakeWindowDc(HWND hwnd, bool client) {
         origin = POINT{area.left, area.top};
     }
     ClipToAncestors(hwnd, area);
+    // Its drawing would land on what its parent shows there.
+    if (IsHiddenChild(hwnd))
+        area = RECT{origin.x, origin.y, origin.x, origin.y};
     OffsetRect(&area, -origin.x, -origin.y);
     cairo_surface_t* surface = SurfaceOf(top);
     const POINT inSurface{origin.x - topRect.left, origin.y - topRect.top};

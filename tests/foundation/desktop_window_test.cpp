@@ -144,6 +144,37 @@ TEST_F(DesktopTest, HidingAndShowingBarsGrowsAndShrinksTheClient) {
     EXPECT_EQ(ClientSpan().first, top);
 }
 
+// The pixels of the lowest rows of a window's client area.
+std::vector<COLORREF> BottomRows(HWND window, int rows) {
+    RECT r{};
+    GetClientRect(window, &r);
+    HDC dc = GetDC(window);
+    std::vector<COLORREF> pixels;
+    for (int y = r.bottom - rows; y < r.bottom; ++y) {
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+TEST_F(DesktopTest, AHiddenStatusBarPaintsNothingWhereItWas) {
+    Open();
+    HWND status = GetFrameStatusBar(nullptr);
+    const int rows = Height(status);
+    HideFrameStatusBar();
+    automation::PumpMessages();
+    RedrawWindow(desk, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const auto before = BottomRows(GetMdiClient(), rows);
+    // A menu item's help and a run's words go to the bar as ever.
+    SetStatusBarText(status, "Hides / displays the status bar", TRUE);
+    RestoreStatusBarText(status);
+    SetStatusBarText(status, "Reading the model file", FALSE);
+    EXPECT_TRUE(BottomRows(GetMdiClient(), rows) == before);
+    ShowFrameStatusBar();
+    EXPECT_STREQ(GetStatusBarData(status)->text, "Reading the model file");
+}
+
 TEST_F(DesktopTest, WithoutTheIniFlagsTheBarsAppearOnlyWhenAskedFor) {
     WriteAppIniBool("ShowToolBar", 0);
     WriteAppIniBool("ShowStatBar", 0);
