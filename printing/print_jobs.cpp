@@ -6,12 +6,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/application.h"
 #include "foundation/mdi_frame.h"
 #include "foundation/message_boxes.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/printer_state.h"
+#include "foundation/string_resources.h"
 #include "foundation/three_d_look.h"
+#include "platform/kernel/file.h"
 #include "platform/windows.h"
 #include "resources/printing_ids.h"
 
@@ -39,6 +43,19 @@ void OnProgressInit(HWND dialog) {
 void OnProgressCancel(HWND dialog) {
     const int answer = ShowConfirmBox(dialog, IDS_PRINT_CANCEL_QUESTION, MB_YESNO);
     g_job.cancelled = answer == IDYES ? 1 : 0;
+}
+
+// A document that became a file is found only where the user is told it went.
+void TellPrintedFile(HWND parent, HDC dc) {
+    const std::string file = tq::PrintedFileOf(dc);
+    std::string line;
+    if (file.empty() || !tq::LoadExpandedText(IDS_PRINTED_TO_FILE, line))
+        return;
+    line += " " + tq::NativePathToAnsi(file);
+    HWND owner = GetMdiFrameWindow();
+    if (owner == nullptr && parent != nullptr)
+        owner = GetAncestor(parent, GA_ROOTOWNER);
+    AppendToMessagesWindow(owner, line.c_str());
 }
 
 }  // namespace
@@ -84,6 +101,8 @@ int EndPrintJob(HWND parent, DrawingContext* ctx) {
             // A document that could not be completed (a failing spooler) is not reported as printed.
             ShowErrorBox(g_job.progressDialog != nullptr ? g_job.progressDialog : parent,
                          IDS_PRINT_NOT_FINISHED);
+        } else {
+            TellPrintedFile(parent, dc);
         }
     }
     if (g_job.windowsDisabled) {

@@ -144,6 +144,7 @@ struct Dc {
     std::string output;  // "To a File"; empty for the port
     std::string device;
     std::string folder, queue;  // of the printer's set-up, for port output
+    std::string printedFile;    // where the last completed document went; empty for the spooler
     bool banding = false;
     int driverCopies = 1;  // most copies SETCOPYCOUNT grants
     int copyCount = 1;     // copies of each page ended from now on

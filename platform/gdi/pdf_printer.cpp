@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/kernel/file.h"
@@ -104,7 +105,8 @@ std::string DocumentFileName(std::string_view ansiDocName) {
     std::string kept;
     for (const char c : ansiDocName) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || c == '/' || c == '\\')
+        // What some file system refuses or reads as a folder or a drive.
+        if (u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr)
             continue;
         kept += c;
     }

@@ -42,9 +42,9 @@ bool SavePrinterSetup(std::string_view device, const PrinterSetup& setup);
 constexpr int kDotsPerInch = 300;
 SIZE PageSizeDots(const PrinterSetup& setup);
 
-// A file name (native, with ".pdf") made only of what is safe in a document name:
-// separators and control characters go, leading dots and blanks too; a name left empty
-// or made of dots becomes "Document". Never longer than 200 bytes.
+// A file name (native, with ".pdf") made only of what is safe in a file name on any system:
+// separators, control characters and : * ? " < > | go, leading dots and blanks too; a name
+// left empty or made of dots becomes "Document". Never longer than 200 bytes.
 std::string DocumentFileName(std::string_view ansiDocName);
 // `folder`/`name`, or, when that exists, the name with a time stamp (and a counter).
 std::string FreeOutputPath(const std::string& folder, const std::string& name);

@@ -177,6 +177,7 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
     Dc* dc = PrinterDc(hdc);
     if (!dc || dc->pdf)
         return SP_ERROR;
+    dc->printedFile.clear();
     auto job = std::make_unique<PdfJob>();
     if (info && info->lpszDocName)
         job->title = tq::AnsiToUtf8(info->lpszDocName);
@@ -229,6 +230,7 @@ int EndDoc(HDC hdc) {
     bool done = cairo_surface_status(job.surface) == CAIRO_STATUS_SUCCESS && job.output.Commit();
     if (done && !job.spoolDir.empty())
         done = Spool(*dc, job);
+    dc->printedFile = done && job.spoolDir.empty() ? job.output.TargetPath() : std::string();
     DropJob(*dc);
     return done ? 1 : SP_ERROR;
 }
@@ -294,6 +296,11 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR in, LPVOID out) {
         default:
             return 0;
     }
+}
+
+std::string tq::PrintedFileOf(HDC hdc) {
+    const Dc* dc = PrinterDc(hdc);
+    return dc != nullptr ? dc->printedFile : std::string();
 }
 
 DWORD DeviceCapabilities(LPCSTR, LPCSTR, WORD capability, LPSTR out, const DEVMODE*) {

@@ -7,6 +7,8 @@
 // one leaves nothing behind. Results > 0 mean success, SP_ERROR failure.
 #pragma once
 
+#include <string>
+
 #include "platform/gdi/gdi_types.h"
 
 int StartDoc(HDC hdc, const DOCINFO* info);
@@ -28,6 +30,12 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR in, LPVOID out);
 // DC_PAPERSIZE (POINT, tenths of a millimetre), DC_SIZE, DC_ORIENTATION, DC_COPIES; the
 // answer is the count, -1 for an unknown question. `out` may be null to ask the count.
 DWORD DeviceCapabilities(LPCSTR device, LPCSTR port, WORD capability, LPSTR out, const DEVMODE* devmode);
+
+namespace tq {
+// The file (native path) the last document EndDoc completed on a printer DC went to; empty
+// when it went to the spooler or none was completed since the last StartDoc.
+std::string PrintedFileOf(HDC hdc);
+}  // namespace tq
 
 namespace tq::test_hooks {
 

@@ -213,6 +213,8 @@ TEST_F(PdfPrinterTest, DocumentNamesBecomeSafeFileNames) {
         {"tab\there\x01\x7F", "tabhere.pdf"},
         {"  .hidden ", "hidden.pdf"},
         {"caf\xE9", "caf\xC3\xA9.pdf"},
+        {"Description of Model: Library loans", "Description of Model Library loans.pdf"},
+        {"C:\\a<b>\"c\"|d?e*", "Cabcde.pdf"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pdf::DocumentFileName(c.doc), c.file) << c.doc;

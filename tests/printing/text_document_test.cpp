@@ -16,6 +16,7 @@
 #include "resources/messages_window_ids.h"
 #include "resources/printing_ids.h"
 #include "tests/printing/print_support.h"
+#include "tests/support/messages_text.h"
 
 namespace tq::test {
 namespace {
@@ -106,6 +107,23 @@ TEST_F(TextDocumentTest, ABlankCaptionGivesTheDefaultTitle) {
     EXPECT_NE(Shell("pdftotext '" + OnlyPdf() + "' -").find("T-Quorvane - Document"), std::string::npos);
     EXPECT_FALSE(PrintTextDocument(nullptr, "x", nullptr, 0));
     EXPECT_FALSE(PrintTextDocument(window, nullptr, nullptr, 0));
+}
+
+TEST_F(TextDocumentTest, TheLogTellsTheFileEachPrintWentTo) {
+    // A title naming a drive or folders still gives one file in the printer's folder.
+    HWND window = MakeTop("Description of Model: Library/loans");
+    ASSERT_TRUE(PrintTextDocument(window, "x", nullptr, 0));
+    const std::string pdf = OnlyPdf();
+    EXPECT_EQ(pdf, folder + "/Description of Model Libraryloans.pdf");
+    EXPECT_EQ(MessagesText(), "The printed document is the file " + pdf);
+    // A second one of that name gets a name of its own, and the log names that one.
+    ASSERT_TRUE(PrintTextDocument(window, "y", nullptr, 0));
+    const auto names = FilesIn(folder);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string second = folder + "/" + (folder + "/" + names[0] == pdf ? names[1] : names[0]);
+    EXPECT_EQ(MessagesText(),
+              "The printed document is the file " + pdf + "\r\nThe printed document is the file " + second);
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(TextDocumentTest, ALongCaptionNamesTheDocumentByItsFirstSixtyCharacters) {
@@ -215,6 +233,7 @@ TEST_F(TextDocumentTest, AQueueReceivesTheDocumentAndAFailingOneIsTold) {
         EXPECT_TRUE(automation::PendingAnswers().empty()) << status;
         EXPECT_NE(ReadFile(log).find("-t\nQueued\n"), std::string::npos) << ReadFile(log);
         EXPECT_TRUE(FilesIn(folder).empty());
+        EXPECT_EQ(MessagesText(), "") << "a spooled document is in no file to name";
     }
     setenv("PATH", oldPath.c_str(), 1);
 }
