@@ -477,7 +477,8 @@ std::vector<Line> LayOut(const RealFont& rf, const std::string& raw, UINT format
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        // One paragraph, wrapped at spaces when asked; a word wider than the box keeps its own line.
+        // One paragraph, wrapped at spaces when asked; a word wider than the box keeps its own
+        // line, or, as an edit control shows it, is broken after its last character that fits.
         std::size_t at = start;
         while (true) {
             std::size_t lineEnd = end;
@@ -489,7 +490,12 @@ std::vector<Line> LayOut(const RealFont& rf, const std::string& raw, UINT format
                         break;
                     best = sp;
                 }
-                if (best == std::string::npos) {
+                if (best == std::string::npos && (format & DT_EDITCONTROL)) {
+                    best = at + 1;
+                    while (best < end &&
+                           LineWidth(rf, text.substr(at, best + 1 - at), extra, tabs) <= maxWidth)
+                        ++best;
+                } else if (best == std::string::npos) {
                     const std::size_t sp = text.find(' ', at);
                     if (sp != std::string::npos && sp < end)
                         best = sp;
@@ -515,8 +521,24 @@ std::vector<Line> LayOut(const RealFont& rf, const std::string& raw, UINT format
     return lines;
 }
 
-void Ellipsize(const RealFont& rf, Line& line, int maxWidth, int extra, const Tabs* tabs) {
+// A path too wide loses its first folders, whole, for an ellipsis: "\x85/models/library".
+bool EllipsizePath(const RealFont& rf, Line& line, int maxWidth, int extra, const Tabs* tabs) {
+    for (std::size_t at = line.text.find_first_of("/\\", 1); at != std::string::npos;
+         at = line.text.find_first_of("/\\", at + 1)) {
+        std::string tail = "\x85" + line.text.substr(at);
+        if (LineWidth(rf, tail, extra, tabs) <= maxWidth) {
+            line.text = std::move(tail);
+            line.mnemonic = -1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Ellipsize(const RealFont& rf, Line& line, int maxWidth, int extra, const Tabs* tabs, UINT format) {
     if (LineWidth(rf, line.text, extra, tabs) <= maxWidth)
+        return;
+    if ((format & DT_PATH_ELLIPSIS) && EllipsizePath(rf, line, maxWidth, extra, tabs))
         return;
     std::string base = line.text;
     while (!base.empty() && LineWidth(rf, base + "...", extra, tabs) > maxWidth)
@@ -544,7 +566,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     std::vector<Line> lines = LayOut(rf, raw, format, box.right - box.left, extra, tabs);
     if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
         for (Line& line : lines)
-            Ellipsize(rf, line, box.right - box.left, extra, tabs);
+            Ellipsize(rf, line, box.right - box.left, extra, tabs, format);
     }
     const int lineHeight = rf.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? rf.tm.tmExternalLeading : 0);
     const int height = lineHeight * static_cast<int>(lines.size());

@@ -162,7 +162,7 @@ int TextHeightFor(const std::string& body, int textWidth) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     RECT r{0, 0, textWidth, 0};
-    DrawText(dc, body.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    DrawText(dc, body.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return r.bottom - r.top;
@@ -172,7 +172,8 @@ constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kBoxExStyle = WS_EX_DLGMODALFRAME;
 
 // The outer height that shows the whole text above the row of buttons. The text is wrapped
-// at the width its label gets inside the frame, so no line of it falls below the label.
+// at the width its label gets inside the frame, a word too long for a line (a file's path)
+// broken where the line ends, so no line of it falls below the label or beyond its edge.
 int BoxHeightFor(const std::string& body, int width) {
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, kBoxStyle, FALSE, kBoxExStyle);
@@ -189,9 +190,9 @@ void AddTextAndButtons(HWND hwnd, const Box& box, const std::string& body) {
     GetClientRect(hwnd, &client);
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     const int buttonsTop = client.bottom - kMargin - kButtonHeight;
-    HWND text =
-        CreateWindow("STATIC", body.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin, kMargin,
-                     client.right - 2 * kMargin, buttonsTop - 2 * kMargin, hwnd, nullptr, nullptr, nullptr);
+    HWND text = CreateWindow(
+        "STATIC", body.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, kMargin,
+        kMargin, client.right - 2 * kMargin, buttonsTop - 2 * kMargin, hwnd, nullptr, nullptr, nullptr);
     SendMessage(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     const int count = static_cast<int>(box.buttons.size());
     const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -16,6 +18,8 @@
 #include "tests/support/test_env.h"
 
 #include "tests/display/display_fixture.h"
+// Last: it brings Xlib's macros.
+#include <X11/keysym.h>
 
 namespace tq::test {
 namespace {
@@ -78,6 +82,68 @@ TEST_F(HelpOpenerTest, WithoutAnOpenerABoxNamesThePagesFile) {
     automation::AnswerMessageBox(root_ + "/book/20011.html", IDOK, "Help");
     EXPECT_FALSE(WinHelp(nullptr, (root_ + "/book.hlp").c_str(), HELP_CONTEXT, 20011));
     EXPECT_TRUE(automation::PendingAnswers().empty());
+}
+
+// What the person does once the help box is on the screen, run from a timer inside its loop.
+std::function<void(HWND box)> g_reader;
+
+void CALLBACK ReadWhenTheBoxShows(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = FindWindow(kMessageBoxClass, "Help");
+    if (box == nullptr || !IsWindowVisible(box) || !g_reader)
+        return;
+    KillTimer(nullptr, id);
+    auto reader = std::move(g_reader);
+    g_reader = nullptr;
+    reader(box);
+}
+
+TEST_F(HelpOpenerTest, WithoutAnOpenerTheBoxShowsTheWholePathOfThePage) {
+    // A page 200 characters down: its path is one word, far wider than the box.
+    std::string folder = root_;
+    while (folder.size() < 180)
+        folder += "/shared-help-of-the-library";
+    std::filesystem::create_directories(folder + "/book");
+    WriteFile(folder + "/book/20011.html", "<p>connect</p>");
+    const std::string page = folder + "/book/20011.html";
+    ASSERT_GE(page.size(), 200u);
+    setenv("PATH", (root_ + "/empty").c_str(), 1);
+    automation::SetStrict(false);
+    std::string text;
+    LONG textWidth = 0, labelWidth = 0, textHeight = 0, labelHeight = 0;
+    g_reader = [&](HWND box) {
+        Settle();
+        HWND label = FindWindowEx(box, nullptr, "STATIC", nullptr);
+        ASSERT_NE(label, nullptr);
+        char buffer[1024] = "";
+        GetWindowText(label, buffer, sizeof buffer);
+        text = buffer;
+        // The text laid out as the label draws it, in its font, at its width.
+        RECT client{};
+        GetClientRect(label, &client);
+        labelWidth = client.right;
+        labelHeight = client.bottom;
+        const auto style = static_cast<DWORD>(GetWindowLong(label, GWL_STYLE));
+        HDC dc = GetDC(label);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(label, WM_GETFONT, 0, 0)));
+        RECT r{0, 0, client.right, 0};
+        textHeight = DrawText(dc, text.c_str(), -1, &r,
+                              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX |
+                                  ((style & SS_EDITCONTROL) != 0 ? DT_EDITCONTROL : 0u));
+        textWidth = r.right;
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        GiveFocus(box);
+        Tap(XK_Return);
+    };
+    SetTimer(nullptr, 0, 50, ReadWhenTheBoxShows);
+    EXPECT_FALSE(WinHelp(nullptr, (folder + "/book.hlp").c_str(), HELP_CONTEXT, 20011));
+    automation::SetStrict(true);
+    EXPECT_FALSE(g_reader) << "the box never showed";
+    g_reader = nullptr;
+    EXPECT_NE(text.find(page), std::string::npos) << text;
+    EXPECT_GT(textWidth, 0);
+    EXPECT_LE(textWidth, labelWidth) << "no line runs beyond the box's edge";
+    EXPECT_LE(textHeight, labelHeight) << "no line falls below the label";
 }
 
 }  // namespace

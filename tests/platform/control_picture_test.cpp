@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "tests/platform/control_test_support.h"
 #include "tests/support/test_env.h"
@@ -76,6 +78,46 @@ TEST_F(ControlPictureTest, AGroupBoxPaintedAgainLeavesTheControlsInsideIt) {
     UpdateWindow(group);
     EXPECT_EQ(CountColour(label, GetSysColor(COLOR_WINDOWTEXT)), ink);
     EXPECT_GT(CountColour(group, GetSysColor(COLOR_BTNSHADOW)), 200) << "the frame is drawn";
+}
+
+std::vector<COLORREF> ClientPixels(HWND hwnd) {
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    HDC dc = GetDC(hwnd);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rc.bottom; ++y) {
+        for (int x = 0; x < rc.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(hwnd, dc);
+    return pixels;
+}
+
+LONG TextWidth(HWND control, const char* text) {
+    HDC dc = GetDC(control);
+    auto font = reinterpret_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SIZE size{};
+    GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
+    if (old != nullptr)
+        SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+TEST_F(ControlPictureTest, APathLabelTooNarrowShowsItsLastFoldersAfterAnEllipsis) {
+    MoveWindow(top, 10, 10, 400, 200, TRUE);
+    const char* kShown = "\x85/models/library";
+    HWND probe = Make("Static", SS_LEFT | SS_NOPREFIX, 1, 10, 10, 300, 16, "");
+    const int width = static_cast<int>(TextWidth(probe, kShown)) + 3;
+    ASSERT_LT(width, TextWidth(probe, "\x85/shared/models/library"));
+    DestroyWindow(probe);
+    HWND path = Make("Static", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 2, 10, 10, width, 16,
+                     "/home/some one/shared/models/library");
+    HWND shown = Make("Static", SS_LEFT | SS_NOPREFIX, 3, 10, 40, width, 16, kShown);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_TRUE(ClientPixels(path) == ClientPixels(shown));
+    EXPECT_EQ(Text(path), "/home/some one/shared/models/library") << "the label keeps the whole path";
 }
 
 }  // namespace

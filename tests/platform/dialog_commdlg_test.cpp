@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/commdlg/commdlg.h"
 #include "platform/gdi/gdi.h"
@@ -166,6 +167,50 @@ TEST_F(CommonDialogTest, TheDialogListsFilesOfTheChosenTypeAndFolders) {
     EXPECT_TRUE(helpHidden);
     EXPECT_EQ(std::filesystem::path(file).filename(), "gamma.txt");
     EXPECT_EQ(std::filesystem::path(file).parent_path().filename(), "sub");
+    EXPECT_TRUE(failures.empty());
+}
+
+std::vector<COLORREF> ClientPixels(HWND hwnd) {
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    HDC dc = GetDC(hwnd);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rc.bottom; ++y) {
+        for (int x = 0; x < rc.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(hwnd, dc);
+    return pixels;
+}
+
+TEST_F(CommonDialogTest, TheFolderLabelOfALongPathShowsItsLastFoldersAfterAnEllipsis) {
+    const std::string deep = dir + "/a rather long folder name/and another long one/models/library";
+    std::filesystem::create_directories(deep);
+    OPENFILENAME ofn = Ofn(OFN_HIDEREADONLY);
+    ofn.lpstrInitialDir = deep.c_str();
+    std::string label;
+    bool same = false;
+    automation::OnDialogOpen(IDD_FILE_DIALOG, [&](HWND dialog) {
+        HWND folder = GetDlgItem(dialog, IDC_FILE_DIR_TEXT);
+        char text[1024] = "";
+        GetWindowText(folder, text, sizeof text);
+        label = text;
+        // Beside it, a label showing just what the folder label should show.
+        RECT r{};
+        GetWindowRect(folder, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        HWND shown = CreateWindow("STATIC", "\x85/models/library",
+                                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, r.left, r.bottom + 40,
+                                  r.right - r.left, r.bottom - r.top, dialog, nullptr, nullptr, nullptr);
+        SendMessage(shown, WM_SETFONT, static_cast<WPARAM>(SendMessage(folder, WM_GETFONT, 0, 0)), 0);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        same = ClientPixels(folder) == ClientPixels(shown);
+        DestroyWindow(shown);
+        automation::PressButton(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(label, std::filesystem::canonical(deep).string()) << "the label keeps the whole path";
+    EXPECT_TRUE(same) << "the label draws \"\x85/models/library\"";
     EXPECT_TRUE(failures.empty());
 }
 

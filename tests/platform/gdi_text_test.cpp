@@ -279,3 +279,68 @@ TEST(GdiText, EnumeratesScalableFamiliesAndTheirStyles) {
     EXPECT_EQ(calls, 0);
     DeleteDC(screen);
 }
+
+TEST(GdiText, AWordTooLongForItsLineBreaksOnlyAsAnEditControlShowsIt) {
+    Canvas c(400, 300);
+    Font arial(-13, "Arial");
+    SelectObject(c.dc, arial.h);
+    TEXTMETRIC tm;
+    GetTextMetrics(c.dc, &tm);
+    const std::string path = "See /srv/share/models/" + std::string(120, 'x') + "/library/20011.html here";
+    const LONG width = 150;
+
+    RECT r{0, 0, width, 0};
+    DrawText(c.dc, path.c_str(), -1, &r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_GT(r.right, width) << "a plain word break keeps the word whole, on one line";
+
+    r = RECT{0, 0, width, 0};
+    const int height =
+        DrawText(c.dc, path.c_str(), -1, &r, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_LE(r.right, width);
+    // "See" alone, then the word's lines, each as full as the width lets it be ("here" may
+    // end the last one).
+    const LONG word = Extent(c.dc, path.substr(4, path.size() - 9).c_str()).cx;
+    EXPECT_GE(height, tm.tmHeight * (1 + (word + width - 1) / width));
+    EXPECT_LE(height, tm.tmHeight * (3 + 2 * word / width));
+
+    // Drawn, the ink stays inside the width and reaches the last line.
+    RECT box{0, 0, width, 300};
+    SetBkMode(c.dc, TRANSPARENT);
+    DrawText(c.dc, path.c_str(), -1, &box, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_NOCLIP);
+    const RECT ink = c.InkBox(RGB(255, 255, 255));
+    EXPECT_LE(ink.right, width);
+    EXPECT_GT(ink.bottom, height - tm.tmHeight);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
+TEST(GdiText, APathTooWideLosesItsFirstFoldersWholeForAnEllipsis) {
+    Font arial(-13, "Arial");
+    const char* kShown = "\x85/models/library";
+    struct Case {
+        const char* text;
+        const char* shown;  // what the line must look like
+    };
+    const Case cases[] = {
+        {"/home/someone/shared/models/library", kShown},
+        {"/home/some one/with blanks/models/library", kShown},
+        {"/models/library", "/models/library"},  // it fits: drawn as it is
+    };
+    for (const Case& k : cases) {
+        Canvas probe(1, 1);
+        SelectObject(probe.dc, arial.h);
+        const LONG width = Extent(probe.dc, kShown).cx + 3;
+        ASSERT_LT(width, Extent(probe.dc, "\x85/shared/models/library").cx);
+        SelectObject(probe.dc, GetStockObject(SYSTEM_FONT));
+        Canvas a(200, 20), b(200, 20);
+        for (Canvas* canvas : {&a, &b}) {
+            SelectObject(canvas->dc, arial.h);
+            SetBkMode(canvas->dc, TRANSPARENT);
+        }
+        RECT ra{0, 0, width, 20}, rb = ra;
+        DrawText(a.dc, k.text, -1, &ra, DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS);
+        DrawText(b.dc, k.shown, -1, &rb, DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_TRUE(a.Pixels() == b.Pixels()) << k.text;
+        for (Canvas* canvas : {&a, &b})
+            SelectObject(canvas->dc, GetStockObject(SYSTEM_FONT));
+    }
+}

@@ -194,8 +194,22 @@ void Paint(HWND hwnd, HDC dc) {
     if ((style & SS_CENTERIMAGE) != 0 && (format & DT_WORDBREAK) == 0) {
         format |= DT_VCENTER;
     }
-    if ((style & SS_ENDELLIPSIS) != 0) {
-        format |= DT_END_ELLIPSIS;
+    switch (style & SS_ELLIPSISMASK) {
+        case SS_ENDELLIPSIS:
+            format |= DT_END_ELLIPSIS;
+            break;
+        case SS_PATHELLIPSIS:
+            // A path is one line: its blanks are no places to wrap.
+            format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE | DT_PATH_ELLIPSIS;
+            break;
+        case SS_WORDELLIPSIS:
+            format |= DT_WORD_ELLIPSIS;
+            break;
+        default:
+            break;
+    }
+    if ((style & SS_EDITCONTROL) != 0) {
+        format |= DT_EDITCONTROL;
     }
     HGDIOBJ old = SelectObject(dc, tq::ControlFont(hwnd));
     tq::DrawControlText(hwnd, dc, client, format, IsWindowEnabled(hwnd) != FALSE, (style & SS_NOPREFIX) != 0);
