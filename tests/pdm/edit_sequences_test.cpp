@@ -26,6 +26,7 @@
 #include "repository/run_drivers.h"
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/dictionary_db/table_dump.h"
+#include "tests/pdm/driven_runs_fixture.h"
 #include "tests/pdm/pdm_file_builder.h"
 #include "tests/pdm/pdm_run_fixture.h"
 #include "tests/repository/run_dialog_stand_ins.h"
@@ -82,74 +83,8 @@ std::vector<std::string> DifferenceLines(const std::string& messages) {
     return lines;
 }
 
-struct ModelKind {
-    bool physical;
-    std::string type;  // "CDM", "PDM"
-    std::string name;
-    std::string code;
-};
-
-class EditSequencesTest : public PdmRunTest {
+class EditSequencesTest : public DrivenRunsTest {
 protected:
-    void SetUp() override {
-        PdmRunTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        RegisterCdmRunEngines();
-        RegisterPdmRunEngines();
-    }
-    void TearDown() override {
-        ResetRunDriverState();
-        PdmRunTest::TearDown();
-    }
-
-    // A run through the drivers with the stand-ins' choice: the whole model, or the sub-model
-    // `scope` alone. Each box it ends with is answered; `answer` scripts its questions.
-    int Drive(
-        const ModelKind& kind, const std::string& path, int mode, const std::string& scope,
-        const std::function<void()>& answer = [] {}) {
-        UseRunDialogStandIns(kind.type.c_str(), scope.empty() ? ChooseEveryModel : ChooseOneSubmodel);
-        g_chosenSubmodel = scope;
-        g_runChoice.mode = mode;
-        automation::AllowUnusedAnswers();
-        for (const char* box :
-             {"The consolidation has been completed.", "The consolidation has not been completed.",
-              "The comparison has been completed.", "The comparison has not been completed."}) {
-            automation::AnswerMessageBox(box, IDOK);
-        }
-        answer();
-        ClearMessagesWindow();
-        ConsolidationRequest request{0, nullptr, ""};
-        CopyStringN(request.filePath, path.c_str(), kPathChars - 1);
-        const int result = mode == kRunModeCompare ? CompareModelFile(nullptr, &request)
-                                                   : ConsolidateModelFile(nullptr, &request);
-        automation::ClearAnswers();
-        return result;
-    }
-    int Extract(const ModelKind& kind, const std::string& path, LONG model) {
-        RunContext run{};
-        InitExtractionContext(&run);
-        CopyStringN(run.modelType, kind.type.c_str(), 3);
-        run.modelId = model;
-        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-        ClearMessagesWindow();
-        return kind.physical ? ExtractPdmModelFile(nullptr, &run, 1) : ExtractCdmModelFile(nullptr, &run, 1);
-    }
-    LONG ModelOf(const ModelKind& kind, const char* project) {
-        return QueryNumber(std::string("SELECT m.MODL FROM MODL m, PROJ p WHERE m.PROJ=p.PROJ AND m.CODE='") +
-                           kind.code + "' AND p.CODE='" + project + "'");
-    }
-    // The file moved to the project of the second model: matched there by key.
-    bool ToCopy(const std::string& from, const std::string& to) {
-        WriteFile(to, ReadFile(from));
-        return EditModelFile(
-            to, {{"QELMODL", "PNAM", "Copy"}, {"QELMODL", "PCOD", "CPY"}, {"QELMODL", "POID", "0"}});
-    }
-    static std::vector<std::string> Comparable(const std::string& path, bool physical) {
-        return reference::ComparableRows(ReadModelFileSections(path), physical);
-    }
-
     // One sequence: `steps` edited files of `edits` edits each, after a generated model of
     // `size` entities or tables.
     void RunSequence(const ModelKind& of, unsigned seed, int steps, int size, int edits,
@@ -166,11 +101,7 @@ protected:
                         ? GeneratePdmModelFile(generated, size, false, kind.code, 1000, 10, false, true)
                         : GenerateCdmModelFile(generated, size, kind.name, kind.code, 1000, false,
                                                {"Sales", "SAL"}, 2));
-        const auto create = [] {
-            automation::AnswerMessageBox("create the project", IDYES);
-            automation::AnswerMessageBox("does not exist", IDYES);
-        };
-        ASSERT_EQ(Drive(kind, generated, kRunModeConsolidate, "", create), 1) << Messages();
+        ASSERT_EQ(Drive(kind, generated, kRunModeConsolidate, "", CreateWhatIsMissing), 1) << Messages();
         const LONG model = ModelOf(kind, "SAL");
         std::string base = Path("step-0." + kind.type);
         ASSERT_EQ(Extract(kind, base, model), 1) << Messages();
@@ -178,7 +109,7 @@ protected:
         if (withCopy) {
             const std::string copied = Path("copy-0." + kind.type);
             ASSERT_TRUE(ToCopy(base, copied));
-            ASSERT_EQ(Drive(kind, copied, kRunModeConsolidate, "", create), 1) << Messages();
+            ASSERT_EQ(Drive(kind, copied, kRunModeConsolidate, "", CreateWhatIsMissing), 1) << Messages();
             second = ModelOf(kind, "CPY");
             ASSERT_GT(second, 0);
         }
@@ -236,19 +167,7 @@ protected:
             // The same file again, every question answered yes: nothing changes.
             const std::vector<std::string> before = DumpEveryTable(kRestamped, texts);
             RollbackTransaction(nullptr);
-            const auto yes = [] {
-                automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [](HWND dialog) {
-                    automation::PressButton(dialog, IDC_CONFIRM_YES_ALL);
-                });
-                automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [](HWND dialog) {
-                    automation::ClickControl(dialog, IDC_UPDATE_EVERY);
-                    automation::PressButton(dialog, IDOK);
-                });
-                for (int i = 0; i < 20; ++i) {
-                    automation::AnswerMessageBox("update the sub-model", IDYES);
-                }
-            };
-            ASSERT_EQ(Drive(kind, edited, kRunModeConsolidate, scope, yes), 1) << Messages();
+            ASSERT_EQ(Drive(kind, edited, kRunModeConsolidate, scope, YesToEveryQuestion), 1) << Messages();
             EXPECT_EQ(reference::RowDifferences(before, DumpEveryTable(kRestamped, texts)), "");
             RollbackTransaction(nullptr);
 
@@ -263,14 +182,7 @@ protected:
                 continue;
             }
             ASSERT_TRUE(ToCopy(edited, copy));
-            // Constants, attributes and their values matched by key are asked about.
-            const auto unusual = [] {
-                automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
-                automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL, [](HWND dialog) {
-                    automation::PressButton(dialog, IDC_CONFIRM_YES_ALL);
-                });
-            };
-            ASSERT_EQ(Drive(kind, copy, kRunModeConsolidate, scope, unusual), 1) << Messages();
+            ASSERT_EQ(Drive(kind, copy, kRunModeConsolidate, scope, TakeAsReference), 1) << Messages();
             const std::string copyExtracted = Path("copy-step-" + n);
             ASSERT_EQ(Extract(kind, copyExtracted, second), 1) << Messages();
             EXPECT_EQ(reference::RowDifferences(expected, Comparable(copyExtracted, kind.physical)), "");
