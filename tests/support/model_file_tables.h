@@ -127,6 +127,24 @@ public:
         }
         return row;
     }
+    // A copy of the row at the end of its table, each cell as the row has it (pictures and
+    // points left empty); `cells` then set over it.
+    TableRecord* Clone(const std::string& name, const TableRecord* row,
+                       const std::vector<std::pair<std::string, std::string>>& cells) {
+        FileTable* t = Find(name);
+        if (t == nullptr) {
+            return nullptr;
+        }
+        std::vector<std::pair<std::string, std::string>> all;
+        for (int i = 0; i < CountTableColumns(t->layout); ++i) {
+            const ColumnDef* c = GetTableColumn(t->layout, i);
+            if (c->type == CELL_LONGTEXT || !IsHandleCellType(c->type)) {
+                all.push_back({c->name, Get(*t, row, c->name)});
+            }
+        }
+        all.insert(all.end(), cells.begin(), cells.end());
+        return Add(name, all);
+    }
     void Remove(const std::string& name, TableRecord* row) {
         FileTable* t = Find(name);
         if (t == nullptr) {
