@@ -80,19 +80,6 @@ TEST_F(ControlPictureTest, AGroupBoxPaintedAgainLeavesTheControlsInsideIt) {
     EXPECT_GT(CountColour(group, GetSysColor(COLOR_BTNSHADOW)), 200) << "the frame is drawn";
 }
 
-std::vector<COLORREF> ClientPixels(HWND hwnd) {
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
-    HDC dc = GetDC(hwnd);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < rc.bottom; ++y) {
-        for (int x = 0; x < rc.right; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    }
-    ReleaseDC(hwnd, dc);
-    return pixels;
-}
-
 LONG TextWidth(HWND control, const char* text) {
     HDC dc = GetDC(control);
     auto font = reinterpret_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0));

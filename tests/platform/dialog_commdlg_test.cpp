@@ -170,19 +170,6 @@ TEST_F(CommonDialogTest, TheDialogListsFilesOfTheChosenTypeAndFolders) {
     EXPECT_TRUE(failures.empty());
 }
 
-std::vector<COLORREF> ClientPixels(HWND hwnd) {
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
-    HDC dc = GetDC(hwnd);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < rc.bottom; ++y) {
-        for (int x = 0; x < rc.right; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    }
-    ReleaseDC(hwnd, dc);
-    return pixels;
-}
-
 TEST_F(CommonDialogTest, TheFolderLabelOfALongPathShowsItsLastFoldersAfterAnEllipsis) {
     const std::string deep = dir + "/a rather long folder name/and another long one/models/library";
     std::filesystem::create_directories(deep);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/user/automation.h"
 #include "platform/user/user.h"
 
@@ -117,6 +118,20 @@ public:
 };
 
 inline constexpr const char* kRecordingClass = "TestRecording";
+
+// What a window's client area shows, row after row.
+inline std::vector<COLORREF> ClientPixels(HWND hwnd) {
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    HDC dc = GetDC(hwnd);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rc.bottom; ++y) {
+        for (int x = 0; x < rc.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(hwnd, dc);
+    return pixels;
+}
 
 class UserTest : public ::testing::Test {
 protected:
