@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
 #include "dictionary_db/schema_install.h"
+#include "dictionary_db/sequences.h"
 #include "foundation/ini_profile.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
@@ -309,6 +311,46 @@ std::string WhatKeepsAnotherUserWaiting(const DataSource& source, DbBackend back
     return held;
 }
 
+bool StartSequencesApart() {
+    // The ids a block of this program holds go back at a commit, which would undo the move.
+    bool ok = CommitTransaction(nullptr);
+    std::vector<std::string> stored;
+    DbCursor cursor = ok ? AllocateCursor(nullptr) : 0;
+    char name[16] = {};
+    ok = cursor && ExecuteSqlTextOnCursor(nullptr, cursor, "SELECT SEQN FROM SEQN") &&
+         BindColumnString(cursor, 1, name, sizeof name);
+    while (ok && FetchCursor(nullptr, cursor)) {
+        stored.emplace_back(name, std::strlen(name));
+        stored.back().erase(stored.back().find_last_not_of(' ') + 1);
+    }
+    if (cursor) {
+        CloseCursor(cursor);
+    }
+    // Counters the dictionary makes on their first use, not at its installation.
+    std::vector<std::string> names = stored;
+    for (const char* firstUse : {"GXNX"}) {
+        if (std::find(names.begin(), names.end(), firstUse) == names.end()) {
+            ok = ok && InsertSequenceRow(nullptr, firstUse);
+            names.emplace_back(firstUse);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::int32_t start = 0, millions = 0;
+    char counter[16] = {};
+    cursor = ok ? OpenTextStatementCursor(nullptr, "UPDATE SEQN SET CMPT=:1 WHERE SEQN=:2") : 0;
+    ok = cursor && BindParamLong(cursor, 1, &start) && BindParamString(cursor, 2, counter, sizeof counter);
+    for (const std::string& each : names) {
+        // A model file writes a font's, pen's or brush's id in five digits.
+        start = each == "RSRC" ? 50000 : (millions += 1000000);
+        std::snprintf(counter, sizeof counter, "%s", each.c_str());
+        ok = ok && ExecuteCursor(nullptr, cursor);
+    }
+    if (cursor) {
+        CloseCursor(cursor);
+    }
+    return CommitTransaction(nullptr) && ok;
+}
+
 namespace {
 
 // FNV-1a: the same key in every test program of the run.
@@ -356,7 +398,8 @@ bool InstallInChild(const DataSource& source, const std::string& adminPassword) 
         bool ok = InitDatabaseDrivers(nullptr) &&
                   OpenDictionaryConnection(nullptr, source.name.c_str(), source.user.c_str(),
                                            source.password.c_str());
-        ok = ok && InstallDictionary(nullptr, FALSE, adminPassword.c_str()) && CommitTransaction(nullptr);
+        ok = ok && InstallDictionary(nullptr, FALSE, adminPassword.c_str()) && CommitTransaction(nullptr) &&
+             StartSequencesApart();
         if (!ok) {
             std::fprintf(stderr, "template install: %s\n", GetLastDbMessage());
         }

@@ -85,6 +85,12 @@ private:
 // makes): the caller then installs for itself.
 DataSource MakeInstalledTestDataSource(DbBackend backend, const std::string& adminPassword);
 
+// Commits what is open, then moves each id counter of the connected dictionary to a range of
+// its own, a million ids long, and commits. A fresh dictionary starts every counter at one
+// number, so the first rows of two tables share their id and a statement given one table's id
+// for another's still finds its row; in the tests' dictionaries it finds none.
+bool StartSequencesApart();
+
 // Keys of the backend's syntax entry overridden through TQBLV.INI. Drop takes them back;
 // fixtures call it from TearDown, so that a test that stops early leaves none behind.
 class SyntaxOverrides {

@@ -59,6 +59,7 @@ protected:
             return;
         }
         ASSERT_TRUE(InstallDictionary(nullptr, FALSE, kAdminPassword)) << GetLastDbMessage();
+        ASSERT_TRUE(StartSequencesApart()) << GetLastDbMessage();
     }
     void TearDown() override {
         LogOutDictionaryUser(nullptr);

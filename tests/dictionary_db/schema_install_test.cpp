@@ -85,6 +85,12 @@ protected:
         EXPECT_EQ(QueryNumber("SELECT OCLS FROM OCLS WHERE NAME='Alternate Key Column'"), 43);
         EXPECT_EQ(QueryNumber("SELECT NVAL FROM SYST WHERE NAME='METARELS'"), 4202);
         EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM QEUS WHERE NAME='ADMIN' AND LEVL=3 AND LCKD=0"), 1);
+        // Every counter comes with the dictionary, so that no two programs race for a first row.
+        for (const char* name : {"OBJT", "MODL", "PROJ", "EXAT", "VALE", "RSRC", "BLOB"}) {
+            EXPECT_EQ(QueryNumber(std::string("SELECT CMPT FROM SEQN WHERE SEQN='") + name + "'"), 100)
+                << name;
+        }
+        EXPECT_EQ(QueryNumber("SELECT CMPT FROM SEQN WHERE SEQN='USER'"), 101);  // the administrator's id
         FreeSchemaText();
         RollbackTransaction(nullptr);
     }

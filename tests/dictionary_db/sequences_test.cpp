@@ -20,8 +20,9 @@ namespace {
 
 class SequencesTest : public DictionaryTest {
 protected:
-    long Counter(const char* name) {
-        return QueryNumber(std::string("SELECT CMPT FROM SEQN WHERE SEQN='") + name + "'");
+    std::int32_t Counter(const char* name) {
+        return static_cast<std::int32_t>(
+            QueryNumber(std::string("SELECT CMPT FROM SEQN WHERE SEQN='") + name + "'"));
     }
     std::vector<std::int32_t> Draw(const char* name, int n) {
         std::vector<std::int32_t> ids;
@@ -44,42 +45,44 @@ TEST_P(SequencesTest, FirstUseCreatesTheCounterAndCommitGivesBackWhatWasNotHande
 }
 
 TEST_P(SequencesTest, ThirtyOneIdsReserveTwoBlocks) {
+    const std::int32_t first = Counter("OBJT");
     std::vector<std::int32_t> ids = Draw("OBJT", 31);
     for (int i = 0; i < 31; ++i) {
-        EXPECT_EQ(ids[static_cast<std::size_t>(i)], 100 + i);
+        EXPECT_EQ(ids[static_cast<std::size_t>(i)], first + i);
     }
-    EXPECT_EQ(Counter("OBJT"), 190);  // 30, then a block of 60
+    EXPECT_EQ(Counter("OBJT"), first + 90);  // 30, then a block of 60
     ASSERT_TRUE(CommitTransaction(nullptr));
-    EXPECT_EQ(Counter("OBJT"), 131);
+    EXPECT_EQ(Counter("OBJT"), first + 31);
 }
 
 // Blocks double within a transaction up to 960 ids; whatever was reserved, a commit leaves
 // the counter at the first id not handed out and a rollback leaves it untouched.
 TEST_P(SequencesTest, BlocksGrowWithinATransactionAndTheCounterStaysDense) {
-    ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), 100);
-    ASSERT_TRUE(CommitTransaction(nullptr));  // the counter row now stands at 101
+    const std::int32_t first = Counter("OBJT");
+    ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), first);
+    ASSERT_TRUE(CommitTransaction(nullptr));  // the counter row now stands one further
     struct Case {
         int ids;
-        long reserved;  // counter inside the transaction
+        long reserved;  // counter inside the transaction, past the first id
     };
     const Case cases[] = {
-        {30, 131}, {31, 191}, {91, 311}, {931, 1991}, {2000, 2951},
+        {30, 31}, {31, 91}, {91, 211}, {931, 1891}, {2000, 2851},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ids);
         std::vector<std::int32_t> ids = Draw("OBJT", c.ids);
         for (int i = 0; i < c.ids; ++i) {
-            ASSERT_EQ(ids[static_cast<std::size_t>(i)], 101 + i);
+            ASSERT_EQ(ids[static_cast<std::size_t>(i)], first + 1 + i);
         }
-        EXPECT_EQ(Counter("OBJT"), c.reserved);
+        EXPECT_EQ(Counter("OBJT"), first + c.reserved);
         ASSERT_TRUE(RollbackTransaction(nullptr));
-        EXPECT_EQ(Counter("OBJT"), 101);
+        EXPECT_EQ(Counter("OBJT"), first + 1);
     }
     Draw("OBJT", 2000);
     ASSERT_TRUE(CommitTransaction(nullptr));
-    EXPECT_EQ(Counter("OBJT"), 2101);
-    EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), 2101);
-    EXPECT_EQ(Counter("OBJT"), 2131);  // a new transaction starts again with 30
+    EXPECT_EQ(Counter("OBJT"), first + 2001);
+    EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), first + 2001);
+    EXPECT_EQ(Counter("OBJT"), first + 2031);  // a new transaction starts again with 30
 }
 
 template <int N>
@@ -95,7 +98,8 @@ int FillCallbackTable(std::integer_sequence<int, N...>) {
 // Without its write-back callback a cached block would survive a rollback and hand out ids
 // that the database took back, so the request fails instead.
 TEST_P(SequencesTest, AnIdWhoseTransactionEndCannotBeWatchedIsRefused) {
-    ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), 100);
+    const std::int32_t first = Counter("OBJT");
+    ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), first);
     ASSERT_TRUE(CommitTransaction(nullptr));
     ResetTransactionEndCallbacks();
     ASSERT_EQ(FillCallbackTable(std::make_integer_sequence<int, 30>()), 30);
@@ -103,17 +107,18 @@ TEST_P(SequencesTest, AnIdWhoseTransactionEndCannotBeWatchedIsRefused) {
     EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), 0);
     EXPECT_EQ(SequenceCacheCount(), 0);
     ASSERT_TRUE(RollbackTransaction(nullptr));  // also empties the callback table
-    EXPECT_EQ(Counter("OBJT"), 101);
-    EXPECT_EQ(Draw("OBJT", 2), (std::vector<std::int32_t>{101, 102}));
+    EXPECT_EQ(Counter("OBJT"), first + 1);
+    EXPECT_EQ(Draw("OBJT", 2), (std::vector<std::int32_t>{first + 1, first + 2}));
 }
 
 TEST_P(SequencesTest, RollbackHandsOutTheSameIdsAgain) {
-    ASSERT_EQ(Draw("MODL", 2), (std::vector<std::int32_t>{100, 101}));
+    const std::int32_t first = Counter("MODL");
+    ASSERT_EQ(Draw("MODL", 2), (std::vector<std::int32_t>{first, first + 1}));
     ASSERT_TRUE(CommitTransaction(nullptr));
-    EXPECT_EQ(Draw("MODL", 3), (std::vector<std::int32_t>{102, 103, 104}));
+    EXPECT_EQ(Draw("MODL", 3), (std::vector<std::int32_t>{first + 2, first + 3, first + 4}));
     ASSERT_TRUE(RollbackTransaction(nullptr));
-    EXPECT_EQ(Counter("MODL"), 102);
-    EXPECT_EQ(NextSequenceId(nullptr, "MODL"), 102);
+    EXPECT_EQ(Counter("MODL"), first + 2);
+    EXPECT_EQ(NextSequenceId(nullptr, "MODL"), first + 2);
 }
 
 TEST_P(SequencesTest, CountersAreIndependentAndTheTwentyFirstNameGetsNothing) {
@@ -187,7 +192,8 @@ bool SleepsInASystemCall(pid_t thread) {
 // blocks are reserved on a session of their own and committed at once, so it does not.
 TEST_P(SequencesTest, TwoConnectionsNeverGetTheSameId) {
     const bool apart = GetParam() == DbBackend::PostgreSQL;
-    ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), 100);
+    const std::int32_t first = Counter("OBJT");
+    ASSERT_EQ(NextSequenceId(nullptr, "OBJT"), first);
     ASSERT_TRUE(CommitTransaction(nullptr));
     RawConnection other(source_);
     ASSERT_TRUE(other.ok());
@@ -225,7 +231,7 @@ TEST_P(SequencesTest, TwoConnectionsNeverGetTheSameId) {
     }
     // In one transaction the unused ids go back before the other draws; apart they stay
     // with this program's block, which the other's block lies above.
-    EXPECT_EQ(theirs, apart ? 131 : 106);
+    EXPECT_EQ(theirs, first + (apart ? 31 : 6));
     EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), theirs + 30);
 }
 
@@ -237,21 +243,14 @@ TEST_P(SequencesTest, UnusedIdsGoBackOnlyWhileNobodyReservedAbove) {
     }
     RawConnection other(source_);
     ASSERT_TRUE(other.ok());
-    ASSERT_EQ(Draw("OBJT", 3), (std::vector<std::int32_t>{100, 101, 102}));
-    EXPECT_EQ(other.ReserveBlock("OBJT"), 130);
+    const std::int32_t first = Counter("OBJT");
+    ASSERT_EQ(Draw("OBJT", 3), (std::vector<std::int32_t>{first, first + 1, first + 2}));
+    EXPECT_EQ(other.ReserveBlock("OBJT"), first + 30);
     ASSERT_TRUE(RollbackTransaction(nullptr));
-    EXPECT_EQ(Counter("OBJT"), 160);
-    EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), 160);
+    EXPECT_EQ(Counter("OBJT"), first + 60);
+    EXPECT_EQ(NextSequenceId(nullptr, "OBJT"), first + 60);
     ASSERT_TRUE(RollbackTransaction(nullptr));
-    EXPECT_EQ(Counter("OBJT"), 160);  // its block was at the top: all of it went back
-}
-
-// The installation creates every counter, so that no two programs race for a first row.
-TEST_P(SequencesTest, TheInstallationCreatesEveryCounter) {
-    for (const char* name : {"OBJT", "MODL", "PROJ", "EXAT", "VALE", "RSRC", "BLOB"}) {
-        EXPECT_EQ(Counter(name), 100) << name;
-    }
-    EXPECT_EQ(Counter("USER"), 101);  // the administrator's id was drawn
+    EXPECT_EQ(Counter("OBJT"), first + 60);  // its block was at the top: all of it went back
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SequencesTest, TQ_DB_BACKENDS);

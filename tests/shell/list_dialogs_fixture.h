@@ -173,6 +173,7 @@ protected:
         s.user = source_.user;
         s.password = source_.password;
         LoginAs("ADMIN", "Admin Pw", true);
+        ASSERT_TRUE(StartSequencesApart());
         AddUser("SCOTT", 1);
         AddUser("TIGER", 1);
         AddUser("READER", 0);

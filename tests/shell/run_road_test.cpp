@@ -58,6 +58,7 @@ protected:
         s.dictPassword = "Admin Pw";
         AnswerInstall("Admin Pw");
         ASSERT_EQ(ConnectDictionary(window_, FALSE, FALSE, FALSE), 1);
+        ASSERT_TRUE(StartSequencesApart());
         ClearMessagesWindow();
     }
     // A command chosen from the menu, run to its end.
