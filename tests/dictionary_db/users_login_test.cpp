@@ -86,6 +86,42 @@ TEST_P(UsersLoginTest, EveryOutcomeOfTheLogin) {
     ExpectNoPasswordShown(capture, {"Pass Word", "sesame open 42", "wrong"});
 }
 
+// A name as long as its column is found and logs in, however it is typed; one character more
+// names nobody, even when its first thirty are that user's name.
+TEST_P(UsersLoginTest, ANameThatFillsItsColumnLogsInAndOneMoreNamesNobody) {
+    const std::string full = "ORDER_ENTRY_AND_SHIPPING_CLERK";
+    ASSERT_EQ(full.size(), 30u);
+    const std::int32_t id = AddUser(full.c_str(), "pw", 1);
+    ASSERT_NE(id, 0);
+    struct Case {
+        std::string typed;
+        std::int32_t id;
+        int login;
+    };
+    const Case cases[] = {
+        {full, id, 0},
+        {"  order_entry_and_shipping_clerk ", id, 0},
+        {full + "S", 0, 1},
+        {full.substr(0, 29), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::int32_t found = -1;
+        EXPECT_TRUE(FindDictionaryUserIdByName(nullptr, c.typed.c_str(), &found));
+        EXPECT_EQ(found, c.id);
+        RollbackTransaction(nullptr);
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, c.typed.c_str(), "pw", FALSE, FALSE), c.login);
+        const UserRecord* logged = GetLoggedInDictionaryUser();
+        if (c.login == 0) {
+            ASSERT_NE(logged, nullptr);
+            EXPECT_EQ(logged->id, id);
+            EXPECT_EQ(logged->NAME, full);
+        } else {
+            EXPECT_EQ(logged, nullptr);
+        }
+    }
+}
+
 TEST_P(UsersLoginTest, OlderPasswordFormIsReplacedAtTheFirstLogin) {
     std::int32_t id = AddUser("OLDTIMER", "", 1);
     char legacy[31] = "OLD SECRET";
