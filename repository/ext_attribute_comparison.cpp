@@ -13,6 +13,7 @@
 #include "repository/class_registry.h"
 #include "repository/db_statement.h"
 #include "repository/extended_attribute_sections.h"
+#include "repository/generic_objects.h"
 #include "repository/object_designation.h"
 #include "resources/repository_ids.h"
 
@@ -88,7 +89,9 @@ bool ReportMissingAttributes(HWND hwnd, LONG modelId) {
     }
     bool any = false;
     while (FetchCursor(hwnd, c)) {
-        if (FindFileExtAttributeByDictId(id) != nullptr) {
+        // One the file deletes is missing from it, as a deleted object is.
+        const FileExtAttributeEntry* read = FindFileExtAttributeByDictId(id);
+        if (read != nullptr && read->status != static_cast<std::int32_t>(OBJECT_STATUS_DELETED)) {
             continue;
         }
         if (!any) {
@@ -179,7 +182,7 @@ std::string DictionaryObject(HWND hwnd, LONG modelId, LONG objectId) {
 
 }  // namespace
 
-int CompareConstant(HWND hwnd, LONG modelId, const ConstantRecord* record) {
+int CompareConstant(HWND hwnd, LONG modelId, ConstantRecord* record) {
     if (record == nullptr) {
         return 0;
     }
@@ -188,6 +191,7 @@ int CompareConstant(HWND hwnd, LONG modelId, const ConstantRecord* record) {
     if (!FindConstantByKey(hwnd, modelId, record->name, record->type, &id, value)) {
         return 0;
     }
+    record->id = id != 0 ? id : tq::NextProvisionalId();
     SetText("@CNSTNAME", Quoted(record->name));
     if (id == 0) {
         AppendMessageIdToMessagesWindow(hwnd, IDS_COMPARE_CREATING_CONSTANT);
@@ -197,7 +201,7 @@ int CompareConstant(HWND hwnd, LONG modelId, const ConstantRecord* record) {
     return 1;
 }
 
-int CompareExtAttribute(HWND hwnd, LONG modelId, const ExtAttributeRecord* record) {
+int CompareExtAttribute(HWND hwnd, LONG modelId, ExtAttributeRecord* record) {
     if (record == nullptr) {
         return 0;
     }
@@ -206,6 +210,7 @@ int CompareExtAttribute(HWND hwnd, LONG modelId, const ExtAttributeRecord* recor
     if (!FindExtAttributeByKey(hwnd, modelId, record->classId, record->name, &id, value)) {
         return 0;
     }
+    record->id = id != 0 ? id : tq::NextProvisionalId();
     SetText("@ATTRNAME", Quoted(record->name));
     if (id == 0) {
         AppendMessageIdToMessagesWindow(hwnd, IDS_COMPARE_CREATING_ATTRIBUTE);
@@ -218,7 +223,7 @@ int CompareExtAttribute(HWND hwnd, LONG modelId, const ExtAttributeRecord* recor
     return 1;
 }
 
-int CompareExtAttributeValue(HWND hwnd, LONG modelId, const ExtAttributeValueRecord* record, LONG attributeId,
+int CompareExtAttributeValue(HWND hwnd, LONG modelId, ExtAttributeValueRecord* record, LONG attributeId,
                              LONG objectId, int modelLevel) {
     if (record == nullptr) {
         return 0;
@@ -228,6 +233,7 @@ int CompareExtAttributeValue(HWND hwnd, LONG modelId, const ExtAttributeValueRec
     if (!FindExtAttributeValueByKey(hwnd, modelId, attributeId, objectId, &id, value)) {
         return 0;
     }
+    record->id = id != 0 ? id : tq::NextProvisionalId();
     SetText("@ATTRNAME", tq::ExtAttributeNameOfRun(attributeId));
     const std::string object = modelLevel ? "" : tq::ExtAttributeValueObject(objectId);
     if (id == 0) {

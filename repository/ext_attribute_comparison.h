@@ -11,10 +11,12 @@
 
 // No line when the dictionary holds the same value; the update line with the file's and
 // the dictionary's values when it differs; the create line when it holds no such row.
-// 0 only when the lookup fails.
-int CompareConstant(HWND hwnd, LONG modelId, const ConstantRecord* record);
-int CompareExtAttribute(HWND hwnd, LONG modelId, const ExtAttributeRecord* record);
-int CompareExtAttributeValue(HWND hwnd, LONG modelId, const ExtAttributeValueRecord* record, LONG attributeId,
+// The row is matched by its key, as a file made elsewhere numbers it otherwise: its id
+// becomes the dictionary row's, or a provisional one when there is none, as an object's
+// does. 0 only when the lookup fails.
+int CompareConstant(HWND hwnd, LONG modelId, ConstantRecord* record);
+int CompareExtAttribute(HWND hwnd, LONG modelId, ExtAttributeRecord* record);
+int CompareExtAttributeValue(HWND hwnd, LONG modelId, ExtAttributeValueRecord* record, LONG attributeId,
                              LONG objectId, int modelLevel);
 
 // With the run's list-missing flag: the model's rows the file did not hold, each list

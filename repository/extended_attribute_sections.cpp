@@ -126,10 +126,16 @@ int ConsolidateRow(HWND hwnd, RunContext* run, RowOps& ops) {
     if (run->mode == kRunModeSimulate) {
         return 1;
     }
+    std::int32_t s = *ops.Status() & 7;
     if (run->mode == kRunModeCompare) {
+        // A row the file deletes is no difference, as for an object: what the dictionary
+        // still holds of it is missing from the file.
+        if (s & kMarkDeleted) {
+            *ops.Status() = kDeleted;
+            return 1;
+        }
         return ops.Compare();
     }
-    std::int32_t s = *ops.Status() & 7;
     if (run->subMode == kRunSubModeNewModel || run->subMode == kRunSubModeMatchedByKey) {
         if (s & kMarkDeleted) {
             *ops.Status() = kSkipped;
@@ -517,7 +523,9 @@ int ReadConstantSection(HWND hwnd, RunContext* run, FileStream* stream, const Ob
         if (!ConsolidateConstant(hwnd, run, model->id, &r)) {
             return 0;
         }
-        MarkConstantSeen(r.id);
+        if (r.status != kDeleted) {
+            MarkConstantSeen(r.id);
+        }
     }
     return SectionEnd(read);
 }
@@ -669,7 +677,9 @@ int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream,
                                           modelLevel)) {
             return 0;
         }
-        MarkExtAttributeValueSeen(r.id);
+        if (r.status != kDeleted) {
+            MarkExtAttributeValueSeen(r.id);
+        }
     }
     return SectionEnd(read);
 }

@@ -182,6 +182,28 @@ TEST_P(PdmExtractionRoundTripTest, AComparisonShowsEachEditUnderItsLabelAndChang
     EXPECT_EQ(DumpDictionary(), before);
 }
 
+// The file itself, consolidated without being rewritten and then compared: its constants,
+// attributes and values keep the file's own numbers, not the dictionary's, and are still found
+// as the dictionary holds them; rows the file deletes that the dictionary never held are no
+// difference either.
+TEST_P(PdmExtractionRoundTripTest, TheConsolidatedFileComparedShowsNoDifference) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    Edit(Full(), "/END_TABLE QELCNST", "4\r\n98\r\n1\r\nGone\r\nInteger\r\n1\r\n0\r\n/END_TABLE QELCNST");
+    Edit(Full(), "/END_TABLE QELEXAV", "4\r\n99\r\n1\r\n81\r\nbuying\r\n21\r\n/END_TABLE QELEXAV");
+    const std::string before = DumpDictionary();
+    ClearMessagesWindow();
+    RunContext run = Run(Full(), kRunModeCompare);
+    run.listMissing = 1;
+    ASSERT_EQ(ConsolidatePdmModelFile(nullptr, &run), 1) << Messages();
+    // Nothing after the heading of the side rows, and nothing to create anywhere.
+    const std::string report = Messages();
+    const std::size_t sideRows = report.find("the extended attributes");
+    ASSERT_NE(sideRows, std::string::npos) << report;
+    EXPECT_EQ(report.substr(sideRows), "the extended attributes") << report;
+    EXPECT_EQ(report.find("Creating"), std::string::npos) << report;
+    EXPECT_EQ(DumpDictionary(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmExtractionRoundTripTest, TQ_DB_BACKENDS);
 
 }  // namespace

@@ -589,12 +589,14 @@ TEST_P(ExtAttributeTest, ValuesAreNamedByTheRunsAttributesAndObjectsElseByTheirI
         LONG object;
         const char* value;
         const char* lines;
+        bool found;  // the row takes the dictionary's id, else a provisional one
     } cases[] = {
-        {"equal", attribute.id, 4003, "old", ""},
+        {"equal", attribute.id, 4003, "old", "", true},
         {"different", attribute.id, 4003, "new",
          "Updating the attribute\"Parent\" of the Entity \"CUST\"\n        File: new\n        Dictionary: "
-         "old"},
-        {"absent, unknown to the run", 777, 888, "x", "Creating the attribute#777 of object #888"},
+         "old",
+         true},
+        {"absent, unknown to the run", 777, 888, "x", "Creating the attribute#777 of object #888", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -603,7 +605,12 @@ TEST_P(ExtAttributeTest, ValuesAreNamedByTheRunsAttributesAndObjectsElseByTheirI
         CopyStringN(file.value, c.value, 80);
         EXPECT_EQ(ConsolidateExtAttributeValue(nullptr, &run, model.id, &file, c.attribute, c.object, 0), 1);
         EXPECT_EQ(MessagesText(), c.lines);
-        EXPECT_EQ(file.id, 5);  // a comparison keeps the file's id and marks
+        // A comparison keeps the file's marks, and the row takes the id it was matched to.
+        if (c.found) {
+            EXPECT_EQ(file.id, stored.id);
+        } else {
+            EXPECT_GE(file.id, kFirstProvisionalId);
+        }
         EXPECT_EQ(file.status, 1);
     }
     EXPECT_EQ(Values(), std::vector<std::string>{Id(attribute.id) + " 4003 old"});
@@ -627,6 +634,68 @@ TEST_P(ExtAttributeTest, ValuesAreNamedByTheRunsAttributesAndObjectsElseByTheirI
     SetVariable("@OPERATION", VAR_TEXT, "Comparing");
     EXPECT_EQ(Read(Section("QELEXAV", kValueColumns, "")), 1);
     EXPECT_EQ(MessagesText(), "Comparing the extended attributes");
+}
+
+// A compared file tells no difference for the rows the dictionary holds as it has them,
+// however the file numbers them (its own numbers, or the dictionary's), nor for the rows it
+// deletes that the dictionary no longer holds: its attribute is matched by class and name,
+// and its values are looked up under the dictionary's attribute.
+TEST_P(ExtAttributeTest, AComparisonMatchesRowsByTheirKeysAndPassesOverRowsTheFileDeletes) {
+    ConstantRecord constant = Constant(0, 0, "PI", "FLOAT", "3.14");
+    ASSERT_EQ(InsertConstant(nullptr, model.id, &constant), 1);
+    ExtAttributeRecord owner = Attribute(0, 0, kTableClass, "Owner", "Text", "nobody");
+    ExtAttributeRecord version = Attribute(0, 0, kPhysicalModelClass, "Version", "String", "");
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &owner), 1);
+    ASSERT_EQ(InsertExtAttribute(nullptr, model.id, &version), 1);
+    ExtAttributeValueRecord sales{0, "sales", 0}, release{0, "1.0", 0};
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &sales, owner.id, 4003), 1);
+    ASSERT_EQ(InsertExtAttributeValue(nullptr, model.id, &release, version.id, model.id), 1);
+    struct Numbering {
+        const char* what;
+        LONG constant, owner, version, sales, release;
+    } numberings[] = {
+        {"the dictionary's numbers", constant.id, owner.id, version.id, sales.id, release.id},
+        {"numbers of its own", 31, 32, 33, 34, 35},
+    };
+    for (const Numbering& n : numberings) {
+        SCOPED_TRACE(n.what);
+        ResetIdMapState();
+        ASSERT_TRUE(CreateConsolidationIdMap());
+        ASSERT_TRUE(AddIdMapping(0, kTableClass, "Customer", "CUST", 3, 0, 4003, 0, 0, 0));
+        ASSERT_TRUE(AddIdMapping(0, kTableClass, "Order", "ORD", 5, 0, 4005, 0, 0, 0));
+        run.mode = kRunModeCompare;
+        run.listMissing = 1;
+        SetVariable("@OPERATION", VAR_TEXT, "Comparing");
+        ClearMessagesWindow();
+        // Each table also has rows the file deletes and the dictionary does not hold.
+        const std::string file =
+            Section("QELCNST", kConstantColumns,
+                    Lines({"1", Id(n.constant), "9", "PI", "FLOAT", "3.14", "0",  //
+                           "4", "41", "9", "GONE", "FLOAT", "1", "0"})) +
+            Section("QELEXAT", kAttributeColumns,
+                    Lines({"1",      Id(n.owner),   "9",      "Owner",
+                           "Text",   "Label",       "nobody", Id(kTableClass),
+                           "0",  //
+                           "1",      Id(n.version), "9",      "Version",
+                           "String", "Label",       "",       Id(kPhysicalModelClass),  //
+                           "0",                                                         //
+                           "4",      "42",          "9",      "Gone",
+                           "Text",   "Label",       "",       Id(kTableClass),
+                           "0"})) +
+            Section("QELEXAV", kValueColumns,
+                    Lines({"1", Id(n.sales),   "9", Id(n.owner),   "sales",
+                           "3",  //
+                           "1", Id(n.release), "9", Id(n.version), "1.0",
+                           "1",  //
+                           "4", "43",          "9", Id(n.owner),   "gone",
+                           "5",  //
+                           "1", "44",          "9", "42",          "of a deleted attribute",
+                           "3"}));
+        ASSERT_EQ(Read(file), 1);
+        EXPECT_EQ(MessagesText(), "Comparing the extended attributes");
+    }
+    EXPECT_EQ(Constants().size(), 1u);
+    EXPECT_EQ(Values().size(), 2u);
 }
 
 TEST_P(ExtAttributeTest, ADatabaseErrorStopsTheReadingAndTheExtraction) {
