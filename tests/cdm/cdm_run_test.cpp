@@ -57,6 +57,70 @@ TEST_P(CdmRunTest, AModelWithEveryClassComesBackEqualFromAnEmptyDictionary) {
     EXPECT_EQ(CanonicalModelFile(second, {"EDAT"}), CanonicalModelFile(extracted, {"EDAT"}));
 }
 
+// The rows of a table's data in the file, each of `width` lines, in the other order.
+std::string WithRowsReversed(const std::string& file, const std::string& table, std::size_t width) {
+    const std::string begin = "/BEGIN_DATA " + table + "\r\n", end = "/END_TABLE " + table + "\r\n";
+    const std::size_t from = file.find(begin) + begin.size(), to = file.find(end, from);
+    std::vector<std::string> lines;
+    for (std::size_t at = from; at < to;) {
+        const std::size_t next = file.find("\r\n", at) + 2;
+        lines.push_back(file.substr(at, next - at));
+        at = next;
+    }
+    std::string rows;
+    for (std::size_t row = lines.size() / width; row-- > 0;) {
+        for (std::size_t line = 0; line < width; ++line) {
+            rows += lines[row * width + line];
+        }
+    }
+    return file.substr(0, from) + rows + file.substr(to);
+}
+
+// An extraction's text with its extraction date (the model's EDAT) blanked.
+std::string WithoutExtractionDate(std::string text) {
+    const std::string table = "/BEGIN_TABLE QELMODL\r\n", data = "/BEGIN_DATA QELMODL\r\n";
+    const std::size_t columns = text.find(table) + table.size(), values = text.find(data, columns);
+    std::size_t column = 0;
+    for (std::size_t at = columns; at < values && text.compare(at, 5, "EDAT ") != 0;
+         at = text.find("\r\n", at) + 2) {
+        ++column;
+    }
+    // Value lines, a long text's lines ending in a backslash but its last.
+    std::size_t at = values + data.size();
+    for (std::size_t value = 0; value < column;) {
+        const std::size_t end = text.find("\r\n", at);
+        value += end == at || text[end - 1] != '\\' ? 1 : 0;
+        at = end + 2;
+    }
+    return text.replace(at, text.find("\r\n", at) - at, "#");
+}
+
+// Two extractions of an unchanged model are one file but for their date, whatever order the
+// runs before them wrote the model's rows in: a run rewrites each sub-model's diagram, which
+// moves its row to the end of the table on a server that keeps no order of its own.
+TEST_P(CdmRunTest, TwoExtractionsOfAnUnchangedModelDifferOnlyInTheirDate) {
+    const std::string source = Path("orders.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(source, 6, "Orders", "ORD", 1000, true, {"Sales", "SAL"}, 2));
+    ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
+    // As the server's own upkeep does in time: with its tables' statistics, it reads a table as
+    // small as the sub-models' in the order of its storage.
+    if (GetParam() == DbBackend::PostgreSQL) {
+        ASSERT_TRUE(ExecuteSqlText(nullptr, "ANALYZE"));
+        ASSERT_TRUE(CommitTransaction(nullptr));
+    }
+    const std::string first = Path("first.cdm"), reordered = Path("reordered.cdm"),
+                      second = Path("second.cdm");
+    ASSERT_EQ(Extract(first), 1) << Messages();
+    // The same model, its sub-model diagrams listed the other way round.
+    WriteFile(reordered, WithRowsReversed(ReadFile(first), "QELSUBG", 4));
+    ASSERT_NE(ReadFile(reordered), ReadFile(first));
+    RunContext run = Run(reordered, kRunModeConsolidate);
+    run.modelId = ModelId();
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+    ASSERT_EQ(Extract(second), 1) << Messages();
+    EXPECT_EQ(WithoutExtractionDate(ReadFile(second)), WithoutExtractionDate(ReadFile(first)));
+}
+
 TEST_P(CdmRunTest, SimulationAndComparisonRollBackAndReturnOne) {
     const std::string source = Path("orders.cdm");
     ASSERT_TRUE(GenerateCdmModelFile(source, 4));
