@@ -563,6 +563,13 @@ FileStream* OpenFileStream(HWND owner, char* path, int mode) {
     } else {
         stream->file = _fsopen(path, base == kFileRead ? "rb" : "rb+", _SH_DENYNO);
     }
+    // Only a regular file is a model file or a text: a FIFO's reads wait for a writer and a
+    // device's never end.
+    struct stat info {};
+    if (stream->file && (::fstat(fileno(stream->file), &info) != 0 || !S_ISREG(info.st_mode))) {
+        std::fclose(stream->file);
+        stream->file = nullptr;
+    }
     if (!stream->file) {
         ShowFileError(owner, path, IDS_FILE_CANT_OPEN);
         return nullptr;

@@ -410,6 +410,25 @@ DWORD ErrorFromErrno(int error) {
     }
 }
 
+// Opens without waiting for anything: a FIFO's open waits for its other end, and a device's
+// may wait too. The descriptor blocks as usual afterwards.
+static int OpenWithoutWaiting(const std::string& native, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(native.c_str(), flags | O_NONBLOCK, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+    }
+    return fd;
+}
+
 }  // namespace tq
 
 HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD creation,
@@ -461,10 +480,7 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
         return INVALID_HANDLE_VALUE;
     }
     mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    int fd;
-    do {
-        fd = ::open(native.c_str(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = tq::OpenWithoutWaiting(native, flags, mode);
     if (fd < 0) {
         if (errno == EEXIST)
             SetLastError(ERROR_FILE_EXISTS);
@@ -693,10 +709,33 @@ FILE* _fsopen(const char* name, const char* mode, int) {
     for (const char* m = mode; *m; ++m)
         if (*m != 't' && *m != 'e')
             own += *m;
-    own += 'e';  // never inherited by programs we start
-    FILE* stream = std::fopen(Native(name).c_str(), own.c_str());
-    if (!stream)
-        SetErrnoError(errno);
+    const bool update = own.find('+') != std::string::npos;
+    int flags = O_CLOEXEC;  // never inherited by programs we start
+    switch (own.empty() ? '\0' : own[0]) {
+        case 'r':
+            flags |= update ? O_RDWR : O_RDONLY;
+            break;
+        case 'w':
+            flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+            break;
+        case 'a':
+            flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+            break;
+        default:
+            errno = EINVAL;
+            return nullptr;
+    }
+    if (own.find('x') != std::string::npos)
+        flags |= O_EXCL;
+    const int fd = tq::OpenWithoutWaiting(Native(name), flags, 0666);
+    FILE* stream = fd >= 0 ? ::fdopen(fd, own.c_str()) : nullptr;
+    if (!stream) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        SetErrnoError(error);
+        errno = error;
+    }
     return stream;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/kernel/text.h"
 #include "platform/user/automation.h"
 #include "platform/user/message_box.h"
+#include "tests/support/fifo_watchdog.h"
 #include "tests/support/folder_listing.h"
 #include "tests/support/test_env.h"
 
@@ -827,6 +828,31 @@ TEST_F(FileIoTest, AReadOnlyFileIsNotReplaced) {
     std::strcpy(path, Path("ro.cdm").c_str());
     EXPECT_EQ(WriteWholeFile(nullptr, path, "x", 1), 0);
     EXPECT_EQ(Read("ro.cdm"), "keep");
+}
+
+// A model file or text is a regular file: a named pipe, whose open or reads would wait for a
+// writer, or a folder is refused at once in every mode, with the box that names it.
+TEST_F(FileIoTest, WhatIsNoRegularFileIsRefusedAtOnceInEveryMode) {
+    ASSERT_EQ(::mkdir(Path("folder").c_str(), 0700), 0);
+    for (const int mode : {kFileRead, kFileReadWrite, kFileWriteExisting, kFileCreate}) {
+        SCOPED_TRACE(mode);
+        tq::test::FifoWatchdog pipe(Path("pipe"), std::chrono::seconds(5));
+        ASSERT_TRUE(pipe.Made());
+        ExpectBox("Can't open the file");
+        FileStream* s = Open("pipe", mode);
+        pipe.Done();
+        EXPECT_EQ(s, nullptr);
+        EXPECT_FALSE(pipe.Waited()) << "the open waited for the pipe's other end";
+        if (s != nullptr) {
+            tq::AbandonFileStream(s);
+        }
+        ExpectBox("Can't open the file");
+        s = Open("folder", mode);
+        EXPECT_EQ(s, nullptr);
+        if (s != nullptr) {
+            tq::AbandonFileStream(s);
+        }
+    }
 }
 
 // Writes beyond a small file-size limit fail as on a full disk.

@@ -28,6 +28,7 @@
 #include "tests/shell/dde_peer_client.h"
 #include "tests/shell/list_dialogs_fixture.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/fifo_watchdog.h"
 #include "tests/support/messages_text.h"
 
 namespace tq::test {
@@ -407,6 +408,23 @@ TEST_P(RunRoadTest, NoCommandLeavesTheDictionaryHeldWhileTheProgramIdles) {
     });
     Choose(IDM_PROJECTS);
     idle("after the projects list");
+}
+
+// A named pipe chosen as the model file is refused at once, with the box that names it: the
+// program never waits inside the file's open for a writer that will not come, and the
+// dictionary stays as it was.
+TEST_P(RunRoadTest, ANamedPipeChosenAsTheModelFileIsRefusedAtOnce) {
+    const std::string path = models_ + "/pipe.cdm";
+    FifoWatchdog pipe(path, std::chrono::seconds(10));
+    ASSERT_TRUE(pipe.Made());
+    for (const UINT command : {IDM_CONSOLIDATION, IDM_COMPARISON}) {
+        automation::AnswerNextFileDialog(path);
+        automation::AnswerMessageBox("Can't open the file '" + path + "'", IDOK);
+        Choose(command);
+    }
+    pipe.Done();
+    EXPECT_FALSE(pipe.Waited()) << "a command waited for the pipe's other end";
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MODL"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunRoadTest, TQ_DB_BACKENDS);
