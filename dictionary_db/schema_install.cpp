@@ -698,6 +698,29 @@ bool InstallGaveWayToAnotherUser() {
     return State().gaveWay;
 }
 
+std::string FindMissingDictionaryTable(HWND hwnd) {
+    if (!LoadSchemaText(kSchemaTables)) {
+        return "";
+    }
+    // One statement names every table; only when it fails is each asked on its own.
+    const auto probe = [](const SchemaTable& table) { return "SELECT 1 FROM " + table.name + " WHERE 1=0"; };
+    std::string all;
+    for (const SchemaTable& table : SchemaTables()) {
+        all += (all.empty() ? "" : " UNION ALL ") + probe(table);
+    }
+    std::string missing;
+    if (!Execute(hwnd, all, true)) {
+        for (const SchemaTable& table : SchemaTables()) {
+            if (!Execute(hwnd, probe(table), true)) {
+                missing = NormalizedName(table.name.c_str());
+                break;
+            }
+        }
+    }
+    FreeSchemaText();
+    return missing;
+}
+
 bool InstallFoundAnotherUsers() {
     return State().foundOther;
 }

@@ -56,6 +56,9 @@ void SetUninstallShellHooks(const UninstallShellHooks& hooks);
 bool InstallGaveWayToAnotherUser();
 // Whether the last installation found the dictionary made meanwhile by another user's.
 bool InstallFoundAnotherUsers();
+// The first of the dictionary's tables that the database lacks, or empty when it holds them
+// all (or the schema text cannot be read). It reads no row of them.
+std::string FindMissingDictionaryTable(HWND hwnd);
 
 namespace test_hooks {
 // Called by an installation once everything is created, just before its commit.

@@ -352,6 +352,18 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         }
         break;
     }
+    // A dictionary of this release lacking one of its tables would fail at its first run, in
+    // the database's own words: the login says which, and goes no further.
+    if (!lenient) {
+        const std::string missing = tq::FindMissingDictionaryTable(hwnd);
+        if (!missing.empty()) {
+            RollbackTransaction(hwnd);
+            tq::DbSetTextVariable("@TABLNAME", missing);
+            ShowErrorBox(hwnd, IDS_DICTIONARY_TABLE_MISSING);
+            State().failureTold = true;
+            return 3;
+        }
+    }
     if (!lenient && !EnsureDictionaryAdministrator(hwnd)) {
         RollbackTransaction(hwnd);
         return 3;

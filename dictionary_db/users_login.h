@@ -48,7 +48,8 @@ DictionaryUpgrader SetDictionaryUpgrader(DictionaryUpgrader upgrader);
 bool TakeInstallationLoginPassword(std::string& password);
 
 // After a login that failed with result 3: whether the user has been told why already (the
-// installation it offered gave way to another user's), so that no second message follows.
+// installation it offered gave way to another user's, or the dictionary lacks a table), so
+// that no second message follows.
 bool LoginFailureWasTold();
 
 // Stores a new password of a user in its stored form (no commit).

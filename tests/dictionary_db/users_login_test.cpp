@@ -195,6 +195,25 @@ TEST_P(UsersLoginTest, ReleaseOtherThanTheProgramsIsRefused) {
     EXPECT_EQ(GetLoggedInDictionaryUser()->id, 0);
 }
 
+// A dictionary that lacks one of its tables, whichever, is found at the login, which says
+// which one and logs nobody in; the lenient login of a removal still takes it.
+TEST_P(UsersLoginTest, ADictionaryLackingOneOfItsTablesIsFoundAtTheLogin) {
+    AddUser("writer", "w", 1);
+    for (const char* table : {"SEQN", "TXTS", "MPDCOLN", "GXNVALD"}) {
+        SCOPED_TRACE(table);
+        ASSERT_TRUE(RunAndCommit(std::string("ALTER TABLE ") + table + " RENAME TO GONE"));
+        automation::AnswerMessageBox(std::string("has no table ") + table + ":", IDOK);
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 3);
+        EXPECT_TRUE(automation::PendingAnswers().empty());
+        EXPECT_TRUE(LoginFailureWasTold());
+        EXPECT_EQ(GetLoggedInDictionaryUser(), nullptr);
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, TRUE), 0);
+        LogOutDictionaryUser(nullptr);
+        ASSERT_TRUE(RunAndCommit(std::string("ALTER TABLE GONE RENAME TO ") + table));
+    }
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 0);
+}
+
 TEST_P(UsersLoginTest, OnlyAnAdministratorChoosesTheActingUser) {
     AddUser("writer", "w", 1);
     ASSERT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", FALSE, FALSE), 0);
