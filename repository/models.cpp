@@ -285,8 +285,11 @@ int UpdateModel(HWND hwnd, ModelFileHeader* model, int withAuthor) {
     if (model == nullptr || model->id == 0) {
         return 0;
     }
+    // The row is held before its texts are read: a run that waits there for another user's
+    // reads the texts that run left, and none of them stays behind, named by no row.
     ModelTexts old;
-    if (!ReadModelTexts(hwnd, model->id, &old)) {
+    if (!tq::RunStatementsForId(hwnd, {IDS_SQL_MODL_HOLD}, model->id) ||
+        !ReadModelTexts(hwnd, model->id, &old)) {
         return 0;
     }
     if (withAuthor) {

@@ -310,8 +310,10 @@ int UpdateProject(HWND hwnd, ProjectRecord* project) {
     if (project == nullptr || project->id == 0) {
         return 0;
     }
+    // Held before its texts are read, as a model's row is.
     ProjectTexts old;
-    if (!ReadProjectTexts(hwnd, project->id, &old)) {
+    if (!tq::RunStatementsForId(hwnd, {IDS_SQL_PROJ_HOLD}, project->id) ||
+        !ReadProjectTexts(hwnd, project->id, &old)) {
         return 0;
     }
     if (!tq::ReadUserName(hwnd, old.owner, project->owner)) {

@@ -361,8 +361,10 @@ int UpdateSubmodel(HWND hwnd, SubmodelRecord* record, int replace) {
     if (record == nullptr) {
         return 0;
     }
+    // Held before its texts are read, as a model's row is.
     SubmodelTexts old;
-    if (!ReadSubmodelTexts(hwnd, record->id, &old)) {
+    if (!tq::RunStatementsForId(hwnd, {IDS_SQL_SUBM_HOLD}, record->id) ||
+        !ReadSubmodelTexts(hwnd, record->id, &old)) {
         return 0;
     }
     if (old.description != 0) {

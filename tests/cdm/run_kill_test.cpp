@@ -698,6 +698,45 @@ TEST_P(RowWaitTest, CancelEndsAWaitOnAnotherUsersRowsAndNothingIsCommitted) {
     BothRelabelOneEntity(End::kCancel);
 }
 
+// Two runs on one model that both change its description and its sub-model's: the second
+// waits for the first, which sits at its commit question, and ends after it. Each run reads
+// the texts it replaces once the rows are its own, so the first's texts go when the second
+// replaces them: none stays in the dictionary named by no row.
+TEST_P(RowWaitTest, TwoRunsReplacingOneModelsTextsLeaveNoTextWithoutItsRow) {
+    std::vector<Run> held = {ExtractedFile("FIRST")}, other = {ExtractedFile("SECOND")};
+    for (auto& [run, who] : {std::pair{&held[0], "First"}, std::pair{&other[0], "Second"}}) {
+        ASSERT_TRUE(EditModelFile(run->path, {{"QELMODL", "@", "2"},
+                                              {"QELMODL", "DESC", std::string(who) + " model text"},
+                                              {"QELSUBM", "@", "2"},
+                                              {"QELSUBM", "DESC", std::string(who) + " sub-model text"}}));
+    }
+    const std::string waiting = dir_ + "/waiting", told = dir_ + "/told";
+    ASSERT_NO_FATAL_FAILURE(
+        StartHeldAtCommitQuestion(held, std::chrono::seconds(600), [](const Run&) { TakeTheWholeFile(); }));
+    Start(other, [&](const Run&) {
+        TakeTheWholeFile();
+        EndTheWait(End::kOtherCommits, "RowWaitSeconds", waiting, told);
+        automation::AllowUnusedAnswers();
+    });
+    int status = 0;
+    const pid_t ended = WaitUntilTold(other[0].pid, waiting, std::chrono::seconds(120), &status);
+    EXPECT_EQ(ended, 0) << "the second run ended while the first was open, status " << status;
+    ReleaseHeld();
+    ExpectSucceeded(held[0].pid);
+    if (ended == 0) {
+        ExpectSucceeded(other[0].pid);
+    }
+    ReconnectAsAdmin();
+    const auto texts = [](const std::string& like) {
+        return QueryNumber("SELECT COUNT(*) FROM TXTS WHERE TDAT LIKE '" + like + "%'");
+    };
+    EXPECT_EQ(texts("First"), 0) << "the first run's texts stayed, named by no row";
+    EXPECT_EQ(texts("Second"), 2);
+    EXPECT_EQ(Count("MODL", "CODE='ORD' AND DSCR IN (SELECT BLBJ FROM TXTS WHERE TDAT='Second model text')"),
+              1);
+    EXPECT_EQ(Count("SUBM", "DSCR IN (SELECT BLBJ FROM TXTS WHERE TDAT='Second sub-model text')"), 1);
+}
+
 // Two programs on one SQLite dictionary, which takes one writer at a time: a run that will
 // write takes the file's write lock as it begins. The second of two runs waits there for the
 // first, which sits at its commit question, told in its status bar, never with the driver's own
