@@ -39,6 +39,7 @@
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/dictionary_db/table_dump.h"
 #include "tests/repository/run_dialog_stand_ins.h"
+#include "tests/support/dictionary_invariants.h"
 #include "tests/support/folder_listing.h"
 #include "tests/support/messages_text.h"
 #include "tests/support/test_env.h"
@@ -735,6 +736,7 @@ TEST_P(RowWaitTest, TwoRunsReplacingOneModelsTextsLeaveNoTextWithoutItsRow) {
     EXPECT_EQ(Count("MODL", "CODE='ORD' AND DSCR IN (SELECT BLBJ FROM TXTS WHERE TDAT='Second model text')"),
               1);
     EXPECT_EQ(Count("SUBM", "DSCR IN (SELECT BLBJ FROM TXTS WHERE TDAT='Second sub-model text')"), 1);
+    EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
 }
 
 // Two programs on one SQLite dictionary, which takes one writer at a time: a run that will

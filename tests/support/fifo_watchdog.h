@@ -21,11 +21,15 @@ public:
         made_ = ::mkfifo(path_.c_str(), 0600) == 0;
         watcher_ = std::thread([this, deadline] {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (!ended_.wait_for(lock, deadline, [this] { return done_; })) {
-                waited_ = true;
-                // Either end held open for a moment lets a waiting open of the other return.
+            if (ended_.wait_for(lock, deadline, [this] { return done_; })) {
+                return;
+            }
+            waited_ = true;
+            // Either end held open for a moment lets a waiting open of the other return, and
+            // its reads end once it is closed again; each later open is let go the same way.
+            while (!done_) {
                 const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-                ended_.wait_for(lock, std::chrono::seconds(2), [this] { return done_; });
+                ended_.wait_for(lock, std::chrono::milliseconds(500), [this] { return done_; });
                 if (fd >= 0) {
                     ::close(fd);
                 }
