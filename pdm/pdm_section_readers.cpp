@@ -41,6 +41,11 @@ bool CoupleOfOtherTables(const IdMapEntry* reference, const IdMapEntry* parent, 
            (parent->extra1 != reference->extra1 || child->extra1 != reference->extra2);
 }
 
+// A view is built on tables and other views; a column or any other object is no part of it.
+bool TableOrView(std::int32_t classId) {
+    return classId == kPdmTableClass || classId == kPdmViewClass;
+}
+
 // An optional parent may be 0 (none); a number given must be known.
 const SectionReadRules kPdmRules{IDS_PDM_SECTION_NOT_READ,
                                  IDS_PDM_SECTION_NOT_READ,
@@ -207,7 +212,12 @@ const ClassSectionReader kViews{kPdmViewDescription,
                                     return ConsolidatePdmView(h, r, static_cast<PdmModelRecord*>(m),
                                                               As<PdmViewRecord>(o));
                                 },
-                                TQ_HANDLE(PdmViewRecord, LOBJ)};
+                                TQ_HANDLE(PdmViewRecord, LOBJ),
+                                nullptr,
+                                nullptr,
+                                0,
+                                0,
+                                TableOrView};
 const ClassSectionReader kRules{kPdmRuleDescription,
                                 {},
                                 0,

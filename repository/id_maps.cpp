@@ -215,7 +215,7 @@ bool NoteRowLeftAside(std::int64_t fileNumber, std::int32_t classId, std::int64_
     return true;
 }
 
-HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped) {
+HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped, bool (*names)(std::int32_t)) {
     if (text == nullptr) {
         return nullptr;
     }
@@ -248,7 +248,8 @@ HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped) {
         const IdMapEntry* entry = nullptr;
         std::int64_t id = 0;
         const RunObjectState state = FindRunObject(number, 0, &entry, &id);
-        if (state == RunObjectState::Deleted || state == RunObjectState::Unknown) {
+        const bool refused = names != nullptr && entry != nullptr && !names(entry->classId);
+        if (state == RunObjectState::Deleted || state == RunObjectState::Unknown || refused) {
             if (dropped != nullptr) {
                 dropped->push_back({number, state});
             }

@@ -62,13 +62,15 @@ bool NoteRowLeftAside(std::int64_t fileNumber, std::int32_t classId, std::int64_
 // or none at all.
 struct DroppedListLine {
     std::int64_t number;
-    RunObjectState state;  // Deleted or Unknown
+    RunObjectState state;  // Deleted or Unknown; else the object is of a class the list may not name
 };
 // A text of file numbers, one a line, as a new text of their dictionary ids (CR LF between
 // lines); lines that are not numbers are passed over, and so are those that name a skipped
 // object with no dictionary id (quietly), an object the run deletes or no object at all (into
-// *dropped when given). 0 when nothing was translated.
-HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped = nullptr);
+// *dropped when given), and, when `names` is given, an object of a class it refuses. 0 when
+// nothing was translated.
+HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped = nullptr,
+                        bool (*names)(std::int32_t classId) = nullptr);
 // A row passed over because an object it hangs on was skipped, or deleted by the run, makes
 // no entry. It is noted here, so that the rows, lists and values that name it in turn take it
 // as gone the same way, and not for a row of a damaged file. Class 0 takes any class.

@@ -81,7 +81,8 @@ const char* ColumnOfField(const ClassDescription& d, const RecordField& field) {
 }
 
 // An object list names file numbers: the dictionary's are stored instead. A line that names an
-// object the run deletes, or none read before the row, goes with a warning line; a list that
+// object the run deletes, none read before the row or one of a kind the list may not name goes
+// with a warning line; a list that
 // loses an object the run deletes is a change of its row, to be stored.
 void TranslateObjectList(HWND hwnd, const ClassSectionReader& s, ObjectHeader* object,
                          const std::string& row) {
@@ -94,18 +95,18 @@ void TranslateObjectList(HWND hwnd, const ClassSectionReader& s, ObjectHeader* o
         return;
     }
     std::vector<DroppedListLine> dropped;
-    HGLOBAL translated = TranslateIdList(list, &dropped);
+    HGLOBAL translated = TranslateIdList(list, &dropped, s.listNames);
     FreeGlobalHandle(list);
     std::memcpy(FieldAddress(object, s.objectList), &translated, sizeof translated);
     for (const DroppedListLine& line : dropped) {
         if (line.state == RunObjectState::Deleted && (object->status & 7u) == 0) {
             object->status |= OBJECT_STATUS_MODIFIED;
         }
-        WarnSectionNumberDropped(hwnd,
-                                 line.state == RunObjectState::Deleted ? IDS_SECTION_LIST_LINE_DELETED
-                                                                       : IDS_SECTION_LIST_LINE_UNKNOWN,
-                                 s.description.sectionTag, row, ColumnOfField(s.description, s.objectList),
-                                 line.number);
+        const UINT warning = line.state == RunObjectState::Deleted   ? IDS_SECTION_LIST_LINE_DELETED
+                             : line.state == RunObjectState::Unknown ? IDS_SECTION_LIST_LINE_UNKNOWN
+                                                                     : IDS_SECTION_LIST_LINE_OTHER_KIND;
+        WarnSectionNumberDropped(hwnd, warning, s.description.sectionTag, row,
+                                 ColumnOfField(s.description, s.objectList), line.number);
     }
 }
 

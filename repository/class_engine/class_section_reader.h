@@ -87,6 +87,8 @@ struct ClassSectionReader {
     // bit n-1: optional parent n reads as none when the run deletes it, whose deletion only
     // detaches the row (a domain); else the row goes with it.
     unsigned detachedParents = 0;
+    // The classes the object list may name; null: any.
+    bool (*listNames)(std::int32_t classId) = nullptr;
 };
 
 int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,

@@ -28,6 +28,7 @@
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/pdm/pdm_run_fixture.h"
 #include "tests/repository/run_dialog_stand_ins.h"
+#include "tests/support/dictionary_invariants.h"
 
 namespace tq::test {
 namespace {
@@ -795,6 +796,12 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
          "of "
          "the run",
          {{"SELECT COUNT(*) FROM GXNFRMT WHERE MODL=M AND GENE=0", 1}}},
+        {"a view whose list names a column",
+         replaced("20\\\r\n21\r\nselect", "20\\\r\n30\\\r\n21\r\nselect"),
+         "the row 61 of the table QELVIEW is kept without the line 30 of its column LOBJ: the column names "
+         "no "
+         "object of that kind",
+         {{"SELECT COUNT(*) FROM MPDVIWS WHERE VIWS IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 1}}},
         {"a display format twice",
          added("GXFRMT", "1\r\n92\r\nCash\r\n0.00\r\n2\r\n0\r\n0\r\n"),
          "the row 92 of the table GXFRMT " + twice,
@@ -892,6 +899,7 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
         }
         // Its warning lines, and no SQL error.
         EXPECT_EQ(CountInText(messages, "Warning: "), c.warnings) << messages;
+        EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
     }
 }
 
