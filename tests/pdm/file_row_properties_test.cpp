@@ -37,9 +37,6 @@ using reference::Shape;
 const ModelKind kConceptual = {false, "CDM", "Orders", "ORD"};
 const ModelKind kPhysical = {true, "PDM", "Warehouse", "WHS"};
 
-// Held back while a view's list still keeps a column it names.
-constexpr bool kViewListsChecked = false;
-
 // The rows of objects and of their side tables in a dump that hold the id in a column (the
 // ids of other tables may be the same number).
 std::vector<std::string> RowsNaming(const std::vector<std::string>& rows, const std::string& id) {
@@ -306,7 +303,7 @@ TEST_P(FileRowPropertiesTest, ARowNamingARowOfTheWrongKindIsLeftAsideAsItWas) {
                     const Place owner{shape.section, 0};
                     const std::string list = Cell(probe, owner, ref.column);
                     Place column;
-                    if (kViewListsChecked && shape.section == "QELVIEW" &&
+                    if (shape.section == "QELVIEW" &&
                         objectOf([](const std::string& s, std::size_t) { return s == "QELCOLN"; }, &column)) {
                         cases.push_back({"a view listing a column", owner, ref.column,
                                          list + "\r\n" + Cell(probe, column, "OID"), true});
