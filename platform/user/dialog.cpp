@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -50,6 +51,7 @@ struct DialogState {
     DLGPROC proc = nullptr;              // for dialog classes without the dialog's extra bytes
     std::function<void(HWND)> scripted;  // a common dialog's scripted answer
     bool endsByItself = false;           // waits for something outside, not for a person
+    std::vector<HWND> disabledOwners;    // what a modal dialog disabled, enabled again as it ends
 };
 
 std::unordered_map<HWND, DialogState>& States() {
@@ -122,17 +124,32 @@ void UpdateDefaultButton(HWND dialog, HWND focus) {
     }
 }
 
-void SetDialogFocus(HWND dialog, HWND control) {
+// Moving into a field (Tab, a mnemonic, the first focus) selects its whole text, so that typing
+// replaces it; `selectAll` false gives the field back as the user left it.
+void SetDialogFocus(HWND dialog, HWND control, bool selectAll = true) {
     if (control == nullptr) {
         return;
     }
-    if ((DlgCode(control) & DLGC_HASSETSEL) != 0) {
+    if (selectAll && (DlgCode(control) & DLGC_HASSETSEL) != 0) {
         SendMessage(control, kEmSetSel, 0, -1);
     }
     UpdateDefaultButton(dialog, control);
     SetFocus(control);
     if (DialogState* state = StateOf(dialog)) {
         state->lastFocus = control;
+    }
+}
+
+// Coming back to a dialog (after a box or a nested dialog, or from another window) the control
+// that had the focus gets it again, caret and selection as they were.
+void RestoreDialogFocus(HWND dialog, const DialogState& state) {
+    HWND focus = state.lastFocus;
+    if (focus != nullptr && IsChild(dialog, focus) && IsUsable(focus)) {
+        SetDialogFocus(dialog, focus, false);
+    } else if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) {
+        SetDialogFocus(dialog, first);
+    } else {
+        SetFocus(dialog);
     }
 }
 
@@ -392,7 +409,8 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
     }
     DialogState* state = StateOf(dialog);
     state->modal = true;
-    std::vector<HWND> disabled = tq::DisableForModal(root, false);
+    const std::vector<HWND> disabled = tq::DisableForModal(root, false);
+    state->disabledOwners = disabled;
     const std::string caption = TextOf(dialog);
     automation::Prompt prompt{"Dialog", caption, caption, static_cast<UINT>(templateId), 0, false};
 
@@ -440,13 +458,14 @@ INT_PTR RunModal(LPCDLGTEMPLATE t, HINSTANCE instance, HWND owner, DLGPROC proc,
 
     state = StateOf(dialog);
     INT_PTR result = (state != nullptr && state->ended) ? state->result : IDCANCEL;
-    tq::RestoreDisabled(disabled);
+    tq::RestoreDisabled(disabled);  // also when the dialog went without EndDialog
     if (IsWindow(dialog)) {
         DestroyWindow(dialog);
     }
     if (root != nullptr && IsWindow(root) && IsWindowEnabled(root)) {
         SetActiveWindow(root);
     }
+    automation::CheckFocusCameBack(root, "the dialog \"" + caption + "\"");
     prompt.answer = static_cast<int>(result);
     automation::RecordPrompt(prompt);
     return result;
@@ -484,6 +503,24 @@ namespace tq::automation {
 void SetScriptedAction(HWND dialog, std::function<void(HWND)> action) {
     if (DialogState* state = StateOf(dialog)) {
         state->scripted = std::move(action);
+    }
+}
+
+void CheckFocusCameBack(HWND owner, const std::string& closed) {
+    HWND dialog = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
+    const DialogState* state = StateOf(dialog);
+    if (!IsStrict() || state == nullptr || state->ended || !IsWindowVisible(dialog) ||
+        !IsWindowEnabled(dialog) || GetActiveWindow() != dialog) {
+        return;
+    }
+    HWND focus = GetFocus();
+    // A dialog with nothing to type into or press keeps the focus itself.
+    const bool kept =
+        focus != nullptr &&
+        (IsChild(dialog, focus) || (focus == dialog && GetNextDlgTabItem(dialog, nullptr, FALSE) == nullptr));
+    if (!kept) {
+        ReportFailure("after " + closed + " closed, no control of the dialog \"" + TextOf(dialog) +
+                      "\" that opened it has the focus");
     }
 }
 
@@ -536,6 +573,14 @@ void SetDialogEndsByItself(HWND dialog) {
 int DialogTemplateId(HWND dialog) {
     DialogState* state = StateOf(dialog);
     return state != nullptr ? state->templateId : 0;
+}
+
+void KeepDialogFocus(HWND dialog) {
+    DialogState* state = StateOf(dialog);
+    HWND focus = GetFocus();
+    if (state != nullptr && focus != nullptr && IsChild(dialog, focus)) {
+        state->lastFocus = focus;
+    }
 }
 
 }  // namespace tq
@@ -600,6 +645,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     state->ended = true;
     state->result = result;
     if (state->modal) {
+        // The owner is enabled before the dialog goes: it takes the activation back and with
+        // it the focus it had, which a disabled window would refuse.
+        tq::RestoreDisabled(std::exchange(state->disabledOwners, {}));
         ShowWindow(dialog, SW_HIDE);
     }
     PostMessage(dialog, WM_NULL, 0, 0);  // wakes the modal loop
@@ -672,28 +720,14 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
                         state->lastFocus = focus;
                     }
                 } else if (HIWORD(wParam) == 0) {
-                    HWND focus = state->lastFocus;
-                    if (focus == nullptr || !IsChild(dialog, focus) || !IsUsable(focus)) {
-                        focus = GetNextDlgTabItem(dialog, nullptr, FALSE);
-                    }
-                    if (focus != nullptr) {
-                        SetDialogFocus(dialog, focus);
-                    } else {
-                        SetFocus(dialog);
-                    }
+                    RestoreDialogFocus(dialog, *state);
                 }
                 return 0;
             }
             break;
         case WM_SETFOCUS:
             if (state != nullptr) {
-                HWND focus = state->lastFocus;
-                if (focus == nullptr || !IsChild(dialog, focus) || !IsUsable(focus)) {
-                    focus = GetNextDlgTabItem(dialog, nullptr, FALSE);
-                }
-                if (focus != nullptr) {
-                    SetDialogFocus(dialog, focus);
-                }
+                RestoreDialogFocus(dialog, *state);
                 return 0;
             }
             break;

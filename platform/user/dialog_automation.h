@@ -43,6 +43,11 @@ std::optional<ScriptedColorAnswer> TakeColorDialogAnswer();
 // when the modal dialog has opened, after any OnDialogOpen callback for it.
 void SetScriptedAction(HWND dialog, std::function<void(HWND)> action);
 
+// In strict runs, when a box or modal dialog that `owner` (a dialog, or a control of one) opened
+// has closed and the dialog is active again, the focus must be on one of its controls, as the
+// person left it; a failure is reported otherwise. `closed` names what closed.
+void CheckFocusCameBack(HWND owner, const std::string& closed);
+
 // The scripted common-dialog answers not used yet, described (PendingAnswers lists them).
 std::vector<std::string> PendingCommonDialogAnswers();
 // Forgets the scripted common-dialog answers.

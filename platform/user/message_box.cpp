@@ -12,6 +12,7 @@
 #include "platform/user/automation_internal.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/static.h"
+#include "platform/user/dialog_automation.h"
 #include "platform/user/input.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
@@ -282,6 +283,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     // the box put it: on the window in front of it.
     if (owner != nullptr && IsWindow(owner) && IsWindowEnabled(GetAncestor(owner, GA_ROOT))) {
         SetActiveWindow(GetAncestor(owner, GA_ROOT));
+        automation::CheckFocusCameBack(owner, "the box \"" + body + "\"");
     }
     prompt.answer = result;
     automation::RecordPrompt(prompt);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/user/dialog.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 
@@ -72,6 +73,7 @@ std::vector<HWND> DisableForModal(HWND owner, bool taskModal) {
         }
     }
     for (HWND h : disabled) {
+        KeepDialogFocus(h);
         EnableWindow(h, FALSE);
     }
     return disabled;

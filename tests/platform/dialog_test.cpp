@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -338,6 +339,81 @@ TEST_F(DialogTest, MnemonicsClickButtonsAndLabelsHandOverToTheNextControl) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, 202), BST_UNCHECKED);
     Key(dialog, 'O', automation::kAlt);
     EXPECT_EQ(FocusId(), 201);
+}
+
+// A dialog whose field, combo box and "?" button each may be where the person was when a box
+// or a dialog opened on top, as the program's pickers and choosers do.
+const DialogControl kOpenerControls[] = {
+    {"STATIC", "&Name:", false, 600, kChild | SS_LEFT, 0, 0, 4, 6, 30, 8},
+    {"EDIT", "Mediatheque", false, 601, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 36, 4, 80,
+     12},
+    {"COMBOBOX", "", false, 602, kChild | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 0, 36,
+     20, 80, 60},
+    {"BUTTON", "?", false, 603, kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 120, 4, 14, 12},
+    {"BUTTON", "OK", false, IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 0, 70, 60, 40, 14},
+    {"BUTTON", "Cancel", false, IDCANCEL, kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 114, 60, 40, 14},
+};
+
+TEST_F(DialogTest, WhenANestedDialogOrABoxClosesTheFocusIsBackAsThePersonLeftIt) {
+    enum class Nested { EndedByItsProcedure, EscapedByAKey, MessageBox };
+    struct Case {
+        const char* name;
+        int focusId;
+        Nested nested;
+    };
+    const Case cases[] = {
+        {"the button that opened a dialog ended by its procedure", 603, Nested::EndedByItsProcedure},
+        {"the button that opened a dialog the person escaped", 603, Nested::EscapedByAKey},
+        {"the button that opened a box", 603, Nested::MessageBox},
+        {"a field, its caret and selection, under a dialog", 601, Nested::EndedByItsProcedure},
+        {"a field, its caret and selection, under a box", 601, Nested::MessageBox},
+        {"a combo box's field under a dialog", 602, Nested::EscapedByAKey},
+    };
+    const DialogTemplate outerTemplate = MakeTemplate(kOpenerControls, std::size(kOpenerControls), "Outer");
+    const DialogTemplate innerTemplate = MakeTemplate(kControls, std::size(kControls), "Inner");
+    HWND owner = MakeTop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        HWND focusBefore = nullptr, focusAfter = nullptr;
+        DWORD selection[2] = {}, selectionAfter[2] = {};
+        bool outerEnabled = false, outerActive = false;
+        automation::OnDialogOpen(0, [&](HWND outer) {
+            SendMessage(outer, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(outer, c.focusId)), TRUE);
+            focusBefore = GetFocus();
+            // The person moved the caret into the word and selected two letters.
+            SendMessage(focusBefore, EM_SETSEL, 4, 6);
+            SendMessage(focusBefore, EM_GETSEL, reinterpret_cast<WPARAM>(&selection[0]),
+                        reinterpret_cast<LPARAM>(&selection[1]));
+            if (c.nested == Nested::MessageBox) {
+                automation::AnswerNextMessageBox(IDOK);
+                MessageBox(outer, "The name is used.", "Box", MB_OK);
+            } else {
+                automation::OnDialogOpen(0, [&](HWND inner) {
+                    if (c.nested == Nested::EndedByItsProcedure) {
+                        EndDialog(inner, IDOK);
+                    } else {
+                        automation::PressKey(VK_ESCAPE);
+                    }
+                });
+                DialogBoxIndirectParam(nullptr, &innerTemplate, outer, RecordingDialogProc, 0);
+            }
+            focusAfter = GetFocus();
+            SendMessage(focusAfter, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionAfter[0]),
+                        reinterpret_cast<LPARAM>(&selectionAfter[1]));
+            outerEnabled = IsWindowEnabled(outer) != FALSE;
+            outerActive = GetActiveWindow() == outer;
+            EndDialog(outer, IDOK);
+        });
+        EXPECT_EQ(DialogBoxIndirectParam(nullptr, &outerTemplate, owner, RecordingDialogProc, 0), IDOK);
+        ASSERT_NE(focusBefore, nullptr);
+        EXPECT_EQ(focusAfter, focusBefore) << "the control the person was on has the focus again";
+        EXPECT_EQ(selectionAfter[0], selection[0]) << "with the caret and selection as they were";
+        EXPECT_EQ(selectionAfter[1], selection[1]);
+        EXPECT_TRUE(outerEnabled);
+        EXPECT_TRUE(outerActive);
+        EXPECT_TRUE(failures.empty()) << failures.front();
+    }
 }
 
 TEST_F(DialogTest, ItemTextAndIntegersReadBackWithTheTranslatedFlag) {
