@@ -186,8 +186,21 @@ std::string TextOf(HWND hwnd) {
     return text;
 }
 
+// The control a label's mnemonic leads to: the next usable control that is not a label.
+HWND ControlAfterLabel(const std::vector<HWND>& controls, size_t label) {
+    for (size_t k = label + 1; k < controls.size(); ++k) {
+        if (IsUsable(controls[k]) && (DlgCode(controls[k]) & DLGC_STATIC) == 0) {
+            return controls[k];
+        }
+    }
+    return nullptr;
+}
+
 // Alt+letter, or a letter where the focus takes no characters: the control whose text
-// underlines the letter is chosen; a label hands over to the control after it.
+// underlines the letter is chosen; a label hands over to the control after it. Only labels
+// and buttons carry mnemonics (a field's text is the user's). A letter that several controls
+// share moves the focus to the next of them and presses none, so that a person can reach
+// each; a letter of one button presses it.
 bool DoMnemonic(HWND dialog, char key) {
     char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
     std::vector<HWND> controls = Controls(dialog);
@@ -201,6 +214,11 @@ bool DoMnemonic(HWND dialog, char key) {
             start = i + 1;
         }
     }
+    struct Match {
+        HWND control;  // the control that takes the focus
+        HWND pressed;  // the button a lone match presses, else null
+    };
+    std::vector<Match> matches;
     for (size_t n = 0; n < controls.size(); ++n) {
         size_t i = (start + n) % controls.size();
         HWND c = controls[i];
@@ -210,32 +228,37 @@ bool DoMnemonic(HWND dialog, char key) {
         UINT code = DlgCode(c);
         LONG style = static_cast<LONG>(GetWindowLong(c, GWL_STYLE));
         bool isLabel = (code & DLGC_STATIC) != 0;
-        if (isLabel && (style & SS_NOPREFIX) != 0 && (code & DLGC_BUTTON) == 0) {
+        if ((isLabel && (style & SS_NOPREFIX) != 0 && (code & DLGC_BUTTON) == 0) ||
+            (!isLabel &&
+             (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)) == 0)) {
             continue;
         }
         if (MnemonicOf(TextOf(c)) != wanted) {
             continue;
         }
         if (isLabel) {
-            for (size_t k = i + 1; k < controls.size(); ++k) {
-                HWND next = controls[k];
-                if (IsUsable(next) && (DlgCode(next) & DLGC_STATIC) == 0) {
-                    SetDialogFocus(dialog, next);
-                    break;
-                }
+            if (HWND next = ControlAfterLabel(controls, i)) {
+                matches.push_back({next, nullptr});
             }
-            return true;
+        } else if (IsWindowEnabled(c)) {
+            matches.push_back({c, c});
         }
-        if (!IsWindowEnabled(c)) {
-            continue;
-        }
-        if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0) {
-            SetDialogFocus(dialog, c);
-        }
-        SendMessage(c, BM_CLICK, 0, 0);
+    }
+    if (matches.empty()) {
+        return false;
+    }
+    const Match& first = matches.front();
+    const bool shared = std::any_of(matches.begin() + 1, matches.end(),
+                                    [&](const Match& m) { return m.control != first.control; });
+    if (first.pressed == nullptr || shared) {
+        SetDialogFocus(dialog, first.control);
         return true;
     }
-    return false;
+    if ((DlgCode(first.pressed) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0) {
+        SetDialogFocus(dialog, first.pressed);
+    }
+    SendMessage(first.pressed, BM_CLICK, 0, 0);
+    return true;
 }
 
 HFONT MakeTemplateFont(const tq::res::DialogTemplate& t) {

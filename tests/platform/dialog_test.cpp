@@ -341,6 +341,38 @@ TEST_F(DialogTest, MnemonicsClickButtonsAndLabelsHandOverToTheNextControl) {
     EXPECT_EQ(FocusId(), 201);
 }
 
+TEST_F(DialogTest, ALetterThatSeveralControlsShareMovesTheFocusAmongThemAndPressesNone) {
+    const DialogControl controls[] = {
+        {"STATIC", "Data &source:", false, 500, kChild | SS_LEFT, 0, 0, 4, 4, 50, 8},
+        {"EDIT", "", false, 501, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 56, 4, 60, 12},
+        {"BUTTON", "&Save the password", false, 502, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 0, 4, 20, 80,
+         10},
+        {"BUTTON", "&Keep", false, 503, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 0, 4, 32, 80, 10},
+        {"BUTTON", "OK", false, IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 0, 70, 60, 40, 14},
+    };
+    DialogTemplate t = MakeTemplate(controls, std::size(controls));
+    seen.endOn = -1;
+    HWND dialog = Modeless(t);
+    SetFocus(GetDlgItem(dialog, 501));
+    // Each Alt+S goes on to the next control the letter leads to, and ticks nothing.
+    for (int expected : {502, 501, 502}) {
+        Key(dialog, 'S', automation::kAlt);
+        EXPECT_EQ(FocusId(), expected);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 502), BST_UNCHECKED);
+    }
+    EXPECT_EQ(std::count(seen.commands.begin(), seen.commands.end(), 502), 0) << "the box was not clicked";
+    // The letter of one control presses it.
+    Key(dialog, 'K', automation::kAlt);
+    EXPECT_EQ(FocusId(), 503);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 503), BST_CHECKED);
+    // What a field holds is the user's text, no mnemonic.
+    SetDlgItemText(dialog, 501, "R&D");
+    SetFocus(GetDlgItem(dialog, IDOK));
+    Key(dialog, 'D', automation::kAlt);
+    EXPECT_EQ(FocusId(), IDOK);
+    DestroyWindow(dialog);  // its field's notifications go to the test's recording
+}
+
 // A dialog whose field, combo box and "?" button each may be where the person was when a box
 // or a dialog opened on top, as the program's pickers and choosers do.
 const DialogControl kOpenerControls[] = {
