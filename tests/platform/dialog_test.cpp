@@ -448,6 +448,34 @@ TEST_F(DialogTest, WhenANestedDialogOrABoxClosesTheFocusIsBackAsThePersonLeftIt)
     }
 }
 
+TEST_F(DialogTest, EnterPressesTheDefaultButtonAndCtrlEnterBreaksTheLineOfAMultiLineEdit) {
+    const DialogControl controls[] = {
+        {"EDIT", "", false, 701, kChild | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 4, 4,
+         150, 40},
+        {"BUTTON", "OK", false, IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 0, 70, 60, 40, 14},
+    };
+    DialogTemplate t = MakeTemplate(controls, std::size(controls));
+    seen.endOn = -1;
+    HWND dialog = Modeless(t);
+    HWND edit = GetDlgItem(dialog, 701);
+    SetFocus(edit);
+    automation::TypeText("first");
+    Pump(dialog);
+    Key(dialog, VK_RETURN, MK_CONTROL);
+    automation::TypeText("second");
+    Pump(dialog);
+    char text[64] = "";
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "first\r\nsecond");
+    EXPECT_EQ(std::count(seen.commands.begin(), seen.commands.end(), IDOK), 0)
+        << "Ctrl+Enter pressed no button";
+    Key(dialog, VK_RETURN);
+    EXPECT_EQ(std::count(seen.commands.begin(), seen.commands.end(), IDOK), 1);
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "first\r\nsecond") << "Enter typed nothing";
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogTest, ItemTextAndIntegersReadBackWithTheTranslatedFlag) {
     const DialogControl controls[] = {{"STATIC", "", false, 400, kChild, 0, 0, 0, 0, 40, 10}};
     DialogTemplate t = MakeTemplate(controls, 1);

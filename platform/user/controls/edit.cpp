@@ -719,9 +719,14 @@ LRESULT OnNcDestroy(EditControl* e, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
-LRESULT OnGetDlgCode(EditControl* e, HWND hwnd) {
+LRESULT OnGetDlgCode(EditControl* e, HWND hwnd, LPARAM lParam) {
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     if (Multi(e) && (Style(e) & ES_WANTRETURN) != 0)
+        code |= DLGC_WANTALLKEYS;
+    // Enter presses the dialog's default button; Ctrl+Enter makes a line break in a multi-line edit.
+    if (const auto* m = reinterpret_cast<const MSG*>(lParam);
+        Multi(e) && m != nullptr && m->message == WM_KEYDOWN && m->wParam == VK_RETURN &&
+        GetKeyState(VK_CONTROL) < 0)
         code |= DLGC_WANTALLKEYS;
     // While its combo box's list is dropped, Enter and Escape close the list, not the dialog.
     if (e->inCombo && SendMessage(GetParent(hwnd), CB_GETDROPPEDSTATE, 0, 0) != FALSE)
@@ -1063,7 +1068,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             UpdateScrollBars(e);
             return 0;
         case WM_GETDLGCODE:
-            return OnGetDlgCode(e, hwnd);
+            return OnGetDlgCode(e, hwnd, lParam);
         case WM_SETTEXT:
             SetText(e, reinterpret_cast<LPCSTR>(lParam));
             return TRUE;
