@@ -110,7 +110,9 @@ LRESULT DefaultProcessing(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     } else {
         result = DefWindowProc(window, message, wParam, lParam);
     }
-    return message == WM_MENUCHAR ? MAKELONG(0, MNC_CLOSE) : result;
+    // A letter that no item of an open menu has leaves the menu open, for the person to try
+    // another.
+    return message == WM_MENUCHAR ? MAKELONG(0, MNC_IGNORE) : result;
 }
 
 LONG MenuCheckState(HWND window, UINT id) {

@@ -312,10 +312,21 @@ void OnKeyDown(Tracker& t, UINT vk) {
     }
 }
 
+// Whether another item than `i` of the menu has the same mnemonic letter.
+bool MnemonicShared(HMENU menu, char ch, int i) {
+    return FindMnemonic(menu, ch, i) != i;
+}
+
+// A letter of one item chooses it; a letter that several items share moves the selection to
+// the next of them, and Enter chooses.
 void OnChar(Tracker& t, char ch) {
     const size_t deepest = t.levels.size() - 1;
     const Level& lv = t.levels[deepest];
     int i = FindMnemonic(lv.menu, ch, lv.hot);
+    if (i >= 0 && MnemonicShared(lv.menu, ch, i)) {
+        Select(t, deepest, i, false);
+        return;
+    }
     if (i < 0 && t.notify) {
         const UINT kind = (lv.window != nullptr ? MF_POPUP : 0u) | (t.sys ? MF_SYSMENU : 0u);
         const LRESULT answer = SendMessage(t.owner, WM_MENUCHAR, MAKEWPARAM(static_cast<BYTE>(ch), kind),
@@ -544,6 +555,9 @@ void TrackMenuBar(HWND hwnd, bool byMouse, POINT screen, char key) {
         if ((first = FindMnemonic(bar, key)) < 0) {
             MessageBeep(0);
             return;
+        }
+        if (MnemonicShared(bar, key, first)) {
+            key = 0;  // only selected
         }
     } else {
         first = NextSelectable(bar, -1, 1);

@@ -19,7 +19,7 @@ namespace tq::test {
 namespace {
 
 constexpr UINT kOpen = 101, kSave = 102, kExit = 103, kOne = 111, kTwo = 112;
-constexpr UINT kCopy = 201, kPaste = 202, kHelp = 301, kPopupFirst = 401, kPopupSecond = 402;
+constexpr UINT kCopy = 201, kPaste = 202, kClear = 203, kHelp = 301, kPopupFirst = 401, kPopupSecond = 402;
 
 struct Seen {
     UINT msg;
@@ -83,6 +83,7 @@ protected:
         edit_ = CreatePopupMenu();
         AppendMenu(edit_, MF_STRING | MF_CHECKED, kCopy, "&Copy");
         AppendMenu(edit_, MF_STRING, kPaste, "&Paste");
+        AppendMenu(edit_, MF_STRING, kClear, "&Clear");  // shares its letter with Copy
         HMENU bar = CreateMenu();
         AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file_), "&File");
         AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit_), "&Edit");
@@ -225,6 +226,15 @@ TEST_F(DisplayMenuTest, KeyboardDrivesTheMenuBar) {
          {{XK_f, {XK_Alt_L}}, {XK_s, {}}, {XK_Escape, {}}, {XK_Escape, {}}},
          0},
         {"Alt+H on a command of the bar chooses it", {{XK_h, {XK_Alt_L}}}, kHelp},
+        {"Alt+E, a letter two items share moves to the next of them without choosing, Enter chooses",
+         {{XK_e, {XK_Alt_L}}, {XK_c, {}}, {XK_Return, {}}},
+         kClear},
+        {"Alt+E, the shared letter twice comes round to Copy, Enter chooses",
+         {{XK_e, {XK_Alt_L}}, {XK_c, {}}, {XK_c, {}}, {XK_Return, {}}},
+         kCopy},
+        {"Alt+E, a letter of no item leaves the menu open, P chooses Paste",
+         {{XK_e, {XK_Alt_L}}, {XK_z, {}}, {XK_p, {}}},
+         kPaste},
     };
     HWND w = MakeOwner();
     for (const Case& c : cases) {

@@ -201,7 +201,8 @@ TEST_F(WindowFrameworkTest, AClassThatOverridesNothingSwallowsKeysErasesWhiteAnd
     EXPECT_EQ(SendMessage(w, WM_KEYDOWN, 'A', 1), 1);
     EXPECT_EQ(SendMessage(w, WM_KEYUP, 'A', 1), 1);
     EXPECT_EQ(SendMessage(w, WM_CHAR, 'a', 1), 1);
-    EXPECT_EQ(SendMessage(w, WM_MENUCHAR, 'x', 0), 0x10000);
+    EXPECT_EQ(HIWORD(SendMessage(w, WM_MENUCHAR, 'x', 0)), MNC_IGNORE)
+        << "a letter of no item keeps the menu";
     EXPECT_EQ(SendMessage(w, WM_INITMENUPOPUP, 0, 0), 0);
 
     HDC screen = GetDC(nullptr);
