@@ -2,11 +2,12 @@
 //
 // Keys: arrows move a cell (Down on the last row asks for a new one, Shift+Up/Down select
 // several rows), Page Up/Down a page, Home/End to the first/last column (with Ctrl to the
-// first/last row), Tab/Shift+Tab to the next/previous cell; F2 or typing edits (Backspace
-// with the cell emptied), Space ticks a check mark, F4 or Alt+Down opens a choice list (F4
-// elsewhere asks the parent for a value), Enter commits the row, Insert and Delete ask for a
-// new row or to delete the selected ones, Ctrl+D derives the cell. In an edit: Enter stores,
-// Escape cancels, Tab and Up/Down store and move on.
+// first/last row), Tab/Shift+Tab to the next/previous cell of the row and past its ends out
+// of the grid; F2 or typing edits (Backspace with the cell emptied), Space ticks a check
+// mark, F4 or Alt+Down opens a choice list (F4 elsewhere asks the parent for a value), Enter
+// commits the row, Insert and Delete ask for a new row or to delete the selected ones, Ctrl+D
+// derives the cell. In an edit: Enter stores, Escape cancels, Tab and Up/Down store and move
+// on.
 #include <algorithm>
 #include <cstring>
 
@@ -56,6 +57,8 @@ bool KeyDown(Grid& g, int vk) {
             int column;
             if (TabTarget(g, Pressed(VK_SHIFT), row, column))
                 MoveTo(g, row, column, SelectMode::Single);
+            else  // from an edit ended by Tab: the dialog's next control, as Tab outside an edit
+                SendMessage(GetParent(g.hwnd), WM_NEXTDLGCTL, Pressed(VK_SHIFT) ? 1 : 0, 0);
             return true;
         }
         case VK_F2:

@@ -103,8 +103,9 @@ int TextHeight(Grid& g) {
 void Paint(Grid& g) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(g.hwnd, &ps);
-    // While the program changes rows, what is held may not match its rows yet.
-    if (!g.stateOn || !dc) {
+    // While the program changes rows, what is held may not match its rows yet; an empty grid
+    // holds nothing.
+    if ((!g.stateOn && RowCount(g) > 0) || !dc) {
         EndPaint(g.hwnd, &ps);
         return;
     }
@@ -178,6 +179,13 @@ void Paint(Grid& g) {
     }
     if (y < client.bottom)
         Fill(dc, 0, std::max(y, header), client.right, client.bottom, GetSysColor(COLOR_WINDOW));
+    // An empty grid with the focus shows it where its first row would be.
+    if (count == 0 && GetFocus() == g.hwnd) {
+        RECT mark{0, header, std::min<LONG>(std::max(right, 8), client.right), header + g.rowHeight};
+        if (mark.bottom > client.bottom)
+            mark.bottom = client.bottom;
+        DrawFocusRect(dc, &mark);
+    }
 
     if (oldFont)
         SelectObject(dc, oldFont);

@@ -89,18 +89,13 @@ bool MoveTo(Grid& g, LONG row, int column, SelectMode mode, bool byUser) {
     return !g.destroyed;
 }
 
-// The cell Tab (or Shift+Tab) goes to; false at the grid's first or last cell.
+// The cell Tab (or Shift+Tab) goes to within the current row; false at the row's last (first)
+// cell, where Tab leaves the grid: a person gets past a long list in the keys of one row, and
+// the arrows move between its rows.
 bool TabTarget(const Grid& g, bool back, LONG& row, int& column) {
     row = g.current;
     column = g.currentColumn + (back ? -1 : 1);
-    if (column < 0) {
-        column = ColumnCount(g) - 1;
-        --row;
-    } else if (column >= ColumnCount(g)) {
-        column = 0;
-        ++row;
-    }
-    return g.current != DT_NOROW && Valid(g, row);
+    return g.current != DT_NOROW && Valid(g, row) && column >= 0 && column < ColumnCount(g);
 }
 
 void MoveRows(Grid& g, LONG by) {

@@ -354,7 +354,8 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return OnSize(g);
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            InvalidateRow(g, g.current);
+            // An empty grid's focus mark stands where its first row would.
+            InvalidateRow(g, RowCount(g) == 0 ? 0 : g.current);
             return 0;
         case WM_ENABLE:
             Invalidate(g);

@@ -270,6 +270,9 @@ int AddGridRow(HWND dialog, int id, bool atCurrent) {
         SetCurrentCell(dialog, id, 0, index);
     }
     SetState(dialog, id, DT_STATE_ON);
+    // What the person types next is the new row's: left on the button that asked for the
+    // row, the keys would press the dialog's mnemonics.
+    SetFocus(Grid(dialog, id));
     return 1;
 }
 

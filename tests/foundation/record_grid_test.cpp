@@ -795,6 +795,23 @@ TEST_F(BoundGrid, AnAppendedRowKeepsTheNameOrCodeColumnOnly) {
     EXPECT_EQ(Names(), "Alpha Beta Delta Gamma ");
 }
 
+TEST_F(BoundGrid, AfterAppendingWhatThePersonTypesFillsTheNewRow) {
+    Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}});
+    // New is pressed with the focus on its button, as a click leaves it.
+    HWND button =
+        CreateWindow("BUTTON", "&New", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 8, 260, 60, 20,
+                     dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(20009)), nullptr, nullptr);
+    SetFocus(button);
+    ASSERT_EQ(AppendGridRow(dialog, kGrid), 1);
+    EXPECT_EQ(GetFocus(), grid) << "the new row has the keys";
+    EXPECT_EQ(Send(DTM_GETCURCOL), 0);
+    automation::TypeText("Gamma");
+    automation::PumpMessages();
+    Key(VK_RETURN);
+    EXPECT_EQ(Names(), "Alpha Beta Gamma ");
+    DestroyWindow(button);
+}
+
 TEST_F(BoundGrid, RedrawSuspendsAndTheTailScrollsIntoView) {
     std::vector<std::vector<const char*>> many;
     static const char* names[] = {"A00", "A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09",

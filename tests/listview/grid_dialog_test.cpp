@@ -125,18 +125,39 @@ TEST_F(GridDialogTest, TheGridKeepsItsKeysInADialog) {
     EXPECT_TRUE(Commanded(IDCANCEL));
 }
 
-TEST_F(GridDialogTest, TabLeavesTheGridFromItsLastCell) {
-    SendMessage(grid, DTM_SETCURCELL, 3, 11);
-    Key(VK_TAB);
-    EXPECT_EQ(Column(), 4);
-    EXPECT_EQ(GetFocus(), grid);
+TEST_F(GridDialogTest, TabWalksTheCurrentRowThenLeavesTheGrid) {
+    // From a row in the middle of the list: its cells, then the dialog's next control, in as
+    // many keys as the row has cells, however many rows follow.
+    const int columns = static_cast<int>(SendMessage(grid, DTM_GETCOLUMNCOUNT, 0, 0));
+    ASSERT_GT(columns, 1);
+    SendMessage(grid, DTM_SETCURCELL, 0, 5);
+    for (int column = 1; column < columns; ++column) {
+        Key(VK_TAB);
+        EXPECT_EQ(Row(), 5);
+        EXPECT_EQ(Column(), column);
+        EXPECT_EQ(GetFocus(), grid);
+    }
     Key(VK_TAB);
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 101)) << "on to the next control";
+    EXPECT_EQ(Row(), 5) << "the current row stays";
     Key(VK_TAB, MK_SHIFT);
     EXPECT_EQ(GetFocus(), grid);
-    SendMessage(grid, DTM_SETCURCELL, 0, 0);
+    SendMessage(grid, DTM_SETCURCELL, 0, 5);
     Key(VK_TAB, MK_SHIFT);
-    EXPECT_NE(GetFocus(), grid) << "back out from the first cell";
+    EXPECT_NE(GetFocus(), grid) << "back out from the row's first cell";
+    EXPECT_EQ(Row(), 5);
+
+    // An edit ended by Tab in the row's last editable cell goes on out of the grid as well.
+    SetFocus(grid);
+    SendMessage(grid, DTM_SETCURCELL, 2, 5);
+    Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    for (int column = 2; column < columns; ++column) {
+        Key(VK_TAB);
+    }
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_NE(GetFocus(), grid);
+    EXPECT_EQ(Row(), 5);
 }
 
 TEST_F(GridDialogTest, PictureOfADozenRowsWithOneCellInEdit) {

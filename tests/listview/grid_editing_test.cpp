@@ -274,7 +274,7 @@ TEST_F(GridEditingTest, ChoicesComeFromADropDown) {
     Key(VK_TAB);
     EXPECT_EQ(KindsCell(7, 0), std::string("ADMN\0", 5));
 
-    EXPECT_EQ(Send(DTM_GETCURROW), 1) << "Tab from the last column goes on to the next row";
+    EXPECT_EQ(Send(DTM_GETCURROW), 0) << "Tab from the last column leaves the row, not for the next one";
     Go(7, 0);
     Key(VK_DOWN, automation::kAlt);
     ASSERT_NE(Editor(), nullptr);

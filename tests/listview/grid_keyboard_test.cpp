@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/listview/grid_fixture.h"
+#include "tests/support/picture_probes.h"
 
 namespace tq::test {
 namespace {
@@ -53,8 +54,10 @@ TEST_F(GridKeyboardTest, KeysMoveTheCurrentCell) {
         {{20, 2}, VK_PRIOR, 0, {20 - page, 2}},
         {{3, 2}, VK_PRIOR, 0, {0, 2}},
         {{5, 2}, VK_TAB, 0, {5, 3}},
-        {{5, 4}, VK_TAB, 0, {6, 0}},
-        {{5, 0}, VK_TAB, MK_SHIFT, {4, 4}},
+        {{5, 3}, VK_TAB, MK_SHIFT, {5, 2}},
+        // Past the row's last (first) cell Tab (Shift+Tab) leaves the grid; rows are the arrows'.
+        {{5, 4}, VK_TAB, 0, {5, 4}},
+        {{5, 0}, VK_TAB, MK_SHIFT, {5, 0}},
     };
     for (const Case& c : cases) {
         Start(c.from);
@@ -224,6 +227,21 @@ TEST_F(GridKeyboardTest, ClicksMoveAndSelect) {
 
 namespace tq::test {
 namespace {
+
+TEST_F(GridTest, AnEmptyGridWithTheFocusShowsIt) {
+    MakeSubModels(0);
+    // With no rows the program leaves the state off; the grid still draws its focus.
+    Send(DTM_STATE, DT_STATE_OFF);
+    SetFocus(parent);
+    UpdateWindow(grid);
+    const auto unfocused = WindowPicture(grid).Colours(WindowPicture::Inside(grid, 2));
+    SetFocus(grid);
+    UpdateWindow(grid);
+    EXPECT_NE(WindowPicture(grid).Colours(WindowPicture::Inside(grid, 2)), unfocused);
+    SetFocus(parent);
+    UpdateWindow(grid);
+    EXPECT_EQ(WindowPicture(grid).Colours(WindowPicture::Inside(grid, 2)), unfocused) << "and only with it";
+}
 
 TEST_F(GridTest, DraggingATitlesEdgeSizesItsColumn) {
     MakeSubModels(3);
