@@ -143,6 +143,11 @@ void Paint(HWND button, BitmapButtonData* data) {
         }
         DrawButtonFace(dc, 0, 0, r.right, r.bottom, data->bitmap, data->bitmapWidth, data->bitmapHeight, 0,
                        state);
+        if (GetFocus() == button) {
+            RECT focus = r;
+            InflateRect(&focus, -3, -3);
+            DrawFocusRect(dc, &focus);
+        }
     }
     EndPaint(button, &ps);
 }
@@ -220,6 +225,39 @@ void OnMouse(HWND button, BitmapButtonData* data, UINT msg, int x, int y) {
         default:
             break;
     }
+}
+
+bool IsRaised(HWND button) {
+    const int kind = GetBitmapButtonKind(button);
+    return kind == BMPBTN_PUSH || kind == BMPBTN_TOGGLE;
+}
+
+// Space presses a raised button as the mouse does: it looks pressed while the key is down and
+// clicks when it comes up.
+void OnSpace(HWND button, BitmapButtonData* data, bool down) {
+    const DWORD style = Style(button);
+    const bool byKey = (style & BMPBTN_CAPTURED) != 0 && GetCapture() != button;
+    if (down) {
+        if ((style & BMPBTN_CAPTURED) == 0) {
+            SetBitmapButtonStyleBits(button, BMPBTN_CAPTURED | BMPBTN_INSIDE);
+            Repaint(button);
+        }
+        return;
+    }
+    if (!byKey) {
+        return;
+    }
+    ClearBitmapButtonStyleBits(button, BMPBTN_CAPTURED | BMPBTN_INSIDE);
+    if (GetBitmapButtonKind(button) == BMPBTN_TOGGLE) {
+        if ((style & BMPBTN_CHECKED) != 0) {
+            UncheckBitmapButton(button);
+        } else {
+            CheckBitmapButton(button);
+        }
+    } else {
+        Repaint(button);
+    }
+    Notify(button, data, BMPBTN_CLICKED, data->controlId);
 }
 
 LRESULT OnCreate(HWND button, const CREATESTRUCT* create) {
@@ -435,6 +473,32 @@ LRESULT CALLBACK BitmapButtonWindowProc(HWND button, UINT msg, WPARAM wParam, LP
                 UncheckBitmapButton(button);
             }
             return 1;
+        case WM_GETDLGCODE:
+            // A raised button is a push button to the dialog: Tab stops on it, Enter presses it.
+            if (IsRaised(button)) {
+                return GetBitmapButtonKind(button) == BMPBTN_PUSH ? DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON
+                                                                  : DLGC_BUTTON;
+            }
+            break;
+        case BM_SETSTYLE:
+            return 0;  // the dialog's default-button look: the style bits hold the button's state
+        case WM_SETFOCUS:
+            Repaint(button);
+            return 0;
+        case WM_KILLFOCUS:
+            // A press by the key that the focus leaves is dropped.
+            if (HasBitmapButtonStyle(button, BMPBTN_CAPTURED) && GetCapture() != button) {
+                ClearBitmapButtonStyleBits(button, BMPBTN_CAPTURED | BMPBTN_INSIDE);
+            }
+            Repaint(button);
+            return 0;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            if (data != nullptr && wParam == VK_SPACE && IsRaised(button)) {
+                OnSpace(button, data, msg == WM_KEYDOWN);
+                return 0;
+            }
+            break;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:

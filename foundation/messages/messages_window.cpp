@@ -326,6 +326,12 @@ INT_PTR CALLBACK MessagesWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
             if (!State().kept.empty()) {
                 SetDlgItemText(dialog, IDC_MESSAGES_EDIT, State().kept.c_str());
             }
+            // The window opens on its text, not on the picture buttons before it, and without
+            // the whole log selected for a key to replace.
+            if (HWND edit = GetDlgItem(dialog, IDC_MESSAGES_EDIT)) {
+                SetFocus(edit);
+                return FALSE;
+            }
             return TRUE;
         case WM_SIZE:
             OnSize(dialog, LOWORD(lParam), HIWORD(lParam));

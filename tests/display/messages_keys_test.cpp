@@ -5,9 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/ini_profile.h"
 #include "foundation/messages/messages_window.h"
@@ -84,8 +86,8 @@ protected:
     }
 
     // The program's own message loop, as it runs between commands, while the script's steps
-    // type; the last step ends the loop.
-    void RunProgramLoop(Script& script) {
+    // type; the last step ends the loop. No key may open a prompt but of the kinds expected.
+    void RunProgramLoop(Script& script, const std::vector<std::string>& expected = {}) {
         script.steps.push_back([] {
             PostQuitMessage(0);
             return true;
@@ -95,7 +97,9 @@ protected:
         EXPECT_EQ(RunMessageLoop(), 0);
         script.Stop();
         for (const automation::Prompt& p : automation::Prompts()) {
-            ADD_FAILURE() << "a key opened " << p.kind << " \"" << p.text << "\"";
+            if (std::find(expected.begin(), expected.end(), p.kind) == expected.end()) {
+                ADD_FAILURE() << "a key opened " << p.kind << " \"" << p.text << "\"";
+            }
         }
     }
 };
@@ -150,6 +154,61 @@ TEST_F(ProgramKeysTest, TheMessagesWindowsKeysAreItsOwnBetweenRuns) {
     }
     EXPECT_EQ(GetMessagesDialog(), nullptr) << "Escape closes the window";
     EXPECT_STREQ(KeptMessagesText(), log.c_str()) << "without keeping what it showed";
+}
+
+TEST_F(ProgramKeysTest, CtrlEnterBreaksTheLineAndSpaceOnAPictureButtonPressesIt) {
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
+    // The window opens with the focus in its text.
+    Choose(IDM_MESSAGES);
+    HWND messages = GetMessagesDialog();
+    ASSERT_NE(messages, nullptr);
+    HWND edit = GetDlgItem(messages, IDC_MESSAGES_EDIT);
+    EXPECT_EQ(GetFocus(), edit);
+    CloseMessagesWindow(false);
+
+    messages = MessagesWithFocus("first line", 10, 10);
+    ASSERT_NE(messages, nullptr);
+    edit = GetDlgItem(messages, IDC_MESSAGES_EDIT);
+    {
+        Script script;
+        script.steps = {[&] {
+                            Tap(XK_Return, {XK_Control_L});
+                            Tap(XK_x);
+                            return true;
+                        },
+                        WaitFor([&] { return GetWindowTextLength(edit) > 10; })};
+        RunProgramLoop(script);
+    }
+    ASSERT_EQ(GetMessagesDialog(), messages) << "Ctrl+Enter leaves the window open";
+    char text[64] = "";
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "first line\r\nx") << "it made a line break";
+
+    // Tab from the text comes round to the Save picture button, which shows the focus; Space
+    // presses it and the save dialog opens.
+    automation::CancelNextFileDialog();
+    HWND save = GetDlgItem(messages, IDC_MESSAGES_SAVE);
+    HWND focused = nullptr;
+    {
+        Script script;
+        script.steps = {[&] {
+                            Tap(XK_Tab);
+                            return true;
+                        },
+                        WaitFor([&] { return GetFocus() == save; }),
+                        [&] {
+                            focused = GetFocus();
+                            Tap(XK_space);
+                            return true;
+                        },
+                        WaitFor([] { return automation::PendingAnswers().empty(); })};
+        RunProgramLoop(script, {"FileDialog", "Dialog"});
+    }
+    EXPECT_EQ(focused, save);
+    EXPECT_TRUE(automation::PendingAnswers().empty()) << "the save dialog took its answer";
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
 }
 
 TEST_F(ProgramKeysTest, F1InTheConnectDialogsComboBoxOpensItsPage) {

@@ -88,6 +88,43 @@ TEST_F(BitmapButtonTest, ADisabledButtonIgnoresTheMouse) {
     }
 }
 
+TEST_F(BitmapButtonTest, ARaisedButtonWithTheFocusShowsItAndSpacePressesIt) {
+    struct Case {
+        int kind;
+        Events events;
+        LRESULT checkedAfter;
+    };
+    const Case cases[] = {{BMPBTN_PUSH, {{0x202, 9}}, 0}, {BMPBTN_TOGGLE, {{0x202, 9}}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        HWND b = CreateBitmapButton("X", 9, nullptr, c.kind | WS_TABSTOP, 10, 10, 24, 22, parent);
+        EXPECT_NE(SendMessage(b, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON, 0)
+            << "the dialog's Tab and keys reach it";
+        UpdateWindow(b);
+        const auto unfocused = WindowPicture(b).Colours(WindowPicture::Inside(b));
+        SetFocus(b);
+        UpdateWindow(b);
+        EXPECT_NE(WindowPicture(b).Colours(WindowPicture::Inside(b)), unfocused) << "the focus is shown";
+        rec().log.clear();
+        automation::KeyDown(VK_SPACE);
+        automation::PumpMessages();
+        EXPECT_TRUE(HasBitmapButtonStyle(b, BMPBTN_INSIDE)) << "held down while Space is";
+        EXPECT_TRUE(Notifications().empty());
+        automation::KeyUp(VK_SPACE);
+        EXPECT_EQ(Notifications(), c.events);
+        EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), c.checkedAfter);
+        EXPECT_FALSE(HasBitmapButtonStyle(b, BMPBTN_CAPTURED | BMPBTN_INSIDE));
+        // A press the focus leaves before Space comes up is no click.
+        automation::KeyDown(VK_SPACE);
+        automation::PumpMessages();
+        SetFocus(parent);
+        automation::KeyUp(VK_SPACE);
+        EXPECT_TRUE(Notifications().empty());
+        EXPECT_FALSE(HasBitmapButtonStyle(b, BMPBTN_CAPTURED | BMPBTN_INSIDE));
+        DestroyWindow(b);
+    }
+}
+
 TEST_F(BitmapButtonTest, PictureOfAToolBarStatusBarAndMessagesWindow) {
     std::vector<HBITMAP> glyphs;
     const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 140, 0), RGB(0, 0, 200), RGB(200, 160, 0)};
