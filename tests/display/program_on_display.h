@@ -23,6 +23,10 @@
 // Last: it brings Xlib's macros.
 #include "tests/display/display_fixture.h"
 
+// The driver manager's installer library (its header clashes with the platform's types).
+extern "C" int SQLWritePrivateProfileString(const char* section, const char* key, const char* value,
+                                            const char* file);
+
 namespace tq::test {
 
 class ProgramOnDisplay : public DisplayTest {
@@ -42,6 +46,10 @@ protected:
         std::filesystem::create_directories(odbc);
         // The SQLite driver is listed for the whole test process (test_env).
         setenv("ODBCINI", (odbc + "/odbc.ini").c_str(), 1);
+        // The driver manager keeps what it read of odbc.ini for a while, under the file's name
+        // alone: the last test's data source must not answer for this one's. A write through it
+        // drops all it kept.
+        ::SQLWritePrivateProfileString("tq", "fresh", "1", (root_ + "/forget.ini").c_str());
         // Passwords are hashed at the cheapest trusted cost: the tests are about the windows.
         WriteAppIniInt(kPasswordCostKey, kMinPasswordCost);
         // A fresh machine: the connect dialog names the new data source and ADMIN; the

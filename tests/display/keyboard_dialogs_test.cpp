@@ -1,0 +1,518 @@
+// A keyboard user in the running program's dialogs, through the X server: the focus comes back
+// to the control that opened a nested dialog, a field keeps its text when a box closes over it,
+// letters that two menu items or controls share move rather than run, New in a list leaves
+// the keys in the new row, and Tab gets past a long list in the keys of one row.
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/users_login.h"
+#include "foundation/string_utils.h"
+#include "listview/datatbl.h"
+#include "platform/user/dialog.h"
+#include "platform/user/message_box.h"
+#include "repository/models.h"
+#include "repository/projects.h"
+#include "resources/database_ids.h"
+#include "resources/dictionary_users_ids.h"
+#include "resources/run_dialogs_ids.h"
+#include "resources/users_dialog_ids.h"
+#include "shell/connection_dialogs.h"
+#include "tests/cdm/cdm_file_builder.h"
+// Last: they bring Xlib's macros.
+#include <X11/keysym.h>
+
+#include "tests/display/program_on_display.h"
+#include "tests/display/window_manager_process.h"
+
+namespace tq::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The dialog of that template when it is the window the person works in, else null.
+HWND ActiveDialog(int templateId) {
+    HWND active = GetActiveWindow();
+    return active != nullptr && IsWindowVisible(active) && DialogTemplateId(active) == templateId ? active
+                                                                                                  : nullptr;
+}
+
+std::string TextOf(HWND hwnd) {
+    char text[256] = "";
+    GetWindowText(hwnd, text, sizeof text);
+    return text;
+}
+
+class KeyboardDialogsTest : public ProgramOnDisplay {
+protected:
+    void TearDown() override {
+        automation::SetStrict(true);
+        ProgramOnDisplay::TearDown();
+    }
+
+    // A step that waits until `ready` gives a window, then acts on it; one that waits in vain
+    // gives up after a while (noted as a failure), so that the run always ends.
+    std::function<bool()> When(std::function<HWND()> ready, std::function<void(HWND)> act,
+                               const std::string& what) {
+        auto since = std::make_shared<Clock::time_point>();
+        return [this, ready = std::move(ready), act = std::move(act), what, since] {
+            if (*since == Clock::time_point{}) {
+                *since = Clock::now();
+            }
+            if (HWND w = ready()) {
+                act(w);
+                return true;
+            }
+            if (Clock::now() - *since > std::chrono::seconds(5)) {
+                ADD_FAILURE() << "never came: " << what;
+                return true;
+            }
+            return false;
+        };
+    }
+    std::function<bool()> WhenDialog(int templateId, std::function<void(HWND)> act) {
+        return When([templateId] { return ActiveDialog(templateId); }, std::move(act),
+                    "dialog " + std::to_string(templateId));
+    }
+    // As WhenDialog, once `holds` is true of the dialog too (what a key just typed has done).
+    std::function<bool()> WhenDialogShows(int templateId, std::function<bool(HWND)> holds,
+                                          std::function<void(HWND)> act, const std::string& what) {
+        return When(
+            [templateId, holds = std::move(holds)] {
+                HWND dialog = ActiveDialog(templateId);
+                return dialog != nullptr && holds(dialog) ? dialog : nullptr;
+            },
+            std::move(act), what);
+    }
+    // A step that only lets time pass, for what a key must not have done.
+    static std::function<bool()> Pause(int ms) {
+        auto since = std::make_shared<Clock::time_point>();
+        return [ms, since] {
+            if (*since == Clock::time_point{}) {
+                *since = Clock::now();
+            }
+            return Clock::now() - *since > std::chrono::milliseconds(ms);
+        };
+    }
+
+    // Runs `command` (which shows its dialogs) while the steps play the person; the dialogs a
+    // step leaves open at the end are cancelled. A command that is the program's own loop is
+    // ended at the end.
+    void Play(const std::function<void()>& command, Script& script, bool endLoop = false) {
+        script.steps.push_back([this, endLoop] {
+            HWND active = GetActiveWindow();
+            if (active == nullptr || active == window_ || DialogTemplateId(active) == 0) {
+                if (endLoop) {
+                    PostQuitMessage(0);
+                }
+                return true;
+            }
+            ADD_FAILURE() << "left open: \"" << TextOf(active) << "\"";
+            EndDialog(active, IDCANCEL);
+            return false;
+        });
+        automation::SetStrict(false);  // the person answers
+        script.Run();
+        command();
+        script.Stop();
+        automation::SetStrict(true);
+        // The last step only closes what a step that waited in vain left open.
+        EXPECT_GE(script.next + 1, script.steps.size()) << "the steps stopped at " << script.next;
+    }
+
+    // After each nested dialog closes, the control that opened it has the focus: Space opens the
+    // nested dialog again, Escape closes it, and the first dialog's keys are still its own.
+    void NestedDialogsGiveTheFocusBack();
+    // Letters typed after a box closed over a field follow the ones typed before it.
+    void TypingAfterABoxKeepsTheText();
+
+    // A project with a conceptual model, written as the logged-in administrator.
+    void AddProjectWithModel(const char* project, const char* model) {
+        ProjectRecord p{};
+        CopyStringN(p.name, project, 30);
+        CopyStringN(p.code, project, 30);
+        ASSERT_EQ(InsertProject(window_, &p), 1);
+        ModelFileHeader m{};
+        CopyStringN(m.name, model, 30);
+        CopyStringN(m.code, model, 30);
+        m.projectId = p.id;
+        m.classId = kConceptualModelClass;
+        ASSERT_EQ(InsertModel(window_, &m), 1);
+        ASSERT_TRUE(CommitTransaction(window_));
+    }
+};
+
+void KeyboardDialogsTest::NestedDialogsGiveTheFocusBack() {
+    AddProjectWithModel("Sales", "Orders");
+    const std::string file = root_ + "/orders.cdm";
+    if (!GenerateCdmModelFile(file, 3)) {
+        ADD_FAILURE() << "no model file";
+        return;
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        int outer;
+        int opener;
+        int nested;
+    };
+    const Case cases[] = {
+        {"the data sources chooser of Connect", [this] { RunConnectDialog(window_); }, IDD_CONNECT,
+         IDC_CONN_CHOOSE, IDD_DATA_SOURCES},
+        {"Enter a password in the users list", [this] { Choose(IDM_USERS); }, IDD_USERS, IDC_USERS_PASSWORD,
+         IDD_ENTER_PASSWORD},
+        {"the sub-models list opened from the models list", [this] { Choose(IDM_MODELS); }, IDD_MODELS_LIST,
+         IDC_MODL_SUBMODELS, IDD_SUBMODELS_LIST},
+        {"the project picker of the consolidation",
+         [this, file] {
+             automation::AnswerNextFileDialog(file);
+             Choose(IDM_CONSOLIDATION);
+         },
+         IDD_CONSOLIDATION, IDC_RUN_PICK_PROJECT, IDD_PICK_PROJECT},
+        {"the user picker of the consolidation",
+         [this, file] {
+             automation::AnswerNextFileDialog(file);
+             Choose(IDM_CONSOLIDATION);
+         },
+         IDD_CONSOLIDATION, IDC_CONS_PICK_USER, IDD_PICK_USER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND opener = nullptr;
+        HWND focusBack = nullptr;
+        bool openedAgain = false;
+        auto escape = [this](HWND) { Tap(XK_Escape); };
+        Script script;
+        script.steps = {
+            WhenDialog(c.outer,
+                       [&](HWND outer) {
+                           opener = GetDlgItem(outer, c.opener);
+                           SendMessage(outer, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(opener), TRUE);
+                           Tap(XK_space);
+                       }),
+            WhenDialog(c.nested, escape),
+            WhenDialog(c.outer,
+                       [&](HWND) {
+                           focusBack = GetFocus();
+                           Tap(XK_space);
+                       }),
+            WhenDialog(c.nested,
+                       [&](HWND) {
+                           openedAgain = true;
+                           Tap(XK_Escape);
+                       }),
+            WhenDialog(c.outer, escape),
+        };
+        Play(c.open, script);
+        EXPECT_NE(opener, nullptr);
+        EXPECT_EQ(focusBack, opener) << "the button that opened the nested dialog has the focus again";
+        EXPECT_TRUE(openedAgain) << "and Space on it opens the nested dialog again";
+    }
+}
+
+void KeyboardDialogsTest::TypingAfterABoxKeepsTheText() {
+    HWND confirmation = nullptr;
+    std::string afterBox;
+    Script script;
+    script.steps = {
+        WhenDialog(IDD_CHANGE_PASSWORD,
+                   [&](HWND dialog) {
+                       SetDlgItemText(dialog, IDC_PSWD_PASSWORD, kAdminPassword);
+                       SetDlgItemText(dialog, IDC_PSWD_NEW, "mediatheque");
+                       confirmation = GetDlgItem(dialog, IDC_PSWD_CONFIRM);
+                       SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(confirmation), TRUE);
+                       for (KeySym k : {XK_m, XK_e, XK_d}) {
+                           Tap(k);
+                       }
+                       Tap(XK_Return);  // OK: the confirmation differs
+                   }),
+        When([] { return FindWindow(kMessageBoxClass, nullptr); }, [this](HWND) { Tap(XK_Return); },
+             "the box saying the confirmation differs"),
+        WhenDialog(IDD_CHANGE_PASSWORD,
+                   [&](HWND) {
+                       Tap(XK_i);
+                       Tap(XK_a);
+                   }),
+        WhenDialogShows(
+            IDD_CHANGE_PASSWORD, [&](HWND) { return TextOf(confirmation).ends_with("a"); },
+            [&](HWND) {
+                afterBox = TextOf(confirmation);
+                Tap(XK_Escape);
+            },
+            "the letters typed after the box"),
+    };
+    Play([this] { Choose(IDM_PASSWORD); }, script);
+    EXPECT_EQ(afterBox, "media") << "the letters typed after the box follow the ones before it";
+}
+
+TEST_F(KeyboardDialogsTest, ANestedDialogGivesTheFocusBackToTheControlThatOpenedIt) {
+    NestedDialogsGiveTheFocusBack();
+}
+
+TEST_F(KeyboardDialogsTest, TypingOnAfterABoxKeepsTheFieldsText) {
+    TypingAfterABoxKeepsTheText();
+}
+
+// The same under a window manager, which focuses and stacks the windows as they come and go.
+class KeyboardDialogsUnderWindowManagerTest : public KeyboardDialogsTest {
+protected:
+    void SetUp() override {
+        const char* name = std::getenv("TQ_TEST_DISPLAY");
+        if (name != nullptr && *name != '\0') {
+            ::Display* probe = XOpenDisplay(name);
+            ASSERT_NE(probe, nullptr);
+            std::string why;
+            const bool started = wm_.Start(probe, name, MakeScratchDir(), &why);
+            XCloseDisplay(probe);
+            if (!started) {
+                if (DisplayTestsUnderCi()) {
+                    GTEST_FAIL() << why;
+                }
+                GTEST_SKIP() << why;
+            }
+        }
+        KeyboardDialogsTest::SetUp();
+    }
+    void TearDown() override {
+        KeyboardDialogsTest::TearDown();
+        wm_.Stop();
+    }
+    WindowManagerProcess wm_;
+};
+
+TEST_F(KeyboardDialogsUnderWindowManagerTest, ANestedDialogGivesTheFocusBackToTheControlThatOpenedIt) {
+    NestedDialogsGiveTheFocusBack();
+}
+
+TEST_F(KeyboardDialogsUnderWindowManagerTest, TypingOnAfterABoxKeepsTheFieldsText) {
+    TypingAfterABoxKeepsTheText();
+}
+
+TEST_F(KeyboardDialogsTest, ALetterTwoMenuItemsShareMovesTheHighlightAndEnterChooses) {
+    // A popup menu open means the loop still runs; the opened dialog tells which item ran.
+    auto menuOpen = [] { return FindWindowEx(nullptr, nullptr, "#32768", nullptr); };
+    struct Case {
+        const char* name;
+        std::vector<KeySym> letters;
+        int dialog;
+    };
+    const Case cases[] = {
+        {"Alt+O, C, Enter", {XK_c}, IDD_CONSOLIDATION_OPTIONS},
+        {"Alt+O, C, C, Enter", {XK_c, XK_c}, IDD_CONNECTION_OPTIONS},
+        {"Alt+O, a letter of no item, C, C, Enter", {XK_z, XK_c, XK_c}, IDD_CONNECTION_OPTIONS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stillOpen = true, opened = false;
+        Script script;
+        script.steps = {
+            [this] {
+                Tap(XK_o, {XK_Alt_L});
+                return true;
+            },
+            When(
+                menuOpen,
+                [&](HWND) {
+                    for (KeySym k : c.letters) {
+                        Tap(k);
+                    }
+                },
+                "the Options menu"),
+            Pause(300),
+            [&] {
+                // Letters and all, nothing has run: the menu is still there.
+                stillOpen = menuOpen() != nullptr && GetActiveWindow() == window_;
+                Tap(XK_Return);
+                return true;
+            },
+            WhenDialog(c.dialog,
+                       [&](HWND) {
+                           opened = true;
+                           Tap(XK_Escape);
+                       }),
+        };
+        Play([] { EXPECT_EQ(RunMessageLoop(), 0); }, script, true);
+        EXPECT_TRUE(stillOpen) << "the letters ran nothing and closed no menu";
+        EXPECT_TRUE(opened);
+    }
+}
+
+TEST_F(KeyboardDialogsTest, InConnectOptionsEachLetterReachesItsOwnControl) {
+    bool boxAfterT = true, boxAfterS = false;
+    HWND focusAfterT = nullptr, dataSource = nullptr;
+    Script script;
+    script.steps = {
+        WhenDialog(IDD_CONNECTION_OPTIONS,
+                   [&](HWND dialog) {
+                       dataSource = GetDlgItem(dialog, IDC_CONN_DATA_SOURCE);
+                       CheckDlgButton(dialog, IDC_OPT_SAVE_PASSWORD, BST_UNCHECKED);
+                       SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDOK)),
+                                   TRUE);
+                       Tap(XK_t, {XK_Alt_L});
+                   }),
+        WhenDialogShows(
+            IDD_CONNECTION_OPTIONS, [](HWND dialog) { return GetFocus() != GetDlgItem(dialog, IDOK); },
+            [&](HWND dialog) {
+                focusAfterT = GetFocus();
+                boxAfterT = IsDlgButtonChecked(dialog, IDC_OPT_SAVE_PASSWORD) == BST_CHECKED;
+                Tap(XK_s, {XK_Alt_L});
+            },
+            "the focus moved by Alt+T"),
+        WhenDialogShows(
+            IDD_CONNECTION_OPTIONS,
+            [](HWND dialog) { return IsDlgButtonChecked(dialog, IDC_OPT_SAVE_PASSWORD) == BST_CHECKED; },
+            [&](HWND) {
+                boxAfterS = true;
+                Tap(XK_Escape);
+            },
+            "the box ticked by Alt+S"),
+    };
+    Play([this] { Choose(IDM_CONNECTION_OPTIONS); }, script);
+    EXPECT_EQ(focusAfterT, dataSource) << "the label's letter leads to the data source";
+    EXPECT_FALSE(boxAfterT) << "and leaves the box as it was";
+    EXPECT_TRUE(boxAfterS) << "the box's own letter ticks it";
+}
+
+TEST_F(KeyboardDialogsTest, ALetterTwoControlsShareMovesTheFocusAndPressesNone) {
+    // The consolidation dialog's model "Co&de" and its mode "Consoli&date" share D.
+    const std::string file = root_ + "/orders.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(file, 3));
+    std::vector<int> focused;
+    int startId = 0;
+    bool modeKept = false;
+    Script script;
+    script.steps = {
+        WhenDialog(IDD_CONSOLIDATION,
+                   [&](HWND dialog) {
+                       CheckRadioButton(dialog, IDC_CONS_CONSOLIDATE, IDC_CONS_CREATE, IDC_CONS_REPLACE);
+                       SendMessage(dialog, WM_COMMAND, IDC_CONS_REPLACE, 0);
+                       startId = GetDlgCtrlID(GetFocus());
+                       Tap(XK_d, {XK_Alt_L});
+                   }),
+        WhenDialogShows(
+            IDD_CONSOLIDATION, [&](HWND) { return GetDlgCtrlID(GetFocus()) != startId; },
+            [&](HWND) {
+                focused.push_back(GetDlgCtrlID(GetFocus()));
+                Tap(XK_d, {XK_Alt_L});
+            },
+            "the focus moved by Alt+D"),
+        WhenDialogShows(
+            IDD_CONSOLIDATION, [&](HWND) { return GetDlgCtrlID(GetFocus()) != focused.back(); },
+            [&](HWND dialog) {
+                focused.push_back(GetDlgCtrlID(GetFocus()));
+                modeKept = IsDlgButtonChecked(dialog, IDC_CONS_REPLACE) == BST_CHECKED &&
+                           IsDlgButtonChecked(dialog, IDC_CONS_CONSOLIDATE) == BST_UNCHECKED;
+                Tap(XK_Escape);
+            },
+            "the focus moved by the second Alt+D"),
+    };
+    Play(
+        [this, file] {
+            automation::AnswerNextFileDialog(file);
+            Choose(IDM_CONSOLIDATION);
+        },
+        script);
+    ASSERT_EQ(focused.size(), 2u);
+    EXPECT_NE(focused[0], focused[1]) << "each Alt+D goes on to the other control of that letter";
+    for (int id : focused) {
+        EXPECT_TRUE(id == IDC_RUN_MODEL_CODE || id == IDC_CONS_CONSOLIDATE) << id;
+    }
+    EXPECT_TRUE(modeKept) << "the mode chosen stays chosen";
+}
+
+TEST_F(KeyboardDialogsTest, AClickOnNewThenATypedNameStoresThatUser) {
+    Script script;
+    script.steps = {
+        WhenDialog(IDD_USERS,
+                   [&](HWND dialog) {
+                       HWND button = GetDlgItem(dialog, IDC_USERS_NEW);
+                       RECT r{};
+                       GetClientRect(button, &r);
+                       PointAt(button, r.right / 2, r.bottom / 2);
+                       Click();
+                   }),
+        WhenDialogShows(
+            IDD_USERS, [](HWND dialog) { return GetFocus() == GetDlgItem(dialog, IDC_USERS_GRID); },
+            [&](HWND) {
+                for (KeySym k : {XK_n, XK_o, XK_r, XK_a}) {
+                    Tap(k);
+                }
+                Tap(XK_Return);  // ends the name's edit
+            },
+            "the keys in the new row"),
+        WhenDialogShows(
+            IDD_USERS,
+            [](HWND dialog) {
+                HWND grid = GetDlgItem(dialog, IDC_USERS_GRID);
+                char cell[kDataTblMaxRowBytes] = "";
+                SendMessage(grid, DTM_SETACCESS, 0, SendMessage(grid, DTM_GETCURROW, 0, 0));
+                SendMessage(grid, DTM_GETCELL, 0, reinterpret_cast<LPARAM>(cell));
+                return SendMessage(grid, DTM_GETEDITWINDOW, 0, 0) == 0 && cell[0] != '\0';
+            },
+            [&](HWND dialog) {
+                HWND ok = GetDlgItem(dialog, IDOK);
+                RECT r{};
+                GetClientRect(ok, &r);
+                PointAt(ok, r.right / 2, r.bottom / 2);
+                Click();
+            },
+            "the typed name in the new row"),
+    };
+    Play([this] { Choose(IDM_USERS); }, script);
+    std::int32_t id = 0;
+    EXPECT_TRUE(FindDictionaryUserIdByName(window_, "NORA", &id)) << "the typed name became a user";
+    RollbackTransaction(window_);
+}
+
+TEST_F(KeyboardDialogsTest, TabLeavesAGridOfAHundredRowsWithinTheKeysOfOneRow) {
+    for (int i = 0; i < 100; ++i) {
+        ProjectRecord p{};
+        const std::string name = "Project " + std::to_string(1000 + i);
+        CopyStringN(p.name, name.c_str(), 30);
+        CopyStringN(p.code, ("P" + std::to_string(1000 + i)).c_str(), 30);
+        ASSERT_EQ(InsertProject(window_, &p), 1);
+    }
+    ASSERT_TRUE(CommitTransaction(window_));
+    int columns = 0, presses = 0;
+    HWND grid = nullptr;
+    Script script;
+    script.steps = {
+        WhenDialog(IDD_PROJECTS_LIST,
+                   [&](HWND dialog) {
+                       grid = GetDlgItem(dialog, IDC_PROJ_GRID);
+                       columns = static_cast<int>(SendMessage(grid, DTM_GETCOLUMNCOUNT, 0, 0));
+                       SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(grid), TRUE);
+                   }),
+    };
+    // Tab after Tab, each once the one before has acted, until the focus has left the grid (or
+    // a row's worth more were pressed).
+    LRESULT column = -1;
+    auto since = Clock::now();
+    script.steps.push_back([&] {
+        if (GetFocus() != grid || presses > columns + 2) {
+            return true;
+        }
+        const LRESULT now = LOWORD(SendMessage(grid, DTM_GETCURCOL, 0, 0));
+        if (presses > 0 && now == column && Clock::now() - since < std::chrono::seconds(5)) {
+            return false;  // the last Tab has not acted yet
+        }
+        column = now;
+        since = Clock::now();
+        Tap(XK_Tab);
+        ++presses;
+        return false;
+    });
+    script.steps.push_back(WhenDialog(IDD_PROJECTS_LIST, [this](HWND) { Tap(XK_Escape); }));
+    Play([this] { Choose(IDM_PROJECTS); }, script);
+    ASSERT_GT(columns, 0);
+    EXPECT_LE(presses, columns) << "Tab is past the grid after the cells of one row";
+}
+
+}  // namespace
+}  // namespace tq::test
