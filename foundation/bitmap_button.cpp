@@ -157,6 +157,21 @@ void Repaint(HWND button) {
     UpdateWindow(button);
 }
 
+// A raised button let go of where it was pressed (`style` as it was pressed): a toggle button
+// turns over, and the parent hears of the click.
+void Click(HWND button, BitmapButtonData* data, DWORD style) {
+    if ((style & BMPBTN_KIND_MASK) == BMPBTN_TOGGLE) {
+        if ((style & BMPBTN_CHECKED) != 0) {
+            UncheckBitmapButton(button);
+        } else {
+            CheckBitmapButton(button);
+        }
+    } else {
+        Repaint(button);
+    }
+    Notify(button, data, BMPBTN_CLICKED, data->controlId);
+}
+
 void OnMouse(HWND button, BitmapButtonData* data, UINT msg, int x, int y) {
     DWORD style = Style(button);
     if ((style & WS_DISABLED) != 0) {
@@ -202,16 +217,7 @@ void OnMouse(HWND button, BitmapButtonData* data, UINT msg, int x, int y) {
                 ClearBitmapButtonStyleBits(button, BMPBTN_CAPTURED | BMPBTN_INSIDE);
                 ReleaseCapture();
                 if (inside) {
-                    if (kind == BMPBTN_TOGGLE) {
-                        if ((style & BMPBTN_CHECKED) != 0) {
-                            UncheckBitmapButton(button);
-                        } else {
-                            CheckBitmapButton(button);
-                        }
-                    } else {
-                        Repaint(button);
-                    }
-                    Notify(button, data, BMPBTN_CLICKED, data->controlId);
+                    Click(button, data, style);
                 } else {
                     Repaint(button);
                 }
@@ -248,16 +254,7 @@ void OnSpace(HWND button, BitmapButtonData* data, bool down) {
         return;
     }
     ClearBitmapButtonStyleBits(button, BMPBTN_CAPTURED | BMPBTN_INSIDE);
-    if (GetBitmapButtonKind(button) == BMPBTN_TOGGLE) {
-        if ((style & BMPBTN_CHECKED) != 0) {
-            UncheckBitmapButton(button);
-        } else {
-            CheckBitmapButton(button);
-        }
-    } else {
-        Repaint(button);
-    }
-    Notify(button, data, BMPBTN_CLICKED, data->controlId);
+    Click(button, data, style);
 }
 
 LRESULT OnCreate(HWND button, const CREATESTRUCT* create) {

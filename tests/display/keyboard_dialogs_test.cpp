@@ -263,19 +263,11 @@ TEST_F(KeyboardDialogsTest, TypingOnAfterABoxKeepsTheFieldsText) {
 class KeyboardDialogsUnderWindowManagerTest : public KeyboardDialogsTest {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("TQ_TEST_DISPLAY");
-        if (name != nullptr && *name != '\0') {
-            ::Display* probe = XOpenDisplay(name);
-            ASSERT_NE(probe, nullptr);
-            std::string why;
-            const bool started = wm_.Start(probe, name, MakeScratchDir(), &why);
-            XCloseDisplay(probe);
-            if (!started) {
-                if (DisplayTestsUnderCi()) {
-                    GTEST_FAIL() << why;
-                }
-                GTEST_SKIP() << why;
+        if (std::string why; !wm_.StartOnTestDisplay(MakeScratchDir(), &why)) {
+            if (DisplayTestsUnderCi()) {
+                GTEST_FAIL() << why;
             }
+            GTEST_SKIP() << why;
         }
         KeyboardDialogsTest::SetUp();
     }

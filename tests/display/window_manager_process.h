@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +105,23 @@ public:
         }
         *why = "openbox did not take the screen";
         return false;
+    }
+
+    // Starts the manager on the tests' display (TQ_TEST_DISPLAY); true without one, where the
+    // display tests skip anyway.
+    bool StartOnTestDisplay(const std::string& home, std::string* why) {
+        const char* name = std::getenv("TQ_TEST_DISPLAY");
+        if (name == nullptr || *name == '\0') {
+            return true;
+        }
+        ::Display* probe = XOpenDisplay(name);
+        if (probe == nullptr) {
+            *why = std::string("cannot open the display ") + name;
+            return false;
+        }
+        const bool started = Start(probe, name, home, why);
+        XCloseDisplay(probe);
+        return started;
     }
 
     void Stop() {
