@@ -137,6 +137,11 @@ void AppendToEdit(HWND edit, const char* text) {
 
 HWND CreateMessagesDialog(HWND owner, UINT templateId, DLGPROC proc) {
     RegisterBitmapButtonClass(GetAppInstance());
+    // The log outlives the window that writes into it: a dialog (the installation's) would take
+    // the windows it owns with it when it closes.
+    if (HWND lasting = owner != nullptr ? GetAncestor(owner, GA_ROOTOWNER) : nullptr) {
+        owner = lasting;
+    }
     HWND window = CreateDialogParam(GetAppInstance(), MAKEINTRESOURCE(templateId & 0xFFFF), owner, proc, 0);
     if (window != nullptr) {
         State().window = window;

@@ -182,6 +182,23 @@ TEST_F(MessagesWindowTest, AWindowDestroyedWithItsOwnerIsForgotten) {
     EXPECT_EQ(Log(), "second");
 }
 
+// A dialog that writes its lines and then closes (the installation's) leaves the log open with
+// them: the log belongs to the window that dialog belongs to.
+TEST_F(MessagesWindowTest, TheLogOutlivesTheDialogThatWroteIntoIt) {
+    HWND main = MakeTop("Main");
+    HWND dialog = MakeTop("Installation", WS_POPUP | WS_CAPTION | WS_VISIBLE, main);
+    HWND nested = MakeTop("Administrator", WS_POPUP | WS_CAPTION | WS_VISIBLE, dialog);
+    EXPECT_TRUE(AppendToMessagesWindow(nested, "Adding the table OBJT"));
+    EXPECT_TRUE(AppendToMessagesWindow(dialog, "Installation of the dictionary completed."));
+    HWND log = GetMessagesDialog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(GetWindow(log, GW_OWNER), main);
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetMessagesDialog(), log);
+    EXPECT_TRUE(IsWindowVisible(log));
+    EXPECT_EQ(Log(), "Adding the table OBJT\r\nInstallation of the dictionary completed.");
+}
+
 TEST_F(MessagesWindowTest, AFullLogDropsItsOldestLinesAndSaysSo) {
     SetMessagesCapacity(4096);
     std::string last;

@@ -13,6 +13,7 @@
 #include "shell/embedded_dictionary.h"
 #include "shell/mru_lists.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/messages_text.h"
 
 namespace tq::test {
 namespace {
@@ -74,6 +75,38 @@ TEST_P(FirstConnectionTest, TheLoginAfterTheInstallationUsesTheAdministratorsNew
     char value[16] = {};
     GetIniString("TQBLV.INI", "MRU Users", "a", value, sizeof value, "none");
     EXPECT_STRNE(value, "");
+    EXPECT_EQ(Exit(window), 0);
+}
+
+// The installation writes its lines into the Messages window from its dialog: the log stays
+// when the dialog closes, and Ctrl+A at the main window shows it whole afterwards.
+TEST_P(FirstConnectionTest, TheInstallationsLogOutlivesItsDialog) {
+    std::string dbPassword;
+    if (GetParam() == DbBackend::PostgreSQL) {
+        TQ_REQUIRE_POSTGRES();
+        const DataSource source = ConfigurePostgresDefaults();
+        ASSERT_FALSE(source.name.empty());
+        dbPassword = source.password;
+    }
+    AnswerConnect("", "", dbPassword);
+    AnswerInstall("Admin Pw");
+    HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    if (GetParam() == DbBackend::PostgreSQL) {
+        // A configured machine starts disconnected; the user connects from the menu.
+        EXPECT_TRUE(automation::ChooseMenuItem(window, 11040));
+        automation::PumpMessages();
+    }
+    ASSERT_TRUE(IsDictionaryConnected());
+
+    SetActiveWindow(window);
+    SetFocus(window);
+    ASSERT_TRUE(automation::PressKey('A', MK_CONTROL));
+    PostQuitMessage(0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    const std::string log = MessagesText();
+    EXPECT_NE(log.find("Adding the table "), std::string::npos) << log;
+    EXPECT_NE(log.find("Installation of the dictionary completed."), std::string::npos) << log;
     EXPECT_EQ(Exit(window), 0);
 }
 
