@@ -4,8 +4,15 @@
 #include "pdm/pdm_classes.h"
 #include "pdm/pdm_run_engines.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/db_messages_window.h"
@@ -26,6 +33,7 @@
 #include "foundation/tool_bar.h"
 #include "foundation/wmf_button.h"
 #include "listview/datatbl.h"
+#include "platform/kernel/file_replace.h"
 #include "platform/user/one_instance.h"
 #include "platform/windows.h"
 #include "printing/report_model.h"
@@ -96,6 +104,37 @@ void SayACopyRuns(const tq::user::RunningCopy& running) {
     std::fprintf(stderr, "tqdict: a copy of this program is already running (%s); %s\n", where.c_str(),
                  running.broughtFront ? "it was brought to the front there"
                                       : "its window could not be brought to the front");
+}
+
+// Why settings cannot be kept in their folder, for the user to mend: the folder cannot be
+// made, is a file, or no file can be made in it. Empty when they can.
+std::string SettingsFolderProblem() {
+    const std::string dir = tq::SettingsDir();  // made when missing
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        return "the folder " + dir + " cannot be made (" + (ec ? ec.message() : std::strerror(errno)) + ")";
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return dir + (S_ISREG(st.st_mode) ? " is a file, not a folder" : " is not a folder");
+    }
+    // What keeping a setting does: a new file beside the others.
+    const int probe = tq::OpenScratchFile(dir, ".settings-probe");
+    if (probe < 0) {
+        return "the folder " + dir + " cannot be written (" + std::strerror(errno) + ")";
+    }
+    ::close(probe);
+    return {};
+}
+
+// Settings that cannot be kept are lost at exit without a word: said once, as the program starts.
+void TellSettingsNotKept(HWND window) {
+    const std::string why = SettingsFolderProblem();
+    if (!why.empty()) {
+        SetVariable("@REASON", VAR_TEXT, why.c_str());
+        ShowErrorBox(window, IDS_SETTINGS_NOT_KEPT);
+    }
 }
 
 // The connection of a fresh machine, or the one the settings ask for.
@@ -182,6 +221,7 @@ int AppInitInstance(HINSTANCE instance, LPSTR) {
     ConnectDatabaseServices();
     ConnectListDialogs();
     InitDatabaseDrivers(window);
+    TellSettingsNotKept(window);
     ConnectAtStartup(window);
     return 1;
 }
