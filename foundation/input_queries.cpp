@@ -48,12 +48,16 @@ bool IsUserInputDroppedWhileBusy(const MSG& msg) {
     return msg.message == WM_SETCURSOR;
 }
 
-void PumpMessagesWhileBusy(std::initializer_list<HWND> dialogs, std::optional<int>* quit) {
+void PumpMessagesWhileBusy(std::initializer_list<HWND> dialogs, std::optional<int>* quit,
+                           const std::function<void(const MSG&)>& seen) {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             *quit = static_cast<int>(msg.wParam);
             continue;
+        }
+        if (seen) {
+            seen(msg);
         }
         bool taken = false;
         for (HWND dialog : dialogs) {

@@ -2,6 +2,7 @@
 // to stop long work (unless "UseEsc" turns it off), and the mouse capture.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -20,8 +21,9 @@ namespace tq {
 bool IsUserInputDroppedWhileBusy(const MSG& msg);
 // Takes every waiting message while long work runs: the dialogs named (null ones left out)
 // take their own, other user input is dropped, and a request to quit is kept in *quit for the
-// caller to post again once the work is over.
-void PumpMessagesWhileBusy(std::initializer_list<HWND> dialogs, std::optional<int>* quit);
+// caller to post again once the work is over. `seen`, when given, hears each message first.
+void PumpMessagesWhileBusy(std::initializer_list<HWND> dialogs, std::optional<int>* quit,
+                           const std::function<void(const MSG&)>& seen = nullptr);
 // The next IsEscapeKeyDown reads "UseEsc" again.
 void ForgetUseEscSetting();
 }  // namespace tq

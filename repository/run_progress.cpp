@@ -22,6 +22,9 @@ struct ProgressState {
     int cancelled = 0;
     HWND dialog = nullptr;
     std::optional<int> quit;  // a quit request the pump took, still owed
+    // The log's activation in which the user pressed a key or a button there: the log was
+    // chosen by the user, not handed the activation by a closing question or a window manager.
+    std::optional<unsigned> logChosenIn;
     std::chrono::steady_clock::time_point lastPump{};
     std::function<void()> onPump;                                      // tests watch each pump
     std::function<std::chrono::steady_clock::time_point()> pumpClock;  // tests set the time
@@ -80,19 +83,51 @@ bool WaitForRowsOfOtherUser(HWND hwnd, const std::function<bool()>& tryAgain) {
     return result == 1;
 }
 
-// The progress box keeps the activation and its place above the Messages window for the
-// whole run, so that its Cancel and the status bar stay in sight: a window manager hands the
-// focus to the log when a question closes, and a click there to scroll or select is done once
-// the button is let go.
-void KeepProgressInFront() {
+bool IsPress(UINT msg) {
+    switch (msg) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_MOUSEWHEEL:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Notes a key or button the user pressed in the log while it is active.
+void NoteChoiceOfLog(const MSG& msg) {
+    HWND messages = GetMessagesDialog();
+    if (messages != nullptr && IsPress(msg.message) && GetActiveWindow() == messages &&
+        (msg.hwnd == messages || IsChild(messages, msg.hwnd))) {
+        State().logChosenIn = tq::MessagesWindowActivations();
+    }
+}
+
+// The progress box keeps its place above the log for the whole run, so that its Cancel stays
+// in sight. A log the user clicked keeps the keyboard for reading, scrolling and copying; one
+// that took the activation without the user (a window manager hands it the focus when a
+// question closes) gives it back to the progress box, once a click there is let go.
+void KeepProgressInSight() {
     HWND dialog = State().dialog;
     HWND messages = GetMessagesDialog();
-    if (dialog == nullptr || messages == nullptr || GetActiveWindow() != messages ||
-        GetCapture() != nullptr || !IsWindowVisible(dialog) || !IsWindowEnabled(dialog)) {
+    if (dialog == nullptr || messages == nullptr || !IsWindowVisible(dialog)) {
         return;
     }
-    BringWindowToTop(dialog);
-    SetActiveWindow(dialog);
+    const bool chosen = State().logChosenIn == tq::MessagesWindowActivations();
+    if (GetActiveWindow() == messages && !chosen && GetCapture() == nullptr && IsWindowEnabled(dialog)) {
+        BringWindowToTop(dialog);
+        SetActiveWindow(dialog);
+        return;
+    }
+    tq::PutMessagesWindowUnderOthers();
 }
 
 }  // namespace
@@ -105,7 +140,19 @@ int WaitForOtherUsersRun(HWND hwnd, UINT waiting, const char* boundKey, UINT giv
     wait.givenUp = givenUp;
     wait.pump = PumpRunMessages;
     wait.stopped = [] { return IsOperationCancelled() != 0; };
-    return tq::WaitForOtherUser(hwnd, wait, attempt);
+    // The progress box tells the wait too: the user looks there during a run, and the log
+    // often covers the status bar.
+    HWND dialog = State().dialog;
+    char hint[256] = {};
+    if (dialog != nullptr) {
+        GetDlgItemText(dialog, IDC_PROGRESS_TEXT, hint, sizeof hint);
+        SetExpandedText(dialog, IDC_PROGRESS_TEXT, waiting);
+    }
+    const int result = tq::WaitForOtherUser(hwnd, wait, attempt);
+    if (dialog != nullptr && IsWindow(dialog) && !IsOperationCancelled()) {
+        SetDlgItemText(dialog, IDC_PROGRESS_TEXT, hint);
+    }
+    return result;
 }
 
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -139,14 +186,18 @@ int RunUnderProgressDialog(HWND window, RunContext* run, RunEngine engine) {
         return 0;
     }
     State().dialog = dialog;
+    State().logChosenIn.reset();
     if (window != nullptr) {
         EnableWindow(window, FALSE);
     }
+    // The window the run waits on, its question or else the progress box, lies above the log.
+    const bool previousUnder = tq::KeepMessagesWindowUnderOthers(true);
     const BOOL previousMode = SetDriverLongOperationMode(TRUE);
     tq::LockWaitHandler previousWait = tq::SetLockWaitHandler(WaitForRowsOfOtherUser);
     const int result = engine(window, run);
     tq::SetLockWaitHandler(std::move(previousWait));
     SetDriverLongOperationMode(previousMode);
+    tq::KeepMessagesWindowUnderOthers(previousUnder);
     if (window != nullptr && IsWindow(window)) {
         EnableWindow(window, TRUE);
     }
@@ -181,8 +232,8 @@ void PumpRunMessages() {
         return;
     }
     State().lastPump = now;
-    tq::PumpMessagesWhileBusy({GetMessagesDialog(), State().dialog}, &State().quit);
-    KeepProgressInFront();
+    tq::PumpMessagesWhileBusy({GetMessagesDialog(), State().dialog}, &State().quit, NoteChoiceOfLog);
+    KeepProgressInSight();
     if (State().dialog == nullptr) {
         HandOverQuit();
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/application.h"
 #include "foundation/bitmap_button.h"
@@ -25,7 +26,13 @@ struct MessagesWindowState {
     // Large enough for the longest run; the edit itself would take far more, but a log
     // that grows without end only slows the program down.
     size_t capacity = 4u * 1024u * 1024u;
+    bool keepUnder = false;  // under the other windows that take input (a run's)
+    unsigned activations = 0;
 };
+
+// Posted to the log when it was activated in the mode that keeps it under: the change of
+// stacking waits until the activation is over.
+constexpr UINT kPutUnderOthers = WM_APP + 0x154;
 
 MessagesWindowState& State() {
     static MessagesWindowState state;
@@ -232,6 +239,32 @@ bool OpenForLine(HWND owner) {
     return true;
 }
 
+// The lowest of the windows that must lie above the log and lie under it: shown windows that
+// take input, other than the main window that owns the log; null when none.
+HWND LowestWindowOverLog(HWND log) {
+    HWND main = GetAncestor(log, GA_ROOTOWNER);
+    HWND lowest = nullptr;
+    bool underLog = false;
+    for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == log) {
+            underLog = true;
+        } else if (underLog && w != main && IsWindowVisible(w) && IsWindowEnabled(w)) {
+            lowest = w;
+        }
+    }
+    return lowest;
+}
+
+void PutUnderOthers() {
+    HWND log = LiveWindow();
+    if (!State().keepUnder || log == nullptr || !IsWindowVisible(log)) {
+        return;
+    }
+    if (HWND lowest = LowestWindowOverLog(log)) {
+        SetWindowPos(log, lowest, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
 }  // namespace
 
 bool OpenMessagesWindow(HWND owner) {
@@ -357,6 +390,17 @@ INT_PTR CALLBACK MessagesWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
         case WM_GETMINMAXINFO:
             reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{360, 180};
             return TRUE;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                ++State().activations;
+                if (State().keepUnder) {
+                    PostMessage(dialog, kPutUnderOthers, 0, 0);
+                }
+            }
+            return FALSE;
+        case kPutUnderOthers:
+            PutUnderOthers();
+            return TRUE;
         case WM_DESTROY:
             // Destroyed with its owner: later appends must not reach a dead window.
             if (dialog == State().window) {
@@ -422,6 +466,20 @@ int SaveMessagesToFile(const char* path) {
 
 const char* KeptMessagesText() {
     return State().kept.c_str();
+}
+
+bool KeepMessagesWindowUnderOthers(bool on) {
+    const bool former = std::exchange(State().keepUnder, on);
+    PutUnderOthers();
+    return former;
+}
+
+void PutMessagesWindowUnderOthers() {
+    PutUnderOthers();
+}
+
+unsigned MessagesWindowActivations() {
+    return State().activations;
 }
 
 }  // namespace tq

@@ -29,4 +29,14 @@ int SaveMessagesToFile(const char* path);
 // The text kept by the last close with OK (empty when none).
 const char* KeptMessagesText();
 
+// While on (a run goes on), the log never lies above another shown window of the program that
+// takes input, such as a run's progress box and its questions: activated, it keeps the
+// activation and goes back under them. Returns the former setting.
+bool KeepMessagesWindowUnderOthers(bool on);
+// Puts the log under those windows now, when it lies above one of them (in that mode only).
+void PutMessagesWindowUnderOthers();
+// How many times the log has been activated since the program started: an activation is told
+// apart from the one before.
+unsigned MessagesWindowActivations();
+
 }  // namespace tq

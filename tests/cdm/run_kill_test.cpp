@@ -35,6 +35,7 @@
 #include "repository/run_progress.h"
 #include "repository/selection_set.h"
 #include "resources/messages_window_ids.h"
+#include "resources/repository_ids.h"
 #include "tests/cdm/cdm_db_fixture.h"
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/dictionary_db/table_dump.h"
@@ -314,17 +315,37 @@ protected:
     }
     void ReleaseHeld() { WriteFile(release_, ""); }
 
+    // Whole or not at all: the parent reads the file as soon as it appears.
+    static void WriteWhole(const std::string& path, const std::string& text) {
+        WriteFile(path + ".part", text);
+        std::rename((path + ".part").c_str(), path.c_str());
+    }
+    static std::string ProgressText() {
+        char text[256] = {};
+        GetDlgItemText(GetProgressDialog(), IDC_PROGRESS_TEXT, text, sizeof text);
+        return text;
+    }
+
     // In a child, at each pump: the first time the status bar tells of a wait for another
-    // user, its text goes to the file `waiting`, and true.
+    // user, its text goes to the file `waiting` and the progress box's to `waiting`.box, and
+    // true; the first pump after the wait notes the progress box's text in `waiting`.after.
     static bool NoteAWaitOnAnotherUser(const std::string& waiting) {
         const StatusBarData* bar = GetStatusBarData(GetStatusBarWindow());
-        if (bar == nullptr || FileExists(waiting) ||
-            std::string(bar->text).find("Waiting for another user") == std::string::npos) {
+        if (bar == nullptr) {
             return false;
         }
-        // Whole or not at all: the parent reads the file as soon as it appears.
-        WriteFile(waiting + ".part", bar->text);
-        std::rename((waiting + ".part").c_str(), waiting.c_str());
+        const bool told = std::string(bar->text).find("Waiting for another user") != std::string::npos;
+        if (FileExists(waiting)) {
+            if (!told && !FileExists(waiting + ".after")) {
+                WriteWhole(waiting + ".after", ProgressText());
+            }
+            return false;
+        }
+        if (!told) {
+            return false;
+        }
+        WriteWhole(waiting + ".box", ProgressText());
+        WriteWhole(waiting, bar->text);
         return true;
     }
 
@@ -356,6 +377,16 @@ protected:
             return IDOK;
         });
         automation::AnswerMessageBox("Do you want to stop", IDYES);
+    }
+
+    // In the parent: the child's progress box, where the user looks during a run (the log may
+    // cover the status bar), told the wait as the status bar did, and told the run's hint again
+    // once a wait that ended with the other run's commit was over.
+    static void ExpectTheProgressBoxTellsTheWait(const std::string& waiting, End end) {
+        EXPECT_EQ(ReadFile(waiting + ".box"), ReadFile(waiting));
+        if (end == End::kOtherCommits) {
+            EXPECT_EQ(ReadFile(waiting + ".after"), "Click on Cancel to stop the Consolidation...");
+        }
     }
 
     // In the parent: waits (at most `limit`) until the child `pid` has told its wait in the
@@ -680,6 +711,7 @@ protected:
         if (end == End::kOtherCommits && ended == 0) {
             ExpectSucceeded(other[0].pid);
         }
+        ExpectTheProgressBoxTellsTheWait(waiting, end);
         ReconnectAsAdmin();
         const bool secondCommitted = end == End::kOtherCommits;
         EXPECT_EQ(Count("MCDENTT", "LABL='First label'"), secondCommitted ? 0 : 1);
@@ -788,6 +820,7 @@ protected:
         }
         EXPECT_EQ(ReadFile(waiting).find("Waiting for another user, whose run writes to this dictionary"), 0u)
             << ReadFile(waiting);
+        ExpectTheProgressBoxTellsTheWait(waiting, end);
         EXPECT_EQ(FileExists(told), end == End::kBound) << "the box said why the run stopped";
         ReconnectAsAdmin();
         EXPECT_EQ(Count("MODL", "CODE='HOLD'"), 1);

@@ -1,15 +1,25 @@
 // The running program under a real X window manager (openbox), which frames, places, stacks
 // and focuses its windows itself: the main window reopens where it was closed, frame and all,
-// start after start; during a run the progress box stays the active window above the
-// Messages window, whatever the run asks first and however its lines open the log.
+// start after start. During a run the window the run waits on (its question, else the progress
+// box) lies above the Messages window, whatever the person clicks; the log keeps the keys only
+// when the person clicked it, and a wait for another user is told where the person looks.
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "dictionary_db/odbc_api.h"
 #include "foundation/messages/messages_window.h"
+#include "foundation/other_user_wait.h"
+#include "foundation/string_resources.h"
+#include "foundation/template_variables.h"
+#include "platform/user/message_box.h"
 #include "repository/run_progress.h"
+#include "resources/messages_window_ids.h"
+#include "resources/repository_ids.h"
 #include "resources/run_dialogs_ids.h"
+#include "shell/embedded_dictionary.h"
 #include "tests/cdm/cdm_file_builder.h"
 // Last: they bring Xlib's macros.
 #include "tests/display/program_on_display.h"
@@ -114,11 +124,85 @@ protected:
         }
         return ui >= 0 && li >= 0 && ui > li;
     }
+    // The Messages window open and active, as a person who turned to it since the installation
+    // finds it, holding `text` too; null when it never shows so.
+    HWND OpenTheLog(const char* text) {
+        Choose(IDM_MESSAGES);
+        HWND messages = GetMessagesDialog();
+        if (messages == nullptr) {
+            return nullptr;
+        }
+        SetActiveWindow(messages);
+        if (*text != 0) {
+            AppendTextToMessagesEdit(text);
+        }
+        if (!PumpUntil([&] { return Viewable(messages) && GetActiveWindow() == messages; })) {
+            return nullptr;
+        }
+        Settle();
+        return messages;
+    }
+    // Every dialog and question of a consolidation of `file` into a new project answered.
+    static void AnswerAConsolidationIntoANewProject(const std::string& file) {
+        automation::AnswerNextFileDialog(file);
+        automation::OnDialogOpen(IDD_CONSOLIDATION,
+                                 [](HWND dialog) { automation::PressButton(dialog, IDOK); });
+        automation::AnswerMessageBox("create the project", IDYES);
+        automation::AnswerMessageBox("commit the consolidation", IDYES);
+        automation::AnswerMessageBox("update the consolidated file", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    }
+
+    // Clicks the centre of a window with the person's pointer.
+    void ClickCentre(HWND hwnd) {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        PointAt(hwnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Click();
+    }
     ::Window XFocus() {
         ::Window focus = 0;
         int revert = 0;
         XGetInputFocus(peer_, &focus, &revert);
         return focus;
+    }
+
+    // A shown message box of the program whose text holds `part`, or null.
+    static HWND BoxSaying(const std::string& part) {
+        for (HWND box = FindWindowEx(nullptr, nullptr, kMessageBoxClass, nullptr); box != nullptr;
+             box = FindWindowEx(nullptr, box, kMessageBoxClass, nullptr)) {
+            char text[512] = {};
+            GetWindowText(FindWindowEx(box, nullptr, "STATIC", nullptr), text, sizeof text);
+            if (IsWindowVisible(box) && std::string(text).find(part) != std::string::npos) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+
+    // Clicks the log where none of the windows named covers it; false when they cover it all.
+    bool ClickIntoLog(HWND messages, std::initializer_list<HWND> above) {
+        HWND edit = GetDlgItem(messages, IDC_MESSAGES_EDIT);
+        RECT r{};
+        GetClientRect(edit, &r);
+        for (int y = r.bottom - 8; y > 8; y -= 8) {
+            for (int x = 8; x < r.right - 8; x += 8) {
+                POINT screen{x, y};
+                ClientToScreen(edit, &screen);
+                bool covered = false;
+                for (HWND w : above) {
+                    RECT o{};
+                    covered = covered || (w != nullptr && IsWindowVisible(w) && GetWindowRect(w, &o) &&
+                                          PtInRect(&o, screen));
+                }
+                if (!covered) {
+                    PointAt(edit, x, y);
+                    Click();
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     WindowManagerProcess wm_;
@@ -136,6 +220,12 @@ std::string Text(const POINT& p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
 
+std::string Text(HWND control) {
+    char text[512] = {};
+    GetWindowText(control, text, sizeof text);
+    return text;
+}
+
 TEST_F(ProgramUnderWindowManager, FiveStartsAndExitsLeaveTheMainWindowWhereItWas) {
     const Placement first = Placed();
     for (int start = 2; start <= 6; ++start) {
@@ -149,24 +239,308 @@ TEST_F(ProgramUnderWindowManager, FiveStartsAndExitsLeaveTheMainWindowWhereItWas
     }
 }
 
+// The person reads the log while a run goes on: the window the run waits on (its question, else
+// the progress box with Cancel) lies above the log whatever the person clicks, and a log the
+// person clicked keeps the keyboard while the progress box stays in sight above it.
+TEST_F(ProgramUnderWindowManager, TheWindowARunWaitsOnLiesAboveTheLogAndAClickedLogKeepsTheKeys) {
+    const std::string file = root_ + "/loans.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(file, 80, "Loans", "LOANS"));
+    HWND messages = OpenTheLog("The log of an earlier run\r\nwith a second line");
+    ASSERT_NE(messages, nullptr);
+
+    automation::SetStrict(false);  // the person answers the project and commit questions
+    // The person turns to the main window for its menu, which the window manager raises with
+    // the windows it owns.
+    RECT main{};
+    GetClientRect(window_, &main);
+    PointAt(window_, main.right - 10, main.bottom - 30);
+    Click();
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == window_; }));
+    Settle();
+    automation::AnswerNextFileDialog(file);
+    automation::OnDialogOpen(IDD_CONSOLIDATION, [](HWND dialog) { automation::PressButton(dialog, IDOK); });
+    automation::AnswerMessageBox("update the consolidated file", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+
+    // What the person sees at one moment of the run.
+    struct Sight {
+        bool taken = false;
+        bool waitedOnAboveLog = false;  // the question, else the progress box
+        bool progressAboveLog = false;
+        bool progressShown = false;
+        bool logActive = false;
+        bool logHasXFocus = false;
+    };
+    auto look = [&](Sight& sight, HWND waitedOn) {
+        Settle();
+        HWND progress = GetProgressDialog();
+        sight.taken = true;
+        sight.waitedOnAboveLog = LiesAbove(waitedOn, messages);
+        sight.progressAboveLog = LiesAbove(progress, messages);
+        sight.progressShown = Viewable(progress);
+        sight.logActive = GetActiveWindow() == messages;
+        sight.logHasXFocus = XFocus() == XWindow(messages);
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point since{};
+    auto after = [&](int ms) {
+        if (since == Clock::time_point{}) {
+            since = Clock::now();
+        }
+        if (Clock::now() - since < std::chrono::milliseconds(ms)) {
+            return false;
+        }
+        since = {};
+        return true;
+    };
+    // A step that waits for `done`; after a while it fails the test and goes on, so that the
+    // run, which waits on the person, always ends.
+    auto within = [&](const char* what, std::function<bool()> done) -> std::function<bool()> {
+        return [&, what, done] {
+            if (done()) {
+                since = {};
+                return true;
+            }
+            if (after(5000)) {
+                ADD_FAILURE() << what;
+                return true;
+            }
+            return false;
+        };
+    };
+    HWND question = nullptr;
+    auto questionSaying = [&](const char* part) {
+        return [&, part] {
+            question = BoxSaying(part);
+            return question != nullptr && Viewable(question) && GetActiveWindow() == question;
+        };
+    };
+    // Yes on the question, by a click; a question the click did not reach is answered after a
+    // while all the same.
+    auto clickYes = [&] {
+        ClickCentre(GetDlgItem(question, IDYES));
+        return true;
+    };
+    auto answered = [&] {
+        if (!IsWindow(question)) {
+            since = {};
+            return true;
+        }
+        if (after(3000)) {
+            ADD_FAILURE() << "the click on Yes never reached the question";
+            PostMessage(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+        }
+        return false;
+    };
+    Sight atFirstQuestion, afterClickAtFirstQuestion, atCommitQuestion, afterClickAtCommitQuestion;
+    // At a question: the person looks, clicks into the log where it shows, looks again and
+    // answers Yes.
+    auto atQuestion = [&](const char* never, const char* part, Sight& at, Sight& afterClick) {
+        return std::vector<std::function<bool()>>{
+            within(never, questionSaying(part)),
+            [&] {
+                look(at, question);
+                return true;
+            },
+            within("no part of the log was left to click",
+                   [&] {
+                       return ClickIntoLog(messages, {question, GetProgressDialog()});
+                   }),
+            [&] { return after(500); },
+            [&] {
+                look(afterClick, question);
+                return true;
+            },
+            clickYes,
+            answered,
+        };
+    };
+    // Samples of the run's objects, from a click into the log on.
+    int samples = 0, samplesLogKept = 0, samplesProgressInSight = 0;
+    bool keysReachedLog = false, holdRun = true;
+    HWND edit = GetDlgItem(messages, IDC_MESSAGES_EDIT);
+    DWORD selectionBefore = 0;
+    Script script;
+    script.steps = atQuestion("the project question never became the active window", "create the project",
+                              atFirstQuestion, afterClickAtFirstQuestion);
+    const std::vector<std::function<bool()>> objects = {
+        // The objects: the person clicks into the log and reads it by keys.
+        [&] { return GetProgressDialog() != nullptr && after(300); },
+        within("no part of the log was left to click",
+               [&] { return ClickIntoLog(messages, {GetProgressDialog()}); }),
+        [&] {
+            HWND progress = GetProgressDialog();
+            Settle();
+            ++samples;
+            samplesLogKept += GetActiveWindow() == messages && XFocus() == XWindow(messages) ? 1 : 0;
+            samplesProgressInSight += Viewable(progress) && LiesAbove(progress, messages) ? 1 : 0;
+            return after(800);
+        },
+        [&] {
+            selectionBefore = static_cast<DWORD>(SendMessage(edit, EM_GETSEL, 0, 0));
+            Tap(XK_Home, {XK_Control_L});
+            Tap(XK_Down, {XK_Shift_L});
+            return true;
+        },
+        [&] {
+            const DWORD now = static_cast<DWORD>(SendMessage(edit, EM_GETSEL, 0, 0));
+            keysReachedLog = LOWORD(now) == 0 && HIWORD(now) > 0 && now != selectionBefore;
+            if (keysReachedLog || after(1000)) {
+                holdRun = false;
+                return true;
+            }
+            return false;
+        },
+    };
+    script.steps.insert(script.steps.end(), objects.begin(), objects.end());
+    for (auto& step : atQuestion("the commit question never became the active window",
+                                 "commit the consolidation", atCommitQuestion, afterClickAtCommitQuestion)) {
+        script.steps.push_back(std::move(step));
+    }
+    // Objects take a person's time until the person is done with the log.
+    test_hooks::OnRunPump([&] {
+        if (holdRun) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    script.Run();
+    Choose(IDM_CONSOLIDATION);
+    script.Stop();
+    test_hooks::OnRunPump(nullptr);
+    automation::SetStrict(true);
+    ASSERT_TRUE(script.Done()) << "step " << script.next << " never happened";
+
+    EXPECT_TRUE(atFirstQuestion.waitedOnAboveLog) << "the first question lies above the log";
+    EXPECT_TRUE(atFirstQuestion.progressAboveLog) << "and so does the progress box";
+    EXPECT_TRUE(afterClickAtFirstQuestion.waitedOnAboveLog)
+        << "a click into the log leaves the question above";
+    EXPECT_TRUE(afterClickAtFirstQuestion.progressAboveLog) << "and the progress box";
+    EXPECT_GT(samples, 3);
+    EXPECT_EQ(samplesLogKept, samples) << "a log the person clicked keeps the keys, pump after pump";
+    EXPECT_EQ(samplesProgressInSight, samples) << "while the progress box stays above it";
+    EXPECT_TRUE(keysReachedLog) << "Shift+Down selects in the log";
+    EXPECT_TRUE(atCommitQuestion.waitedOnAboveLog) << "the commit question lies above the log";
+    EXPECT_TRUE(afterClickAtCommitQuestion.waitedOnAboveLog) << "a click into the log leaves it above";
+    EXPECT_TRUE(afterClickAtCommitQuestion.progressAboveLog);
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
+}
+
+// Another program on the same dictionary, whose run writes and has not ended: it holds the file's
+// write lock until it ends.
+class OtherWriter {
+public:
+    explicit OtherWriter(const std::string& driver) {
+        const std::string file = PrivateDataFolder(false) + "/" + kEmbeddedFile;
+        ok_ = odbc::Succeeded(odbc::AllocEnv(&env_)) && odbc::Succeeded(odbc::AllocConnect(env_, &dbc_)) &&
+              odbc::Succeeded(odbc::DriverConnect(dbc_, driver, file, "Timeout=200")) &&
+              odbc::Succeeded(odbc::SetAutoCommit(dbc_, false)) &&
+              odbc::Succeeded(odbc::AllocStmt(dbc_, &stmt_)) &&
+              odbc::Succeeded(odbc::ExecDirect(stmt_, "UPDATE SYST SET NVAL=NVAL WHERE NAME='METARELS'"));
+    }
+    ~OtherWriter() {
+        End();
+        if (env_ != nullptr) {
+            odbc::FreeEnv(env_);
+        }
+    }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+    bool Writing() const { return ok_ && dbc_ != nullptr; }
+    void End() {
+        if (stmt_ != nullptr) {
+            odbc::DropStmt(stmt_);
+            stmt_ = nullptr;
+        }
+        if (dbc_ != nullptr) {
+            odbc::Transact(env_, dbc_, false);
+            odbc::Disconnect(dbc_);
+            odbc::FreeConnect(dbc_);
+            dbc_ = nullptr;
+        }
+    }
+
+private:
+    odbc::Handle env_ = nullptr, dbc_ = nullptr;
+    odbc::Statement* stmt_ = nullptr;
+    bool ok_ = false;
+};
+
+// Whether the whole text of a static control fits in it as it is drawn.
+bool TextFits(HWND control) {
+    char text[512] = {};
+    GetWindowText(control, text, sizeof text);
+    RECT box{};
+    GetClientRect(control, &box);
+    RECT need{0, 0, box.right, 0};
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0)));
+    DrawText(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return need.bottom <= box.bottom && need.right <= box.right;
+}
+
+// A run that waits for another user's run tells it in its progress box, which lies above the
+// open log, whole; once the wait is over the box tells how to stop the run again.
+TEST_F(ProgramUnderWindowManager, AWaitForAnotherUserIsReadableWithTheLogOpen) {
+    const std::string file = root_ + "/shared.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(file, 10, "Shared", "SHR"));
+    HWND messages = OpenTheLog("");
+    ASSERT_NE(messages, nullptr);
+
+    OtherWriter other(SqliteDriver());
+    ASSERT_TRUE(other.Writing());
+    AnswerAConsolidationIntoANewProject(file);
+    std::string told, after;
+    int turns = 0;
+    bool inSight = false, whole = false, longestWhole = false;
+    tq::test_hooks::OnOtherUserWait([&] {
+        HWND progress = GetProgressDialog();
+        if (++turns == 5) {
+            Settle();
+            HWND text = GetDlgItem(progress, IDC_PROGRESS_TEXT);
+            told = Text(text);
+            inSight = Viewable(progress) && LiesAbove(progress, messages);
+            whole = TextFits(text);
+            // The longest wait told: one on a run creating an object whose name and code take
+            // their 30 characters.
+            SetVariable("@NEWNAME", VAR_TEXT, "Customer order lines archive 1");
+            SetVariable("@NEWCODE", VAR_TEXT, "CUSTOMER_ORDER_LINES_ARCHIVE_1");
+            SetExpandedText(progress, IDC_PROGRESS_TEXT, IDS_WAITING_FOR_OTHER_USER);
+            longestWhole = TextFits(text);
+            SetWindowText(text, told.c_str());
+            other.End();
+        }
+    });
+    test_hooks::OnRunPump([&] {
+        if (turns >= 5 && after.empty()) {
+            after = Text(GetDlgItem(GetProgressDialog(), IDC_PROGRESS_TEXT));
+        }
+    });
+    Choose(IDM_CONSOLIDATION);
+    tq::test_hooks::OnOtherUserWait(nullptr);
+    test_hooks::OnRunPump(nullptr);
+
+    EXPECT_GE(turns, 5) << "the run never waited";
+    EXPECT_EQ(told.rfind("Waiting for another user, whose run writes to this dictionary", 0), 0u) << told;
+    EXPECT_TRUE(inSight) << "the progress box lies above the log";
+    EXPECT_TRUE(whole) << "and shows the whole of the wait: " << told;
+    EXPECT_TRUE(longestWhole) << "whatever names the wait tells";
+    EXPECT_EQ(after, "Click on Cancel to stop the Consolidation...");
+    CloseMessagesWindow(false);
+    ClearMessagesWindow();
+}
+
 TEST_F(ProgramUnderWindowManager, DuringARunTheProgressBoxStaysTheActiveWindowAboveTheMessagesWindow) {
     const std::string file = root_ + "/orders.cdm";
     ASSERT_TRUE(GenerateCdmModelFile(file, 60));
-    Choose(IDM_MESSAGES);
-    HWND messages = GetMessagesDialog();
+    HWND messages = OpenTheLog("The log of an earlier run");
     ASSERT_NE(messages, nullptr);
-    AppendTextToMessagesEdit("The log of an earlier run");
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(messages) && GetActiveWindow() == messages; }));
-    Settle();
 
     // The run asks first whether to make the project, then writes its lines; the person
     // closes the log on the way, and the next line opens it again.
-    automation::AnswerNextFileDialog(file);
-    automation::OnDialogOpen(IDD_CONSOLIDATION, [](HWND dialog) { automation::PressButton(dialog, IDOK); });
-    automation::AnswerMessageBox("create the project", IDYES);
-    automation::AnswerMessageBox("commit the consolidation", IDYES);
-    automation::AnswerMessageBox("update the consolidated file", IDYES);
-    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    AnswerAConsolidationIntoANewProject(file);
     RunSight afterQuestion, afterReopening;
     // Looks a while after each event, when the run has pumped a few times since.
     using Clock = std::chrono::steady_clock;

@@ -199,6 +199,48 @@ TEST_F(MessagesWindowTest, TheLogOutlivesTheDialogThatWroteIntoIt) {
     EXPECT_EQ(Log(), "Adding the table OBJT\r\nInstallation of the dictionary completed.");
 }
 
+// While a run goes on, the log activated (a click, a window manager) keeps the activation and
+// goes back under the shown windows that take input, once the activation is over; the disabled
+// main window stays under it. Outside that mode it comes to the top as any window does.
+TEST_F(MessagesWindowTest, WhileKeptUnderAnActivatedLogGoesBackUnderTheWindowsThatTakeInput) {
+    HWND main = MakeTop("Main");
+    HWND progress = MakeTop("Progress", WS_POPUP | WS_CAPTION | WS_VISIBLE, main);
+    AppendToMessagesWindow(main, "Consolidating");
+    HWND log = GetMessagesDialog();
+    ASSERT_NE(log, nullptr);
+    auto below = [](HWND upper, HWND lower) {
+        for (HWND w = GetWindow(upper, GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w == lower) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EnableWindow(main, FALSE);
+    const bool former = KeepMessagesWindowUnderOthers(true);
+    EXPECT_FALSE(former);
+    HWND question = MakeTop("Question", WS_POPUP | WS_CAPTION | WS_VISIBLE, main);
+    for (HWND other : {question, progress}) {
+        SCOPED_TRACE(other == question ? "a question" : "the progress box");
+        SetActiveWindow(other);
+        const unsigned activations = MessagesWindowActivations();
+        SetActiveWindow(log);
+        EXPECT_EQ(MessagesWindowActivations(), activations + 1);
+        automation::PumpMessages();
+        EXPECT_EQ(GetActiveWindow(), log);
+        EXPECT_TRUE(!IsWindow(question) || below(question, log));
+        EXPECT_TRUE(below(progress, log));
+        EXPECT_TRUE(below(log, main));
+        DestroyWindow(question);
+    }
+    EXPECT_TRUE(KeepMessagesWindowUnderOthers(false));
+    SetActiveWindow(progress);
+    SetActiveWindow(log);
+    automation::PumpMessages();
+    EXPECT_TRUE(below(log, progress));
+    EnableWindow(main, TRUE);
+}
+
 TEST_F(MessagesWindowTest, AFullLogDropsItsOldestLinesAndSaysSo) {
     SetMessagesCapacity(4096);
     std::string last;

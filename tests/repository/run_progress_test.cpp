@@ -8,9 +8,11 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/messages/messages_window.h"
 #include "foundation/template_variables.h"
+#include "platform/user/automation.h"
 #include "platform/user/window_dc.h"
 #include "platform/windows.h"
 #include "repository/run_context.h"
@@ -265,6 +267,74 @@ TEST_F(RunProgressTest, InputToOtherWindowsIsDroppedWhilePaintAndTimersGoOn) {
     MSG msg;
     EXPECT_FALSE(PeekMessage(&msg, other, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
     EXPECT_TRUE(failures.empty());
+}
+
+// During a run the log keeps the activation only when the user chose it, by a click or a key
+// there; handed the activation otherwise (a window manager does so when a question closes) it
+// gives it back to the progress box at the next turn. Either way it lies under the progress box.
+TEST_F(RunProgressTest, TheLogKeepsTheActivationOnlyWhenTheUserChoseIt) {
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    test_hooks::SetRunPumpClock([&now] { return now += std::chrono::seconds(1); });
+    auto edit = [] { return GetDlgItem(GetMessagesDialog(), IDC_MESSAGES_EDIT); };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool logKeeps;
+    } cases[] = {
+        {"handed the activation", [] { SetActiveWindow(GetMessagesDialog()); }, false},
+        {"clicked",
+         [&] {
+             SetActiveWindow(GetMessagesDialog());
+             automation::Click(edit(), 10, 10);
+         },
+         true},
+        {"a key pressed there",
+         [&] {
+             SetActiveWindow(GetMessagesDialog());
+             SetFocus(edit());
+             automation::PressKey(VK_DOWN, MK_SHIFT);
+         },
+         true},
+        {"clicked, left, then handed the activation again",
+         [&] {
+             SetActiveWindow(GetMessagesDialog());
+             automation::Click(edit(), 10, 10);
+             PumpRunMessages();
+             SetActiveWindow(GetProgressDialog());
+             SetActiveWindow(GetMessagesDialog());
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppendToMessagesWindow(owner, "The log of an earlier run");
+        ASSERT_NE(GetMessagesDialog(), nullptr);
+        std::vector<HWND> activeAfter;
+        bool progressAbove = true;
+        g_engine = TestEngine{};
+        g_engine.objects = 5;
+        g_engine.step = [&](int i) {
+            if (i == 0) {
+                PumpRunMessages();
+                c.act();
+                return;
+            }
+            activeAfter.push_back(GetActiveWindow());
+            bool under = false;
+            for (HWND w = GetProgressDialog(); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+                under = under || w == GetMessagesDialog();
+            }
+            progressAbove = progressAbove && under;
+        };
+        EXPECT_EQ(Run(), 1);
+        ASSERT_EQ(activeAfter.size(), 4u);
+        for (HWND active : activeAfter) {
+            EXPECT_EQ(active == GetMessagesDialog(), c.logKeeps);
+        }
+        EXPECT_TRUE(progressAbove) << "the progress box lies above the log";
+        CloseMessagesWindow(false);
+    }
+    test_hooks::SetRunPumpClock(nullptr);
 }
 
 TEST_F(RunProgressTest, AQuitDuringTheRunEndsTheMessageLoopAfterIt) {
