@@ -101,9 +101,10 @@ void LoadListViewLibrary() {
 void SayACopyRuns(const tq::user::RunningCopy& running) {
     std::string where = running.pid != 0 ? "process " + std::to_string(running.pid) : "process unknown";
     where += running.display.empty() ? ", without a display" : ", display " + running.display;
-    std::fprintf(stderr, "tqdict: a copy of this program is already running (%s); %s\n", where.c_str(),
-                 running.broughtFront ? "it was brought to the front there"
-                                      : "its window could not be brought to the front");
+    const char* done = !running.broughtFront ? "its window could not be brought to the front"
+                       : running.restored    ? "it was restored and brought to the front there"
+                                             : "it was brought to the front there";
+    std::fprintf(stderr, "tqdict: a copy of this program is already running (%s); %s\n", where.c_str(), done);
 }
 
 // Why settings cannot be kept in their folder, for the user to mend: the folder cannot be

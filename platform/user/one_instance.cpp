@@ -87,10 +87,10 @@ bool ClaimOneInstance(const char* name, const char* className, DWORD waitMs, Run
         // The copy names itself once it holds the lock: read it as late as possible.
         ReadTheHolder(fd.Get(), &found);
         if (HWND window = className != nullptr ? FindWindow(className, nullptr) : nullptr) {
-            if (IsIconic(window)) {
-                OpenIcon(window);
-            }
-            found.broughtFront = BringWindowToTop(window) != FALSE;
+            const bool minimised = IsIconic(window) != FALSE;
+            found.restored = minimised && OpenIcon(window) != FALSE;
+            // Only a window that shows is in front: one still minimised is not.
+            found.broughtFront = BringWindowToTop(window) != FALSE && IsIconic(window) == FALSE;
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -21,7 +21,8 @@ namespace tq::user {
 struct RunningCopy {
     pid_t pid = 0;              // 0 when the copy did not say
     std::string display;        // its X display; empty when it runs without one
-    bool broughtFront = false;  // its window was found and brought to the top
+    bool restored = false;      // its window was minimised and is restored
+    bool broughtFront = false;  // its window was found, shows and was brought to the top
 };
 
 // True when this process is the one copy of `name` (the lock is held to its end); false

@@ -21,6 +21,7 @@ struct Presented {
     RECT placed{};          // the X window's geometry as last asked or told, screen coordinates
     bool viewable = false;  // mapped by the server: only then does drawing reach the screen
     bool mapped = false;    // asked to be mapped
+    bool iconic = false;    // the window manager holds it iconified (its WM_STATE), unmapped
     bool overrideRedirect = false;
     HWND focusChild = nullptr;  // where the keyboard focus was when the window lost it
     bool wantFocus = false;     // activated before the server showed it

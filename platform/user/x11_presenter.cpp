@@ -395,6 +395,9 @@ void OnWmState(const XPropertyEvent& e) {
     }
     const long state = format == 32 && count >= 1 ? reinterpret_cast<long*>(data)[0] : -1;
     XFree(data);
+    if (Presented* p = tq::x11::PresentedOf(top)) {
+        p->iconic = state == IconicState;
+    }
     const bool iconic = IsIconic(top) != FALSE;
     s.applyingFromX = top;
     if (state == IconicState && !iconic) {
@@ -678,7 +681,10 @@ void WindowChanged(HWND top) {
     }
     SetTitle(*p, w);
     SetOwner(*p, w);
-    if (shown && !p->mapped) {
+    // An iconified window stays unmapped though it counts as mapped: a restore by the program
+    // maps it again, which is how a window manager is asked to give it back.
+    const bool restoring = shown && p->mapped && p->iconic && s.applyingFromX != top;
+    if ((shown && !p->mapped) || restoring) {
         p->mapped = true;
         // A window activated before its X window existed takes the focus once mapped.
         if (GetActiveWindow() == top) {

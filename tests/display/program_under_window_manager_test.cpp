@@ -1,8 +1,11 @@
 // The running program under a real X window manager (openbox), which frames, places, stacks
 // and focuses its windows itself: the main window reopens where it was closed, frame and all,
-// start after start. During a run the window the run waits on (its question, else the progress
-// box) lies above the Messages window, whatever the person clicks; the log keeps the keys only
-// when the person clicked it, and a wait for another user is told where the person looks.
+// start after start, and a second start shows it again when the person minimised it. During a
+// run the window the run waits on (its question, else the progress box) lies above the Messages
+// window, whatever the person clicks; the log keeps the keys only when the person clicked it,
+// and a wait for another user is told where the person looks.
+
+#include <sys/wait.h>
 
 #include <chrono>
 #include <string>
@@ -21,6 +24,7 @@
 #include "resources/run_dialogs_ids.h"
 #include "shell/embedded_dictionary.h"
 #include "tests/cdm/cdm_file_builder.h"
+#include "tests/support/spawned_program.h"
 // Last: they bring Xlib's macros.
 #include "tests/display/program_on_display.h"
 #include "tests/display/window_manager_process.h"
@@ -167,6 +171,37 @@ protected:
         return focus;
     }
 
+    // The program started again as a user starts it, beside the copy running in this test; its
+    // standard error goes to `err`. The process id, or -1.
+    static pid_t StartSecondCopy(const std::string& err) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (!entry.starts_with("ASAN_OPTIONS=")) {
+                env.push_back(entry);
+            }
+        }
+        env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        return SpawnProgram(TQ_PROGRAM, env, err);
+    }
+
+    // The X state the window manager keeps of a window (WM_STATE): 1 normal, 3 iconic.
+    long ManagerState(HWND top) {
+        const Atom wmState = XInternAtom(peer_, "WM_STATE", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long state = -1;
+        if (XGetWindowProperty(peer_, XWindow(top), wmState, 0, 2, False, wmState, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr) {
+            state = format == 32 && count >= 1 ? reinterpret_cast<long*>(data)[0] : -1;
+            XFree(data);
+        }
+        return state;
+    }
+
     // A shown message box of the program whose text holds `part`, or null.
     static HWND BoxSaying(const std::string& part) {
         for (HWND box = FindWindowEx(nullptr, nullptr, kMessageBoxClass, nullptr); box != nullptr;
@@ -237,6 +272,32 @@ TEST_F(ProgramUnderWindowManager, FiveStartsAndExitsLeaveTheMainWindowWhereItWas
         EXPECT_TRUE(now == first) << "frame " << Text(now.frame) << " instead of " << Text(first.frame)
                                   << ", client " << Text(now.client) << " instead of " << Text(first.client);
     }
+}
+
+// The person minimises the main window through the window manager, then starts the program
+// again: the running copy is shown again and brought to the front, and the second start says so.
+TEST_F(ProgramUnderWindowManager, ASecondStartRestoresTheCopyTheUserMinimised) {
+    Placed();
+    XIconifyWindow(peer_, XWindow(window_), DefaultScreen(peer_));
+    XFlush(peer_);
+    ASSERT_TRUE(PumpUntil([&] {
+        return IsIconic(window_) && !Viewable(window_) && ManagerState(window_) == 3;
+    })) << "the window manager never iconified the main window";
+
+    const std::string err = root_ + "/second.err";
+    const pid_t second = StartSecondCopy(err);
+    ASSERT_GT(second, 0);
+    int status = -1;
+    // The copy here answers the second start's calls while it pumps.
+    EXPECT_TRUE(PumpUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 20000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(window_) && ManagerState(window_) == 1; }))
+        << "the main window stays minimised (WM_STATE " << ManagerState(window_) << ")";
+    EXPECT_FALSE(IsIconic(window_));
+    EXPECT_TRUE(PumpUntil([&] { return XFocus() == XWindow(window_) && GetActiveWindow() == window_; }))
+        << "and is not the window the keyboard reaches";
+    const std::string said = ReadFile(err);
+    EXPECT_NE(said.find("it was restored and brought to the front there\n"), std::string::npos) << said;
 }
 
 // The person reads the log while a run goes on: the window the run waits on (its question, else

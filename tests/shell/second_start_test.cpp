@@ -2,10 +2,8 @@
 // showing nothing; a start without a display, or with one that cannot be opened, says so in
 // one line and ends at once.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@
 
 #include "foundation/program_launcher.h"
 #include "platform/windows.h"
+#include "tests/support/spawned_program.h"
 #include "tests/support/test_env.h"
 
 extern char** environ;
@@ -75,22 +74,9 @@ protected:
                 env.push_back(e);
             }
         }
-        std::vector<char*> envp;
-        for (auto& e : env) {
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        std::string program = TQ_PROGRAM;
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, TQ_PROGRAM, &files, nullptr, argv, envp.data());
-        EXPECT_EQ(spawned, 0);
-        posix_spawn_file_actions_destroy(&files);
-        // No child, no id: a kill of id 0 would end this whole process group.
-        if (spawned != 0 || pid <= 0) {
+        const pid_t pid = SpawnProgram(TQ_PROGRAM, env, stderr_);
+        EXPECT_GT(pid, 0);
+        if (pid <= 0) {
             return -1;
         }
         children_.push_back(pid);
