@@ -213,7 +213,7 @@ int FinishRunMemberships(HWND hwnd) {
                 return 0;
             }
             if (model != state.bySubmodel.end()) {
-                std::erase_if((*model->second)[object], [&](const auto& m) { return m.first == submodel; });
+                std::erase_if((*model->second)[object], [&](const auto& m) { return m.first == id; });
             }
         }
     }
