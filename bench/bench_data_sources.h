@@ -50,6 +50,22 @@ inline bool PostgresAvailable() {
     return !Env("TQ_PG_HOST").empty() && !Env("TQ_PG_PORT").empty();
 }
 
+// Whether to register the PostgreSQL cases: only with a server to run them on. Without one
+// they are left out, and the program says so on standard error, once.
+inline bool WithPostgreSQLCases() {
+    if (PostgresAvailable()) {
+        return true;
+    }
+    static const bool said = [] {
+        std::fprintf(
+            stderr,
+            "PostgreSQL cases skipped: no PostgreSQL server (TQ_PG_HOST and TQ_PG_PORT are not set); "
+            "run under tools/test-services.sh to measure them\n");
+        return true;
+    }();
+    return !said;
+}
+
 inline const char* BackendName(Backend b) {
     return b == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }

@@ -111,12 +111,14 @@ void WriteAndRead(benchmark::State& state, Backend backend) {
         ->Unit(benchmark::kMillisecond)
 
 TQ_CDM_BENCH(SQLite);
-TQ_CDM_BENCH(PostgreSQL);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tq::bench::InitOdbcSetup();
+    if (tq::bench::WithPostgreSQLCases()) {
+        TQ_CDM_BENCH(PostgreSQL);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -889,12 +889,14 @@ void ReportGrowth() {
         ->Unit(benchmark::kMillisecond)
 
 TQ_CDM_RUN_BENCH(SQLite);
-TQ_CDM_RUN_BENCH(PostgreSQL);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tq::bench::InitOdbcSetup();
+    if (tq::bench::WithPostgreSQLCases()) {
+        TQ_CDM_RUN_BENCH(PostgreSQL);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     ReportGrowth();

@@ -145,17 +145,19 @@ BENCHMARK_CAPTURE(CursorApiRoundTrip, SQLite, Backend::SQLite)
 BENCHMARK_CAPTURE(PlainOdbcRoundTrip, SQLite, Backend::SQLite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(tq::bench::Times(3));
-BENCHMARK_CAPTURE(CursorApiRoundTrip, PostgreSQL, Backend::PostgreSQL)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(PlainOdbcRoundTrip, PostgreSQL, Backend::PostgreSQL)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tq::bench::InitOdbcSetup();
+    if (tq::bench::WithPostgreSQLCases()) {
+        BENCHMARK_CAPTURE(CursorApiRoundTrip, PostgreSQL, Backend::PostgreSQL)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        BENCHMARK_CAPTURE(PlainOdbcRoundTrip, PostgreSQL, Backend::PostgreSQL)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

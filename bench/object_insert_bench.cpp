@@ -200,7 +200,6 @@ void ProgramAndPlain(benchmark::State& state, Backend backend) {
         ->Unit(benchmark::kMillisecond)
 
 TQ_OBJECT_BENCH(SQLite);
-TQ_OBJECT_BENCH(PostgreSQL);
 
 void PrintSummary() {
     for (const char* backend : {"SQLite", "PostgreSQL"}) {
@@ -226,6 +225,9 @@ void PrintSummary() {
 
 int main(int argc, char** argv) {
     tq::bench::InitOdbcSetup();
+    if (tq::bench::WithPostgreSQLCases()) {
+        TQ_OBJECT_BENCH(PostgreSQL);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

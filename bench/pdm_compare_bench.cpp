@@ -311,12 +311,14 @@ void ReportGrowth() {
         ->Unit(benchmark::kMillisecond)
 
 TQ_PDM_COMPARE_BENCH(SQLite);
-TQ_PDM_COMPARE_BENCH(PostgreSQL);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tq::bench::InitOdbcSetup();
+    if (tq::bench::WithPostgreSQLCases()) {
+        TQ_PDM_COMPARE_BENCH(PostgreSQL);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     ReportGrowth();

@@ -125,7 +125,6 @@ void WriteAndCascade(benchmark::State& state, Backend backend) {
         ->Unit(benchmark::kMillisecond)
 
 TQ_PDM_BENCH(SQLite);
-TQ_PDM_BENCH(PostgreSQL);
 
 // 50,000 columns against 10,000, for each database measured at both sizes.
 void ReportGrowth() {
@@ -149,6 +148,9 @@ void ReportGrowth() {
 
 int main(int argc, char** argv) {
     tq::bench::InitOdbcSetup();
+    if (tq::bench::WithPostgreSQLCases()) {
+        TQ_PDM_BENCH(PostgreSQL);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     ReportGrowth();
