@@ -3,15 +3,20 @@
 // transaction through the statement cache; then every entity of the model read back
 // through its class cursor. On 10,000 and 50,000 rows, on SQLite and, when the test
 // services started one, on PostgreSQL. The cost per row should hold from one size to the
-// other.
+// other, within 1.15x: each size is measured several times, and the run ends by printing, for
+// each database, the medians' figure.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_data_sources.h"
+#include "bench/measure.h"
+#include "bench/once.h"
 #include "cdm/cdm_cursors.h"
 #include "cdm/cdm_records.h"
 #include "cdm/cdm_rows.h"
@@ -54,6 +59,15 @@ bool InsertHeads(int rows, std::int32_t first) {
     return ok;
 }
 
+// Microseconds a row, written and read, of every repetition, by database and number of rows.
+struct RowCost {
+    double write = 0, read = 0;
+};
+std::map<std::pair<Backend, int>, std::vector<RowCost>>& PerRow() {
+    static std::map<std::pair<Backend, int>, std::vector<RowCost>> perRow;
+    return perRow;
+}
+
 void WriteAndRead(benchmark::State& state, Backend backend) {
     const int rows = static_cast<int>(state.range(0));
     InitDatabaseDrivers(nullptr);
@@ -94,10 +108,11 @@ void WriteAndRead(benchmark::State& state, Backend backend) {
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        state.counters["write_us_per_row"] =
-            std::chrono::duration<double, std::micro>(written - start).count() / (2.0 * rows);
-        state.counters["read_us_per_row"] =
-            std::chrono::duration<double, std::micro>(end - written).count() / rows;
+        const RowCost cost{std::chrono::duration<double, std::micro>(written - start).count() / (2.0 * rows),
+                           std::chrono::duration<double, std::micro>(end - written).count() / rows};
+        PerRow()[{backend, rows}].push_back(cost);
+        state.counters["write_us_per_row"] = cost.write;
+        state.counters["read_us_per_row"] = cost.read;
     }
     TermDatabaseDrivers(nullptr);
 }
@@ -107,10 +122,36 @@ void WriteAndRead(benchmark::State& state, Backend backend) {
         ->Arg(10000)                                           \
         ->Arg(50000)                                           \
         ->Iterations(1)                                        \
+        ->Repetitions(tq::bench::Times(5))                     \
+        ->DisplayAggregatesOnly(true)                          \
         ->UseManualTime()                                      \
         ->Unit(benchmark::kMillisecond)
 
 TQ_CDM_BENCH(SQLite);
+
+// 50,000 rows against 10,000, for each database measured at both sizes: the medians of the
+// repetitions.
+void ReportGrowth() {
+    for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+        const auto small = PerRow().find({backend, 10000}), large = PerRow().find({backend, 50000});
+        if (small == PerRow().end() || large == PerRow().end()) {
+            continue;
+        }
+        const auto median = [](const std::vector<RowCost>& costs, double RowCost::*figure) {
+            return tq::bench::MedianOf(costs, [&](const RowCost& c) { return c.*figure; });
+        };
+        const double writeA = median(small->second, &RowCost::write),
+                     readA = median(small->second, &RowCost::read);
+        const double writeB = median(large->second, &RowCost::write),
+                     readB = median(large->second, &RowCost::read);
+        const double total = (writeB + readB) / (writeA + readA);
+        std::printf(
+            "%s: a row at 50,000 over one at 10,000, medians of %zu and %zu runs: %.2fx (write %.2fx, read "
+            "%.2fx), goal at most 1.15x; %s\n",
+            tq::bench::BackendName(backend), small->second.size(), large->second.size(), total,
+            writeB / writeA, readB / readA, total <= 1.15 ? "within the goal" : "OUTSIDE THE GOAL");
+    }
+}
 
 }  // namespace
 
@@ -121,6 +162,7 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    ReportGrowth();
     benchmark::Shutdown();
     tq::bench::DropDatabases();
     return 0;

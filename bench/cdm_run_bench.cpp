@@ -13,8 +13,9 @@
 //   the same values) updated, inserted or deleted by key with one prepared statement per
 //   table and kind in one transaction, from the dictionary as it was before the run, the
 //   model's rows read once with one plain statement per table, and the file's line loop.
-// The ratios are the runs' costs over their floors; they should hold from 10,000 objects to
-// 100,000, and the end of the run prints how each run and floor grows between the two, and the
+// The ratios are the runs' costs over their floors: each within 2x, holding from 10,000 objects
+// to 100,000. Each size is measured several times; the end of the run prints the medians'
+// ratios against those goals, how each run and floor grows between the two sizes, and the
 // statements each run over the model sent for each row it changed, which should not grow with
 // the objects it leaves as they are. On SQLite and, when the test services started one, on
 // PostgreSQL.
@@ -37,6 +38,8 @@
 #include <vector>
 
 #include "bench/bench_data_sources.h"
+#include "bench/measure.h"
+#include "bench/once.h"
 #include "cdm/cdm_classes.h"
 #include "cdm/cdm_consolidation_run.h"
 #include "cdm/cdm_extraction.h"
@@ -675,30 +678,27 @@ bool RunOverModel(Backend backend, const std::vector<std::string>& tables,
     return ok && cost->rows > 0;
 }
 
-// Each size's figures, by backend, for the growth lines at the end.
+// Each size's figures, by backend, for the growth lines at the end. The consolidation and its
+// floor are also taken in this process's processor time, which other work on the machine moves
+// less (on PostgreSQL the server's own work is not in it).
 struct Figures {
     double consolidation = 0, consolidationFloor = 0, extraction = 0, extractionFloor = 0;
+    double consolidationProcessor = 0, consolidationFloorProcessor = 0;
     RunCost over, byKey;
     long objects = 0;
 };
 // Every repetition's figures, by backend and size.
 std::map<std::pair<Backend, long>, std::vector<Figures>> g_figures;
 
-// The median of each figure over the repetitions (--benchmark_repetitions): a repetition slowed
-// by other work on the machine moves it less than it moves a mean.
+// The median of each figure over the repetitions: a repetition slowed by other work on the
+// machine moves it less than it moves a mean.
 Figures Medians(const std::vector<Figures>& runs) {
-    auto median = [&](auto pick) {
-        std::vector<double> values;
-        for (const Figures& f : runs) {
-            values.push_back(static_cast<double>(pick(f)));
-        }
-        std::sort(values.begin(), values.end());
-        const std::size_t n = values.size();
-        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    };
+    auto median = [&](auto pick) { return tq::bench::MedianOf(runs, pick); };
     Figures m;
     m.consolidation = median([](const Figures& f) { return f.consolidation; });
     m.consolidationFloor = median([](const Figures& f) { return f.consolidationFloor; });
+    m.consolidationProcessor = median([](const Figures& f) { return f.consolidationProcessor; });
+    m.consolidationFloorProcessor = median([](const Figures& f) { return f.consolidationFloorProcessor; });
     m.extraction = median([](const Figures& f) { return f.extraction; });
     m.extractionFloor = median([](const Figures& f) { return f.extractionFloor; });
     m.over.run = median([](const Figures& f) { return f.over.run; });
@@ -748,9 +748,11 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         RollbackTransaction(nullptr);
         tq::automation::AnswerMessageBox("create the project", IDYES);
         RunContext run = Request(source, 0);
+        const double processor = tq::bench::ProcessorSeconds();
         const auto start = Clock::now();
         bool ok = ConsolidateCdmModelFile(nullptr, &run) == 1;
         const auto consolidated = Clock::now();
+        const double consolidationProcessor = tq::bench::ProcessorSeconds() - processor;
         RunContext out{};
         InitExtractionContext(&out);
         CopyStringN(out.modelType, "CDM", 3);
@@ -792,9 +794,11 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
 
         // The floor, in a second empty dictionary.
         ok = ok && NewDictionary(backend);
+        const double floorProcessor = tq::bench::ProcessorSeconds();
         const auto floorStart = Clock::now();
         ok = ok && InsertRows(added) && LineLoop(source);
         const auto inserted = Clock::now();
+        const double insertedProcessor = tq::bench::ProcessorSeconds() - floorProcessor;
         const long read = ok ? ReadRows(added) : 0;
         const auto readDone = Clock::now();
         const std::string bytes = FileBytes(extracted);
@@ -817,6 +821,8 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         f.objects = objects;
         f.consolidation = Seconds(start, consolidated);
         f.consolidationFloor = Seconds(floorStart, inserted);
+        f.consolidationProcessor = consolidationProcessor;
+        f.consolidationFloorProcessor = insertedProcessor;
         f.extraction = Seconds(consolidated, end);
         f.extractionFloor = Seconds(inserted, readDone) + Seconds(writeStart, floorEnd);
         f.over = over;
@@ -841,9 +847,11 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
     TermDatabaseDrivers(nullptr);
 }
 
-// 100,000 objects against 10,000, for each backend measured at both sizes; with repetitions,
-// the medians of each size.
+// 100,000 objects against 10,000, for each backend measured at both sizes: the medians of the
+// repetitions. Each run keeps within 2x its floor at both sizes and grows like it: its ratio to
+// the floor at 100,000 objects at most 1.15 times the ratio at 10,000.
 void ReportGrowth() {
+    constexpr double kOverFloor = 2.0, kGrowth = 1.15;
     for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         const auto small = g_figures.find({backend, 10000}), large = g_figures.find({backend, 100000});
         if (small == g_figures.end() || large == g_figures.end()) {
@@ -852,20 +860,33 @@ void ReportGrowth() {
         const Figures a = Medians(small->second);
         const Figures b = Medians(large->second);
         const double objects = static_cast<double>(b.objects) / static_cast<double>(a.objects);
+        const double ratios[][2] = {
+            {a.consolidation / a.consolidationFloor, b.consolidation / b.consolidationFloor},
+            {a.consolidationProcessor / a.consolidationFloorProcessor,
+             b.consolidationProcessor / b.consolidationFloorProcessor},
+            {a.extraction / a.extractionFloor, b.extraction / b.extractionFloor},
+            {a.over.run / a.over.floor, b.over.run / b.over.floor},
+            {a.byKey.run / a.byKey.floor, b.byKey.run / b.byKey.floor}};
+        bool within = true;
+        for (const auto& r : ratios) {
+            within = within && r[0] <= kOverFloor && r[1] <= kOverFloor && r[1] <= kGrowth * r[0];
+        }
         std::printf(
-            "%s: over the floor at 10,000 and 100,000 objects: consolidation %.2f %.2f, extraction %.2f "
-            "%.2f, "
-            "over the earlier version %.2f %.2f, matched by key %.2f %.2f\n",
-            tq::bench::BackendName(backend), a.consolidation / a.consolidationFloor,
-            b.consolidation / b.consolidationFloor, a.extraction / a.extractionFloor,
-            b.extraction / b.extractionFloor, a.over.run / a.over.floor, b.over.run / b.over.floor,
-            a.byKey.run / a.byKey.floor, b.byKey.run / b.byKey.floor);
+            "%s: over the floor at 10,000 and 100,000 objects, medians of %zu and %zu runs: consolidation "
+            "%.2f %.2f (processor time %.2f %.2f), extraction %.2f %.2f, over the earlier version %.2f %.2f, "
+            "matched by key %.2f %.2f; goal at most %.1f and at 100,000 at most %.2fx the figure at 10,000: "
+            "%s\n",
+            tq::bench::BackendName(backend), small->second.size(), large->second.size(), ratios[0][0],
+            ratios[0][1], ratios[1][0], ratios[1][1], ratios[2][0], ratios[2][1], ratios[3][0], ratios[3][1],
+            ratios[4][0], ratios[4][1], kOverFloor, kGrowth,
+            within ? "within the goals" : "OUTSIDE THE GOALS");
         std::printf(
-            "%s: 100,000 over 10,000 (%.1fx the objects): consolidation %.1fx (floor %.1fx), extraction "
-            "%.1fx (floor %.1fx), over the earlier version %.1fx (floor %.1fx), matched by key %.1fx "
-            "(floor %.1fx)\n",
+            "%s: 100,000 over 10,000 (%.1fx the objects): consolidation %.1fx (floor %.1fx; processor time "
+            "%.1fx, floor %.1fx), extraction %.1fx (floor %.1fx), over the earlier version %.1fx (floor "
+            "%.1fx), matched by key %.1fx (floor %.1fx)\n",
             tq::bench::BackendName(backend), objects, b.consolidation / a.consolidation,
-            b.consolidationFloor / a.consolidationFloor, b.extraction / a.extraction,
+            b.consolidationFloor / a.consolidationFloor, b.consolidationProcessor / a.consolidationProcessor,
+            b.consolidationFloorProcessor / a.consolidationFloorProcessor, b.extraction / a.extraction,
             b.extractionFloor / a.extractionFloor, b.over.run / a.over.run, b.over.floor / a.over.floor,
             b.byKey.run / a.byKey.run, b.byKey.floor / a.byKey.floor);
         const auto perRow = [](const RunCost& c) {
@@ -885,6 +906,8 @@ void ReportGrowth() {
         ->Arg(10000)                                                    \
         ->Arg(100000)                                                   \
         ->Iterations(1)                                                 \
+        ->Repetitions(tq::bench::Times(3))                              \
+        ->DisplayAggregatesOnly(true)                                   \
         ->UseManualTime()                                               \
         ->Unit(benchmark::kMillisecond)
 

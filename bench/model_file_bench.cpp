@@ -24,7 +24,6 @@
 // not hide the next. With TQ_BENCH_ONCE the default is one pair at 1 MB, without the pauses.
 // A model that cannot be generated, read or written byte for byte ends the program with 1.
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/measure.h"
 #include "bench/once.h"
 #include "foundation/files/file_io.h"
 #include "tests/support/model_file_samples.h"
@@ -44,6 +44,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tq::bench::Median;
 
 std::string gFolder;
 
@@ -90,13 +91,6 @@ void MapProgramIn() {
     }
 }
 
-double CpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 struct Result {
     double seconds = 0;
     double cpuSeconds = 0;  // user and system: what the work cost, whatever else the machine ran
@@ -120,10 +114,10 @@ Result InChild(Prepare prepare, Work work) {
             ResetPeak();
             const long before = StatusKb("VmRSS:");
             const auto start = Clock::now();
-            const double cpuStart = CpuSeconds();
+            const double cpuStart = tq::bench::ProcessorSeconds();
             r.ok = work();
             r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            r.cpuSeconds = CpuSeconds() - cpuStart;
+            r.cpuSeconds = tq::bench::ProcessorSeconds() - cpuStart;
             r.peakKb = StatusKb("VmHWM:") - before;
         }
         ssize_t written = ::write(fds[1], &r, sizeof r);
@@ -142,14 +136,6 @@ Result InChild(Prepare prepare, Work work) {
 template <typename Work>
 Result InChild(Work work) {
     return InChild([] { return 1; }, work);
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The plain loop: every line of the file read into a buffer, nothing else.

@@ -12,7 +12,6 @@
 // consolidation asks the dictionary a fixed number of questions an object, whatever the size of the model. On
 // SQLite and, when the test services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_data_sources.h"
+#include "bench/measure.h"
 #include "cdm/cdm_classes.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
@@ -55,14 +55,6 @@ constexpr const char* kAdminPassword = "bench Sesame 42";
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
-}
-
-// The processor time of this process so far, user and system, in seconds.
-double ProcessorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 bool NewDictionary(Backend backend) {
@@ -186,13 +178,7 @@ std::map<std::pair<Backend, int>, std::vector<Figures>> g_figures;
 // machine moves it less than it moves a mean, or a last one.
 Figures Medians(const std::vector<Figures>& runs) {
     auto median = [&](double Figures::*field) {
-        std::vector<double> values;
-        for (const Figures& f : runs) {
-            values.push_back(f.*field);
-        }
-        std::sort(values.begin(), values.end());
-        const std::size_t n = values.size();
-        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        return tq::bench::MedianOf(runs, [&](const Figures& f) { return f.*field; });
     };
     return {median(&Figures::compare),
             median(&Figures::floor),
@@ -222,28 +208,28 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
         bool ok = ConsolidatePdmModelFile(nullptr, &first) == 1;
         ClearMessagesWindow();
         // The floor, then the comparison, from the same page cache and dictionary.
-        double processor = ProcessorSeconds();
+        double processor = tq::bench::ProcessorSeconds();
         auto start = Clock::now();
         ok = ok && ReadLines(changed) > 0;
         const long rows = ok ? ReadRowsPerClass(first.modelId) : -1;
         const double floor = Seconds(start, Clock::now());
-        const double floorProcessor = ProcessorSeconds() - processor;
+        const double floorProcessor = tq::bench::ProcessorSeconds() - processor;
         RunContext compare = Request(changed, kRunModeCompare, first.modelId);
-        processor = ProcessorSeconds();
+        processor = tq::bench::ProcessorSeconds();
         start = Clock::now();
         ok = ok && rows > 0 && ConsolidatePdmModelFile(nullptr, &compare) == 1;
         const double comparison = Seconds(start, Clock::now());
-        const double comparisonProcessor = ProcessorSeconds() - processor;
+        const double comparisonProcessor = tq::bench::ProcessorSeconds() - processor;
         ClearMessagesWindow();
         FreeConsolidationSelection();
         AnswerYesToAll();
         RunContext over = Request(changed, kRunModeConsolidate, first.modelId);
         const long executed = tq::odbc::ExecutionCount();
-        processor = ProcessorSeconds();
+        processor = tq::bench::ProcessorSeconds();
         start = Clock::now();
         ok = ok && ConsolidatePdmModelFile(nullptr, &over) == 1;
         const double consolidation = Seconds(start, Clock::now());
-        const double consolidationProcessor = ProcessorSeconds() - processor;
+        const double consolidationProcessor = tq::bench::ProcessorSeconds() - processor;
         const double statements = static_cast<double>(tq::odbc::ExecutionCount() - executed) / tables;
         tq::automation::ClearAnswers();
         tq::DiscardDictionaryConnection(nullptr);

@@ -1,0 +1,43 @@
+// What the benchmarks measure with beside the wall clock: this process's processor time, and
+// medians of repeated samples. On a machine that runs other work, one sample holds nothing: a
+// sample slowed by the others moves a median less than it moves a mean or a last one.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace tq::bench {
+
+// User and system time of this process, in seconds: what the work cost, whatever else the
+// machine ran. A server's own work (PostgreSQL's) is not in it.
+inline double ProcessorSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+inline double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median of one figure of each sample: pick(sample).
+template <typename Sample, typename Pick>
+double MedianOf(const std::vector<Sample>& samples, Pick pick) {
+    std::vector<double> values;
+    values.reserve(samples.size());
+    for (const Sample& sample : samples) {
+        values.push_back(static_cast<double>(pick(sample)));
+    }
+    return Median(std::move(values));
+}
+
+}  // namespace tq::bench
