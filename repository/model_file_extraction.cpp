@@ -54,8 +54,8 @@ int WriteModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFi
             return 0;
         }
     }
-    if (writing.checksReferences) {
-        WarnObjectsWithoutClassRow(hwnd);
+    if (writing.checksReferences && !WarnObjectsWithoutClassRow(hwnd)) {
+        return 0;
     }
     AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_SECTION_SUBMODELS);
     int withSubmodels = 0;
@@ -67,9 +67,12 @@ int WriteModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFi
     }
     if (withSubmodels) {
         AppendMessageIdToMessagesWindow(hwnd, IDS_RUN_SECTION_SUBOBJECTS);
-        return WriteSubObjectSection(hwnd, run, file, model);
+        if (!WriteSubObjectSection(hwnd, run, file, model)) {
+            return 0;
+        }
     }
-    return 1;
+    // A failed read of the model's objects would have let a reference through unchecked.
+    return !objects || objects->ok() ? 1 : 0;
 }
 
 int ExtractModelFile(HWND hwnd, RunContext* run, int noQuestion, const ModelFileExtraction& engine,
@@ -96,7 +99,8 @@ int ExtractModelFile(HWND hwnd, RunContext* run, int noQuestion, const ModelFile
         // What the file holds, so that no row names an object it does not.
         std::optional<ExtractedObjectsScope> objects;
         const bool tracked = !engine.checksReferences || objects.emplace(hwnd, run->modelId).ok();
-        done = texts.ok() && tracked && WriteAll(hwnd, run, file, model, engine);
+        done =
+            texts.ok() && tracked && WriteAll(hwnd, run, file, model, engine) && (!objects || objects->ok());
     }
     RollbackTransaction(hwnd);
     engine.freeTexts(model);

@@ -207,7 +207,7 @@ bool KeepReferences(const ClassSectionWriter& s, HWND hwnd, ObjectHeader* object
         }
         if ((s.droppableParents & bit) == 0) {
             WarnExtractedReference(hwnd, IDS_EXTRACT_ROW_LEFT_OUT, designation.get(), c.name, id);
-            NoteObjectLeftOut(object->id);
+            NoteObjectLeftOut(object->id, d.classId);
             return false;
         }
         WarnExtractedReference(hwnd, IDS_EXTRACT_REFERENCE_LEFT_OUT, designation.get(), c.name, id);

@@ -140,6 +140,37 @@ TEST_P(PdmEditedDictionaryTest, ExtractionWritesNoDanglingNumberAndComparisonRep
                 [&] { return RunFile(before, kRunModeCompare); }, Messages, &kPdmReferences});
 }
 
+// A view's list may name objects whose sections come after the views' (a business rule, a
+// tablespace): their lines stay, without a warning, beside one that names no object.
+TEST_P(PdmEditedDictionaryTest, AViewsListKeepsTheObjectsWrittenAfterTheViews) {
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    edits_.ids = {{"VIEW", QueryNumber("SELECT MIN(VIWS) FROM MPDVIWS")},
+                  {"RULE", QueryNumber("SELECT MIN(RULS) FROM MPDRULE")},
+                  {"TSPC", QueryNumber("SELECT MIN(TSPC) FROM MPDTSPC")}};
+    for (const auto& [name, id] : edits_.ids) {
+        ASSERT_GT(id, 0) << name;
+    }
+    ClearMessagesWindow();
+    edits_.Apply({"", {}, "{RULE}\r\n999995\r\n{TSPC}", true, {}, {}}, ModelId());
+    const std::string path = Path("later.pdm");
+    ASSERT_EQ(Extract(path), 1) << Messages();
+    const std::string messages = Messages();
+    EXPECT_NE(messages.find("the line 999995 of its column LOBJ"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("the line " + std::to_string(edits_.ids.at("RULE"))), std::string::npos)
+        << messages;
+    EXPECT_EQ(messages.find("the line " + std::to_string(edits_.ids.at("TSPC"))), std::string::npos)
+        << messages;
+    std::string list;
+    for (const FileSection& section : ReadModelFileSections(path)) {
+        if (section.name == "QELVIEW") {
+            ASSERT_EQ(section.rows.size(), 1u);
+            list = section.rows[0].at("LOBJ");
+        }
+    }
+    EXPECT_EQ(list, edits_.Fill("{RULE}\r\n{TSPC}"));
+    RollbackTransaction(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmEditedDictionaryTest, TQ_DB_BACKENDS);
 
 }  // namespace
