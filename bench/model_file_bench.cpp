@@ -1,8 +1,10 @@
 // Reading and writing whole model files against the disk's own pace: generated model files
 // of about 1, 10 and 100 MB (or the sizes given as arguments, in MB), physical and conceptual,
-// documented as users document their models (a description of a few hundred characters on
-// every object, notes, rules), so every size has the same shape, are read as a model
-// reader reads them, every row kept in memory, and written out again from those rows. Each
+// each twice: documented as some users document their models (a description of a few hundred
+// characters on every object, notes, rules), and with the short values most users' files hold
+// (names and codes of a few characters, most other texts empty), so every size has the same
+// shape. Each is read as a model reader reads it, every row kept in memory, and written out
+// again from those rows. Each
 // reading is measured against a plain loop that reads the same file's lines, run just before
 // it from the same page cache, and a writing against a plain copy of the file's bytes; the
 // peak memory of the reading is set against the file's size (the program's own code is mapped
@@ -16,8 +18,8 @@
 //
 //   bench_model_file_bench [MB ...]
 //   bench_model_file_bench --profile MB    only the reading, in this process, for a profiler
-//   bench_model_file_bench --generate MB FILE [cdm]   writes a generated physical (or conceptual)
-//                                                     model file there
+//   bench_model_file_bench --generate MB FILE [cdm] [short]   writes a generated physical (or
+//                                conceptual) model file there, documented (or of short values)
 //   bench_model_file_bench --read FILE [N]   only the reading of that file (N times), for a profiler
 //
 // Every measurement runs in a child process of its own, so that the peak memory of one does
@@ -225,29 +227,30 @@ bool SameBytes(const std::string& a, const std::string& b) {
            std::string(std::istreambuf_iterator<char>(y), {});
 }
 
-int Generate(const std::string& path, bool physical, int objects) {
+using tq::samples::Content;
+
+int Generate(const std::string& path, bool physical, int objects, Content content) {
     FileStream* out = Open(path, kFileCreate);
-    return out && tq::samples::WriteModelFile(out, physical, objects, 0, tq::samples::Content::kDocumented) &&
-           CloseFileStream(out);
+    return out && tq::samples::WriteModelFile(out, physical, objects, 0, content) && CloseFileStream(out);
 }
 
 // As many objects as make a file of about that size: what a sample's objects take, scaled.
-int ObjectsFor(int megabytes, bool physical) {
+int ObjectsFor(int megabytes, bool physical, Content content) {
     const std::string path = gFolder + "/sample";
     constexpr int kSample = 2000;
-    const long bytes = Generate(path, physical, kSample) ? FileSize(path) : 0;
+    const long bytes = Generate(path, physical, kSample, content) ? FileSize(path) : 0;
     std::remove(path.c_str());
     return bytes > 0 ? static_cast<int>(megabytes * 1e6 * kSample / static_cast<double>(bytes)) : 0;
 }
 
-bool Measure(int megabytes, bool physical) {
+bool Measure(int megabytes, bool physical, Content content) {
     const std::string path = gFolder + (physical ? "/model.pdm" : "/model.cdm");
     const std::string copy = gFolder + "/copy";
     // Generated in children of their own: a reading forked from a process that made a model
     // would inherit its memory and pay to copy the pages it writes again, which no program
     // opening a model pays.
-    const int objects = InChild([&] { return ObjectsFor(megabytes, physical); }).ok;
-    if (!objects || !InChild([&] { return Generate(path, physical, objects); }).ok) {
+    const int objects = InChild([&] { return ObjectsFor(megabytes, physical, content); }).ok;
+    if (!objects || !InChild([&] { return Generate(path, physical, objects, content); }).ok) {
         std::printf("%4d MB: the model file could not be generated\n", megabytes);
         return false;
     }
@@ -291,16 +294,18 @@ bool Measure(int megabytes, bool physical) {
         peakKb = std::max(peakKb, r.peakKb);
     }
     std::printf(
-        "%s %6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines (cpu %5.2fx) | again in a "
+        "%s %-9s %6.1f MB %7d objects | lines %7.3f s | read %7.3f s = %5.2fx lines (cpu %5.2fx) | again in "
+        "a "
         "warm "
         "process %7.3f s = %5.2fx | as much fresh memory alone %7.3f s = %5.2fx | peak %7.1f MB = %4.2fx "
         "file | copy "
         "%7.3f s | write %7.3f s = %5.2fx copy | %s | goals: peak at most 2x the file, read within 4x the "
         "lines: %s\n",
-        physical ? "PDM" : "CDM", size / 1e6, objects, Median(lines), Median(read), Median(readRatio),
-        Median(cpuRatio), Median(warm), Median(warmRatio), Median(touched), Median(touched) / Median(lines),
-        peakKb / 1e3, peakKb * 1e3 / static_cast<double>(size), Median(copied), Median(written),
-        Median(writeRatio), ok ? "written byte for byte" : "FAILED",
+        physical ? "PDM" : "CDM", content == Content::kShort ? "short" : "described", size / 1e6, objects,
+        Median(lines), Median(read), Median(readRatio), Median(cpuRatio), Median(warm), Median(warmRatio),
+        Median(touched), Median(touched) / Median(lines), peakKb / 1e3,
+        peakKb * 1e3 / static_cast<double>(size), Median(copied), Median(written), Median(writeRatio),
+        ok ? "written byte for byte" : "FAILED",
         peakKb * 1e3 <= 2.0 * static_cast<double>(size) && Median(readRatio) <= 4 ? "within"
                                                                                   : "OUTSIDE THE GOALS");
     std::fflush(stdout);
@@ -316,11 +321,15 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(folder))
         return 1;
     gFolder = folder;
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--generate") == 0) {
-        const bool physical = argc == 4 || std::strcmp(argv[4], "cdm") != 0;
-        const int objects = ObjectsFor(std::atoi(argv[2]), physical);
+    if (argc >= 4 && argc <= 6 && std::strcmp(argv[1], "--generate") == 0) {
+        auto given = [&](const char* word) {
+            return (argc > 4 && !std::strcmp(argv[4], word)) || (argc > 5 && !std::strcmp(argv[5], word));
+        };
+        const bool physical = !given("cdm");
+        const Content content = given("short") ? Content::kShort : Content::kDocumented;
+        const int objects = ObjectsFor(std::atoi(argv[2]), physical, content);
         ::rmdir(folder);
-        return objects && Generate(argv[3], physical, objects) ? 0 : 1;
+        return objects && Generate(argv[3], physical, objects, content) ? 0 : 1;
     }
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--read") == 0) {
         // Reads after the first find their memory already there: they show the reading alone.
@@ -335,8 +344,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) {
         const std::string path = gFolder + "/model.pdm";
-        const int objects = ObjectsFor(std::atoi(argv[2]), true);
-        const bool made = objects && Generate(path, true, objects);
+        const int objects = ObjectsFor(std::atoi(argv[2]), true, Content::kDocumented);
+        const bool made = objects && Generate(path, true, objects, Content::kDocumented);
         auto start = Clock::now();
         const int ok = made && ReadModel(path);
         std::printf("read in %.3f s\n", std::chrono::duration<double>(Clock::now() - start).count());
@@ -353,9 +362,11 @@ int main(int argc, char** argv) {
         sizes = {1, 10, 100};
     bool ok = true;
     for (int megabytes : sizes) {
-        for (bool physical : {true, false}) {
-            if (megabytes > 0)
-                ok = Measure(megabytes, physical) && ok;
+        for (Content content : {Content::kDocumented, Content::kShort}) {
+            for (bool physical : {true, false}) {
+                if (megabytes > 0)
+                    ok = Measure(megabytes, physical, content) && ok;
+            }
         }
     }
     ::rmdir(folder);

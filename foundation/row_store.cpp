@@ -182,6 +182,10 @@ void FreeTableRow(void* row) {
         store->Release(true);
 }
 
+bool HasLiveTableRows(const RecordTable* table) {
+    return table && table->rowStore && table->rowStore->live > 0;
+}
+
 void DetachRowStore(RecordTable* table) {
     if (!table || !table->rowStore)
         return;

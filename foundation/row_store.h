@@ -20,6 +20,8 @@ struct RowStore;
 void* AllocTableRow(RecordTable* table, std::size_t bytes);
 // Frees a row made by AllocTableRow; null is ignored.
 void FreeTableRow(void* row);
+// Whether a row (or a row's text block) made for the table is still alive.
+bool HasLiveTableRows(const RecordTable* table);
 // The table lets go of its store: the rows still alive keep it until the last is freed,
 // and the table's next row starts a new one.
 void DetachRowStore(RecordTable* table);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/bitmaps.h"
@@ -871,6 +872,8 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
             note->table = tableName;
         note->rows = 0;
     }
+    // Its rows keep their texts at their length: most values are far shorter than their columns.
+    tq::KeepTextsByLength(table);
     const int existing = CountTableColumns(table);
     for (int i = 0; i < existing; ++i)
         GetTableColumn(table, i)->controlId = 0;
@@ -1010,6 +1013,25 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     RowCuts& cuts = TheRowCuts();
     cuts.record = record;
     cuts.columns.clear();
+    // The row's texts, gathered as they are read and put in at once whatever ends the row: a
+    // row kept in memory then takes one block of their size.
+    thread_local std::string textChars;
+    thread_local std::vector<std::pair<int, std::size_t>> textEnds;
+    textChars.clear();
+    textEnds.clear();
+    struct PutTexts {
+        TableRecord* record;
+        ~PutTexts() {
+            thread_local std::vector<RowText> texts;
+            texts.clear();
+            std::size_t from = 0;
+            for (const auto& [cell, end] : textEnds) {
+                texts.push_back({cell, std::string_view(textChars).substr(from, end - from)});
+                from = end;
+            }
+            SetRecordTexts(record, texts);
+        }
+    } putTexts{record};
     // A value that cannot be kept as the file has it refuses the row, not the file.
     auto refuse = [&] { record->flags |= kRecordValueRefused; };
     char line[kLineChars];
@@ -1088,6 +1110,9 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         bool fits = true;
         switch (type) {
             case CELL_TEXT:
+                textChars.append(line, static_cast<std::size_t>(std::max(length, 0)));
+                textEnds.emplace_back(i, textChars.size());
+                break;
             case CELL_SHORT:
             case CELL_INT:
             case CELL_LONG:

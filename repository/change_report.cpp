@@ -186,9 +186,11 @@ int CellsDiffer(const TableRecord* a, const TableRecord* b, int column) {
     switch (def != nullptr ? def->type : 0) {
         case CELL_TEXT: {
             const int size = static_cast<int>(def->byteSize);
-            // Most cells of a comparison are equal byte for byte: no formatting needed.
+            // Most cells of a comparison are equal character for character: no formatting needed.
+            // A text ends at a NUL or at the cell's size.
             if (a->table == b->table && size > 0 &&
-                std::memcmp(cellA, cellB, static_cast<std::size_t>(size)) == 0) {
+                std::strncmp(reinterpret_cast<const char*>(cellA), reinterpret_cast<const char*>(cellB),
+                             static_cast<std::size_t>(size)) == 0) {
                 return 0;
             }
             return WithoutTrailingBlanks(TextCell(a, column, size)) !=

@@ -41,6 +41,25 @@ const BYTE* CellArea(const TableRecord* record) {
     return reinterpret_cast<const BYTE*>(record) + kHeaderSize;
 }
 
+// A text cell of a table that keeps its texts by length holds the 1-based offset of its
+// characters in the row's text block, 0 when it is empty. The block holds each text with a NUL
+// after it; a shorter text is written over the longer one it replaces, and a text that does not
+// fit gathers the row's live texts into a new block.
+using TextRef = std::uint32_t;
+constexpr LONG kTextRefBytes = sizeof(TextRef);
+
+struct TextBlock {
+    std::uint32_t used;  // bytes of characters written, NULs included
+    std::uint32_t room;  // bytes of characters it holds
+};
+
+char* BlockChars(TextBlock* block) {
+    return reinterpret_cast<char*>(block + 1);
+}
+
+// What an empty text cell of such a table reads as: read only.
+const BYTE kNoText[1] = {0};
+
 // A column's definition where the table keeps it, or null. Asked for every value a model file
 // brings: the array's storage is reached here rather than through a call per value.
 BYTE* ColumnAt(const RecordTable* table, int index) {
@@ -62,9 +81,38 @@ bool LoadColumn(const RecordTable* table, int index, ColumnDef& out) {
     return true;
 }
 
+bool ByLength(const RecordTable* table, const ColumnDef& def) {
+    return table->textsByLength && def.type == CELL_TEXT;
+}
+
+// What the cell takes in the row's cell area.
+LONG CellSize(const RecordTable* table, const ColumnDef& def) {
+    return ByLength(table, def) ? kTextRefBytes : def.byteSize;
+}
+
+TextRef LoadRef(const BYTE* slot) {
+    TextRef ref = 0;
+    std::memcpy(&ref, slot, sizeof ref);
+    return ref;
+}
+
+void StoreRef(BYTE* slot, TextRef ref) {
+    std::memcpy(slot, &ref, sizeof ref);
+}
+
+BYTE* TextAt(const TableRecord* record, const BYTE* slot) {
+    const TextRef ref = LoadRef(slot);
+    auto* block = static_cast<TextBlock*>(record->texts);
+    if (ref == 0 || !block)
+        return const_cast<BYTE*>(kNoText);
+    return reinterpret_cast<BYTE*>(BlockChars(block) + ref - 1);
+}
+
 struct Cell {
     ColumnDef def;
-    BYTE* bytes;
+    BYTE* bytes;  // the value: for a text kept by length, its characters up to a NUL
+    BYTE* slot;   // where the row holds it
+    bool byLength;
 };
 
 bool FindCell(const TableRecord* record, int column, Cell& out) {
@@ -74,11 +122,114 @@ bool FindCell(const TableRecord* record, int column, Cell& out) {
         return false;
     // A row made before a column was added lacks its cell; none has more than its table.
     TQ_ASSERT(record->cellBytes <= record->table->recordSize);
-    if (out.def.cellOffset < 0 || out.def.byteSize < 0 ||
-        static_cast<DWORD>(out.def.cellOffset) + static_cast<DWORD>(out.def.byteSize) > record->cellBytes)
+    const LONG size = CellSize(record->table, out.def);
+    if (out.def.cellOffset < 0 || size < 0 || out.def.byteSize < 0 ||
+        static_cast<DWORD>(out.def.cellOffset) + static_cast<DWORD>(size) > record->cellBytes)
         return false;
-    out.bytes = const_cast<BYTE*>(CellArea(record)) + out.def.cellOffset;
+    out.slot = const_cast<BYTE*>(CellArea(record)) + out.def.cellOffset;
+    out.byLength = ByLength(record->table, out.def);
+    out.bytes = out.byLength ? TextAt(record, out.slot) : out.slot;
     return true;
+}
+
+// A new text block for the row with room for `room` characters, holding the row's live texts
+// but the one in `except`; the old block goes. False when the memory is not there.
+bool RegatherTexts(TableRecord* record, const BYTE* except, std::size_t room) {
+    RecordTable* table = record->table;
+    auto* old = static_cast<TextBlock*>(record->texts);
+    std::vector<BYTE*> slots;
+    for (int i = 0; i < static_cast<int>(table->columns.count); ++i) {
+        Cell cell;
+        if (FindCell(record, i, cell) && cell.byLength && cell.slot != except && LoadRef(cell.slot) != 0) {
+            slots.push_back(cell.slot);
+            room += std::strlen(reinterpret_cast<const char*>(cell.bytes)) + 1;
+        }
+    }
+    if (room > UINT32_MAX - sizeof(TextBlock))
+        return false;
+    auto* block = static_cast<TextBlock*>(tq::AllocTableRow(table, sizeof(TextBlock) + room));
+    if (!block)
+        return false;
+    block->room = static_cast<std::uint32_t>(room);
+    block->used = 0;
+    for (BYTE* slot : slots) {
+        const char* text = reinterpret_cast<const char*>(TextAt(record, slot));
+        const std::size_t n = std::strlen(text) + 1;
+        std::memcpy(BlockChars(block) + block->used, text, n);
+        StoreRef(slot, block->used + 1);
+        block->used += static_cast<std::uint32_t>(n);
+    }
+    tq::FreeTableRow(old);
+    record->texts = block;
+    return true;
+}
+
+// Puts n characters (cut to the cell's size already) into a text cell.
+int PutText(TableRecord* record, const Cell& cell, const char* text, std::size_t n) {
+    if (!cell.byLength) {
+        const std::size_t size = static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0));
+        std::memmove(cell.slot, text, n);
+        std::memset(cell.slot + n, 0, size - n);
+        return 1;
+    }
+    auto* block = static_cast<TextBlock*>(record->texts);
+    // A text taken from the row itself may move with its block.
+    std::string copy;
+    if (block && text >= BlockChars(block) && text < BlockChars(block) + block->room) {
+        copy.assign(text, n);
+        text = copy.data();
+    }
+    const bool held = LoadRef(cell.slot) != 0 && block;
+    const std::size_t before = held ? std::strlen(reinterpret_cast<const char*>(cell.bytes)) : 0;
+    if (held && n <= before) {
+        std::memmove(cell.bytes, text, n);
+        std::memset(cell.bytes + n, 0, before - n);
+        if (n == 0)
+            StoreRef(cell.slot, 0);
+        return 1;
+    }
+    StoreRef(cell.slot, 0);
+    if (n == 0)
+        return 1;
+    if (!block || block->used + n + 1 > block->room) {
+        // Room to grow by doubling, so that filling a row a cell at a time stays linear.
+        const std::size_t spare = block ? std::max<std::size_t>(block->room, n + 1) : n + 1;
+        if (!RegatherTexts(record, cell.slot, spare))
+            return 0;
+        block = static_cast<TextBlock*>(record->texts);
+    }
+    char* at = BlockChars(block) + block->used;
+    std::memcpy(at, text, n);
+    at[n] = '\0';
+    StoreRef(cell.slot, block->used + 1);
+    block->used += static_cast<std::uint32_t>(n + 1);
+    return 1;
+}
+
+// The characters of a value of `whole` characters that its text cell keeps. Cut to its cell,
+// the value ends where its line would have ended trimmed: blanks left at the cut would set it
+// apart from the same value written whole, and no file holds them.
+std::size_t CutValue(const Cell& cell, const char* text, std::size_t whole) {
+    const std::size_t size = static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0));
+    std::size_t n = strnlen(text, std::min(size, whole));
+    while (whole > size && n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t'))
+        --n;
+    return n;
+}
+
+// A raw value of up to the cell's size into a text cell: the characters up to a NUL.
+int PutRawText(TableRecord* record, const Cell& cell, const void* source, std::size_t size) {
+    const std::size_t n = std::min(size, static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0)));
+    return PutText(record, cell, static_cast<const char*>(source),
+                   strnlen(static_cast<const char*>(source), n));
+}
+
+// Frees a row and the block of its texts.
+void FreeRecord(TableRecord* record) {
+    if (!record)
+        return;
+    tq::FreeTableRow(record->texts);
+    tq::FreeTableRow(record);
 }
 
 template <typename T>
@@ -99,7 +250,15 @@ int StoreValue(const Cell& cell, T value) {
 template <typename T>
 int WriteValue(TableRecord* record, int column, T value) {
     Cell cell;
-    return FindCell(record, column, cell) ? StoreValue(cell, value) : 0;
+    if (!FindCell(record, column, cell))
+        return 0;
+    if (cell.byLength) {
+        // The value's bytes, as a wide text cell would hold them.
+        char bytes[sizeof value + 1] = {};
+        std::memcpy(bytes, &value, sizeof value);
+        return PutRawText(record, cell, bytes, sizeof value);
+    }
+    return StoreValue(cell, value);
 }
 
 // Leading blanks, an optional sign, digits up to the first other character; the value
@@ -216,7 +375,7 @@ std::string NumberText(const Cell& cell, const RecordTable* table, bool& single_
 
 void FreeRows(PointerList* list) {
     for (LONG i = 0; i < list->count; ++i)
-        tq::FreeTableRow(GetPointerAt(list, i));
+        FreeRecord(static_cast<TableRecord*>(GetPointerAt(list, i)));
     ClearArray(list);
 }
 
@@ -272,6 +431,7 @@ int InitRecordTable(RecordTable* table, int initialColumnCapacity) {
     table->layoutColumnCount = 0;
     table->trueChar = '*';
     table->falseChar = ' ';
+    table->textsByLength = FALSE;
     return 1;
 }
 
@@ -365,7 +525,7 @@ int AddTableColumn(RecordTable* table, ColumnDef* def) {
     def->listOffset = listOffset;
     if (!AppendArrayElement(&table->columns, def))
         return 0;
-    table->recordSize += static_cast<DWORD>(def->byteSize);
+    table->recordSize += static_cast<DWORD>(CellSize(table, *def));
     return 1;
 }
 
@@ -388,6 +548,7 @@ int ResetRecordTable(RecordTable* table) {
     ClearTableRows(table);
     ClearArray(&table->columns);
     table->recordSize = 0;
+    table->textsByLength = FALSE;
     tq::DetachRowStore(table);
     return 1;
 }
@@ -426,6 +587,8 @@ int ResetRecordCells(TableRecord* record) {
     record->object = nullptr;
     record->flags = 0;
     std::memset(CellArea(record), 0, record->cellBytes);
+    if (record->texts)
+        static_cast<TextBlock*>(record->texts)->used = 0;
     SetEmptyCellMarks(record);
     return 1;
 }
@@ -505,10 +668,8 @@ int ClearTableRows(RecordTable* table) {
         return 0;
     FreeRows(&table->rows);
     FreeRows(&table->deletedRows);
-    if (table->editRecord) {
-        tq::FreeTableRow(table->editRecord);
-        table->editRecord = nullptr;
-    }
+    FreeRecord(table->editRecord);
+    table->editRecord = nullptr;
     return 1;
 }
 
@@ -520,7 +681,7 @@ int ClearDeletedRows(RecordTable* table) {
 }
 
 void FreeTableRecord(TableRecord* record) {
-    tq::FreeTableRow(record);
+    FreeRecord(record);
 }
 
 int SortTableRows(RecordTable* table) {
@@ -632,10 +793,7 @@ int SetRecordCellFromText(TableRecord* record, int column, const char* text) {
     switch (cell.def.type) {
         case CELL_TEXT: {
             const std::size_t size = static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0));
-            const std::size_t n = strnlen(text, size);
-            std::memcpy(cell.bytes, text, n);
-            std::memset(cell.bytes + n, 0, size - n);
-            return 1;
+            return PutText(record, cell, text, strnlen(text, size));
         }
         case CELL_SHORT:
             return StoreValue(cell, static_cast<SHORT>(static_cast<std::uint16_t>(ParseInteger(text))));
@@ -665,6 +823,14 @@ int GetRecordCellRaw(const TableRecord* record, int column, void* buffer, int si
     LONG n = cell.def.byteSize;
     if (size >= 0 && size < n)
         n = size;
+    if (cell.byLength) {
+        // As a wide cell holds it: the characters, then zeros.
+        const std::size_t length =
+            strnlen(reinterpret_cast<const char*>(cell.bytes), static_cast<std::size_t>(n));
+        std::memcpy(buffer, cell.bytes, length);
+        std::memset(static_cast<BYTE*>(buffer) + length, 0, static_cast<std::size_t>(n) - length);
+        return 1;
+    }
     std::memcpy(buffer, cell.bytes, static_cast<std::size_t>(n));
     return 1;
 }
@@ -676,6 +842,8 @@ int SetRecordCellRaw(TableRecord* record, int column, const void* source, int si
     LONG n = cell.def.byteSize;
     if (size >= 0 && size < n)
         n = size;
+    if (cell.byLength)
+        return PutRawText(record, cell, source, static_cast<std::size_t>(n));
     std::memcpy(cell.bytes, source, static_cast<std::size_t>(n));
     return 1;
 }
@@ -773,16 +941,8 @@ int SetRecordCellFromValue(TableRecord* record, int column, const char* text, in
     const int type = cell.def.type;
     if (type == CELL_TEXT) {
         *fits = true;
-        const std::size_t size = static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0));
-        const std::size_t whole = static_cast<std::size_t>(std::max(length, 0));
-        std::size_t n = strnlen(text, std::min(size, whole));
-        // Cut to its cell, the value ends where its line would have ended trimmed: blanks left at
-        // the cut would set it apart from the same value written whole, and no file holds them.
-        while (whole > size && n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t'))
-            --n;
-        std::memcpy(cell.bytes, text, n);
-        std::memset(cell.bytes + n, 0, size - n);
-        return 1;
+        return PutText(record, cell, text,
+                       CutValue(cell, text, static_cast<std::size_t>(std::max(length, 0))));
     }
     // Nearly every number of a model file: digits alone, perhaps after a minus sign, and short
     // enough that no reading of them can differ or overflow.
@@ -809,6 +969,72 @@ int SetRecordCellFromValue(TableRecord* record, int column, const char* text, in
     }
     *fits = NumberTextFits(type, text);
     return SetRecordCellFromText(record, column, text);
+}
+
+bool KeepTextsByLength(RecordTable* table) {
+    if (!table || table->textsByLength || CountTableRows(table) > 0 || CountDeletedRows(table) > 0 ||
+        table->editRecord || HasLiveTableRows(table))
+        return false;
+    table->textsByLength = TRUE;
+    DWORD offset = 0;
+    for (int i = 0; i < CountTableColumns(table); ++i) {
+        BYTE* element = ColumnAt(table, i);
+        ColumnDef def;
+        std::memcpy(&def, element, sizeof def);
+        def.cellOffset = static_cast<LONG>(offset);
+        std::memcpy(element, &def, sizeof def);
+        offset += static_cast<DWORD>(CellSize(table, def));
+    }
+    table->recordSize = offset;
+    return true;
+}
+
+int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
+    if (!record || !record->table)
+        return 0;
+    RecordTable* table = record->table;
+    // Every text cell empty first, then the block sized for what comes.
+    std::size_t room = 0;
+    for (int i = 0; i < CountTableColumns(table); ++i) {
+        Cell cell;
+        if (!FindCell(record, i, cell) || cell.def.type != CELL_TEXT)
+            continue;
+        if (cell.byLength)
+            StoreRef(cell.slot, 0);
+        else
+            std::memset(cell.slot, 0, static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0)));
+    }
+    auto cut = [](const RowText& t, const Cell& cell) {
+        return CutValue(cell, t.text.data(), t.text.size());
+    };
+    for (const RowText& t : texts) {
+        Cell cell;
+        if (FindCell(record, t.column, cell) && cell.byLength && cut(t, cell) > 0)
+            room += cut(t, cell) + 1;
+    }
+    if (table->textsByLength) {
+        auto* block = static_cast<TextBlock*>(record->texts);
+        if (block)
+            block->used = 0;
+        if (room > 0 && (!block || block->room < room)) {
+            FreeTableRow(record->texts);
+            record->texts = nullptr;
+            if (room > UINT32_MAX - sizeof(TextBlock))
+                return 0;
+            block = static_cast<TextBlock*>(AllocTableRow(table, sizeof(TextBlock) + room));
+            if (!block)
+                return 0;
+            block->room = static_cast<std::uint32_t>(room);
+            record->texts = block;
+        }
+    }
+    for (const RowText& t : texts) {
+        Cell cell;
+        if (FindCell(record, t.column, cell) && cell.def.type == CELL_TEXT &&
+            !PutText(record, cell, t.text.data(), cut(t, cell)))
+            return 0;
+    }
+    return 1;
 }
 
 BYTE* RecordCell(TableRecord* record, int column) {

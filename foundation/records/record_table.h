@@ -64,6 +64,8 @@ struct RecordTable {
     DWORD layoutColumnCount;  // columns the table had before that file table added its own
     char trueChar;            // '*' at creation
     char falseChar;           // blank at creation
+    BOOL textsByLength;       // text cells hold their characters apart, at their length (tables
+                              // read from a file: tq::KeepTextsByLength)
     tq::RowStore* rowStore;   // where its rows are made (foundation/row_store.h); null before the first
 };
 
@@ -73,6 +75,8 @@ struct TableRecord {
     WORD flags;       // RECORD_...
     DWORD cellBytes;  // size of this row's cell area: a row made before a column was
                       // added has no cell for it, and access to that cell gives 0
+    void* texts;      // owned; the characters of its text cells where the table keeps them by
+                      // length, null before the first
     // The cells follow the header.
 };
 
@@ -127,7 +131,9 @@ int SetTableCellFromText(RecordTable* table, int row, int column, const char* te
 
 namespace tq {
 
-// The cell's bytes (byte size of the column), or null for a bad record or column.
+// The cell's bytes (byte size of the column), or null for a bad record or column. A text cell
+// of a table that keeps its texts by length gives its characters up to a NUL, to be read only;
+// read any text cell up to a NUL or its byte size, whichever comes first.
 BYTE* RecordCell(TableRecord* record, int column);
 const BYTE* RecordCell(const TableRecord* record, int column);
 

@@ -2,9 +2,32 @@
 // over each value, for readers of large files.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 #include "foundation/records/record_table.h"
 
 namespace tq {
+
+// A table read from a file keeps each text cell at its length, not at its column's width: the
+// names and codes of a model file are mostly far shorter than their columns, and a reader that
+// keeps its rows would otherwise hold several times the file. The cell then holds where its
+// characters lie in a block of the row's own, each text ended by a NUL; every cell reads and
+// writes as before. Only a table without a row yet changes (ReadTableColumns asks it first);
+// false when it has one, or keeps its texts so already.
+bool KeepTextsByLength(RecordTable* table);
+
+// One text value of a row as a reader found it, for SetRecordTexts.
+struct RowText {
+    int column;
+    std::string_view text;
+};
+
+// Sets the text cells of a row to these texts, each cut as SetRecordCellFromValue cuts, and its
+// other text cells to empty, as a reader fills a row it has just reset; other cells are left alone. Where
+// the table keeps its texts by length, the row's texts then take one block of their own size
+// (a block already big enough is kept). 0 when the memory is not there.
+int SetRecordTexts(TableRecord* record, std::span<const RowText> texts);
 
 // SetRecordCellFromText for a value of `length` characters, with NumberTextFits(type of the
 // cell, text) told in `fits`: a plain number is read once. A text longer than its cell is cut

@@ -1323,6 +1323,108 @@ TEST_F(TabularFile, ListsTheLaterOfTwoEqualColumnNamesAndReadsEveryValueWhole) {
     CloseFileStream(in);
 }
 
+// Rows read from a file keep each text at its length, not at its column's width. Kept side by
+// side, every row still reads as a row of the columns' widths holds it (read into a row made
+// before the columns were read, which keeps them so): a text filling its column beside an empty
+// one, a text cut to its width, blanks inside. A kept row's texts then change in place or move
+// to a block of their own without taking their neighbours' characters along.
+TEST_F(TabularFile, RowsKeptFromAFileHoldEveryTextAsTheirColumnsWould) {
+    const std::vector<std::vector<std::string>> rows = {{"abcde", ""},  {"", "abcde"}, {"abcde", "fghij"},
+                                                        {"a", "b"},     {"", ""},      {"abcdefgh", "x"},
+                                                        {"a b c", " d"}};
+    std::string text = "/BEGIN_TABLE T\r\nA A5\r\nB A5\r\nOID N8\r\n/BEGIN_DATA T\r\n";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        text += rows[i][0] + "\r\n" + rows[i][1] + "\r\n" + std::to_string(i + 1) + "\r\n";
+    text += "/END_TABLE T\r\n\r\n";
+    auto layout = [] {
+        return MakeTable({Column("A", CELL_TEXT, 5), Column("B", CELL_TEXT, 5), Column("OID", CELL_LONG)});
+    };
+    char name[TABLE_NAME_CHARS + 1];
+
+    FileStream* in = OpenText(text);
+    TablePtr wide = layout();
+    TableRecord* reference = NewTableRecord(wide.get());
+    ASSERT_EQ(NextTableName(in, name), 1);
+    ASSERT_EQ(ReadTableColumns(in, "T", wide.get()), 3);
+    std::vector<std::vector<std::string>> widths;  // each text cell's bytes at the column's width
+    while (ReadTableRow(in, "T", reference)) {
+        widths.emplace_back();
+        for (int column = 0; column < 2; ++column) {
+            char bytes[5];
+            ASSERT_EQ(GetRecordCellRaw(reference, column, bytes, -1), 1);
+            widths.back().emplace_back(bytes, sizeof bytes);
+        }
+    }
+    CloseFileStream(in);
+    FreeTableRecord(reference);
+    ASSERT_EQ(widths.size(), rows.size());
+    EXPECT_EQ(widths[0][0], "abcde");
+    EXPECT_EQ(widths[0][1], std::string(5, '\0'));
+
+    in = OpenText(text);
+    TablePtr kept = layout();
+    ASSERT_EQ(NextTableName(in, name), 1);
+    ASSERT_EQ(ReadTableColumns(in, "T", kept.get()), 3);
+    EXPECT_LT(kept->recordSize, wide->recordSize) << "the texts are kept apart from the cells";
+    for (;;) {
+        TableRecord* r = NewTableRecord(kept.get());
+        if (!ReadTableRow(in, "T", r)) {
+            FreeTableRecord(r);
+            break;
+        }
+        AppendTableRow(kept.get(), r);
+    }
+    CloseFileStream(in);
+    auto expectRow = [&](int row, const std::string& a, const std::string& b, int oid = -1) {
+        const TableRecord* r = GetTableRow(kept.get(), row);
+        const std::string want[] = {a, b};
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
+            std::string padded = want[column];
+            padded.resize(5, '\0');
+            char bytes[5];
+            ASSERT_EQ(GetRecordCellRaw(r, column, bytes, -1), 1);
+            EXPECT_EQ(std::string(bytes, sizeof bytes), padded);
+            char formatted[16];
+            FormatRecordCell(r, column, formatted, -1);
+            EXPECT_EQ(formatted, want[column]);
+            const BYTE* cell = tq::RecordCell(r, column);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(cell),
+                                  strnlen(reinterpret_cast<const char*>(cell), 5)),
+                      want[column]);
+        }
+        char number[16];
+        FormatRecordCell(r, 2, number, -1);
+        EXPECT_EQ(std::string(number), std::to_string(oid < 0 ? row + 1 : oid));
+    };
+    ASSERT_EQ(CountTableRows(kept.get()), static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        expectRow(static_cast<int>(i), widths[i][0].substr(0, widths[i][0].find('\0')),
+                  widths[i][1].substr(0, widths[i][1].find('\0')));
+    // Written out, a kept row gives the lines its file had.
+    EXPECT_EQ(Written([&](FileStream* s) { return WriteTableRow(s, GetTableRow(kept.get(), 2)); }),
+              "abcde\r\nfghij\r\n3\r\n");
+
+    // Shorter in place, longer into a new block, a full width without its NUL, empty again.
+    TableRecord* r = GetTableRow(kept.get(), 0);
+    ASSERT_EQ(SetRecordCellFromText(r, 0, "zz"), 1);
+    expectRow(0, "zz", "");
+    ASSERT_EQ(SetRecordCellFromText(r, 1, "vwxyz-cut"), 1);
+    expectRow(0, "zz", "vwxyz");
+    ASSERT_EQ(SetRecordCellFromText(r, 0, "abcde"), 1);
+    expectRow(0, "abcde", "vwxyz");
+    ASSERT_EQ(SetRecordCellRaw(r, 1, "12345", 5), 1);
+    expectRow(0, "abcde", "12345");
+    ASSERT_EQ(SetRecordCellFromText(r, 0, reinterpret_cast<const char*>(tq::RecordCell(r, 1)) + 2), 1);
+    expectRow(0, "345", "12345");
+    ASSERT_EQ(SetRecordCellFromText(r, 1, ""), 1);
+    expectRow(0, "345", "");
+    expectRow(1, "", "abcde");
+    ASSERT_EQ(ResetRecordCells(r), 1);
+    expectRow(0, "", "", 0);
+}
+
 TEST_F(TabularFile, BadFilesGiveZeroNeverACrash) {
     const std::string binary =
         std::string("\x00\x01\xff\xfe/BEGIN_TABLE\x00\x1a\x80", 20) + std::string(3000, '\x7f');

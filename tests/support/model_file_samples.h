@@ -185,7 +185,28 @@ inline std::string LongText(int object, int column) {
     }
 }
 
-inline std::string ScalarText(int object, const Column& c) {
+// What the long texts of a generated file hold: every kind of text in turn (the format's
+// corners), what a documented model holds (a description of a few hundred characters on
+// every object, a note, rules and lists of values, now and then a long paragraph), or what
+// most users' files hold (short names and codes, most other texts empty).
+enum class Content { kVaried, kDocumented, kShort };
+
+// A short value of a text column, as most users' files hold them.
+inline std::string ShortText(int object, const Column& c) {
+    if (!std::strcmp(c.name, "NAME"))
+        return "Client " + std::to_string(object);
+    if (!std::strcmp(c.name, "CODE"))
+        return "CLIENT_" + std::to_string(object);
+    if (!std::strcmp(c.name, "DTTP"))
+        return object % 3 ? "VA30" : "I";
+    if (c.type == CELL_LONGTEXT)
+        return object % 10 == 0 && !std::strcmp(c.name, "DESC") ? "Short note" : "";
+    return object % 5 == 0 && c.width >= 4 ? std::string(c.name) : "";
+}
+
+inline std::string ScalarText(int object, const Column& c, Content content = Content::kVaried) {
+    if (c.type == CELL_TEXT && content == Content::kShort)
+        return ShortText(object, c).substr(0, static_cast<std::size_t>(c.width));
     if (c.type == CELL_TEXT) {
         std::string text;
         if (!std::strcmp(c.name, "NAME"))
@@ -203,11 +224,6 @@ inline std::string ScalarText(int object, const Column& c) {
         limit *= 10;
     return std::to_string((object * 7919L + c.width) % limit);
 }
-
-// What the long texts of a generated file hold: every kind of text in turn (the format's
-// corners), or what a documented model holds (a description of a few hundred characters on
-// every object, a note, rules and lists of values, now and then a long paragraph).
-enum class Content { kVaried, kDocumented };
 
 inline std::string DocumentedText(int object, const Column& c) {
     static const char* const words[] = {"client",  "commande", "r\xe9gion", "the",   "order",  "of",
@@ -235,6 +251,7 @@ inline void FillRow(TableRecord* record, const Section& section, int object,
         const Column& c = section.columns[i];
         if (c.type == CELL_LONGTEXT) {
             std::string text = content == Content::kDocumented ? DocumentedText(object, c)
+                               : content == Content::kShort    ? ShortText(object, c)
                                                                : LongText(object, static_cast<int>(i));
             HGLOBAL h = nullptr;
             if (!text.empty()) {
@@ -246,7 +263,7 @@ inline void FillRow(TableRecord* record, const Section& section, int object,
         } else if (!std::strcmp(c.name, "OID")) {
             SetRecordCellLong(record, static_cast<int>(i), object + 1);
         } else {
-            SetRecordCellFromText(record, static_cast<int>(i), ScalarText(object, c).c_str());
+            SetRecordCellFromText(record, static_cast<int>(i), ScalarText(object, c, content).c_str());
         }
     }
 }
