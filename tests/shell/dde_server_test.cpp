@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/dde_client.h"
+#include "foundation/files/file_io.h"
 #include "foundation/messages/messages_window.h"
 #include "resources/messages_window_ids.h"
 #include "resources/shell_ids.h"
@@ -126,6 +127,8 @@ TEST_F(DdeServerTest, ARequestRunsTheExtractionWithItsOptionsAndIsAnsweredWithTh
 
 TEST_F(DdeServerTest, APokeIsAcknowledgedOnlyWhenTheConsolidationReportsSuccess) {
     const std::string longName = "/m/" + std::string(193, 'n') + ".cdm";  // 200 characters
+    // The path buffer's size less its terminator.
+    const std::string fullName = "/m/" + std::string(kPathChars - 8, 'n') + ".cdm";
     const struct {
         const char* name;
         std::string data;
@@ -137,6 +140,7 @@ TEST_F(DdeServerTest, APokeIsAcknowledgedOnlyWhenTheConsolidationReportsSuccess)
         {"committed but the file not rewritten", "/m/a.cdm", 0, kNotProcessed, "/m/a.cdm"},
         {"a NUL ends the name", std::string("/m/a.cdm\0junk", 13), 1, "acknowledged", "/m/a.cdm"},
         {"200 characters kept whole", longName, 1, "acknowledged", longName},
+        {"a name that fills the path kept whole", fullName, 1, "acknowledged", fullName},
     };
     int calls = 0;
     for (const auto& c : cases) {
@@ -157,6 +161,11 @@ TEST_F(DdeServerTest, OutsideInputThatCannotNameAFileRunsNothing) {
         binary[i] = static_cast<char>(1 + i % 255);
     }
     EXPECT_EQ(Poke("CONSOLIDATE", binary), "connected\n" + kNotProcessed + "\n");
+    EXPECT_NE(Messages().find("does not fit a file name"), std::string::npos) << Messages();
+    // One character more than a path holds with its terminator.
+    ClearMessagesWindow();
+    EXPECT_EQ(Poke("CONSOLIDATE", "/m/" + std::string(kPathChars - 7, 'n') + ".cdm"),
+              "connected\n" + kNotProcessed + "\n");
     EXPECT_NE(Messages().find("does not fit a file name"), std::string::npos) << Messages();
     // Unknown items, and the request's item poked.
     EXPECT_EQ(Poke("EXTRACT", "/m/a.cdm"), "connected\n" + kNotProcessed + "\n");
