@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -696,6 +697,89 @@ TEST_P(ExtAttributeTest, AComparisonMatchesRowsByTheirKeysAndPassesOverRowsTheFi
     }
     EXPECT_EQ(Constants().size(), 1u);
     EXPECT_EQ(Values().size(), 2u);
+
+// A value longer than its column is kept cut, with a line that names its row, its column and
+// the width kept; a constant or attribute whose name, cut, is an earlier row's of its kind is
+// left aside with a word, so that its value never lands on the earlier row.
+TEST_P(ExtAttributeTest, ValuesLongerThanTheirColumnsAreKeptCutWithAWordAndACutNameStandsForNoOther) {
+    const std::string name = "MaximumNumberOfOrdersInOneDay_";  // as long as its column
+    const std::string file =
+        Section("QELCNST", kConstantColumns,
+                Lines({"1", "1", "9", "PI",       "FLOAT",   std::string(90, 'V'),
+                       "0",  //
+                       "1", "2", "9", name + "1", "INTEGER", "500",
+                       "0",  //
+                       "1", "3", "9", name + "2", "INTEGER", "600",
+                       "0",  //
+                       "1", "4", "9", name + "3", "FLOAT",   "700",
+                       "0"})) +
+        Section("QELEXAT", kAttributeColumns, Lines({"1",      "11",
+                                                     "9",      "Owner",
+                                                     "String", std::string(90, 'L'),
+                                                     "",       Id(kTableClass),
+                                                     "0",  //
+                                                     "1",      "12",
+                                                     "9",      name + "1",
+                                                     "String", "",
+                                                     "",       Id(kTableClass),
+                                                     "0",  //
+                                                     "1",      "13",
+                                                     "9",      name + "2",
+                                                     "String", "",
+                                                     "",       Id(kTableClass),
+                                                     "0",  //
+                                                     "1",      "14",
+                                                     "9",      name + "3",
+                                                     "String", "",
+                                                     "",       Id(kPhysicalModelClass),
+                                                     "0"})) +
+        Section("QELEXAV", kValueColumns, Lines({"1", "21", "9", "11", std::string(90, 'E'), "3"}));
+    ASSERT_TRUE(CreateConsolidationIdMap());
+    ASSERT_TRUE(AddIdMapping(2, kTableClass, "Customer", "CUST", 3, 0, 4003, 0, 0, 0));
+    ClearMessagesWindow();
+    ASSERT_EQ(Read(file), 1);
+    const auto cut = [](const char* column, const char* row, const char* table, int width) {
+        return "Warning: the value of the column " + std::string(column) + " of the row " + row +
+               " of the table " + table + " is longer than its column: it is cut to " +
+               std::to_string(width) + " characters";
+    };
+    const auto aside = [](const char* row, const char* table) {
+        return "Warning: the row " + std::string(row) + " of the table " + table +
+               " is left aside: its name, cut to its column, is the name of another row of its table";
+    };
+    const std::string messages = MessagesText();
+    EXPECT_EQ(WarningLines(messages),
+              (std::vector<std::string>{
+                  cut("VALE", "1", "QELCNST", 80),
+                  cut("NAME", "2", "QELCNST", 30),
+                  cut("NAME", "3", "QELCNST", 30),
+                  aside("3", "QELCNST"),
+                  cut("NAME", "4", "QELCNST", 30),  // another type: another constant
+                  cut("LABL", "11", "QELEXAT", 80),
+                  cut("NAME", "12", "QELEXAT", 30),
+                  cut("NAME", "13", "QELEXAT", 30),
+                  aside("13", "QELEXAT"),
+                  cut("NAME", "14", "QELEXAT", 30),  // another class: another attribute
+                  cut("VALE", "21", "QELEXAV", 80),
+              }))
+        << messages;
+    std::vector<std::string> constants;
+    for (const std::string& row : Constants()) {
+        constants.push_back(row.substr(row.find(' ') + 1));
+    }
+    std::sort(constants.begin(), constants.end());
+    EXPECT_EQ(constants, (std::vector<std::string>{name + " FLOAT 700 0", name + " INTEGER 500 0",
+                                                   "PI FLOAT " + std::string(80, 'V') + " 0"}));
+    std::vector<std::string> attributes = Attributes();
+    ASSERT_EQ(attributes.size(), 3u);
+    std::string owner;
+    for (const std::string& row : attributes) {
+        if (row.find(" Owner ") != std::string::npos) {
+            owner = row.substr(0, row.find(' '));
+            EXPECT_EQ(row, owner + " " + Id(kTableClass) + " Owner String " + std::string(80, 'L') + "  0");
+        }
+    }
+    EXPECT_EQ(Values(), std::vector<std::string>{owner + " 4003 " + std::string(80, 'E')});
 }
 
 TEST_P(ExtAttributeTest, ADatabaseErrorStopsTheReadingAndTheExtraction) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dictionary_db/password_encoding.h"
 #include "foundation/messages/messages_window.h"
@@ -46,6 +47,16 @@ inline std::string MessagesText() {
         }
     }
     return joined;
+}
+
+// The lines of the text that start with "Warning: ", in their order.
+inline std::vector<std::string> WarningLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = text.find("Warning: "); at != std::string::npos;
+         at = text.find("Warning: ", at + 1)) {
+        lines.push_back(text.substr(at, text.find('\n', at) - at));
+    }
+    return lines;
 }
 
 inline ModelFileHeader ModelHeader(const char* name, const char* code, LONG projectId,

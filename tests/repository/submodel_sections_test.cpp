@@ -234,6 +234,73 @@ TEST_P(SubmodelSectionsTest, ASubmodelsCreationAndModificationDatesAreWrittenApa
         << file;
 }
 
+// A value longer than its column is kept cut, with a line that names its row, its column and
+// the width kept; a sub-model whose code or name, cut, is an earlier one's of the file is left
+// aside with a word, as the run would take it for that one.
+TEST_P(SubmodelSectionsTest, ValuesLongerThanTheirColumnsAreKeptCutAndACutKeyStandsForNoOther) {
+    const std::string code = "ORDERING_AND_SHIPPING_OF_GOODS", name(30, 'N');  // as long as their columns
+    const auto row = [](const char* oid, const std::string& n, const std::string& c, const char* version) {
+        return std::vector<std::string>{"1", oid, oid,     "1",     n,   c,   "",  "",  "", "0",
+                                        "",  "",  "ADMIN", version, "0", "0", "0", "0", "0"};
+    };
+    std::vector<std::string> lines = {"/BEGIN_TABLE QELSUBM", "@       N5",  "OID     N8",  "SUBM    N8",
+                                      "MODL    N8",           "NAME    A30", "CODE    A30", "LABL    A80",
+                                      "DESC    TXT",          "NOTE    TXT", "POID    N8",  "PNAM    A30",
+                                      "PCOD    A30",          "USER    A30", "VERS    A8",  "CDAT    N12",
+                                      "MDAT    N12",          "ACCS    N5",  "SMID    N8",  "NUMR    N8",
+                                      "/BEGIN_DATA QELSUBM"};
+    for (const std::vector<std::string>& r : {
+             row("70", name + "NNNNN", "NAMES", "1.0"),
+             row("71", "Shipping", code + "1", "1.0"),
+             row("72", "Billing", code + "2", "1.0"),
+             row("73", name + "X", "OTHER", "1.0"),
+             row("74", "Stock", "STOCK", "2024.01.31"),
+         }) {
+        lines.insert(lines.end(), r.begin(), r.end());
+    }
+    lines.insert(lines.end(), {"/END_TABLE QELSUBM", ""});
+    WriteFile(path, Lines(lines));
+    run.subMode = kRunSubModeNewModel;
+    ClearMessagesWindow();
+    FileStream* in = OpenFileStream(nullptr, path.data(), kFileRead);
+    char table[TABLE_NAME_CHARS + 1];
+    ASSERT_TRUE(NextTableName(in, table));
+    EXPECT_EQ(ReadSubModelSection(nullptr, &run, in, &model), 1);
+    CloseFileStream(in);
+    const auto cut = [](const char* column, const char* oid, int width) {
+        return "Warning: the value of the column " + std::string(column) + " of the row " + oid +
+               " of the table QELSUBM is longer than its column: it is cut to " + std::to_string(width) +
+               " characters";
+    };
+    const auto aside = [](const char* oid, const char* what, const char* whose) {
+        return "Warning: the row " + std::string(oid) + " of the table QELSUBM is left aside: its " + what +
+               ", cut to its column, is the " + what + " of another " + whose;
+    };
+    const std::string messages = MessagesText();
+    EXPECT_EQ(WarningLines(messages), (std::vector<std::string>{
+                                          cut("NAME", "70", 30),
+                                          cut("CODE", "71", 30),
+                                          cut("CODE", "72", 30),
+                                          aside("72", "code", "object of its class"),
+                                          cut("NAME", "73", 30),
+                                          aside("73", "name", "row of its table"),
+                                          cut("VERS", "74", 8),
+                                      }))
+        << messages;
+    struct Stored {
+        std::string name, code;
+        const char* version;
+    };
+    for (const Stored& s : {Stored{name, "NAMES", "1.0"}, Stored{"Shipping", code, "1.0"},
+                            Stored{"Stock", "STOCK", "2024.01."}}) {
+        SCOPED_TRACE(s.code);
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM WHERE MODL=" + Id(model.id) + " AND NAME='" +
+                              s.name + "' AND CODE='" + s.code + "' AND VERS='" + s.version + "'"),
+                  1);
+    }
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM WHERE MODL=" + Id(model.id)), 3);
+}
+
 TEST_P(SubmodelSectionsTest, MembersOfSkippedOrUnknownSubmodelsAndObjectsArePassedOver) {
     const LONG s = AddSubmodel(model.id, "Orders", "ORD");
     const LONG last = AddSubmodel(model.id, "Bills", "BIL");
