@@ -697,6 +697,7 @@ TEST_P(ExtAttributeTest, AComparisonMatchesRowsByTheirKeysAndPassesOverRowsTheFi
     }
     EXPECT_EQ(Constants().size(), 1u);
     EXPECT_EQ(Values().size(), 2u);
+}
 
 // A value longer than its column is kept cut, with a line that names its row, its column and
 // the width kept; a constant or attribute whose name, cut, is an earlier row's of its kind is
