@@ -320,6 +320,8 @@ const std::vector<Nesting>& Nestings() {
              nullptr, FileDialogCancelled()},
             {"Messages: the file to save the log in", IDD_MESSAGES,
              [](NestedDialogsTest& t) {
+                 // A log an earlier case wrote into outlives that case's dialog: open a new one.
+                 CloseMessagesWindow(false);
                  OpenMessagesWindow(t.window_);
                  CloseMessagesWindow(false);
              },
