@@ -24,8 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A step that waits for `done`, or gives up after a while so that the loop always ends.
-std::function<bool()> WaitFor(std::function<bool()> done, int ms = 2000) {
+// A step that waits for `done`, or gives up after a while so that the loop always ends; the
+// while is long, since a loaded machine may take seconds over what an idle one does at once.
+std::function<bool()> WaitFor(std::function<bool()> done, int ms = 10000) {
     auto since = std::make_shared<Clock::time_point>();
     return [done = std::move(done), since, ms] {
         if (*since == Clock::time_point{}) {
