@@ -260,23 +260,7 @@ TEST_F(KeyboardDialogsTest, TypingOnAfterABoxKeepsTheFieldsText) {
 }
 
 // The same under a window manager, which focuses and stacks the windows as they come and go.
-class KeyboardDialogsUnderWindowManagerTest : public KeyboardDialogsTest {
-protected:
-    void SetUp() override {
-        if (std::string why; !wm_.StartOnTestDisplay(MakeScratchDir(), &why)) {
-            if (DisplayTestsUnderCi()) {
-                GTEST_FAIL() << why;
-            }
-            GTEST_SKIP() << why;
-        }
-        KeyboardDialogsTest::SetUp();
-    }
-    void TearDown() override {
-        KeyboardDialogsTest::TearDown();
-        wm_.Stop();
-    }
-    WindowManagerProcess wm_;
-};
+using KeyboardDialogsUnderWindowManagerTest = UnderWindowManager<KeyboardDialogsTest>;
 
 TEST_F(KeyboardDialogsUnderWindowManagerTest, ANestedDialogGivesTheFocusBackToTheControlThatOpenedIt) {
     NestedDialogsGiveTheFocusBack();

@@ -32,22 +32,8 @@
 namespace tq::test {
 namespace {
 
-class ProgramUnderWindowManager : public ProgramOnDisplay {
+class ProgramUnderWindowManager : public UnderWindowManager<ProgramOnDisplay> {
 protected:
-    void SetUp() override {
-        if (std::string why; !wm_.StartOnTestDisplay(MakeScratchDir(), &why)) {
-            if (DisplayTestsUnderCi()) {
-                GTEST_FAIL() << why;
-            }
-            GTEST_SKIP() << why;
-        }
-        ProgramOnDisplay::SetUp();
-    }
-    void TearDown() override {
-        ProgramOnDisplay::TearDown();
-        wm_.Stop();
-    }
-
     // The X window that the manager put around the main window's (its child of the root).
     ::Window FrameOf(::Window client) {
         ::Window w = client;
@@ -239,8 +225,6 @@ protected:
         }
         return false;
     }
-
-    WindowManagerProcess wm_;
 };
 
 // What a person sees of a run at one moment.

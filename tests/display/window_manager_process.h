@@ -16,6 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "tests/display/display_fixture.h"
+#include "tests/support/test_env.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -135,6 +140,29 @@ public:
 
 private:
     pid_t pid_ = 0;
+};
+
+// A display fixture whose tests run under the window manager, started before the fixture's own
+// set-up and stopped after its tear-down.
+template <typename Fixture>
+class UnderWindowManager : public Fixture {
+protected:
+    void SetUp() override {
+        if (std::string why; !wm_.StartOnTestDisplay(MakeScratchDir(), &why)) {
+            if (DisplayTestsUnderCi()) {
+                GTEST_FAIL() << why;
+            }
+            GTEST_SKIP() << why;
+        }
+        Fixture::SetUp();
+    }
+    void TearDown() override {
+        Fixture::TearDown();
+        wm_.Stop();
+    }
+
+private:
+    WindowManagerProcess wm_;
 };
 
 }  // namespace tq::test
