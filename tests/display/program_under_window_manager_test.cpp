@@ -280,8 +280,10 @@ TEST_F(ProgramUnderWindowManager, ASecondStartRestoresTheCopyTheUserMinimised) {
     EXPECT_FALSE(IsIconic(window_));
     EXPECT_TRUE(PumpUntil([&] { return XFocus() == XWindow(window_) && GetActiveWindow() == window_; }))
         << "and is not the window the keyboard reaches";
-    const std::string said = ReadFile(err);
-    EXPECT_NE(said.find("it was restored and brought to the front there\n"), std::string::npos) << said;
+    // The copy here holds the one-copy lock, on the display this test opened.
+    EXPECT_EQ(ReadFile(err), "tqdict: a copy of this program is already running (process " +
+                                 std::to_string(getpid()) + ", display " + std::getenv("DISPLAY") +
+                                 "); it was restored and brought to the front there\n");
 }
 
 // The person reads the log while a run goes on: the window the run waits on (its question, else

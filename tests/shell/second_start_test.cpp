@@ -131,15 +131,11 @@ TEST_F(SecondStartTest, ASecondStartBringsTheFirstForwardAndEndsWithZero) {
     EXPECT_EQ(WaitExit(first, 20000), 0);
 }
 
-// The one copy runs per user, wherever it was started: a second start with another display
-// and another settings folder, where the first cannot be seen, says in one line where it is.
+// The one copy runs per user, wherever it was started: a second start with another settings
+// folder, where the first cannot be seen, says in one line where it is. The first runs without a
+// display: a window on the display tests' server would take the keys those tests type.
 TEST_F(SecondStartTest, ASecondStartSaysInOneLineWhereTheRunningCopyIsAndThatItCameToTheFront) {
-    const char* display = std::getenv("TQ_TEST_DISPLAY");
-    std::vector<std::string> firstEnv;
-    if (display != nullptr && *display != '\0') {
-        firstEnv.push_back(std::string("DISPLAY=") + display);
-    }
-    const pid_t first = StartProgram(firstEnv);
+    const pid_t first = StartProgram();
     HWND window = WaitForMainWindow();
     ASSERT_NE(window, nullptr);
     const std::string firstErr = ReadFile(stderr_);
@@ -149,10 +145,9 @@ TEST_F(SecondStartTest, ASecondStartSaysInOneLineWhereTheRunningCopyIsAndThatItC
     WriteFile(otherHome + "/TQBLV.INI", "[T-Quorvane Dictionary]\nDefaultDtbs=nowhere\n");
     const pid_t second = StartProgram({"TQ_HOME=" + otherHome});
     EXPECT_EQ(WaitExit(second, 20000), 0);
-    const std::string where = firstEnv.empty() ? "without a display" : std::string("display ") + display;
     EXPECT_EQ(ReadFile(stderr_).substr(firstErr.size()),
-              "tqdict: a copy of this program is already running (process " + std::to_string(first) + ", " +
-                  where + "); it was brought to the front there\n");
+              "tqdict: a copy of this program is already running (process " + std::to_string(first) +
+                  ", without a display); it was brought to the front there\n");
     EXPECT_TRUE(PostMessage(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(WaitExit(first, 20000), 0);
 }
