@@ -147,9 +147,10 @@ int ConsolidateRow(HWND hwnd, RunContext* run, LONG modelId, Record* record, con
     }
 }
 
-// The dictionary id of the file object GENE names; 0 when the run skipped it or has none. One
-// the run deletes, or no object of the run, is dropped with a warning line; losing one the run
-// deletes is a change of the row, to be stored.
+// The dictionary id of the file object GENE names; 0 when it has none. An object the run skips
+// keeps the dictionary object it stands for (one outside the chosen sub-models, say), 0 when
+// there is none. One the run deletes, or no object of the run, is dropped with a warning line;
+// losing one the run deletes is a change of the row, to be stored.
 std::int32_t TranslateObject(HWND hwnd, const char* tag, LONG row, LONG fileNumber, std::int16_t* state) {
     if (fileNumber == 0) {
         return 0;
@@ -159,9 +160,8 @@ std::int32_t TranslateObject(HWND hwnd, const char* tag, LONG row, LONG fileNumb
     switch (FindRunObject(fileNumber, 0, &e, &id)) {
         case RunObjectState::Kept:
         case RunObjectState::LeftAside:
-            return static_cast<std::int32_t>(id);
         case RunObjectState::Skipped:
-            return 0;
+            return static_cast<std::int32_t>(id);
         case RunObjectState::Deleted:
             if ((*state & 7) == 0) {
                 *state = kUpdated;

@@ -344,7 +344,8 @@ std::vector<std::string> SubmodelSymbolObjects(LONG model, const std::string& sc
 // code changed in the file) is dropped, with the key's column that hangs on it, and the value that
 // the file changes to name it is left aside, said, the dictionary's kept. The diagram of
 // "Ordering" draws CUSTOMER and the reference beside ORDERS: the run leaves out both symbols,
-// as those of skipped objects, and keeps no symbol that stands for no object.
+// as those of skipped objects, and keeps no symbol that stands for no object. The display
+// format Money, changed, goes on naming CUST_NAME where the dictionary holds it.
 TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice) {
     const std::string two = Path("two.pdm");
     WriteFile(two, ReadFile(Full()));
@@ -365,7 +366,8 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
     ASSERT_TRUE(EditModelFile(two, {{"QELEXAT", "TYPE", "(Object)", "NAME", "Owner"},
                                     {"QELEXAT", "RSRV", "1", "NAME", "Owner"},
                                     {"QELEXAV", "VALE", "31"},
-                                    {"QELEXAV", "OBJT", "21"}}));
+                                    {"QELEXAV", "OBJT", "21"},
+                                    {"GXFRMT", "GENE", "31"}}));
     automation::AnswerMessageBox("create the project", IDYES);
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     ASSERT_EQ(Consolidate(two, 0), 1) << Messages();
@@ -390,6 +392,8 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
     const std::string value = "SELECT VALE FROM EXAV WHERE MODL=" + Id(ModelId());
     ASSERT_EQ(ListedIds("MPDRULE", "RULS", ModelId(), "R_AMOUNT"), listed);
     ASSERT_EQ(Id(QueryNumber(value)), custName);
+    const std::string format = "SELECT GENE FROM GXNFRMT WHERE MODL=" + Id(ModelId());
+    ASSERT_EQ(Id(QueryNumber(format)), custName);
     ASSERT_EQ(SubmodelSymbolObjects(ModelId(), Path("diagram.txt")).size(), 3u);
 
     RunContext extraction{};
@@ -406,7 +410,9 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
                                      {"QELRULE", "@", "2", "CODE", "R_AMOUNT"},
                                      {"QELRULE", "LABL", "Relabelled", "CODE", "R_AMOUNT"},
                                      {"QELEXAV", "@", "2"},
-                                     {"QELSUBM", "@", "2", "CODE", "ORDERING"}}));
+                                     {"QELSUBM", "@", "2", "CODE", "ORDERING"},
+                                     {"GXFRMT", "@", "2"},
+                                     {"GXFRMT", "FRMT", "#,##0.000"}}));
     WriteFile(byKey, ReadFile(byId));
     ASSERT_TRUE(EditModelFile(byKey, {{"QELMODL", "OID", "999999"}, {"QELMODL", "MODL", "999999"}}));
     WriteFile(renamed, ReadFile(byKey));
@@ -426,13 +432,15 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
         std::vector<std::string> list;
         std::string value;
         bool valueLost;
+        std::string format;
     };
     std::vector<std::string> withoutName = listed;
     withoutName.erase(std::find(withoutName.begin(), withoutName.end(), keyColumn));
     withoutName.erase(withoutName.begin());
-    const Case cases[] = {{"by id", byId, false, listed, custName, false},
-                          {"by key", byKey, true, listed, custName, false},
-                          {"by key, CUST_NAME's code changed", renamed, true, withoutName, custName, true}};
+    const Case cases[] = {
+        {"by id", byId, false, listed, custName, false, custName},
+        {"by key", byKey, true, listed, custName, false, custName},
+        {"by key, CUST_NAME's code changed", renamed, true, withoutName, custName, true, "0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearMessagesWindow();
@@ -442,14 +450,15 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
         }
         struct Seen {
             std::vector<std::string> list, symbols;
-            std::string value;
+            std::string value, format;
         };
         auto seen = std::make_shared<Seen>();
         const LONG model = ModelId();
         const std::string scratch = Path("diagram.txt");
-        automation::OnMessageBox("commit the consolidation", [seen, model, value, scratch] {
+        automation::OnMessageBox("commit the consolidation", [seen, model, value, format, scratch] {
             seen->list = ListedIds("MPDRULE", "RULS", model, "R_AMOUNT");
             seen->value = Id(QueryNumber(value));
+            seen->format = Id(QueryNumber(format));
             seen->symbols = SubmodelSymbolObjects(model, scratch);
             return IDNO;
         });
@@ -457,6 +466,7 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
         EXPECT_EQ(Consolidate(c.path, 0), 0) << Messages();
         EXPECT_EQ(seen->list, c.list);
         EXPECT_EQ(seen->value, c.value);
+        EXPECT_EQ(seen->format, c.format);
         EXPECT_EQ(seen->symbols, std::vector<std::string>{"#1"});
         EXPECT_EQ(CountInText(Messages(), "left aside"), c.valueLost ? 1u : 0u) << Messages();
         EXPECT_EQ(CountInText(Messages(), "of the table QELEXAV is left aside: the file adds or changes it"),
