@@ -6,8 +6,9 @@
 // by key, into a second model of another project whose ids differ, and some steps are runs
 // restricted to one sub-model.
 //
-// Two seeds of six steps run by default; TQ_SEQUENCE_SEEDS and TQ_SEQUENCE_STEPS run more of
-// them (TQ_SEQUENCE_FIRST_SEED to start elsewhere).
+// Odd seeds also go by key into the second model; even ones make edits a run by key cannot
+// follow. Each case runs one seed of nine steps by default; TQ_SEQUENCE_SEEDS (seeds a case)
+// and TQ_SEQUENCE_STEPS run more of them, TQ_SEQUENCE_FIRST_SEED starts elsewhere.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,35 @@ std::set<std::string> TextColumns() {
     return texts;
 }
 
+// A model file's rows in their order, one line each, without the dates a run or an extraction
+// stamps.
+std::vector<std::string> Undated(const std::string& path) {
+    std::vector<std::string> lines;
+    for (const FileSection& s : ReadModelFileSections(path)) {
+        for (const auto& row : s.rows) {
+            std::string line = s.name;
+            for (const std::string& column : s.columns) {
+                if (column != "CDAT" && column != "MDAT" && column != "EDAT") {
+                    line += " " + column + "=" + row.at(column);
+                }
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Where two lists of lines first differ: "" when they do not.
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string x = i < a.size() ? a[i] : "<none>", y = i < b.size() ? b[i] : "<none>";
+        if (x != y) {
+            return "line " + std::to_string(i + 1) + ":\n- " + x + "\n+ " + y;
+        }
+    }
+    return "";
+}
+
 // The lines of a comparison that report a difference.
 std::vector<std::string> DifferenceLines(const std::string& messages) {
     std::vector<std::string> lines;
@@ -85,6 +115,8 @@ std::vector<std::string> DifferenceLines(const std::string& messages) {
 
 class EditSequencesTest : public DrivenRunsTest {
 protected:
+    static constexpr int kSteps = 9, kFirstSeed = 5;
+
     // One sequence: `steps` edited files of `edits` edits each, after a generated model of
     // `size` entities or tables.
     void RunSequence(const ModelKind& of, unsigned seed, int steps, int size, int edits,
@@ -131,15 +163,6 @@ protected:
                 scope = codes.empty() ? "" : codes[random() % codes.size()];
             }
             options.scope = scope;
-            if (!scope.empty()) {
-                // Held back: a restricted run stores again the membership of what it deletes,
-                // and a sub-model it writes again loses the members it passed over.
-                std::erase_if(options.kinds, [kind](EditKind k) {
-                    return k == EditKind::Delete || k == EditKind::DeleteAndRecreate ||
-                           k == EditKind::AddMember || k == EditKind::NewObject ||
-                           k == EditKind::NewRelation || (k == EditKind::NewAssociation && !kind.physical);
-                });
-            }
             std::vector<std::string> done;
             {
                 ModelFileTables file(base);
@@ -154,12 +177,15 @@ protected:
                 said += "  " + d + "\n";
             }
             SCOPED_TRACE(said);
+            said_ += (withCopy ? "copied " : "") + said;
             const std::vector<std::string> expected = reference::ComparableRows(
                 reference::ReferenceOf(ReadModelFileSections(edited), kind.physical), kind.physical);
 
             ASSERT_EQ(Drive(kind, edited, kRunModeConsolidate, scope), 1) << Messages();
             EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
             RollbackTransaction(nullptr);
+            const std::string first = Path("first-" + n);
+            ASSERT_EQ(Extract(kind, first, model), 1) << Messages();
 
             ASSERT_EQ(Drive(kind, edited, kRunModeCompare, scope), 1) << Messages();
             EXPECT_EQ(DifferenceLines(Messages()), std::vector<std::string>{}) << Messages();
@@ -174,10 +200,11 @@ protected:
             // Extracted after every run that writes: the next step edits what it holds.
             ASSERT_EQ(Extract(kind, extracted, model), 1) << Messages();
             EXPECT_EQ(reference::RowDifferences(expected, Comparable(extracted, kind.physical)), "");
+            // Row for row the extraction before it, but for the dates.
+            EXPECT_EQ(FirstDifference(Undated(first), Undated(extracted)), "");
 
-            // Matched by key into the second model. Held back within a sub-model: a sub-model
-            // matched by key is written again and loses the members the run passed over.
-            if (!withCopy || !scope.empty()) {
+            // Matched by key into the second model, restricted to the same sub-model.
+            if (!withCopy) {
                 base = extracted;
                 continue;
             }
@@ -195,32 +222,75 @@ protected:
         }
     }
 
-    void RunSequences(const ModelKind& kind, const sequences::EditorOptions& options) {
-        const int seeds = Setting("TQ_SEQUENCE_SEEDS", 2), steps = Setting("TQ_SEQUENCE_STEPS", 6);
-        const int first = Setting("TQ_SEQUENCE_FIRST_SEED", 1);
-        // Odd seeds go also into a second model by key; even ones make the edits a run by key
-        // cannot follow.
-        for (int seed = first; seed < first + seeds && !HasFailure(); ++seed) {
+    void RunSequences(const ModelKind& kind, const sequences::EditorOptions& options, bool byKey) {
+        const int seeds = Setting("TQ_SEQUENCE_SEEDS", 1), steps = Setting("TQ_SEQUENCE_STEPS", kSteps);
+        const int first = Setting("TQ_SEQUENCE_FIRST_SEED", kFirstSeed);
+        const bool fixed = seeds == 1 && steps == kSteps && first == kFirstSeed;
+        int seed = first + ((first % 2 == 1) == byKey ? 0 : 1);
+        for (int i = 0; i < seeds && !HasFailure(); ++i, seed += 2) {
             sequences::EditorOptions o = options;
-            o.beyondKeys = seed % 2 == 0;
-            // Held back: a comparison reports a value the file deletes as one to create.
-            o.markValuesDeleted = false;
-            RunSequence(kind, static_cast<unsigned>(seed), steps, seed % 2 ? 40 : 60, 8, o, !o.beyondKeys);
+            o.beyondKeys = !byKey;
+            o.keepSideRows = true;
+            RunSequence(kind, static_cast<unsigned>(seed), steps, byKey ? 40 : 60, 8, o, byKey);
+        }
+        if (fixed && !HasFailure()) {
+            ExpectEveryKindOfStep(byKey);
         }
     }
+
+    // The fixed seeds are chosen to reach what the runs once got wrong: a sub-model deleted
+    // while its diagram row stays as extracted, other side rows of deleted objects kept,
+    // deletions within a restricted run, and a restricted step copied by key.
+    void ExpectEveryKindOfStep(bool byKey) {
+        bool submodel = false, kept = false, restricted = false, copied = false;
+        std::istringstream in(said_);
+        bool within = false, copy = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("  ", 0) != 0) {
+                within = line.find(" within ") != std::string::npos;
+                copy = line.rfind("copied ", 0) == 0;
+                copied = copied || (within && copy);
+                continue;
+            }
+            const bool deletes = line.find("delete") != std::string::npos;
+            submodel = submodel || (line.find("delete sub-model") != std::string::npos &&
+                                    line.find("QELSUBG") != std::string::npos);
+            kept = kept || (line.find("delete sub-model") == std::string::npos &&
+                            line.find("kept as extracted") != std::string::npos);
+            restricted = restricted || (within && deletes);
+        }
+        EXPECT_TRUE(submodel) << "no sub-model deleted with its diagram row kept:\n" << said_;
+        EXPECT_TRUE(kept) << "no side row of a deleted object kept:\n" << said_;
+        EXPECT_TRUE(restricted) << "no deletion within a sub-model:\n" << said_;
+        EXPECT_TRUE(copied || !byKey) << "no restricted step copied by key:\n" << said_;
+    }
+
+    std::string said_;  // every step's edits
 };
 
 const ModelKind kConceptual = {false, "CDM", "Orders", "ORD"};
 const ModelKind kPhysical = {true, "PDM", "", "GEN"};
 
+sequences::EditorOptions PhysicalEdits() {
+    sequences::EditorOptions options;
+    options.physical = true;
+    return options;
+}
+
 TEST_P(EditSequencesTest, AConceptualModelStaysWhatItsFilesSay) {
-    RunSequences(kConceptual, {});
+    RunSequences(kConceptual, {}, false);
+}
+
+TEST_P(EditSequencesTest, AConceptualModelCopiedByKeyStaysWhatItsFilesSay) {
+    RunSequences(kConceptual, {}, true);
 }
 
 TEST_P(EditSequencesTest, APhysicalModelStaysWhatItsFilesSay) {
-    sequences::EditorOptions options;
-    options.physical = true;
-    RunSequences(kPhysical, options);
+    RunSequences(kPhysical, PhysicalEdits(), false);
+}
+
+TEST_P(EditSequencesTest, APhysicalModelCopiedByKeyStaysWhatItsFilesSay) {
+    RunSequences(kPhysical, PhysicalEdits(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EditSequencesTest, TQ_DB_BACKENDS);

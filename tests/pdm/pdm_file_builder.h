@@ -9,7 +9,8 @@
 // tables beside their own rows: two sub-models holding half the tables each with their
 // references, a view and a rule listing tables, a trigger on every third table, a
 // procedure, two constants, an extended attribute of tables with a value for every other
-// table, a display format and a validation rule naming columns.
+// table, another whose values name tables, a display format and a validation rule naming
+// columns.
 #pragma once
 
 #include <string>
@@ -294,12 +295,28 @@ inline bool GeneratePdmModelFile(const std::string& path, int tables, bool chang
                {"LABL", "Owner"},
                {"VALE", "nobody"},
                {"TOBJ", N(static_cast<long>(kPdmTableClass))}});
+        // Every third table names the next one through an attribute that holds objects.
+        const long successor = next++;
+        b.Row({{"@", "1"},
+               {"EXAT", N(successor)},
+               {"NAME", "Successor"},
+               {"TYPE", "(Object)"},
+               {"LABL", "Next table"},
+               {"TOBJ", N(static_cast<long>(kPdmTableClass))},
+               {"RSRV", "1"}});
         b.Begin("QELEXAV", BuildExtAttributeValueLayout());
         for (int i = 0; i < tables; i += 2) {
             b.Row({{"@", "1"},
                    {"EXAV", N(next++)},
                    {"EXAT", N(attribute)},
                    {"VALE", "team " + N(i)},
+                   {"OBJT", N(t[i].id)}});
+        }
+        for (int i = 0; i + 1 < tables; i += 3) {
+            b.Row({{"@", "1"},
+                   {"EXAV", N(next++)},
+                   {"EXAT", N(successor)},
+                   {"VALE", N(t[i + 1].id)},
                    {"OBJT", N(t[i].id)}});
         }
         b.Begin("GXFRMT", BuildDisplayFormatSectionLayout());

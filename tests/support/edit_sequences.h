@@ -7,9 +7,9 @@
 //
 // A deletion takes what needs the object with it as the modelling program does (its
 // properties, columns, couples ... marked deleted; list entries, memberships and values
-// dropped), unless `keepSideRows` asks it to leave the side rows (memberships, attribute
-// values, list entries, the diagram row of a deleted sub-model) as an extraction wrote
-// them: the run must then pass them over itself.
+// dropped), unless `keepSideRows` asks it to leave half the side rows (memberships,
+// attribute values, list entries, the diagram row of a deleted sub-model) as an extraction
+// wrote them: the run must then pass them over itself.
 //
 // With a `scope` (a sub-model's code), the edits stay within what a run restricted to that
 // sub-model takes: its members, what hangs on them alone, the objects no sub-model filters,
@@ -47,6 +47,7 @@ enum class EditKind {
     MoveDomain,
     EditList,
     EditValue,  // an extended-attribute value (physical models)
+    EditSide,   // a constant or an extended attribute (physical models)
 };
 
 inline const std::vector<EditKind>& EveryEditKind() {
@@ -65,7 +66,8 @@ inline const std::vector<EditKind>& EveryEditKind() {
                                               EditKind::DeleteAndRecreate,
                                               EditKind::MoveDomain,
                                               EditKind::EditList,
-                                              EditKind::EditValue};
+                                              EditKind::EditValue,
+                                              EditKind::EditSide};
     return all;
 }
 
@@ -120,8 +122,14 @@ public:
             const EditKind kind = o_.kinds[Pick(o_.kinds.size())];
             std::string what = One(kind);
             if (!what.empty()) {
-                done.push_back(what);
+                std::string kept;
+                for (const auto& [section, rows] : kept_) {
+                    kept += (kept.empty() ? " (kept as extracted: " : ", ") + std::to_string(rows) + " " +
+                            section;
+                }
+                done.push_back(what + kept + (kept.empty() ? "" : ")"));
             }
+            kept_.clear();
         }
         return done;
     }
@@ -239,7 +247,9 @@ public:
         for (const reference::Ref& ref :
              s != nullptr && depth < 6 ? s->refs : std::vector<reference::Ref>{}) {
             const std::string n = Text(section, row, ref.column);
-            if (ref.need == reference::Need::List || n.empty() || n == "0") {
+            // Lists and object values name what they may, inside or outside.
+            if (ref.need == reference::Need::List || ref.need == reference::Need::Value || n.empty() ||
+                n == "0") {
                 continue;
             }
             bool inside = false;
@@ -321,6 +331,10 @@ public:
         }
         rows->push_back({section, row});
         for (const Dependant& d : Dependants(section, row)) {
+            // Held back: a run by key keeps an object value that names an object it deletes.
+            if (!o_.beyondKeys && d.ref->need == reference::Need::Value) {
+                return false;
+            }
             const bool side = d.section == "QELSUBO" || d.section == "QELEXAV" ||
                               d.ref->need == reference::Need::List ||
                               d.ref->need == reference::Need::Optional || d.section == "QELSYMB" ||
@@ -368,8 +382,14 @@ public:
             return;
         }
         using N = reference::Need;
+        // Kept as extracted, for half the side rows when asked.
+        const bool keep = o_.keepSideRows && Chance(50);
+        if (keep && (d.ref->need == N::List || d.section == "QELSUBO" || d.section == "QELEXAV" ||
+                     d.section == "QELSUBG")) {
+            ++kept_[d.section];
+        }
         if (d.ref->need == N::List) {
-            if (o_.keepSideRows) {
+            if (keep) {
                 Touch(d.section, d.row);  // the owner changed otherwise, its list not
                 return;
             }
@@ -387,7 +407,7 @@ public:
         } else if (d.section == "QELSUBO") {
             // A run restricted to a sub-model takes a deleted object only while the file
             // still lists it there.
-            if (o_.keepSideRows || !o_.scope.empty()) {
+            if (keep || !o_.scope.empty()) {
                 return;
             }
             if (Row submodel = Named("QELSUBM", Text(d.section, d.row, "SUBM"))) {
@@ -395,7 +415,7 @@ public:
             }
             f_.Remove(d.section, d.row);
         } else if (d.section == "QELEXAV") {
-            if (o_.keepSideRows) {
+            if (keep) {
                 return;
             }
             if (o_.markValuesDeleted) {
@@ -404,7 +424,7 @@ public:
                 f_.Remove(d.section, d.row);
             }
         } else if (d.section == "QELSYMB" || d.section == "QELSUBS" || d.section == "QELSUBG") {
-            if (!(d.section == "QELSUBG" && o_.keepSideRows)) {
+            if (!(d.section == "QELSUBG" && keep)) {
                 Set(d.section, d.row, "@", "4");
             }
         }
@@ -487,6 +507,8 @@ public:
                 return EditList();
             case EditKind::EditValue:
                 return EditAttributeValue();
+            case EditKind::EditSide:
+                return EditSideRow();
         }
         return "";
     }
@@ -603,7 +625,8 @@ public:
         }
         std::vector<std::string> items = {NewItem()};
         if (Chance(50)) {
-            const auto old = Live("QELINFO");
+            // An entity holds a data item once.
+            const auto old = Live("QELINFO", [&](Row r) { return Text("QELINFO", r, "OID") != items[0]; });
             if (!old.empty()) {
                 items.push_back(Text("QELINFO", PickOf(old), "OID"));
             }
@@ -909,6 +932,11 @@ public:
         std::vector<std::string> sections = o_.physical
                                                 ? std::vector<std::string>{"QELDOMN", "QELPROC", "QELRULE"}
                                                 : std::vector<std::string>{"QELDOMN", "QELRULE"};
+        // A run by key restricted to a sub-model cannot give the columns or data items it
+        // passes over the domain that now has their domain's code.
+        if (!o_.scope.empty() && !o_.beyondKeys) {
+            sections.erase(sections.begin());
+        }
         if (o_.beyondKeys) {
             for (const char* owner : o_.physical
                                          ? std::vector<const char*>{"QELTABL", "QELREFR"}
@@ -1007,13 +1035,17 @@ public:
             return "";
         }
         const std::string table = Text("QELTABL", PickOf(tables), "OID");
-        for (Row v : Live("QELEXAV")) {
-            if (Text("QELEXAV", v, "EXAT") == attribute && Text("QELEXAV", v, "OBJT") == table) {
+        // An attribute that holds objects takes a table's number.
+        const bool objects = Text("QELEXAT", Named("QELEXAT", attribute), "TYPE") == "(Object)";
+        const std::string value = objects ? Text("QELTABL", PickOf(tables), "OID") : "value " + Fresh();
+        for (Row v : f_.Rows("QELEXAV")) {
+            if (!Deleted("QELEXAV", v) && Text("QELEXAV", v, "EXAT") == attribute &&
+                Text("QELEXAV", v, "OBJT") == table) {
                 if (o_.beyondKeys && o_.markValuesDeleted && Chance(30) && !Created("QELEXAV", v)) {
                     Set("QELEXAV", v, "@", std::to_string(Status("QELEXAV", v) | 4));
                     return "value of " + table + " deleted";
                 }
-                Set("QELEXAV", v, "VALE", "value " + Fresh());
+                Set("QELEXAV", v, "VALE", value);
                 Touch("QELEXAV", v);
                 return "value of " + table + " changed";
             }
@@ -1022,9 +1054,81 @@ public:
                         {"EXAV", NewNumber()},
                         {"MODL", model_},
                         {"EXAT", attribute},
-                        {"VALE", "value " + Fresh()},
+                        {"VALE", value},
                         {"OBJT", table}});
         return "value of " + table + " added";
+    }
+
+    // A constant added, changed or deleted; an attribute of tables added with a value, or
+    // deleted with its values.
+    std::string EditSideRow() {
+        if (!o_.physical || !Has("QELCNST") || !Has("QELEXAT")) {
+            return "";
+        }
+        const bool deletes = o_.beyondKeys && o_.markValuesDeleted;
+        switch (Pick(5)) {
+            case 0: {
+                const std::string name = "CONST_N" + Fresh();
+                Add("QELCNST", {{"@", "1"},
+                                {"CNST", NewNumber()},
+                                {"MODL", model_},
+                                {"NAME", name},
+                                {"TYPE", "INTEGER"},
+                                {"VALE", Fresh()}});
+                return "new constant " + name;
+            }
+            case 1: {
+                const auto constants = Live("QELCNST");
+                if (constants.empty()) {
+                    return "";
+                }
+                Row c = PickOf(constants);
+                Set("QELCNST", c, "VALE", Fresh());
+                Touch("QELCNST", c);
+                return "value of constant " + Text("QELCNST", c, "NAME");
+            }
+            case 2: {
+                const auto constants = Old("QELCNST");
+                if (constants.empty() || !deletes) {
+                    return "";
+                }
+                Row c = PickOf(constants);
+                Set("QELCNST", c, "@", std::to_string(Status("QELCNST", c) | 4));
+                return "delete constant " + Text("QELCNST", c, "NAME");
+            }
+            case 3: {
+                const auto tables = Live("QELTABL");
+                if (tables.empty()) {
+                    return "";
+                }
+                const std::string name = "Attribute " + Fresh(), id = NewNumber();
+                Add("QELEXAT", {{"@", "1"},
+                                {"EXAT", id},
+                                {"MODL", model_},
+                                {"NAME", name},
+                                {"TYPE", "CHAR(10)"},
+                                {"LABL", "New attribute"},
+                                {"TOBJ", "34"},
+                                {"RSRV", "0"}});
+                Add("QELEXAV", {{"@", "1"},
+                                {"EXAV", NewNumber()},
+                                {"MODL", model_},
+                                {"EXAT", id},
+                                {"VALE", "first"},
+                                {"OBJT", Text("QELTABL", PickOf(tables), "OID")}});
+                return "new attribute " + name;
+            }
+            default: {
+                const auto attributes = Old("QELEXAT");
+                if (attributes.empty() || !deletes) {
+                    return "";
+                }
+                Row a = PickOf(attributes);
+                const std::string what = "delete attribute " + Text("QELEXAT", a, "NAME");
+                Delete("QELEXAT", a);
+                return what;
+            }
+        }
     }
 
 private:
@@ -1034,6 +1138,7 @@ private:
     EditorOptions o_;
     std::vector<reference::Shape> shapes_;
     std::string model_;
+    std::map<std::string, int> kept_;  // the side rows the current edit kept, by section
 };
 
 }  // namespace tq::test::sequences

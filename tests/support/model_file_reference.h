@@ -27,6 +27,7 @@ enum class Need {
     NonZero,   // 0 names nothing; a row not in the file: the row goes
     Optional,  // a row not in the file: the number becomes 0
     List,      // one number a line: lines naming no row go
+    Value,     // an attribute's value: when its attribute holds objects, as Required
 };
 
 // "*" names any object of the file.
@@ -74,7 +75,9 @@ inline std::vector<Shape> SideShapes() {
         {"QELEXAV",
          "EXAV",
          {"EXAT", "OBJT"},
-         {{"EXAT", {"QELEXAT"}, R::Required}, {"OBJT", {"*", "QELMODL"}, R::Required}},
+         {{"EXAT", {"QELEXAT"}, R::Required},
+          {"OBJT", {"*", "QELMODL"}, R::Required},
+          {"VALE", {"*"}, R::Value}},
          {}},
         {"GXEDTS", "EDTN", {"NAME", "SEQN"}, {}, {}},
         {"GXFRMT", "FMTN", {"NAME"}, {{"GENE", {"*"}, R::Optional}}, {}},
@@ -300,6 +303,22 @@ inline std::vector<std::string> ListLines(const std::string& list) {
     return lines;
 }
 
+// Whether a value row's attribute holds objects ("(Object)", reserved) and its value is the
+// number of one.
+inline bool NamesAnObject(FileIndex& index, const Row& value) {
+    std::size_t s = 0, r = 0;
+    if (!index.Find({"QELEXAT"}, FileIndex::Cell(value, "EXAT"), &s, &r)) {
+        return false;
+    }
+    const Row& attribute = index.Sections()[s].rows[r];
+    std::string type = FileIndex::Cell(attribute, "TYPE");
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string n = FileIndex::Cell(value, "VALE");
+    const bool number =
+        !n.empty() && n.find_first_not_of("0123456789") == std::string::npos && std::atol(n.c_str()) != 0;
+    return type == "(OBJECT)" && FileIndex::Cell(attribute, "RSRV") != "0" && number;
+}
+
 // The model class of the file's model: 1 conceptual, 33 physical.
 inline std::string ModelClassOf(bool physical) {
     return physical ? "33" : "1";
@@ -343,6 +362,9 @@ inline std::vector<FileSection> ReferenceOf(std::vector<FileSection> sections, b
                         }
                         changed = changed || list != value;
                         value = list;
+                        continue;
+                    }
+                    if (ref.need == Need::Value && !NamesAnObject(index, row)) {
                         continue;
                     }
                     const bool zero = value.empty() || value == "0";
@@ -426,7 +448,10 @@ inline std::vector<std::string> ComparableRows(std::vector<FileSection> sections
             if (value.empty() || value == "0") {
                 return "0";
             }
-            return index.Find(ref.targets, value, &ts, &tr) ? keyOf(ts, tr, depth + 1) : "?" + value;
+            if (index.Find(ref.targets, value, &ts, &tr)) {
+                return keyOf(ts, tr, depth + 1);
+            }
+            return ref.need == Need::Value ? value : "?" + value;  // a value of another attribute
         }
         return value;
     };
