@@ -3,8 +3,8 @@
 // twenty to a table; then every table deleted, its columns going through its cascade. On
 // 10,000 and 50,000 columns, on SQLite and, when the test services started one, on
 // PostgreSQL. The cost per column should hold from one size to the other, within 1.15x (the
-// dictionary's indexes grow a level deeper, nothing more: an SQLite dictionary keeps its pages
-// in memory); the run ends by printing that figure for each database.
+// dictionary's indexes grow a level deeper, nothing more): each size is measured several times,
+// and the run ends by printing, for each database, the medians' figure.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,8 +12,11 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/bench_data_sources.h"
+#include "bench/measure.h"
+#include "bench/once.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/schema_install.h"
@@ -56,9 +59,13 @@ bool InsertHeads(int rows, std::int32_t first, std::int32_t classId) {
     return ok;
 }
 
-// Microseconds a column, written and cascaded, by database and number of columns.
-std::map<std::pair<Backend, int>, std::pair<double, double>>& PerColumn() {
-    static std::map<std::pair<Backend, int>, std::pair<double, double>> perColumn;
+// Microseconds a column, written and cascaded, of each repetition, by database and number of
+// columns.
+struct ColumnCost {
+    double write = 0, cascade = 0;
+};
+std::map<std::pair<Backend, int>, std::vector<ColumnCost>>& PerColumn() {
+    static std::map<std::pair<Backend, int>, std::vector<ColumnCost>> perColumn;
     return perColumn;
 }
 
@@ -109,9 +116,9 @@ void WriteAndCascade(benchmark::State& state, Backend backend) {
             std::chrono::duration<double, std::micro>(written - start).count() / rows;
         state.counters["cascade_us_per_column"] =
             std::chrono::duration<double, std::micro>(end - written).count() / rows;
-        PerColumn()[{backend, rows}] = {
-            std::chrono::duration<double, std::micro>(written - start).count() / rows,
-            std::chrono::duration<double, std::micro>(end - written).count() / rows};
+        PerColumn()[{backend, rows}].push_back(
+            {std::chrono::duration<double, std::micro>(written - start).count() / rows,
+             std::chrono::duration<double, std::micro>(end - written).count() / rows});
     }
     TermDatabaseDrivers(nullptr);
 }
@@ -121,26 +128,34 @@ void WriteAndCascade(benchmark::State& state, Backend backend) {
         ->Arg(10000)                                              \
         ->Arg(50000)                                              \
         ->Iterations(1)                                           \
+        ->Repetitions(tq::bench::Times(5))                        \
+        ->DisplayAggregatesOnly(true)                             \
         ->UseManualTime()                                         \
         ->Unit(benchmark::kMillisecond)
 
 TQ_PDM_BENCH(SQLite);
 
-// 50,000 columns against 10,000, for each database measured at both sizes.
+// 50,000 columns against 10,000, for each database measured at both sizes: the medians of the
+// repetitions.
 void ReportGrowth() {
     for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         const auto small = PerColumn().find({backend, 10000}), large = PerColumn().find({backend, 50000});
         if (small == PerColumn().end() || large == PerColumn().end()) {
             continue;
         }
-        const auto [writeA, cascadeA] = small->second;
-        const auto [writeB, cascadeB] = large->second;
+        const auto median = [](const std::vector<ColumnCost>& costs, double ColumnCost::*figure) {
+            return tq::bench::MedianOf(costs, [&](const ColumnCost& c) { return c.*figure; });
+        };
+        const double writeA = median(small->second, &ColumnCost::write);
+        const double cascadeA = median(small->second, &ColumnCost::cascade);
+        const double writeB = median(large->second, &ColumnCost::write);
+        const double cascadeB = median(large->second, &ColumnCost::cascade);
         const double total = (writeB + cascadeB) / (writeA + cascadeA);
         std::printf(
-            "%s: a column at 50,000 over one at 10,000: %.2fx (write %.2fx, cascade %.2fx), goal at most "
-            "1.15x; %s\n",
-            tq::bench::BackendName(backend), total, writeB / writeA, cascadeB / cascadeA,
-            total <= 1.15 ? "within the goal" : "OUTSIDE THE GOAL");
+            "%s: a column at 50,000 over one at 10,000, medians of %zu and %zu runs: %.2fx (write %.2fx, "
+            "cascade %.2fx), goal at most 1.15x; %s\n",
+            tq::bench::BackendName(backend), small->second.size(), large->second.size(), total,
+            writeB / writeA, cascadeB / cascadeA, total <= 1.15 ? "within the goal" : "OUTSIDE THE GOAL");
     }
 }
 
