@@ -76,14 +76,11 @@ bool IsSqlite(odbc::Handle dbc) {
     return odbc::GetDbmsName(dbc, name, 64) == odbc::kSuccess && tq::EqualsNoCase(name, "SQLite");
 }
 
-// An embedded SQLite dictionary keeps 16 MB of pages, against SQLite's own 2 MB: what a run
-// reads again (the upper levels of its tables and indexes, the pages it fills) and most of what
-// a run over a large model changes in place stay, so little is spilt to the file mid-run, where
-// each spill first syncs the journal. The pages a new model's rows fill once leave freely: a
-// cache that kept them all grew a run's memory with the model, not its speed. The file is read,
-// not mapped: mapped pages grew a run faster than its model, and a failed read through a map
-// is a signal, not an error. Set while the connection is still in autocommit, where SQLite
-// accepts both; a driver that refuses them only runs slower.
+// An embedded SQLite dictionary keeps only 2 MB of its pages by default: a run over a model
+// of 100,000 objects then reads most pages again from the file, and grows faster than the
+// model. It keeps up to 256 MB (only what it reads), and maps the file rather than copying each
+// page in. Set while the connection is still in autocommit, where SQLite accepts both;
+// a driver that refuses them only runs slower.
 void SizeSqliteCache(odbc::Handle dbc) {
     if (!IsSqlite(dbc)) {
         return;
@@ -92,7 +89,7 @@ void SizeSqliteCache(odbc::Handle dbc) {
     if (!odbc::Succeeded(odbc::AllocStmt(dbc, &stmt))) {
         return;
     }
-    for (const char* sql : {"PRAGMA cache_size=-16384", "PRAGMA mmap_size=0"}) {
+    for (const char* sql : {"PRAGMA cache_size=-262144", "PRAGMA mmap_size=1073741824"}) {
         odbc::ExecDirect(stmt, sql);
         odbc::CloseCursor(stmt);
     }

@@ -75,14 +75,14 @@ TEST_P(ConnectionTest, ChoosesNativeTypesForTheSchema) {
     }
 }
 
-// An SQLite dictionary keeps what a large run changes in place (16 MB of pages, where SQLite's
-// own 2 MB would spill it to the file mid-run), not every page a run writes, and reads its file
-// rather than mapping it.
-TEST_P(ConnectionTest, SqliteKeepsThePagesARunChangesAndReadsTheFile) {
+// A run over a large SQLite dictionary reads its pages from memory, not the file again: the
+// connection keeps far more pages than SQLite's 2 MB and maps the file.
+TEST_P(ConnectionTest, SqliteKeepsALargePageCacheAndMapsTheFile) {
     if (GetParam() != DbBackend::SQLite) {
         GTEST_SKIP() << "a setting of the embedded database";
     }
-    for (const auto& [sql, expected] : {std::pair{"PRAGMA cache_size", -16384}, {"PRAGMA mmap_size", 0}}) {
+    for (const auto& [sql, expected] :
+         {std::pair{"PRAGMA cache_size", -262144}, {"PRAGMA mmap_size", 1 << 30}}) {
         DbCursor c = AllocateCursor(nullptr);
         std::int32_t value = 0;
         ASSERT_TRUE(c && ExecuteSqlTextOnCursor(nullptr, c, sql) && BindColumnLong(c, 1, &value) &&
