@@ -412,6 +412,12 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         const auto held = [](const IdMapEntry* e) { return e != nullptr && e->dictId != 0; };
         const bool lookedUp = parents == ParentState::Skipped && run->mode != kRunModeCompare &&
                               held(reference) && columns != nullptr && held(parent) && held(child);
+        if (parents == ParentState::Skipped || parents == ParentState::Deleted) {
+            const SectionParent named[] = {{fileParents[0], kPdmReferenceClass},
+                                           {columns != nullptr ? columns->extra1 : 0, kPdmColumnClass},
+                                           {columns != nullptr ? columns->extra2 : 0, kPdmColumnClass}};
+            TellDeletionBeyondChoice(hwnd, run, &couple, named);
+        }
         if (leftAside != 0 && !lookedUp) {
             PassOverSectionRow(hwnd, kPdmRules, leftAside, d, &couple, parents,
                                std::to_string(couple.fileNumber));

@@ -57,6 +57,12 @@ std::map<std::pair<std::int64_t, std::int32_t>, std::int64_t>& LeftAside() {
     return rows;
 }
 
+// The objects noted by NoteDeletionBeyondChoice: file number, class.
+std::set<std::pair<std::int64_t, std::int32_t>>& DeletionsBeyondChoice() {
+    static std::set<std::pair<std::int64_t, std::int32_t>> objects;
+    return objects;
+}
+
 bool NoteRowWithParent(std::int64_t fileNumber, std::int32_t classId, bool deleted) {
     if (fileNumber == 0) {
         return false;
@@ -114,6 +120,7 @@ void DestroyConsolidationIdMap() {
     g_maps = IdMapState{};
     SkippedWithParent().clear();
     LeftAside().clear();
+    DeletionsBeyondChoice().clear();
 }
 
 bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, const char* code,
@@ -280,6 +287,10 @@ bool NoteRowDeletedWithItsParent(std::int64_t fileNumber, std::int32_t classId) 
 
 bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId) {
     return FindRowWithParent(fileNumber, classId) != nullptr;
+}
+
+bool NoteDeletionBeyondChoice(std::int64_t fileNumber, std::int32_t classId) {
+    return DeletionsBeyondChoice().emplace(fileNumber, classId).second;
 }
 
 bool ClaimDictionaryObject(std::int64_t dictId, std::int32_t classId, std::int64_t fileNumber) {

@@ -79,6 +79,9 @@ bool NoteRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
 bool NoteRowDeletedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
 // Whether the row was passed over either way.
 bool IsRowSkippedWithItsParent(std::int64_t fileNumber, std::int32_t classId);
+// An object the run deleted whose deletion took rows the run passed over: true the first time
+// it is noted, so that the run says so once for it. Forgotten with the maps.
+bool NoteDeletionBeyondChoice(std::int64_t fileNumber, std::int32_t classId);
 // The dictionary objects the run's rows stand for (written, linked, deleted or looked up), by
 // class and the row's file number: once a row stands for one, no other row of the run may be
 // written over it. A claim of an object another row stands for already is false. Id 0 names

@@ -72,6 +72,10 @@ bool IsObjectSelected(HWND, const RunContext* run, const ObjectHeader* object) {
     return Selection().set && Selection().set->contains(object->fileNumber);
 }
 
+bool IsRunRestricted(const RunContext* run) {
+    return Selection().filter && Selection().set && (run == nullptr || run->subMode != kRunSubModeNewModel);
+}
+
 namespace tq {
 
 void ResetSelectionState() {

@@ -19,6 +19,9 @@ int FreeConsolidationSelection();
 // that does not obey the selection, and otherwise when the number is in the set (outside a
 // run, with no set, nothing filtered passes).
 bool IsObjectSelected(HWND hwnd, const RunContext* run, const ObjectHeader* object);
+// Whether the run holds objects back for the user's choice of sub-models: the filter on with a
+// set, in a run that does not create its model.
+bool IsRunRestricted(const RunContext* run);
 
 namespace tq {
 

@@ -322,6 +322,7 @@
 #define IDS_SECTION_VALUE_NAMES_NOTHING 12185
 #define IDS_SECTION_VALUE_NAMES_DELETED 12186
 #define IDS_SECTION_VALUE_REPEATED 12187
+#define IDS_DELETION_BEYOND_CHOICE 12198
 // Where a run that stops stood in its file, and a diagram whose owner the dictionary lacks.
 #define IDS_RUN_STOPPED_AT_ROW 12188
 #define IDS_RUN_STOPPED_AT_TABLE 12189

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/build_switches.h"
 #include "foundation/memory_block.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/records/record_table.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
@@ -18,8 +20,10 @@
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
+#include "repository/object_designation.h"
 #include "repository/section_cells.h"
 #include "repository/section_keys.h"
+#include "repository/selection_set.h"
 #include "resources/repository_ids.h"
 
 namespace tq {
@@ -239,6 +243,46 @@ void PassOverSectionRow(HWND hwnd, const SectionReadRules& rules, UINT line, con
     }
 }
 
+void TellDeletionBeyondChoice(HWND hwnd, const RunContext* run, const ObjectHeader* row,
+                              std::span<const SectionParent> parents) {
+    if (!IsRunRestricted(run)) {
+        return;
+    }
+    bool outside = !IsObjectSelected(hwnd, run, row);
+    std::vector<const IdMapEntry*> deleted;
+    for (const SectionParent& p : parents) {
+        const IdMapEntry* e = nullptr;
+        const ParentState state =
+            p.fileNumber != 0 ? FindSectionParent(p.fileNumber, p.classId, &e) : ParentState::Known;
+        outside = outside || state == ParentState::Skipped;
+        // Without an entry the parent was itself passed over with an object the run deleted,
+        // which answers for it.
+        if (state == ParentState::Deleted && e != nullptr) {
+            deleted.push_back(e);
+        }
+    }
+    if (!outside) {
+        return;
+    }
+    for (const IdMapEntry* e : deleted) {
+        // Named as its deletion was, with its parents as the run holds them.
+        LONG ids[kMaxParents] = {};
+        const std::int32_t fileParents[kMaxParents] = {e->extra1, e->extra2, e->extra3};
+        for (int i = 0; i < kMaxParents; ++i) {
+            const IdMapEntry* parent = FindIdMappingByFileNumber(fileParents[i], 0);
+            ids[i] = parent != nullptr ? static_cast<LONG>(parent->dictId) : 0;
+        }
+        const auto classId = static_cast<std::uint32_t>(e->classId);
+        const ParentIds on{ids[0], ids[1], ids[2], GetClassParentCount(classId, ids[0], ids[1], ids[2])};
+        char designation[kDesignationChars];
+        if (NoteDeletionBeyondChoice(e->fileNumber, e->classId) &&
+            FormatObjectDesignation(classId, e->name, e->code, 0, designation, sizeof designation, &on,
+                                    IsEnglishEdition() ? "%@THE%" : "%@OFTHE%", 0)) {
+            AppendToMessagesWindow(hwnd, ExpandObjectLine(IDS_DELETION_BEYOND_CHOICE, designation).c_str());
+        }
+    }
+}
+
 void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model, std::uint32_t classId,
                       LONG fileNumber, LONG fileDictId) {
     // A number the run holds already stands for that object; in a run by key, or a new model,
@@ -411,6 +455,14 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             continue;
         }
         if (leftAside != 0) {
+            if (parents == ParentState::Deleted) {
+                SectionParent named[kMaxParents] = {};
+                for (int i = 0; i < d.parentCount; ++i) {
+                    named[i] = {fileParents[i], s.parentClasses[i]};
+                }
+                TellDeletionBeyondChoice(hwnd, run, object,
+                                         std::span(named, static_cast<std::size_t>(d.parentCount)));
+            }
             PassOverSectionRow(hwnd, rules, leftAside, d, object, parents, RowLabel(rules, object));
             if (parents != ParentState::Skipped && parents != ParentState::Deleted) {
                 HoldLeftAsideRow(hwnd, run, model, d.classId, object->fileNumber, fileDictId);

@@ -139,6 +139,17 @@ ParentState WorseParentState(ParentState a, ParentState b);
 // adds or changes under a skipped parent says that it is lost; an unchanged one goes quietly.
 void PassOverSectionRow(HWND hwnd, const SectionReadRules& rules, UINT line, const ClassDescription& d,
                         const ObjectHeader* object, ParentState parents, const std::string& label);
+// A parent a row names: its file number and class (0: any class).
+struct SectionParent {
+    LONG fileNumber;
+    std::uint32_t classId;
+};
+// A row passed over that hangs on an object the run deleted, in a run restricted to chosen
+// sub-models: when the row is outside the choice (not chosen itself, or on a skipped object),
+// the deletion took it from the dictionary though the run passed it over, and the Messages
+// window says so once for each such deleted object.
+void TellDeletionBeyondChoice(HWND hwnd, const RunContext* run, const ObjectHeader* row,
+                              std::span<const SectionParent> parents);
 // A row left aside with its warning line, in a run by id: the dictionary object of the class
 // its key names in the model, if any, stays as it was, memberships included, and the rows and
 // lists that name the row may go on naming that object.

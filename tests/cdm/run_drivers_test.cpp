@@ -38,6 +38,7 @@
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/dictionary_db/table_dump.h"
 #include "tests/repository/run_dialog_stand_ins.h"
+#include "tests/support/dictionary_invariants.h"
 #include "tests/support/folder_listing.h"
 #include "tests/support/messages_text.h"
 #include "tests/support/test_env.h"
@@ -623,6 +624,112 @@ TEST_P(RunDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
         EXPECT_EQ(Consolidate(byKeyRun ? byKey : byId, kRunModeConsolidate), 0) << Messages();
         EXPECT_EQ(*listed, every);
         EXPECT_EQ(Messages().find("left aside"), std::string::npos) << Messages();
+    }
+}
+
+// Entities 0-4 stand in "Overview", 5-9 in "Detail", and the relationship REL6 of "Detail" is
+// made to join ENT6 to ENT4 of "Overview". Each case runs on the extracted model:
+// - "Detail" alone, relabelled alone: REL6, passed over with ENT4, keeps its membership, as
+//   every member the file lists;
+// - "Detail" alone, ENT5 deleted with its properties and everything that joins it, as a
+//   modelling program writes it: the rows that join it to "Overview" are passed over with it,
+//   and go with ENT5: no row names an object the run deleted, and the user is told once;
+// - the same deletion over the whole model, where the file itself deletes those rows: no word.
+TEST_P(RunDriversTest, APartialRunKeepsPassedOverMembersAndLeavesNoRowNamingWhatItDeletes) {
+    const std::string source = dir_ + "/two.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(source, 10, "Orders", "ORD", 1000, false, {"Sales", "SAL"}, 2));
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << Messages();
+    auto id = [](const std::string& code) {
+        return std::to_string(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='" + code + "'"));
+    };
+    ASSERT_TRUE(ExecuteSqlText(
+        nullptr, ("UPDATE MCDRLSH SET ENT2=" + id("ENT4") + " WHERE RLSH=" + id("REL6")).c_str()));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    RunContext extraction{};
+    InitExtractionContext(&extraction);
+    CopyStringN(extraction.modelType, "CDM", 3);
+    extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+    const std::string extracted = dir_ + "/extracted.cdm";
+    CopyStringN(extraction.filePath, extracted.c_str(), kPathChars - 1);
+    ASSERT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+
+    const auto members = [](const std::string& code) {
+        return QueryIds(
+            {"SELECT OBJT FROM SUBO WHERE SUBM=(SELECT SUBM FROM SUBM WHERE CODE='" + code + "')"});
+    };
+    const std::string ent5 = id("ENT5");
+    std::vector<CellEdit> deletion = {{"QELENTT", "@", "4", "CODE", "ENT5"}};
+    std::set<std::string> gone = {ent5};
+    for (const auto& [table, ids] :
+         {std::pair{"QELPENT", "SELECT PENT FROM MCDPENT WHERE ENTT=" + ent5},
+          std::pair{"QELRLSH", "SELECT RLSH FROM MCDRLSH WHERE ENT1=" + ent5 + " OR ENT2=" + ent5},
+          std::pair{"QELLINK", "SELECT LNKN FROM MCDLINK WHERE ENTT=" + ent5},
+          std::pair{"QELLINH", "SELECT LINH FROM MCDLINH WHERE ENTT=" + ent5}}) {
+        const std::set<std::string> rows = QueryIds({ids});
+        ASSERT_FALSE(rows.empty()) << table;
+        for (const std::string& row : rows) {
+            deletion.push_back({table, "@", "4", "OID", row});
+            gone.insert(row);
+        }
+    }
+    const std::set<std::string> detail = members("DET"), overview = members("OVW");
+    ASSERT_EQ(detail.count(id("REL6")), 1u);
+    RollbackTransaction(nullptr);
+    const auto without = [&gone](std::set<std::string> ids) {
+        for (const std::string& g : gone) {
+            ids.erase(g);
+        }
+        return ids;
+    };
+
+    const std::string told =
+        "Warning: deleting the Entity \"ENT5\" also deletes what depends on it outside the chosen sub-models";
+    struct Case {
+        const char* what;
+        bool wholeModel;
+        std::vector<CellEdit> edits;
+        std::set<std::string> detail, overview;
+        std::size_t toldLines;
+    } cases[] = {
+        {"the sub-model relabelled",
+         false,
+         {{"QELSUBM", "@", "2", "CODE", "DET"}, {"QELSUBM", "LABL", "Relabelled", "CODE", "DET"}},
+         detail,
+         overview,
+         0},
+        {"an entity deleted with what joins it", false, deletion, without(detail), without(overview), 1},
+        {"the same over the whole model", true, deletion, without(detail), without(overview), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseRunDialogStandIns("CDM", c.wholeModel ? ChooseEveryModel : ChooseOneSubmodel);
+        g_chosenSubmodel = "DET";
+        g_runChoice.options.Confirmation = 1;
+        const std::string path = dir_ + "/case.cdm";
+        WriteFile(path, ReadFile(extracted));
+        ASSERT_TRUE(EditModelFile(path, c.edits));
+        ClearMessagesWindow();
+        // Read at the commit's question, answered No: each case starts from the same dictionary.
+        struct Seen {
+            std::set<std::string> detail, overview;
+            std::vector<std::string> breaks;
+        };
+        auto seen = std::make_shared<Seen>();
+        automation::OnMessageBox("commit the consolidation", [seen, members] {
+            seen->detail = members("DET");
+            seen->overview = members("OVW");
+            seen->breaks = DictionaryInvariantBreaks();
+            return IDNO;
+        });
+        automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+        EXPECT_EQ(Consolidate(path, kRunModeConsolidate), 0) << Messages();
+        EXPECT_EQ(seen->detail, c.detail);
+        EXPECT_EQ(seen->overview, c.overview);
+        EXPECT_EQ(seen->breaks, std::vector<std::string>{});
+        EXPECT_EQ(CountInText(Messages(), "outside the chosen sub-models"), c.toldLines) << Messages();
+        EXPECT_EQ(CountInText(Messages(), told), c.toldLines) << Messages();
     }
 }
 

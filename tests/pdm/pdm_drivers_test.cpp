@@ -475,6 +475,118 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
     }
 }
 
+// CUSTOMER in a sub-model of its own, ORDERS and the reference between them in "Ordering".
+// Each case runs on the extracted model:
+// - "Ordering" alone, relabelled alone: the reference, passed over with CUSTOMER, keeps its
+//   membership, as every member the file lists;
+// - "Customers" alone, CUSTOMER's column CUST_ID deleted with its index column and its couple,
+//   as a modelling program writes it: the couple, passed over with the reference, goes with the
+//   column, no row names an object the run deleted, and the user is told once;
+// - "Customers" alone, a column deleted with its key column, which the choice holds: no word;
+// - CUST_ID deleted as above over the whole model, where the file itself deletes the couple: no
+//   word.
+TEST_P(PdmDriversTest, APartialRunKeepsPassedOverMembersAndLeavesNoRowNamingWhatItDeletes) {
+    const std::string two = Path("two.pdm");
+    WriteFile(two, ReadFile(Full()));
+    Edit(two, "/END_TABLE QELSUBM",
+         "1\r\n71\r\n71\r\n1\r\nCustomers\r\nCUSTOMERS\r\n\r\n\r\n\r\n0\r\nLogistics\r\nLOG\r\n\r\n1\r\n0\r\n"
+         "0\r\n0\r\n0\r\n"
+         "2\r\n/END_TABLE QELSUBM");
+    Edit(two, "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n70\r\n",
+         "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n71\r\n");
+    Edit(two, "/END_TABLE QELSUBG", "1\r\n71\r\n71\r\n0\r\n/END_TABLE QELSUBG");
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(two, 0), 1) << Messages();
+    RunContext extraction{};
+    InitExtractionContext(&extraction);
+    CopyStringN(extraction.modelType, "PDM", 3);
+    extraction.modelId = ModelId();
+    const std::string extracted = Path("extracted.pdm");
+    CopyStringN(extraction.filePath, extracted.c_str(), kPathChars - 1);
+    ASSERT_EQ(ExtractPdmModelFile(nullptr, &extraction, 1), 1) << Messages();
+
+    const auto members = [](const std::string& code) {
+        return QueryIds(
+            {"SELECT OBJT FROM SUBO WHERE SUBM=(SELECT SUBM FROM SUBM WHERE CODE='" + code + "')"});
+    };
+    // ORDERS has a column CUST_ID too: CUSTOMER's is the one the cases delete.
+    const std::string custId = Id(
+        QueryNumber("SELECT c.COLN FROM MPDCOLN c, OBJT o, OBJT t WHERE o.OBJT=c.COLN AND o.CODE='CUST_ID' "
+                    "AND t.OBJT=c.TABL AND t.CODE='CUSTOMER' AND o.MODL=" +
+                    Id(ModelId())));
+    const std::string custName = Id(QueryNumber("SELECT COLN FROM MPDCKEY"));
+    const std::string keyColumn = Id(QueryNumber("SELECT CKEY FROM MPDCKEY"));
+    const std::string couple = Id(QueryNumber("SELECT CREF FROM MPDCREF WHERE SRCE=" + custId));
+    const std::string indexColumn = Id(QueryNumber("SELECT CIDX FROM MPDCIDX WHERE COLN=" + custId));
+    const std::set<std::string> ordering = members("ORDERING"), customers = members("CUSTOMERS");
+    ASSERT_EQ(ordering.size(), 2u);
+    ASSERT_EQ(customers.size(), 1u);
+    RollbackTransaction(nullptr);
+
+    const std::vector<CellEdit> deletion = {{"QELCOLN", "@", "4", "OID", custId},
+                                            {"QELCIDX", "@", "4", "OID", indexColumn},
+                                            {"QELCCOL", "@", "4", "OID", couple},
+                                            {"QELCREF", "@", "4", "OID", couple}};
+    const std::string told =
+        "Warning: deleting the Column \"CUST_ID\" on the Table \"CUSTOMER\" also deletes what depends on it "
+        "outside the chosen sub-models";
+    struct Case {
+        const char* what;
+        const char* chosen;  // null: the whole model
+        std::vector<CellEdit> edits;
+        long columns;  // of CUST_ID and CUST_NAME, those still stored
+        std::size_t toldLines;
+    } cases[] = {
+        {"a sub-model relabelled",
+         "ORDERING",
+         {{"QELSUBM", "@", "2", "CODE", "ORDERING"}, {"QELSUBM", "LABL", "Relabelled", "CODE", "ORDERING"}},
+         2,
+         0},
+        {"a column deleted with its couple", "CUSTOMERS", deletion, 1, 1},
+        {"another column deleted with its key column, both within the choice",
+         "CUSTOMERS",
+         {{"QELCOLN", "@", "4", "OID", custName}, {"QELCKEY", "@", "4", "OID", keyColumn}},
+         1,
+         0},
+        {"CUST_ID deleted over the whole model", nullptr, deletion, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseRunDialogStandIns("PDM", c.chosen != nullptr ? ChooseOneSubmodel : ChooseEveryModel);
+        g_runChoice.mode = kRunModeConsolidate;
+        g_runChoice.options.Confirmation = 1;
+        g_chosenSubmodel = c.chosen != nullptr ? c.chosen : "";
+        const std::string path = Path("case.pdm");
+        WriteFile(path, ReadFile(extracted));
+        ASSERT_TRUE(EditModelFile(path, c.edits));
+        ClearMessagesWindow();
+        // Read at the commit's question, answered No: each case starts from the same dictionary.
+        struct Seen {
+            std::set<std::string> ordering, customers;
+            long columns = -1;
+            std::vector<std::string> breaks;
+        };
+        auto seen = std::make_shared<Seen>();
+        automation::OnMessageBox("commit the consolidation", [seen, members, custId, custName] {
+            seen->ordering = members("ORDERING");
+            seen->customers = members("CUSTOMERS");
+            seen->columns =
+                QueryNumber("SELECT COUNT(*) FROM MPDCOLN WHERE COLN IN (" + custId + "," + custName + ")");
+            seen->breaks = DictionaryInvariantBreaks();
+            return IDNO;
+        });
+        automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+        EXPECT_EQ(Consolidate(path, 0), 0) << Messages();
+        EXPECT_EQ(seen->ordering, ordering);
+        EXPECT_EQ(seen->customers, customers);
+        EXPECT_EQ(seen->columns, c.columns);
+        EXPECT_EQ(seen->breaks, std::vector<std::string>{});
+        EXPECT_EQ(CountInText(Messages(), "outside the chosen sub-models"), c.toldLines) << Messages();
+        EXPECT_EQ(CountInText(Messages(), told), c.toldLines) << Messages();
+    }
+}
+
 // The view and the rule name the tables CUSTOMER and ORDERS. Whatever a run skips, a list
 // names only objects of the model, and the same ones:
 // - a new model whose file marks CUSTOMER deleted: the lists drop it;
