@@ -21,6 +21,7 @@
 #include "repository/extracted_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
+#include "repository/model_lookups.h"
 #include "repository/object_designation.h"
 #include "repository/run_questions.h"
 #include "repository/section_cells.h"
@@ -53,6 +54,9 @@ struct RunMaps {
     std::map<LONG, FileExtAttributeEntry> attributes;  // by file id
     std::map<LONG, const FileExtAttributeEntry*> attributesByDictId;
     std::set<LONG> valuesSeen;
+    // The dictionary's values the run updated or deleted: what the model's rows read before
+    // says of them no longer holds.
+    std::set<LONG> valuesWritten;
 };
 
 struct ExtAttributeSectionState {
@@ -680,9 +684,49 @@ int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream,
         if (r.status != kDeleted) {
             MarkExtAttributeValueSeen(r.id);
         }
+        if ((r.status == kUpdated || r.status == kDeleted) && State().maps) {
+            State().maps->valuesWritten.insert(r.id);
+        }
     }
     return SectionEnd(read);
 }
+
+namespace {
+
+// An object value that names an object the run deleted goes with it, also where the file leaves
+// the value out or a run by key passes over its row: the dictionary would keep the number of no
+// object. The model's values, read once for the run, tell which; most runs delete nothing they name.
+int DeleteValuesNamingDeletedObjects(HWND hwnd, LONG modelId) {
+    if (!State().maps || !tq::WereRunRowsOfAnyObjectDeleted(IDS_SQL_EXAV_KEYS_MODEL)) {
+        return 1;
+    }
+    for (const auto& [fileId, attribute] : State().maps->attributes) {
+        if (!attribute.objectReference || attribute.status == kCreated || attribute.status == kDeleted ||
+            attribute.status == kSkipped) {
+            continue;
+        }
+        const tq::LookupRows* rows =
+            tq::FindModelRowsAsRead(hwnd, IDS_SQL_EXAV_KEYS_MODEL, {modelId}, "ikot", {{attribute.dictId}});
+        if (rows == nullptr) {
+            return 0;
+        }
+        for (const tq::LookupRow& row : *rows) {
+            LONG target = 0;
+            if (!ObjectNumber(row.text.c_str(), &target) ||
+                !tq::WereRunRowsOfObjectDeleted(IDS_SQL_EXAV_KEYS_MODEL, target) ||
+                tq::WereRunRowsOfObjectDeleted(IDS_SQL_EXAV_KEYS_MODEL, row.other) ||
+                State().maps->valuesWritten.count(row.id) != 0) {
+                continue;
+            }
+            if (!DeleteExtAttributeValue(hwnd, row.id)) {
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+}  // namespace
 
 int ConsolidateExtendedAttributeSections(HWND hwnd, RunContext* run, FileStream* stream,
                                          const ObjectHeader* model) {
@@ -718,6 +762,9 @@ int ConsolidateExtendedAttributeSections(HWND hwnd, RunContext* run, FileStream*
         if (reader == ReadExtAttributeValueSection) {
             break;
         }
+    }
+    if (result && run->mode != kRunModeCompare) {
+        result = DeleteValuesNamingDeletedObjects(hwnd, model->id);
     }
     if (result && run->mode == kRunModeCompare && run->listMissing) {
         result = ReportExtAttributesMissingFromFile(hwnd, run, model);

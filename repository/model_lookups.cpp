@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -322,8 +323,11 @@ ModelLookupScope::~ModelLookupScope() {
     }
 }
 
-const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns,
-                                std::initializer_list<LookupKey> key) {
+namespace {
+
+// The rows of the key as read, null when no scope lives or the rows could not be read.
+const LookupRows* FindRead(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns,
+                           std::initializer_list<LookupKey> key) {
     if (Lookups().scopes == 0 || columns == nullptr) {
         return nullptr;
     }
@@ -353,9 +357,17 @@ const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG>
         }
     }
     const LookupRows* found = byKey->Find(wanted);
-    if (Lookups().writingScopes > 0) {
+    return found == nullptr ? &NoRows() : found;
+}
+
+}  // namespace
+
+const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns,
+                                std::initializer_list<LookupKey> key) {
+    const LookupRows* found = FindRead(hwnd, sql, params, columns, key);
+    if (found != nullptr && Lookups().writingScopes > 0) {
         // The run may have added the key since the read, or changed a row of it.
-        if (found == nullptr || found->empty()) {
+        if (found->empty()) {
             return nullptr;
         }
         for (const LookupRow& row : *found) {
@@ -364,7 +376,12 @@ const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG>
             }
         }
     }
-    return found == nullptr ? &NoRows() : found;
+    return found;
+}
+
+const LookupRows* FindModelRowsAsRead(HWND hwnd, UINT sql, std::initializer_list<LONG> params,
+                                      const char* columns, std::initializer_list<LookupKey> key) {
+    return FindRead(hwnd, sql, params, columns, key);
 }
 
 void ProvideModelRows(UINT sql, const std::vector<LONG>& params, const std::string& kinds, ModelRows rows) {
@@ -405,6 +422,12 @@ void NoteRunRowsOfObjectDeleted(UINT sql, LONG objectId) {
 bool WereRunRowsOfObjectDeleted(UINT sql, LONG objectId) {
     const auto& deleted = Lookups().objectsDeleted;
     return !deleted.empty() && deleted.count({sql, objectId}) != 0;
+}
+
+bool WereRunRowsOfAnyObjectDeleted(UINT sql) {
+    const auto& deleted = Lookups().objectsDeleted;
+    const auto at = deleted.lower_bound({sql, std::numeric_limits<LONG>::min()});
+    return at != deleted.end() && at->first == sql;
 }
 
 const LookupRow* FindUnwrittenModelRow(HWND hwnd, UINT sql, LONG modelId, const char* columns,

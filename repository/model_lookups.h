@@ -75,6 +75,11 @@ private:
 const LookupRows* FindModelRows(HWND hwnd, UINT sql, std::initializer_list<LONG> params, const char* columns,
                                 std::initializer_list<LookupKey> key);
 
+// The rows whose key is `key` as the model's rows were read, whatever the run wrote since: for a
+// caller that knows which of them the run changed. Null as FindModelRows; empty when none.
+const LookupRows* FindModelRowsAsRead(HWND hwnd, UINT sql, std::initializer_list<LONG> params,
+                                      const char* columns, std::initializer_list<LookupKey> key);
+
 // A number that names the life of the outermost scope while no scope for a run that writes
 // lives (a comparison's), 0 otherwise: what a layer reads ahead for such a run it may keep
 // while the number stays the same.
@@ -91,6 +96,7 @@ bool WasRunRowWritten(UINT sql, LONG id);
 // row of that object asks the dictionary again. Noted and forgotten as the rows written are.
 void NoteRunRowsOfObjectDeleted(UINT sql, LONG objectId);
 bool WereRunRowsOfObjectDeleted(UINT sql, LONG objectId);
+bool WereRunRowsOfAnyObjectDeleted(UINT sql);
 
 // The first of the model's rows that `sql` reads (bound to the model's id alone) whose key is
 // `key`, or null when they do not answer: no scope lives, or the run wrote that row or the

@@ -13,6 +13,7 @@
 #include "tests/cdm/cdm_file_builder.h"
 #include "tests/pdm/pdm_run_fixture.h"
 #include "tests/support/deletion_runs.h"
+#include "tests/support/model_file_tables.h"
 
 namespace tq::test {
 namespace {
@@ -213,46 +214,86 @@ TEST_P(PdmDeletedParentsTest, ARunThatStopsNamesTheRowItStoodAt) {
 }
 
 // An object value of ORDERS names the rule R_AMOUNT; the file then deletes the rule and keeps
-// the value as extracted: the value goes with the rule, said, and names nothing after the run.
+// the value as extracted, marks it deleted or leaves it out, in a run by id or matched by key:
+// the value goes with the rule, said where the file keeps it, and names nothing after the run.
+// A value the same file changes to name another object stays.
 TEST_P(PdmDeletedParentsTest, AnObjectValueOfAnObjectTheFileDeletesGoesWithIt) {
-    const std::string path = Extracted("OV");
-    ASSERT_FALSE(path.empty()) << Messages();
-    const LONG model = ModelId("OV");
-    const auto id = [model](const char* code) {
-        return std::to_string(QueryNumber(
-            WithModel(std::string("SELECT OBJT FROM OBJT WHERE MODL=# AND CODE='") + code + "'", model)));
+    // Changed, the value names CUSTOMER instead, and stays.
+    enum class ValueRow { Kept, Deleted, LeftOut, Changed };
+    struct Case {
+        const char* what;
+        bool byKey;
+        ValueRow row;
+        std::size_t lines;
     };
-    const std::string rule = id("R_AMOUNT"), orders = id("ORDERS");
-    // The model's number in the file: the third value of the attribute rows.
-    std::string text = ReadFile(path);
-    const std::string data = "/BEGIN_DATA QELEXAT\r\n";
-    std::size_t at = text.find(data);
-    ASSERT_NE(at, std::string::npos);
-    at = text.find("\r\n", text.find("\r\n", at + data.size()) + 2) + 2;
-    const std::string modl = text.substr(at, text.find("\r\n", at) - at);
-    const auto insert = [&text](const std::string& table, const std::string& row) {
-        const std::size_t end = text.find("/END_TABLE " + table + "\r\n");
-        EXPECT_NE(end, std::string::npos) << table;
-        text.insert(end, row);
+    const Case cases[] = {
+        {"by id, the value kept", false, ValueRow::Kept, 1},
+        {"by id, the value marked deleted", false, ValueRow::Deleted, 1},
+        {"by id, the value left out", false, ValueRow::LeftOut, 0},
+        {"by id, the value changed", false, ValueRow::Changed, 0},
+        {"by key, the value kept", true, ValueRow::Kept, 1},
+        {"by key, the value marked deleted", true, ValueRow::Deleted, 1},
+        {"by key, the value left out", true, ValueRow::LeftOut, 0},
+        {"by key, the value changed", true, ValueRow::Changed, 0},
     };
-    insert("QELEXAT", "1\r\n999085\r\n" + modl + "\r\nSource\r\n(Object)\r\nSource table\r\n\r\n34\r\n1\r\n");
-    insert("QELEXAV", "1\r\n999086\r\n" + modl + "\r\n999085\r\n" + rule + "\r\n" + orders + "\r\n");
-    WriteFile(path, text);
-    ASSERT_EQ(RunFile(path, kRunModeConsolidate, "Model OV", "OV"), 1) << Messages();
-    const std::string values = "SELECT COUNT(*) FROM EXAV WHERE MODL=#";
-    ASSERT_EQ(QueryNumber(WithModel(values + " AND VALE='" + rule + "'", model)), 1) << Messages();
+    // The attribute Source, whose values name objects, and its value for ORDERS (21): R_AMOUNT (62).
+    Edit(Full(), "/END_TABLE QELEXAT",
+         "1\r\n85\r\n1\r\nSource\r\n(Object)\r\nSource table\r\n\r\n34\r\n1\r\n/END_TABLE QELEXAT");
+    Edit(Full(), "/END_TABLE QELEXAV", "1\r\n86\r\n1\r\n85\r\n62\r\n21\r\n/END_TABLE QELEXAV");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string code = "OV" + std::to_string(++n);
+        const std::string path = Extracted(code);
+        ASSERT_FALSE(path.empty()) << Messages();
+        const LONG model = ModelId(code.c_str());
+        const auto id = [model](const std::string& object) {
+            return std::to_string(QueryNumber(
+                WithModel("SELECT OBJT FROM OBJT WHERE MODL=# AND CODE='" + object + "'", model)));
+        };
+        const std::string rule = id("R_AMOUNT"), customer = id("CUSTOMER");
+        const std::string values = "SELECT COUNT(*) FROM EXAV WHERE MODL=#";
+        ASSERT_EQ(QueryNumber(WithModel(values + " AND VALE='" + rule + "'", model)), 1) << Messages();
 
-    ASSERT_EQ(Extract(path, "OV"), 1) << Messages();
-    ASSERT_TRUE(EditModelFile(path, {{"QELRULE", "@", "4", "CODE", "R_AMOUNT"}}));
-    ClearMessagesWindow();
-    ASSERT_EQ(RunFile(path, kRunModeConsolidate, "Model OV", "OV"), 1) << Messages();
-    EXPECT_EQ(CountInText(Messages(), "of the table QELEXAV goes: its column VALE names " + rule +
-                                          ", which the run deletes"),
-              1u)
-        << Messages();
-    EXPECT_EQ(QueryNumber(WithModel(values + " AND VALE='" + rule + "'", model)), 0);
-    EXPECT_EQ(QueryNumber(WithModel(values, model)), 1);
-    EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+        ASSERT_TRUE(EditModelFile(path, {{"QELRULE", "@", "4", "CODE", "R_AMOUNT"}}));
+        if (c.row == ValueRow::Deleted) {
+            ASSERT_TRUE(EditModelFile(path, {{"QELEXAV", "@", "4", "VALE", rule}}));
+        } else if (c.row == ValueRow::Changed) {
+            ASSERT_TRUE(EditModelFile(
+                path, {{"QELEXAV", "@", "2", "VALE", rule}, {"QELEXAV", "VALE", customer, "VALE", rule}}));
+        } else if (c.row == ValueRow::LeftOut) {
+            ModelFileTables file(path);
+            ASSERT_TRUE(file.ok());
+            for (TableRecord* row : file.Rows("QELEXAV")) {
+                if (ModelFileTables::Get(*file.Find("QELEXAV"), row, "VALE") == rule) {
+                    file.Remove("QELEXAV", row);
+                }
+            }
+            ASSERT_TRUE(file.Save(path));
+        }
+        // Matched by key: the model is not named by its id, and every row is found by its key.
+        RunContext run = Run(path, kRunModeConsolidate, ("Model " + code).c_str(), code.c_str());
+        std::vector<std::string> asked;
+        if (c.byKey) {
+            run.modelId = 0;
+            automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+            automation::AllowUnusedAnswers();
+            AnswerEveryConfirmation(&asked, IDC_CONFIRM_YES_ALL);
+        }
+        ClearMessagesWindow();
+        ASSERT_EQ(ConsolidatePdmModelFile(nullptr, &run), 1) << Messages();
+        EXPECT_EQ(run.subMode == kRunSubModeMatchedByKey, c.byKey);
+        automation::ClearAnswers();
+        EXPECT_EQ(CountInText(Messages(), "of the table QELEXAV goes: its column VALE names " + rule +
+                                              ", which the run deletes"),
+                  c.lines)
+            << Messages();
+        EXPECT_EQ(QueryNumber(WithModel(values + " AND VALE='" + rule + "'", model)), 0);
+        EXPECT_EQ(QueryNumber(WithModel(values + " AND VALE='" + customer + "'", model)),
+                  c.row == ValueRow::Changed ? 1 : 0);
+        EXPECT_EQ(QueryNumber(WithModel(values, model)), c.row == ValueRow::Changed ? 2 : 1);
+        EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdmDeletedParentsTest, TQ_DB_BACKENDS);

@@ -331,10 +331,6 @@ public:
         }
         rows->push_back({section, row});
         for (const Dependant& d : Dependants(section, row)) {
-            // Held back: a run by key keeps an object value that names an object it deletes.
-            if (!o_.beyondKeys && d.ref->need == reference::Need::Value) {
-                return false;
-            }
             const bool side = d.section == "QELSUBO" || d.section == "QELEXAV" ||
                               d.ref->need == reference::Need::List ||
                               d.ref->need == reference::Need::Optional || d.section == "QELSYMB" ||
