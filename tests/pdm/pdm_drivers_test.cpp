@@ -137,6 +137,28 @@ protected:
         return path;
     }
 
+    // The full file with CUSTOMER in a sub-model "Customers" of its own, apart from "Ordering".
+    std::string FileWithCustomersSubModel() {
+        const std::string two = Path("two.pdm");
+        WriteFile(two, ReadFile(Full()));
+        Edit(two, "/END_TABLE QELSUBM",
+             "1\r\n71\r\n71\r\n1\r\nCustomers\r\nCUSTOMERS\r\n\r\n\r\n\r\n0\r\nLogistics\r\nLOG\r\n"
+             "\r\n1\r\n0\r\n0\r\n0\r\n0\r\n2\r\n/END_TABLE QELSUBM");
+        Edit(two, "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n70\r\n",
+             "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n71\r\n");
+        Edit(two, "/END_TABLE QELSUBG", "1\r\n71\r\n71\r\n0\r\n/END_TABLE QELSUBG");
+        return two;
+    }
+    // The whole model extracted into `path`.
+    int Extract(const std::string& path) {
+        RunContext extraction{};
+        InitExtractionContext(&extraction);
+        CopyStringN(extraction.modelType, "PDM", 3);
+        extraction.modelId = ModelId();
+        CopyStringN(extraction.filePath, path.c_str(), kPathChars - 1);
+        return ExtractPdmModelFile(nullptr, &extraction, 1);
+    }
+
     // The child's side: its own connection and login, the hook that kills it, the run.
     [[noreturn]] void RunAndDie(bool atCommitQuestion, const std::string& path) {
         ConnectForkedChild();
@@ -207,26 +229,13 @@ TEST_P(PdmDriversTest, AKilledRunLeavesTheDictionaryAsBeforeAndTheFileIntact) {
 // all that hangs on it (columns, index and its column, key and its column, the reference and
 // its couple of columns) stay as they were, without a word, and both runs leave the same rows.
 TEST_P(PdmDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideTheChoice) {
-    const std::string two = Path("two.pdm");
-    WriteFile(two, ReadFile(Full()));
-    Edit(two, "/END_TABLE QELSUBM",
-         "1\r\n71\r\n71\r\n1\r\nCustomers\r\nCUSTOMERS\r\n\r\n\r\n\r\n0\r\nLogistics\r\nLOG\r\n\r\n1\r\n0\r\n"
-         "0\r\n0\r\n0\r\n"
-         "2\r\n/END_TABLE QELSUBM");
-    Edit(two, "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n70\r\n",
-         "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n71\r\n");
-    Edit(two, "/END_TABLE QELSUBG", "1\r\n71\r\n71\r\n0\r\n/END_TABLE QELSUBG");
+    const std::string two = FileWithCustomersSubModel();
     automation::AnswerMessageBox("create the project", IDYES);
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     ASSERT_EQ(Consolidate(two, 0), 1) << Messages();
     ASSERT_EQ(Count("SUBM", "1=1"), 2);
-    RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "PDM", 3);
-    extraction.modelId = ModelId();
     const std::string byId = Path("by-id.pdm"), byKey = Path("by-key.pdm");
-    CopyStringN(extraction.filePath, byId.c_str(), kPathChars - 1);
-    ASSERT_EQ(ExtractPdmModelFile(nullptr, &extraction, 1), 1) << Messages();
+    ASSERT_EQ(Extract(byId), 1) << Messages();
     // A run by key writes every object it takes from the file: the run by id is told the same
     // of the sub-model (whose members are then stored anew) and of the index the extraction
     // numbered anew.
@@ -347,15 +356,7 @@ std::vector<std::string> SubmodelSymbolObjects(LONG model, const std::string& sc
 // as those of skipped objects, and keeps no symbol that stands for no object. The display
 // format Money, changed, goes on naming CUST_NAME where the dictionary holds it.
 TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice) {
-    const std::string two = Path("two.pdm");
-    WriteFile(two, ReadFile(Full()));
-    Edit(two, "/END_TABLE QELSUBM",
-         "1\r\n71\r\n71\r\n1\r\nCustomers\r\nCUSTOMERS\r\n\r\n\r\n\r\n0\r\nLogistics\r\nLOG\r\n\r\n1\r\n0\r\n"
-         "0\r\n0\r\n0\r\n"
-         "2\r\n/END_TABLE QELSUBM");
-    Edit(two, "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n70\r\n",
-         "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n71\r\n");
-    Edit(two, "/END_TABLE QELSUBG", "1\r\n71\r\n71\r\n0\r\n/END_TABLE QELSUBG");
+    const std::string two = FileWithCustomersSubModel();
     const std::string symbolEnd =
         "\r\n1\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n0\r\n\r\n\r\n\r\n70\r\n";
     Edit(two, "70\r\n21\r\n/END_TABLE QELSUBS",
@@ -396,13 +397,8 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
     ASSERT_EQ(Id(QueryNumber(format)), custName);
     ASSERT_EQ(SubmodelSymbolObjects(ModelId(), Path("diagram.txt")).size(), 3u);
 
-    RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "PDM", 3);
-    extraction.modelId = ModelId();
     const std::string byId = Path("by-id.pdm"), byKey = Path("by-key.pdm"), renamed = Path("renamed.pdm");
-    CopyStringN(extraction.filePath, byId.c_str(), kPathChars - 1);
-    ASSERT_EQ(ExtractPdmModelFile(nullptr, &extraction, 1), 1) << Messages();
+    ASSERT_EQ(Extract(byId), 1) << Messages();
     // The extraction numbers the couple of columns as the reference's couple: apart, the
     // list's line can only be the reference couple's.
     ASSERT_TRUE(EditModelFile(byId, {{"QELCCOL", "OID", "424245"},
@@ -486,25 +482,12 @@ TEST_P(PdmDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
 // - CUST_ID deleted as above over the whole model, where the file itself deletes the couple: no
 //   word.
 TEST_P(PdmDriversTest, APartialRunKeepsPassedOverMembersAndLeavesNoRowNamingWhatItDeletes) {
-    const std::string two = Path("two.pdm");
-    WriteFile(two, ReadFile(Full()));
-    Edit(two, "/END_TABLE QELSUBM",
-         "1\r\n71\r\n71\r\n1\r\nCustomers\r\nCUSTOMERS\r\n\r\n\r\n\r\n0\r\nLogistics\r\nLOG\r\n\r\n1\r\n0\r\n"
-         "0\r\n0\r\n0\r\n"
-         "2\r\n/END_TABLE QELSUBM");
-    Edit(two, "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n70\r\n",
-         "/BEGIN_DATA QELSUBO\r\n1\r\n20\r\n20\r\n1\r\n71\r\n");
-    Edit(two, "/END_TABLE QELSUBG", "1\r\n71\r\n71\r\n0\r\n/END_TABLE QELSUBG");
+    const std::string two = FileWithCustomersSubModel();
     automation::AnswerMessageBox("create the project", IDYES);
     automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     ASSERT_EQ(Consolidate(two, 0), 1) << Messages();
-    RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "PDM", 3);
-    extraction.modelId = ModelId();
     const std::string extracted = Path("extracted.pdm");
-    CopyStringN(extraction.filePath, extracted.c_str(), kPathChars - 1);
-    ASSERT_EQ(ExtractPdmModelFile(nullptr, &extraction, 1), 1) << Messages();
+    ASSERT_EQ(Extract(extracted), 1) << Messages();
 
     const auto members = [](const std::string& code) {
         return QueryIds(
@@ -626,13 +609,8 @@ TEST_P(PdmDriversTest, ObjectListsNameOnlyObjectsOfTheModelWhateverTheRunSkips) 
     ASSERT_EQ(Consolidate(file, 0), 1) << Messages();
     EXPECT_EQ(ObjectListsByCode(ModelId()), whole);
 
-    RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "PDM", 3);
-    extraction.modelId = ModelId();
     const std::string extracted = Path("extracted.pdm");
-    CopyStringN(extraction.filePath, extracted.c_str(), kPathChars - 1);
-    ASSERT_EQ(ExtractPdmModelFile(nullptr, &extraction, 1), 1) << Messages();
+    ASSERT_EQ(Extract(extracted), 1) << Messages();
     ASSERT_TRUE(EditModelFile(extracted, {{"QELVIEW", "@", "2", "CODE", "V_OPEN_ORDERS"},
                                           {"QELRULE", "@", "2", "CODE", "R_AMOUNT"}}));
     const std::string customer =
