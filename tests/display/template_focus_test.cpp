@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "diagram/diagram_library.h"
-#include "diagram/page_chooser.h"
-#include "foundation/bitmap_button.h"
-#include "foundation/three_d_frames.h"
-#include "foundation/wmf_button.h"
 #include "listview/datatbl.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/dialog.h"
 #include "platform/windows.h"
 #include "tests/support/dialog_template.h"
 // Last: it brings Xlib's macros.
-#include "tests/display/display_fixture.h"
+#include "tests/display/template_classes.h"
 
 namespace tq::test {
 namespace {
@@ -38,33 +33,20 @@ std::string ClassOf(HWND hwnd) {
     return name;
 }
 
-class TemplateFocusTest : public DisplayTest {
+class TemplateFocusTest : public TemplateClassesTest {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
+        TemplateClassesTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_EQ(StartDiagramLibrary(nullptr), 1);
-        ASSERT_TRUE(RegisterSelPageClass(nullptr));
-        ASSERT_TRUE(RegisterBitmapButtonClass(nullptr));
-        ASSERT_TRUE(RegisterWmfButtonClass(nullptr));
-        ASSERT_TRUE(RegisterFrameClass(nullptr));
-        listView_ = LoadLibrary(TQ_DATATBL_LIBRARY);
-        ASSERT_NE(listView_, nullptr);
         automation::SetFailureHandler([this](const std::string& message) { failures_.push_back(message); });
     }
     void TearDown() override {
         automation::SetFailureHandler(nullptr);
         automation::Reset();
-        if (listView_ != nullptr) {
-            FreeLibrary(listView_);
-        }
-        StopDiagramLibrary(nullptr);
-        ResetDiagramLibraryState();
-        DisplayTest::TearDown();
+        TemplateClassesTest::TearDown();
     }
-    HMODULE listView_ = nullptr;
     std::vector<std::string> failures_;
 };
 

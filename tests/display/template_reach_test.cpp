@@ -9,11 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "diagram/diagram_library.h"
-#include "diagram/page_chooser.h"
-#include "foundation/bitmap_button.h"
-#include "foundation/three_d_frames.h"
-#include "foundation/wmf_button.h"
 #include "listview/datatbl.h"
 #include "platform/kernel/resources.h"
 #include "platform/windows.h"
@@ -21,8 +16,8 @@
 #include "resources/extended_attributes_ids.h"
 #include "resources/text_editing_ids.h"
 // Last: they bring Xlib's macros.
-#include "tests/display/display_fixture.h"
 #include "tests/display/pointer_reach.h"
+#include "tests/display/template_classes.h"
 
 namespace tq::test {
 namespace {
@@ -66,32 +61,7 @@ std::string RowName(const res::Resource& r) {
     return r.name != nullptr ? std::string("template ") + r.name : TemplateRow(r.id);
 }
 
-class TemplateReachTest : public DisplayTest {
-protected:
-    void SetUp() override {
-        DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        // Every class the templates name, as the program and the diagram library register them.
-        ASSERT_EQ(StartDiagramLibrary(nullptr), 1);
-        ASSERT_TRUE(RegisterSelPageClass(nullptr));
-        ASSERT_TRUE(RegisterBitmapButtonClass(nullptr));
-        ASSERT_TRUE(RegisterWmfButtonClass(nullptr));
-        ASSERT_TRUE(RegisterFrameClass(nullptr));
-        listView_ = LoadLibrary(TQ_DATATBL_LIBRARY);
-        ASSERT_NE(listView_, nullptr);
-    }
-    void TearDown() override {
-        if (listView_ != nullptr) {
-            FreeLibrary(listView_);
-        }
-        StopDiagramLibrary(nullptr);
-        ResetDiagramLibraryState();
-        DisplayTest::TearDown();
-    }
-    HMODULE listView_ = nullptr;
-};
+using TemplateReachTest = TemplateClassesTest;
 
 TEST_F(TemplateReachTest, EveryTemplatesControlsTakeThePointer) {
     const res::ResourceSet& set = tq_program_resource_set;
