@@ -17,8 +17,9 @@
 // to 100,000. Each size is measured several times; the end of the run prints the medians'
 // ratios against those goals, how each run and floor grows between the two sizes, and the
 // statements each run over the model sent for each row it changed, which should not grow with
-// the objects it leaves as they are. On SQLite and, when the test services started one, on
-// PostgreSQL.
+// the objects it leaves as they are, and the most memory the fresh consolidation and the
+// extraction each held over what the process held as they began. On SQLite and, when the test
+// services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -29,10 +30,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -655,10 +658,21 @@ struct RunCost {
     long statements = 0, rows = 0;
 };
 
+// The dictionary's dates are whole seconds: a run within the second of the writes before it
+// leaves the dates it writes as they were, and the rows it changed by their date alone would
+// be counted, and written by the floor, only in some runs.
+void WaitForTheNextSecond() {
+    const std::time_t now = std::time(nullptr);
+    while (std::time(nullptr) == now) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 bool RunOverModel(Backend backend, const std::vector<std::string>& tables,
                   const std::vector<TableRows>& modelRows, const std::string& file, RunContext run,
                   RunCost* cost) {
     const DictionaryState before = ReadState(backend, tables);
+    WaitForTheNextSecond();
     const long executed = tq::odbc::ExecutionCount();
     auto start = Clock::now();
     bool ok = ConsolidateCdmModelFile(nullptr, &run) == 1;
@@ -684,6 +698,9 @@ bool RunOverModel(Backend backend, const std::vector<std::string>& tables,
 struct Figures {
     double consolidation = 0, consolidationFloor = 0, extraction = 0, extractionFloor = 0;
     double consolidationProcessor = 0, consolidationFloorProcessor = 0;
+    double extractionProcessor = 0, extractionFloorProcessor = 0;
+    // The most memory each held over what the process held as it began, in bytes.
+    long consolidationPeak = 0, extractionPeak = 0;
     RunCost over, byKey;
     long objects = 0;
 };
@@ -701,6 +718,10 @@ Figures Medians(const std::vector<Figures>& runs) {
     m.consolidationFloorProcessor = median([](const Figures& f) { return f.consolidationFloorProcessor; });
     m.extraction = median([](const Figures& f) { return f.extraction; });
     m.extractionFloor = median([](const Figures& f) { return f.extractionFloor; });
+    m.extractionProcessor = median([](const Figures& f) { return f.extractionProcessor; });
+    m.extractionFloorProcessor = median([](const Figures& f) { return f.extractionFloorProcessor; });
+    m.consolidationPeak = static_cast<long>(median([](const Figures& f) { return f.consolidationPeak; }));
+    m.extractionPeak = static_cast<long>(median([](const Figures& f) { return f.extractionPeak; }));
     m.over.run = median([](const Figures& f) { return f.over.run; });
     m.over.floor = median([](const Figures& f) { return f.over.floor; });
     m.byKey.run = median([](const Figures& f) { return f.byKey.run; });
@@ -748,18 +769,27 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         RollbackTransaction(nullptr);
         tq::automation::AnswerMessageBox("create the project", IDYES);
         RunContext run = Request(source, 0);
+        tq::bench::ResetPeakMemory();
+        const long held = tq::bench::ResidentBytes();
         const double processor = tq::bench::ProcessorSeconds();
         const auto start = Clock::now();
         bool ok = ConsolidateCdmModelFile(nullptr, &run) == 1;
         const auto consolidated = Clock::now();
         const double consolidationProcessor = tq::bench::ProcessorSeconds() - processor;
+        const long consolidationPeak = tq::bench::PeakMemoryBytes() - held;
         RunContext out{};
         InitExtractionContext(&out);
         CopyStringN(out.modelType, "CDM", 3);
         out.modelId = run.modelId;
         CopyStringN(out.filePath, extracted.c_str(), tq::kPathChars - 1);
+        tq::bench::ResetPeakMemory();
+        const long heldAfterConsolidation = tq::bench::ResidentBytes();
+        const double extractionProcessorStart = tq::bench::ProcessorSeconds();
+        const auto extractionStart = Clock::now();
         ok = ok && ExtractCdmModelFile(nullptr, &out, 1) == 1;
         const auto end = Clock::now();
+        const double extractionProcessor = tq::bench::ProcessorSeconds() - extractionProcessorStart;
+        const long extractionPeak = tq::bench::PeakMemoryBytes() - heldAfterConsolidation;
         FreeConsolidationSelection();
         ClearMessagesWindow();
 
@@ -801,10 +831,13 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         const double insertedProcessor = tq::bench::ProcessorSeconds() - floorProcessor;
         const long read = ok ? ReadRows(added) : 0;
         const auto readDone = Clock::now();
+        const double readProcessor = tq::bench::ProcessorSeconds() - floorProcessor - insertedProcessor;
         const std::string bytes = FileBytes(extracted);
+        const double writeProcessorStart = tq::bench::ProcessorSeconds();
         const auto writeStart = Clock::now();
         ok = ok && !bytes.empty() && WriteBytes(bytes, floorFile);
         const auto floorEnd = Clock::now();
+        const double writeProcessor = tq::bench::ProcessorSeconds() - writeProcessorStart;
         tq::DiscardDictionaryConnection(nullptr);
         // TQ_BENCH_TABLES shows what the floor holds.
         if (std::getenv("TQ_BENCH_TABLES") != nullptr) {
@@ -823,8 +856,12 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         f.consolidationFloor = Seconds(floorStart, inserted);
         f.consolidationProcessor = consolidationProcessor;
         f.consolidationFloorProcessor = insertedProcessor;
-        f.extraction = Seconds(consolidated, end);
+        f.extraction = Seconds(extractionStart, end);
         f.extractionFloor = Seconds(inserted, readDone) + Seconds(writeStart, floorEnd);
+        f.extractionProcessor = extractionProcessor;
+        f.extractionFloorProcessor = readProcessor + writeProcessor;
+        f.consolidationPeak = consolidationPeak;
+        f.extractionPeak = extractionPeak;
         f.over = over;
         f.byKey = byKey;
         g_figures[{backend, state.range(0)}].push_back(f);
@@ -835,6 +872,8 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         state.counters["extraction_us_per_object"] = f.extraction * 1e6 / objects;
         state.counters["consolidation_over_floor"] = f.consolidation / f.consolidationFloor;
         state.counters["extraction_over_floor"] = f.extraction / f.extractionFloor;
+        state.counters["consolidation_peak_mb"] = static_cast<double>(consolidationPeak) / (1024.0 * 1024.0);
+        state.counters["extraction_peak_mb"] = static_cast<double>(extractionPeak) / (1024.0 * 1024.0);
         state.counters["over_version_us_per_object"] = over.run * 1e6 / objects;
         state.counters["over_version_over_floor"] = over.run / over.floor;
         state.counters["over_version_statements_per_row_changed"] =
@@ -865,6 +904,8 @@ void ReportGrowth() {
             {a.consolidationProcessor / a.consolidationFloorProcessor,
              b.consolidationProcessor / b.consolidationFloorProcessor},
             {a.extraction / a.extractionFloor, b.extraction / b.extractionFloor},
+            {a.extractionProcessor / a.extractionFloorProcessor,
+             b.extractionProcessor / b.extractionFloorProcessor},
             {a.over.run / a.over.floor, b.over.run / b.over.floor},
             {a.byKey.run / a.byKey.floor, b.byKey.run / b.byKey.floor}};
         bool within = true;
@@ -873,22 +914,24 @@ void ReportGrowth() {
         }
         std::printf(
             "%s: over the floor at 10,000 and 100,000 objects, medians of %zu and %zu runs: consolidation "
-            "%.2f %.2f (processor time %.2f %.2f), extraction %.2f %.2f, over the earlier version %.2f %.2f, "
+            "%.2f %.2f (processor time %.2f %.2f), extraction %.2f %.2f (processor time %.2f %.2f), over the "
+            "earlier version %.2f %.2f, "
             "matched by key %.2f %.2f; goal at most %.1f and at 100,000 at most %.2fx the figure at 10,000: "
             "%s\n",
             tq::bench::BackendName(backend), small->second.size(), large->second.size(), ratios[0][0],
             ratios[0][1], ratios[1][0], ratios[1][1], ratios[2][0], ratios[2][1], ratios[3][0], ratios[3][1],
-            ratios[4][0], ratios[4][1], kOverFloor, kGrowth,
+            ratios[4][0], ratios[4][1], ratios[5][0], ratios[5][1], kOverFloor, kGrowth,
             within ? "within the goals" : "OUTSIDE THE GOALS");
         std::printf(
             "%s: 100,000 over 10,000 (%.1fx the objects): consolidation %.1fx (floor %.1fx; processor time "
-            "%.1fx, floor %.1fx), extraction %.1fx (floor %.1fx), over the earlier version %.1fx (floor "
-            "%.1fx), matched by key %.1fx (floor %.1fx)\n",
+            "%.1fx, floor %.1fx), extraction %.1fx (floor %.1fx; processor time %.1fx, floor %.1fx), over "
+            "the earlier version %.1fx (floor %.1fx), matched by key %.1fx (floor %.1fx)\n",
             tq::bench::BackendName(backend), objects, b.consolidation / a.consolidation,
             b.consolidationFloor / a.consolidationFloor, b.consolidationProcessor / a.consolidationProcessor,
             b.consolidationFloorProcessor / a.consolidationFloorProcessor, b.extraction / a.extraction,
-            b.extractionFloor / a.extractionFloor, b.over.run / a.over.run, b.over.floor / a.over.floor,
-            b.byKey.run / a.byKey.run, b.byKey.floor / a.byKey.floor);
+            b.extractionFloor / a.extractionFloor, b.extractionProcessor / a.extractionProcessor,
+            b.extractionFloorProcessor / a.extractionFloorProcessor, b.over.run / a.over.run,
+            b.over.floor / a.over.floor, b.byKey.run / a.byKey.run, b.byKey.floor / a.byKey.floor);
         const auto perRow = [](const RunCost& c) {
             return static_cast<double>(c.statements) / static_cast<double>(c.rows);
         };
@@ -897,6 +940,12 @@ void ReportGrowth() {
             "matched by key %.2f and %.2f (%ld and %ld)\n",
             tq::bench::BackendName(backend), perRow(a.over), perRow(b.over), a.over.statements,
             b.over.statements, perRow(a.byKey), perRow(b.byKey), a.byKey.statements, b.byKey.statements);
+        constexpr double kMegabyte = 1024.0 * 1024.0;
+        std::printf(
+            "%s: the most memory held over the start, at 10,000 and 100,000 objects: consolidation %.0f and "
+            "%.0f MB, extraction %.0f and %.0f MB\n",
+            tq::bench::BackendName(backend), a.consolidationPeak / kMegabyte, b.consolidationPeak / kMegabyte,
+            a.extractionPeak / kMegabyte, b.extractionPeak / kMegabyte);
     }
 }
 

@@ -3,9 +3,12 @@
 // sample slowed by the others moves a median less than it moves a mean or a last one.
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,43 @@ inline double ProcessorSeconds() {
     ::getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A figure of this process's memory from /proc/self/status, in bytes: "VmRSS:" what it holds
+// now, "VmHWM:" the most it held since it started or since ResetPeakMemory. 0 where unknown.
+inline long MemoryFigure(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) {
+        return 0;
+    }
+    char line[256];
+    long kb = 0;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::strncmp(line, field, n) == 0) {
+            std::sscanf(line + n, "%ld", &kb);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb * 1024;
+}
+
+// Starts a new peak at what the process holds now, so that the peak of one run of several in
+// a process can be read: PeakMemoryBytes() after it, less ResidentBytes() before it. Memory
+// the process freed goes back to the system first, or a run would fill it unseen.
+inline void ResetPeakMemory() {
+    ::malloc_trim(0);
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+inline long ResidentBytes() {
+    return MemoryFigure("VmRSS:");
+}
+inline long PeakMemoryBytes() {
+    return MemoryFigure("VmHWM:");
 }
 
 inline double Median(std::vector<double> values) {
