@@ -182,6 +182,36 @@ void FreeTableRow(void* row) {
         store->Release(true);
 }
 
+void* GrowNewestTableRow(void* row, std::size_t bytes, std::size_t more) {
+    if (!row)
+        return nullptr;
+    Slot* slot = static_cast<Slot*>(row) - 1;
+    RowStore* store = slot->store;
+    char* place = reinterpret_cast<char*>(slot);
+    if (bytes > slot->size - sizeof(Slot) || place + slot->size != store->next)
+        return nullptr;
+    const std::size_t size = sizeof(Slot) + RoundUp(std::max(bytes + more, sizeof(Slot*)));
+    const std::size_t added = size > slot->size ? size - slot->size : 0;
+    if (static_cast<std::size_t>(store->end - store->next) < added)
+        return nullptr;
+    // What the row holds past its bytes may be a block it grew by before; the unused end of a
+    // block is zero already.
+    char* from = static_cast<char*>(row) + bytes;
+    std::memset(from, 0, std::min(place + slot->size, from + more) - from);
+    TQ_UNPOISON(store->next, added);
+    store->next += added;
+    slot->size += added;
+    return from;
+}
+
+bool IsInTableRow(const void* row, const void* p) {
+    if (!row || !p)
+        return false;
+    const Slot* slot = static_cast<const Slot*>(row) - 1;
+    const char* at = static_cast<const char*>(p);
+    return at >= static_cast<const char*>(row) && at < reinterpret_cast<const char*>(slot) + slot->size;
+}
+
 bool HasLiveTableRows(const RecordTable* table) {
     return table && table->rowStore && table->rowStore->live > 0;
 }

@@ -20,6 +20,13 @@ struct RowStore;
 void* AllocTableRow(RecordTable* table, std::size_t bytes);
 // Frees a row made by AllocTableRow; null is ignored.
 void FreeTableRow(void* row);
+// Where a row made by AllocTableRow is the newest place of its store and the store's block has
+// room, its place grows so that `more` bytes follow its first `bytes`, to be freed with it:
+// their address, zero-filled; else null. A row just read from a file keeps its texts so,
+// without a place of their own and the head each place costs.
+void* GrowNewestTableRow(void* row, std::size_t bytes, std::size_t more);
+// Whether `p` lies in the place of a row made by AllocTableRow (its bytes, or what it grew by).
+bool IsInTableRow(const void* row, const void* p);
 // Whether a row (or a row's text block) made for the table is still alive.
 bool HasLiveTableRows(const RecordTable* table);
 // The table lets go of its store: the rows still alive keep it until the last is freed,

@@ -132,6 +132,35 @@ bool FindCell(const TableRecord* record, int column, Cell& out) {
     return true;
 }
 
+// A text block with room for `room` characters: in the row's own place after its cells where
+// the row is the newest of its store (a row just read from a file), else in a place of its own.
+TextBlock* NewTextBlock(TableRecord* record, std::size_t room) {
+    if (room > UINT32_MAX - sizeof(TextBlock))
+        return nullptr;
+    const std::size_t bytes = sizeof(TextBlock) + room;
+    void* place = nullptr;
+    if (!record->texts) {
+        const std::size_t cellsEnd = (kHeaderSize + record->cellBytes + alignof(TextBlock) - 1) /
+                                     alignof(TextBlock) * alignof(TextBlock);
+        place = tq::GrowNewestTableRow(record, cellsEnd, bytes);
+    }
+    if (!place)
+        place = tq::AllocTableRow(record->table, bytes);
+    auto* block = static_cast<TextBlock*>(place);
+    if (block) {
+        block->room = static_cast<std::uint32_t>(room);
+        block->used = 0;
+    }
+    return block;
+}
+
+// A block in the row's own place goes with the row.
+void FreeTextBlock(TableRecord* record) {
+    if (!tq::IsInTableRow(record, record->texts))
+        tq::FreeTableRow(record->texts);
+    record->texts = nullptr;
+}
+
 // A new text block for the row with room for `room` characters, holding the row's live texts
 // but the one in `except`; the old block goes. False when the memory is not there.
 bool RegatherTexts(TableRecord* record, const BYTE* except, std::size_t room) {
@@ -145,13 +174,9 @@ bool RegatherTexts(TableRecord* record, const BYTE* except, std::size_t room) {
             room += std::strlen(reinterpret_cast<const char*>(cell.bytes)) + 1;
         }
     }
-    if (room > UINT32_MAX - sizeof(TextBlock))
-        return false;
-    auto* block = static_cast<TextBlock*>(tq::AllocTableRow(table, sizeof(TextBlock) + room));
+    TextBlock* block = NewTextBlock(record, room);
     if (!block)
         return false;
-    block->room = static_cast<std::uint32_t>(room);
-    block->used = 0;
     for (BYTE* slot : slots) {
         const char* text = reinterpret_cast<const char*>(TextAt(record, slot));
         const std::size_t n = std::strlen(text) + 1;
@@ -159,7 +184,8 @@ bool RegatherTexts(TableRecord* record, const BYTE* except, std::size_t room) {
         StoreRef(slot, block->used + 1);
         block->used += static_cast<std::uint32_t>(n);
     }
-    tq::FreeTableRow(old);
+    record->texts = old;
+    FreeTextBlock(record);
     record->texts = block;
     return true;
 }
@@ -228,7 +254,7 @@ int PutRawText(TableRecord* record, const Cell& cell, const void* source, std::s
 void FreeRecord(TableRecord* record) {
     if (!record)
         return;
-    tq::FreeTableRow(record->texts);
+    FreeTextBlock(record);
     tq::FreeTableRow(record);
 }
 
@@ -1017,14 +1043,10 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
         if (block)
             block->used = 0;
         if (room > 0 && (!block || block->room < room)) {
-            FreeTableRow(record->texts);
-            record->texts = nullptr;
-            if (room > UINT32_MAX - sizeof(TextBlock))
-                return 0;
-            block = static_cast<TextBlock*>(AllocTableRow(table, sizeof(TextBlock) + room));
+            FreeTextBlock(record);
+            block = NewTextBlock(record, room);
             if (!block)
                 return 0;
-            block->room = static_cast<std::uint32_t>(room);
             record->texts = block;
         }
     }

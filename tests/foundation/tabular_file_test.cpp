@@ -1425,6 +1425,49 @@ TEST_F(TabularFile, RowsKeptFromAFileHoldEveryTextAsTheirColumnsWould) {
     expectRow(0, "", "", 0);
 }
 
+// One row read again and again, as the section readers read: each row's texts are whole
+// whether they fit the room the row had, grow it where it is the table's newest, or move to a
+// block of their own once another row of the table was made after it.
+TEST_F(TabularFile, ARowReadAgainHoldsEachRowsTextsWhereverTheyGo) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"ab", "c"}, {"abcdefgh", "ijklmnop"}, {"a", ""}, {"abcdefghij", "klmnopqrst"}, {"", "uvwxyzabcd"}};
+    std::string text = "/BEGIN_TABLE T\r\nA A10\r\nB A10\r\n/BEGIN_DATA T\r\n";
+    for (const auto& [a, b] : rows)
+        text += a + "\r\n" + b + "\r\n";
+    text += "/END_TABLE T\r\n\r\n";
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "a row made after it" : "the newest row");
+        FileStream* in = OpenText(text);
+        TablePtr t = MakeTable({Column("A", CELL_TEXT, 10), Column("B", CELL_TEXT, 10)});
+        char name[TABLE_NAME_CHARS + 1];
+        ASSERT_EQ(NextTableName(in, name), 1);
+        ASSERT_EQ(ReadTableColumns(in, "T", t.get()), 2);
+        TableRecord* r = NewTableRecord(t.get());
+        TableRecord* later = nullptr;
+        for (const auto& [a, b] : rows) {
+            ASSERT_EQ(ReadTableRow(in, "T", r), 1);
+            char cell[16];
+            FormatRecordCell(r, 0, cell, -1);
+            EXPECT_EQ(cell, a);
+            FormatRecordCell(r, 1, cell, -1);
+            EXPECT_EQ(cell, b);
+            if (another && !later) {
+                later = NewTableRecord(t.get());
+                ASSERT_EQ(SetRecordCellFromText(later, 1, "later"), 1);
+            }
+        }
+        EXPECT_EQ(ReadTableRow(in, "T", r), 0);
+        if (later) {
+            char cell[16];
+            FormatRecordCell(later, 1, cell, -1);
+            EXPECT_STREQ(cell, "later");
+        }
+        FreeTableRecord(later);
+        FreeTableRecord(r);
+        CloseFileStream(in);
+    }
+}
+
 TEST_F(TabularFile, BadFilesGiveZeroNeverACrash) {
     const std::string binary =
         std::string("\x00\x01\xff\xfe/BEGIN_TABLE\x00\x1a\x80", 20) + std::string(3000, '\x7f');
