@@ -4,9 +4,9 @@
 // characters on every object, notes, rules), and with the short values most users' files hold
 // (names and codes of a few characters, most other texts empty), so every size has the same
 // shape. Each is read as a model reader reads it, every row kept in memory, and written out
-// again from those rows. Each
-// reading is measured against a plain loop that reads the same file's lines, run just before
-// it from the same page cache, and a writing against a plain copy of the file's bytes; the
+// again from those rows. Each reading is measured against a plain loop that reads the same
+// file's lines and keeps their bytes, as the reading keeps its rows, run just before it from
+// the same page cache, and a writing against a plain copy of the file's bytes; the
 // peak memory of the reading is set against the file's size (the program's own code is mapped
 // in before, as it is in a program that opens a model). The figures are medians of several
 // such pairs.
@@ -14,7 +14,7 @@
 // Beside the first reading of a fresh process, the benchmark gives the reading again in a
 // process whose memory is already there (the reader's own work), and the floor of touching as
 // much fresh memory as the reading keeps: where fresh pages are dear (virtual machines), that
-// floor is most of a first reading.
+// floor is most of a first reading, and of the plain loop too.
 //
 //   bench_model_file_bench [MB ...]
 //   bench_model_file_bench --profile MB    only the reading, in this process, for a profiler
@@ -140,19 +140,49 @@ Result InChild(Work work) {
     return InChild([] { return 1; }, work);
 }
 
-// The plain loop: every line of the file read into a buffer, nothing else.
+// What the plain loop keeps, until the process ends, as a reading keeps its model.
+char* gKeptLines = nullptr;
+std::size_t gKeptBytes = 0;
+
+void DropKeptLines() {
+    if (gKeptLines)
+        ::munmap(gKeptLines, gKeptBytes);
+    gKeptLines = nullptr;
+}
+
+// The plain loop: every line of the file read and kept, its bytes one after another in fresh
+// memory of the file's size taken in the cheapest form the system gives (as TouchMemory takes
+// it). A reading keeps every row, so it fills at least that much fresh memory, which on a
+// virtual machine costs more than reading the lines: a loop that kept nothing set the reading
+// against a floor without that cost.
 int ReadLines(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const long size = FileSize(path);
+    if (!f || size <= 0) {
+        if (f)
+            std::fclose(f);
         return 0;
+    }
+    DropKeptLines();
+    gKeptBytes = static_cast<std::size_t>(size);
+    void* area = ::mmap(nullptr, gKeptBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) {
+        std::fclose(f);
+        return 0;
+    }
+    ::madvise(area, gKeptBytes, MADV_HUGEPAGE);
+    gKeptLines = static_cast<char*>(area);
     char* line = nullptr;
     size_t capacity = 0;
-    long lines = 0;
-    while (::getline(&line, &capacity, f) > 0)
-        ++lines;
+    std::size_t kept = 0;
+    ssize_t n = 0;
+    while ((n = ::getline(&line, &capacity, f)) > 0 && kept + static_cast<std::size_t>(n) <= gKeptBytes) {
+        std::memcpy(gKeptLines + kept, line, static_cast<std::size_t>(n));
+        kept += static_cast<std::size_t>(n);
+    }
     std::free(line);
     std::fclose(f);
-    return lines > 0;
+    return kept == gKeptBytes;
 }
 
 int CopyBytes(const std::string& from, const std::string& to) {
@@ -258,6 +288,7 @@ bool Measure(int megabytes, bool physical, Content content) {
     const int runs = tq::bench::Once() ? 1 : megabytes >= 100 ? 3 : 5;
     // Both loops then find the file in the page cache, as a user's file just saved would be.
     ReadLines(path);
+    DropKeptLines();
     std::vector<double> lines, lineCpu, read, readCpu, readRatio, cpuRatio, warm, warmRatio, touched, copied,
         written, writeRatio;
     long peakKb = 0;
