@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,18 @@ double MedianOf(const std::vector<Sample>& samples, Pick pick) {
         values.push_back(static_cast<double>(pick(sample)));
     }
     return Median(std::move(values));
+}
+
+// The command line for benchmark::Initialize with the repetitions of every case run in a
+// random order among the other cases' (unless the command line says otherwise): other work
+// that comes and goes on the machine then falls on every size alike, not on the one measured
+// while it lasted. The last element is a null, as in argv.
+inline std::vector<char*> InterleavedArguments(int argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(std::next(args.begin(), argc > 0 ? 1 : 0), interleave);
+    args.push_back(nullptr);
+    return args;
 }
 
 }  // namespace tq::bench

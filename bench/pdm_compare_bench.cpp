@@ -7,10 +7,11 @@
 // statements and the model's long texts), as a reader that asks nothing per object would. The
 // comparison should stay within 2x of that floor at both sizes; at the end the run sets 20,000
 // tables against 2,000 for the comparison, its floor and the consolidation over the earlier
-// version: the comparison should grow at most 11x for the 10x. The consolidation's wall time moves with the
-// machine's load, so beside it the run gives its processor time and the statements it sent a table: a
-// consolidation asks the dictionary a fixed number of questions an object, whatever the size of the model. On
-// SQLite and, when the test services started one, on PostgreSQL.
+// version: the comparison should grow at most 11x for the 10x. Each size is measured three times, in a
+// random order among the other cases, and the lines give the medians. The consolidation's wall time moves
+// with the machine's load, so beside it the run gives its processor time and the statements it sent a table:
+// a consolidation asks the dictionary a fixed number of questions an object, whatever the size of the model.
+// On SQLite and, when the test services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 
 #include "bench/bench_data_sources.h"
 #include "bench/measure.h"
+#include "bench/once.h"
 #include "cdm/cdm_classes.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
@@ -254,8 +256,8 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
     TermDatabaseDrivers(nullptr);
 }
 
-// 20,000 tables against 2,000, for each backend measured at both sizes; with repetitions
-// (--benchmark_repetitions), the medians of each size.
+// 20,000 tables against 2,000, for each backend measured at both sizes: the medians of each
+// size's repetitions.
 void ReportGrowth() {
     for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         const auto small = g_figures.find({backend, 2000}), large = g_figures.find({backend, 20000});
@@ -293,6 +295,7 @@ void ReportGrowth() {
         ->Arg(2000)                                                     \
         ->Arg(20000)                                                    \
         ->Iterations(1)                                                 \
+        ->Repetitions(tq::bench::Times(3))                              \
         ->UseManualTime()                                               \
         ->Unit(benchmark::kMillisecond)
 
@@ -305,7 +308,9 @@ int main(int argc, char** argv) {
     if (tq::bench::WithPostgreSQLCases()) {
         TQ_PDM_COMPARE_BENCH(PostgreSQL);
     }
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = tq::bench::InterleavedArguments(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     ReportGrowth();
     benchmark::Shutdown();
