@@ -1,7 +1,8 @@
 // The graph editor's commands on a large diagram: select all with the menu states that follow,
 // duplicating the whole selection, and copying it into a sub-model's window, on 5,000 symbols
-// with 2,000 links and on 500 with 200. The ratio of the two sizes is printed at the end
-// (near 10 means the work grows linearly).
+// with 2,000 links and on 500 with 200. Each size is measured several times, and the ratio of
+// the two sizes' medians is printed at the end, in wall and in processor time (near 10 means
+// the work grows linearly).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/measure.h"
 #include "bench/once.h"
 #include "diagram/diagram_library.h"
 #include "diagram/diagram_model.h"
@@ -96,41 +98,50 @@ struct Diagram {
     }
 };
 
-std::map<std::string, std::map<int, double>>& Means() {
-    static std::map<std::string, std::map<int, double>> means;
-    return means;
+// Seconds of one command, on the wall clock and in processor time.
+struct Sample {
+    double wall = 0, processor = 0;
+};
+// Every sample, by command and number of symbols.
+std::map<std::string, std::map<int, std::vector<Sample>>>& Samples() {
+    static std::map<std::string, std::map<int, std::vector<Sample>>> samples;
+    return samples;
 }
 
 enum class Step { kSelectAll, kDuplicate, kCopyToWindow };
 
+// One command on a new diagram of that many symbols: only the command is timed, building
+// and freeing the diagram are not.
+Sample Measure(Step step, int symbols) {
+    Diagram diagram(symbols, symbols * 2 / 5);
+    GraphWindowDocument* document = GetGraphEdtData(diagram.root);
+    if (step != Step::kSelectAll)
+        SendMessage(diagram.root, WM_COMMAND, 21068, 0);
+    const double processor = tq::bench::ProcessorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    switch (step) {
+        case Step::kSelectAll:
+            SendMessage(diagram.root, WM_COMMAND, 21068, 0);
+            UpdateGraphEditorMenu(diagram.root, diagram.menu, document);
+            break;
+        case Step::kDuplicate:
+            SendMessage(diagram.root, WM_COMMAND, 21066, 0);
+            break;
+        case Step::kCopyToWindow:
+            CopySelectionToWindow(diagram.sub, diagram.root, 0);
+            break;
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {elapsed, tq::bench::ProcessorSeconds() - processor};
+}
+
 void RunStep(benchmark::State& state, Step step, const char* name) {
     const int symbols = static_cast<int>(state.range(0));
-    double total = 0;
     for (auto _ : state) {
-        Diagram diagram(symbols, symbols * 2 / 5);
-        GraphWindowDocument* document = GetGraphEdtData(diagram.root);
-        if (step != Step::kSelectAll)
-            SendMessage(diagram.root, WM_COMMAND, 21068, 0);
-        const auto start = std::chrono::steady_clock::now();
-        switch (step) {
-            case Step::kSelectAll:
-                SendMessage(diagram.root, WM_COMMAND, 21068, 0);
-                UpdateGraphEditorMenu(diagram.root, diagram.menu, document);
-                break;
-            case Step::kDuplicate:
-                SendMessage(diagram.root, WM_COMMAND, 21066, 0);
-                break;
-            case Step::kCopyToWindow:
-                CopySelectionToWindow(diagram.sub, diagram.root, 0);
-                break;
-        }
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // Only the command is timed: building and freeing the diagram are not.
-        state.SetIterationTime(elapsed);
-        total += elapsed;
+        const Sample sample = Measure(step, symbols);
+        state.SetIterationTime(sample.wall);
+        Samples()[name][symbols].push_back(sample);
     }
-    Means()[name][symbols] = total / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * symbols);
 }
 
@@ -147,18 +158,21 @@ BENCHMARK(SelectAllWithMenuStates)
     ->Arg(500)
     ->Arg(5000)
     ->Iterations(tq::bench::Times(3))
+    ->Repetitions(tq::bench::Times(3))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(DuplicateSelection)
     ->Arg(500)
     ->Arg(5000)
     ->Iterations(tq::bench::Times(3))
+    ->Repetitions(tq::bench::Times(3))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(CopySelectionToSubModel)
     ->Arg(500)
     ->Arg(5000)
     ->Iterations(tq::bench::Times(3))
+    ->Repetitions(tq::bench::Times(3))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -172,12 +186,32 @@ int main(int argc, char** argv) {
     record.classId = 1;
     RegisterObjectClass(&record);
     RegisterWindowClass(GRAPH_EDITOR_CLASS, nullptr, 0, ClassInit);
-    benchmark::Initialize(&argc, argv);
+    // The first commands on the larger diagram take fresh pages from the system, until the
+    // allocator keeps what it freed: a few untimed passes first, so that neither size is
+    // measured on memory the other found warm.
+    for (int pass = 0; pass < tq::bench::Times(3) - 1; ++pass) {
+        for (Step step : {Step::kSelectAll, Step::kDuplicate, Step::kCopyToWindow})
+            Measure(step, 5000);
+    }
+    std::vector<char*> args = tq::bench::InterleavedArguments(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& [name, bySize] : Means()) {
+    // Medians: a sample slowed by other work on the machine, or the first of a process that
+    // finds nothing in its caches, moves them less than it moves a mean.
+    for (const auto& [name, bySize] : Samples()) {
         const auto small = bySize.find(500), large = bySize.find(5000);
-        if (small != bySize.end() && large != bySize.end() && small->second > 0)
-            std::printf("%s: 5,000 / 500 = %.1f\n", name.c_str(), large->second / small->second);
+        if (small == bySize.end() || large == bySize.end())
+            continue;
+        auto median = [](const std::vector<Sample>& samples, double Sample::*figure) {
+            return tq::bench::MedianOf(samples, [&](const Sample& s) { return s.*figure; });
+        };
+        const double wall = median(small->second, &Sample::wall);
+        const double processor = median(small->second, &Sample::processor);
+        if (wall > 0 && processor > 0)
+            std::printf("%s: 5,000 / 500 = %.1f (processor time %.1f)\n", name.c_str(),
+                        median(large->second, &Sample::wall) / wall,
+                        median(large->second, &Sample::processor) / processor);
     }
     benchmark::Shutdown();
     StopDiagramLibrary(nullptr);
