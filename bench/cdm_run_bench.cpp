@@ -822,16 +822,21 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         tq::automation::ClearAnswers();
         tq::DiscardDictionaryConnection(nullptr);
 
-        // The floor, in a second empty dictionary.
+        // The floor, in a second empty dictionary, each part starting as its run did, with the
+        // memory freed before it given back to the system.
         ok = ok && NewDictionary(backend);
+        tq::bench::ResetPeakMemory();
         const double floorProcessor = tq::bench::ProcessorSeconds();
         const auto floorStart = Clock::now();
         ok = ok && InsertRows(added) && LineLoop(source);
         const auto inserted = Clock::now();
         const double insertedProcessor = tq::bench::ProcessorSeconds() - floorProcessor;
+        tq::bench::ResetPeakMemory();
+        const double readProcessorStart = tq::bench::ProcessorSeconds();
+        const auto readStart = Clock::now();
         const long read = ok ? ReadRows(added) : 0;
         const auto readDone = Clock::now();
-        const double readProcessor = tq::bench::ProcessorSeconds() - floorProcessor - insertedProcessor;
+        const double readProcessor = tq::bench::ProcessorSeconds() - readProcessorStart;
         const std::string bytes = FileBytes(extracted);
         const double writeProcessorStart = tq::bench::ProcessorSeconds();
         const auto writeStart = Clock::now();
@@ -857,7 +862,7 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         f.consolidationProcessor = consolidationProcessor;
         f.consolidationFloorProcessor = insertedProcessor;
         f.extraction = Seconds(extractionStart, end);
-        f.extractionFloor = Seconds(inserted, readDone) + Seconds(writeStart, floorEnd);
+        f.extractionFloor = Seconds(readStart, readDone) + Seconds(writeStart, floorEnd);
         f.extractionProcessor = extractionProcessor;
         f.extractionFloorProcessor = readProcessor + writeProcessor;
         f.consolidationPeak = consolidationPeak;
