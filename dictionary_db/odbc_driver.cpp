@@ -76,11 +76,13 @@ bool IsSqlite(odbc::Handle dbc) {
     return odbc::GetDbmsName(dbc, name, 64) == odbc::kSuccess && tq::EqualsNoCase(name, "SQLite");
 }
 
-// An embedded SQLite dictionary keeps only 2 MB of its pages by default: a run over a model
-// of 100,000 objects then reads most pages again from the file, and grows faster than the
-// model. It keeps up to 256 MB (only what it reads), and maps the file rather than copying each
-// page in. Set while the connection is still in autocommit, where SQLite accepts both;
-// a driver that refuses them only runs slower.
+// An embedded SQLite dictionary maps its file, so that what a run reads comes from the map
+// rather than from pages copied in, and keeps up to 64 MB of pages: those a run writes stay
+// until it commits, about 20 MB for a new model of 100,000 objects, where SQLite's own 2 MB
+// spilt them to the file mid-run and read them back. Written pages stay after the run, up to
+// the cache's size, so the size bounds what a session keeps: with 256 MB no run went faster.
+// Set while the connection is still in autocommit, where SQLite accepts both; a driver that
+// refuses them only runs slower.
 void SizeSqliteCache(odbc::Handle dbc) {
     if (!IsSqlite(dbc)) {
         return;
@@ -89,7 +91,7 @@ void SizeSqliteCache(odbc::Handle dbc) {
     if (!odbc::Succeeded(odbc::AllocStmt(dbc, &stmt))) {
         return;
     }
-    for (const char* sql : {"PRAGMA cache_size=-262144", "PRAGMA mmap_size=1073741824"}) {
+    for (const char* sql : {"PRAGMA cache_size=-65536", "PRAGMA mmap_size=1073741824"}) {
         odbc::ExecDirect(stmt, sql);
         odbc::CloseCursor(stmt);
     }

@@ -75,14 +75,14 @@ TEST_P(ConnectionTest, ChoosesNativeTypesForTheSchema) {
     }
 }
 
-// A run over a large SQLite dictionary reads its pages from memory, not the file again: the
-// connection keeps far more pages than SQLite's 2 MB and maps the file.
-TEST_P(ConnectionTest, SqliteKeepsALargePageCacheAndMapsTheFile) {
+// A run over a large SQLite dictionary reads its pages through a map of the file and keeps the
+// pages it writes, far more than SQLite's 2 MB, but not every page of every run of a session.
+TEST_P(ConnectionTest, SqliteKeepsThePagesARunWritesAndMapsTheFile) {
     if (GetParam() != DbBackend::SQLite) {
         GTEST_SKIP() << "a setting of the embedded database";
     }
     for (const auto& [sql, expected] :
-         {std::pair{"PRAGMA cache_size", -262144}, {"PRAGMA mmap_size", 1 << 30}}) {
+         {std::pair{"PRAGMA cache_size", -65536}, {"PRAGMA mmap_size", 1 << 30}}) {
         DbCursor c = AllocateCursor(nullptr);
         std::int32_t value = 0;
         ASSERT_TRUE(c && ExecuteSqlTextOnCursor(nullptr, c, sql) && BindColumnLong(c, 1, &value) &&
