@@ -17,9 +17,9 @@
 // to 100,000. Each size is measured several times; the end of the run prints the medians'
 // ratios against those goals, how each run and floor grows between the two sizes, and the
 // statements each run over the model sent for each row it changed, which should not grow with
-// the objects it leaves as they are, and the most memory the fresh consolidation and the
-// extraction each held over what the process held as they began. On SQLite and, when the test
-// services started one, on PostgreSQL.
+// the objects it leaves as they are. With TQ_BENCH_MEMORY set it also prints the most memory the
+// fresh consolidation and the extraction each held over what the process held as they began.
+// On SQLite and, when the test services started one, on PostgreSQL.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -658,6 +658,30 @@ struct RunCost {
     long statements = 0, rows = 0;
 };
 
+// TQ_BENCH_MEMORY asks for the memory figures. Each part of the runs and of their floors then
+// starts with the memory freed before it given back to the system, or a part would fill that
+// memory unseen; every part then pays for touching fresh memory, which brings the ratios
+// nearer 1, so the ratios are read from runs without it.
+bool MeasuresMemory() {
+    const char* value = std::getenv("TQ_BENCH_MEMORY");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// Where a part starts: what the process holds, after giving back what it freed when memory
+// is measured.
+long StartPart() {
+    if (!MeasuresMemory()) {
+        return 0;
+    }
+    tq::bench::ResetPeakMemory();
+    return tq::bench::ResidentBytes();
+}
+
+// The most memory held since StartPart returned `held`, over it.
+long PartPeak(long held) {
+    return MeasuresMemory() ? tq::bench::PeakMemoryBytes() - held : 0;
+}
+
 // The dictionary's dates are whole seconds: a run within the second of the writes before it
 // leaves the dates it writes as they were, and the rows it changed by their date alone would
 // be counted, and written by the floor, only in some runs.
@@ -769,27 +793,25 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         RollbackTransaction(nullptr);
         tq::automation::AnswerMessageBox("create the project", IDYES);
         RunContext run = Request(source, 0);
-        tq::bench::ResetPeakMemory();
-        const long held = tq::bench::ResidentBytes();
+        const long held = StartPart();
         const double processor = tq::bench::ProcessorSeconds();
         const auto start = Clock::now();
         bool ok = ConsolidateCdmModelFile(nullptr, &run) == 1;
         const auto consolidated = Clock::now();
         const double consolidationProcessor = tq::bench::ProcessorSeconds() - processor;
-        const long consolidationPeak = tq::bench::PeakMemoryBytes() - held;
+        const long consolidationPeak = PartPeak(held);
         RunContext out{};
         InitExtractionContext(&out);
         CopyStringN(out.modelType, "CDM", 3);
         out.modelId = run.modelId;
         CopyStringN(out.filePath, extracted.c_str(), tq::kPathChars - 1);
-        tq::bench::ResetPeakMemory();
-        const long heldAfterConsolidation = tq::bench::ResidentBytes();
+        const long heldAfterConsolidation = StartPart();
         const double extractionProcessorStart = tq::bench::ProcessorSeconds();
         const auto extractionStart = Clock::now();
         ok = ok && ExtractCdmModelFile(nullptr, &out, 1) == 1;
         const auto end = Clock::now();
         const double extractionProcessor = tq::bench::ProcessorSeconds() - extractionProcessorStart;
-        const long extractionPeak = tq::bench::PeakMemoryBytes() - heldAfterConsolidation;
+        const long extractionPeak = PartPeak(heldAfterConsolidation);
         FreeConsolidationSelection();
         ClearMessagesWindow();
 
@@ -822,16 +844,15 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         tq::automation::ClearAnswers();
         tq::DiscardDictionaryConnection(nullptr);
 
-        // The floor, in a second empty dictionary, each part starting as its run did, with the
-        // memory freed before it given back to the system.
+        // The floor, in a second empty dictionary, each part starting as its run did.
         ok = ok && NewDictionary(backend);
-        tq::bench::ResetPeakMemory();
+        StartPart();
         const double floorProcessor = tq::bench::ProcessorSeconds();
         const auto floorStart = Clock::now();
         ok = ok && InsertRows(added) && LineLoop(source);
         const auto inserted = Clock::now();
         const double insertedProcessor = tq::bench::ProcessorSeconds() - floorProcessor;
-        tq::bench::ResetPeakMemory();
+        StartPart();
         const double readProcessorStart = tq::bench::ProcessorSeconds();
         const auto readStart = Clock::now();
         const long read = ok ? ReadRows(added) : 0;
@@ -877,8 +898,11 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
         state.counters["extraction_us_per_object"] = f.extraction * 1e6 / objects;
         state.counters["consolidation_over_floor"] = f.consolidation / f.consolidationFloor;
         state.counters["extraction_over_floor"] = f.extraction / f.extractionFloor;
-        state.counters["consolidation_peak_mb"] = static_cast<double>(consolidationPeak) / (1024.0 * 1024.0);
-        state.counters["extraction_peak_mb"] = static_cast<double>(extractionPeak) / (1024.0 * 1024.0);
+        if (MeasuresMemory()) {
+            state.counters["consolidation_peak_mb"] =
+                static_cast<double>(consolidationPeak) / (1024.0 * 1024.0);
+            state.counters["extraction_peak_mb"] = static_cast<double>(extractionPeak) / (1024.0 * 1024.0);
+        }
         state.counters["over_version_us_per_object"] = over.run * 1e6 / objects;
         state.counters["over_version_over_floor"] = over.run / over.floor;
         state.counters["over_version_statements_per_row_changed"] =
@@ -945,12 +969,15 @@ void ReportGrowth() {
             "matched by key %.2f and %.2f (%ld and %ld)\n",
             tq::bench::BackendName(backend), perRow(a.over), perRow(b.over), a.over.statements,
             b.over.statements, perRow(a.byKey), perRow(b.byKey), a.byKey.statements, b.byKey.statements);
-        constexpr double kMegabyte = 1024.0 * 1024.0;
-        std::printf(
-            "%s: the most memory held over the start, at 10,000 and 100,000 objects: consolidation %.0f and "
-            "%.0f MB, extraction %.0f and %.0f MB\n",
-            tq::bench::BackendName(backend), a.consolidationPeak / kMegabyte, b.consolidationPeak / kMegabyte,
-            a.extractionPeak / kMegabyte, b.extractionPeak / kMegabyte);
+        if (MeasuresMemory()) {
+            constexpr double kMegabyte = 1024.0 * 1024.0;
+            std::printf(
+                "%s: the most memory held over the start, at 10,000 and 100,000 objects: consolidation %.0f "
+                "and "
+                "%.0f MB, extraction %.0f and %.0f MB\n",
+                tq::bench::BackendName(backend), a.consolidationPeak / kMegabyte,
+                b.consolidationPeak / kMegabyte, a.extractionPeak / kMegabyte, b.extractionPeak / kMegabyte);
+        }
     }
 }
 
