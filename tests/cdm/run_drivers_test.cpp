@@ -109,6 +109,23 @@ protected:
         g_runChoice.options.AutoExtract = 0;
         std::remove((dir_ + "/orders.cns").c_str());
     }
+    // The model of two sub-models, "Overview" (entities 0-4) and "Detail" (5-9), consolidated
+    // into the empty dictionary from `source`.
+    void ConsolidateTwoSubModels(const std::string& source) {
+        ASSERT_TRUE(GenerateCdmModelFile(source, 10, "Orders", "ORD", 1000, false, {"Sales", "SAL"}, 2));
+        automation::AnswerMessageBox("create the project", IDYES);
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << Messages();
+    }
+    // The whole model of that code extracted into `path`.
+    static int Extract(const std::string& path, const std::string& code = "ORD") {
+        RunContext run{};
+        InitExtractionContext(&run);
+        CopyStringN(run.modelType, "CDM", 3);
+        run.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='" + code + "'");
+        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+        return ExtractCdmModelFile(nullptr, &run, 1);
+    }
     static long Objects() { return QueryNumber("SELECT COUNT(*) FROM OBJT"); }
     static void AddReader() {
         UserRecord u{};
@@ -354,15 +371,7 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, 
         automation::AnswerMessageBox("update the consolidated file", IDNO);
         automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
         ASSERT_EQ(Consolidate(model_, kRunModeConsolidate), 1) << Messages();
-        auto extract = [&](const std::string& path) {
-            RunContext run{};
-            InitExtractionContext(&run);
-            CopyStringN(run.modelType, "CDM", 3);
-            run.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
-            CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-            return ExtractCdmModelFile(nullptr, &run, 1);
-        };
-        ASSERT_EQ(extract(dir_ + "/first.cdm"), 1);
+        ASSERT_EQ(Extract(dir_ + "/first.cdm"), 1);
         const std::set<std::string> aside = {"MODL.MDAT", "SUBM.MDAT", "BLBJ.*",   "TXTS.*",
                                              "SEQN.CMPT", "MODL.GRPH", "SUBM.GRPH"};
         const std::set<std::string>& texts = kCdmTexts;
@@ -419,7 +428,7 @@ void RunDriversTest::ConsolidateTwiceUnchanged(ConsolidationDialogFn chooseRun, 
             }
         }
         EXPECT_EQ(updated, noneChosen ? std::set<std::string>{} : std::set<std::string>{"sub-model 'OVW'"});
-        ASSERT_EQ(extract(dir_ + "/second.cdm"), 1);
+        ASSERT_EQ(Extract(dir_ + "/second.cdm"), 1);
         const std::set<std::string> unread = {"EDAT", "MDAT"};
         EXPECT_EQ(CanonicalModelFile(dir_ + "/second.cdm", unread),
                   CanonicalModelFile(dir_ + "/first.cdm", unread));
@@ -441,17 +450,12 @@ TEST_P(RunDriversTest, TheSameFileConsolidatedTwiceWithEveryModelChosenChangesNo
 // without a word, and both leave the same rows.
 TEST_P(RunDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideTheChoice) {
     const std::string source = dir_ + "/two.cdm";
-    ASSERT_TRUE(GenerateCdmModelFile(source, 10, "Orders", "ORD", 1000, false, {"Sales", "SAL"}, 2));
-    automation::AnswerMessageBox("create the project", IDYES);
-    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
-    ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << Messages();
-    RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "CDM", 3);
-    extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+    ConsolidateTwoSubModels(source);
+    if (HasFatalFailure()) {
+        return;
+    }
     const std::string byId = dir_ + "/by-id.cdm", byKey = dir_ + "/by-key.cdm";
-    CopyStringN(extraction.filePath, byId.c_str(), kPathChars - 1);
-    ASSERT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+    ASSERT_EQ(Extract(byId), 1);
 
     auto id = [](const std::string& code) {
         return std::to_string(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='" + code + "'"));
@@ -561,18 +565,13 @@ TEST_P(RunDriversTest, APartialRunByKeyLeavesTheSameRowsAsByIdAndNothingOutsideT
 // relationship of "Detail" to it) are not written, yet the dictionary holds them.
 TEST_P(RunDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice) {
     const std::string source = dir_ + "/two.cdm";
-    ASSERT_TRUE(GenerateCdmModelFile(source, 10, "Orders", "ORD", 1000, false, {"Sales", "SAL"}, 2));
-    automation::AnswerMessageBox("create the project", IDYES);
-    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
-    ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << Messages();
+    ConsolidateTwoSubModels(source);
+    if (HasFatalFailure()) {
+        return;
+    }
     const long model = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
-    RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "CDM", 3);
-    extraction.modelId = model;
     const std::string byId = dir_ + "/by-id.cdm", byKey = dir_ + "/by-key.cdm";
-    CopyStringN(extraction.filePath, byId.c_str(), kPathChars - 1);
-    ASSERT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+    ASSERT_EQ(Extract(byId), 1);
 
     std::vector<std::string> every;
     for (const auto& [table, key] :
@@ -637,23 +636,18 @@ TEST_P(RunDriversTest, APartialRunsListsKeepWhatHangsOnAnObjectOutsideTheChoice)
 // - the same deletion over the whole model, where the file itself deletes those rows: no word.
 TEST_P(RunDriversTest, APartialRunKeepsPassedOverMembersAndLeavesNoRowNamingWhatItDeletes) {
     const std::string source = dir_ + "/two.cdm";
-    ASSERT_TRUE(GenerateCdmModelFile(source, 10, "Orders", "ORD", 1000, false, {"Sales", "SAL"}, 2));
-    automation::AnswerMessageBox("create the project", IDYES);
-    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
-    ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << Messages();
+    ConsolidateTwoSubModels(source);
+    if (HasFatalFailure()) {
+        return;
+    }
     auto id = [](const std::string& code) {
         return std::to_string(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='" + code + "'"));
     };
     ASSERT_TRUE(ExecuteSqlText(
         nullptr, ("UPDATE MCDRLSH SET ENT2=" + id("ENT4") + " WHERE RLSH=" + id("REL6")).c_str()));
     ASSERT_TRUE(CommitTransaction(nullptr));
-    RunContext extraction{};
-    InitExtractionContext(&extraction);
-    CopyStringN(extraction.modelType, "CDM", 3);
-    extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
     const std::string extracted = dir_ + "/extracted.cdm";
-    CopyStringN(extraction.filePath, extracted.c_str(), kPathChars - 1);
-    ASSERT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+    ASSERT_EQ(Extract(extracted), 1);
 
     const auto members = [](const std::string& code) {
         return QueryIds(
@@ -749,12 +743,7 @@ TEST_P(RunDriversTest, APartialRunReadsAsMuchForFourTimesWhatHangsOnTheObjectsIt
         automation::AnswerMessageBox(byId.empty() ? "create the project" : "create it", IDYES);
         automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
         ASSERT_EQ(Consolidate(source, kRunModeConsolidate), 1) << Messages();
-        RunContext extraction{};
-        InitExtractionContext(&extraction);
-        CopyStringN(extraction.modelType, "CDM", 3);
-        extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='" + code + "'");
-        CopyStringN(extraction.filePath, extracted.c_str(), kPathChars - 1);
-        ASSERT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
+        ASSERT_EQ(Extract(extracted, code), 1);
         ASSERT_TRUE(EditModelFile(extracted, {{"QELMODL", "@", "2"}}));
         WriteFile(matched, ReadFile(extracted));
         ASSERT_TRUE(EditModelFile(matched, {{"QELMODL", "OID", "999999"}, {"QELMODL", "MODL", "999999"}}));

@@ -34,14 +34,6 @@ protected:
             Extract(path, code) == 1;
         return made ? path : std::string();
     }
-    int Extract(const std::string& path, const std::string& code) {
-        RunContext run{};
-        InitExtractionContext(&run);
-        CopyStringN(run.modelType, "PDM", 3);
-        run.modelId = ModelId(code.c_str());
-        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-        return ExtractPdmModelFile(nullptr, &run, 1);
-    }
 };
 
 // Each case deletes one object in the file (found by its code, or by its id) and keeps

@@ -149,15 +149,6 @@ protected:
         Edit(two, "/END_TABLE QELSUBG", "1\r\n71\r\n71\r\n0\r\n/END_TABLE QELSUBG");
         return two;
     }
-    // The whole model extracted into `path`.
-    int Extract(const std::string& path) {
-        RunContext extraction{};
-        InitExtractionContext(&extraction);
-        CopyStringN(extraction.modelType, "PDM", 3);
-        extraction.modelId = ModelId();
-        CopyStringN(extraction.filePath, path.c_str(), kPathChars - 1);
-        return ExtractPdmModelFile(nullptr, &extraction, 1);
-    }
 
     // The child's side: its own connection and login, the hook that kills it, the run.
     [[noreturn]] void RunAndDie(bool atCommitQuestion, const std::string& path) {

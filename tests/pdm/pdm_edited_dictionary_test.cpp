@@ -28,15 +28,6 @@ const std::vector<FileReference> kPdmReferences = {
 
 class PdmEditedDictionaryTest : public PdmRunTest {
 protected:
-    int Extract(const std::string& path) {
-        RunContext run{};
-        InitExtractionContext(&run);
-        CopyStringN(run.modelType, "PDM", 3);
-        run.modelId = ModelId();
-        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-        return ExtractPdmModelFile(nullptr, &run, 1);
-    }
-
     DictionaryEdits edits_{{}, "UPDATE MPDVIWS SET LOBJ={LIST} WHERE VIWS={VIEW}"};
 };
 

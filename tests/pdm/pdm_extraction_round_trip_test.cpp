@@ -105,14 +105,6 @@ std::vector<FileSection> WithoutStamps(std::vector<FileSection> sections) {
 
 class PdmExtractionRoundTripTest : public PdmRunTest {
 protected:
-    int Extract(const std::string& path) {
-        RunContext run{};
-        InitExtractionContext(&run);
-        CopyStringN(run.modelType, "PDM", 3);
-        run.modelId = ModelId();
-        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-        return ExtractPdmModelFile(nullptr, &run, 1);
-    }
 };
 
 TEST_P(PdmExtractionRoundTripTest, AnExtractionHoldsTheWholeModelAndComesBackTheSame) {

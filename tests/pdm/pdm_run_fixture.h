@@ -14,6 +14,7 @@
 #include "foundation/messages/messages_window.h"
 #include "pdm/four_gl_rows.h"
 #include "pdm/pdm_consolidation_run.h"
+#include "pdm/pdm_extraction.h"
 #include "platform/user/automation.h"
 #include "platform/user/dialog_automation.h"
 #include "repository/consolidate_object.h"
@@ -153,6 +154,15 @@ protected:
             automation::PressButton(dialog, IDOK);
         });
         automation::AnswerMessageBox("update the sub-model", IDYES);
+    }
+    // The whole model of that code extracted into `path`.
+    static int Extract(const std::string& path, const std::string& code = "WHS") {
+        RunContext run{};
+        InitExtractionContext(&run);
+        CopyStringN(run.modelType, "PDM", 3);
+        run.modelId = ModelId(code.c_str());
+        CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
+        return ExtractPdmModelFile(nullptr, &run, 1);
     }
     static LONG ModelId(const char* code = "WHS") {
         const long id = QueryNumber(std::string("SELECT MODL FROM MODL WHERE CODE='") + code + "'");

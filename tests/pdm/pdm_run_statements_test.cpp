@@ -42,14 +42,7 @@ protected:
             }
             return ConsolidatePdmModelFile(nullptr, &run);
         };
-        runs.extract = [](const std::string& path, const char* code) {
-            RunContext run{};
-            InitExtractionContext(&run);
-            CopyStringN(run.modelType, "PDM", 3);
-            run.modelId = ModelId(code);
-            CopyStringN(run.filePath, path.c_str(), kPathChars - 1);
-            return ExtractPdmModelFile(nullptr, &run, 1);
-        };
+        runs.extract = [](const std::string& path, const char* code) { return Extract(path, code); };
         runs.messages = Messages;
         runs.change = {{"QELTABL", "@", "2", "CODE", "CUSTOMER"},
                        {"QELTABL", "LABL", "Relabelled", "CODE", "CUSTOMER"}};

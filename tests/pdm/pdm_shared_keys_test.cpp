@@ -140,14 +140,7 @@ TEST_P(PdmSharedKeysTest, ALaterRowOfAKeyAnEarlierRowTookIsLeftAsideInEveryRunAn
         run.modelId = byId ? run.modelId : 0;
         return ConsolidatePdmModelFile(nullptr, &run);
     };
-    runs.extract = [](const std::string& code, const std::string& path) {
-        RunContext extraction{};
-        InitExtractionContext(&extraction);
-        CopyStringN(extraction.modelType, "PDM", 3);
-        extraction.modelId = ModelId(code.c_str());
-        CopyStringN(extraction.filePath, path.c_str(), kPathChars - 1);
-        return ExtractPdmModelFile(nullptr, &extraction, 1);
-    };
+    runs.extract = [](const std::string& code, const std::string& path) { return Extract(path, code); };
     runs.model = [](const std::string& code) { return static_cast<long>(ModelId(code.c_str())); };
     // A run by key asks whether the model's extended attribute takes the file's value.
     runs.answer = [] { AnswerYesToAllReplacements(); };
