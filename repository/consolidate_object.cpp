@@ -16,6 +16,7 @@
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_lookups.h"
+#include "repository/row_keys.h"
 #include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
 #include "repository/selection_set.h"
@@ -93,10 +94,12 @@ namespace {
 
 // The dictionary object of the model with the object's code, else (for a class that
 // matches by name) with its name. 1 with *found = 0 when there is none; 0 on an error.
-// The other key of the row found goes to foundName or foundCode.
+// The other key of the row found goes to foundName or foundCode. A name another row of the
+// section has is no key (row_keys.h): *nameTaken then says the object was not looked for by it.
 int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found, char* foundName,
-              char* foundCode) {
+              char* foundCode, bool* nameTaken) {
     *found = 0;
+    *nameTaken = false;
     foundName[0] = foundCode[0] = '\0';
     if (!FindObjectByCode(window, modelId, object->classId, object->code, found, foundName)) {
         return 0;
@@ -107,6 +110,11 @@ int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found
     }
     // A name-less object is simply not found by name.
     if (!MatchesByName(object) || object->name[0] == '\0') {
+        return 1;
+    }
+    const tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys();
+    if (keys != nullptr && keys->nameTaken != 0) {
+        *nameTaken = true;
         return 1;
     }
     if (!FindObjectByName(window, modelId, object->classId, object->name, found, foundCode)) {
@@ -172,6 +180,13 @@ int LeaveAsideForAnotherRow(HWND window, ObjectHeader* object, const ParentIds* 
     return Skip(object);
 }
 
+// A row the run would match by a name another row of its section has: its reader leaves it
+// aside, with its line, and nothing of it is written.
+int LeaveAsideForTakenName(ObjectHeader* object) {
+    tq::CurrentSectionRowKeys()->verdict = tq::RowKeyVerdict::NameTaken;
+    return Skip(object);
+}
+
 // The counterpart the class's own matching finds without asking the user; the object keeps
 // the keys the file gave it.
 int MatchWithoutAsking(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
@@ -223,8 +238,12 @@ int ConsolidateNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeade
     }
     LONG found = 0;
     char foundName[31], foundCode[31];
-    if (!FindByKey(window, modelId, object, &found, foundName, foundCode)) {
+    bool nameTaken = false;
+    if (!FindByKey(window, modelId, object, &found, foundName, foundCode, &nameTaken)) {
         return 0;
+    }
+    if (nameTaken) {
+        return LeaveAsideForTakenName(object);
     }
     if (found == 0) {
         return Insert(window, modelId, object);
@@ -325,8 +344,10 @@ int SkipOutsideChoice(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
                 return 0;
         }
     } else if (object->code[0] != '\0') {
+        // A name another row has names no object of this one's.
         char foundName[31], foundCode[31];
-        if (!FindByKey(window, modelId, object, &found, foundName, foundCode)) {
+        bool nameTaken = false;
+        if (!FindByKey(window, modelId, object, &found, foundName, foundCode, &nameTaken)) {
             return 0;
         }
     }
@@ -478,8 +499,12 @@ int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHea
             return StopForMissingCode(window, object, parents);
         }
         char foundName[31], foundCode[31];
-        if (!FindByKey(window, modelId, object, &found, foundName, foundCode)) {
+        bool nameTaken = false;
+        if (!FindByKey(window, modelId, object, &found, foundName, foundCode, &nameTaken)) {
             return 0;
+        }
+        if (nameTaken) {
+            return LeaveAsideForTakenName(object);
         }
     }
     if (found == 0) {
@@ -549,8 +574,12 @@ int CompareObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* obje
             return StopForMissingCode(window, object, parents);
         }
         char foundName[31], foundCode[31];
-        if (!FindByKey(window, modelId, object, &found, foundName, foundCode)) {
+        bool nameTaken = false;
+        if (!FindByKey(window, modelId, object, &found, foundName, foundCode, &nameTaken)) {
             return 0;
+        }
+        if (nameTaken) {
+            return LeaveAsideForTakenName(object);
         }
         outcome = found != 0 ? kMatchUpdate : kMatchCreate;
     }

@@ -21,6 +21,7 @@
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
+#include "repository/row_keys.h"
 #include "repository/section_cells.h"
 #include "repository/section_keys.h"
 #include "repository/selection_set.h"
@@ -127,8 +128,8 @@ int HeaderColumn(const ClassDescription& d, const RecordField& header) {
 
 // What the run finds the object by: its code (else its name, for a class without one, else
 // nothing but its parents) within the parents its class's matching looks under; and, for a
-// class matched by name as well, its name within the model. Each key the section's rows take
-// once (section_keys.h).
+// class matched by name as well, its name within the model, where the run looks for an object
+// by it (row_keys.h). Each key the section's rows take once (section_keys.h).
 class SectionObjectKeys {
 public:
     explicit SectionObjectKeys(const ClassSectionReader& s)
@@ -147,10 +148,12 @@ public:
             return 0;
         }
         Of(o, fileParents, cut);
-        if (const UINT line = keys_.Clash(key_, keyCut_, kind_)) {
-            return line;
-        }
-        return byName_ ? names_.Clash(name_, nameCut_, SectionKeys::Kind::Name) : 0;
+        return keys_.Clash(key_, keyCut_, kind_);
+    }
+    // The warning line of that row whose name an earlier row took, else 0: it counts where the
+    // run looks for the row's object by its name.
+    UINT NameClash(const ObjectHeader* o) const {
+        return byName_ && Keyed(o) ? names_.Clash(name_, nameCut_, SectionKeys::Kind::Name) : 0;
     }
     // The row's keys taken, after Clash found none.
     void Take(const ObjectHeader* o) {
@@ -373,6 +376,28 @@ bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* o, LONG f
                         fileParents[1], fileParents[2]);
 }
 
+namespace {
+
+// What follows a row's consolidation: left aside where its verdict says so (row_keys.h), else
+// entered in the run's id map. The record's texts go. 1 go on, 0 stop the run.
+int FinishSectionRow(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,
+                     ModelFileHeader* model, ObjectHeader* object, LONG fileDictId, const LONG* fileParents,
+                     const SectionRowKeys& keys) {
+    const ClassDescription& d = s.description;
+    const UINT line = keys.verdict == RowKeyVerdict::NameTaken ? keys.nameTaken : 0;
+    if (line != 0) {
+        PassOverSectionRow(hwnd, rules, line, d, object, ParentState::Known, RowLabel(rules, object));
+        HoldLeftAsideRow(hwnd, run, model, d.classId, object->fileNumber, fileDictId);
+        FreeSectionRecordTexts(d, object);
+        return 1;
+    }
+    FreeSectionRecordTexts(d, object);
+    const SectionMapFn map = s.map != nullptr ? s.map : MapSectionObject;
+    return map(s, object, fileDictId, fileParents) ? 1 : 0;
+}
+
+}  // namespace
+
 int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,
                      FileStream* file, ModelFileHeader* model) {
     if (run == nullptr || file == nullptr || model == nullptr) {
@@ -395,6 +420,7 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
     auto* object = reinterpret_cast<ObjectHeader*>(buffer.data());
     const SectionMapFn map = s.map != nullptr ? s.map : MapSectionObject;
     SectionObjectKeys keys(s);
+    SectionRowKeys rowKeys;
     for (;;) {
         const int next = input.Next();
         if (next <= 0) {
@@ -431,8 +457,10 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
         }
         if (leftAside == 0) {
+            rowKeys.nameTaken = keys.NameClash(object);
             keys.Take(object);
         }
+        rowKeys.verdict = RowKeyVerdict::Free;
         // Skipped with parents the dictionary holds: nothing is written, but a list that
         // names the row must name its dictionary object, found as the run finds objects
         // outside the choice. A comparison writes no list.
@@ -440,6 +468,7 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             int done;
             {
                 const SkippedParentsScope scope;
+                const SectionRowKeysScope named(&rowKeys);
                 done = s.consolidate(hwnd, run, model, object, dictParents);
             }
             FreeSectionRecordTexts(d, object);
@@ -474,9 +503,16 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             WarnSectionRow(hwnd, rules.referenceDropped, d.sectionTag, RowLabel(rules, object));
         }
         TranslateObjectList(hwnd, s, object, RowLabel(rules, object));
-        const int done = s.consolidate(hwnd, run, model, object, dictParents);
-        FreeSectionRecordTexts(d, object);
-        if (!done || !map(s, object, fileDictId, fileParents)) {
+        int done;
+        {
+            const SectionRowKeysScope scope(&rowKeys);
+            done = s.consolidate(hwnd, run, model, object, dictParents);
+        }
+        if (!done) {
+            FreeSectionRecordTexts(d, object);
+            return 0;
+        }
+        if (!FinishSectionRow(rules, s, hwnd, run, model, object, fileDictId, fileParents, rowKeys)) {
             return 0;
         }
     }

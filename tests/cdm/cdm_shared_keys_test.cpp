@@ -1,6 +1,7 @@
 // Two rows of one table that share a key, in every section of a conceptual model file: the
-// later row is left aside with its warning line in every run and either order, whether the
-// file gives the keys alike or a value cut to its column makes them one. And rows whose keys
+// later row is left aside with its warning line in every run and either order (a name only
+// where the run looks for an object by it), whether the file gives the keys alike or a value
+// cut to its column makes them one. And rows whose keys
 // differ in the file but that a run matches to one dictionary object: the dictionary object a
 // row stands for is never written over by another.
 
@@ -47,7 +48,10 @@ std::vector<KeyedTable> KeyedTables() {
          named(4, "Twin entity")},
         {{"QELENTT", "NAME", "Entity 1", "NAME", {"OID", "ENTT"}, "CODE", "TWIN_ENTITY"},
          objects(4, "NAME"),
-         "SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='TWIN_ENTITY'"},
+         "SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='TWIN_ENTITY'",
+         false,
+         1,
+         true},
         {{"QELASSC", "CODE", "ASS0", "CODE", {"OID", "ASSC"}, "NAME", "Twin association"},
          objects(5, "CODE"),
          named(5, "Twin association")},

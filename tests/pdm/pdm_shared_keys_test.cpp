@@ -5,7 +5,7 @@
 // key), whichever row comes first and whether the file gives the keys alike or a value cut to
 // its column makes them one (with blanks at the cut or not), the later row is left aside with
 // its warning line: the dictionary holds one row of the key, nothing of the later row, and no
-// key ending in a blank.
+// key ending in a blank. A table's name is a key only where the run looks for a table by it.
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,10 @@ std::vector<KeyedTable> KeyedTables() {
          named(34, "Twin table")},
         {{"QELTABL", "NAME", "Order", "NAME", {"OID", "TABL"}, "CODE", "TWIN_TABLE"},
          objects(34, "NAME"),
-         "SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='TWIN_TABLE'"},
+         "SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='TWIN_TABLE'",
+         false,
+         1,
+         true},
         {{"QELCOLN", "CODE", "ORDER_ID", "CODE", {"OID", "COLN"}, "NAME", "Twin column"},
          objects(35, "CODE"),
          named(35, "Twin column")},

@@ -431,9 +431,8 @@ inline const std::vector<TableKey>& TableKeys() {
     return k;
 }
 
-// Objects keyed within their model by code (and by name where the class is matched by it),
-// and objects keyed by their parents: a column of the class table, or "NAME"/"CODE" of their
-// OBJT row.
+// Objects keyed within their model by code (two objects may share a name), and objects keyed
+// by their parents: a column of the class table, or "NAME"/"CODE" of their OBJT row.
 struct ObjectKey {
     int classId;
     std::vector<const char*> columns;  // empty: by the model alone
@@ -445,7 +444,6 @@ inline const std::vector<ObjectKey>& ObjectKeys() {
         {2, {}, "CODE"},
         {3, {}, "CODE"},
         {4, {}, "CODE"},
-        {4, {}, "NAME"},
         {5, {}, "CODE"},
         {7, {}, "CODE"},
         {13, {}, "CODE"},
@@ -456,7 +454,6 @@ inline const std::vector<ObjectKey>& ObjectKeys() {
         {11, {"INHR", "ENTT"}, nullptr},
         {41, {}, "CODE"},
         {34, {}, "CODE"},
-        {34, {}, "NAME"},
         {36, {}, "CODE"},
         {44, {}, "CODE"},
         {46, {}, "CODE"},

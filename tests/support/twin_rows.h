@@ -238,14 +238,16 @@ inline bool WriteTwins(const std::string& in, const std::string& out, const std:
 
 // A table whose rows have a key, for CheckTwinsLeftAside: the twin, a query of the rows of the
 // first row's key in the model (M the model, K the key as stored) and the count it must give,
-// a query of the rows holding the twin's mark (empty: none), and whether warnings name the
-// twin by its key (else by its number).
+// a query of the rows holding the twin's mark (empty: none), whether warnings name the twin by
+// its key (else by its number), and whether the key is one only where the run looks for the
+// twin's object by it (a name: a new model takes the twin beside the first row).
 struct KeyedTable {
     Twin twin;
     std::string key;
     std::string mark;
     bool labelledByKey = false;
     long keyRows = 1;
+    bool keyWhereMatched = false;
 };
 
 // A query with the model's id for M and the key for 'K'.
@@ -279,7 +281,8 @@ struct TwinRuns {
 // not the dictionary's. After each run the later row of each key is left aside with its
 // warning line, the first row's key stands as often as it must, nothing holds the twin's
 // mark and the dictionary keeps its invariants (no two rows share a key, no value ends in a
-// blank...). The sample's model row must carry an id no dictionary gives.
+// blank...); but a new model takes a twin whose key is one only where the run looks for its
+// object by it. The sample's model row must carry an id no dictionary gives.
 inline void CheckTwinsLeftAside(const std::string& sample, const std::vector<KeyedTable>& tables,
                                 const TwinRuns& runs) {
     std::vector<Twin> twins;
@@ -334,13 +337,16 @@ inline void CheckTwinsLeftAside(const std::string& sample, const std::vector<Key
                 const std::string key = StoredTwinKey(t.twin.whereValue, form, 30);
                 const std::string label = t.labelledByKey ? key : std::to_string(number);
                 ++number;
-                EXPECT_NE(messages.find("Warning: the row " + label + " of the table " + t.twin.table +
-                                        " is left aside: "),
-                          std::string::npos)
+                const bool taken = kind == Kind::NewModel && t.keyWhereMatched;
+                EXPECT_EQ(messages.find("Warning: the row " + label + " of the table " + t.twin.table +
+                                        " is left aside: ") != std::string::npos,
+                          !taken)
                     << messages;
-                EXPECT_EQ(QueryNumber(KeyedSql(t.key, model, key)), t.keyRows) << KeyedSql(t.key, model, key);
+                EXPECT_EQ(QueryNumber(KeyedSql(t.key, model, key)), t.keyRows + (taken ? 1 : 0))
+                    << KeyedSql(t.key, model, key);
                 if (!t.mark.empty()) {
-                    EXPECT_EQ(QueryNumber(KeyedSql(t.mark, model, key)), 0) << KeyedSql(t.mark, model, key);
+                    EXPECT_EQ(QueryNumber(KeyedSql(t.mark, model, key)), taken ? 1 : 0)
+                        << KeyedSql(t.mark, model, key);
                 }
             }
             EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
