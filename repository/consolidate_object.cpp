@@ -356,26 +356,85 @@ int SkipOutsideChoice(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     return 1;
 }
 
+// Whether the object may take the code the file gives it, where its row stored another
+// (row_keys.h): another object of its class that holds it, found as the run's matching finds
+// objects by key, makes the row wait when the run may yet move it away, else leaves it aside.
+// 1 it may, 0 it may not (the verdict told), -1 on an error.
+int MayTakeCode(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                const ParentIds* parents, const char* storedCode) {
+    tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys();
+    if (keys == nullptr || keys->codesGoRound || object->code[0] == '\0' ||
+        std::strncmp(storedCode, object->code, 30) == 0) {
+        return 1;
+    }
+    LONG holder = 0;
+    if (match != nullptr) {
+        switch (MatchWithoutAsking(window, run, modelId, object, match, &holder, parents)) {
+            case kMatchUpdate:
+            case kMatchLink:
+                break;
+            case kMatchCreate:
+            case kMatchSkip:
+                holder = 0;
+                break;
+            default:
+                return -1;
+        }
+    } else {
+        char holderName[31];
+        if (!FindObjectByCode(window, modelId, object->classId, object->code, &holder, holderName)) {
+            return -1;
+        }
+    }
+    if (holder == 0 || holder == object->id) {
+        return 1;
+    }
+    // An object another row stood for keeps the code it holds: that row went its way.
+    const bool mayMove =
+        keys->heldBack.count(holder) != 0 || (!keys->sectionRead && !StandsForAnotherRow(object, holder));
+    keys->verdict = mayMove ? tq::RowKeyVerdict::Waits : tq::RowKeyVerdict::CodeHeld;
+    return 0;
+}
+
 // An object the file marks modified, over the dictionary row the run read with its stamp:
-// updated, unless it was changed after the file's extraction and the user keeps it. The row
-// was read before the run came to the object, so the update reads it again: when someone
-// changed it since, the decision is taken anew on what it holds now; when someone deleted it,
-// it is an object the dictionary no longer holds.
+// updated, unless it was changed after the file's extraction and the user keeps it, or it would
+// take a code another object holds. The row was read before the run came to the object, so the
+// update reads it again: when someone changed it since, the decision is taken anew on what it
+// holds now; when someone deleted it, it is an object the dictionary no longer holds.
 int UpdateModified(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
-                   const ParentIds* parents, TimeValue modified, LONG modifiedBy) {
+                   const ParentIds* parents, TimeValue modified, LONG modifiedBy, const char* storedCode) {
     const DWORD marks = object->status;
+    tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys();
+    // A row brought back was asked about as it was first read.
+    bool asked = keys != nullptr && keys->comesBack;
     for (;;) {
-        if (modified > run->referenceDate) {
+        const int take = MayTakeCode(window, run, modelId, object, match, parents, storedCode);
+        if (take < 0) {
+            return 0;
+        }
+        // Left aside without a question: nothing of it would be written.
+        if (take == 0 && keys->verdict == tq::RowKeyVerdict::CodeHeld) {
+            return Skip(object);
+        }
+        if (modified > run->referenceDate && !asked) {
             switch (AskAboutConflict(window, run, modelId, object, parents, modified, modifiedBy)) {
                 case kAnswerYes:
                     break;
                 case kAnswerNo:
+                    // The object keeps its stored code: nothing waits.
+                    if (take == 0) {
+                        keys->verdict = tq::RowKeyVerdict::Free;
+                    }
                     object->status = 0;
                     return 1;
                 default:
                     object->status = OBJECT_STATUS_SKIPPED;
                     return 0;
             }
+        }
+        asked = false;
+        if (take == 0) {
+            return Skip(object);
         }
         object->status = OBJECT_STATUS_MODIFIED;
         switch (tq::UpdateObjectIfStamped(window, modelId, object, &modified, &modifiedBy)) {
@@ -426,7 +485,7 @@ int ConsolidateByStatus(HWND window, RunContext* run, LONG modelId, ObjectHeader
     if (marks == 0) {
         return 1;
     }
-    return UpdateModified(window, run, modelId, object, match, parents, modified, modifiedBy);
+    return UpdateModified(window, run, modelId, object, match, parents, modified, modifiedBy, code);
 }
 
 }  // namespace

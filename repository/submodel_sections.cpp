@@ -1,5 +1,6 @@
 #include "repository/submodel_sections.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/memory_block.h"
 #include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
 #include "foundation/tabular_file.h"
@@ -17,6 +19,7 @@
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
+#include "repository/row_keys.h"
 #include "repository/run_memberships.h"
 #include "repository/run_progress.h"
 #include "repository/section_cells.h"
@@ -83,6 +86,48 @@ void TakeSubmodelRow(const TableRecord* row, const ModelFileHeader& model, Submo
     s->priv = static_cast<std::int16_t>(tq::SectionCellLong(row, kSubmAccess));
     s->smid = tq::SectionCellLong(row, kSubmSmid);
     s->numr = tq::SectionCellLong(row, kSubmNumr);
+}
+
+// A sub-model row held back to the end of its section (row_keys.h): the record as it went to
+// its consolidation, owning the texts it took from its row until it comes back.
+class HeldSubmodel {
+public:
+    HeldSubmodel(const SubmodelRecord& from, std::int64_t number) : record(from), fileId(number) {}
+    HeldSubmodel(HeldSubmodel&& other) noexcept : record(other.record), fileId(other.fileId) {
+        other.record.description = other.record.annotation = nullptr;
+    }
+    HeldSubmodel& operator=(HeldSubmodel&& other) noexcept {
+        std::swap(record, other.record);
+        fileId = other.fileId;
+        return *this;
+    }
+    ~HeldSubmodel() {
+        for (HGLOBAL text : {record.description, record.annotation}) {
+            if (text != nullptr) {
+                FreeGlobalHandle(text);
+            }
+        }
+    }
+    HeldSubmodel(const HeldSubmodel&) = delete;
+    HeldSubmodel& operator=(const HeldSubmodel&) = delete;
+
+    SubmodelRecord record;
+    std::int64_t fileId;
+};
+
+// What follows a sub-model's consolidation: left aside where another keeps its code, else
+// entered in the run's id map. 1 go on, 0 stop the run.
+int FinishSubmodelRow(HWND hwnd, const SubmodelRecord& s, std::int64_t fileId,
+                      const tq::SectionRowKeys& keys) {
+    if (keys.verdict == tq::RowKeyVerdict::CodeHeld) {
+        tq::WarnSectionRow(hwnd, IDS_SECTION_CODE_OF_ANOTHER_OBJECT, kSubmodels, std::to_string(fileId));
+        return 1;
+    }
+    return AddIdMapping(static_cast<std::int32_t>(s.status), static_cast<std::int32_t>(s.classId), s.name,
+                        s.code, fileId + kSubmodelIdOffset, fileId + kSubmodelIdOffset,
+                        std::int64_t{s.id} + kSubmodelIdOffset, 0, 0, 0)
+               ? 1
+               : 0;
 }
 
 // The reader's place in a stream, put back after a look ahead.
@@ -323,6 +368,8 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
     // The codes and names of the sub-models taken: a run finds a sub-model by either, so
     // neither may stand for two.
     tq::SectionKeys codes, names;
+    tq::SectionRowKeys rowKeys;
+    std::vector<HeldSubmodel> heldBack;
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, kSubmodels, row.get())) == tq::RowRead::kRow) {
         SubmodelRecord s;
@@ -354,16 +401,44 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
             codes.Take(s.code, codeCut);
             names.Take(s.name, nameCut);
         }
-        const int ok = run->mode == kRunModeCompare ? CompareSubmodel(hwnd, run, model->id, &s)
-                                                    : ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
+        const SubmodelRecord before = s;
+        rowKeys.verdict = tq::RowKeyVerdict::Free;
+        int ok;
+        {
+            const tq::SectionRowKeysScope scope(&rowKeys);
+            ok = run->mode == kRunModeCompare ? CompareSubmodel(hwnd, run, model->id, &s)
+                                              : ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
+        }
+        if (ok && rowKeys.verdict == tq::RowKeyVerdict::Waits) {
+            // Its texts go with it: the row's blocks are freed for the next row.
+            tq::SetRecordCellHandle(row.get(), kSubmDescription, nullptr);
+            tq::SetRecordCellHandle(row.get(), kSubmNote, nullptr);
+            heldBack.emplace_back(before, fileId);
+        }
         FreeTableRowBlocks(row.get());
-        if (!ok || !AddIdMapping(static_cast<std::int32_t>(s.status), s.classId, s.name, s.code,
-                                 fileId + kSubmodelIdOffset, fileId + kSubmodelIdOffset,
-                                 std::int64_t{s.id} + kSubmodelIdOffset, 0, 0, 0)) {
+        if (!ok) {
+            return 0;
+        }
+        if (rowKeys.verdict != tq::RowKeyVerdict::Waits && !FinishSubmodelRow(hwnd, s, fileId, rowKeys)) {
             return 0;
         }
     }
-    return read == tq::RowRead::kEndOfTable ? 1 : 0;
+    if (read != tq::RowRead::kEndOfTable) {
+        return 0;
+    }
+    const auto back = [&](HeldSubmodel& held) {
+        SubmodelRecord s = held.record;
+        int ok;
+        {
+            const tq::SectionRowKeysScope scope(&rowKeys);
+            ok = ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
+        }
+        return !ok || rowKeys.verdict == tq::RowKeyVerdict::Waits
+                   ? ok
+                   : FinishSubmodelRow(hwnd, s, held.fileId, rowKeys);
+    };
+    return tq::BringBackHeldRows(
+        rowKeys, heldBack, [](const HeldSubmodel& held) { return held.record.id; }, back);
 }
 
 int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {

@@ -18,7 +18,9 @@
 #include "platform/windows.h"
 #include "repository/creation_locks.h"
 #include "repository/db_statement.h"
+#include "repository/id_maps.h"
 #include "repository/redo_log.h"
+#include "repository/row_keys.h"
 #include "repository/run_memberships.h"
 #include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
@@ -205,6 +207,33 @@ int FindByKeyAfterOtherRuns(HWND hwnd, LONG modelId, const SubmodelRecord* recor
                    FindByKey(hwnd, modelId, record, found, other, byCode)
                ? 1
                : 0;
+}
+
+// Whether the sub-model may take the code the file gives it, where its row stored another
+// (row_keys.h): another sub-model of the model that holds it makes the row wait while that one's
+// row may still move it away, else leaves it aside. 1 it may, 0 it may not (the verdict told),
+// -1 on an error.
+int MayTakeCode(HWND hwnd, LONG modelId, const SubmodelRecord* record, const char* storedCode) {
+    tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys();
+    if (keys == nullptr || keys->codesGoRound || record->code[0] == '\0' ||
+        std::strncmp(storedCode, record->code, 30) == 0) {
+        return 1;
+    }
+    LONG holder = 0;
+    char holderName[31] = {};
+    if (!FindSubmodelByCode(hwnd, modelId, record->code, &holder, holderName)) {
+        return -1;
+    }
+    if (holder == 0 || holder == record->id) {
+        return 1;
+    }
+    // A sub-model whose row the run read keeps the code it holds: that row went its way.
+    const bool mayMove =
+        keys->heldBack.count(holder) != 0 ||
+        (!keys->sectionRead &&
+         FindIdMappingByDictId(std::int64_t{holder} + kSubmodelIdOffset, record->classId) == nullptr);
+    keys->verdict = mayMove ? tq::RowKeyVerdict::Waits : tq::RowKeyVerdict::CodeHeld;
+    return 0;
 }
 
 // A sub-model new to the dictionary, matched by code, then name, unless the model is new.
@@ -515,9 +544,15 @@ int ConsolidateSubmodel(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord
     int ok = 1;
     switch (working) {
         case kKept:
-        case kUpdated:
-            if (ReadSubmodelById(hwnd, modelId, record->id, nullptr, nullptr, nullptr, nullptr)) {
+        case kUpdated: {
+            char storedCode[31] = {};
+            if (ReadSubmodelById(hwnd, modelId, record->id, nullptr, storedCode, nullptr, nullptr)) {
                 record->status = working;
+                const int take = working == kUpdated ? MayTakeCode(hwnd, modelId, record, storedCode) : 1;
+                if (take <= 0) {
+                    record->status = kSkipped;
+                    return take == 0 ? 1 : 0;
+                }
                 ok = working == kUpdated ? UpdateSubmodel(hwnd, record, 1) : 1;
                 break;
             }
@@ -534,6 +569,7 @@ int ConsolidateSubmodel(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord
                     return 0;
             }
             break;
+        }
         case kCreated:
         case kCreated | kUpdated:
             ok = InsertOrMatch(hwnd, run, modelId, record);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/build_switches.h"
@@ -378,13 +379,59 @@ bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* o, LONG f
 
 namespace {
 
+std::size_t RecordBlocks(const ClassDescription& d) {
+    return (d.recordSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+}
+
+// Whether the row's consolidation may hold it back (row_keys.h): the run updates the object the
+// file changes by its id, and may give it a code another object holds.
+bool MayBeHeldBack(const RunContext* run, const ObjectHeader* o) {
+    return run->mode != kRunModeCompare && run->subMode == kRunSubModeNormal &&
+           (o->status & (OBJECT_STATUS_CREATED | OBJECT_STATUS_MODIFIED | OBJECT_STATUS_DELETED)) ==
+               OBJECT_STATUS_MODIFIED;
+}
+
+// A row held back to the end of its section: its record as it went to its consolidation, whose
+// texts it owns until it comes back.
+class HeldRow {
+public:
+    HeldRow(const ClassDescription& d, std::vector<std::max_align_t> record, LONG fileId, const LONG* inFile,
+            const LONG* inDictionary)
+        : d_(&d), record_(std::move(record)), fileDictId(fileId) {
+        std::copy(inFile, inFile + kMaxParents, fileParents);
+        std::copy(inDictionary, inDictionary + kMaxParents, dictParents);
+    }
+    HeldRow(HeldRow&&) = default;
+    HeldRow& operator=(HeldRow&&) = default;
+    ~HeldRow() {
+        if (!record_.empty()) {
+            FreeSectionRecordTexts(*d_, object());
+        }
+    }
+    ObjectHeader* object() { return reinterpret_cast<ObjectHeader*>(record_.data()); }
+    const ObjectHeader* object() const { return reinterpret_cast<const ObjectHeader*>(record_.data()); }
+    // The texts now go with the record the row was copied into.
+    void Release() { record_.clear(); }
+
+private:
+    const ClassDescription* d_;
+    std::vector<std::max_align_t> record_;
+
+public:
+    LONG fileDictId;
+    LONG fileParents[kMaxParents] = {};
+    LONG dictParents[kMaxParents] = {};
+};
+
 // What follows a row's consolidation: left aside where its verdict says so (row_keys.h), else
 // entered in the run's id map. The record's texts go. 1 go on, 0 stop the run.
 int FinishSectionRow(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,
                      ModelFileHeader* model, ObjectHeader* object, LONG fileDictId, const LONG* fileParents,
                      const SectionRowKeys& keys) {
     const ClassDescription& d = s.description;
-    const UINT line = keys.verdict == RowKeyVerdict::NameTaken ? keys.nameTaken : 0;
+    const UINT line = keys.verdict == RowKeyVerdict::NameTaken  ? keys.nameTaken
+                      : keys.verdict == RowKeyVerdict::CodeHeld ? IDS_SECTION_CODE_OF_ANOTHER_OBJECT
+                                                                : 0;
     if (line != 0) {
         PassOverSectionRow(hwnd, rules, line, d, object, ParentState::Known, RowLabel(rules, object));
         HoldLeftAsideRow(hwnd, run, model, d.classId, object->fileNumber, fileDictId);
@@ -415,16 +462,21 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         case ClassSectionInput::State::Cut:
             return 0;
     }
-    std::vector<std::max_align_t> buffer((d.recordSize + sizeof(std::max_align_t) - 1) /
-                                         sizeof(std::max_align_t));
+    std::vector<std::max_align_t> buffer(RecordBlocks(d));
     auto* object = reinterpret_cast<ObjectHeader*>(buffer.data());
     const SectionMapFn map = s.map != nullptr ? s.map : MapSectionObject;
     SectionObjectKeys keys(s);
     SectionRowKeys rowKeys;
+    std::vector<HeldRow> heldBack;
+    // The record as it goes to its consolidation, for a row that may be held back.
+    std::vector<std::max_align_t> before(buffer.size());
     for (;;) {
         const int next = input.Next();
-        if (next <= 0) {
-            return next == 0 ? 1 : 0;
+        if (next < 0) {
+            return 0;
+        }
+        if (next == 0) {
+            break;
         }
         std::memset(buffer.data(), 0, d.recordSize);
         object->classId = d.classId;
@@ -503,6 +555,10 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             WarnSectionRow(hwnd, rules.referenceDropped, d.sectionTag, RowLabel(rules, object));
         }
         TranslateObjectList(hwnd, s, object, RowLabel(rules, object));
+        const bool mayWait = MayBeHeldBack(run, object);
+        if (mayWait) {
+            std::memcpy(before.data(), buffer.data(), d.recordSize);
+        }
         int done;
         {
             const SectionRowKeysScope scope(&rowKeys);
@@ -512,10 +568,31 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             FreeSectionRecordTexts(d, object);
             return 0;
         }
+        if (mayWait && rowKeys.verdict == RowKeyVerdict::Waits) {
+            heldBack.emplace_back(d, std::move(before), fileDictId, fileParents, dictParents);
+            before.assign(buffer.size(), std::max_align_t{});
+            continue;
+        }
         if (!FinishSectionRow(rules, s, hwnd, run, model, object, fileDictId, fileParents, rowKeys)) {
             return 0;
         }
     }
+    const auto objectOf = [](const HeldRow& row) { return row.object()->id; };
+    const auto back = [&](HeldRow& row) {
+        std::memcpy(buffer.data(), row.object(), d.recordSize);
+        int done;
+        {
+            const SectionRowKeysScope scope(&rowKeys);
+            done = s.consolidate(hwnd, run, model, object, row.dictParents);
+        }
+        if (!done || rowKeys.verdict == RowKeyVerdict::Waits) {
+            return done;
+        }
+        // The texts go with the record they were copied into.
+        row.Release();
+        return FinishSectionRow(rules, s, hwnd, run, model, object, row.fileDictId, row.fileParents, rowKeys);
+    };
+    return BringBackHeldRows(rowKeys, heldBack, objectOf, back);
 }
 
 }  // namespace tq

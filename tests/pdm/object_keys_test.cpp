@@ -1,21 +1,30 @@
-// Names two objects share, in models of both kinds, on every backend. A name is a key only where
-// a run matches a new object by it: two entities, or two tables, of one name are both stored by
-// every run.
+// Names two objects share and codes two objects would share, in models of both kinds, on every
+// backend. A name is a key only where a run matches a new object by it: two entities, or two
+// tables, of one name are both stored by every run. A code is an object's own: after a run no
+// two objects of a class in a model share one. A row that gives its object a code another
+// object keeps (another user's, one outside the chosen sub-models, one whose row is left aside)
+// is left aside with its line; objects whose rows pass their codes between them in one run
+// each take the code their row gives, whatever the order of the rows.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "tests/dictionary_db/table_dump.h"
 #include "tests/pdm/driven_runs_fixture.h"
 #include "tests/pdm/pdm_file_builder.h"
 #include "tests/support/dictionary_invariants.h"
+#include "tests/support/model_file_tables.h"
 
 namespace tq::test {
 namespace {
 
-// What differs between the kinds: the section of the objects the cases edit, and two of them by
-// code.
+// What differs between the kinds: the section of the objects the cases edit, and three of
+// them by code, the first two in different sub-models, the third in the first one's.
 struct Kind {
     ModelKind model;
     const char* section;  // entities or tables
@@ -34,17 +43,90 @@ const Kind kConceptual = {
 const Kind kPhysical = {
     {true, "PDM", "", "GEN"}, "QELTABL", 34, "MPDTABL", "TABL", "T0", "T1", "T2", "EVEN", "ODD"};
 
+constexpr const char* kCodeLine = "is left aside: its code is the code of another object of its class";
+
 class ObjectKeysTest : public DrivenRunsTest {
 protected:
+    // A model of the kind generated with two sub-models, made by a first run; the roles of the
+    // cases stand for its objects and sub-models from then on: "A", "B" and "C" for the kind's
+    // three objects, "SA" and "SB" for its two sub-models.
+    void MakeModel(const Kind& k) {
+        kind_ = k;
+        const std::string generated = Path("generated." + k.model.type);
+        ASSERT_TRUE(k.model.physical
+                        ? GeneratePdmModelFile(generated, 4, false, k.model.code, 1000, 10, false, true)
+                        : GenerateCdmModelFile(generated, 8, k.model.name, k.model.code, 1000, false,
+                                               {"Sales", "SAL"}, 2));
+        ASSERT_EQ(Drive(k.model, generated, kRunModeConsolidate, "", CreateWhatIsMissing), 1) << Messages();
+        model_ = ModelOf(k.model, "SAL");
+        ASSERT_GT(model_, 0);
+        roles_.clear();
+        for (const auto& [role, section, code] :
+             std::vector<std::tuple<std::string, std::string, std::string>>{{"A", k.section, k.a},
+                                                                            {"B", k.section, k.b},
+                                                                            {"C", k.section, k.c},
+                                                                            {"SA", "QELSUBM", k.submodelA},
+                                                                            {"SB", "QELSUBM", k.submodelB}}) {
+            roles_[role] = {section, Holder(section, code)};
+            ASSERT_NE(roles_[role].second, 0) << role;
+        }
+    }
     // The model as it stands, extracted into a file of its own.
     std::string Extracted() {
         const std::string path = Path("extracted-" + std::to_string(++files_) + "." + kind_.model.type);
         EXPECT_EQ(Extract(kind_.model, path, model_), 1) << Messages();
         return path;
     }
+    // The dictionary id of the object of the kind's class, or of the sub-model, that holds the
+    // code; 0 for none.
+    long Holder(const std::string& section, const std::string& code) const {
+        return section == "QELSUBM"
+                   ? QueryNumber("SELECT SUBM FROM SUBM WHERE MODL=" + std::to_string(model_) +
+                                 " AND CODE='" + code + "'")
+                   : QueryNumber("SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model_) +
+                                 " AND CLSS=" + std::to_string(kind_.classId) + " AND CODE='" + code + "'");
+    }
+    const std::string& Section(const std::string& role) const { return roles_.at(role).first; }
+    long Id(const std::string& role) const { return roles_.at(role).second; }
+    // A cell of the role's dictionary row.
+    std::string Stored(const std::string& role, const std::string& column) const {
+        const bool submodel = Section(role) == "QELSUBM";
+        const std::string table = submodel ? "SUBM" : column == "LABL" ? kind_.classTable : "OBJT";
+        const std::string key = submodel ? "SUBM" : column == "LABL" ? kind_.classKey : "OBJT";
+        const auto rows = ReadTableCells(table, {column}, key + "=" + std::to_string(Id(role)));
+        return rows.size() == 1 ? rows.front().front() : "<" + std::to_string(rows.size()) + " rows>";
+    }
+    // The sub-model that holds the role's object.
+    std::string SubmodelOf(const std::string& role) const {
+        const auto rows = ReadTableCells(
+            "SUBM", {"CODE"}, "SUBM IN (SELECT SUBM FROM SUBO WHERE OBJT=" + std::to_string(Id(role)) + ")");
+        return rows.size() == 1 ? rows.front().front() : "";
+    }
+    // The row of the role in a file an extraction wrote: its number is the role's id.
+    TableRecord* RowOf(ModelFileTables& f, const std::string& role) const {
+        for (TableRecord* row : f.Rows(Section(role))) {
+            if (ModelFileTables::Number(*f.Find(Section(role)), row, "OID") == Id(role)) {
+                return row;
+            }
+        }
+        ADD_FAILURE() << "no row of " << role;
+        return nullptr;
+    }
+    // The role's row given another code and a label, as a modelling program changes it.
+    void Recode(ModelFileTables& f, const std::string& role, const std::string& to,
+                const std::string& label) const {
+        if (TableRecord* row = RowOf(f, role)) {
+            FileTable& t = *f.Find(Section(role));
+            ModelFileTables::Set(t, row, "CODE", to);
+            ModelFileTables::Set(t, row, "LABL", label);
+            ModelFileTables::Set(t, row, "@", "2");
+        }
+    }
+
     Kind kind_{};
     long model_ = 0;
     int files_ = 0;
+    std::map<std::string, std::pair<std::string, long>> roles_;  // a role's section and id
 };
 
 // Two objects of one name, in a first run, a run over what it extracted (by id), a run into a
@@ -104,6 +186,210 @@ TEST_P(ObjectKeysTest, TwoObjectsOfOneNameAreBothStoredByEveryRun) {
         EXPECT_EQ(Messages().find("left aside"), std::string::npos) << Messages();
         // The model made again.
         stores(byId, ModelOf(k.model, "SAL"));
+    }
+}
+
+// The codes a file gives objects (and sub-models) of a model, each case over what the case
+// before left: which rows are left aside for a code another keeps, and the code each role holds
+// after the run (its own, another role's as it was before the run, or a code of its own).
+TEST_P(ObjectKeysTest, NoTwoObjectsOfAClassEverShareACode) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> gives;  // a role's row takes a code
+        std::string scope;                                       // a role whose sub-model is chosen
+        std::string refused;                                     // a role whose row does not fit
+        std::string before;  // a code another user's run gives a new object of the first role's kind
+        std::vector<std::string> leftAside;
+        std::map<std::string, std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"two exchanging their codes", {{"A", "B"}, {"B", "A"}}, "", "", "", {}, {{"A", "B"}, {"B", "A"}}},
+        {"three passing their codes round",
+         {{"A", "B"}, {"B", "C"}, {"C", "A"}},
+         "",
+         "",
+         "",
+         {},
+         {{"A", "B"}, {"B", "C"}, {"C", "A"}}},
+        {"one taking the code a later row gives up",
+         {{"A", "B"}, {"B", "FREED"}},
+         "",
+         "",
+         "",
+         {},
+         {{"A", "B"}, {"B", "FREED"}}},
+        {"one taking the code an earlier row gave up",
+         {{"A", "GONE"}, {"B", "A"}},
+         "",
+         "",
+         "",
+         {},
+         {{"A", "GONE"}, {"B", "A"}}},
+        {"half an exchange within the first one's sub-model",
+         {{"A", "B"}, {"B", "A"}},
+         "A",
+         "",
+         "",
+         {"A"},
+         {{"A", "A"}, {"B", "B"}}},
+        {"half an exchange within the second one's sub-model",
+         {{"A", "B"}, {"B", "A"}},
+         "B",
+         "",
+         "",
+         {"B"},
+         {{"A", "A"}, {"B", "B"}}},
+        {"an exchange whose later row is left aside",
+         {{"A", "B"}, {"B", "A"}},
+         "",
+         "B",
+         "",
+         {"A"},
+         {{"A", "A"}, {"B", "B"}}},
+        {"an exchange whose earlier row is left aside",
+         {{"A", "B"}, {"B", "A"}},
+         "",
+         "A",
+         "",
+         {"B"},
+         {{"A", "A"}, {"B", "B"}}},
+        {"the code of another user's new object", {{"A", "NEWCODE"}}, "", "", "NEWCODE", {"A"}, {{"A", "A"}}},
+        {"sub-models exchanging their codes",
+         {{"SA", "SB"}, {"SB", "SA"}},
+         "",
+         "",
+         "",
+         {},
+         {{"SA", "SB"}, {"SB", "SA"}}},
+        {"the code of another user's new sub-model",
+         {{"SA", "NEWSUB"}},
+         "",
+         "",
+         "NEWSUB",
+         {"SA"},
+         {{"SA", "SA"}}},
+    };
+    for (const Kind& k : {kConceptual, kPhysical}) {
+        SCOPED_TRACE(k.model.type);
+        MakeModel(k);
+        int n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string label = "Case " + std::to_string(++n);
+            // The roles' codes before the run; another text is a code of its own.
+            std::map<std::string, std::string> code;
+            for (const auto& [role, at] : roles_) {
+                code[role] = Stored(role, "CODE");
+            }
+            const auto codeOf = [&](const std::string& text) {
+                return code.count(text) != 0 ? code.at(text) : text;
+            };
+            const std::string base = Extracted();
+            if (!c.before.empty()) {
+                // Another user's file, extracted when this one was, adds an object of the code.
+                const std::string& role = c.gives.front().first;
+                const std::string& section = Section(role);
+                ModelFileTables other(base);
+                const std::string number = std::to_string(96000000 + n);
+                other.Clone(section, RowOf(other, role),
+                            {{"@", "1"},
+                             {"OID", number},
+                             {section == "QELSUBM" ? "SUBM" : kind_.classKey, number},
+                             {"NAME", "New " + c.before},
+                             {"CODE", c.before}});
+                const std::string path = Path("other-" + std::to_string(n) + "." + k.model.type);
+                ASSERT_TRUE(other.Save(path));
+                ASSERT_EQ(Drive(k.model, path, kRunModeConsolidate, ""), 1) << Messages();
+                ASSERT_NE(Holder(section, c.before), 0);
+            }
+            ModelFileTables f(base);
+            ASSERT_TRUE(f.ok());
+            for (const auto& [role, to] : c.gives) {
+                Recode(f, role, codeOf(to), label);
+            }
+            if (!c.refused.empty()) {
+                // A state no row may have: the row is left aside as one that does not fit.
+                ModelFileTables::Set(*f.Find(Section(c.refused)), RowOf(f, c.refused), "@", "40002");
+            }
+            const std::string path = Path("case-" + std::to_string(n) + "." + k.model.type);
+            ASSERT_TRUE(f.Save(path));
+            const std::string scope = c.scope.empty() ? "" : SubmodelOf(c.scope);
+            ASSERT_TRUE(c.scope.empty() || !scope.empty()) << c.scope;
+            ASSERT_EQ(Drive(k.model, path, kRunModeConsolidate, scope), 1) << Messages();
+            const std::string messages = Messages();
+            for (const std::string& role : c.leftAside) {
+                EXPECT_NE(messages.find("Warning: the row " + std::to_string(Id(role)) + " of the table " +
+                                        Section(role) + " " + kCodeLine),
+                          std::string::npos)
+                    << messages;
+            }
+            std::size_t lines = 0;
+            for (std::size_t at = messages.find(kCodeLine); at != std::string::npos;
+                 at = messages.find(kCodeLine, at + 1)) {
+                ++lines;
+            }
+            EXPECT_EQ(lines, c.leftAside.size()) << messages;
+            for (const auto& [role, to] : c.after) {
+                EXPECT_EQ(Stored(role, "CODE"), codeOf(to)) << role;
+                // A row that went its way is stored whole, one left aside not at all.
+                EXPECT_EQ(Stored(role, "LABL") == label, to != role && c.refused != role) << role;
+            }
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// A row held back for a code another row gives up was asked about as it was first read: its
+// conflict question comes once, and an answer that keeps the dictionary's object keeps its code,
+// which the other row then cannot take.
+TEST_P(ObjectKeysTest, ARowThatWaitsForItsCodeIsAskedAboutOnce) {
+    struct Case {
+        const char* what;
+        int first;  // the answer about the first row; the second is updated
+        int questions;
+        bool exchanged;
+    };
+    const Case cases[] = {
+        {"both updated", IDC_UPDATE_THIS, 2, true},
+        {"the first kept as the dictionary has it", IDC_UPDATE_NOT_THIS, 1, false},
+    };
+    for (const Kind& k : {kConceptual, kPhysical}) {
+        SCOPED_TRACE(k.model.type);
+        MakeModel(k);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string a = Stored("A", "CODE"), b = Stored("B", "CODE");
+            ModelFileTables f(Extracted());
+            Recode(f, "A", b, "Asked");
+            Recode(f, "B", a, "Asked");
+            // Extracted long before: every row the file changes was changed in the dictionary since.
+            FileTable& header = *f.Find("QELMODL");
+            const long extracted = ModelFileTables::Number(header, header.rows.front(), "EDAT");
+            ModelFileTables::Set(header, header.rows.front(), "EDAT", std::to_string(extracted - 1000));
+            const std::string path = Path("asked." + k.model.type);
+            ASSERT_TRUE(f.Save(path));
+            int questions = 0;
+            ASSERT_EQ(Drive(k.model, path, kRunModeConsolidate, "",
+                            [&] {
+                                for (int i = 0; i < 3; ++i) {
+                                    automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [&, i](HWND dialog) {
+                                        ++questions;
+                                        automation::ClickControl(dialog, i == 0 ? c.first : IDC_UPDATE_THIS);
+                                        automation::PressButton(dialog, IDOK);
+                                    });
+                                }
+                            }),
+                      1)
+                << Messages();
+            EXPECT_EQ(questions, c.questions) << Messages();
+            EXPECT_EQ(Stored("A", "CODE"), c.exchanged ? b : a);
+            EXPECT_EQ(Stored("B", "CODE"), c.exchanged ? a : b);
+            EXPECT_EQ(Messages().find(kCodeLine) != std::string::npos, !c.exchanged) << Messages();
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+        }
     }
 }
 
