@@ -817,6 +817,41 @@ TEST_P(ConsolidateObjectTest, TheMatchingOfANewObjectDecidesItsFate) {
     }
 }
 
+// A new object the class's matching finds on a dictionary object another row of the run stands
+// for is left aside, with its line, whether the matching would update that object or link the
+// file object to it: either way one dictionary object would stand for two rows of the file.
+TEST_P(ConsolidateObjectTest, ANewObjectMatchedOnAnotherRowsObjectIsLeftAsideWhateverTheAnswer) {
+    LONG a = Row(kEntity, "A", "A");
+    LONG b = Row(kEntity, "B", "B");
+    LONG existing = Row(kLink, "Old link", "OLD");
+    for (const SHORT answer : {kMatchUpdate, kMatchLink}) {
+        ResetIdMapState();
+        ASSERT_TRUE(ClaimDictionaryObject(existing, kLink, 501));
+        g_match = MatchScript{};
+        g_match.result = answer;
+        g_match.found = existing;
+        g_match.name = "Kept name";
+        g_match.code = "KEPT";
+        ObjectHeader* link = Make(kLink, "New link", "NEW", OBJECT_STATUS_CREATED);
+        link->fileNumber = 502;
+        ClearMessagesWindow();
+        const long before = Rows();
+        EXPECT_EQ(Consolidate(link, ScriptedMatch, a, b), 1) << answer;
+        EXPECT_EQ(link->status, OBJECT_STATUS_SKIPPED) << answer;
+        EXPECT_EQ(link->id, 0) << answer;
+        EXPECT_STREQ(link->code, "NEW") << answer;
+        EXPECT_EQ(Stored("NAME", existing), "Old link") << answer;
+        EXPECT_EQ(Rows(), before) << answer;
+        // The run's map, which would name the parents, is not the test's.
+        EXPECT_EQ(MessageLines(),
+                  (std::vector<std::string>{"Warning: the Link \"NEW\" between Obj. #" + std::to_string(a) +
+                                            " and Obj. #" + std::to_string(b) +
+                                            " is left aside: another row of the file stands for "
+                                            "the same dictionary object"}))
+            << answer;
+    }
+}
+
 // Outside the chosen sub-models an object is skipped in every sub-mode, even where the
 // dictionary holds it under its key, and nothing is written. It keeps the dictionary id
 // that lists naming it are to store: by id the file's, unless the file created it; by key
