@@ -4,7 +4,8 @@
 // must hold), a comparison of the file just consolidated reports nothing, consolidating it
 // again changes nothing, and the dictionary holds its invariants. The same files also go, matched
 // by key, into a second model of another project whose ids differ, and some steps are runs
-// restricted to one sub-model.
+// restricted to one sub-model. Objects come to share names; and after a step, edits the runs
+// must refuse (a code another object keeps) leave the model as it was.
 //
 // Odd seeds also go by key into the second model; even ones make edits a run by key cannot
 // follow. Each case runs one seed of nine steps by default; TQ_SEQUENCE_SEEDS (seeds a case)
@@ -169,6 +170,12 @@ protected:
                 ASSERT_TRUE(file.ok());
                 sequences::Editor editor(file, random, &next, options);
                 done = editor.Apply(edits);
+                // An object given another's name, drawn apart so that the seed's edits stay its own.
+                std::mt19937 aside(seed * 31u + static_cast<unsigned>(step));
+                if (std::string shared = sequences::Editor(file, aside, &next, options).ShareName();
+                    !shared.empty()) {
+                    done.push_back(shared);
+                }
                 ASSERT_TRUE(file.Save(edited));
             }
             std::string said =
@@ -202,6 +209,7 @@ protected:
             EXPECT_EQ(reference::RowDifferences(expected, Comparable(extracted, kind.physical)), "");
             // Row for row the extraction before it, but for the dates.
             EXPECT_EQ(FirstDifference(Undated(first), Undated(extracted)), "");
+            RunRefusals(kind, seed, step, scope, model, edited, extracted);
 
             // Matched by key into the second model, restricted to the same sub-model.
             if (!withCopy) {
@@ -219,6 +227,66 @@ protected:
                 return;
             }
             base = extracted;
+        }
+    }
+
+    // Edits a run must refuse, each made to the model this step left and leaving it as it was:
+    // an object given, in the file of a user who does not know it, the code of an object this
+    // step added; and in a restricted step half an exchange of codes with an object the run
+    // passes over.
+    void RunRefusals(const ModelKind& kind, unsigned seed, int step, const std::string& scope, LONG model,
+                     const std::string& edited, const std::string& extracted) {
+        std::mt19937 aside(seed * 7919u + static_cast<unsigned>(step));
+        long next = 0;  // these edits number nothing
+        sequences::EditorOptions options;
+        options.physical = kind.physical;
+        const std::string keyed = kind.physical ? "QELTABL" : "QELENTT";
+        std::vector<std::string> added;
+        {
+            ModelFileTables file(edited);
+            for (TableRecord* row : file.Rows(keyed)) {
+                const long marks = ModelFileTables::Number(*file.Find(keyed), row, "@");
+                if ((marks & 1) != 0 && (marks & 4) == 0) {
+                    added.push_back(ModelFileTables::Get(*file.Find(keyed), row, "CODE"));
+                }
+            }
+        }
+        struct Refusal {
+            std::string what, path, scope;
+        };
+        std::vector<Refusal> refusals;
+        const std::string n = std::to_string(step) + "." + kind.type;
+        if (!added.empty()) {
+            ModelFileTables file(extracted);
+            const std::string what = sequences::Editor(file, aside, &next, options)
+                                         .TakeCodeOfUnknown(added[aside() % added.size()]);
+            if (!what.empty() && file.Save(Path("other-user-" + n))) {
+                refusals.push_back({what, Path("other-user-" + n), ""});
+            }
+        }
+        if (!scope.empty()) {
+            options.scope = scope;
+            ModelFileTables file(extracted);
+            const std::string what = sequences::Editor(file, aside, &next, options).SwapCodeBeyondScope();
+            if (!what.empty() && file.Save(Path("beyond-" + n))) {
+                refusals.push_back({what, Path("beyond-" + n), scope});
+            }
+        }
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(r.what);
+            said_ += "  refused: " + r.what + "\n";
+            ASSERT_EQ(Drive(kind, r.path, kRunModeConsolidate, r.scope), 1) << Messages();
+            EXPECT_NE(Messages().find("is left aside: its code is the code of another object of its class"),
+                      std::string::npos)
+                << Messages();
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+            RollbackTransaction(nullptr);
+            // As it was, but for the order of memberships the run stored again from the file.
+            const std::string after = Path("refused-" + n);
+            ASSERT_EQ(Extract(kind, after, model), 1) << Messages();
+            EXPECT_EQ(reference::RowDifferences(Comparable(extracted, kind.physical),
+                                                Comparable(after, kind.physical)),
+                      "");
         }
     }
 
@@ -240,9 +308,11 @@ protected:
 
     // The fixed seeds are chosen to reach what the runs once got wrong: a sub-model deleted
     // while its diagram row stays as extracted, other side rows of deleted objects kept,
-    // deletions within a restricted run, and a restricted step copied by key.
+    // deletions within a restricted run, a restricted step copied by key, objects sharing a
+    // name, and codes another object keeps, another user's or one outside the chosen sub-model.
     void ExpectEveryKindOfStep(bool byKey) {
         bool submodel = false, kept = false, restricted = false, copied = false;
+        bool named = false, otherUser = false, beyond = false;
         std::istringstream in(said_);
         bool within = false, copy = false;
         for (std::string line; std::getline(in, line);) {
@@ -258,11 +328,17 @@ protected:
             kept = kept || (line.find("delete sub-model") == std::string::npos &&
                             line.find("kept as extracted") != std::string::npos);
             restricted = restricted || (within && deletes);
+            named = named || line.find("  name of ") == 0;
+            otherUser = otherUser || line.find("of another user's new object") != std::string::npos;
+            beyond = beyond || line.find("swap codes beyond the scope") != std::string::npos;
         }
         EXPECT_TRUE(submodel) << "no sub-model deleted with its diagram row kept:\n" << said_;
         EXPECT_TRUE(kept) << "no side row of a deleted object kept:\n" << said_;
         EXPECT_TRUE(restricted) << "no deletion within a sub-model:\n" << said_;
         EXPECT_TRUE(copied || !byKey) << "no restricted step copied by key:\n" << said_;
+        EXPECT_TRUE(named) << "no object given another's name:\n" << said_;
+        EXPECT_TRUE(otherUser) << "no code of another user's object refused:\n" << said_;
+        EXPECT_TRUE(beyond) << "no code of an object outside the sub-model refused:\n" << said_;
     }
 
     std::string said_;  // every step's edits

@@ -1127,6 +1127,88 @@ public:
         }
     }
 
+    // --- names and codes two objects would share -------------------------------------------
+    // Called apart from Apply: an edit a run takes (a name) or one it must refuse (a code
+    // another object keeps, after which the model stays as it was).
+
+    // The objects whose new rows a run matches by code, then name: entities, tables.
+    std::string KeyedSection() const { return o_.physical ? "QELTABL" : "QELENTT"; }
+
+    // An object given the name of another of its section: a name is no object's own.
+    std::string ShareName() {
+        const std::string s = KeyedSection();
+        const auto rows = Old(s);
+        if (rows.size() < 2) {
+            return "";
+        }
+        Row a = PickOf(rows), b = PickOf(rows);
+        if (a == b || Text(s, a, "NAME") == Text(s, b, "NAME")) {
+            return "";
+        }
+        Set(s, a, "NAME", Text(s, b, "NAME"));
+        Touch(s, a);
+        return Describe("name of " + Text(s, b, "CODE") + " for", s, a);
+    }
+
+    // Half an exchange of codes: an object the scope takes is given the code of one the scope
+    // passes over, which keeps it.
+    std::string SwapCodeBeyondScope() {
+        const std::string s = KeyedSection();
+        std::vector<Row> outside;
+        for (Row r : f_.Rows(s)) {
+            if (!Deleted(s, r) && !InScope(s, r)) {
+                outside.push_back(r);
+            }
+        }
+        const auto inside = Old(s);
+        if (o_.scope.empty() || inside.empty() || outside.empty()) {
+            return "";
+        }
+        Row a = PickOf(inside), b = PickOf(outside);
+        const std::string ca = Text(s, a, "CODE"), cb = Text(s, b, "CODE");
+        Set(s, a, "CODE", cb);
+        Set(s, b, "CODE", ca);
+        Touch(s, a);
+        Touch(s, b);
+        return "swap codes beyond the scope " + s + " " + ca + " " + cb;
+    }
+
+    // The file of a user who does not know the object of the code (added by another user):
+    // its row and what hangs on it are taken out, and another object of its section takes the
+    // code. Nothing when a list or a value names what is taken out.
+    std::string TakeCodeOfUnknown(const std::string& code) {
+        const std::string s = KeyedSection();
+        const auto coded = Live(s, [&](Row r) { return Text(s, r, "CODE") == code; });
+        const auto others = Live(s, [&](Row r) { return Text(s, r, "CODE") != code; });
+        std::vector<std::pair<std::string, Row>> rows;
+        if (coded.size() != 1 || others.empty() || !Reach(s, coded.front(), &rows)) {
+            return "";
+        }
+        std::vector<std::pair<std::string, Row>> memberships;
+        for (const auto& [section, row] : rows) {
+            for (const Dependant& d : Dependants(section, row)) {
+                const bool taken =
+                    std::find(rows.begin(), rows.end(), std::make_pair(d.section, d.row)) != rows.end();
+                if (d.section == "QELSUBO") {
+                    memberships.push_back({d.section, d.row});
+                } else if (!taken) {
+                    return "";
+                }
+            }
+        }
+        Row q = PickOf(others);
+        const std::string was = Text(s, q, "CODE");
+        Set(s, q, "CODE", code);
+        Touch(s, q);
+        for (const auto& [section, row] : memberships) {
+            f_.Remove(section, row);
+        }
+        for (const auto& [section, row] : rows) {
+            f_.Remove(section, row);
+        }
+        return "code " + code + " of another user's new object for " + s + " " + was;
+    }
+
 private:
     ModelFileTables& f_;
     std::mt19937& rng_;
