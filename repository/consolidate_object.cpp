@@ -197,6 +197,23 @@ int MatchWithoutAsking(HWND window, RunContext* run, LONG modelId, ObjectHeader*
     return match(window, run, modelId, object, 0, found, code, name, parents);
 }
 
+// The dictionary object the class's own matching finds for the object without asking the user:
+// its id, 0 for none, -1 when the run must stop.
+LONG FoundWithoutAsking(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                        const ParentIds* parents) {
+    LONG found = 0;
+    switch (MatchWithoutAsking(window, run, modelId, object, match, &found, parents)) {
+        case kMatchUpdate:
+        case kMatchLink:
+            return found;
+        case kMatchCreate:
+        case kMatchSkip:
+            return 0;
+        default:
+            return -1;
+    }
+}
+
 // A new object matched by the class's own callback, which may ask the user.
 int MatchNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                    const ParentIds* parents) {
@@ -332,16 +349,9 @@ int SkipOutsideChoice(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     }
     LONG found = 0;
     if (match != nullptr) {
-        switch (MatchWithoutAsking(window, run, modelId, object, match, &found, parents)) {
-            case kMatchUpdate:
-            case kMatchLink:
-                break;
-            case kMatchCreate:
-            case kMatchSkip:
-                found = 0;
-                break;
-            default:
-                return 0;
+        found = FoundWithoutAsking(window, run, modelId, object, match, parents);
+        if (found < 0) {
+            return 0;
         }
     } else if (object->code[0] != '\0') {
         // A name another row has names no object of this one's.
@@ -368,23 +378,14 @@ int MayTakeCode(HWND window, RunContext* run, LONG modelId, ObjectHeader* object
         return 1;
     }
     LONG holder = 0;
+    char holderName[31];
     if (match != nullptr) {
-        switch (MatchWithoutAsking(window, run, modelId, object, match, &holder, parents)) {
-            case kMatchUpdate:
-            case kMatchLink:
-                break;
-            case kMatchCreate:
-            case kMatchSkip:
-                holder = 0;
-                break;
-            default:
-                return -1;
-        }
-    } else {
-        char holderName[31];
-        if (!FindObjectByCode(window, modelId, object->classId, object->code, &holder, holderName)) {
-            return -1;
-        }
+        holder = FoundWithoutAsking(window, run, modelId, object, match, parents);
+    } else if (!FindObjectByCode(window, modelId, object->classId, object->code, &holder, holderName)) {
+        holder = -1;
+    }
+    if (holder < 0) {
+        return -1;
     }
     if (holder == 0 || holder == object->id) {
         return 1;

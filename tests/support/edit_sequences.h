@@ -949,12 +949,16 @@ public:
         if (a == b) {
             return "";
         }
+        return "swap codes " + Swap(s, a, b);
+    }
+    // The two rows exchange their codes; says which.
+    std::string Swap(const std::string& s, Row a, Row b) {
         const std::string ca = Text(s, a, "CODE"), cb = Text(s, b, "CODE");
         Set(s, a, "CODE", cb);
         Set(s, b, "CODE", ca);
         Touch(s, a);
         Touch(s, b);
-        return "swap codes " + s + " " + ca + " " + cb;
+        return s + " " + ca + " " + cb;
     }
 
     std::string DeleteAndRecreate() {
@@ -1165,12 +1169,7 @@ public:
             return "";
         }
         Row a = PickOf(inside), b = PickOf(outside);
-        const std::string ca = Text(s, a, "CODE"), cb = Text(s, b, "CODE");
-        Set(s, a, "CODE", cb);
-        Set(s, b, "CODE", ca);
-        Touch(s, a);
-        Touch(s, b);
-        return "swap codes beyond the scope " + s + " " + ca + " " + cb;
+        return "swap codes beyond the scope " + Swap(s, a, b);
     }
 
     // The file of a user who does not know the object of the code (added by another user):
