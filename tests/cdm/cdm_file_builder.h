@@ -501,10 +501,19 @@ struct CellEdit {
     std::string whereValue = {};
 };
 
-// Rewrites the file with the edits applied; every other value stays as it was. With `keepOnly`,
-// the tables it does not name are left out.
+// A row a modelling program added to a table of the file: its cells by column name, the
+// others empty or 0.
+struct AddedRow {
+    std::string table;
+    Cells cells;
+};
+
+// Rewrites the file with the edits applied and the rows added after the last row of their
+// tables; every other value stays as it was. With `keepOnly`, the tables it does not name are
+// left out.
 inline bool EditModelFile(const std::string& path, const std::vector<CellEdit>& edits,
-                          const std::set<std::string>& keepOnly = {}) {
+                          const std::set<std::string>& keepOnly = {},
+                          const std::vector<AddedRow>& added = {}) {
     char p[kPathChars];
     CopyStringN(p, path.c_str(), kPathChars - 1);
     FileStream* in = OpenFileStream(nullptr, p, kFileRead);
@@ -582,6 +591,28 @@ inline bool EditModelFile(const std::string& path, const std::vector<CellEdit>& 
         }
         // An edit of a row the file lacks is the test's mistake.
         edited = edited && (found || e.whereColumn.empty());
+    }
+    for (const AddedRow& a : added) {
+        Table* t = nullptr;
+        for (Table& each : tables) {
+            t = each.name == a.table ? &each : t;
+        }
+        TableRecord* row = t != nullptr ? NewTableRecord(t->layout) : nullptr;
+        edited = edited && row != nullptr;
+        if (row == nullptr) {
+            continue;
+        }
+        ResetRecordCells(row);
+        for (const auto& [column, value] : a.cells) {
+            const int i = columnOf(*t, column);
+            edited = edited && i >= 0;
+            if (i >= 0 && GetTableColumn(t->layout, i)->type == CELL_LONGTEXT) {
+                tq::SetRecordCellHandle(row, i, CopyTextToGlobalHandle(value.c_str()));
+            } else if (i >= 0) {
+                SetRecordCellFromText(row, i, value.c_str());
+            }
+        }
+        t->rows.push_back(row);
     }
     FileStream* out = OpenFileStream(nullptr, p, kFileCreate);
     bool ok = out != nullptr;
