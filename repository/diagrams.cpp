@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
 #include "repository/db_statement.h"
 #include "resources/repository_ids.h"
@@ -31,10 +32,14 @@ bool ReadDiagramId(HWND hwnd, UINT stringId, LONG rowId, std::int32_t* blobId) {
            FetchCursor(hwnd, c);
 }
 
-// Replaces the row's value: the old one goes first, so a row never points at two.
-std::int32_t ReplaceValue(HWND hwnd, UINT readId, LONG rowId, LONG modelId, HGLOBAL data, LONG length) {
+// Replaces the row's value: the old one goes first, so a row never points at two. Where runs
+// write side by side the read holds the row (`holdId`), so that the value it gives is the one
+// the row names when the new one takes its place: read alone, it gave the value another user's
+// run not yet committed had replaced, whose own new value then stayed named by no row.
+std::int32_t ReplaceValue(HWND hwnd, UINT readId, UINT holdId, LONG rowId, LONG modelId, HGLOBAL data,
+                          LONG length) {
     std::int32_t previous = 0;
-    if (!ReadDiagramId(hwnd, readId, rowId, &previous)) {
+    if (!ReadDiagramId(hwnd, tq::DbTakesConcurrentWriters() ? holdId : readId, rowId, &previous)) {
         return 0;
     }
     if (previous != 0 && !DeleteBlob(hwnd, previous)) {
@@ -49,7 +54,8 @@ bool StoreModelDiagram(HWND hwnd, RunContext* run, ModelFileHeader* model, HGLOB
     if (run == nullptr || model == nullptr || data == nullptr) {
         return false;
     }
-    std::int32_t blob = ReplaceValue(hwnd, IDS_SQL_MODL_READ_DIAGRAM, model->id, model->id, data, length);
+    std::int32_t blob = ReplaceValue(hwnd, IDS_SQL_MODL_READ_DIAGRAM, IDS_SQL_MODL_HOLD_DIAGRAM, model->id,
+                                     model->id, data, length);
     if (blob == 0) {
         return false;
     }
@@ -64,7 +70,8 @@ bool StoreSubmodelDiagram(HWND hwnd, RunContext* run, ModelFileHeader* model, LO
     if (run == nullptr || model == nullptr || submodelId == 0 || data == nullptr) {
         return false;
     }
-    std::int32_t blob = ReplaceValue(hwnd, IDS_SQL_SUBM_READ_DIAGRAM, submodelId, model->id, data, length);
+    std::int32_t blob = ReplaceValue(hwnd, IDS_SQL_SUBM_READ_DIAGRAM, IDS_SQL_SUBM_HOLD_DIAGRAM, submodelId,
+                                     model->id, data, length);
     if (blob == 0) {
         return false;
     }

@@ -1,0 +1,118 @@
+// Two users' runs on one model at once: the second user's run starts while the first user's
+// sits at "Do you want to commit the consolidation ?", and meets what the first changed. It
+// waits for the first run to end (on PostgreSQL where their work meets, on SQLite, which takes
+// one writer at a time, as it begins), then asks what it would have asked had it started
+// after the first run, and each answer decides as it would have then. Nothing either user
+// wrote is lost unasked, and the dictionary keeps its invariants.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/user/automation.h"
+#include "platform/user/dialog_automation.h"
+#include "resources/repository_ids.h"
+#include "tests/cdm/cdm_file_builder.h"
+#include "tests/cdm/two_programs_fixture.h"
+#include "tests/support/dictionary_invariants.h"
+#include "tests/support/test_env.h"
+
+namespace tq::test {
+namespace {
+
+class TwoUsersTest : public RunConcurrencyTest {
+protected:
+    // What the second user's run did: how it ended (0 completed, 2 not), the questions it was
+    // asked and its Messages window.
+    struct Second {
+        int status = -1;
+        std::string waiting;  // what its status bar said while it waited
+        std::string asked;
+        std::string messages;
+    };
+
+    // Both users extracted the model ORD and `edit` changed each file: `first` true for the
+    // first user's. The first user's run is held at its commit question; the second's runs,
+    // answering with `answer`, until it tells a wait for the first, which is then let go.
+    Second RunBoth(const std::function<bool(const std::string& path, bool first)>& edit,
+                   const std::function<void(const std::string& asked)>& answer) {
+        std::vector<Run> held = {ExtractedFile("FIRST")}, other = {ExtractedFile("SECOND")};
+        EXPECT_TRUE(edit(held[0].path, true));
+        EXPECT_TRUE(edit(other[0].path, false));
+        const std::string waiting = dir_ + "/waiting", asked = dir_ + "/asked", messages = dir_ + "/messages";
+        StartHeldAtCommitQuestion(held, std::chrono::seconds(600), [](const Run&) {
+            TakeTheWholeFile();
+            StampAMinuteLater();
+        });
+        Start(other, [&](const Run&) {
+            // Its end is answered below, after its log is noted.
+            automation::ClearAnswers();
+            TakeTheWholeFile();
+            ShowWaitsInAStatusBar();
+            // Nobody cancels these waits: only a hung run may end them.
+            WriteAppIniInt("RowWaitSeconds", 600);
+            WriteAppIniInt("CreationWaitSeconds", 600);
+            test_hooks::OnRunPump([waiting] { NoteAWaitOnAnotherUser(waiting); });
+            answer(asked);
+            for (const char* end :
+                 {"The consolidation has been completed.", "The consolidation has not been"}) {
+                automation::OnMessageBox(end, [messages]() -> int {
+                    WriteFile(messages, MessagesText());
+                    return IDOK;
+                });
+            }
+            automation::AllowUnusedAnswers();
+        });
+        Second second;
+        const pid_t ended = WaitUntilTold(other[0].pid, waiting, std::chrono::seconds(120), &second.status);
+        EXPECT_EQ(ended, 0) << "the second run did not wait for the first, status " << second.status;
+        // What the second run asks, it asks of what the first committed.
+        EXPECT_EQ(ReadFile(asked), "") << "asked before the first run ended";
+        ReleaseHeld();
+        ExpectSucceeded(held[0].pid);
+        if (ended == 0) {
+            EXPECT_EQ(waitpid(other[0].pid, &second.status, 0), other[0].pid);
+        }
+        second.status = WIFEXITED(second.status) ? WEXITSTATUS(second.status) : -1;
+        second.waiting = ReadFile(waiting);
+        second.asked = ReadFile(asked);
+        second.messages = ReadFile(messages);
+        ReconnectAsAdmin();
+        EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+        return second;
+    }
+
+    static std::function<void(const std::string&)> AnswerConfirmations(int button) {
+        return [button](const std::string& asked) {
+            AnswerEachQuestion(IDD_CONFIRM_WITH_ALL, IDC_CONFIRM_TEXT, asked,
+                               [button](HWND dialog) { automation::PressButton(dialog, button); });
+        };
+    }
+
+    static long Id(const std::string& code) {
+        return QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='" + code + "'");
+    }
+};
+
+// Both runs store the model's diagram and its sub-model's: each value they replace is the one
+// the dictionary holds when they replace it, so none stays behind named by no row.
+class DiagramWritesTest : public TwoUsersTest {};
+
+TEST_P(DiagramWritesTest, NoDiagramValueStaysWithoutItsRow) {
+    const Second second = RunBoth([](const std::string&, bool) { return true; }, [](const std::string&) {});
+    EXPECT_EQ(second.status, 0) << second.messages;
+    EXPECT_EQ(second.asked, "");
+    const std::string model = "(SELECT MODL FROM MODL WHERE CODE='ORD')";
+    // The model's diagram and its sub-model's, the second user's.
+    EXPECT_EQ(Count("BLBJ", "BTYP=2 AND MODL=" + model), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DiagramWritesTest, TQ_DB_BACKENDS);
+
+}  // namespace
+}  // namespace tq::test
