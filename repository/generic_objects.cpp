@@ -65,9 +65,13 @@ struct RowBeforeUpdate {
     std::int32_t modifiedBy = 0;
 };
 
-// 1 with the row, kObjectRowGone when there is none, 0 on an error.
+// 1 with the row, kObjectRowGone when there is none, 0 on an error. Where runs write side by
+// side the read holds the row until the run ends, so that the stamp it gives is the one the
+// update writes over: read alone, it gave the stamp from before another user's change not yet
+// committed, and the update then waited for that change and wrote over it unasked.
 int ReadRowBeforeUpdate(HWND hwnd, LONG objectId, RowBeforeUpdate* row) {
-    Statement read(hwnd, IDS_SQL_OBJT_READ_FOR_UPDATE);
+    Statement read(
+        hwnd, tq::DbTakesConcurrentWriters() ? IDS_SQL_OBJT_HOLD_FOR_UPDATE : IDS_SQL_OBJT_READ_FOR_UPDATE);
     std::int32_t id = objectId;
     DbTimestamp when{};
     bool ok = read && BindParamLong(read.get(), 1, &id) && ExecuteCursor(hwnd, read.get()) &&

@@ -405,9 +405,10 @@ TEST_P(SubmodelCreationTest, AWaitForAnotherUsersSubmodelEndsAtItsBoundAndNothin
 
 // Two runs on one model that both relabel one entity: the first sits at its commit question
 // after its update, and the second's update of the same row waits for it, said in its status
-// bar. The wait ends when the first commits (the second then commits its own label over it),
-// at the bound the settings give ("RowWaitSeconds") with a box, or at Cancel; at either of the
-// last two the second run commits nothing and the first's label stands.
+// bar. The wait ends when the first commits (the second, asked whether to update the entity
+// over the first's change, then commits its own label over it), at the bound the settings give
+// ("RowWaitSeconds") with a box, or at Cancel; at either of the last two the second run commits nothing and
+// the first's label stands.
 class RowWaitTest : public RunConcurrencyTest {
 protected:
     void BothRelabelOneEntity(End end) {
@@ -415,12 +416,18 @@ protected:
         ASSERT_TRUE(EditModelFile(held[0].path, {{"QELENTT", "@", "2"}, {"QELENTT", "LABL", "First label"}}));
         ASSERT_TRUE(
             EditModelFile(other[0].path, {{"QELENTT", "@", "2"}, {"QELENTT", "LABL", "Second label"}}));
-        const std::string waiting = dir_ + "/waiting", told = dir_ + "/told";
-        ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(600),
-                                                          [](const Run&) { TakeTheWholeFile(); }));
+        const std::string waiting = dir_ + "/waiting", told = dir_ + "/told", asked = dir_ + "/asked";
+        ASSERT_NO_FATAL_FAILURE(StartHeldAtCommitQuestion(held, std::chrono::seconds(600), [](const Run&) {
+            TakeTheWholeFile();
+            StampAMinuteLater();
+        }));
         Start(other, [&](const Run&) {
             TakeTheWholeFile();
             EndTheWait(end, "RowWaitSeconds", waiting, told);
+            AnswerEachQuestion(IDD_UPDATE_WITH_ALL, IDC_UPDATE_TEXT, asked, [](HWND dialog) {
+                automation::ClickControl(dialog, IDC_UPDATE_THIS);
+                automation::PressButton(dialog, IDOK);
+            });
             automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
             automation::AllowUnusedAnswers();
         });
@@ -444,6 +451,9 @@ protected:
         if (end == End::kOtherCommits && ended == 0) {
             ExpectSucceeded(other[0].pid);
         }
+        EXPECT_EQ(ReadFile(asked).find("The object 'Entity \"ENT0\"' has been modified by ADMIN"),
+                  end == End::kOtherCommits ? 0 : std::string::npos)
+            << ReadFile(asked);
         ExpectTheProgressBoxTellsTheWait(waiting, end);
         ReconnectAsAdmin();
         const bool secondCommitted = end == End::kOtherCommits;

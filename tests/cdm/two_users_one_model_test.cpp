@@ -99,6 +99,47 @@ protected:
     }
 };
 
+// Both relabel the entity ENT0. The second run, which read the entity's row before the first
+// committed, is asked whether to update it over the first user's change.
+class LostUpdateTest : public TwoUsersTest {
+protected:
+    void BothRelabel(int choice, int button, int status, const std::string& label) {
+        const auto relabel = [](const std::string& path, bool first) {
+            return EditModelFile(
+                path, {{"QELENTT", "@", "2", "CODE", "ENT0"},
+                       {"QELENTT", "LABL", first ? "First label" : "Second label", "CODE", "ENT0"}});
+        };
+        const Second second = RunBoth(relabel, [choice, button](const std::string& asked) {
+            AnswerEachQuestion(IDD_UPDATE_WITH_ALL, IDC_UPDATE_TEXT, asked, [choice, button](HWND dialog) {
+                if (choice != 0) {
+                    automation::ClickControl(dialog, choice);
+                }
+                automation::PressButton(dialog, button);
+            });
+        });
+        EXPECT_EQ(second.status, status) << second.messages;
+        // Once, naming the first user and when they changed it.
+        EXPECT_EQ(second.asked.find("The object 'Entity \"ENT0\"' has been modified by ADMIN ("), 0u)
+            << second.asked;
+        EXPECT_EQ(second.asked.find(") after you'd extracted it.\n"), second.asked.size() - 28)
+            << second.asked;
+        EXPECT_EQ(Count("MCDENTT", "LABL='" + label + "'"), 1);
+        EXPECT_EQ(Count("MCDENTT", "LABL IN ('First label','Second label')"), 1);
+    }
+};
+
+TEST_P(LostUpdateTest, UpdatingOverTheOtherUsersChangeAskedWritesTheSecondLabel) {
+    BothRelabel(IDC_UPDATE_THIS, IDOK, 0, "Second label");
+}
+
+TEST_P(LostUpdateTest, NotUpdatingKeepsTheFirstUsersLabel) {
+    BothRelabel(IDC_UPDATE_NOT_THIS, IDOK, 0, "First label");
+}
+
+TEST_P(LostUpdateTest, CancelStopsTheRunAndKeepsTheFirstUsersLabel) {
+    BothRelabel(0, IDCANCEL, 2, "First label");
+}
+
 // Both runs store the model's diagram and its sub-model's: each value they replace is the one
 // the dictionary holds when they replace it, so none stays behind named by no row.
 class DiagramWritesTest : public TwoUsersTest {};
@@ -112,6 +153,7 @@ TEST_P(DiagramWritesTest, NoDiagramValueStaysWithoutItsRow) {
     EXPECT_EQ(Count("BLBJ", "BTYP=2 AND MODL=" + model), 2);
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, LostUpdateTest, TQ_DB_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Backends, DiagramWritesTest, TQ_DB_BACKENDS);
 
 }  // namespace
