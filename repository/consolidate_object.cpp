@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/build_switches.h"
@@ -13,6 +14,7 @@
 #include "platform/kernel/resources.h"
 #include "repository/change_report.h"
 #include "repository/class_registry.h"
+#include "repository/creation_locks.h"
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_lookups.h"
@@ -92,15 +94,35 @@ SHORT AskReplaceFoundObject(HWND window, RunContext* run, const ObjectHeader* ob
 
 namespace {
 
+// Whether the object is looked up by its name: its class matches by name and it has one. A
+// name another row of the section has is no key (row_keys.h): *taken then says so.
+bool NameIsKey(const ObjectHeader* object, bool* taken) {
+    const tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys();
+    const bool named = MatchesByName(object) && object->name[0] != '\0';
+    *taken = named && keys != nullptr && keys->nameTaken != 0;
+    return named && !*taken;
+}
+
 // The dictionary object of the model with the object's code, else (for a class that
 // matches by name) with its name. 1 with *found = 0 when there is none; 0 on an error.
 // The other key of the row found goes to foundName or foundCode. A name another row of the
 // section has is no key (row_keys.h): *nameTaken then says the object was not looked for by it.
+// `now`: from the rows as the dictionary holds them, past what the run read of them.
 int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found, char* foundName,
-              char* foundCode, bool* nameTaken) {
+              char* foundCode, bool* nameTaken, bool now = false) {
     *found = 0;
     *nameTaken = false;
     foundName[0] = foundCode[0] = '\0';
+    bool taken = false;
+    const bool byName = NameIsKey(object, &taken);
+    if (now) {
+        if (!tq::FindObjectByKeysNow(window, modelId, object->classId, object->code,
+                                     byName ? object->name : nullptr, found, foundName, foundCode)) {
+            return 0;
+        }
+        *nameTaken = *found == 0 && taken;
+        return 1;
+    }
     if (!FindObjectByCode(window, modelId, object->classId, object->code, found, foundName)) {
         return 0;
     }
@@ -108,13 +130,8 @@ int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found
         CopyStringN(foundCode, object->code, 30);
         return 1;
     }
-    // A name-less object is simply not found by name.
-    if (!MatchesByName(object) || object->name[0] == '\0') {
-        return 1;
-    }
-    const tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys();
-    if (keys != nullptr && keys->nameTaken != 0) {
-        *nameTaken = true;
+    if (!byName) {
+        *nameTaken = taken;
         return 1;
     }
     if (!FindObjectByName(window, modelId, object->classId, object->name, found, foundCode)) {
@@ -124,6 +141,28 @@ int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found
         CopyStringN(foundName, object->name, 30);
     }
     return 1;
+}
+
+// Whether another user's run may create objects while this one runs.
+bool OthersMayCreate() {
+    return tq::DbTakesConcurrentWriters();
+}
+
+// Where runs write side by side, an object new to this run may be new to another user's too:
+// that run, not yet committed, may be creating one of the same key, or may have committed one
+// since this run read the model's rows. The object's keys are held until the run ends, waiting
+// (told) for such a run to end, and the caller then looks for it again in the dictionary
+// itself. A class with matching of its own finds an object among those of its first parent:
+// every new object of the class there is held. 0 to stop the run.
+int HoldNewObjectKeys(HWND window, LONG modelId, const ObjectHeader* object, MatchCallback match,
+                      const ParentIds* parents) {
+    const std::string shown = Designation(object, parents, "%@THE%");
+    if (match != nullptr) {
+        return tq::LockNewChildObjects(window, modelId, object->classId, shown.c_str(), parents->p1);
+    }
+    bool taken = false;
+    return tq::LockNewObjectCodes(window, modelId, object->classId, shown.c_str(), object->code,
+                                  NameIsKey(object, &taken) ? object->name : nullptr);
 }
 
 // Whether the dictionary object `found` is already what the object would write: its OBJT row
@@ -148,10 +187,12 @@ int Insert(HWND window, LONG modelId, ObjectHeader* object) {
     return InsertObject(window, modelId, object);
 }
 
+// 1, 0 on an error, or kObjectRowGone when someone deleted the object since the run found it:
+// the caller then takes the object as the run would have after them.
 int UpdateAs(HWND window, LONG modelId, ObjectHeader* object, LONG id) {
     object->id = id;
     object->status = OBJECT_STATUS_MODIFIED;
-    return UpdateObject(window, modelId, object);
+    return tq::UpdateObjectIfPresent(window, modelId, object);
 }
 
 // A skipped object names no dictionary object: the id the file gave it may name another
@@ -218,16 +259,28 @@ LONG FoundWithoutAsking(HWND window, RunContext* run, LONG modelId, ObjectHeader
 int MatchNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                    const ParentIds* parents) {
     char code[31], name[31];
-    CopyStringN(code, object->code, 30);
-    CopyStringN(name, object->name, 30);
     LONG found = 0;
-    const SHORT outcome = match(window, run, modelId, object, 1, &found, code, name, parents);
+    const auto matchNow = [&] {
+        CopyStringN(code, object->code, 30);
+        CopyStringN(name, object->name, 30);
+        found = 0;
+        return match(window, run, modelId, object, 1, &found, code, name, parents);
+    };
+    SHORT outcome = matchNow();
+    if (outcome == kMatchCreate && OthersMayCreate()) {
+        // The matching reads the dictionary each time: once held, it sees another run's object.
+        outcome = HoldNewObjectKeys(window, modelId, object, match, parents) ? matchNow() : kMatchStop;
+    }
     if ((outcome == kMatchUpdate || outcome == kMatchLink) && StandsForAnotherRow(object, found)) {
         return LeaveAsideForAnotherRow(window, object, parents);
     }
     switch (outcome) {
-        case kMatchUpdate:
-            return UpdateAs(window, modelId, object, found);
+        case kMatchUpdate: {
+            const int updated = UpdateAs(window, modelId, object, found);
+            return updated == tq::kObjectRowGone
+                       ? MatchNewObject(window, run, modelId, object, match, parents)
+                       : updated;
+        }
         case kMatchLink:
             CopyStringN(object->name, name, 30);
             CopyStringN(object->code, code, 30);
@@ -259,6 +312,11 @@ int ConsolidateNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeade
     if (!FindByKey(window, modelId, object, &found, foundName, foundCode, &nameTaken)) {
         return 0;
     }
+    if (found == 0 && !nameTaken && OthersMayCreate() &&
+        (!HoldNewObjectKeys(window, modelId, object, nullptr, parents) ||
+         !FindByKey(window, modelId, object, &found, foundName, foundCode, &nameTaken, true))) {
+        return 0;
+    }
     if (nameTaken) {
         return LeaveAsideForTakenName(object);
     }
@@ -278,8 +336,12 @@ int ConsolidateNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeade
             object->id = found;
             object->status = 0;
             return 1;
-        default:
-            return UpdateAs(window, modelId, object, found);
+        default: {
+            const int updated = UpdateAs(window, modelId, object, found);
+            return updated == tq::kObjectRowGone
+                       ? ConsolidateNewObject(window, run, modelId, object, match, parents)
+                       : updated;
+        }
     }
 }
 
@@ -534,6 +596,43 @@ int ConsolidateObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     return result;
 }
 
+namespace {
+
+// What a run by key's look-up found besides kMatchUpdate (found, or none), kMatchSkip and
+// kMatchStop: the object's name is no key, another row of the section having it.
+constexpr SHORT kMatchNameTaken = 5;
+
+// The dictionary object a run by key takes the object for (*found, 0 for none): the class's
+// matching finds it, else its code or its name; `now` as for FindByKey.
+SHORT FindCounterpart(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
+                      LONG* found, const ParentIds* parents, bool now) {
+    *found = 0;
+    if (match != nullptr) {
+        switch (MatchWithoutAsking(window, run, modelId, object, match, found, parents)) {
+            case kMatchUpdate:
+            case kMatchLink:
+            case kMatchCreate:
+                return kMatchUpdate;
+            case kMatchSkip:
+                return kMatchSkip;
+            default:
+                return kMatchStop;
+        }
+    }
+    if (object->code[0] == '\0') {
+        StopForMissingCode(window, object, parents);
+        return kMatchStop;
+    }
+    char foundName[31], foundCode[31];
+    bool nameTaken = false;
+    if (!FindByKey(window, modelId, object, found, foundName, foundCode, &nameTaken, now)) {
+        return kMatchStop;
+    }
+    return nameTaken ? kMatchNameTaken : kMatchUpdate;
+}
+
+}  // namespace
+
 int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHeader* object,
                            MatchCallback match, const ParentIds* parents) {
     if (run == nullptr || object == nullptr || parents == nullptr) {
@@ -543,29 +642,20 @@ int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHea
         return Skip(object);
     }
     LONG found = 0;
-    if (match != nullptr) {
-        switch (MatchWithoutAsking(window, run, modelId, object, match, &found, parents)) {
-            case kMatchUpdate:
-            case kMatchLink:
-            case kMatchCreate:
-                break;
-            case kMatchSkip:
-                return Skip(object);
-            default:
-                return 0;
-        }
-    } else {
-        if (object->code[0] == '\0') {
-            return StopForMissingCode(window, object, parents);
-        }
-        char foundName[31], foundCode[31];
-        bool nameTaken = false;
-        if (!FindByKey(window, modelId, object, &found, foundName, foundCode, &nameTaken)) {
-            return 0;
-        }
-        if (nameTaken) {
-            return LeaveAsideForTakenName(object);
-        }
+    SHORT lookedUp = FindCounterpart(window, run, modelId, object, match, &found, parents, false);
+    if (lookedUp == kMatchUpdate && found == 0 && !IsMarkedDeleted(object) && OthersMayCreate()) {
+        lookedUp = HoldNewObjectKeys(window, modelId, object, match, parents)
+                       ? FindCounterpart(window, run, modelId, object, match, &found, parents, true)
+                       : kMatchStop;
+    }
+    if (lookedUp == kMatchSkip) {
+        return Skip(object);
+    }
+    if (lookedUp == kMatchNameTaken) {
+        return LeaveAsideForTakenName(object);
+    }
+    if (lookedUp != kMatchUpdate) {
+        return 0;
     }
     if (found == 0) {
         return IsMarkedDeleted(object) ? Skip(object) : Insert(window, modelId, object);
@@ -579,7 +669,13 @@ int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHea
             object->status = 0;
             return 1;
         }
-        return UpdateAs(window, modelId, object, found);
+        const DWORD marks = object->status;
+        const int updated = UpdateAs(window, modelId, object, found);
+        if (updated != tq::kObjectRowGone) {
+            return updated;
+        }
+        object->status = marks;
+        return ConsolidateObjectByKey(window, run, modelId, object, match, parents);
     }
     object->id = found;
     object->status = OBJECT_STATUS_DELETED;

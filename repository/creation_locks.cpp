@@ -1,7 +1,6 @@
 #include "repository/creation_locks.h"
 
 #include <algorithm>
-#include <array>
 
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
@@ -13,44 +12,80 @@
 namespace tq {
 namespace {
 
-// FNV-1a over the parent and the key, so that equal keys of two runs meet on one lock.
-std::int32_t KeyHash(LONG parentId, char which, const char* text) {
-    std::uint32_t hash = 2166136261u;
-    auto mix = [&hash](unsigned char byte) {
-        hash ^= byte;
-        hash *= 16777619u;
-    };
-    for (int shift = 0; shift < 32; shift += 8) {
-        mix(static_cast<unsigned char>(static_cast<std::uint32_t>(parentId) >> shift));
+// FNV-1a over the key's parts, so that equal keys of two runs meet on one lock.
+class KeyHasher {
+public:
+    KeyHasher& Number(LONG value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            Byte(static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> shift));
+        }
+        return *this;
     }
-    mix(static_cast<unsigned char>(which));
-    for (const char* p = text; p && *p; ++p) {
-        mix(static_cast<unsigned char>(*p));
+    KeyHasher& Text(const char* text) {
+        for (const char* p = text; p && *p; ++p) {
+            Byte(static_cast<unsigned char>(*p));
+        }
+        return *this;
     }
-    return static_cast<std::int32_t>(hash);
+    KeyHasher& Byte(unsigned char byte) {
+        hash_ ^= byte;
+        hash_ *= 16777619u;
+        return *this;
+    }
+    std::int32_t Value() const { return static_cast<std::int32_t>(hash_); }
+
+private:
+    std::uint32_t hash_ = 2166136261u;
+};
+
+// A project's key, or a model's or sub-model's within its parent.
+std::int32_t ParentKey(LONG parentId, char which, const char* text) {
+    return KeyHasher().Number(parentId).Byte(static_cast<unsigned char>(which)).Text(text).Value();
 }
 
-// 1 taken, 0 held by another session, -1 a database error (reported).
-int TryLock(HWND hwnd, std::int32_t space, std::int32_t key) {
+// 1 both taken, 0 one of them held by another session, -1 a database error (reported). One
+// statement takes the second only once it has the first.
+int TryLocks(HWND hwnd, std::int32_t space, std::int32_t first, std::int32_t second) {
     Statement lock(hwnd, IDS_SQL_TRY_NEW_OBJECT_LOCK);
     std::int32_t taken = 0;
-    if (!(lock && BindParamLong(lock.get(), 1, &space) && BindParamLong(lock.get(), 2, &key) &&
-          ExecuteCursor(hwnd, lock.get()) && BindColumnLong(lock.get(), 1, &taken) &&
-          FetchCursor(hwnd, lock.get()))) {
+    DbCursor c = lock.get();
+    if (!(lock && BindParamLong(c, 1, &space) && BindParamLong(c, 2, &first) && BindParamLong(c, 3, &space) &&
+          BindParamLong(c, 4, &second) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &taken) &&
+          FetchCursor(hwnd, c))) {
         return -1;
     }
     return taken == 1 ? 1 : 0;
 }
 
-// The wait for one key, told in the status bar while it lasts.
-int WaitForLock(HWND hwnd, std::int32_t space, std::int32_t key) {
-    const int result = TryLock(hwnd, space, key);
+// The words a wait and its end are told with.
+struct WaitWords {
+    UINT waiting;
+    UINT givenUp;
+};
+
+// Two keys (the same twice for one), the lower taken first, so that two runs each holding one
+// never wait for each other in a ring; a wait is told in the status bar while it lasts.
+int LockKeys(HWND hwnd, NewObjectKind kind, std::int32_t a, std::int32_t b, WaitWords words) {
+    const std::int32_t space = kAdvisoryLockSpace + static_cast<std::int32_t>(kind);
+    const std::int32_t first = std::min(a, b), second = std::max(a, b);
+    const int result = TryLocks(hwnd, space, first, second);
     if (result != 0) {
         return result > 0 ? 1 : 0;
     }
-    return WaitForOtherUsersRun(hwnd, IDS_WAITING_FOR_OTHER_USER, "CreationWaitSeconds",
-                                IDS_OTHER_USER_STILL_CREATING, [&] { return TryLock(hwnd, space, key); });
+    return WaitForOtherUsersRun(hwnd, words.waiting, "CreationWaitSeconds", words.givenUp,
+                                [&] { return TryLocks(hwnd, space, first, second); });
 }
+
+// A key of an object within its model and class.
+KeyHasher ClassKey(LONG modelId, LONG classId, char which) {
+    return KeyHasher().Number(modelId).Number(classId).Byte(static_cast<unsigned char>(which));
+}
+
+void SetNewObjectVariable(const char* shown) {
+    SetVariable("@NEWOBJECT", VAR_TEXT, shown ? shown : "");
+}
+
+constexpr WaitWords kNewObjectWords{IDS_WAITING_FOR_OTHER_USERS_OBJECT, IDS_OTHER_USER_STILL_CREATING_OBJECT};
 
 }  // namespace
 
@@ -60,16 +95,28 @@ int LockNewObjectKeys(HWND hwnd, NewObjectKind kind, LONG parentId, const char* 
     }
     SetVariable("@NEWNAME", VAR_TEXT, name ? name : "");
     SetVariable("@NEWCODE", VAR_TEXT, code ? code : "");
-    // Always in the same order, so that two runs each holding one key never wait in a ring.
-    std::array<std::int32_t, 2> keys = {KeyHash(parentId, 'N', name), KeyHash(parentId, 'C', code)};
-    std::sort(keys.begin(), keys.end());
-    const std::int32_t space = kAdvisoryLockSpace + static_cast<std::int32_t>(kind);
-    for (std::int32_t key : keys) {
-        if (!WaitForLock(hwnd, space, key)) {
-            return 0;
-        }
+    return LockKeys(hwnd, kind, ParentKey(parentId, 'N', name), ParentKey(parentId, 'C', code),
+                    {IDS_WAITING_FOR_OTHER_USER, IDS_OTHER_USER_STILL_CREATING});
+}
+
+int LockNewObjectCodes(HWND hwnd, LONG modelId, LONG classId, const char* shown, const char* code,
+                       const char* name) {
+    if (!DbTakesConcurrentWriters()) {
+        return 1;
     }
-    return 1;
+    SetNewObjectVariable(shown);
+    const std::int32_t byCode = ClassKey(modelId, classId, 'C').Text(code).Value();
+    const std::int32_t byName = name != nullptr ? ClassKey(modelId, classId, 'N').Text(name).Value() : byCode;
+    return LockKeys(hwnd, NewObjectKind::ModelObject, byCode, byName, kNewObjectWords);
+}
+
+int LockNewChildObjects(HWND hwnd, LONG modelId, LONG classId, const char* shown, LONG parentId) {
+    if (!DbTakesConcurrentWriters()) {
+        return 1;
+    }
+    SetNewObjectVariable(shown);
+    const std::int32_t key = ClassKey(modelId, classId, 'P').Number(parentId).Value();
+    return LockKeys(hwnd, NewObjectKind::ModelObject, key, key, kNewObjectWords);
 }
 
 }  // namespace tq

@@ -102,7 +102,8 @@ tq::RunObjectRow WrittenRow(const ObjectHeader* object, std::int32_t annotation,
 }
 
 // The row's new values with its new text ids; with `expected`, only while the row still holds
-// those old text ids. The rows written (1 or 0), or -1 on an error.
+// those old text ids. The rows written (1 or 0: none, or no longer, holds the id), or -1 on an
+// error.
 int WriteUpdate(HWND hwnd, const ObjectHeader* object, std::int32_t annotation, std::int32_t description,
                 const std::int32_t* expected) {
     Statement update(hwnd, expected != nullptr ? IDS_SQL_OBJT_UPDATE_IF_TEXTS : IDS_SQL_OBJT_UPDATE);
@@ -122,12 +123,21 @@ int WriteUpdate(HWND hwnd, const ObjectHeader* object, std::int32_t annotation, 
     if (!executed) {
         return -1;
     }
-    return expected == nullptr || GetCursorRowCount(hwnd, c) == 1 ? 1 : 0;
+    return GetCursorRowCount(hwnd, c) == 1 ? 1 : 0;
+}
+
+// Texts stored for a row that turned out to be gone go too.
+void DropStoredText(HWND hwnd, std::int32_t id, bool kept) {
+    if (id != 0 && !kept) {
+        DeleteBlob(hwnd, id);
+    }
 }
 
 // An update over the row's old text ids: read just before, or read with its class by the run
 // (`checked`: then the update writes only while the row still holds them, and reads them
 // itself when someone changed them since). A text the row holds already is kept as it is.
+// 1 written, 0 on an error, kObjectRowGone when someone deleted the row meanwhile: nothing
+// is then written, and the run forgets the row.
 int UpdateRow(HWND hwnd, LONG modelId, ObjectHeader* object, std::int32_t oldAnnotation,
               std::int32_t oldDescription, bool checked) {
     bool keepDescription =
@@ -142,17 +152,26 @@ int UpdateRow(HWND hwnd, LONG modelId, ObjectHeader* object, std::int32_t oldAnn
     }
     const std::int32_t expected[] = {oldAnnotation, oldDescription};
     int written = WriteUpdate(hwnd, object, annotation, description, checked ? expected : nullptr);
+    if (written == 0 && checked) {
+        const int read = ReadTexts(hwnd, object->id, &oldAnnotation, &oldDescription);
+        if (read == 0) {
+            return 0;
+        }
+        if (read == 1) {
+            // The texts kept were the row's when the run read it, no longer: stored anew.
+            if ((keepDescription && !tq::StoreModelText(hwnd, modelId, object->description, &description)) ||
+                (keepAnnotation && !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation))) {
+                return 0;
+            }
+            keepDescription = keepAnnotation = false;
+            written = WriteUpdate(hwnd, object, annotation, description, nullptr);
+        }
+    }
     if (written == 0) {
-        if (!ReadTextIds(hwnd, object->id, &oldAnnotation, &oldDescription)) {
-            return 0;
-        }
-        // The texts kept were the row's when the run read it, no longer: stored anew.
-        if ((keepDescription && !tq::StoreModelText(hwnd, modelId, object->description, &description)) ||
-            (keepAnnotation && !tq::StoreModelText(hwnd, modelId, object->annotation, &annotation))) {
-            return 0;
-        }
-        keepDescription = keepAnnotation = false;
-        written = WriteUpdate(hwnd, object, annotation, description, nullptr);
+        DropStoredText(hwnd, description, keepDescription);
+        DropStoredText(hwnd, annotation, keepAnnotation);
+        tq::NoteRunObjectDeleted(object->id);
+        return tq::kObjectRowGone;
     }
     if (written != 1) {
         return 0;
@@ -166,6 +185,29 @@ int UpdateRow(HWND hwnd, LONG modelId, ObjectHeader* object, std::int32_t oldAnn
     }
     tq::NoteRunObjectWritten(modelId, object->classId, WrittenRow(object, annotation, description));
     return 1;
+}
+
+// The statement's look-up itself: 1 with *id 0 for no row, 0 on an error.
+int FindObjectInDictionary(HWND hwnd, UINT stringId, LONG modelId, LONG classId, const char* key, LONG* id,
+                           char* other) {
+    Statement find(hwnd, stringId);
+    Text30 text(key);
+    std::int16_t clss = static_cast<std::int16_t>(classId);
+    std::int32_t model = modelId, found = 0;
+    char column[31] = {};
+    bool ok = find && BindParamText(find.get(), 1, text.value) && BindParamShort(find.get(), 2, &clss) &&
+              BindParamLong(find.get(), 3, &model) && ExecuteCursor(hwnd, find.get()) &&
+              BindColumnLong(find.get(), 1, &found) && BindColumnString(find.get(), 2, column, sizeof column);
+    if (!ok) {
+        return 0;
+    }
+    if (FetchCursor(hwnd, find.get())) {
+        *id = found;
+        CopyStringN(other, column, 30);
+        return 1;
+    }
+    // No row is an answer; anything else that ended the fetch is an error.
+    return GetLastDbStatus() == 1 ? 1 : 0;
 }
 
 int FindObjectBy(HWND hwnd, UINT stringId, LONG modelId, LONG classId, const char* key, LONG* id,
@@ -196,24 +238,7 @@ int FindObjectBy(HWND hwnd, UINT stringId, LONG modelId, LONG classId, const cha
         }
         return 1;
     }
-    Statement find(hwnd, stringId);
-    Text30 text(key);
-    std::int16_t clss = static_cast<std::int16_t>(classId);
-    std::int32_t model = modelId, found = 0;
-    char column[31] = {};
-    bool ok = find && BindParamText(find.get(), 1, text.value) && BindParamShort(find.get(), 2, &clss) &&
-              BindParamLong(find.get(), 3, &model) && ExecuteCursor(hwnd, find.get()) &&
-              BindColumnLong(find.get(), 1, &found) && BindColumnString(find.get(), 2, column, sizeof column);
-    if (!ok) {
-        return 0;
-    }
-    if (FetchCursor(hwnd, find.get())) {
-        *id = found;
-        CopyStringN(other, column, 30);
-        return 1;
-    }
-    // No row is an answer; anything else that ended the fetch is an error.
-    return GetLastDbStatus() == 1 ? 1 : 0;
+    return FindObjectInDictionary(hwnd, stringId, modelId, classId, key, id, other);
 }
 
 int DeleteRowsOf(HWND hwnd, UINT stringId, LONG objectId) {
@@ -345,20 +370,7 @@ int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
 }
 
 int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
-    if (object == nullptr) {
-        return 0;
-    }
-    // A run reads the row with its class: its text ids are known, unless someone changed them
-    // since, which the update itself tells.
-    tq::RunObjectRow known;
-    if (tq::FindRunObjectRow(hwnd, modelId, object->classId, object->id, &known) == tq::RunRowAnswer::Found) {
-        return UpdateRow(hwnd, modelId, object, known.annotation, known.description, true);
-    }
-    std::int32_t oldAnnotation = 0, oldDescription = 0;
-    if (!ReadTextIds(hwnd, object->id, &oldAnnotation, &oldDescription)) {
-        return 0;
-    }
-    return UpdateRow(hwnd, modelId, object, oldAnnotation, oldDescription, false);
+    return tq::UpdateObjectIfPresent(hwnd, modelId, object) == 1 ? 1 : 0;
 }
 
 int DeleteObject(HWND hwnd, LONG objectId) {
@@ -397,6 +409,62 @@ int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, De
 
 namespace tq {
 
+int FindObjectByKeysNow(HWND hwnd, LONG modelId, LONG classId, const char* code, const char* name, LONG* id,
+                        char* foundName, char* foundCode) {
+    if (code == nullptr || code[0] == '\0' || id == nullptr || foundName == nullptr || foundCode == nullptr) {
+        return 0;
+    }
+    *id = 0;
+    foundName[0] = foundCode[0] = '\0';
+    if (name == nullptr) {
+        CopyStringN(foundCode, code, 30);
+        return FindObjectInDictionary(hwnd, IDS_SQL_OBJT_FIND_BY_CODE, modelId, classId, code, id, foundName);
+    }
+    // Both keys in one statement, a row of the code first.
+    Statement find(hwnd, IDS_SQL_OBJT_FIND_BY_KEYS);
+    Text30 byCode(code), byName(name);
+    std::int16_t clss = static_cast<std::int16_t>(classId);
+    std::int32_t model = modelId, found = 0;
+    char rowName[31] = {}, rowCode[31] = {};
+    DbCursor c = find.get();
+    const bool ok = find && BindParamText(c, 1, byCode.value) && BindParamShort(c, 2, &clss) &&
+                    BindParamLong(c, 3, &model) && BindParamText(c, 4, byCode.value) &&
+                    BindParamText(c, 5, byName.value) && ExecuteCursor(hwnd, c) &&
+                    BindColumnLong(c, 1, &found) && BindColumnString(c, 2, rowName, sizeof rowName) &&
+                    BindColumnString(c, 3, rowCode, sizeof rowCode);
+    if (!ok) {
+        return 0;
+    }
+    if (!FetchCursor(hwnd, c)) {
+        return GetLastDbStatus() == 1 ? 1 : 0;
+    }
+    *id = found;
+    CopyStringN(foundName, rowName, 30);
+    CopyStringN(foundCode, rowCode, 30);
+    return 1;
+}
+
+int UpdateObjectIfPresent(HWND hwnd, LONG modelId, ObjectHeader* object) {
+    if (object == nullptr) {
+        return 0;
+    }
+    // A run reads the row with its class: its text ids are known, unless someone changed them
+    // since, which the update itself tells.
+    RunObjectRow known;
+    if (FindRunObjectRow(hwnd, modelId, object->classId, object->id, &known) == RunRowAnswer::Found) {
+        return UpdateRow(hwnd, modelId, object, known.annotation, known.description, true);
+    }
+    std::int32_t oldAnnotation = 0, oldDescription = 0;
+    const int read = ReadTexts(hwnd, object->id, &oldAnnotation, &oldDescription);
+    if (read == kObjectRowGone) {
+        NoteRunObjectDeleted(object->id);
+    }
+    if (read != 1) {
+        return read;
+    }
+    return UpdateRow(hwnd, modelId, object, oldAnnotation, oldDescription, false);
+}
+
 int UpdateObjectIfStamped(HWND hwnd, LONG modelId, ObjectHeader* object, TimeValue* modified,
                           LONG* modifiedBy) {
     if (object == nullptr || modified == nullptr || modifiedBy == nullptr) {
@@ -404,6 +472,9 @@ int UpdateObjectIfStamped(HWND hwnd, LONG modelId, ObjectHeader* object, TimeVal
     }
     RowBeforeUpdate row;
     const int read = ReadRowBeforeUpdate(hwnd, object->id, &row);
+    if (read == kObjectRowGone) {
+        NoteRunObjectDeleted(object->id);
+    }
     if (read != 1) {
         return read;
     }

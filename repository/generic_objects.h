@@ -28,7 +28,8 @@ int ReadObjectStamp(HWND hwnd, LONG modelId, LONG classId, LONG objectId, char* 
 // Draws a new id into the object and inserts its row with its texts.
 int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object);
 // Replaces the row's texts by the object's (a text the object lost leaves 0) and its name,
-// code, number and modification stamp.
+// code, number and modification stamp. 1 only when the row was written: a row that is gone
+// gives 0, as an error does.
 int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object);
 int DeleteObject(HWND hwnd, LONG objectId);
 // Deletes every object whose id the statement (one 32-bit parameter) selects, calling back
@@ -41,9 +42,20 @@ namespace tq {
 // Instead of writing, the row was found otherwise than the run had read it.
 inline constexpr int kObjectRowChanged = 2;  // another stamp: someone changed it since
 inline constexpr int kObjectRowGone = 3;     // no row: someone deleted it since
+// The object with the code, else with the name (null: by the code alone), from the rows as
+// the dictionary holds them now, past what the run read of them: for a key another user's run
+// may have created since. 1 with *id 0 when there is none, 0 on an error; the row's name and
+// code go to foundName and foundCode (31 bytes each).
+int FindObjectByKeysNow(HWND hwnd, LONG modelId, LONG classId, const char* code, const char* name, LONG* id,
+                        char* foundName, char* foundCode);
+// UpdateObject: 1 written, 0 on an error, kObjectRowGone with nothing written when there is no
+// row (someone deleted it after the run found it), which the run then forgets.
+int UpdateObjectIfPresent(HWND hwnd, LONG modelId, ObjectHeader* object);
 // UpdateObject, when the row still carries the stamp the run read of it (*modified and
 // *modifiedBy): 1 written, 0 on an error, else kObjectRowChanged with the row's stamp now in
-// *modified and *modifiedBy, or kObjectRowGone; either with nothing written.
+// *modified and *modifiedBy, or kObjectRowGone; either with nothing written. Where runs write
+// side by side, the row is held from the read on, so that another user's run that changed it
+// and has not ended is waited for and what it committed is what the stamp tells.
 int UpdateObjectIfStamped(HWND hwnd, LONG modelId, ObjectHeader* object, TimeValue* modified,
                           LONG* modifiedBy);
 // DeleteObject; kObjectRowGone, with nothing done, when there is no row to delete.

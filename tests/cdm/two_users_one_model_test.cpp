@@ -140,6 +140,124 @@ TEST_P(LostUpdateTest, CancelStopsTheRunAndKeepsTheFirstUsersLabel) {
     BothRelabel(0, IDCANCEL, 2, "First label");
 }
 
+// The first user deletes the entity ENT3; the second relabels it and gives it a new property.
+// Once the first has committed, the second is asked whether to recreate the entity: No leaves
+// it and its new property out, Yes makes it anew, with the property.
+class DeletedObjectTest : public TwoUsersTest {
+protected:
+    void DeleteAndRelabel(int button) {
+        const long entity = Id("ENT3"), item = Id("ITEM0");
+        const auto edit = [&](const std::string& path, bool first) {
+            if (first) {
+                return EditModelFile(path, {{"QELENTT", "@", "4", "CODE", "ENT3"}});
+            }
+            return EditModelFile(
+                path,
+                {{"QELENTT", "@", "2", "CODE", "ENT3"}, {"QELENTT", "LABL", "Relabelled", "CODE", "ENT3"}},
+                {},
+                {{"QELPENT",
+                  {{"@", "1"},
+                   {"OID", "99001"},
+                   {"PENT", "99001"},
+                   {"ENTT", N(entity)},
+                   {"INFO", N(item)},
+                   {"MAND", "1"},
+                   {"NUMR", "3"}}}});
+        };
+        const Second second = RunBoth(edit, AnswerConfirmations(button));
+        EXPECT_EQ(second.status, 0) << second.messages;
+        EXPECT_NE(
+            second.asked.find("The Entity \"ENT3\" has been deleted from the dictionary. Do you want to "
+                              "recreate it?"),
+            std::string::npos)
+            << second.asked;
+        const bool recreated = button == IDC_CONFIRM_YES;
+        EXPECT_NE(second.messages.find("End of the consolidation"), std::string::npos) << second.messages;
+        EXPECT_EQ(second.messages.find("Updating the Entity \"ENT3\""), std::string::npos) << second.messages;
+        EXPECT_EQ(second.messages.find("Creating the Entity \"ENT3\"") != std::string::npos, recreated)
+            << second.messages;
+        EXPECT_EQ(Count("OBJT", "CODE='ENT3'"), recreated ? 1 : 0);
+        EXPECT_EQ(Count("MCDENTT", "LABL='Relabelled' AND ENTT IN (SELECT OBJT FROM OBJT WHERE CODE='ENT3')"),
+                  recreated ? 1 : 0);
+        EXPECT_EQ(
+            Count("MCDPENT", "INFO=" + N(item) + " AND ENTT IN (SELECT OBJT FROM OBJT WHERE CODE='ENT3')"),
+            recreated ? 1 : 0);
+        EXPECT_EQ(Count("MCDENTT", "ENTT=" + N(entity)), 0);
+        EXPECT_EQ(Count("MCDPENT", "ENTT=" + N(entity)), 0);
+    }
+};
+
+TEST_P(DeletedObjectTest, NoLeavesTheDeletedEntityAndItsNewPropertyOut) {
+    DeleteAndRelabel(IDC_CONFIRM_NO);
+}
+
+TEST_P(DeletedObjectTest, YesRecreatesTheEntityWithItsNewProperty) {
+    DeleteAndRelabel(IDC_CONFIRM_YES);
+}
+
+// The second user's file is another model's, taken for ORD by its keys: its run finds ENT2 by
+// its code before the first commits the entity's deletion, and makes it anew once it has, as
+// it would have found none had it started after, with the new texts it gives it.
+TEST_P(DeletedObjectTest, ARunByKeyMakesAnewTheEntityTheOtherUserDeleted) {
+    const auto edit = [](const std::string& path, bool first) {
+        if (first) {
+            return EditModelFile(path, {{"QELENTT", "@", "4", "CODE", "ENT2"}});
+        }
+        return EditModelFile(path, {{"QELMODL", "OID", "999999"},
+                                    {"QELMODL", "MODL", "999999"},
+                                    {"QELENTT", "LABL", "Relabelled", "CODE", "ENT2"},
+                                    {"QELENTT", "NOTE", "Noted again", "CODE", "ENT2"}});
+    };
+    const Second second = RunBoth(edit, [](const std::string&) {});
+    EXPECT_EQ(second.status, 0) << second.messages;
+    EXPECT_EQ(second.asked, "");
+    EXPECT_NE(second.messages.find("Creating the Entity \"ENT2\""), std::string::npos) << second.messages;
+    EXPECT_EQ(Count("MCDENTT", "LABL='Relabelled' AND ENTT IN (SELECT OBJT FROM OBJT WHERE CODE='ENT2')"), 1);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM TXTS WHERE TDAT LIKE 'Noted again%'"), 1);
+}
+
+// Each user adds an entity of the code SAMECODE. The second is asked whether the first's is
+// to be replaced by its own: either way the model holds one entity of that code.
+class SameCodeTest : public TwoUsersTest {
+protected:
+    void BothAdd(int button, const std::string& name) {
+        const long model = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+        const auto add = [model](const std::string& path, bool first) {
+            return EditModelFile(path, {}, {},
+                                 {{"QELENTT",
+                                   {{"@", "1"},
+                                    {"OID", "99001"},
+                                    {"ENTT", "99001"},
+                                    {"MODL", N(model)},
+                                    {"NAME", first ? "First same" : "Second same"},
+                                    {"CODE", "SAMECODE"},
+                                    {"NUMR", "5"}}}});
+        };
+        const Second second = RunBoth(add, AnswerConfirmations(button));
+        EXPECT_EQ(second.status, 0) << second.messages;
+        EXPECT_EQ(second.waiting.find(GetParam() == DbBackend::PostgreSQL
+                                          ? "Waiting for another user, whose run also creates the Entity "
+                                            "\"SAMECODE\"..."
+                                          : "Waiting for another user, whose run writes to this dictionary"),
+                  0u)
+            << second.waiting;
+        EXPECT_EQ(second.asked,
+                  "Do you want to replace the object 'First same', 'SAMECODE' by object 'Second same', "
+                  "'SAMECODE'?\n");
+        EXPECT_EQ(Count("OBJT", "CODE='SAMECODE'"), 1);
+        EXPECT_EQ(Count("OBJT", "CODE='SAMECODE' AND NAME='" + name + "'"), 1);
+        EXPECT_EQ(Count("MCDENTT", "ENTT IN (SELECT OBJT FROM OBJT WHERE CODE='SAMECODE')"), 1);
+    }
+};
+
+TEST_P(SameCodeTest, YesReplacesTheFirstUsersEntityByTheSecondsOwn) {
+    BothAdd(IDC_CONFIRM_YES, "Second same");
+}
+
+TEST_P(SameCodeTest, NoKeepsTheFirstUsersEntity) {
+    BothAdd(IDC_CONFIRM_NO, "First same");
+}
+
 // Both runs store the model's diagram and its sub-model's: each value they replace is the one
 // the dictionary holds when they replace it, so none stays behind named by no row.
 class DiagramWritesTest : public TwoUsersTest {};
@@ -154,6 +272,8 @@ TEST_P(DiagramWritesTest, NoDiagramValueStaysWithoutItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LostUpdateTest, TQ_DB_BACKENDS);
+INSTANTIATE_TEST_SUITE_P(Backends, DeletedObjectTest, TQ_DB_BACKENDS);
+INSTANTIATE_TEST_SUITE_P(Backends, SameCodeTest, TQ_DB_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Backends, DiagramWritesTest, TQ_DB_BACKENDS);
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The locks a run takes on the name and on the code of a project, model or sub-model it is
-// about to create, seen from two programs on one PostgreSQL dictionary (SQLite takes one
-// writer at a time and needs none). The first program holds its locks in an open
+// The locks a run takes on the name and on the code of a project, model, sub-model or object of
+// a model it is about to create, seen from two programs on one PostgreSQL dictionary (SQLite
+// takes one writer at a time and needs none). The first program holds its locks in an open
 // transaction; the second must wait for it whenever the two share the name or the code,
 // whichever of its two locks that is, and goes on at once when they share neither.
 
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "repository/creation_locks.h"
@@ -34,9 +35,9 @@ protected:
         DictionaryTest::TearDown();
     }
 
-    // Another program takes `held`'s locks in a transaction it keeps open until this one
-    // closes the pipe it returns; its pid in `child`.
-    int HoldInAnotherProgram(const Keys& held, pid_t* child) {
+    // Another program takes the locks `held` takes in a transaction it keeps open until this
+    // one closes the pipe it returns; its pid in `child`.
+    int HoldInAnotherProgram(const std::function<int()>& held, pid_t* child) {
         int ready[2], release[2];
         if (::pipe(ready) != 0 || ::pipe(release) != 0) {
             return -1;
@@ -48,7 +49,7 @@ protected:
             ::close(ready[0]);
             ::close(release[1]);
             ConnectForkedChild();
-            if (LockNewObjectKeys(nullptr, held.kind, held.parent, held.name, held.code) != 1) {
+            if (held() != 1) {
                 _exit(5);
             }
             (void)!::write(ready[1], "h", 1);
@@ -69,6 +70,35 @@ protected:
             return -1;
         }
         return release[1];
+    }
+
+    // Whether the locks `wanted` takes wait for those `held` takes in another program.
+    bool Waits(const std::function<int()>& held, const std::function<int()>& wanted) {
+        pid_t child = -1;
+        int release = HoldInAnotherProgram(held, &child);
+        EXPECT_GE(release, 0) << "the other program never held its locks";
+        if (release < 0) {
+            return false;
+        }
+        // Only a wait pumps: the first pump shows this run waiting, and ends the other's
+        // transaction, which lets the wait end.
+        int pumps = 0;
+        test_hooks::OnRunPump([&] {
+            if (pumps++ == 0) {
+                ::close(release);
+                release = -1;
+            }
+        });
+        EXPECT_EQ(wanted(), 1);
+        test_hooks::OnRunPump(nullptr);
+        if (release >= 0) {
+            ::close(release);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_TRUE(RollbackTransaction(nullptr));
+        return pumps > 0;
     }
 };
 
@@ -108,29 +138,46 @@ TEST_P(CreationLocksTest, ARunWaitsForAnotherCreatingTheSameNameOrCodeAndNoOther
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pid_t child = -1;
-        int release = HoldInAnotherProgram(c.held, &child);
-        ASSERT_GE(release, 0) << "the other program never held its locks";
-        // Only a wait pumps: the first pump shows this run waiting, and ends the other's
-        // transaction, which lets the wait end.
-        int pumps = 0;
-        test_hooks::OnRunPump([&] {
-            if (pumps++ == 0) {
-                ::close(release);
-                release = -1;
-            }
-        });
-        EXPECT_EQ(LockNewObjectKeys(nullptr, c.wanted.kind, c.wanted.parent, c.wanted.name, c.wanted.code),
-                  1);
-        test_hooks::OnRunPump(nullptr);
-        EXPECT_EQ(pumps > 0, c.waits) << pumps << " pumps";
-        if (release >= 0) {
-            ::close(release);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        ASSERT_TRUE(RollbackTransaction(nullptr));
+        const auto lock = [](const Keys& k) {
+            return [k] { return LockNewObjectKeys(nullptr, k.kind, k.parent, k.name, k.code); };
+        };
+        EXPECT_EQ(Waits(lock(c.held), lock(c.wanted)), c.waits);
+    }
+}
+
+// An object of a model: its code and, for a class matched by name, its name within the model
+// and class; an object a class finds among its parent's, any new one of the class there.
+TEST_P(CreationLocksTest, ARunWaitsForAnotherCreatingAnObjectOfTheSameKeyAndNoOtherwise) {
+    struct ObjectKeys {
+        LONG model;
+        LONG classId;
+        const char* code;
+        const char* name;  // null: not a key
+        LONG parent;       // not 0: the key is the parent alone
+    };
+    struct Case {
+        const char* what;
+        ObjectKeys held, wanted;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"the code", {7, 4, "SAME", "First", 0}, {7, 4, "SAME", "Second", 0}, true},
+        {"the name of a class matched by name", {7, 4, "ONE", "Same", 0}, {7, 4, "TWO", "Same", 0}, true},
+        {"a name that is no key", {7, 4, "ONE", nullptr, 0}, {7, 4, "TWO", nullptr, 0}, false},
+        {"a code of another class", {7, 4, "SAME", nullptr, 0}, {7, 5, "SAME", nullptr, 0}, false},
+        {"a code in another model", {7, 4, "SAME", nullptr, 0}, {8, 4, "SAME", nullptr, 0}, false},
+        {"a parent's new children", {7, 8, nullptr, nullptr, 12}, {7, 8, nullptr, nullptr, 12}, true},
+        {"another parent's", {7, 8, nullptr, nullptr, 12}, {7, 8, nullptr, nullptr, 13}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lock = [](const ObjectKeys& k) {
+            return [k] {
+                return k.parent != 0 ? LockNewChildObjects(nullptr, k.model, k.classId, "", k.parent)
+                                     : LockNewObjectCodes(nullptr, k.model, k.classId, "", k.code, k.name);
+            };
+        };
+        EXPECT_EQ(Waits(lock(c.held), lock(c.wanted)), c.waits);
     }
 }
 
