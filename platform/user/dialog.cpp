@@ -598,6 +598,11 @@ int DialogTemplateId(HWND dialog) {
     return state != nullptr ? state->templateId : 0;
 }
 
+bool IsModalDialogWaiting(HWND dialog) {
+    const DialogState* state = StateOf(dialog);
+    return state != nullptr && state->modal && !state->ended;
+}
+
 void KeepDialogFocus(HWND dialog) {
     DialogState* state = StateOf(dialog);
     HWND focus = GetFocus();

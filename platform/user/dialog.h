@@ -105,6 +105,8 @@ void SetDialogEndsByItself(HWND dialog);
 
 // The template id of an open dialog (0 for named templates and indirect ones).
 int DialogTemplateId(HWND dialog);
+// A modal dialog whose loop still waits: EndDialog has not been called for it.
+bool IsModalDialogWaiting(HWND dialog);
 
 // A dialog about to be disabled under a modal window notes the control that has the focus, which
 // disabling takes away, to give it back when it is active again.

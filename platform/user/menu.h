@@ -76,6 +76,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPos);
 BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT hilite);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwnd, const RECT* rect);
+// Closes the open menus without choosing a command; FALSE when none is open.
+BOOL EndMenu();
 
 namespace tq {
 // For MF_BITMAP items: the bitmap handle the item was given (newItem of InsertMenu).

@@ -631,3 +631,14 @@ UINT TrackPopupLoop(HMENU menu, UINT flags, int x, int y, HWND hwnd) {
 }
 
 }  // namespace tq::user
+
+BOOL EndMenu() {
+    tq::user::Tracker* t = tq::user::g_tracker;
+    if (t == nullptr) {
+        return FALSE;
+    }
+    t->done = true;
+    t->chosen = 0;
+    // Whatever called it was dispatched by the menu loop, which looks at `done` next.
+    return TRUE;
+}
