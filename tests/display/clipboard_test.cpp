@@ -91,7 +91,8 @@ protected:
         XFlush(peer_);
         std::string out;
         XEvent e;
-        bool notified = PumpUntil([&] { return XCheckTypedWindowEvent(peer_, w, SelectionNotify, &e) != 0; });
+        bool notified = PumpUntil("the program to answer the request for its text",
+                                  [&] { return XCheckTypedWindowEvent(peer_, w, SelectionNotify, &e) != 0; });
         if (!notified || e.xselection.property == None) {
             XDestroyWindow(peer_, w);
             return "<nothing>";
@@ -115,7 +116,7 @@ protected:
         }
         for (;;) {
             XEvent p;
-            if (!PumpUntil([&] {
+            if (!PumpUntil("the next piece of the text", [&] {
                     return XCheckTypedWindowEvent(peer_, w, PropertyNotify, &p) != 0 &&
                            p.xproperty.state == PropertyNewValue;
                 })) {

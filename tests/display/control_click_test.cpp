@@ -23,8 +23,6 @@
 namespace tq::test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 class ProgramClickTest : public ProgramOnDisplay {
 protected:
     void SetUp() override {
@@ -46,25 +44,6 @@ protected:
         Click();
     }
 
-    // A step of a script that gives up (closing the dialogs it names, so the program's loops
-    // end) once the deadline has passed: a click that reaches nothing never ends a dialog.
-    std::function<bool()> Step(const char* what, std::function<bool()> step) {
-        return [this, what, step] {
-            if (Clock::now() > deadline_) {
-                ADD_FAILURE() << "gave up waiting: " << what;
-                for (HWND* dialog : giveUp_) {
-                    if (*dialog != nullptr && IsWindow(*dialog)) {
-                        EndDialog(*dialog, IDCANCEL);
-                    }
-                }
-                deadline_ = Clock::time_point::max();
-                return true;
-            }
-            return step();
-        };
-    }
-    void StartDeadline(int ms) { deadline_ = Clock::now() + std::chrono::milliseconds(ms); }
-
     // Shown on the server and painted, ready for a click.
     bool Ready(HWND dialog) { return dialog != nullptr && IsWindow(dialog) && Viewable(dialog); }
 
@@ -76,31 +55,30 @@ protected:
         ClearMessagesWindow();
         AppendTextToMessagesEdit("Consolidation of Orders");
         AppendTextToMessagesEdit("Done");
-        ASSERT_TRUE(PumpUntil([&] { return Ready(messages); }));
+        ASSERT_TRUE(PumpUntil("the Messages window to show", [&] { return Ready(messages); }));
         Settle();
 
         const std::string path = root_ + "/messages.txt";
         HWND saveDialog = nullptr;
         automation::OnDialogOpen(IDD_FILE_DIALOG, [&](HWND dialog) { saveDialog = dialog; });
-        giveUp_ = {&saveDialog};
         Script script;
         script.steps = {
-            Step("the save dialog",
-                 [&] {
-                     if (!Ready(saveDialog)) {
-                         return false;
-                     }
-                     SetDlgItemText(saveDialog, IDC_FILE_NAME, path.c_str());
-                     ClickOn(GetDlgItem(saveDialog, IDOK));
-                     return true;
-                 }),
+            {"the save dialog",
+             [&] {
+                 if (!Ready(saveDialog)) {
+                     return false;
+                 }
+                 SetDlgItemText(saveDialog, IDC_FILE_NAME, path.c_str());
+                 ClickOn(GetDlgItem(saveDialog, IDOK));
+                 return true;
+             }},
         };
-        StartDeadline(3000);
         script.Run();
         ClickOn(GetDlgItem(messages, IDC_MESSAGES_SAVE));
-        EXPECT_TRUE(
-            PumpUntil([&] { return script.Done() && saveDialog != nullptr && !IsWindow(saveDialog); }, 4000))
-            << "a click on Save opens the save dialog";
+        EXPECT_TRUE(PumpUntil(
+            "a click on Save to open the save dialog, and a click on its OK to close it",
+            [&] { return script.Done() && saveDialog != nullptr && !IsWindow(saveDialog); },
+            static_cast<int>(2 * kWaitBound.count())));
         script.Stop();
         EXPECT_NE(saveDialog, nullptr) << "the click on Save reached no button";
         EXPECT_EQ(ReadFile(path), "Consolidation of Orders\r\nDone\r\n");  // each line ends with CR LF
@@ -112,61 +90,58 @@ protected:
         HWND list = nullptr, editor = nullptr;
         automation::OnDialogOpen(IDD_PROJECTS_LIST, [&](HWND dialog) { list = dialog; });
         automation::OnDialogOpen(IDD_EDIT_DESCRIPTION, [&](HWND dialog) { editor = dialog; });
-        giveUp_ = {&editor, &list};
         bool editorClosed = false;
         auto grid = [&] { return GetDlgItem(list, IDC_PROJ_GRID); };
         Script script;
         script.steps = {
-            Step("the projects list",
-                 [&] {
-                     if (!Ready(list)) {
-                         return false;
-                     }
-                     ClickOn(GetDlgItem(list, IDC_LIST_NEW));
-                     return true;
-                 }),
-            Step("a new row from New",
-                 [&] {
-                     if (SendMessage(grid(), DTM_GETROWCOUNT, 0, 0) != 1) {
-                         return false;
-                     }
-                     // A click into the new row's name cell, then its name typed.
-                     RECT cell{0, static_cast<LONG>(SendMessage(grid(), DTM_GETCURROW, 0, 0)), 0, 0};
-                     SendMessage(grid(), DTM_GETCELLRECT, 0, reinterpret_cast<LPARAM>(&cell));
-                     POINT centre{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-                     ClientToScreen(grid(), &centre);
-                     XTestFakeMotionEvent(peer_, DefaultScreen(peer_), centre.x, centre.y, CurrentTime);
-                     XSync(peer_, False);
-                     Click();
-                     return true;
-                 }),
-            Step("the name typed",
-                 [&] {
-                     automation::TypeText("Sales");
-                     automation::PressKey(VK_RETURN);
-                     ClickOn(GetDlgItem(list, IDC_LIST_DESCRIBE));
-                     return true;
-                 }),
-            Step("the description editor from Describe",
-                 [&] {
-                     if (!Ready(editor)) {
-                         return false;
-                     }
-                     SetDlgItemText(editor, IDC_TEXT_EDIT, "Orders and invoices");
-                     ClickOn(GetDlgItem(editor, IDC_TEXT_OK));
-                     return true;
-                 }),
-            Step("the editor closed by its OK",
-                 [&] {
-                     if (IsWindow(editor)) {
-                         return false;
-                     }
-                     editorClosed = true;
-                     ClickOn(GetDlgItem(list, IDOK));
-                     return true;
-                 }),
+            {"the projects list",
+             [&] {
+                 if (!Ready(list)) {
+                     return false;
+                 }
+                 ClickOn(GetDlgItem(list, IDC_LIST_NEW));
+                 return true;
+             }},
+            {"a new row from New",
+             [&] {
+                 if (SendMessage(grid(), DTM_GETROWCOUNT, 0, 0) != 1) {
+                     return false;
+                 }
+                 // A click into the new row's name cell, then its name typed.
+                 RECT cell{0, static_cast<LONG>(SendMessage(grid(), DTM_GETCURROW, 0, 0)), 0, 0};
+                 SendMessage(grid(), DTM_GETCELLRECT, 0, reinterpret_cast<LPARAM>(&cell));
+                 POINT centre{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+                 ClientToScreen(grid(), &centre);
+                 XTestFakeMotionEvent(peer_, DefaultScreen(peer_), centre.x, centre.y, CurrentTime);
+                 XSync(peer_, False);
+                 Click();
+                 return true;
+             }},
+            [&] {
+                automation::TypeText("Sales");
+                automation::PressKey(VK_RETURN);
+                ClickOn(GetDlgItem(list, IDC_LIST_DESCRIBE));
+                return true;
+            },
+            {"the description editor from Describe",
+             [&] {
+                 if (!Ready(editor)) {
+                     return false;
+                 }
+                 SetDlgItemText(editor, IDC_TEXT_EDIT, "Orders and invoices");
+                 ClickOn(GetDlgItem(editor, IDC_TEXT_OK));
+                 return true;
+             }},
+            {"the editor closed by its OK",
+             [&] {
+                 if (IsWindow(editor)) {
+                     return false;
+                 }
+                 editorClosed = true;
+                 ClickOn(GetDlgItem(list, IDOK));
+                 return true;
+             }},
         };
-        StartDeadline(6000);
         script.Run();
         Choose(IDM_PROJECTS);  // returns when the list is closed
         script.Stop();
@@ -188,9 +163,6 @@ protected:
         EXPECT_EQ(names, "Sales ");
         EXPECT_EQ(description, "Orders and invoices");
     }
-
-    Clock::time_point deadline_ = Clock::time_point::max();
-    std::vector<HWND*> giveUp_;
 };
 
 // One start of the program on a fresh machine for every sample, one after another.

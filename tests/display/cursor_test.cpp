@@ -42,7 +42,8 @@ TEST_F(CursorTest, TheXCursorFollowsTheWindowUnderThePointer) {
     for (const Case& c : cases) {
         XTestFakeMotionEvent(peer_, DefaultScreen(peer_), c.at.x, c.at.y, CurrentTime);
         XSync(peer_, False);
-        EXPECT_TRUE(PumpUntil([&] { return presenter::XCursorShape() == c.shape; })) << c.where;
+        EXPECT_TRUE(PumpUntil(std::string("the cursor of ") + c.where,
+                              [&] { return presenter::XCursorShape() == c.shape; }));
     }
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     EXPECT_EQ(presenter::XCursorShape(), XC_watch);

@@ -99,11 +99,9 @@ protected:
         SendDlgItemMessage(dialog, kCombo, CB_SETCURSEL, 0, 0);
         ShowAndWait(dialog);
         GiveFocus(dialog);
-        EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog; }));
+        EXPECT_TRUE(PumpUntil("the dialog to be active", [&] { return GetActiveWindow() == dialog; }));
         return dialog;
     }
-
-    static void Run(Script& script) { script.Run(); }
 
     void MoveTo(POINT screen) {
         XTestFakeMotionEvent(peer_, DefaultScreen(peer_), screen.x, screen.y, CurrentTime);
@@ -146,8 +144,9 @@ protected:
         ASSERT_TRUE(GetComboBoxInfo(combo, &info));
         MoveTo(CentreOf(combo, info.rcButton));
         Click();
-        ASSERT_TRUE(PumpUntil([&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != FALSE; }));
-        ASSERT_TRUE(PumpUntil([&] { return Viewable(info.hwndList); }));
+        ASSERT_TRUE(PumpUntil("the click to drop the list",
+                              [&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != FALSE; }));
+        ASSERT_TRUE(PumpUntil("the dropped list to show", [&] { return Viewable(info.hwndList); }));
         Settle();
     }
 };
@@ -181,7 +180,8 @@ TEST_F(DialogInputTest, AnItemChosenFromTheDroppedListReachesTheFieldAndTheDialo
             Tap(XK_Down);
             Tap(XK_Return);
         }
-        ASSERT_TRUE(PumpUntil([&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }));
+        ASSERT_TRUE(PumpUntil("the choice to close the list",
+                              [&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }));
         Settle();
         EXPECT_EQ(TextOf(info.hwndItem), c.expected) << "the field shows the chosen item";
         EXPECT_EQ(TextOf(combo), c.expected);
@@ -200,14 +200,15 @@ TEST_F(DialogInputTest, EscapeInADroppedListClosesOnlyTheList) {
     DropByClick(combo);
     Tap(XK_Down);
     Tap(XK_Escape);
-    ASSERT_TRUE(PumpUntil([&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }));
+    ASSERT_TRUE(PumpUntil("Escape to close the list",
+                          [&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }));
     Settle();
     EXPECT_FALSE(Commanded(IDCANCEL)) << "the dialog was not cancelled";
     EXPECT_TRUE(Commanded(kCombo, CBN_SELENDCANCEL));
     EXPECT_EQ(TextOf(combo), "Alpha") << "the choice made before dropping stands";
     // A second Escape, with the list closed, is the dialog's.
     Tap(XK_Escape);
-    EXPECT_TRUE(PumpUntil([&] { return Commanded(IDCANCEL); }));
+    EXPECT_TRUE(PumpUntil("the second Escape to cancel the dialog", [&] { return Commanded(IDCANCEL); }));
 }
 
 TEST_F(DialogInputTest, AClickGivesTheControlUnderAGroupBoxTheFocusAndActs) {
@@ -216,14 +217,15 @@ TEST_F(DialogInputTest, AClickGivesTheControlUnderAGroupBoxTheFocusAndActs) {
     HWND edit = GetDlgItem(dialog, kEdit);
     HWND radio = GetDlgItem(dialog, kRadioB);
     ClickOn(list);
-    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == list; }));
+    ASSERT_TRUE(PumpUntil("the click to focus the list", [&] { return GetFocus() == list; }));
     ClickOn(edit);
-    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == edit; })) << "the edit inside the group box";
+    EXPECT_TRUE(
+        PumpUntil("the click to focus the edit inside the group box", [&] { return GetFocus() == edit; }));
     ClickOn(list);
-    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == list; }));
+    ASSERT_TRUE(PumpUntil("the click to focus the list again", [&] { return GetFocus() == list; }));
     ClickOn(radio);
-    EXPECT_TRUE(PumpUntil([&] { return IsDlgButtonChecked(dialog, kRadioB) == BST_CHECKED; }))
-        << "the radio button inside the group box is checked";
+    EXPECT_TRUE(PumpUntil("the click to check the radio button inside the group box",
+                          [&] { return IsDlgButtonChecked(dialog, kRadioB) == BST_CHECKED; }));
     EXPECT_EQ(GetFocus(), radio);
     EXPECT_TRUE(Commanded(kRadioB, BN_CLICKED));
 }
@@ -249,7 +251,7 @@ TEST_F(DialogInputTest, ADoubleClickInAnEditSelectsTheWordUnderThePointer) {
     Click();
     Click();
     DWORD start = 0, end = 0;
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(PumpUntil("the double click to select", [&] {
         SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         return start != end;
     }));
@@ -278,10 +280,11 @@ TEST_F(WrappedQuestionTest, AWrappedQuestionShowsItsLastLine) {
         Pixels shown;
         Script script;
         script.steps = {
-            [&] {
-                box = FindWindow(kMessageBoxClass, "Dictionary");
-                return box != nullptr && Viewable(box);
-            },
+            {"the question to show",
+             [&] {
+                 box = FindWindow(kMessageBoxClass, "Dictionary");
+                 return box != nullptr && Viewable(box);
+             }},
             [&] {
                 Settle();
                 label = FindWindowEx(box, nullptr, "STATIC", nullptr);
@@ -304,7 +307,7 @@ TEST_F(WrappedQuestionTest, AWrappedQuestionShowsItsLastLine) {
                 return true;
             },
         };
-        Run(script);
+        script.Run();
         EXPECT_EQ(MessageBox(nullptr, text.c_str(), "Dictionary", MB_YESNO | MB_ICONQUESTION), IDNO);
         script.Stop();
         ASSERT_TRUE(script.Done());
@@ -355,36 +358,39 @@ TEST_F(FileDialogOnDisplayTest, EnterInTheNameFieldActsAsOk) {
     };
     Script script;
     script.steps = {
-        [&] {
-            dialog = FindWindow(nullptr, "Open a file");
-            return dialog != nullptr && Viewable(dialog) && GetActiveWindow() == dialog;
-        },
+        {"the file dialog to show and be active",
+         [&] {
+             dialog = FindWindow(nullptr, "Open a file");
+             return dialog != nullptr && Viewable(dialog) && GetActiveWindow() == dialog;
+         }},
         [&] {
             GiveFocus(dialog);
             enter("*.dat");
             return true;
         },
-        [&] {
-            const auto n = SendDlgItemMessage(dialog, IDC_FILE_LIST, LB_GETCOUNT, 0, 0);
-            if (n != 1) {
-                return false;
-            }
-            filesAfterPattern = static_cast<int>(n);
-            enter("sub");
-            return true;
-        },
-        [&] {
-            char folder[512] = "";
-            GetDlgItemText(dialog, IDC_FILE_DIR_TEXT, folder, sizeof folder);
-            if (fs::path(folder).filename() != "sub") {
-                return false;
-            }
-            folderAfterName = folder;
-            enter("model.txt");
-            return true;
-        },
+        {"the typed pattern to filter the list",
+         [&] {
+             const auto n = SendDlgItemMessage(dialog, IDC_FILE_LIST, LB_GETCOUNT, 0, 0);
+             if (n != 1) {
+                 return false;
+             }
+             filesAfterPattern = static_cast<int>(n);
+             enter("sub");
+             return true;
+         }},
+        {"the typed folder's name to open it",
+         [&] {
+             char folder[512] = "";
+             GetDlgItemText(dialog, IDC_FILE_DIR_TEXT, folder, sizeof folder);
+             if (fs::path(folder).filename() != "sub") {
+                 return false;
+             }
+             folderAfterName = folder;
+             enter("model.txt");
+             return true;
+         }},
     };
-    Run(script);
+    script.Run();
     char file[512] = "";
     OPENFILENAME ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -396,7 +402,7 @@ TEST_F(FileDialogOnDisplayTest, EnterInTheNameFieldActsAsOk) {
     ofn.lpstrInitialDir = initial.c_str();
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
     const BOOL chosen = GetOpenFileName(&ofn);
-    EXPECT_TRUE(script.Done()) << "step " << script.next << " never happened";
+    EXPECT_TRUE(script.Done());
     EXPECT_EQ(filesAfterPattern, 1) << "a typed pattern filters the list";
     EXPECT_EQ(fs::path(folderAfterName), dir_ / "sub") << "a folder's name opens it";
     ASSERT_TRUE(chosen) << "a file's name chooses it";

@@ -92,7 +92,7 @@ public:
 
     // Waits until the dialog is on the screen and the program has drawn what it has to.
     Pixels Shown(HWND dialog) {
-        EXPECT_TRUE(PumpUntil([&] { return Viewable(dialog); }));
+        EXPECT_TRUE(PumpUntil("the dialog to show", [&] { return Viewable(dialog); }));
         Settle();
         return Screenshot(dialog);
     }
@@ -109,7 +109,9 @@ public:
     }
 
     // The run's own pump, as a run turns it between objects, until done() holds.
-    bool RunPumpUntil(const std::function<bool()>& done) { return PumpUntil(done, 5000, PumpRunMessages); }
+    bool RunPumpUntil(const std::string& what, const std::function<bool()>& done) {
+        return PumpUntil(what, done, 5000, PumpRunMessages);
+    }
 
     // Whether the screen shows the window as it painted itself, nothing in front of it.
     bool ShowsItself(HWND top) { return Viewable(top) && Differences(OnScreen(top), Rendering(top)) == 0; }
@@ -167,13 +169,14 @@ DialogPaintTest* g_running = nullptr;
 int AskWhileRunning(HWND main, RunContext*) {
     DialogPaintTest& test = *g_running;
     HWND progress = GetProgressDialog();
-    EXPECT_TRUE(test.RunPumpUntil([&] { return test.ShowsItself(progress); })) << "the dialog never showed";
+    EXPECT_TRUE(test.RunPumpUntil("the progress dialog to show", [&] { return test.ShowsItself(progress); }));
     automation::AnswerMessageBox("create the project", IDYES);
     EXPECT_EQ(MessageBox(main, "The project does not exist. Do you want to create the project?",
                          "Consolidation", MB_YESNO | MB_ICONQUESTION),
               IDYES);
-    EXPECT_TRUE(test.RunPumpUntil([&] { return test.ShowsItself(progress); }))
-        << "the disabled main window came in front of the progress dialog";
+    EXPECT_TRUE(test.RunPumpUntil("the progress dialog to show in front after the question", [&] {
+        return test.ShowsItself(progress);
+    })) << "the disabled main window came in front of the progress dialog";
     // Its top part, above the words: the dialog's face, not the main window's picture.
     const Pixels shown = test.OnScreen(progress);
     RECT text{};
@@ -234,7 +237,7 @@ TEST_F(DialogPaintTest, AShortDroppedListHasNoScrollBar) {
         GetWindowRect(combo, &window);
         EXPECT_EQ(client.right, window.right - window.left) << "the field has no scroll bar";
         SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
-        ASSERT_TRUE(PumpUntil([&] { return Viewable(info.hwndList); }));
+        ASSERT_TRUE(PumpUntil("the dropped list to show", [&] { return Viewable(info.hwndList); }));
         Settle();
         const Pixels list = Screenshot(info.hwndList);
         ASSERT_GT(list.width, 4);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/user/presenter.h"
 #include "platform/user/window_dc.h"
 #include "platform/windows.h"
+#include "tests/display/bounded_loops.h"
 
 // Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
@@ -48,51 +50,6 @@ struct Pixels {
     bool DarkAt(int x, int y) const {
         const std::uint32_t c = At(x, y);
         return ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
-    }
-};
-
-// Steps a person takes while some loop of the program runs (a menu's, a modal dialog's, a
-// message box's), one after another from a timer that loop dispatches; a step that answers
-// false is tried again at the next tick.
-struct Script {
-    std::vector<std::function<bool()>> steps;
-    size_t next = 0;
-    bool Done() const { return next >= steps.size(); }
-
-    // Starts the timer; the script must outlive it (Stop, or the fixture's tear-down).
-    void Run() {
-        Current() = this;
-        timer = SetTimer(nullptr, 0, 30, Tick);
-    }
-    void Stop() {
-        if (timer != 0) {
-            KillTimer(nullptr, timer);
-            timer = 0;
-        }
-        if (Current() == this) {
-            Current() = nullptr;
-        }
-    }
-    ~Script() { Stop(); }
-
-    UINT_PTR timer = 0;
-
-private:
-    static Script*& Current() {
-        static Script* current = nullptr;
-        return current;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        static bool running = false;  // a step that pumps messages must not start the next one
-        Script* s = Current();
-        if (running || s == nullptr || s->Done()) {
-            return;
-        }
-        running = true;
-        if (s->steps[s->next]()) {
-            ++s->next;
-        }
-        running = false;
     }
 };
 
@@ -154,10 +111,12 @@ protected:
     }
 
     // Runs the program's message loop (as the user's would run), or the loop given (a long
-    // run's own pump), until done() holds.
-    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000,
-                   const std::function<void()>& loop = nullptr) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // run's own pump), until done() holds; false, the test failed saying what it waited for,
+    // when it does not within the time.
+    bool PumpUntil(const std::string& what, const std::function<bool()>& done, int timeoutMs = 5000,
+                   const std::function<void()>& loop = nullptr,
+                   std::source_location where = std::source_location::current()) {
+        LoopBound bound(what, std::chrono::milliseconds(timeoutMs), false, where);
         for (;;) {
             XSync(peer_, False);
             if (loop) {
@@ -169,7 +128,7 @@ protected:
             if (done()) {
                 return true;
             }
-            if (std::chrono::steady_clock::now() > end) {
+            if (bound.Over()) {
                 return false;
             }
             poll(nullptr, 0, 5);
@@ -177,7 +136,8 @@ protected:
     }
 
     // Lets every request of both connections reach the server and every answer come back.
-    void Settle() {
+    void Settle(std::source_location where = std::source_location::current()) {
+        LoopBound bound("the program to handle what the server sent", kWaitBound, false, where);
         for (int i = 0; i < 3; ++i) {
             XSync(peer_, False);
             Pump();
@@ -187,6 +147,20 @@ protected:
     }
 
     ::Window XWindow(HWND top) { return static_cast<::Window>(presenter::XWindowOf(top)); }
+
+    // The X window that has the keyboard.
+    ::Window XFocus() {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(peer_, &focus, &revert);
+        return focus;
+    }
+
+    // Whether what the person types reaches the top-level window: it is shown, the program's
+    // active window and the X server's focus.
+    bool HasTheKeys(HWND top) {
+        return top != nullptr && GetActiveWindow() == top && Viewable(top) && XFocus() == XWindow(top);
+    }
 
     bool Viewable(HWND top) {
         XWindowAttributes a{};
@@ -198,7 +172,7 @@ protected:
     void ShowAndWait(HWND top) {
         ShowWindow(top, SW_SHOW);
         UpdateWindow(top);
-        ASSERT_TRUE(PumpUntil([&] { return Viewable(top); })) << "the X window never became viewable";
+        ASSERT_TRUE(PumpUntil("the X window to become viewable", [&] { return Viewable(top); }));
         Settle();
     }
 

@@ -122,7 +122,8 @@ TEST_F(FrameTest, AClickOnTheWindowsOwnScrollBarArrowScrollsByALine) {
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
     XTestFakeMotionEvent(peer_, DefaultScreen(peer_), corner.x + bar / 2, corner.y - bar / 2, CurrentTime);
     Click();
-    ASSERT_TRUE(PumpUntil([&] { return !ScrollCodes().empty() && ScrollCodes().back() == SB_ENDSCROLL; }));
+    ASSERT_TRUE(PumpUntil("the scroll bar's end of scrolling",
+                          [&] { return !ScrollCodes().empty() && ScrollCodes().back() == SB_ENDSCROLL; }));
     EXPECT_EQ(ScrollCodes().front(), SB_LINEDOWN);
 }
 

@@ -37,7 +37,8 @@ TEST_F(GraphEditorOnDisplay, TheServerShowsTheEditorsPicture) {
     ASSERT_EQ(Children().size(), 4u);
     EXPECT_EQ(Children().back()->classId, static_cast<DWORD>(SYMBOL_CLASS_RECTANGLE));
     // The server catches up with the last paint.
-    EXPECT_TRUE(PumpUntil([&] { return Differences(Screenshot(window), Rendering(window)) == 0; }))
+    EXPECT_TRUE(PumpUntil("the server to show the editor's rendering",
+                          [&] { return Differences(Screenshot(window), Rendering(window)) == 0; }))
         << Differences(Screenshot(window), Rendering(window)) << " pixels differ";
 }
 
@@ -46,7 +47,8 @@ TEST_F(GraphEditorOnDisplay, TheServerShowsEveryBuiltInKind) {
     AddEveryBuiltInShape();
     view->showGrid = 0;
     ShowAndWait(window);
-    EXPECT_TRUE(PumpUntil([&] { return Differences(Screenshot(window), Rendering(window)) == 0; }))
+    EXPECT_TRUE(PumpUntil("the server to show the editor's rendering",
+                          [&] { return Differences(Screenshot(window), Rendering(window)) == 0; }))
         << Differences(Screenshot(window), Rendering(window)) << " pixels differ";
 }
 

@@ -51,14 +51,18 @@ protected:
 
     // The lines the stand-in wrote, once it has written `count` of them.
     std::string OpenedPages(size_t count) {
-        for (int i = 0; i < 2000; ++i) {  // a guard against a hang, not a time bound
+        const auto end = std::chrono::steady_clock::now() + kWaitBound;
+        for (;;) {
             const std::string text = ReadFile(record_);
             if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= count) {
                 return text;
             }
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "gave up waiting for the opener's line " << count;
+                return text;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return ReadFile(record_);
     }
 
     std::string root_, record_, savedPath_;
@@ -84,19 +88,6 @@ TEST_F(HelpOpenerTest, WithoutAnOpenerABoxNamesThePagesFile) {
     EXPECT_TRUE(automation::PendingAnswers().empty());
 }
 
-// What the person does once the help box is on the screen, run from a timer inside its loop.
-std::function<void(HWND box)> g_reader;
-
-void CALLBACK ReadWhenTheBoxShows(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = FindWindow(kMessageBoxClass, "Help");
-    if (box == nullptr || !IsWindowVisible(box) || !g_reader)
-        return;
-    KillTimer(nullptr, id);
-    auto reader = std::move(g_reader);
-    g_reader = nullptr;
-    reader(box);
-}
-
 TEST_F(HelpOpenerTest, WithoutAnOpenerTheBoxShowsTheWholePathOfThePage) {
     // A page 200 characters down: its path is one word, far wider than the box.
     std::string folder = root_;
@@ -110,36 +101,45 @@ TEST_F(HelpOpenerTest, WithoutAnOpenerTheBoxShowsTheWholePathOfThePage) {
     automation::SetStrict(false);
     std::string text;
     LONG textWidth = 0, labelWidth = 0, textHeight = 0, labelHeight = 0;
-    g_reader = [&](HWND box) {
-        Settle();
-        HWND label = FindWindowEx(box, nullptr, "STATIC", nullptr);
-        ASSERT_NE(label, nullptr);
-        char buffer[1024] = "";
-        GetWindowText(label, buffer, sizeof buffer);
-        text = buffer;
-        // The text laid out as the label draws it, in its font, at its width.
-        RECT client{};
-        GetClientRect(label, &client);
-        labelWidth = client.right;
-        labelHeight = client.bottom;
-        const auto style = static_cast<DWORD>(GetWindowLong(label, GWL_STYLE));
-        HDC dc = GetDC(label);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(label, WM_GETFONT, 0, 0)));
-        RECT r{0, 0, client.right, 0};
-        textHeight = DrawText(dc, text.c_str(), -1, &r,
-                              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX |
-                                  ((style & SS_EDITCONTROL) != 0 ? DT_EDITCONTROL : 0u));
-        textWidth = r.right;
-        SelectObject(dc, old);
-        ReleaseDC(label, dc);
-        GiveFocus(box);
-        Tap(XK_Return);
+    HWND box = nullptr;
+    Script script;
+    script.steps = {
+        {"the help box to show",
+         [&] {
+             box = FindWindow(kMessageBoxClass, "Help");
+             return box != nullptr && Viewable(box);
+         }},
+        [&] {
+            Settle();
+            HWND label = FindWindowEx(box, nullptr, "STATIC", nullptr);
+            char buffer[1024] = "";
+            GetWindowText(label, buffer, sizeof buffer);
+            text = buffer;
+            // The text laid out as the label draws it, in its font, at its width.
+            RECT client{};
+            GetClientRect(label, &client);
+            labelWidth = client.right;
+            labelHeight = client.bottom;
+            const auto style = static_cast<DWORD>(GetWindowLong(label, GWL_STYLE));
+            HDC dc = GetDC(label);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(label, WM_GETFONT, 0, 0)));
+            RECT r{0, 0, client.right, 0};
+            textHeight = DrawText(dc, text.c_str(), -1, &r,
+                                  DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX |
+                                      ((style & SS_EDITCONTROL) != 0 ? DT_EDITCONTROL : 0u));
+            textWidth = r.right;
+            SelectObject(dc, old);
+            ReleaseDC(label, dc);
+            GiveFocus(box);
+            Tap(XK_Return);
+            return true;
+        },
     };
-    SetTimer(nullptr, 0, 50, ReadWhenTheBoxShows);
+    script.Run();
     EXPECT_FALSE(WinHelp(nullptr, (folder + "/book.hlp").c_str(), HELP_CONTEXT, 20011));
+    script.Stop();
     automation::SetStrict(true);
-    EXPECT_FALSE(g_reader) << "the box never showed";
-    g_reader = nullptr;
+    EXPECT_TRUE(script.Done());
     EXPECT_NE(text.find(page), std::string::npos) << text;
     EXPECT_GT(textWidth, 0);
     EXPECT_LE(textWidth, labelWidth) << "no line runs beyond the box's edge";

@@ -88,7 +88,7 @@ protected:
                                      nullptr, nullptr, nullptr));
         ShowAndWait(w);
         GiveFocus(w);
-        EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == w; }));
+        EXPECT_TRUE(PumpUntil("the recorder to be active", [&] { return GetActiveWindow() == w; }));
         SetFocus(w);
         Log().clear();
         return w;
@@ -126,7 +126,7 @@ TEST_F(InputTest, TypedTextArrivesInWindows1252ThroughTheInputMethod) {
     Tap(XK_space);
     Tap(XK_EuroSign);
     const std::string expected = "M\xFCller \xE9 \x80";
-    EXPECT_TRUE(PumpUntil([&] { return Chars().size() >= expected.size(); }));
+    EXPECT_TRUE(PumpUntil("every typed character", [&] { return Chars().size() >= expected.size(); }));
     EXPECT_EQ(Chars(), expected);
 }
 
@@ -134,7 +134,7 @@ TEST_F(InputTest, CharactersOutsideWindows1252BecomeQuestionMarks) {
     MakeRecorder();
     Tap(XK_Greek_alpha);
     Tap(XK_a);
-    EXPECT_TRUE(PumpUntil([&] { return Chars().size() >= 2; }));
+    EXPECT_TRUE(PumpUntil("both typed characters", [&] { return Chars().size() >= 2; }));
     EXPECT_EQ(Chars(), "?a");
 }
 
@@ -143,7 +143,7 @@ TEST_F(InputTest, KeyMessagesCarryWindowsBits) {
     const unsigned scan = KeyCodeFor(XK_a) - 8u;
     Tap(XK_a);
     Tap(XK_f, {XK_Alt_L});
-    EXPECT_TRUE(PumpUntil([&] { return Messages(WM_SYSKEYUP).size() >= 2; }));
+    EXPECT_TRUE(PumpUntil("the release of Alt+F", [&] { return Messages(WM_SYSKEYUP).size() >= 2; }));
     const auto downs = Messages(WM_KEYDOWN);
     ASSERT_FALSE(downs.empty());
     EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>('A'));
@@ -168,11 +168,12 @@ TEST_F(InputTest, AHeldKeyRepeatsDownsAndNoKeyStaysDownWhenFocusLeaves) {
     const KeyCode a = KeyCodeFor(XK_a);
     XTestFakeKeyEvent(peer_, a, True, CurrentTime);
     XSync(peer_, False);
-    const bool repeated = PumpUntil([&] { return Messages(WM_KEYDOWN).size() >= 3; }, 3000);
+    const bool repeated =
+        PumpUntil("the server to repeat a held key", [&] { return Messages(WM_KEYDOWN).size() >= 3; });
     XTestFakeKeyEvent(peer_, a, False, CurrentTime);
     XSync(peer_, False);
-    EXPECT_TRUE(PumpUntil([&] { return !Messages(WM_KEYUP).empty(); }));
-    ASSERT_TRUE(repeated) << "the server repeats a held key";
+    EXPECT_TRUE(PumpUntil("the held key's release", [&] { return !Messages(WM_KEYUP).empty(); }));
+    ASSERT_TRUE(repeated);
     const auto downs = Messages(WM_KEYDOWN);
     EXPECT_EQ(static_cast<DWORD>(downs[0].lParam) & (1u << 30), 0u);
     EXPECT_NE(static_cast<DWORD>(downs[1].lParam) & (1u << 30), 0u) << "a repeat was down before";
@@ -183,13 +184,14 @@ TEST_F(InputTest, AHeldKeyRepeatsDownsAndNoKeyStaysDownWhenFocusLeaves) {
     const KeyCode shift = KeyCodeFor(XK_Shift_L);
     XTestFakeKeyEvent(peer_, shift, True, CurrentTime);
     XSync(peer_, False);
-    EXPECT_TRUE(PumpUntil([&] { return GetKeyState(VK_SHIFT) < 0; }));
+    EXPECT_TRUE(PumpUntil("Shift to be down", [&] { return GetKeyState(VK_SHIFT) < 0; }));
     ::Window other = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 600, 600, 50, 50, 0, 0, 0);
     XMapWindow(peer_, other);
     XSync(peer_, False);
     XSetInputFocus(peer_, other, RevertToParent, CurrentTime);
     XSync(peer_, False);
-    EXPECT_TRUE(PumpUntil([&] { return GetAsyncKeyState(VK_SHIFT) >= 0; }));
+    EXPECT_TRUE(
+        PumpUntil("Shift to be up once the focus left", [&] { return GetAsyncKeyState(VK_SHIFT) >= 0; }));
     XTestFakeKeyEvent(peer_, shift, False, CurrentTime);
     XDestroyWindow(peer_, other);
     XSync(peer_, False);
@@ -197,7 +199,7 @@ TEST_F(InputTest, AHeldKeyRepeatsDownsAndNoKeyStaysDownWhenFocusLeaves) {
     Settle();
     Log().clear();
     Tap(XK_b);
-    EXPECT_TRUE(PumpUntil([&] { return !Chars().empty(); }));
+    EXPECT_TRUE(PumpUntil("the typed b", [&] { return !Chars().empty(); }));
     EXPECT_EQ(Chars(), "b") << "Shift did not stick";
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
 }
@@ -206,31 +208,32 @@ TEST_F(InputTest, ClicksDoubleClicksAndTheWheel) {
     HWND w = MakeRecorder();
     PointAt(w, 30, 40);
     Click();
-    EXPECT_TRUE(PumpUntil([&] { return Messages(WM_LBUTTONUP).size() == 1; }));
+    EXPECT_TRUE(PumpUntil("the click", [&] { return Messages(WM_LBUTTONUP).size() == 1; }));
     ASSERT_EQ(Messages(WM_LBUTTONDOWN).size(), 1u);
     EXPECT_EQ(Messages(WM_LBUTTONDOWN)[0].lParam, MAKELPARAM(30, 40));
     EXPECT_EQ(Messages(WM_LBUTTONDOWN)[0].wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
 
     // A second click inside the double-click time is a double click.
     Click();
-    EXPECT_TRUE(PumpUntil([&] { return Messages(WM_LBUTTONUP).size() == 2; }));
+    EXPECT_TRUE(PumpUntil("the second click", [&] { return Messages(WM_LBUTTONUP).size() == 2; }));
     EXPECT_EQ(Messages(WM_LBUTTONDBLCLK).size(), 1u);
     EXPECT_EQ(Messages(WM_LBUTTONDOWN).size(), 1u);
 
     // Past the double-click time, a press is a press again.
     Log().clear();
     Click();
-    EXPECT_TRUE(PumpUntil([&] { return Messages(WM_LBUTTONUP).size() == 1; }));
+    EXPECT_TRUE(PumpUntil("the third click", [&] { return Messages(WM_LBUTTONUP).size() == 1; }));
     Button(1, true, GetDoubleClickTime() + 150);
     Button(1, false);
-    EXPECT_TRUE(PumpUntil([&] { return Messages(WM_LBUTTONUP).size() == 2; }, 8000));
+    EXPECT_TRUE(PumpUntil("the click past the double-click time",
+                          [&] { return Messages(WM_LBUTTONUP).size() == 2; }));
     EXPECT_EQ(Messages(WM_LBUTTONDOWN).size(), 2u);
     EXPECT_TRUE(Messages(WM_LBUTTONDBLCLK).empty());
 
     Log().clear();
     Click(4);
     Click(5);
-    EXPECT_TRUE(PumpUntil([&] { return Messages(WM_MOUSEWHEEL).size() == 2; }));
+    EXPECT_TRUE(PumpUntil("both turns of the wheel", [&] { return Messages(WM_MOUSEWHEEL).size() == 2; }));
     const auto wheel = Messages(WM_MOUSEWHEEL);
     ASSERT_EQ(wheel.size(), 2u);
     EXPECT_EQ(static_cast<short>(HIWORD(wheel[0].wParam)), 120);
@@ -245,10 +248,10 @@ TEST_F(InputTest, ACapturedDragFollowsThePointerOutsideTheWindow) {
     g_captureOnPress = true;
     PointAt(w, 20, 20);
     Button(1, true);
-    EXPECT_TRUE(PumpUntil([&] { return GetCapture() == w; }));
+    EXPECT_TRUE(PumpUntil("the press to capture the mouse", [&] { return GetCapture() == w; }));
     PointAt(w, 500, -30);
     Button(1, false);
-    EXPECT_TRUE(PumpUntil([&] { return !Messages(WM_LBUTTONUP).empty(); }));
+    EXPECT_TRUE(PumpUntil("the release outside the window", [&] { return !Messages(WM_LBUTTONUP).empty(); }));
     const auto ups = Messages(WM_LBUTTONUP);
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(ups[0].hwnd, w);
@@ -301,12 +304,13 @@ TEST_F(InputTest, DialogKeysTabEnterAndAltMnemonic) {
     dialog_ = dialog;
     ShowAndWait(dialog);
     GiveFocus(dialog);
-    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog; }));
+    EXPECT_TRUE(PumpUntil("the dialog to be active", [&] { return GetActiveWindow() == dialog; }));
     SetFocus(GetDlgItem(dialog, 101));
     Tap(XK_x);
     Tap(XK_Tab);
     Tap(XK_y);
-    EXPECT_TRUE(PumpUntil([&] { return GetWindowTextLength(GetDlgItem(dialog, 102)) == 1; }));
+    EXPECT_TRUE(PumpUntil("the letter typed after Tab",
+                          [&] { return GetWindowTextLength(GetDlgItem(dialog, 102)) == 1; }));
     char text[8] = "";
     GetDlgItemText(dialog, 101, text, sizeof text);
     EXPECT_STREQ(text, "x");
@@ -315,7 +319,7 @@ TEST_F(InputTest, DialogKeysTabEnterAndAltMnemonic) {
     Log().clear();
     Tap(XK_Return);
     Tap(XK_g, {XK_Alt_L});
-    EXPECT_TRUE(PumpUntil([&] { return Log().size() >= 2; }));
+    EXPECT_TRUE(PumpUntil("the commands of Enter and Alt+G", [&] { return Log().size() >= 2; }));
     ASSERT_EQ(Log().size(), 2u);
     EXPECT_EQ(LOWORD(Log()[0].wParam), IDOK) << "Enter presses the default button";
     EXPECT_EQ(LOWORD(Log()[1].wParam), 105) << "Alt+G presses &Go";
@@ -342,7 +346,8 @@ TEST_F(InputTest, AClickOnAScrollBarArrowScrollsByALine) {
     XTestFakeMotionEvent(peer_, DefaultScreen(peer_), r.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2,
                          r.bottom - 1 - GetSystemMetrics(SM_CYVSCROLL) / 2, CurrentTime);
     Click();
-    EXPECT_TRUE(PumpUntil([&] { return SendMessage(list, LB_GETTOPINDEX, 0, 0) == 1; }));
+    EXPECT_TRUE(PumpUntil("the list to scroll by a line",
+                          [&] { return SendMessage(list, LB_GETTOPINDEX, 0, 0) == 1; }));
     Settle();
     EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1) << "one SB_LINEDOWN";
     EXPECT_EQ(Differences(Screenshot(dialog), Rendering(dialog)), 0u) << "the scrolled list is on the screen";

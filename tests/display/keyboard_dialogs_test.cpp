@@ -56,49 +56,29 @@ protected:
         ProgramOnDisplay::TearDown();
     }
 
-    // A step that waits until `ready` gives a window, then acts on it; one that waits in vain
-    // gives up after a while (noted as a failure), so that the run always ends.
-    std::function<bool()> When(std::function<HWND()> ready, std::function<void(HWND)> act,
-                               const std::string& what) {
-        auto since = std::make_shared<Clock::time_point>();
-        return [this, ready = std::move(ready), act = std::move(act), what, since] {
-            if (*since == Clock::time_point{}) {
-                *since = Clock::now();
-            }
+    // A step that waits until `ready` gives a window, then acts on it.
+    static Step When(std::function<HWND()> ready, std::function<void(HWND)> act, const std::string& what) {
+        return Step(what, [ready = std::move(ready), act = std::move(act)] {
             if (HWND w = ready()) {
                 act(w);
                 return true;
             }
-            if (Clock::now() - *since > std::chrono::seconds(5)) {
-                ADD_FAILURE() << "never came: " << what;
-                return true;
-            }
             return false;
-        };
+        });
     }
-    std::function<bool()> WhenDialog(int templateId, std::function<void(HWND)> act) {
+    static Step WhenDialog(int templateId, std::function<void(HWND)> act) {
         return When([templateId] { return ActiveDialog(templateId); }, std::move(act),
-                    "dialog " + std::to_string(templateId));
+                    "dialog " + std::to_string(templateId) + " to be active");
     }
     // As WhenDialog, once `holds` is true of the dialog too (what a key just typed has done).
-    std::function<bool()> WhenDialogShows(int templateId, std::function<bool(HWND)> holds,
-                                          std::function<void(HWND)> act, const std::string& what) {
+    static Step WhenDialogShows(int templateId, std::function<bool(HWND)> holds,
+                                std::function<void(HWND)> act, const std::string& what) {
         return When(
             [templateId, holds = std::move(holds)] {
                 HWND dialog = ActiveDialog(templateId);
                 return dialog != nullptr && holds(dialog) ? dialog : nullptr;
             },
             std::move(act), what);
-    }
-    // A step that only lets time pass, for what a key must not have done.
-    static std::function<bool()> Pause(int ms) {
-        auto since = std::make_shared<Clock::time_point>();
-        return [ms, since] {
-            if (*since == Clock::time_point{}) {
-                *since = Clock::now();
-            }
-            return Clock::now() - *since > std::chrono::milliseconds(ms);
-        };
     }
 
     // Runs `command` (which shows its dialogs) while the steps play the person; the dialogs a
@@ -117,12 +97,13 @@ protected:
             EndDialog(active, IDCANCEL);
             return false;
         });
+        script.quitLoop = endLoop;
         automation::SetStrict(false);  // the person answers
         script.Run();
         command();
         script.Stop();
         automation::SetStrict(true);
-        // The last step only closes what a step that waited in vain left open.
+        // The last step only closes what a step left open.
         EXPECT_GE(script.next + 1, script.steps.size()) << "the steps stopped at " << script.next;
     }
 
@@ -300,7 +281,7 @@ TEST_F(KeyboardDialogsTest, ALetterTwoMenuItemsShareMovesTheHighlightAndEnterCho
                     }
                 },
                 "the Options menu"),
-            Pause(300),
+            Pause(std::chrono::milliseconds(300)),
             [&] {
                 // Letters and all, nothing has run: the menu is still there.
                 stillOpen = menuOpen() != nullptr && GetActiveWindow() == window_;
@@ -470,20 +451,23 @@ TEST_F(KeyboardDialogsTest, TabLeavesAGridOfAHundredRowsWithinTheKeysOfOneRow) {
     // a row's worth more were pressed).
     LRESULT column = -1;
     auto since = Clock::now();
-    script.steps.push_back([&] {
-        if (GetFocus() != grid || presses > columns + 2) {
-            return true;
-        }
-        const LRESULT now = LOWORD(SendMessage(grid, DTM_GETCURCOL, 0, 0));
-        if (presses > 0 && now == column && Clock::now() - since < std::chrono::seconds(5)) {
-            return false;  // the last Tab has not acted yet
-        }
-        column = now;
-        since = Clock::now();
-        Tap(XK_Tab);
-        ++presses;
-        return false;
-    });
+    script.steps.push_back(Step(
+        "Tab to leave the grid",
+        [&] {
+            if (GetFocus() != grid || presses > columns + 2) {
+                return true;
+            }
+            const LRESULT now = LOWORD(SendMessage(grid, DTM_GETCURCOL, 0, 0));
+            if (presses > 0 && now == column && Clock::now() - since < std::chrono::seconds(5)) {
+                return false;  // the last Tab has not acted yet
+            }
+            column = now;
+            since = Clock::now();
+            Tap(XK_Tab);
+            ++presses;
+            return false;
+        },
+        6 * kWaitBound));
     script.steps.push_back(WhenDialog(IDD_PROJECTS_LIST, [this](HWND) { Tap(XK_Escape); }));
     Play([this] { Choose(IDM_PROJECTS); }, script);
     ASSERT_GT(columns, 0);

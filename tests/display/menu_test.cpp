@@ -96,12 +96,10 @@ protected:
                                      nullptr, MakeBar(), nullptr, nullptr));
         ShowAndWait(w);
         GiveFocus(w);
-        EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == w; }));
+        EXPECT_TRUE(PumpUntil("the menu's owner to be active", [&] { return GetActiveWindow() == w; }));
         Log().clear();
         return w;
     }
-
-    static void Run(Script& script) { script.Run(); }
 
     // The centre of a menu bar item on the screen.
     static POINT BarItem(HWND w, int i) {
@@ -166,7 +164,7 @@ TEST_F(DisplayMenuTest, AClickOpensTheDropDownAndAClickOnAnItemSelectsThenComman
     HWND w = MakeOwner();
     Script script;
     script.steps = {
-        [&] { return OpenPopup() != nullptr; },
+        {"File's menu to open", [&] { return OpenPopup() != nullptr; }},
         [&] {
             MoveTo(PopupItem(OpenPopup(), file_, 0));
             return true;
@@ -176,10 +174,10 @@ TEST_F(DisplayMenuTest, AClickOpensTheDropDownAndAClickOnAnItemSelectsThenComman
             return true;
         },
     };
-    Run(script);
+    script.Run();
     MoveTo(BarItem(w, 0));
     Click();
-    ASSERT_TRUE(PumpUntil([&] { return Commanded(); })) << "Open was never chosen";
+    ASSERT_TRUE(PumpUntil("Open to be chosen", [&] { return Commanded(); }));
     EXPECT_TRUE(script.Done());
     ASSERT_GE(Log().size(), 2u);
     EXPECT_EQ(Log()[0].msg, static_cast<UINT>(WM_SYSCOMMAND));
@@ -243,7 +241,7 @@ TEST_F(DisplayMenuTest, KeyboardDrivesTheMenuBar) {
         for (const auto& [key, mods] : c.keys) {
             Tap(key, mods);
         }
-        ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_EXITMENULOOP).empty(); })) << "the menu never closed";
+        ASSERT_TRUE(PumpUntil("the menus to close", [&] { return !Messages(WM_EXITMENULOOP).empty(); }));
         Settle();
         const auto commands = Messages(WM_COMMAND);
         if (c.command == 0) {
@@ -263,7 +261,7 @@ TEST_F(DisplayMenuTest, AClickOutsideEveryMenuClosesThemWithoutACommand) {
     HWND w = MakeOwner();
     Script script;
     script.steps = {
-        [&] { return OpenPopup() != nullptr; },
+        {"Edit's menu to open", [&] { return OpenPopup() != nullptr; }},
         [&] {
             // Somewhere on the screen outside the program's windows.
             MoveTo(POINT{700, 600});
@@ -271,10 +269,11 @@ TEST_F(DisplayMenuTest, AClickOutsideEveryMenuClosesThemWithoutACommand) {
             return true;
         },
     };
-    Run(script);
+    script.Run();
     MoveTo(BarItem(w, 1));
     Click();
-    ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_EXITMENULOOP).empty(); }));
+    ASSERT_TRUE(PumpUntil("the click outside to close the menus",
+                          [&] { return !Messages(WM_EXITMENULOOP).empty(); }));
     EXPECT_TRUE(Messages(WM_COMMAND).empty());
     EXPECT_EQ(OpenPopup(), nullptr);
 }
@@ -286,14 +285,14 @@ TEST_F(DisplayMenuTest, TrackPopupMenuFollowsThePointerAndReturnsTheCommand) {
     AppendMenu(popup, MF_STRING, kPopupSecond, "&Second");
     Script script;
     script.steps = {
-        [&] { return OpenPopup() != nullptr; },
+        {"the pop-up menu to open", [&] { return OpenPopup() != nullptr; }},
         [&] {
             MoveTo(PopupItem(OpenPopup(), popup, 1));
             Click();
             return true;
         },
     };
-    Run(script);
+    script.Run();
     POINT at{60, 60};
     ClientToScreen(w, &at);
     const BOOL chosen = TrackPopupMenu(popup, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, 0, w, nullptr);
@@ -309,7 +308,7 @@ TEST_F(DisplayMenuTest, TheOpenMenuIsDrawnWithItsSelectionSeparatorAndGreyItem) 
     RECT popupRect{};
     Script script;
     script.steps = {
-        [&] { return OpenPopup() != nullptr && Viewable(OpenPopup()); },
+        {"File's menu to show", [&] { return OpenPopup() != nullptr && Viewable(OpenPopup()); }},
         [&] {
             XSync(peer_, False);
             bar = Screenshot(w);
@@ -320,10 +319,10 @@ TEST_F(DisplayMenuTest, TheOpenMenuIsDrawnWithItsSelectionSeparatorAndGreyItem) 
             return true;
         },
     };
-    Run(script);
+    script.Run();
     Tap(XK_F10);
     Tap(XK_Down);
-    ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_EXITMENULOOP).empty(); }));
+    ASSERT_TRUE(PumpUntil("Escape to close the menus", [&] { return !Messages(WM_EXITMENULOOP).empty(); }));
     ASSERT_GT(menu.width, 0);
     const user::PopupLayout layout = user::LayoutPopup(file_);
     ASSERT_EQ(menu.width, layout.size.cx);
@@ -378,7 +377,7 @@ TEST_F(DisplayMenuTest, ADroppedMenuIsPaintedBeforeAnyFurtherInput) {
         int looks = 0;
         Script script;
         script.steps = {
-            [&] { return OpenPopup() != nullptr && Viewable(OpenPopup()); },
+            {"the dropped menu to show", [&] { return OpenPopup() != nullptr && Viewable(OpenPopup()); }},
             [&] {
                 // Nothing moves and no key is pressed while the menu is looked at.
                 XSync(peer_, False);
@@ -396,14 +395,15 @@ TEST_F(DisplayMenuTest, ADroppedMenuIsPaintedBeforeAnyFurtherInput) {
                 return true;
             },
         };
-        Run(script);
+        script.Run();
         if (c.byClick) {
             MoveTo(BarItem(w, 0));
             Click();
         } else {
             Tap(XK_f, {XK_Alt_L});
         }
-        ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_EXITMENULOOP).empty(); }));
+        ASSERT_TRUE(
+            PumpUntil("Escape to close the menus", [&] { return !Messages(WM_EXITMENULOOP).empty(); }));
         script.Stop();
         EXPECT_TRUE(painted) << "the items of the dropped menu are on the screen";
         Settle();
@@ -419,7 +419,7 @@ TEST_F(DisplayMenuTest, ShortcutTextsEndAtOneRightEdge) {
     Pixels menu;
     Script script;
     script.steps = {
-        [&] { return OpenPopup() != nullptr && Viewable(OpenPopup()); },
+        {"the pop-up menu to show", [&] { return OpenPopup() != nullptr && Viewable(OpenPopup()); }},
         [&] {
             Settle();
             menu = Screenshot(OpenPopup());
@@ -427,7 +427,7 @@ TEST_F(DisplayMenuTest, ShortcutTextsEndAtOneRightEdge) {
             return true;
         },
     };
-    Run(script);
+    script.Run();
     MoveTo(POINT{700, 600});  // no item is under the pointer
     POINT at{40, 40};
     ClientToScreen(w, &at);

@@ -25,19 +25,6 @@ protected:
     }
 };
 
-// What the person does once the box is on the screen, run from a timer inside the box's loop.
-std::function<void(HWND box)> g_person;
-
-void CALLBACK ActWhenTheBoxShows(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = FindWindow(kMessageBoxClass, "Question");
-    if (box == nullptr || !IsWindowVisible(box) || !g_person)
-        return;
-    KillTimer(nullptr, id);
-    auto person = std::move(g_person);
-    g_person = nullptr;
-    person(box);
-}
-
 TEST_F(MessageBoxOnDisplayTest, ThePersonAnswersByClickEnterOrEscape) {
     struct Case {
         const char* how;
@@ -50,32 +37,41 @@ TEST_F(MessageBoxOnDisplayTest, ThePersonAnswersByClickEnterOrEscape) {
         {"Escape cancels", MB_OKCANCEL, IDCANCEL},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
         const std::string how = c.how;
-        g_person = [this, how](HWND box) {
-            Settle();
-            if (how == "a click on No") {
-                HWND no = GetDlgItem(box, IDNO);
-                ASSERT_NE(no, nullptr);
-                RECT r{};
-                GetWindowRect(no, &r);
-                POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-                ScreenToClient(box, &centre);
-                PointAt(box, centre.x, centre.y);
-                Click();
-            } else {
-                GiveFocus(box);
-                Tap(how == "Escape cancels" ? XK_Escape : XK_Return);
-            }
+        HWND box = nullptr;
+        Script script;
+        script.steps = {
+            {"the box to show",
+             [&] {
+                 box = FindWindow(kMessageBoxClass, "Question");
+                 return box != nullptr && Viewable(box);
+             }},
+            [&] {
+                Settle();
+                if (how == "a click on No") {
+                    HWND no = GetDlgItem(box, IDNO);
+                    RECT r{};
+                    GetWindowRect(no, &r);
+                    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                    ScreenToClient(box, &centre);
+                    PointAt(box, centre.x, centre.y);
+                    Click();
+                } else {
+                    GiveFocus(box);
+                    Tap(how == "Escape cancels" ? XK_Escape : XK_Return);
+                }
+                return true;
+            },
         };
-        SetTimer(nullptr, 0, 50, ActWhenTheBoxShows);
+        script.Run();
         EXPECT_EQ(MessageBox(nullptr,
                              "Install the dictionary tables now? A long question wraps onto "
                              "several lines and the box grows to show it whole.",
                              "Question", c.type),
-                  c.expected)
-            << c.how;
-        EXPECT_FALSE(g_person) << c.how << ": the box never showed";
-        g_person = nullptr;
+                  c.expected);
+        script.Stop();
+        EXPECT_TRUE(script.Done());
     }
 }
 

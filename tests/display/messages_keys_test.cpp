@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,6 @@
 
 namespace tq::test {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// A step that waits for `done`, or gives up after a while so that the loop always ends; the
-// while is long, since a loaded machine may take seconds over what an idle one does at once.
-std::function<bool()> WaitFor(std::function<bool()> done, int ms = 10000) {
-    auto since = std::make_shared<Clock::time_point>();
-    return [done = std::move(done), since, ms] {
-        if (*since == Clock::time_point{}) {
-            *since = Clock::now();
-        }
-        return done() || Clock::now() - *since > std::chrono::milliseconds(ms);
-    };
-}
 
 std::string ClipboardText() {
     std::string text;
@@ -72,16 +59,12 @@ protected:
             return nullptr;
         }
         HWND edit = GetDlgItem(messages, IDC_MESSAGES_EDIT);
-        EXPECT_TRUE(PumpUntil([&] { return Viewable(messages); }));
+        EXPECT_TRUE(PumpUntil("the Messages window to show", [&] { return Viewable(messages); }));
         SetActiveWindow(messages);
         SetFocus(edit);
         SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(selStart), selEnd);
-        EXPECT_TRUE(PumpUntil([&] {
-            ::Window focus = 0;
-            int revert = 0;
-            XGetInputFocus(peer_, &focus, &revert);
-            return focus == XWindow(messages);
-        }));
+        EXPECT_TRUE(
+            PumpUntil("the X focus on the Messages window", [&] { return XFocus() == XWindow(messages); }));
         Settle();
         return messages;
     }
@@ -93,6 +76,7 @@ protected:
             PostQuitMessage(0);
             return true;
         });
+        script.quitLoop = true;
         automation::ClearPrompts();
         script.Run();
         EXPECT_EQ(RunMessageLoop(), 0);
@@ -119,9 +103,9 @@ TEST_F(ProgramKeysTest, TheMessagesWindowsKeysAreItsOwnBetweenRuns) {
                             Tap(XK_c, {XK_Control_L});
                             return true;
                         },
-                        WaitFor([] { return !ClipboardText().empty(); }),
+                        {"Ctrl+C to copy", [] { return !ClipboardText().empty(); }},
                         // What the key may still bring has its time.
-                        WaitFor([] { return false; }, 300)};
+                        Pause(std::chrono::milliseconds(300))};
         RunProgramLoop(script);
     }
     EXPECT_EQ(ClipboardText(), "second line");
@@ -134,7 +118,7 @@ TEST_F(ProgramKeysTest, TheMessagesWindowsKeysAreItsOwnBetweenRuns) {
                             Tap(XK_Return);
                             return true;
                         },
-                        WaitFor([] { return GetMessagesDialog() == nullptr; })};
+                        {"Enter to close the window", [] { return GetMessagesDialog() == nullptr; }}};
         RunProgramLoop(script);
     }
     EXPECT_EQ(GetMessagesDialog(), nullptr) << "Enter closes the window";
@@ -150,7 +134,7 @@ TEST_F(ProgramKeysTest, TheMessagesWindowsKeysAreItsOwnBetweenRuns) {
                             Tap(XK_Escape);
                             return true;
                         },
-                        WaitFor([] { return GetMessagesDialog() == nullptr; })};
+                        {"Escape to close the window", [] { return GetMessagesDialog() == nullptr; }}};
         RunProgramLoop(script);
     }
     EXPECT_EQ(GetMessagesDialog(), nullptr) << "Escape closes the window";
@@ -178,7 +162,7 @@ TEST_F(ProgramKeysTest, CtrlEnterBreaksTheLineAndSpaceOnAPictureButtonPressesIt)
                             Tap(XK_x);
                             return true;
                         },
-                        WaitFor([&] { return GetWindowTextLength(edit) > 10; })};
+                        {"the typed x", [&] { return GetWindowTextLength(edit) > 10; }}};
         RunProgramLoop(script);
     }
     ASSERT_EQ(GetMessagesDialog(), messages) << "Ctrl+Enter leaves the window open";
@@ -193,17 +177,18 @@ TEST_F(ProgramKeysTest, CtrlEnterBreaksTheLineAndSpaceOnAPictureButtonPressesIt)
     HWND focused = nullptr;
     {
         Script script;
-        script.steps = {[&] {
-                            Tap(XK_Tab);
-                            return true;
-                        },
-                        WaitFor([&] { return GetFocus() == save; }),
-                        [&] {
-                            focused = GetFocus();
-                            Tap(XK_space);
-                            return true;
-                        },
-                        WaitFor([] { return automation::PendingAnswers().empty(); })};
+        script.steps = {
+            [&] {
+                Tap(XK_Tab);
+                return true;
+            },
+            {"Tab to reach Save", [&] { return GetFocus() == save; }},
+            [&] {
+                focused = GetFocus();
+                Tap(XK_space);
+                return true;
+            },
+            {"Space to open the save dialog", [] { return automation::PendingAnswers().empty(); }}};
         RunProgramLoop(script, {"FileDialog", "Dialog"});
     }
     EXPECT_EQ(focused, save);
@@ -213,7 +198,10 @@ TEST_F(ProgramKeysTest, CtrlEnterBreaksTheLineAndSpaceOnAPictureButtonPressesIt)
 }
 
 TEST_F(ProgramKeysTest, F1InTheConnectDialogsComboBoxOpensItsPage) {
-    // The page goes to a stand-in for the desktop's opener.
+    // The dialog's page is there, and goes to a stand-in for the desktop's opener.
+    std::filesystem::create_directories(root_ + "/book");
+    WriteFile(root_ + "/book/" + std::to_string(HELP_CONNECT) + ".html", "<p>connect</p>");
+    WriteAppIniString("HelpFile", (root_ + "/book.hlp").c_str());
     const std::string bin = root_ + "/bin";
     ::mkdir(bin.c_str(), 0700);
     WriteFile(bin + "/xdg-open", "#!/bin/sh\nexit 0\n");
@@ -228,12 +216,11 @@ TEST_F(ProgramKeysTest, F1InTheConnectDialogsComboBoxOpensItsPage) {
     bool startsInComboEdit = false;
     Script script;
     script.steps = {
-        WaitFor(
-            [&] {
-                dialog = GetActiveWindow();
-                return dialog != nullptr && dialog != window_ && Viewable(dialog);
-            },
-            5000),
+        {"the Connect dialog to show and be active",
+         [&] {
+             dialog = GetActiveWindow();
+             return dialog != nullptr && dialog != window_ && Viewable(dialog);
+         }},
         [&] {
             Settle();
             HWND focus = GetFocus();
@@ -243,16 +230,9 @@ TEST_F(ProgramKeysTest, F1InTheConnectDialogsComboBoxOpensItsPage) {
             Tap(XK_F1);
             return true;
         },
-        WaitFor([] { return !help::Requests().empty(); }),
+        {"F1 to ask for the help page", [] { return !help::Requests().empty(); }},
         [&] {
             Tap(XK_Escape);
-            return true;
-        },
-        WaitFor([&] { return !IsWindow(dialog); }, 1000),
-        [&] {
-            if (IsWindow(dialog)) {
-                EndDialog(dialog, IDCANCEL);
-            }
             return true;
         },
     };

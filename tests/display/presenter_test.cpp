@@ -68,7 +68,8 @@ TEST_F(PresenterTest, ADialogOpenedBeforeItsOwnerIsMappedStaysAboveIt) {
     HWND dialog = MakeTestDialog();
     ShowWindow(dialog, SW_SHOW);
     UpdateWindow(dialog);
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(owner) && Viewable(dialog); }));
+    ASSERT_TRUE(
+        PumpUntil("the owner and its dialog to show", [&] { return Viewable(owner) && Viewable(dialog); }));
     Settle();
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -114,7 +115,7 @@ TEST_F(PresenterTest, HiddenAndDestroyedWindowsLeaveTheScreen) {
     ShowAndWait(dialog);
     const ::Window xid = XWindow(dialog);
     ShowWindow(dialog, SW_HIDE);
-    EXPECT_TRUE(PumpUntil([&] { return !Viewable(dialog); }));
+    EXPECT_TRUE(PumpUntil("the hidden dialog to leave the screen", [&] { return !Viewable(dialog); }));
     DestroyWindow(dialog);
     Settle();
     XWindowAttributes a{};

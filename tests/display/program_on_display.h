@@ -3,8 +3,10 @@
 // installed and ADMIN logged in; Exit from the menu at the end.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <source_location>
 #include <string>
 
 #include "dictionary_db/db_connection.h"
@@ -78,6 +80,7 @@ protected:
         if (window_ != nullptr && IsWindow(window_)) {
             automation::SetStrict(true);
             EXPECT_TRUE(automation::ChooseMenuItem(window_, IDM_EXIT));
+            LoopBound bound("the program to end after Exit", kWaitBound, true);
             EXPECT_EQ(RunMessageLoop(), 0);
         }
         SetApplicationRunning(0);
@@ -105,11 +108,15 @@ protected:
         return "libsqlite3odbc.so";
     }
 
-    // A command chosen from the menu, run to its end.
-    void Choose(UINT command) {
+    // A command chosen from the menu, run to its end; a script plays the person it waits on.
+    void Choose(UINT command, std::source_location where = std::source_location::current()) {
         ASSERT_TRUE(automation::ChooseMenuItem(window_, command));
+        LoopBound bound("command " + std::to_string(command) + " to end", kCommandBound, false, where);
         automation::PumpMessages();
     }
+
+    // A command's run of a few dozen objects, on a loaded machine in the sanitizer build.
+    static constexpr std::chrono::milliseconds kCommandBound{120000};
 
     std::string root_;
     HWND window_ = nullptr;

@@ -5,11 +5,12 @@
 // window, whatever the person clicks; the log keeps the keys only when the person clicked it,
 // and a wait for another user is told where the person looks.
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dictionary_db/odbc_api.h"
@@ -72,9 +73,9 @@ protected:
         }
     };
     Placement Placed() {
-        EXPECT_TRUE(PumpUntil([&] {
+        EXPECT_TRUE(PumpUntil("the window manager to frame the main window", [&] {
             return Viewable(window_) && FrameOf(XWindow(window_)) != XWindow(window_);
-        })) << "the window manager never framed the main window";
+        }));
         Settle();
         Settle();
         Placement p;
@@ -126,7 +127,8 @@ protected:
         if (*text != 0) {
             AppendTextToMessagesEdit(text);
         }
-        if (!PumpUntil([&] { return Viewable(messages) && GetActiveWindow() == messages; })) {
+        if (!PumpUntil("the Messages window to show and be active",
+                       [&] { return Viewable(messages) && GetActiveWindow() == messages; })) {
             return nullptr;
         }
         Settle();
@@ -143,18 +145,32 @@ protected:
         automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
     }
 
+    // Holds the run at its pumps while `held()` is true: it goes on pumping its queue as between
+    // two objects, so that the screen stays alive, the script plays and the progress box keeps its
+    // place, but it takes no next object, and what the test looks at is still there.
+    void HoldRunWhile(std::function<bool()> held) {
+        runHeld_ = false;
+        test_hooks::OnRunPump([this, held = std::move(held)] {
+            if (runHeld_) {
+                return;  // the run's own pump, turned by the hold
+            }
+            runHeld_ = true;
+            while (held()) {
+                PumpRunMessages();
+                poll(nullptr, 0, 5);
+            }
+            runHeld_ = false;
+        });
+    }
+    bool RunHeld() const { return runHeld_; }
+    bool runHeld_ = false;
+
     // Clicks the centre of a window with the person's pointer.
     void ClickCentre(HWND hwnd) {
         RECT r{};
         GetClientRect(hwnd, &r);
         PointAt(hwnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
         Click();
-    }
-    ::Window XFocus() {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(peer_, &focus, &revert);
-        return focus;
     }
 
     // The program started again as a user starts it, beside the copy running in this test; its
@@ -227,14 +243,6 @@ protected:
     }
 };
 
-// What a person sees of a run at one moment.
-struct RunSight {
-    bool taken = false;
-    bool progressActive = false;
-    bool progressHasXFocus = false;
-    bool progressAboveMessages = false;
-};
-
 std::string Text(const POINT& p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
@@ -264,22 +272,27 @@ TEST_F(ProgramUnderWindowManager, ASecondStartRestoresTheCopyTheUserMinimised) {
     Placed();
     XIconifyWindow(peer_, XWindow(window_), DefaultScreen(peer_));
     XFlush(peer_);
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpUntil("the window manager to iconify the main window", [&] {
         return IsIconic(window_) && !Viewable(window_) && ManagerState(window_) == 3;
-    })) << "the window manager never iconified the main window";
+    }));
 
     const std::string err = root_ + "/second.err";
     const pid_t second = StartSecondCopy(err);
     ASSERT_GT(second, 0);
     int status = -1;
     // The copy here answers the second start's calls while it pumps.
-    EXPECT_TRUE(PumpUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 20000));
+    if (!PumpUntil(
+            "the second start to end", [&] { return waitpid(second, &status, WNOHANG) == second; }, 20000)) {
+        kill(second, SIGKILL);
+        waitpid(second, &status, 0);
+    }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_TRUE(PumpUntil([&] { return Viewable(window_) && ManagerState(window_) == 1; }))
-        << "the main window stays minimised (WM_STATE " << ManagerState(window_) << ")";
+    EXPECT_TRUE(PumpUntil("the main window to be shown again",
+                          [&] { return Viewable(window_) && ManagerState(window_) == 1; }))
+        << "WM_STATE " << ManagerState(window_);
     EXPECT_FALSE(IsIconic(window_));
-    EXPECT_TRUE(PumpUntil([&] { return XFocus() == XWindow(window_) && GetActiveWindow() == window_; }))
-        << "and is not the window the keyboard reaches";
+    EXPECT_TRUE(PumpUntil("the main window to be the one the keyboard reaches",
+                          [&] { return XFocus() == XWindow(window_) && GetActiveWindow() == window_; }));
     // The copy here holds the one-copy lock, on the display this test opened.
     EXPECT_EQ(ReadFile(err), "tqdict: a copy of this program is already running (process " +
                                  std::to_string(getpid()) + ", display " + std::getenv("DISPLAY") +
@@ -302,7 +315,8 @@ TEST_F(ProgramUnderWindowManager, TheWindowARunWaitsOnLiesAboveTheLogAndAClicked
     GetClientRect(window_, &main);
     PointAt(window_, main.right - 10, main.bottom - 30);
     Click();
-    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == window_; }));
+    ASSERT_TRUE(
+        PumpUntil("the click to activate the main window", [&] { return GetActiveWindow() == window_; }));
     Settle();
     automation::AnswerNextFileDialog(file);
     automation::OnDialogOpen(IDD_CONSOLIDATION, [](HWND dialog) { automation::PressButton(dialog, IDOK); });
@@ -311,49 +325,13 @@ TEST_F(ProgramUnderWindowManager, TheWindowARunWaitsOnLiesAboveTheLogAndAClicked
 
     // What the person sees at one moment of the run.
     struct Sight {
-        bool taken = false;
         bool waitedOnAboveLog = false;  // the question, else the progress box
         bool progressAboveLog = false;
-        bool progressShown = false;
-        bool logActive = false;
-        bool logHasXFocus = false;
     };
     auto look = [&](Sight& sight, HWND waitedOn) {
         Settle();
-        HWND progress = GetProgressDialog();
-        sight.taken = true;
         sight.waitedOnAboveLog = LiesAbove(waitedOn, messages);
-        sight.progressAboveLog = LiesAbove(progress, messages);
-        sight.progressShown = Viewable(progress);
-        sight.logActive = GetActiveWindow() == messages;
-        sight.logHasXFocus = XFocus() == XWindow(messages);
-    };
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point since{};
-    auto after = [&](int ms) {
-        if (since == Clock::time_point{}) {
-            since = Clock::now();
-        }
-        if (Clock::now() - since < std::chrono::milliseconds(ms)) {
-            return false;
-        }
-        since = {};
-        return true;
-    };
-    // A step that waits for `done`; after a while it fails the test and goes on, so that the
-    // run, which waits on the person, always ends.
-    auto within = [&](const char* what, std::function<bool()> done) -> std::function<bool()> {
-        return [&, what, done] {
-            if (done()) {
-                since = {};
-                return true;
-            }
-            if (after(5000)) {
-                ADD_FAILURE() << what;
-                return true;
-            }
-            return false;
-        };
+        sight.progressAboveLog = LiesAbove(GetProgressDialog(), messages);
     };
     HWND question = nullptr;
     auto questionSaying = [&](const char* part) {
@@ -362,110 +340,91 @@ TEST_F(ProgramUnderWindowManager, TheWindowARunWaitsOnLiesAboveTheLogAndAClicked
             return question != nullptr && Viewable(question) && GetActiveWindow() == question;
         };
     };
-    // Yes on the question, by a click; a question the click did not reach is answered after a
-    // while all the same.
-    auto clickYes = [&] {
-        ClickCentre(GetDlgItem(question, IDYES));
-        return true;
-    };
-    auto answered = [&] {
-        if (!IsWindow(question)) {
-            since = {};
-            return true;
-        }
-        if (after(3000)) {
-            ADD_FAILURE() << "the click on Yes never reached the question";
-            PostMessage(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
-        }
-        return false;
-    };
     Sight atFirstQuestion, afterClickAtFirstQuestion, atCommitQuestion, afterClickAtCommitQuestion;
     // At a question: the person looks, clicks into the log where it shows, looks again and
-    // answers Yes.
-    auto atQuestion = [&](const char* never, const char* part, Sight& at, Sight& afterClick) {
-        return std::vector<std::function<bool()>>{
-            within(never, questionSaying(part)),
+    // answers Yes by a click.
+    auto atQuestion = [&](const char* what, const char* part, Sight& at, Sight& afterClick) {
+        return std::vector<Step>{
+            {what, questionSaying(part)},
             [&] {
                 look(at, question);
                 return true;
             },
-            within("no part of the log was left to click",
-                   [&] {
-                       return ClickIntoLog(messages, {question, GetProgressDialog()});
-                   }),
-            [&] { return after(500); },
+            {"a part of the log the question leaves to click",
+             [&] {
+                 return ClickIntoLog(messages, {question, GetProgressDialog()});
+             }},
+            Pause(std::chrono::milliseconds(500)),
             [&] {
                 look(afterClick, question);
+                ClickCentre(GetDlgItem(question, IDYES));
                 return true;
             },
-            clickYes,
-            answered,
         };
     };
     // Samples of the run's objects, from a click into the log on.
     int samples = 0, samplesLogKept = 0, samplesProgressInSight = 0;
-    bool keysReachedLog = false, holdRun = true;
+    bool keysReachedLog = false, logRead = false;
     HWND edit = GetDlgItem(messages, IDC_MESSAGES_EDIT);
     DWORD selectionBefore = 0;
     Script script;
-    script.steps = atQuestion("the project question never became the active window", "create the project",
+    script.steps = atQuestion("the project question to be the active window", "create the project",
                               atFirstQuestion, afterClickAtFirstQuestion);
-    const std::vector<std::function<bool()>> objects = {
+    const std::vector<Step> objects = {
+        {"the click on Yes to answer the project question", [&] { return !IsWindow(question); }},
         // The objects: the person clicks into the log and reads it by keys.
-        [&] { return GetProgressDialog() != nullptr && after(300); },
-        within("no part of the log was left to click",
-               [&] { return ClickIntoLog(messages, {GetProgressDialog()}); }),
-        [&] {
-            HWND progress = GetProgressDialog();
-            Settle();
-            ++samples;
-            samplesLogKept += GetActiveWindow() == messages && XFocus() == XWindow(messages) ? 1 : 0;
-            samplesProgressInSight += Viewable(progress) && LiesAbove(progress, messages) ? 1 : 0;
-            return after(800);
-        },
+        {"the run to go on to its objects", [&] { return RunHeld(); }},
+        Pause(std::chrono::milliseconds(300)),
+        {"a part of the log the progress box leaves to click",
+         [&] { return ClickIntoLog(messages, {GetProgressDialog()}); }},
+        Step("the log to keep the keys, pump after pump",
+             [&] {
+                 HWND progress = GetProgressDialog();
+                 Settle();
+                 ++samples;
+                 samplesLogKept += GetActiveWindow() == messages && XFocus() == XWindow(messages) ? 1 : 0;
+                 samplesProgressInSight += Viewable(progress) && LiesAbove(progress, messages) ? 1 : 0;
+                 return samples >= 8;
+             }),
         [&] {
             selectionBefore = static_cast<DWORD>(SendMessage(edit, EM_GETSEL, 0, 0));
             Tap(XK_Home, {XK_Control_L});
             Tap(XK_Down, {XK_Shift_L});
             return true;
         },
+        {"Shift+Down to select in the log",
+         [&] {
+             const DWORD now = static_cast<DWORD>(SendMessage(edit, EM_GETSEL, 0, 0));
+             keysReachedLog = LOWORD(now) == 0 && HIWORD(now) > 0 && now != selectionBefore;
+             return keysReachedLog;
+         }},
         [&] {
-            const DWORD now = static_cast<DWORD>(SendMessage(edit, EM_GETSEL, 0, 0));
-            keysReachedLog = LOWORD(now) == 0 && HIWORD(now) > 0 && now != selectionBefore;
-            if (keysReachedLog || after(1000)) {
-                holdRun = false;
-                return true;
-            }
-            return false;
+            logRead = true;  // the run may go on
+            return true;
         },
     };
     script.steps.insert(script.steps.end(), objects.begin(), objects.end());
-    for (auto& step : atQuestion("the commit question never became the active window",
-                                 "commit the consolidation", atCommitQuestion, afterClickAtCommitQuestion)) {
+    for (Step& step : atQuestion("the commit question to be the active window", "commit the consolidation",
+                                 atCommitQuestion, afterClickAtCommitQuestion)) {
         script.steps.push_back(std::move(step));
     }
-    // Objects take a person's time until the person is done with the log.
-    test_hooks::OnRunPump([&] {
-        if (holdRun) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    // The run waits at its objects, once the project question is answered, while the person
+    // reads the log.
+    HoldRunWhile([&] { return question != nullptr && !IsWindow(question) && !logRead && !script.GaveUp(); });
     script.Run();
     Choose(IDM_CONSOLIDATION);
     script.Stop();
     test_hooks::OnRunPump(nullptr);
     automation::SetStrict(true);
-    ASSERT_TRUE(script.Done()) << "step " << script.next << " never happened";
+    ASSERT_TRUE(script.Done());
 
     EXPECT_TRUE(atFirstQuestion.waitedOnAboveLog) << "the first question lies above the log";
     EXPECT_TRUE(atFirstQuestion.progressAboveLog) << "and so does the progress box";
     EXPECT_TRUE(afterClickAtFirstQuestion.waitedOnAboveLog)
         << "a click into the log leaves the question above";
     EXPECT_TRUE(afterClickAtFirstQuestion.progressAboveLog) << "and the progress box";
-    EXPECT_GT(samples, 3);
     EXPECT_EQ(samplesLogKept, samples) << "a log the person clicked keeps the keys, pump after pump";
     EXPECT_EQ(samplesProgressInSight, samples) << "while the progress box stays above it";
-    EXPECT_TRUE(keysReachedLog) << "Shift+Down selects in the log";
     EXPECT_TRUE(atCommitQuestion.waitedOnAboveLog) << "the commit question lies above the log";
     EXPECT_TRUE(afterClickAtCommitQuestion.waitedOnAboveLog) << "a click into the log leaves it above";
     EXPECT_TRUE(afterClickAtCommitQuestion.progressAboveLog);
@@ -541,14 +500,16 @@ TEST_F(ProgramUnderWindowManager, AWaitForAnotherUserIsReadableWithTheLogOpen) {
     AnswerAConsolidationIntoANewProject(file);
     std::string told, after;
     int turns = 0;
-    bool inSight = false, whole = false, longestWhole = false;
+    bool whole = false, longestWhole = false, ended = false;
     tq::test_hooks::OnOtherUserWait([&] {
         HWND progress = GetProgressDialog();
         if (++turns == 5) {
-            Settle();
+            // The wait goes on, its pump turning, until the person sees it.
+            PumpUntil(
+                "the progress box to show above the log",
+                [&] { return Viewable(progress) && LiesAbove(progress, messages); }, 5000, PumpRunMessages);
             HWND text = GetDlgItem(progress, IDC_PROGRESS_TEXT);
             told = Text(text);
-            inSight = Viewable(progress) && LiesAbove(progress, messages);
             whole = TextFits(text);
             // The longest wait told: one on a run creating an object whose name and code take
             // their 30 characters.
@@ -558,10 +519,11 @@ TEST_F(ProgramUnderWindowManager, AWaitForAnotherUserIsReadableWithTheLogOpen) {
             longestWhole = TextFits(text);
             SetWindowText(text, told.c_str());
             other.End();
+            ended = true;
         }
     });
     test_hooks::OnRunPump([&] {
-        if (turns >= 5 && after.empty()) {
+        if (ended && after.empty()) {
             after = Text(GetDlgItem(GetProgressDialog(), IDC_PROGRESS_TEXT));
         }
     });
@@ -571,7 +533,6 @@ TEST_F(ProgramUnderWindowManager, AWaitForAnotherUserIsReadableWithTheLogOpen) {
 
     EXPECT_GE(turns, 5) << "the run never waited";
     EXPECT_EQ(told.rfind("Waiting for another user, whose run writes to this dictionary", 0), 0u) << told;
-    EXPECT_TRUE(inSight) << "the progress box lies above the log";
     EXPECT_TRUE(whole) << "and shows the whole of the wait: " << told;
     EXPECT_TRUE(longestWhole) << "whatever names the wait tells";
     EXPECT_EQ(after, "Click on Cancel to stop the Consolidation...");
@@ -588,50 +549,52 @@ TEST_F(ProgramUnderWindowManager, DuringARunTheProgressBoxStaysTheActiveWindowAb
     // The run asks first whether to make the project, then writes its lines; the person
     // closes the log on the way, and the next line opens it again.
     AnswerAConsolidationIntoANewProject(file);
-    RunSight afterQuestion, afterReopening;
-    // Looks a while after each event, when the run has pumped a few times since.
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kAfter = std::chrono::milliseconds(400);
-    Clock::time_point shown{}, closed{};
-    auto look = [&](RunSight& sight) {
-        HWND progress = GetProgressDialog();
-        XSync(peer_, False);
-        presenter::Flush();
-        sight.progressActive = GetActiveWindow() == progress;
-        sight.progressHasXFocus = XFocus() == XWindow(progress);
-        sight.progressAboveMessages = LiesAbove(progress, GetMessagesDialog());
-        sight.taken = true;
+    auto asked = [] {
+        for (const automation::Prompt& p : automation::Prompts()) {
+            if (p.text.find("create the project") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     };
+    // Where the progress box is once the run has pumped since: active, with the keyboard, above
+    // the log.
+    auto inFront = [&] {
+        HWND progress = GetProgressDialog();
+        HWND log = GetMessagesDialog();
+        return log != nullptr && Viewable(log) && GetActiveWindow() == progress &&
+               XFocus() == XWindow(progress) && LiesAbove(progress, log);
+    };
+    // The run is held where each look is taken, its own pump turning, until what is looked for
+    // is there.
+    bool looking = false, closed = false, afterQuestion = false, afterReopening = false;
     test_hooks::OnRunPump([&] {
         HWND progress = GetProgressDialog();
-        if (progress == nullptr || !Viewable(progress) || afterReopening.taken) {
+        if (looking || afterReopening || progress == nullptr || !Viewable(progress) || !asked()) {
             return;
         }
-        // Objects take a person's time, so that the run lasts until both looks are taken.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const Clock::time_point now = Clock::now();
-        if (shown == Clock::time_point{}) {
-            shown = now;
-        } else if (!afterQuestion.taken && now - shown > kAfter) {
-            look(afterQuestion);
+        looking = true;
+        if (!closed) {
+            afterQuestion = PumpUntil(
+                "the progress box to be active again after the question, with the keyboard, "
+                "above the Messages window",
+                inFront, 5000, PumpRunMessages);
             CloseMessagesWindow(true);
-            closed = now;
-        } else if (closed != Clock::time_point{} && !afterReopening.taken && now - closed > kAfter &&
-                   GetMessagesDialog() != nullptr && Viewable(GetMessagesDialog())) {
-            look(afterReopening);
+            closed = true;
+        } else if (GetMessagesDialog() != nullptr) {
+            afterReopening = PumpUntil(
+                "the progress box to stay active, with the keyboard, above the Messages "
+                "window a line opened again",
+                inFront, 5000, PumpRunMessages);
         }
+        looking = false;
     });
     Choose(IDM_CONSOLIDATION);
     test_hooks::OnRunPump(nullptr);
 
-    ASSERT_TRUE(afterQuestion.taken) << "the run never pumped with its progress box shown";
-    EXPECT_TRUE(afterQuestion.progressActive) << "after the question the progress box is active again";
-    EXPECT_TRUE(afterQuestion.progressHasXFocus) << "and has the keyboard";
-    EXPECT_TRUE(afterQuestion.progressAboveMessages) << "and lies above the Messages window";
-    ASSERT_TRUE(afterReopening.taken) << "no line opened the Messages window again";
-    EXPECT_TRUE(afterReopening.progressActive) << "a line that opens the log does not activate it";
-    EXPECT_TRUE(afterReopening.progressHasXFocus) << "nor give it the keyboard";
-    EXPECT_TRUE(afterReopening.progressAboveMessages) << "nor put it above the progress box";
+    EXPECT_TRUE(closed) << "the run never pumped with its progress box shown after the question";
+    EXPECT_TRUE(afterQuestion);
+    EXPECT_TRUE(afterReopening) << "a line opened the Messages window again, below the progress box";
     CloseMessagesWindow(false);
     ClearMessagesWindow();
 }

@@ -78,12 +78,6 @@ protected:
         ::Window owner = 0;
         return XGetTransientForHint(peer_, XWindow(top), &owner) != 0 ? owner : 0;
     }
-    ::Window XFocus() {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(peer_, &focus, &revert);
-        return focus;
-    }
     // Clicks the centre of a window with the person's pointer.
     void ClickCentre(HWND hwnd) {
         RECT r{};
@@ -98,7 +92,7 @@ TEST_F(StackingTest, ADialogStaysAboveTheMainWindowItDisablesAfterABoxAndAClickO
                                  nullptr, nullptr, nullptr, nullptr));
     ShowAndWait(g_main);
     GiveFocus(g_main);
-    ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == g_main; }));
+    ASSERT_TRUE(PumpUntil("the main window to be active", [] { return GetActiveWindow() == g_main; }));
 
     HWND dialog = nullptr, box = nullptr, other = nullptr;
     bool otherAboveBeforeClick = false;
@@ -107,18 +101,20 @@ TEST_F(StackingTest, ADialogStaysAboveTheMainWindowItDisablesAfterABoxAndAClickO
     ::Window boxOwner = 0, dialogOwner = 0;
     Script script;
     script.steps = {
-        [&] {
-            dialog = FindWindow(nullptr, "Connect");
-            return dialog != nullptr && Viewable(dialog) && GetActiveWindow() == dialog;
-        },
+        {"the dialog to show and be active",
+         [&] {
+             dialog = FindWindow(nullptr, "Connect");
+             return dialog != nullptr && Viewable(dialog) && GetActiveWindow() == dialog;
+         }},
         [&] {
             PostMessage(dialog, kShowBox, 0, 0);
             return true;
         },
-        [&] {
-            box = FindWindow(kMessageBoxClass, "Error");
-            return box != nullptr && Viewable(box) && GetActiveWindow() == box;
-        },
+        {"the box to show and be active",
+         [&] {
+             box = FindWindow(kMessageBoxClass, "Error");
+             return box != nullptr && Viewable(box) && GetActiveWindow() == box;
+         }},
         [&] {
             Settle();
             boxOwner = TransientFor(box);
@@ -126,7 +122,7 @@ TEST_F(StackingTest, ADialogStaysAboveTheMainWindowItDisablesAfterABoxAndAClickO
             ClickCentre(GetDlgItem(box, IDOK));  // OK on the box
             return true;
         },
-        [&] { return !IsWindow(box); },
+        {"the click on OK to close the box", [&] { return !IsWindow(box); }},
         [&] {
             Settle();
             dialogAboveAfterBox = LiesAbove(dialog, g_main);
@@ -138,34 +134,36 @@ TEST_F(StackingTest, ADialogStaysAboveTheMainWindowItDisablesAfterABoxAndAClickO
             UpdateWindow(other);
             return true;
         },
-        [&] {
-            if (!Viewable(other)) {
-                return false;
-            }
-            GiveFocus(other);
-            return true;
-        },
-        [&] {
-            if (GetActiveWindow() != other) {
-                return false;
-            }
-            Settle();
-            otherAboveBeforeClick = LiesAbove(other, dialog);
-            // The person clicks the disabled main window, where neither the dialog nor the
-            // other window covers it.
-            RECT d{}, o{}, m{};
-            GetWindowRect(dialog, &d);
-            GetWindowRect(other, &o);
-            GetClientRect(g_main, &m);
-            POINT at{m.right - 20, m.bottom - 20};
-            POINT screen = at;
-            ClientToScreen(g_main, &screen);
-            EXPECT_FALSE(PtInRect(&d, screen) || PtInRect(&o, screen))
-                << "the click must land on the main window";
-            PointAt(g_main, at.x, at.y);
-            Click();
-            return true;
-        },
+        {"the other window to show",
+         [&] {
+             if (!Viewable(other)) {
+                 return false;
+             }
+             GiveFocus(other);
+             return true;
+         }},
+        {"the other window to be active",
+         [&] {
+             if (GetActiveWindow() != other) {
+                 return false;
+             }
+             Settle();
+             otherAboveBeforeClick = LiesAbove(other, dialog);
+             // The person clicks the disabled main window, where neither the dialog nor the
+             // other window covers it.
+             RECT d{}, o{}, m{};
+             GetWindowRect(dialog, &d);
+             GetWindowRect(other, &o);
+             GetClientRect(g_main, &m);
+             POINT at{m.right - 20, m.bottom - 20};
+             POINT screen = at;
+             ClientToScreen(g_main, &screen);
+             EXPECT_FALSE(PtInRect(&d, screen) || PtInRect(&o, screen))
+                 << "the click must land on the main window";
+             PointAt(g_main, at.x, at.y);
+             Click();
+             return true;
+         }},
         [&] {
             Settle();
             dialogAboveAfterClick = LiesAbove(dialog, g_main) && LiesAbove(dialog, other);
@@ -180,7 +178,7 @@ TEST_F(StackingTest, ADialogStaysAboveTheMainWindowItDisablesAfterABoxAndAClickO
         MakeDialogTemplate("Connect", 140, 52, kConnectControls, WS_SYSMENU | DS_MODALFRAME);
     DialogBoxIndirectParam(nullptr, &t, g_main, ConnectProc, 0);
     script.Stop();
-    ASSERT_TRUE(script.Done()) << "step " << script.next << " never happened";
+    ASSERT_TRUE(script.Done());
 
     EXPECT_EQ(dialogOwner, XWindow(g_main)) << "the dialog names its owner to X";
     EXPECT_EQ(boxOwner, XWindow(g_main)) << "the box names its owner to X";

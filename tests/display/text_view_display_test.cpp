@@ -42,7 +42,8 @@ protected:
 
     // The server shows what the view renders, and that is what a full repaint draws.
     bool ServerShowsARepaint() {
-        if (!PumpUntil([&] { return Differences(Screenshot(host), Rendering(host)) == 0; }))
+        if (!PumpUntil("the server to show the view's rendering",
+                       [&] { return Differences(Screenshot(host), Rendering(host)) == 0; }))
             return false;
         const Pixels before = Rendering(host);
         InvalidateRect(view, nullptr, TRUE);
@@ -58,7 +59,8 @@ TEST_F(TextViewOnDisplay, ADragSelectsForwardAndBackAndTheServerShowsTheHighligh
     const int32_t start = TextViewLineStart(*data, 1);
     MoveTo(PointOf(start + 5));
     Button(1, true);
-    ASSERT_TRUE(PumpUntil([&] { return data->selStart == start + 5; }));
+    ASSERT_TRUE(
+        PumpUntil("the double click to select the word", [&] { return data->selStart == start + 5; }));
     EXPECT_EQ(GetFocus(), view);
 
     struct Step {
@@ -68,10 +70,10 @@ TEST_F(TextViewOnDisplay, ADragSelectsForwardAndBackAndTheServerShowsTheHighligh
     for (const Step s : {Step{8, 5, 7}, Step{3, 3, 4}}) {
         SCOPED_TRACE(s.to);
         MoveTo(PointOf(start + s.to));
-        ASSERT_TRUE(PumpUntil([&] {
-            return data->selStart == start + s.selStart && data->selEnd == start + s.selEnd;
-        })) << data->selStart - start
-            << ".." << data->selEnd - start;
+        ASSERT_TRUE(PumpUntil(
+            "the drag's selection",
+            [&] { return data->selStart == start + s.selStart && data->selEnd == start + s.selEnd; }))
+            << data->selStart - start << ".." << data->selEnd - start;
         EXPECT_EQ(data->anchor, start + 5);
         ASSERT_TRUE(ServerShowsARepaint());
         // Below the glyphs of row 1, each character's middle is inverted exactly when it is
@@ -85,7 +87,7 @@ TEST_F(TextViewOnDisplay, ADragSelectsForwardAndBackAndTheServerShowsTheHighligh
         }
     }
     Button(1, false);
-    EXPECT_TRUE(PumpUntil([&] { return GetCapture() == nullptr; }));
+    EXPECT_TRUE(PumpUntil("the release to end the capture", [&] { return GetCapture() == nullptr; }));
     EXPECT_EQ(data->selStart, start + 3);
     EXPECT_EQ(data->selEnd, start + 4);
 }
@@ -119,7 +121,8 @@ TEST_F(TextViewOnDisplay, TheScrollBarsAnswerClicksOnArrowsAndPageAreas) {
         SCOPED_TRACE(c.what);
         MoveTo(c.at);
         Click();
-        ASSERT_TRUE(PumpUntil([&] { return data->topLine == c.topLine && data->xOffset == c.xOffset; }))
+        ASSERT_TRUE(PumpUntil(std::string("the scrolling of the ") + c.what,
+                              [&] { return data->topLine == c.topLine && data->xOffset == c.xOffset; }))
             << data->topLine << " " << data->xOffset;
         EXPECT_EQ(GetScrollPos(view, SB_VERT), c.topLine);
         EXPECT_EQ(GetScrollPos(view, SB_HORZ),

@@ -83,14 +83,18 @@ public:
             *why = "openbox cannot be started";
             return false;
         }
+        // A manager of the screen owns the selection of its screen (released with its
+        // connection) and names its check window on the root.
         const Atom check = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const Atom selection = XInternAtom(peer, "WM_S0", False);
+        const auto end = std::chrono::steady_clock::now() + kWaitBound;
         while (std::chrono::steady_clock::now() < end) {
             Atom type = 0;
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
             const bool managed =
+                XGetSelectionOwner(peer, selection) != 0 &&
                 XGetWindowProperty(peer, DefaultRootWindow(peer), check, 0, 1, False, XA_WINDOW, &type,
                                    &format, &count, &after, &data) == Success &&
                 count == 1;
@@ -129,13 +133,25 @@ public:
         return started;
     }
 
+    // Ends the manager, which lets go of the screen as it ends; one that does not end in time
+    // is killed, and the test fails.
     void Stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = 0;
+        if (pid_ <= 0) {
+            return;
         }
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        const auto end = std::chrono::steady_clock::now() + kWaitBound;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "gave up after " << kWaitBound.count() << " ms waiting for openbox to end";
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = 0;
     }
 
 private:

@@ -83,7 +83,7 @@ protected:
 TEST_F(WindowManagerTest, ACloseRequestClosesAWindowCancelsADialogAndSkipsADisabledWindow) {
     HWND frame = MakeFrame(60, 60);
     AskToClose(frame);
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_CLOSE) == 1; }));
+    EXPECT_TRUE(PumpUntil("WM_CLOSE from the close request", [&] { return Count(WM_CLOSE) == 1; }));
 
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     static const res::DialogControl controls[] = {
@@ -94,7 +94,8 @@ TEST_F(WindowManagerTest, ACloseRequestClosesAWindowCancelsADialogAndSkipsADisab
     ShowAndWait(dialog);
     Seen().clear();
     AskToClose(dialog);
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_COMMAND) == 1; }));
+    EXPECT_TRUE(
+        PumpUntil("the dialog's IDCANCEL from the close request", [&] { return Count(WM_COMMAND) == 1; }));
     ASSERT_EQ(Count(WM_COMMAND), 1u);
     EXPECT_EQ(LOWORD(Seen()[0].wParam), IDCANCEL);
 
@@ -111,7 +112,7 @@ TEST_F(WindowManagerTest, AMoveAndAResizeByTheWindowManagerGiveMoveAndSize) {
     const RECT in = presenter::FrameInsets(frame);
     XMoveResizeWindow(peer_, XWindow(frame), 200, 150, 400, 300);
     XSync(peer_, False);
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_SIZE) >= 1 && Count(WM_MOVE) >= 1; }));
+    EXPECT_TRUE(PumpUntil("WM_SIZE and WM_MOVE", [&] { return Count(WM_SIZE) >= 1 && Count(WM_MOVE) >= 1; }));
     RECT r{};
     GetWindowRect(frame, &r);
     EXPECT_EQ(r.left, 200 - in.left) << "the window rectangle still holds the frame";
@@ -137,13 +138,13 @@ TEST_F(WindowManagerTest, FocusGivenByTheWindowManagerActivatesAndReturnsToTheCh
                                nullptr, nullptr, nullptr);
     HWND second = MakeFrame(420, 40);
     GiveFocus(first);
-    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == first; }));
+    EXPECT_TRUE(PumpUntil("the first window to be active", [&] { return GetActiveWindow() == first; }));
     SetFocus(edit);
     GiveFocus(second);
-    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
+    EXPECT_TRUE(PumpUntil("the second window to be active", [&] { return GetActiveWindow() == second; }));
     Seen().clear();
     GiveFocus(first);
-    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == first; }));
+    EXPECT_TRUE(PumpUntil("the first window to be active again", [&] { return GetActiveWindow() == first; }));
     EXPECT_EQ(GetFocus(), edit) << "the focus goes back to the child that had it";
     bool activated = false;
     for (const MSG& m : Seen()) {
@@ -156,29 +157,23 @@ TEST_F(WindowManagerTest, TheProgramActivatingAWindowGivesItTheXFocus) {
     HWND first = MakeFrame(40, 300);
     HWND second = MakeFrame(420, 300);
     SetActiveWindow(first);
-    Settle();
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(peer_, &focus, &revert);
-    EXPECT_EQ(focus, XWindow(first));
+    EXPECT_TRUE(PumpUntil("the X focus on the first window", [&] { return XFocus() == XWindow(first); }));
     SetActiveWindow(second);
-    Settle();
-    XGetInputFocus(peer_, &focus, &revert);
-    EXPECT_EQ(focus, XWindow(second));
+    EXPECT_TRUE(PumpUntil("the X focus on the second window", [&] { return XFocus() == XWindow(second); }));
     EXPECT_EQ(GetActiveWindow(), second);
 }
 
 TEST_F(WindowManagerTest, AnotherProgramTakingTheFocusDeactivatesTheProgram) {
     HWND frame = MakeFrame(40, 40);
     GiveFocus(frame);
-    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame; }));
+    ASSERT_TRUE(PumpUntil("the window to be active", [&] { return GetActiveWindow() == frame; }));
     Seen().clear();
     ::Window other = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 700, 600, 50, 50, 0, 0, 0);
     XMapWindow(peer_, other);
     XSync(peer_, False);
     XSetInputFocus(peer_, other, RevertToParent, CurrentTime);
     XSync(peer_, False);
-    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; })) << "no window of ours is active";
+    EXPECT_TRUE(PumpUntil("no window of ours to be active", [&] { return GetActiveWindow() == nullptr; }));
     auto appActivations = [&](WPARAM active) {
         int n = 0;
         for (const MSG& m : Seen()) {
@@ -189,7 +184,7 @@ TEST_F(WindowManagerTest, AnotherProgramTakingTheFocusDeactivatesTheProgram) {
     EXPECT_EQ(appActivations(FALSE), 1);
     EXPECT_EQ(GetFocus(), nullptr);
     GiveFocus(frame);
-    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame; }));
+    EXPECT_TRUE(PumpUntil("the window to be active again", [&] { return GetActiveWindow() == frame; }));
     EXPECT_EQ(appActivations(TRUE), 1) << "coming back activates the program again";
     XDestroyWindow(peer_, other);
     XSync(peer_, False);
@@ -207,7 +202,7 @@ TEST_F(WindowManagerTest, IsIconicFollowsTheWindowManager) {
     // The window manager iconifies the window: it unmaps it and says so in WM_STATE.
     XUnmapWindow(peer_, XWindow(frame));
     setState(IconicState);
-    EXPECT_TRUE(PumpUntil([&] { return IsIconic(frame) != FALSE; }));
+    EXPECT_TRUE(PumpUntil("the window to be iconic", [&] { return IsIconic(frame) != FALSE; }));
     bool minimized = false;
     for (const MSG& m : Seen()) {
         minimized |= m.message == WM_SIZE && m.wParam == SIZE_MINIMIZED;
@@ -215,8 +210,8 @@ TEST_F(WindowManagerTest, IsIconicFollowsTheWindowManager) {
     EXPECT_TRUE(minimized);
     XMapWindow(peer_, XWindow(frame));
     setState(NormalState);
-    EXPECT_TRUE(PumpUntil([&] { return IsIconic(frame) == FALSE; }));
-    EXPECT_TRUE(PumpUntil([&] { return Viewable(frame); }));
+    EXPECT_TRUE(PumpUntil("the window to be restored", [&] { return IsIconic(frame) == FALSE; }));
+    EXPECT_TRUE(PumpUntil("the restored window to show", [&] { return Viewable(frame); }));
 }
 
 }  // namespace
