@@ -36,13 +36,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The dialog of that template when it is the window the person works in, else null.
-HWND ActiveDialog(int templateId) {
-    HWND active = GetActiveWindow();
-    return active != nullptr && IsWindowVisible(active) && DialogTemplateId(active) == templateId ? active
-                                                                                                  : nullptr;
-}
-
 std::string TextOf(HWND hwnd) {
     char text[256] = "";
     GetWindowText(hwnd, text, sizeof text);
@@ -56,6 +49,12 @@ protected:
         ProgramOnDisplay::TearDown();
     }
 
+    // The dialog of that template when it is the window the person types into, else null.
+    HWND ActiveDialog(int templateId) {
+        HWND active = GetActiveWindow();
+        return DialogTemplateId(active) == templateId && HasTheKeys(active) ? active : nullptr;
+    }
+
     // A step that waits until `ready` gives a window, then acts on it.
     static Step When(std::function<HWND()> ready, std::function<void(HWND)> act, const std::string& what) {
         return Step(what, [ready = std::move(ready), act = std::move(act)] {
@@ -66,45 +65,42 @@ protected:
             return false;
         });
     }
-    static Step WhenDialog(int templateId, std::function<void(HWND)> act) {
-        return When([templateId] { return ActiveDialog(templateId); }, std::move(act),
-                    "dialog " + std::to_string(templateId) + " to be active");
+    Step WhenDialog(int templateId, std::function<void(HWND)> act) {
+        return When([this, templateId] { return ActiveDialog(templateId); }, std::move(act),
+                    "dialog " + std::to_string(templateId) + " to have the keys");
     }
     // As WhenDialog, once `holds` is true of the dialog too (what a key just typed has done).
-    static Step WhenDialogShows(int templateId, std::function<bool(HWND)> holds,
-                                std::function<void(HWND)> act, const std::string& what) {
+    Step WhenDialogShows(int templateId, std::function<bool(HWND)> holds, std::function<void(HWND)> act,
+                         const std::string& what) {
         return When(
-            [templateId, holds = std::move(holds)] {
+            [this, templateId, holds = std::move(holds)] {
                 HWND dialog = ActiveDialog(templateId);
                 return dialog != nullptr && holds(dialog) ? dialog : nullptr;
             },
             std::move(act), what);
     }
 
-    // Runs `command` (which shows its dialogs) while the steps play the person; the dialogs a
-    // step leaves open at the end are cancelled. A command that is the program's own loop is
-    // ended at the end.
+    // Runs `command` (which shows its dialogs) while the steps play the person; a dialog that
+    // the last step does not close fails the test and is cancelled. A command that is the
+    // program's own loop is ended once the dialogs are closed.
     void Play(const std::function<void()>& command, Script& script, bool endLoop = false) {
-        script.steps.push_back([this, endLoop] {
-            HWND active = GetActiveWindow();
-            if (active == nullptr || active == window_ || DialogTemplateId(active) == 0) {
-                if (endLoop) {
-                    PostQuitMessage(0);
+        if (endLoop) {
+            script.steps.push_back(Step("the last dialog to close", [this] {
+                HWND active = GetActiveWindow();
+                if (active != nullptr && active != window_ && DialogTemplateId(active) != 0) {
+                    return false;
                 }
+                PostQuitMessage(0);
                 return true;
-            }
-            ADD_FAILURE() << "left open: \"" << TextOf(active) << "\"";
-            EndDialog(active, IDCANCEL);
-            return false;
-        });
+            }));
+        }
         script.quitLoop = endLoop;
         automation::SetStrict(false);  // the person answers
         script.Run();
         command();
         script.Stop();
         automation::SetStrict(true);
-        // The last step only closes what a step left open.
-        EXPECT_GE(script.next + 1, script.steps.size()) << "the steps stopped at " << script.next;
+        EXPECT_TRUE(script.Done());
     }
 
     // After each nested dialog closes, the control that opened it has the focus: Space opens the
@@ -213,8 +209,12 @@ void KeyboardDialogsTest::TypingAfterABoxKeepsTheText() {
                        }
                        Tap(XK_Return);  // OK: the confirmation differs
                    }),
-        When([] { return FindWindow(kMessageBoxClass, nullptr); }, [this](HWND) { Tap(XK_Return); },
-             "the box saying the confirmation differs"),
+        When(
+            [this] {
+                HWND box = FindWindow(kMessageBoxClass, nullptr);
+                return HasTheKeys(box) ? box : nullptr;
+            },
+            [this](HWND) { Tap(XK_Return); }, "the box saying the confirmation differs"),
         WhenDialog(IDD_CHANGE_PASSWORD,
                    [&](HWND) {
                        Tap(XK_i);
@@ -269,10 +269,14 @@ TEST_F(KeyboardDialogsTest, ALetterTwoMenuItemsShareMovesTheHighlightAndEnterCho
         bool stillOpen = true, opened = false;
         Script script;
         script.steps = {
-            [this] {
-                Tap(XK_o, {XK_Alt_L});
-                return true;
-            },
+            {"the main window to have the keys",
+             [this] {
+                 if (!HasTheKeys(window_)) {
+                     return false;
+                 }
+                 Tap(XK_o, {XK_Alt_L});
+                 return true;
+             }},
             When(
                 menuOpen,
                 [&](HWND) {
