@@ -52,6 +52,19 @@ public:
             *why = "openbox is not installed (./dev setup installs it)";
             return false;
         }
+        // The server lets go of an ended manager's connection when it comes to it, after its
+        // process has ended: till then the screen's windows are still redirected to it, and a
+        // window shown then is never mapped.
+        const Atom selection = XInternAtom(peer, "WM_S0", False);
+        for (const auto end = std::chrono::steady_clock::now() + kWaitBound;
+             XGetSelectionOwner(peer, selection) != 0;) {
+            if (std::chrono::steady_clock::now() > end) {
+                *why = "gave up after " + std::to_string(kWaitBound.count()) +
+                       " ms waiting for the screen's last manager to let go of it";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string v = *e;
@@ -84,25 +97,27 @@ public:
             return false;
         }
         // A manager of the screen owns the selection of its screen (released with its
-        // connection) and names its check window on the root.
+        // connection) and names the window that owns it on the root once it redirects the
+        // screen's windows to itself. The root keeps the name an ended manager left there, so
+        // only a name that matches the owner counts.
         const Atom check = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
-        const Atom selection = XInternAtom(peer, "WM_S0", False);
         const auto end = std::chrono::steady_clock::now() + kWaitBound;
         while (std::chrono::steady_clock::now() < end) {
             Atom type = 0;
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
+            const ::Window owner = XGetSelectionOwner(peer, selection);
             const bool managed =
-                XGetSelectionOwner(peer, selection) != 0 &&
+                owner != 0 &&
                 XGetWindowProperty(peer, DefaultRootWindow(peer), check, 0, 1, False, XA_WINDOW, &type,
                                    &format, &count, &after, &data) == Success &&
-                count == 1;
+                count == 1 && format == 32 && *reinterpret_cast<::Window*>(data) == owner;
             if (data != nullptr) {
                 XFree(data);
             }
             if (managed) {
-                return true;
+                return ManagesNewWindows(peer, end, why);
             }
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -155,6 +170,40 @@ public:
     }
 
 private:
+    // Whether the manager, which names itself before it has read its settings and theme, frames
+    // a window shown now: a window shown while it still starts may be dropped with all it was
+    // asked till then, and is never mapped. A probe window is shown again till it is framed.
+    bool ManagesNewWindows(::Display* peer, std::chrono::steady_clock::time_point end, std::string* why) {
+        const ::Window probe = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1, 1, 0, 0, 0);
+        bool framed = false;
+        auto asked = std::chrono::steady_clock::time_point{};
+        while (!framed && std::chrono::steady_clock::now() < end) {
+            if (std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(200)) {
+                XMapWindow(peer, probe);
+                XSync(peer, False);
+                asked = std::chrono::steady_clock::now();
+            }
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            XWindowAttributes a{};
+            framed = XQueryTree(peer, probe, &root, &parent, &children, &count) != 0 && parent != root &&
+                     XGetWindowAttributes(peer, probe, &a) != 0 && a.map_state == IsViewable;
+            if (children != nullptr) {
+                XFree(children);
+            }
+            if (!framed) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        XDestroyWindow(peer, probe);
+        XSync(peer, False);
+        if (!framed) {
+            *why = "gave up after " + std::to_string(kWaitBound.count()) +
+                   " ms waiting for openbox to frame a window shown to it";
+        }
+        return framed;
+    }
+
     pid_t pid_ = 0;
 };
 
