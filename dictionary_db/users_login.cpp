@@ -494,6 +494,16 @@ bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password) {
     });
 }
 
+bool UpdateUserPasswordRow(HWND hwnd, const UserRecord& user) {
+    std::int32_t id = user.id;
+    DbTimestamp mdat{};
+    TimeToDbTimestamp(&mdat, user.MDAT);
+    return RunUserStatement(hwnd, IDS_SQL_QEUS_CHANGE_PASSWORD, [&](DbCursor c) {
+        return BindParamString(c, 1, user.PSWD, 30) && BindParamTimestamp(c, 2, &mdat) &&
+               BindParamLong(c, 3, &id);
+    });
+}
+
 bool LoginFailureWasTold() {
     return State().failureTold;
 }

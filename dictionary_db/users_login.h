@@ -54,6 +54,10 @@ bool LoginFailureWasTold();
 
 // Stores a new password of a user in its stored form (no commit).
 bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password);
+// Writes the stored password and the modification date of the user's record, and nothing
+// else of its row (no commit): an administrator may have changed the user's level or lock
+// since the record was read.
+bool UpdateUserPasswordRow(HWND hwnd, const UserRecord& user);
 
 // Puts a changed copy of the logged-in user's record in its place (and the acting user's,
 // when that is the same user), once the change is committed; false for another user.

@@ -182,7 +182,7 @@ int ChangeOwnPassword(HWND window) {
     std::memcpy(changed.PSWD, stored, sizeof changed.PSWD);
     std::memset(stored, 0, sizeof stored);
     changed.MDAT = static_cast<std::uint32_t>(GetCurrentTimeValue());
-    if (!UpdateDictionaryUserRow(window, &changed)) {
+    if (!tq::UpdateUserPasswordRow(window, changed)) {
         RollbackTransaction(window);
         return 0;
     }

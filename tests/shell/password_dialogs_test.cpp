@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "dictionary_db/cursor.h"
@@ -140,6 +141,44 @@ TEST_P(PasswordDialogTest, AFailedUpdateChangesNeitherTheRowNorTheProgramsCopy) 
     const UserRecord row = StoredRow();
     EXPECT_STREQ(row.PSWD, before.PSWD);
     EXPECT_EQ(CheckUserPassword("admin pw", row.PSWD), PasswordCheck::Right);
+}
+
+// An administrator demotes, locks and renames BOB during BOB's session; BOB then changes his
+// password: the row keeps all the administrator wrote, and takes only the new password and
+// its date. BOB's session keeps the rights it logged in with; his next login is refused.
+TEST_P(PasswordDialogTest, ChangingOnesPasswordKeepsWhatAnAdministratorChangedMeanwhile) {
+    UserRecord bob{};
+    std::snprintf(bob.NAME, sizeof bob.NAME, "%s", "BOB");
+    std::snprintf(bob.PSWD, sizeof bob.PSWD, "%s", "Bob Pw");
+    ASSERT_TRUE(EncodeUserPassword(bob.PSWD));
+    bob.LEVL = 1;
+    std::snprintf(bob.LNAM, sizeof bob.LNAM, "%s", "Bob Smith");
+    ASSERT_TRUE(InsertDictionaryUserRow(nullptr, &bob));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    CurrentConnection().dictUser = "BOB";
+    CurrentConnection().dictPassword = "Bob Pw";
+    ASSERT_EQ(ConnectDictionary(nullptr, TRUE, FALSE, FALSE), 1);
+    const UserRecord atLogin = *GetLoggedInDictionaryUser();
+    ASSERT_EQ(atLogin.id, bob.id);
+
+    ASSERT_TRUE(RunAdminSql(source_,
+                            "UPDATE QEUS SET LEVL=0, LCKD=1, LNAM='Robert Smith', LABL='moved', "
+                            "MDAT='2001-02-03 04:05:06' WHERE NAME='BOB'"));
+    AnswerChange("bob pw", "New Bob", "New Bob");
+    EXPECT_EQ(ChangeOwnPassword(nullptr), 1);
+    const UserRecord row = StoredRow();
+    EXPECT_EQ(row.LEVL, 0);
+    EXPECT_EQ(row.LCKD, 1);
+    EXPECT_STREQ(row.LNAM, "Robert Smith");
+    EXPECT_STREQ(row.LABL, "moved");
+    EXPECT_STREQ(row.NAME, "BOB");
+    EXPECT_EQ(CheckUserPassword("new bob", row.PSWD), PasswordCheck::Right);
+    EXPECT_GE(row.MDAT, atLogin.MDAT);  // not the administrator's older date
+    EXPECT_EQ(row.MDAT, GetLoggedInDictionaryUser()->MDAT);
+    EXPECT_STREQ(GetLoggedInDictionaryUser()->PSWD, row.PSWD);
+    EXPECT_EQ(GetLoggedInDictionaryUser()->LEVL, atLogin.LEVL);
+
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "BOB", "New Bob", FALSE, FALSE), 2);
 }
 
 TEST_P(PasswordDialogTest, AnAdministratorTypesAUsersPasswordTwice) {
