@@ -169,6 +169,49 @@ void TakePasswordOfInstalledAdmin(const char* loginName) {
     tq::WipeSecret(installed);
 }
 
+// Whether a row was read, or none holds the key, or the database failed: a damaged
+// dictionary must not pass for one without the user.
+enum class Lookup { Found, None, Failed };
+
+Lookup ReadUser(HWND hwnd, std::int32_t id, UserRecord* user) {
+    if (user == nullptr) {
+        return Lookup::Failed;
+    }
+    std::int32_t key = id;
+    DbTimestamp cdat{}, mdat{};
+    DbCursor cursor = OpenNamedStatementCursor(hwnd, IDS_SQL_QEUS_READ, "QEUS");
+    if (cursor == 0) {
+        return Lookup::Failed;
+    }
+    bool ok = BindParamLong(cursor, 1, &key) && ExecuteCursor(hwnd, cursor) &&
+              BindColumnString(cursor, 1, user->NAME, sizeof user->NAME) &&
+              BindColumnString(cursor, 2, user->PSWD, sizeof user->PSWD) &&
+              BindColumnShort(cursor, 3, &user->LEVL) &&
+              BindColumnString(cursor, 4, user->LNAM, sizeof user->LNAM) &&
+              BindColumnString(cursor, 5, user->LABL, sizeof user->LABL) &&
+              BindColumnShort(cursor, 6, &user->LCKD) && BindColumnTimestamp(cursor, 7, &cdat) &&
+              BindColumnTimestamp(cursor, 8, &mdat) && FetchCursor(hwnd, cursor);
+    const std::int32_t status = GetLastDbStatus();
+    CloseCursor(cursor);
+    if (!ok) {
+        return status == 1 ? Lookup::None : Lookup::Failed;
+    }
+    user->id = id;
+    user->CDAT = DbTimestampToTime(&cdat);
+    user->MDAT = DbTimestampToTime(&mdat);
+    NormalizeBlanks(user->PSWD);
+    return Lookup::Found;
+}
+
+// The logged-in user's row by the name typed.
+Lookup FindLoginUser(HWND hwnd, const char* name, UserRecord* user) {
+    std::int32_t id = 0;
+    if (!FindDictionaryUserIdByName(hwnd, name, &id)) {
+        return Lookup::Failed;
+    }
+    return id == 0 ? Lookup::None : ReadUser(hwnd, id, user);
+}
+
 }  // namespace
 
 BOOL FindDictionaryUserIdByName(HWND hwnd, const char* name, std::int32_t* id) {
@@ -200,32 +243,7 @@ BOOL FindDictionaryUserIdByName(HWND hwnd, const char* name, std::int32_t* id) {
 }
 
 BOOL ReadDictionaryUserById(HWND hwnd, std::int32_t id, UserRecord* user) {
-    if (user == nullptr) {
-        return FALSE;
-    }
-    std::int32_t key = id;
-    DbTimestamp cdat{}, mdat{};
-    DbCursor cursor = OpenNamedStatementCursor(hwnd, IDS_SQL_QEUS_READ, "QEUS");
-    if (cursor == 0) {
-        return FALSE;
-    }
-    bool ok = BindParamLong(cursor, 1, &key) && ExecuteCursor(hwnd, cursor) &&
-              BindColumnString(cursor, 1, user->NAME, sizeof user->NAME) &&
-              BindColumnString(cursor, 2, user->PSWD, sizeof user->PSWD) &&
-              BindColumnShort(cursor, 3, &user->LEVL) &&
-              BindColumnString(cursor, 4, user->LNAM, sizeof user->LNAM) &&
-              BindColumnString(cursor, 5, user->LABL, sizeof user->LABL) &&
-              BindColumnShort(cursor, 6, &user->LCKD) && BindColumnTimestamp(cursor, 7, &cdat) &&
-              BindColumnTimestamp(cursor, 8, &mdat) && FetchCursor(hwnd, cursor);
-    CloseCursor(cursor);
-    if (!ok) {
-        return FALSE;
-    }
-    user->id = id;
-    user->CDAT = DbTimestampToTime(&cdat);
-    user->MDAT = DbTimestampToTime(&mdat);
-    NormalizeBlanks(user->PSWD);
-    return TRUE;
+    return ReadUser(hwnd, id, user) == Lookup::Found;
 }
 
 BOOL InsertDictionaryUserRow(HWND hwnd, UserRecord* user) {
@@ -369,13 +387,12 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         return 3;
     }
     if (!failureNoted) {
-        std::int32_t id = 0;
-        if (!FindDictionaryUserIdByName(hwnd, name, &id) || id == 0 ||
-            !ReadDictionaryUserById(hwnd, id, &State().loggedIn)) {
+        const Lookup lookup = FindLoginUser(hwnd, name, &State().loggedIn);
+        if (lookup != Lookup::Found) {
             State().loggedIn = UserRecord{};
             if (!lenient) {
                 RollbackTransaction(hwnd);
-                return 1;
+                return lookup == Lookup::None ? 1 : 3;
             }
             failureNoted = true;
         }

@@ -9,7 +9,9 @@
 #include "dictionary_db/users_login.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
+#include "tests/dictionary_db/damaged_file.h"
 #include "tests/dictionary_db/dictionary_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace tq::test {
 namespace {
@@ -212,6 +214,40 @@ TEST_P(UsersLoginTest, ADictionaryLackingOneOfItsTablesIsFoundAtTheLogin) {
         ASSERT_TRUE(RunAndCommit(std::string("ALTER TABLE GONE RENAME TO ") + table));
     }
     EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 0);
+}
+
+// A file whose users' pages are damaged fails the login as an error of the database, never as
+// a user it lacks: the name's index fails the look-up, the key's index the reading.
+TEST_P(UsersLoginTest, ADamagedFileIsAnErrorAtTheLoginNotAnUnknownUser) {
+    if (GetParam() != DbBackend::SQLite) {
+        GTEST_SKIP() << "a damaged file is an SQLite case";
+    }
+    AddUser("writer", "w", 1);
+    for (const char* index : {"QEUS_NAME", "QEUS_PK"}) {
+        SCOPED_TRACE(index);
+        const SqlitePage page = FindSqliteRootPage(index);
+        ASSERT_GT(page.offset, 0);
+        const std::string whole = ReadFile(page.file);
+        DiscardDictionaryConnection(nullptr);
+        ASSERT_TRUE(DamageSqlitePage(page));
+        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), "", ""));
+        {
+            DisplayCapture capture;
+            capture.AnswerUpTo(4, "SQL Error");
+            EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 3);
+            EXPECT_EQ(GetLoggedInDictionaryUser(), nullptr);
+            EXPECT_FALSE(LoginFailureWasTold());
+            const std::vector<std::string> boxes = capture.Boxes();
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& box) {
+                return box.find("malformed") != std::string::npos;
+            }));
+        }
+        DiscardDictionaryConnection(nullptr);
+        WriteFile(page.file, whole);
+        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), "", ""));
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 0);
+        LogOutDictionaryUser(nullptr);
+    }
 }
 
 TEST_P(UsersLoginTest, OnlyAnAdministratorChoosesTheActingUser) {
