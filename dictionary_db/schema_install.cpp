@@ -698,21 +698,47 @@ bool InstallGaveWayToAnotherUser() {
     return State().gaveWay;
 }
 
-std::string FindMissingDictionaryTable(HWND hwnd) {
+MissingDictionaryPart FindMissingDictionaryPart(HWND hwnd) {
     if (!LoadSchemaText(kSchemaTables)) {
-        return "";
+        return {};
     }
-    // One statement names every table; only when it fails is each asked on its own.
-    const auto probe = [](const SchemaTable& table) { return "SELECT 1 FROM " + table.name + " WHERE 1=0"; };
+    // One statement names every table and column; only when it fails is each asked on its
+    // own, a table first and then its columns, each in a transaction of its own, since a
+    // failed statement may end the one it ran in.
+    const auto probe = [](const std::string& table, const std::string& columns) {
+        return "SELECT 1 FROM (SELECT " + columns + " FROM " + table + " WHERE 1=0) p";
+    };
+    const auto columnList = [](const SchemaTable& table) {
+        std::string list;
+        for (const SchemaColumn& column : table.columns) {
+            list += (list.empty() ? "" : ",") + column.name;
+        }
+        return list.empty() ? std::string("1") : list;
+    };
+    const auto fails = [hwnd](const std::string& sql) {
+        const bool ok = Execute(hwnd, sql, true);
+        RollbackTransaction(hwnd);
+        return !ok;
+    };
     std::string all;
     for (const SchemaTable& table : SchemaTables()) {
-        all += (all.empty() ? "" : " UNION ALL ") + probe(table);
+        all += (all.empty() ? "" : " UNION ALL ") + probe(table.name, columnList(table));
     }
-    std::string missing;
-    if (!Execute(hwnd, all, true)) {
+    MissingDictionaryPart missing;
+    if (fails(all)) {
         for (const SchemaTable& table : SchemaTables()) {
-            if (!Execute(hwnd, probe(table), true)) {
-                missing = NormalizedName(table.name.c_str());
+            if (fails(probe(table.name, "1"))) {
+                missing.table = NormalizedName(table.name.c_str());
+                break;
+            }
+            for (const SchemaColumn& column : table.columns) {
+                if (fails(probe(table.name, column.name))) {
+                    missing.table = NormalizedName(table.name.c_str());
+                    missing.column = NormalizedName(column.name.c_str());
+                    break;
+                }
+            }
+            if (!missing.table.empty()) {
                 break;
             }
         }

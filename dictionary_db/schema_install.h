@@ -56,9 +56,15 @@ void SetUninstallShellHooks(const UninstallShellHooks& hooks);
 bool InstallGaveWayToAnotherUser();
 // Whether the last installation found the dictionary made meanwhile by another user's.
 bool InstallFoundAnotherUsers();
-// The first of the dictionary's tables that the database lacks, or empty when it holds them
-// all (or the schema text cannot be read). It reads no row of them.
-std::string FindMissingDictionaryTable(HWND hwnd);
+// What the database lacks of the dictionary's tables: the first table it lacks (column
+// empty), or the first column it lacks in a table it holds; both empty when it holds them
+// all (or the schema text cannot be read). It reads no row of them; what it ran is rolled
+// back.
+struct MissingDictionaryPart {
+    std::string table;
+    std::string column;
+};
+MissingDictionaryPart FindMissingDictionaryPart(HWND hwnd);
 
 namespace test_hooks {
 // Called by an installation once everything is created, just before its commit.

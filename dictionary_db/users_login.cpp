@@ -370,14 +370,16 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         }
         break;
     }
-    // A dictionary of this release lacking one of its tables would fail at its first run, in
-    // the database's own words: the login says which, and goes no further.
+    // A dictionary of this release lacking one of its tables or columns would fail at its
+    // first run, in the database's own words: the login says which, and goes no further.
     if (!lenient) {
-        const std::string missing = tq::FindMissingDictionaryTable(hwnd);
-        if (!missing.empty()) {
+        const tq::MissingDictionaryPart missing = tq::FindMissingDictionaryPart(hwnd);
+        if (!missing.table.empty()) {
             RollbackTransaction(hwnd);
-            tq::DbSetTextVariable("@TABLNAME", missing);
-            ShowErrorBox(hwnd, IDS_DICTIONARY_TABLE_MISSING);
+            tq::DbSetTextVariable("@TABLNAME", missing.table);
+            tq::DbSetTextVariable("@COLNNAME", missing.column);
+            ShowErrorBox(
+                hwnd, missing.column.empty() ? IDS_DICTIONARY_TABLE_MISSING : IDS_DICTIONARY_COLUMN_MISSING);
             State().failureTold = true;
             return 3;
         }

@@ -216,6 +216,28 @@ TEST_P(UsersLoginTest, ADictionaryLackingOneOfItsTablesIsFoundAtTheLogin) {
     EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 0);
 }
 
+// A column renamed or dropped is found the same way, named with its table.
+TEST_P(UsersLoginTest, ADictionaryLackingOneOfItsColumnsIsFoundAtTheLogin) {
+    AddUser("writer", "w", 1);
+    const std::pair<const char*, const char*> renamed[] = {
+        {"MODL", "LABL"}, {"OBJT", "NUMR"}, {"QEUS", "LCKD"}, {"GXNVALD", "VMSG"}};
+    for (const auto& [table, column] : renamed) {
+        SCOPED_TRACE(std::string(table) + "." + column);
+        ASSERT_TRUE(
+            RunAndCommit(std::string("ALTER TABLE ") + table + " RENAME COLUMN " + column + " TO GONE"));
+        automation::AnswerMessageBox(std::string("The table ") + table +
+                                         " of the dictionary of this database " + "has no column " + column +
+                                         ":",
+                                     IDOK);
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 3);
+        EXPECT_TRUE(automation::PendingAnswers().empty());
+        EXPECT_TRUE(LoginFailureWasTold());
+        EXPECT_EQ(GetLoggedInDictionaryUser(), nullptr);
+        ASSERT_TRUE(RunAndCommit(std::string("ALTER TABLE ") + table + " RENAME COLUMN GONE TO " + column));
+    }
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 0);
+}
+
 // A file whose users' pages are damaged fails the login as an error of the database, never as
 // a user it lacks: the name's index fails the look-up, the key's index the reading.
 TEST_P(UsersLoginTest, ADamagedFileIsAnErrorAtTheLoginNotAnUnknownUser) {
