@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/install_dialog.h"
 #include "dictionary_db/users_login.h"
@@ -13,6 +16,7 @@
 #include "shell/connection_settings.h"
 #include "shell/mru_lists.h"
 #include "shell/saved_passwords.h"
+#include "tests/dictionary_db/damaged_file.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace tq::test {
@@ -189,6 +193,97 @@ TEST_P(DictionaryConnectionTest, BadInputEndsInTheConnectionsMessagesWithNothing
     EXPECT_EQ(ini.find("pa\"ss"), std::string::npos);
     EXPECT_EQ(ini.find("Admin Pw"), std::string::npos);
     EXPECT_EQ(ReadFile(CredentialsFilePath()), "");
+}
+
+// Each refused login is told through the Connect dialog in its own words, and in those alone:
+// a locked user hears that he is locked whatever password he typed, a dictionary lacking a
+// column names it, and a damaged file is an error of the database, not a user it lacks.
+TEST_P(DictionaryConnectionTest, EachRefusedLoginIsToldInItsOwnWords) {
+    const bool sqlite = GetParam() == DbBackend::SQLite;
+    ASSERT_EQ(ConnectDictionary(nullptr, FALSE, FALSE, FALSE), 1);
+    for (const auto& [name, locked] : {std::pair{"WRITER", 0}, std::pair{"LOCKED ONE", 1}}) {
+        UserRecord u{};
+        std::snprintf(u.NAME, sizeof u.NAME, "%s", name);
+        std::snprintf(u.PSWD, sizeof u.PSWD, "%s", "pw");
+        ASSERT_TRUE(EncodeUserPassword(u.PSWD));
+        u.LEVL = 1;
+        u.LCKD = static_cast<std::int16_t>(locked);
+        ASSERT_TRUE(InsertDictionaryUserRow(nullptr, &u));
+    }
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    const SqlitePage namesIndex = sqlite ? FindSqliteRootPage("QEUS_NAME") : SqlitePage{};
+    ASSERT_TRUE(DisconnectDictionary(nullptr, FALSE));
+    const std::string database = source_.name, user = CurrentConnection().user;
+    enum class Damage { None, RenamedColumn, DamagedFile };
+    struct Case {
+        const char* what;
+        const char* dictUser;
+        const char* dictPassword;
+        Damage damage;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"locked, right password", "locked one", "pw", Damage::None,
+         "The user 'locked one' has been locked in the database '" + database + "'."},
+        {"locked, wrong password", "Locked One", "nope", Damage::None,
+         "The user 'Locked One' has been locked in the database '" + database + "'."},
+        {"wrong password", "writer", "nope", Damage::None,
+         "Wrong password for the T-Quorvane Dictionary user 'writer' in the database '" + database + "/" +
+             user + "'."},
+        {"unknown user", "nobody", "pw", Damage::None,
+         "The T-Quorvane Dictionary user 'nobody' is unknown in the database '" + database + "/" + user +
+             "'."},
+        {"renamed column", "writer", "pw", Damage::RenamedColumn,
+         "The table QEUS of the dictionary of this database has no column LCKD: it cannot be used, and "
+         "nothing "
+         "was changed in it. The column must be restored, or the dictionary installed again in an empty "
+         "database."},
+        {"damaged file", "writer", "pw", Damage::DamagedFile,
+         "SQL Error while verifying the access rights for the user 'writer' in the database '" + database +
+             "'."},
+    };
+    for (const Case& c : cases) {
+        if (c.damage == Damage::DamagedFile && !sqlite) {
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        std::string whole;
+        if (c.damage == Damage::RenamedColumn) {
+            ASSERT_TRUE(RunAdminSql(source_, "ALTER TABLE QEUS RENAME COLUMN LCKD TO GONE"));
+        } else if (c.damage == Damage::DamagedFile) {
+            whole = ReadFile(namesIndex.file);
+            ASSERT_TRUE(DamageSqlitePage(namesIndex));
+        }
+        automation::ClearPrompts();
+        automation::OnDialogOpen(601, [&](HWND dialog) {
+            automation::SetField(dialog, 102, source_.password);
+            automation::SetField(dialog, 103, c.dictUser);
+            automation::SetField(dialog, 104, c.dictPassword);
+            automation::PressButton(dialog, IDOK);
+        });
+        automation::AnswerMessageBox(c.box, IDOK);
+        // The database layer's own report of what it could not read.
+        for (int i = 0; c.damage == Damage::DamagedFile && i < 4; ++i) {
+            automation::AnswerMessageBox("malformed", IDOK, "SQL Error");
+        }
+        ExpectConnectAgainAndCancel(database, c.dictUser, c.what);
+        EXPECT_EQ(EnsureConnected(nullptr, FALSE, TRUE), 0);
+        EXPECT_FALSE(IsDictionaryConnected());
+        automation::AllowUnusedAnswers();
+        automation::ClearAnswers();
+        std::vector<std::string> told;
+        for (const automation::Prompt& p : automation::Prompts()) {
+            if (p.kind == "MessageBox" && p.caption.find("SQL Error") == std::string::npos) {
+                told.push_back(p.text);
+            }
+        }
+        EXPECT_EQ(told, std::vector<std::string>{c.box});
+        if (c.damage == Damage::RenamedColumn) {
+            ASSERT_TRUE(RunAdminSql(source_, "ALTER TABLE QEUS RENAME COLUMN GONE TO LCKD"));
+        } else if (c.damage == Damage::DamagedFile) {
+            WriteFile(namesIndex.file, whole);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DictionaryConnectionTest, TQ_DB_BACKENDS);
