@@ -379,6 +379,12 @@ int ConsolidateModelFileHeader(HWND hwnd, RunContext* run, ModelFileHeader* mode
             return done;
         }
         case kModelUpdated:
+            // A run restricted to sub-models changes those alone: the model's own row, its
+            // names and label, belongs to the main model, which was not chosen.
+            if (!IsSubmodelSelected(hwnd, run, kMainModelNumber)) {
+                model->status = kModelUnchanged;
+                return 1;
+            }
             return updateModel(hwnd, model);
         default:
             return 1;

@@ -217,6 +217,66 @@ TEST_P(RunDriversTest, AReaderMaySimulateButNotConsolidate) {
     EXPECT_EQ(Consolidate(model_, kRunModeSimulate), 1) << Messages();
 }
 
+// The name the run dialog gives the model, and the run of "Detail" alone under it.
+std::string g_modelNamed;
+int ChooseDetailNamingTheModel(HWND hwnd, RunContext* run, ModelFileHeader* header) {
+    g_chosenSubmodel = "DET";
+    if (!g_modelNamed.empty()) {
+        CopyStringN(run->modelName, g_modelNamed.c_str(), 30);
+    }
+    return ChooseOneSubmodel(hwnd, run, header);
+}
+
+// A run of the sub-model "Detail" alone leaves the model's own row as it stands, though the
+// file changes its label and the dialog may rename it: for a user who owns neither the model
+// nor its project, whose right is to the sub-models alone, and for an administrator alike.
+// With the main model chosen, the same file does change the row.
+TEST_P(RunDriversTest, ARunOfSubModelsAloneLeavesTheModelsOwnRow) {
+    ConsolidateTwoSubModels(dir_ + "/two.cdm");
+    if (HasFatalFailure()) {
+        return;
+    }
+    const std::string path = dir_ + "/edited.cdm";
+    ASSERT_EQ(Extract(path), 1);
+    ASSERT_TRUE(EditModelFile(path, {{"QELMODL", "@", "2"}, {"QELMODL", "LABL", "Changed label"}}));
+    UserRecord writer{};
+    std::snprintf(writer.NAME, sizeof writer.NAME, "%s", "writer");
+    std::snprintf(writer.PSWD, sizeof writer.PSWD, "%s", "w");
+    ASSERT_TRUE(EncodeUserPassword(writer.PSWD));
+    writer.LEVL = 1;
+    ASSERT_TRUE(InsertDictionaryUserRow(nullptr, &writer));
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    const std::vector<std::string> columns = {"NAME", "CODE", "LABL", "VERS", "MDAT", "MUSR"};
+    const auto modelRow = [&] {
+        const auto rows = ReadTableCells("MODL", columns);
+        RollbackTransaction(nullptr);
+        return rows;
+    };
+    const auto before = modelRow();
+    ASSERT_EQ(before.size(), 1u);
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* named;
+    };
+    for (const Case& c : {Case{"writer", "w", ""}, Case{"writer", "w", "Renamed"},
+                          Case{"ADMIN", kAdminPassword, ""}, Case{"ADMIN", kAdminPassword, "Renamed"}}) {
+        SCOPED_TRACE(std::string(c.user) + " naming the model '" + c.named + "'");
+        ASSERT_EQ(CheckDictionaryLogin(nullptr, c.user, c.password, FALSE, FALSE), 0);
+        UseRunDialogStandIns("CDM", ChooseDetailNamingTheModel);
+        g_modelNamed = c.named;
+        automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+        EXPECT_EQ(Consolidate(path, kRunModeConsolidate), 1) << Messages();
+        EXPECT_EQ(modelRow(), before);
+    }
+    UseRunDialogStandIns("CDM", ChooseEveryModel);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    EXPECT_EQ(Consolidate(path, kRunModeConsolidate), 1) << Messages();
+    const auto after = modelRow();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0][2], "Changed label");
+}
+
 TEST_P(RunDriversTest, AFileOfAnotherTypeRunsNoEngineAndEndsUncompleted) {
     const std::string path = dir_ + "/other.xyz";
     {
