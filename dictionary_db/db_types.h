@@ -64,6 +64,9 @@ struct DbConnection {
     // The DBMS says "busy" where another session holds a lock on all of it (SQLite's file):
     // such a failure is a wait on that session, as a lock timeout is.
     std::int32_t busyIsLockWait;
+    // The DBMS ends a transaction itself on some failures (SQLite's full disk) while its
+    // driver still counts it open: a rollback that finds none begins one for the driver to end.
+    std::int32_t endsTransactionsItself;
     // What the open transaction has run: kTransactionUnused, kTransactionReads (reads only)
     // or kTransactionWrites.
     std::int32_t transactionUse;

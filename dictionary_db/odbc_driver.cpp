@@ -43,6 +43,7 @@ struct OdbcDriverState {
     struct {
         std::string name, driver, database;
     } route;
+    bool failRecovery = false;  // tests: the transaction after a failed rollback is not begun
 };
 
 // On the heap and never destroyed, as the cursor slots are: a statement parked when the
@@ -206,6 +207,7 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
         return FALSE;
     }
     c->busyIsLockWait = IsSqlite(dbc) ? 1 : 0;
+    c->endsTransactionsItself = c->busyIsLockWait;
     if (c->busyIsLockWait) {
         dbc = ReconnectWaitingBriefly(dbc, routed, dataSource ? dataSource : "");
         c->connectionHandle = dbc;
@@ -326,13 +328,53 @@ std::uint32_t OdbcTsToTime(DbTimestamp* ts) {
     return TimestampFieldsToTime(ts);
 }
 
+// SQLite rolls a transaction back itself on some failures (a full disk). Its driver, still
+// counting the transaction open, then fails the rollback ("no transaction is active") and
+// begins no other: every later statement would be kept at once, outside any transaction.
+// A transaction begun here is the one the driver counts, and the rollback that follows ends
+// both, so that the next statement begins a new one.
+short RollBackBegunAgain(DbConnection* c) {
+    odbc::Statement* stmt = nullptr;
+    if (!State().failRecovery && odbc::Succeeded(odbc::AllocStmt(c->connectionHandle, &stmt))) {
+        // Refused where the driver did begin a transaction: the rollback then ends that one.
+        odbc::ExecDirect(stmt, "BEGIN");
+        odbc::DropStmt(stmt);
+    }
+    return odbc::Transact(State().env, c->connectionHandle, false);
+}
+
+// A connection left outside any transaction would keep every change of the next run at once,
+// whatever that run ends with: it is closed, and the user told why.
+void CloseOutsideTransactions(HWND hwnd, DbConnection* c) {
+    std::string caption = tq::DbLoadString(IDS_SQL_ERROR_CAPTION).value_or("SQL Error");
+    std::string text = tq::DbLoadString(IDS_TRANSACTIONS_LOST).value_or("");
+    tq::DbShowMessageBox(hwnd, text, caption);
+    if (c->errorDisplayFlags & kDbShowInMessages) {
+        ShowLines(hwnd, IDS_SQL_ERROR_LINE, text.c_str());
+    }
+    DropParkedStatements(c->connectionHandle);
+    odbc::Disconnect(c->connectionHandle);
+    odbc::FreeConnect(c->connectionHandle);
+    c->connectionHandle = nullptr;
+    c->connected = 0;
+}
+
 // A commit on SQLite waits for other connections' reads of the file to end: that wait goes as
 // any wait on another user's lock does, and one given up fails the commit without a second word.
 BOOL EndTransaction(DbConnection* c, bool commit) {
-    if (c == nullptr || (c->singleStatement && !c->manualCommit)) {
+    // A connection closed for want of transactions has none left to end, nor a box to show.
+    if (c == nullptr || c->connectionHandle == nullptr || (c->singleStatement && !c->manualCommit)) {
         return FALSE;
     }
     short rc = odbc::Transact(State().env, c->connectionHandle, commit);
+    if (!commit && !odbc::Succeeded(rc) && c->endsTransactionsItself) {
+        rc = RollBackBegunAgain(c);
+        if (!odbc::Succeeded(rc)) {
+            Report(c, nullptr, rc);
+            CloseOutsideTransactions(nullptr, c);
+            return FALSE;
+        }
+    }
     auto waited = [&] {
         return rc == odbc::kError &&
                odbc::ConnectionWaitedOutLock(c->connectionHandle, c->busyIsLockWait != 0);
@@ -845,6 +887,12 @@ BOOL ReportSqlResult(HWND hwnd, DbConnection* c, DbCursorSlot* slot, std::int16_
 }
 
 namespace tq {
+
+namespace test_hooks {
+void FailTransactionRecovery(bool fail) {
+    State().failRecovery = fail;
+}
+}  // namespace test_hooks
 
 BOOL ReportDbFailure(HWND hwnd, DbConnection* c, std::int16_t code, const std::string& message) {
     if (c) {

@@ -34,6 +34,12 @@ namespace tq {
 // kept and shown as an SQL error is: status -1, the code and the message, by the display
 // flags. Always false.
 BOOL ReportDbFailure(HWND hwnd, DbConnection* connection, std::int16_t code, const std::string& message);
+
+namespace test_hooks {
+// Keeps a rollback that SQLite's own ended transaction made fail from beginning the driver's
+// transaction again, until called with false: the connection is then closed as unusable.
+void FailTransactionRecovery(bool fail);
+}  // namespace test_hooks
 }  // namespace tq
 
 // Splits a data-source list entry "name (description)" into its parts.
