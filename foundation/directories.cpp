@@ -15,6 +15,7 @@
 #include "foundation/template_variables.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/file_replace.h"
+#include "platform/kernel/text.h"
 #include "platform/user/cursor.h"
 #include "platform/user/message_box.h"
 #include "resources/files_ids.h"
@@ -31,6 +32,19 @@ bool CopyPath(const char* path, char* buffer) {
         return false;
     std::memcpy(buffer, path, n + 1);
     return true;
+}
+
+// A text file holds UTF-8, as the program and desktop editors write it; one that is not
+// UTF-8 was written single-byte, as the program once wrote its texts, and stays as it is.
+// The program's text is never longer than its UTF-8, so it takes the same block.
+void TextFromUtf8InPlace(char* text) {
+    std::string_view bytes(text);
+    if (!tq::IsValidUtf8(bytes))
+        return;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);  // the mark some editors put first
+    const std::string ansi = tq::Utf8ToAnsi(bytes);
+    std::memcpy(text, ansi.c_str(), ansi.size() + 1);
 }
 
 bool IsExistingDirectory(const char* path) {
@@ -321,7 +335,7 @@ int CopyDirectoryTree(const char* destination, const char* source) {
     return CopyTree(to, from, DestinationInside(to, IdOf(from)));
 }
 
-int SaveTextFile(HWND owner, char* text, const char* path, int toOem) {
+int SaveTextFile(HWND owner, char* text, const char* path) {
     char local[tq::kPathChars] = {};
     if (!path || !*path) {
         if (!RunFileDialog(owner, IDS_CHOOSE_FILE_TO_SAVE, "*.txt|*.txt|*.*|*.*|", local))
@@ -336,7 +350,7 @@ int SaveTextFile(HWND owner, char* text, const char* path, int toOem) {
         return 0;
     // The wait cursor stays until the mouse next moves.
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    if (!WriteWrappedText(text, stream, toOem, 0)) {
+    if (!WriteWrappedText(text, stream, tq::kToUtf8, 0)) {
         tq::AbandonFileStream(stream);
         return 0;
     }
@@ -357,5 +371,7 @@ char* LoadTextFile(HWND owner, const char* path) {
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     char* text = ReadTextToEnd(stream, 0);
     CloseFileStream(stream);
+    if (text)
+        TextFromUtf8InPlace(text);
     return text;
 }

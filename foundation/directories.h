@@ -27,9 +27,10 @@ int AppendFileContents(const char* destination, const char* source);
 // The number of files copied; symbolic links are not followed.
 int CopyDirectoryTree(const char* destination, const char* source);
 
-// An empty path would ask the user through the file dialog. The text is written as it is,
-// or converted as WriteTextLine's toOem says.
-int SaveTextFile(HWND owner, char* text, const char* path, int toOem = 0);
+// Text files a person reads and edits: written in UTF-8, as desktop editors read them, and
+// read back as UTF-8 when they are (a file that is not is taken byte for byte). An empty path
+// asks the user through the file dialog.
+int SaveTextFile(HWND owner, char* text, const char* path);
 char* LoadTextFile(HWND owner, const char* path);  // a memory block (FreeBlock), or null
 
 namespace tq {

@@ -47,28 +47,6 @@ private:
     std::string native_;
 };
 
-bool IsValidUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-            extra = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            extra = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            extra = 3;
-        else if (c >= 0x80)
-            return false;
-        if (extra > s.size() - i - 1)
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 bool IsBlankText(std::string_view text) {
     return text.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos;
 }
@@ -183,7 +161,7 @@ std::optional<std::string> TextFromEditorFile(std::string_view bytes) {
         return std::nullopt;
     const std::string_view body =
         lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(lineEnd + 1);
-    const std::string ansi = IsValidUtf8(body) ? Utf8ToAnsi(body) : std::string(body);
+    const std::string ansi = tq::IsValidUtf8(body) ? Utf8ToAnsi(body) : std::string(body);
     std::string text;
     text.reserve(ansi.size() + ansi.size() / 16);
     for (std::size_t i = 0; i < ansi.size(); ++i) {

@@ -7,7 +7,6 @@
 #include "foundation/application.h"
 #include "foundation/bitmap_button.h"
 #include "foundation/directories.h"
-#include "foundation/files/file_io.h"
 #include "foundation/memory_block.h"
 #include "foundation/message_boxes.h"
 #include "foundation/string_resources.h"
@@ -203,8 +202,7 @@ void OnSave(HWND dialog) {
         return;
     }
     std::string text = EditText(edit);
-    // The log is read by a person in a desktop editor.
-    SaveTextFile(dialog, text.data(), "", tq::kToUtf8);
+    SaveTextFile(dialog, text.data(), "");
 }
 
 // The log as one document titled by the window's caption; its lines print as shown.
@@ -461,7 +459,7 @@ int SaveMessagesToFile(const char* path) {
         return 0;
     }
     std::string text = EditText(edit);
-    return SaveTextFile(window, text.data(), path, tq::kToUtf8);
+    return SaveTextFile(window, text.data(), path);
 }
 
 const char* KeptMessagesText() {

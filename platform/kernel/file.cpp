@@ -123,44 +123,6 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra;
-        char32_t code;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (d & 0x3F);
-        }
-        // Overlong forms and surrogates are not UTF-8.
-        if ((extra == 1 && code < 0x80) || (extra == 2 && code < 0x800) ||
-            (extra == 3 && (code < 0x10000 || code > 0x10FFFF)) || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 std::string Native(LPCSTR path) {
     return tq::AnsiPathToNative(path ? std::string_view(path) : std::string_view());
 }
@@ -351,13 +313,13 @@ bool CopyBesideAndRename(const std::string& from, const std::string& to, bool no
 namespace tq {
 
 std::string AnsiPathToNative(std::string_view path) {
-    if (IsAscii(path) || IsValidUtf8(path))
+    if (IsAscii(path) || tq::IsValidUtf8(path))
         return std::string(path);
     return AnsiToUtf8(path);
 }
 
 std::string NativePathToAnsi(std::string_view path) {
-    if (IsAscii(path) || !IsValidUtf8(path))
+    if (IsAscii(path) || !tq::IsValidUtf8(path))
         return std::string(path);
     std::string ansi = Utf8ToAnsi(path);
     // Names that 1252 cannot carry stay in their own bytes, which still open the file.

@@ -85,6 +85,9 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // database parameter stays where the driver was told it is. The source must not lie in `out`.
 void AnsiToUtf8(std::string_view ansi, std::string& out);
 void Utf8ToAnsi(std::string_view utf8, std::string& out);
+// Whether the bytes are well-formed UTF-8: no overlong forms, surrogates or code points past
+// U+10FFFF. Plain ASCII is.
+bool IsValidUtf8(std::string_view bytes);
 
 // Windows-1252 <-> code page 850 (characters without a counterpart take their nearest
 // plain form, e.g. Š -> S and box corners -> '+', else '?').

@@ -281,6 +281,55 @@ TEST_F(DirectoriesTest, ACopyIntoItselfThroughALinkDoesNotRecurse) {
     }
 }
 
+// A text file a person keeps is UTF-8, as the program writes it and desktop editors do; a file
+// that is not UTF-8 was written single-byte and is taken as it is.
+TEST_F(DirectoriesTest, TextFilesAreReadAsUtf8WhenTheyAreAndByteForByteOtherwise) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"UTF-8",
+         "Mod\xC3\xA8le 'M\xC3\xA9"
+         "diath\xC3\xA8que' \xE2\x80\x93 \xE2\x82\xAC\r\nsecond",
+         "Mod\xE8le 'M\xE9"
+         "diath\xE8que' \x96 \x80\r\nsecond"},
+        {"UTF-8 after the mark some editors put first", "\xEF\xBB\xBFM\xC3\xA9moire", "M\xE9moire"},
+        {"UTF-8 of letters the program's code page lacks", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "?\xF3\x64?"},
+        {"single-byte",
+         "Mod\xE8le 'M\xE9"
+         "diath\xE8que'",
+         "Mod\xE8le 'M\xE9"
+         "diath\xE8que'"},
+        {"single-byte that starts like UTF-8", "\xC3\xA8 then \xE8", "\xC3\xA8 then \xE8"},
+        {"an overlong form", "a\xC0\xAF", "a\xC0\xAF"},
+        {"ASCII", "plain text", "plain text"},
+    };
+    for (const auto& c : cases) {
+        Write("read.txt", c.bytes);
+        char* loaded = LoadTextFile(nullptr, Path("read.txt").c_str());
+        ASSERT_NE(loaded, nullptr) << c.what;
+        EXPECT_EQ(std::string(loaded), c.text) << c.what;
+        FreeBlock(loaded);
+    }
+}
+
+// What the program saves it reads back as it was, whatever letters it holds.
+TEST_F(DirectoriesTest, ASavedTextIsUtf8AndLoadsBackAsItWas) {
+    const std::string shown =
+        "Mod\xE8le 'M\xE9"
+        "diath\xE8que' \x96 5 \x80\r\nZ\xFCrich";
+    std::string text = shown;
+    ASSERT_EQ(SaveTextFile(nullptr, text.data(), Path("saved.txt").c_str()), 1);
+    EXPECT_EQ(Read("saved.txt"),
+              "Mod\xC3\xA8le 'M\xC3\xA9"
+              "diath\xC3\xA8que' \xE2\x80\x93 5 \xE2\x82\xAC\r\nZ\xC3\xBCrich\r\n");
+    char* loaded = LoadTextFile(nullptr, Path("saved.txt").c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(std::string(loaded), shown);
+    FreeBlock(loaded);
+}
+
 TEST_F(DirectoriesTest, TextFilesAreSavedAndLoaded) {
     char text[] = "first line\r\nsecond line\r\n\r\n";
     EXPECT_EQ(SaveTextFile(nullptr, text, Path("notes.txt").c_str()), 1);

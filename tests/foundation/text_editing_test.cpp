@@ -13,6 +13,7 @@
 #include "foundation/font_table.h"
 #include "foundation/ini_profile.h"
 #include "foundation/memory_block.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/program_launcher.h"
 #include "foundation/script_font.h"
 #include "foundation/template_variables.h"
@@ -20,6 +21,7 @@
 #include "platform/user/dialog_automation.h"
 #include "platform/user/window_dc.h"
 #include "resources/foundation_test_ids.h"
+#include "resources/messages_window_ids.h"
 #include "resources/text_editing_ids.h"
 #include "tests/foundation/box_log.h"
 #include "tests/platform/user_test_support.h"
@@ -190,6 +192,55 @@ TEST_F(TextEditing, EditingDialogsFollowTheirSize) {
         EXPECT_GT(edit.bottom, client.bottom - 10) << c.png;
         EXPECT_LT(client.right - ok.right, 20) << c.png << ": O&K keeps to the right edge";
         FreeGlobalHandle(text);
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
+// A text the program saved, from its log or from an editor, opens in the description editor as
+// it was shown, accented letters and all.
+TEST_F(TextEditing, ASavedTextOpensInTheDescriptionEditorAsItWasShown) {
+    const std::string shown =
+        "Mod\xE8le 'M\xE9"
+        "diath\xE8que' consolidated\r\n2 warnings \x96 5 \x80";
+    const std::string dir = tq::test::MakeScratchDir();
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> save;
+    } writers[] = {
+        {"the Messages window's Save",
+         [&](const std::string& path) {
+             AppendToMessagesWindow(main, shown.c_str());
+             automation::AnswerNextFileDialog(path);
+             automation::PressButton(GetMessagesDialog(), IDC_MESSAGES_SAVE);
+             CloseMessagesWindow(false);
+             ClearMessagesWindow();
+         }},
+        {"the description editor's Save",
+         [&](const std::string& path) {
+             GlobalTextHandle text = NewText(shown);
+             automation::OnDialogOpen(IDD_EDIT_DESCRIPTION, [&](HWND dialog) {
+                 automation::AnswerNextFileDialog(path);
+                 automation::PressButton(dialog, IDC_TEXT_SAVE);
+                 automation::PressButton(dialog, IDCANCEL);
+             });
+             EditDescription(main, &text, 0);
+             FreeGlobalHandle(text);
+         }},
+    };
+    int n = 0;
+    for (const auto& w : writers) {
+        const std::string path = dir + "/saved" + std::to_string(++n) + ".txt";
+        w.save(path);
+        GlobalTextHandle text = nullptr;
+        std::string opened = "<not opened>";
+        automation::OnDialogOpen(IDD_EDIT_DESCRIPTION, [&](HWND dialog) {
+            automation::AnswerNextFileDialog(path);
+            automation::PressButton(dialog, IDC_TEXT_OPEN);
+            opened = WindowText(GetDlgItem(dialog, IDC_TEXT_EDIT));
+            automation::PressButton(dialog, IDCANCEL);
+        });
+        EditDescription(main, &text, 0);
+        EXPECT_EQ(opened, shown) << w.what;
     }
     EXPECT_TRUE(failures.empty());
 }
