@@ -215,23 +215,30 @@ void OnPrint(HWND dialog) {
     tq::PrintText(dialog, text.c_str(), nullptr, 0);
 }
 
-// Opens the window for a line: it shows without taking the activation from the window the
-// person works in (a run's progress box with its Cancel, a dialog), and lies under it.
+// Opens the window for a line and shows it where the person looks: directly under the window
+// the person works in (a run's progress box with its Cancel, a dialog), which keeps the
+// activation, and above the windows under that one, so that a line written while a dialog
+// waits on the person is not hidden behind the dialog's owner. A run keeps the log under every
+// window it waits on itself.
 bool OpenForLine(HWND owner) {
-    if (LiveWindow() != nullptr) {
-        return true;
-    }
     HWND active = GetActiveWindow();
-    HWND window = CreateMessagesDialog(owner, IDD_MESSAGES, MessagesWindowProc);
-    if (window == nullptr) {
-        return false;
-    }
-    if (active != nullptr && active != window && IsWindow(active) && IsWindowVisible(active) &&
-        IsWindowEnabled(active)) {
-        // Owned windows stay above their owner: under any other window only.
-        if (owner == nullptr || active != GetAncestor(owner, GA_ROOT)) {
-            SetWindowPos(window, active, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND window = LiveWindow();
+    const bool opening = window == nullptr;
+    if (opening) {
+        window = CreateMessagesDialog(owner, IDD_MESSAGES, MessagesWindowProc);
+        if (window == nullptr) {
+            return false;
         }
+    } else if (State().keepUnder || GetWindow(window, GW_HWNDPREV) == active) {
+        return true;  // in place already: one look per line
+    }
+    const bool working = active != nullptr && active != window && IsWindow(active) &&
+                         IsWindowVisible(active) && IsWindowEnabled(active);
+    // Owned windows stay above their owner: under any other window only.
+    if (working && active != GetAncestor(window, GA_ROOTOWNER)) {
+        SetWindowPos(window, active, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (opening && working) {
         SetActiveWindow(active);
     }
     return true;

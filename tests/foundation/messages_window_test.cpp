@@ -88,6 +88,37 @@ TEST_F(MessagesWindowTest, ALineOpensTheWindowWithoutActivatingIt) {
     EXPECT_EQ(GetActiveWindow(), GetMessagesDialog());
 }
 
+// A line written while a dialog over another dialog waits on the person (Print in a description
+// editor over a list) shows the log under that dialog and above the windows under it, the list
+// among them; the dialog keeps the activation. The log the main window owns stays its own.
+TEST_F(MessagesWindowTest, ALineShowsTheLogUnderTheDialogThePersonWorksIn) {
+    constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "the log open behind" : "the log closed");
+        HWND main = MakeTop("Main");
+        if (open) {
+            AppendToMessagesWindow(main, "Dictionary installed");
+        }
+        HWND list = MakeTop("Projects List", kDialogStyle, main);
+        HWND editor = MakeTop("Description", kDialogStyle, list);
+        SetActiveWindow(list);
+        SetActiveWindow(editor);
+        EXPECT_TRUE(AppendToMessagesWindow(main, "The printed document is the file /home/ada/Library.pdf"));
+        HWND log = GetMessagesDialog();
+        ASSERT_NE(log, nullptr);
+        EXPECT_EQ(GetWindow(log, GW_OWNER), main);
+        EXPECT_EQ(GetActiveWindow(), editor);
+        EXPECT_EQ(GetWindow(editor, GW_HWNDNEXT), log) << "the log lies just under the editor";
+        EXPECT_EQ(GetWindow(log, GW_HWNDNEXT), list) << "and above the list";
+        // The next lines leave it there.
+        EXPECT_TRUE(AppendToMessagesWindow(main, "2 warnings"));
+        EXPECT_EQ(GetWindow(editor, GW_HWNDNEXT), log);
+        CloseMessagesWindow(false);
+        DestroyWindow(main);
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(MessagesWindowTest, TextIsLoggedLiterallyAndStringIdsExpand) {
     AppendToMessagesWindow(nullptr, "Table %NAME% has 100% of its rows");
     EXPECT_TRUE(AppendMessageIdToMessagesWindow(nullptr, IDS_MESSAGES_TRIMMED));
