@@ -19,6 +19,11 @@ ModalWaitHook& WaitHook() {
     return state;
 }
 
+int& ModalLoops() {
+    static int running = 0;
+    return running;
+}
+
 }  // namespace
 
 void SetModalWaitHook(std::function<void(HWND owner)> hook) {
@@ -37,6 +42,13 @@ void BeforeModalWait(HWND owner) {
 
 bool RunModalLoop(const std::function<bool()>& finished, int msgfCode,
                   const std::function<bool(MSG*)>& isDialogMessage) {
+    // A box or dialog waits on the person; a DDE wait does not.
+    const int waits = msgfCode == MSGF_DIALOGBOX || msgfCode == MSGF_MESSAGEBOX ? 1 : 0;
+    ModalLoops() += waits;
+    struct Ended {
+        int waits;
+        ~Ended() { ModalLoops() -= waits; }
+    } ended{waits};
     MSG msg{};
     while (!finished()) {
         if (!GetMessage(&msg, nullptr, 0, 0)) {
@@ -53,6 +65,10 @@ bool RunModalLoop(const std::function<bool()>& finished, int msgfCode,
         DispatchMessage(&msg);
     }
     return true;
+}
+
+bool ModalLoopRunning() {
+    return ModalLoops() > 0;
 }
 
 std::vector<HWND> DisableForModal(HWND owner, bool taskModal) {

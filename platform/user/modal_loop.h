@@ -14,6 +14,8 @@ namespace tq {
 // is then false.
 bool RunModalLoop(const std::function<bool()>& finished, int msgfCode,
                   const std::function<bool(MSG*)>& isDialogMessage = {});
+// Whether a message box or modal dialog waits on the person (its loop runs).
+bool ModalLoopRunning();
 
 // Disables the windows a modal window must lock for the time it runs: its owner, or for
 // task-modal ones every enabled top-level window; RestoreDisabled enables them again.

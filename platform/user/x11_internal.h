@@ -5,11 +5,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
 #include <deque>
 #include <map>
 #include <string>
 
 #include "platform/win_types.h"
+
+namespace tq::user {
+struct Window;
+}
 
 namespace tq::x11 {
 
@@ -26,11 +31,19 @@ struct Presented {
     HWND focusChild = nullptr;  // where the keyboard focus was when the window lost it
     bool wantFocus = false;     // activated before the server showed it
     ::Window transientFor = 0;  // the owner's X window as told to the window manager
+    // Iconified by the window manager against its styles, and shown again.
+    bool minimiseUndone = false;
+    // What the window manager was last told the window is and allows (TellWindowKind).
+    bool kindTold = false;
+    bool dialog = false;
+    std::array<long, 5> motifHints{};
 };
 
 struct Atoms {
     Atom wmProtocols = 0, wmDeleteWindow = 0, wmState = 0, netWmName = 0, utf8String = 0;
     Atom clipboard = 0, targets = 0, text = 0, incr = 0, property = 0, netActiveWindow = 0;
+    Atom netWmWindowType = 0, netWmWindowTypeDialog = 0, netWmWindowTypeNormal = 0, motifWmHints = 0;
+    Atom netWmState = 0, netWmStateMaximizedVert = 0, netWmStateMaximizedHorz = 0;
 };
 
 struct State {
@@ -67,6 +80,16 @@ HWND WindowOfXid(::Window xid);
 Presented* PresentedOf(HWND top);
 // Screen coordinates of a point of the X window of `top`.
 POINT ScreenPointOf(HWND top, int x, int y);
+
+// Tells the window manager what the window is (a dialog or not) and the functions its styles
+// allow; nothing when that was told already.
+void TellWindowKind(Presented& p, const tq::user::Window* w);
+// A window manager may offer what those hints leave out (openbox offers minimise to every window
+// and maximise to every one it may resize): what the caption bar would not allow is taken back.
+// UndoForbiddenMinimise answers true when the window manager iconified a window the person may
+// not minimise, and shows it again; UndoForbiddenMaximise asks it to take back a maximise.
+bool UndoForbiddenMinimise(HWND top);
+void UndoForbiddenMaximise(HWND top);
 
 // Events by kind, each in the file of its concern.
 void HandleInputEvent(XEvent& event);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/screen.h"
 #include "platform/kernel/text.h"
@@ -251,6 +252,7 @@ Presented& Create(HWND top, tq::user::Window* w) {
     wmHints.initial_state = NormalState;
     XSetWMHints(s.dpy, p.xid, &wmHints);
     SetOwner(p, w);
+    tq::x11::TellWindowKind(p, w);
     SetTitle(p, w);
     SetSizeHints(p, top, inner);
     tq::x11::ApplyCursor(p.xid);
@@ -377,7 +379,8 @@ void OnFocus(const XFocusChangeEvent& e) {
     }
 }
 
-// The window manager made another top-level window iconic or normal: IsIconic follows it.
+// The window manager made another top-level window iconic or normal: IsIconic follows it,
+// unless the window may not be minimised.
 void OnWmState(const XPropertyEvent& e) {
     auto& s = S();
     HWND top = tq::x11::WindowOfXid(e.window);
@@ -395,10 +398,27 @@ void OnWmState(const XPropertyEvent& e) {
     }
     const long state = format == 32 && count >= 1 ? reinterpret_cast<long*>(data)[0] : -1;
     XFree(data);
-    if (Presented* p = tq::x11::PresentedOf(top)) {
-        p->iconic = state == IconicState;
+    Presented* p = tq::x11::PresentedOf(top);
+    if (p == nullptr) {
+        return;
     }
+    p->iconic = state == IconicState;
     const bool iconic = IsIconic(top) != FALSE;
+    if (state == IconicState && !iconic && tq::x11::UndoForbiddenMinimise(top)) {
+        p->minimiseUndone = true;
+        return;
+    }
+    if (state == NormalState && std::exchange(p->minimiseUndone, false) &&
+        top == GetLastActivePopup(GetAncestor(top, GA_ROOTOWNER))) {
+        // Shown again, the window the person worked in gets the keys back.
+        if (GetActiveWindow() != top) {
+            SetActiveWindow(top);
+        } else if (p->viewable) {
+            TakeXFocus(*p);
+        } else {
+            p->wantFocus = true;
+        }
+    }
     s.applyingFromX = top;
     if (state == IconicState && !iconic) {
         ShowWindow(top, SW_SHOWMINNOACTIVE);
@@ -453,6 +473,8 @@ void HandleEvent(XEvent& e) {
         case PropertyNotify:
             if (e.xproperty.atom == s.atoms.wmState) {
                 OnWmState(e.xproperty);
+            } else if (e.xproperty.atom == s.atoms.netWmState) {
+                tq::x11::UndoForbiddenMaximise(tq::x11::WindowOfXid(e.xproperty.window));
             } else {
                 tq::x11::HandleClipboardEvent(e);
             }
@@ -561,6 +583,13 @@ bool Attach() {
     s.atoms.incr = Intern("INCR");
     s.atoms.property = Intern("TQ_SELECTION");
     s.atoms.netActiveWindow = Intern("_NET_ACTIVE_WINDOW");
+    s.atoms.netWmWindowType = Intern("_NET_WM_WINDOW_TYPE");
+    s.atoms.netWmWindowTypeDialog = Intern("_NET_WM_WINDOW_TYPE_DIALOG");
+    s.atoms.netWmWindowTypeNormal = Intern("_NET_WM_WINDOW_TYPE_NORMAL");
+    s.atoms.motifWmHints = Intern("_MOTIF_WM_HINTS");
+    s.atoms.netWmState = Intern("_NET_WM_STATE");
+    s.atoms.netWmStateMaximizedVert = Intern("_NET_WM_STATE_MAXIMIZED_VERT");
+    s.atoms.netWmStateMaximizedHorz = Intern("_NET_WM_STATE_MAXIMIZED_HORZ");
     Bool supported = False;
     XkbSetDetectableAutoRepeat(s.dpy, True, &supported);  // a held key repeats presses only
     // The input method speaks the character set of LC_CTYPE; UTF-8 carries every
@@ -681,6 +710,7 @@ void WindowChanged(HWND top) {
     }
     SetTitle(*p, w);
     SetOwner(*p, w);
+    tq::x11::TellWindowKind(*p, w);
     // An iconified window stays unmapped though it counts as mapped: a restore by the program
     // maps it again, which is how a window manager is asked to give it back.
     const bool restoring = shown && p->mapped && p->iconic && s.applyingFromX != top;
