@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/message_queue.h"
@@ -432,7 +433,7 @@ bool TypeText(const std::string& text) {
     return true;
 }
 
-int PumpMessages() {
+int PumpMessages(HWND dialog) {
     // A window that never validates its update area would repaint forever.
     constexpr int kLimit = 100000;
     int count = 0;
@@ -442,8 +443,10 @@ int PumpMessages() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+        if (dialog == nullptr || !IsWindow(dialog) || !IsDialogMessage(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
         if (++count == kLimit) {
             ReportFailure(
                 "PumpMessages: the queue never ran empty (a window that does not validate its paint?)");

@@ -111,8 +111,10 @@ void ResetKeyboard();
 void NoteInputGiven(UINT msg, WPARAM wParam);
 
 // Dispatches every queued message (posted, input, paint, due timers) and returns how many;
-// a WM_QUIT found is put back and ends the pumping.
-int PumpMessages();
+// a WM_QUIT found is put back and ends the pumping. Given a dialog, the queue runs as the
+// dialog's own loop runs it: each key goes through the dialog manager first (Tab, Enter,
+// Escape, mnemonics), as a person's does.
+int PumpMessages(HWND dialog = nullptr);
 
 // ---- menus and dialogs ----
 

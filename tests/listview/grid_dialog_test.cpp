@@ -52,15 +52,7 @@ protected:
         automation::Reset();
     }
 
-    void Pump() {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!IsDialogMessage(dialog, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
-        }
-    }
+    void Pump() { automation::PumpMessages(dialog); }
     void Key(int vk, UINT modifiers = 0) {
         automation::PressKey(vk, modifiers);
         Pump();

@@ -245,15 +245,7 @@ TEST_F(ComboBoxTest, EnterInADroppedListPutsTheHighlightedEntryInTheFieldAndKeep
             Add(combo, item);
         SendMessage(combo, CB_SETCURSEL, 0, 0);  // as a list of recent names opens
         // The person's keys, through the queue and the dialog manager.
-        auto pump = [dialog] {
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!IsDialogMessage(dialog, &msg)) {
-                    TranslateMessage(&msg);
-                    DispatchMessage(&msg);
-                }
-            }
-        };
+        auto pump = [dialog] { automation::PumpMessages(dialog); };
         auto press = [&](int vk) {
             automation::PressKey(vk);
             pump();

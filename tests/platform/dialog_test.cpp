@@ -106,15 +106,7 @@ protected:
         return dialog;
     }
     // Runs the queue through the dialog manager, as a modeless dialog's loop does.
-    void Pump(HWND dialog) {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!IsDialogMessage(dialog, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
-        }
-    }
+    void Pump(HWND dialog) { automation::PumpMessages(dialog); }
     void Key(HWND dialog, int vk, UINT modifiers = 0) {
         automation::PressKey(vk, modifiers);
         Pump(dialog);
