@@ -54,6 +54,10 @@ enum : UINT {
     DTM_SETROWHEIGHT = 0x0400 + 141,  // (0, pixels) for the rows of the access position
     DTM_CELLCHOSEN = 0x0400 + 147,    // (column, row) sent after DTM_SETCURCELL with the same cell
     DTM_REFUSE = 0x0400 + 171,        // (0, 1) refuses the operation just notified
+    DTM_ENDEDIT = 0x0400 + 172,       // -> TRUE once no cell edit is open: one that is ends as
+                                      // Enter ends it (DTN_EDITENDED and DTN_EDITDONE when its
+                                      // value changed); FALSE when its text is no value of the
+                                      // column (the edit stays open, with a beep)
 
     // The grid's own, for tests and tools.
     DTM_GETCOLUMNCOUNT = 0x0400 + 200,  // -> columns

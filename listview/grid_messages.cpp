@@ -240,6 +240,8 @@ LRESULT GridMessage(Grid& g, UINT msg, WPARAM wParam, LPARAM lParam) {
         case DTM_REFUSE:
             g.refused = lParam != 0;
             return TRUE;
+        case DTM_ENDEDIT:
+            return EndEdit(g, true) ? TRUE : FALSE;
         case DTM_GETCOLUMNCOUNT:
             return ColumnCount(g);
         case DTM_GETCELLRECT:

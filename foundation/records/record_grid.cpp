@@ -186,8 +186,12 @@ void GoToRow(HWND dialog, int id, int row) {
 }
 
 // Validates and stores the current row before the grid moves away from it; false (and the
-// focus on what to correct) when the dialog refuses it.
+// focus on what to correct) when the dialog refuses it. What an open cell editor holds is the
+// row's before it is judged, and the re-sort its end may bring is over before the current
+// row is read.
 bool AcceptCurrentRow(HWND dialog, int id) {
+    if (!tq::EndGridCellEdit(dialog, id))
+        return false;
     const RecordTable* table = tq::GetListControlTable(dialog, id);
     const int current = GetGridCurrentRow(dialog, id);
     if (!GetTableRow(table, current))
@@ -303,6 +307,11 @@ void FinishDeletion(HWND dialog, int id, RecordTable* table) {
 // --- row buffers and columns --------------------------------------------------------------
 
 namespace tq {
+
+bool EndGridCellEdit(HWND dialog, int controlId) {
+    // Only the list-view grid edits in place; any other list has nothing open.
+    return !IsGridControl(dialog, controlId) || Send(dialog, controlId, DTM_ENDEDIT) != 0;
+}
 
 bool IsGridColumnShown(const ColumnDef& column) {
     return column.listWidth != 0 && column.type != CELL_ROWNUMBER;
@@ -560,10 +569,13 @@ void FocusGridCell(HWND dialog, int controlId, int column, int row) {
 int CommitGridCurrentRow(HWND dialog, int controlId) {
     HWND grid = Grid(dialog, controlId);
     const RecordTable* table = tq::GetListControlTable(dialog, controlId);
-    if (!grid || !IsWindowVisible(grid) || !table || RowCount(table) == 0)
+    if (!grid || !IsWindowVisible(grid) || !table)
         return 1;
+    // A command reached by a key leaves the cell editor open: what it holds is the row's.
+    if (!tq::EndGridCellEdit(dialog, controlId))
+        return 0;
     const int current = GetGridCurrentRow(dialog, controlId);
-    if (current < 0)
+    if (RowCount(table) == 0 || current < 0)
         return 1;
     SetState(dialog, controlId, DT_STATE_OFF);
     const int answer = ValidateRow(dialog, controlId, current);

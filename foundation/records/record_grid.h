@@ -87,6 +87,11 @@ int GetGridRowBufferSize(const RecordTable* table);
 
 namespace tq {
 
+// Ends an edit open in a cell of the grid as Enter ends it, its value the table's (with the
+// notifications and re-sort that follow); false when the text typed is no value of the
+// column, the editor then staying open.
+bool EndGridCellEdit(HWND dialog, int controlId);
+
 // 1 when no other row of the grid holds the record's name (upper case, accents folded) or
 // code (as stored) in that column; else error 26504 / 26505 with %@OBJTNAME% / %@OBJTCODE%
 // set and 0. The class words of the message are the caller's to set: the checks against a

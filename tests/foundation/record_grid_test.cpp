@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -810,6 +811,60 @@ TEST_F(BoundGrid, AfterAppendingWhatThePersonTypesFillsTheNewRow) {
     Key(VK_RETURN);
     EXPECT_EQ(Names(), "Alpha Beta Gamma ");
     DestroyWindow(button);
+}
+
+// OK, New or a move reached by its key leaves the cell editor open: what it holds is the row's
+// before the row is judged, and the row judged is the one edited, wherever a re-sort put it.
+TEST_F(BoundGrid, WhatTheOpenEditorHoldsIsTheRowsBeforeItIsJudged) {
+    const struct {
+        const char* name;
+        bool appended;  // typed into a new row, else over the first row's name
+        std::function<int()> act;
+        const char* names;
+        LONG validated;
+    } cases[] = {
+        {"OK in a new row", true, [&] { return CommitGridCurrentRow(dialog, kGrid); }, "Alpha Beta Delta ",
+         2},
+        {"OK", false, [&] { return CommitGridCurrentRow(dialog, kGrid); }, "Beta Gamma Zeta ", 2},
+        {"New", false,
+         [&] {
+             const int added = AppendGridRow(dialog, kGrid);
+             DeleteGridRowAt(dialog, kGrid, CurrentRow());
+             return added;
+         },
+         "Beta Gamma Zeta ", 2},
+        {"Next", false,
+         [&] {
+             MoveGridRow(dialog, kGrid, IDC_LIST_NEXT);
+             return 1;
+         },
+         "Beta Gamma Zeta ", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTableRows(table);
+        if (c.appended) {
+            Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}});
+            ASSERT_EQ(AppendGridRow(dialog, kGrid), 1);
+        } else {
+            Load({{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Gamma", "GAMMA"}});
+            ClickCell(0, 0);
+        }
+        automation::TypeText(c.appended ? "Delta" : "Zeta");
+        automation::PumpMessages();
+        ASSERT_NE(Send(DTM_GETEDITWINDOW), 0) << "the name is still in its editor";
+        heard.clear();
+        EXPECT_EQ(c.act(), 1);
+        EXPECT_EQ(Send(DTM_GETEDITWINDOW), 0);
+        EXPECT_EQ(Names(), c.names);
+        const auto asked = std::find_if(heard.begin(), heard.end(),
+                                        [](const Heard& h) { return h.message == GDM_VALIDATEROW; });
+        ASSERT_NE(asked, heard.end()) << Describe(heard);
+        EXPECT_EQ(asked->param, c.validated) << Describe(heard);
+        EXPECT_EQ(CurrentRow(), c.validated);
+        EXPECT_EQ(Field(kDescField), c.appended ? "" : "about Alpha") << "the edited row's fields";
+        EXPECT_EQ(Shown(1, c.validated), c.appended ? "DELTA" : "ALPHA");
+    }
 }
 
 TEST_F(BoundGrid, RedrawSuspendsAndTheTailScrollsIntoView) {

@@ -120,6 +120,54 @@ TEST_P(ListDialogsTest, ModelsAndSubmodelsAreMadeChangedAndDeletedThroughTheList
     EXPECT_EQ(subs[0].code, "OVERVIEW");
 }
 
+// Describe's key and OK reach their commands with a new name still in its cell editor: in each
+// list the name is the row's before the row is judged, so the row is described and stored.
+TEST_P(ListDialogsTest, ANameStillInItsEditorIsTheRowsForDescribeAndOk) {
+    const auto typeDescribeAndOk = [](HWND dialog, Grid grid, const char* described, const char* other) {
+        const auto typeNew = [&](const char* name) {
+            Press(dialog, IDC_LIST_NEW);
+            automation::TypeText(name);
+            automation::PumpMessages();
+            ASSERT_NE(grid.Send(DTM_GETEDITWINDOW), 0) << "the name is still in its editor";
+        };
+        typeNew(described);
+        AnswerTextEditor(std::string("About ") + described);
+        automation::PressKey('I', automation::kAlt);  // Descr&ibe
+        automation::PumpMessages(dialog);
+        typeNew(other);
+        Press(dialog, kOk);
+    };
+    EXPECT_EQ(RunProjects([&](HWND dialog, Grid grid) { typeDescribeAndOk(dialog, grid, "Sales", "Stock"); }),
+              1);
+    OnModels([&](HWND dialog, Grid grid) { typeDescribeAndOk(dialog, grid, "Orders", "Items"); });
+    EXPECT_EQ(RunProjects([](HWND dialog, Grid grid) {
+                  grid.Select("Sales");
+                  Press(dialog, IDC_PROJ_MODELS);
+                  Press(dialog, kOk);
+              }),
+              1);
+    OnSubmodels([&](HWND dialog, Grid grid) { typeDescribeAndOk(dialog, grid, "Overview", "Detail"); });
+    OnModels([](HWND dialog, Grid grid) {
+        grid.Select("Orders");
+        Press(dialog, IDC_MODL_SUBMODELS);
+        Press(dialog, kOk);
+    });
+    EXPECT_EQ(ShowModelsDialog(nullptr, nullptr), 1);
+
+    const auto described = [](const std::vector<StoredRow>& rows) {
+        std::vector<std::string> out;
+        for (const StoredRow& r : rows) {
+            out.push_back(r.name + "/" + r.code + "/" + r.description);
+        }
+        return out;
+    };
+    EXPECT_EQ(described(Projects()), (std::vector<std::string>{"Sales/SALES/About Sales", "Stock/STOCK/"}));
+    EXPECT_EQ(described(Models("Sales")),
+              (std::vector<std::string>{"Items/ITEMS/", "Orders/ORDERS/About Orders"}));
+    EXPECT_EQ(described(Submodels(IdOf(Models("Sales"), "Orders"))),
+              (std::vector<std::string>{"Detail/DETAIL/", "Overview/OVERVIEW/About Overview"}));
+}
+
 // Every field of a new sub-model, typed in the grid and the dialog's own fields, reaches its
 // own column of the stored row.
 TEST_P(ListDialogsTest, EachFieldOfANewSubmodelIsStoredInItsOwnColumn) {
