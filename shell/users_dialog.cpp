@@ -23,6 +23,7 @@
 #include "listview/datatbl.h"
 #include "platform/windows.h"
 #include "resources/dictionary_users_ids.h"
+#include "resources/lists_ids.h"
 #include "resources/repository_ids.h"
 #include "resources/users_dialog_ids.h"
 #include "shell/dictionary_connection.h"
@@ -161,6 +162,10 @@ void OnPassword(HWND dialog) {
 }
 
 void OnOk(HWND dialog) {
+    // A name still in the cell editor (OK reached by its key) is typed in the row.
+    if (!tq::EndGridCellEdit(dialog, kGrid)) {
+        return;
+    }
     // A row appended and never typed in is no user: it goes, as it would on leaving it.
     RecordTable* table = Table(dialog);
     const int current = GetGridCurrentRow(dialog, kGrid);
@@ -306,6 +311,7 @@ int ValidateUserRow(HWND dialog, int gridId, int row) {
     CopyStringN(name, CellText(record, kNameColumn).c_str(), 30);
     tq::NormalizeUserName(name);
     if (name[0] == '\0') {
+        ShowErrorBox(dialog, IDS_NAME_REQUIRED);
         return kNameColumn;
     }
     // Stored as logins look it up, so that a name typed in lower case can log in.

@@ -221,6 +221,52 @@ TEST_P(UsersDialogTest, ANewUserWithoutAPasswordIsStoredWithAnEmptyOne) {
     EXPECT_EQ(emile.LEVL, 3);  // the radios showed the first row's profile
 }
 
+// Alt+O and Alt+P reach their buttons with the new name still in its cell editor: the name is
+// the row's before the row is judged, so the user is stored, or his password asked, at once.
+TEST_P(UsersDialogTest, AKeyPressedWithTheNameStillInItsEditorTakesTheName) {
+    automation::OnDialogOpen(IDD_ENTER_PASSWORD, [](HWND dialog) {
+        EXPECT_EQ(Text(dialog, 103), "PAT");  // the name the password is for
+        automation::SetField(dialog, 102, "Pat Pw");
+        automation::SetField(dialog, 109, "Pat Pw");
+        automation::PressButton(dialog, IDOK);
+    });
+    EXPECT_EQ(Run([](HWND dialog) {
+                  const auto typeNew = [&](const char* name) {
+                      Press(dialog, IDC_USERS_NEW);
+                      automation::TypeText(name);
+                      automation::PumpMessages();
+                      ASSERT_NE(Send(dialog, DTM_GETEDITWINDOW), 0) << "the name is still in its editor";
+                  };
+                  typeNew("pat");
+                  automation::PressKey('P', automation::kAlt);  // one press opens the password dialog
+                  automation::PumpMessages(dialog);
+                  typeNew("nora");
+                  automation::PressKey('O', automation::kAlt);
+                  automation::PumpMessages(dialog);
+              }),
+              1);
+    EXPECT_STREQ(Stored("nora").NAME, "NORA");
+    EXPECT_EQ(CheckUserPassword("pat pw", Stored("pat").PSWD), PasswordCheck::Right);
+}
+
+// A row OK cannot store is refused with a word, and the dialog stays open on it.
+TEST_P(UsersDialogTest, ARowWithoutANameIsRefusedWithAWord) {
+    const auto before = StoredUsers();
+    automation::AnswerMessageBox("Name must be entered !", IDOK);
+    EXPECT_EQ(Run([](HWND dialog) {
+                  Press(dialog, IDC_USERS_NEW);
+                  TypeIntoCell(dialog, kFullName, static_cast<LONG>(Send(dialog, DTM_GETCURROW)), "Nobody");
+                  automation::PressKey('O', automation::kAlt);
+                  automation::PumpMessages(dialog);
+                  EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open";
+                  EXPECT_EQ(Send(dialog, DTM_GETCURCOL), kName) << "on the name to type";
+                  Press(dialog, IDCANCEL);
+              }),
+              0);
+    EXPECT_EQ(Boxes("Name must be entered"), 1);
+    EXPECT_EQ(StoredUsers(), before);
+}
+
 TEST_P(UsersDialogTest, ANameTakenInAnotherCaseIsRefusedAndCancelWritesNothing) {
     const auto before = StoredUsers();
     for (int i = 0; i < 2; ++i) {
