@@ -82,8 +82,7 @@ void Press(HWND dialog, tq::InstallButton button) {
         return;
     }
     if (result < 0) {
-        SetFocus(GetDlgItem(dialog, IDC_INSTALL_PASSWORD));  // refused: the passwords again
-        return;
+        return;  // refused: the field to type again has the focus
     }
     EndDialog(dialog, result);
 }

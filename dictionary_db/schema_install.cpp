@@ -669,12 +669,13 @@ int RunInstallDialogButton(HWND dialog, InstallButton button, const InstallDialo
         InstallDictionary(dialog, TRUE, nullptr);
         return 1;
     }
+    // The field to type again has its text selected, so that what is typed replaces it.
     if (PasswordIsEmpty(values.password)) {
-        ShowErrorBox(dialog, IDS_PASSWORD_EMPTY);
+        ShowFieldError(dialog, IDC_INSTALL_PASSWORD, IDS_PASSWORD_EMPTY);
         return -1;
     }
     if (values.password != values.confirmation) {
-        ShowErrorBox(dialog, IDS_PASSWORD_MISMATCH);
+        ShowFieldError(dialog, IDC_INSTALL_CONFIRM, IDS_PASSWORD_MISMATCH);
         return -1;
     }
     std::uint32_t previous = SetDbErrorDisplayMode(kDbShowInMessages);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,34 @@ TEST_P(InstallDialogTest, RefusedPasswordsKeepTheDialogOpenAndCancelLeavesTheDat
     EXPECT_TRUE(automation::PendingAnswers().empty());
     EXPECT_EQ(BoxTexts().size(), std::size(cases));
     EXPECT_FALSE(TablesExist());
+    ExpectNoPasswordShown(capture, {kTyped, "Typed Secret 8"});
+}
+
+// Typed by keys: after "differ" the confirmation has the focus with its text selected, so the
+// one typed again replaces it and Create installs.
+TEST_P(InstallDialogTest, AConfirmationTypedAgainAfterAMismatchInstalls) {
+    DisplayCapture capture;
+    automation::AnswerMessageBox("passwords typed differ", IDOK);
+    DWORD selection = 0;
+    int retyped = 0;
+    automation::OnDialogOpen(IDD_INSTALL_DICTIONARY, [&](HWND dialog) {
+        const auto type = [&](const std::string& text, int vk) {
+            automation::TypeText(text);
+            automation::PressKey(vk);
+            automation::PumpMessages(dialog);
+        };
+        SetFocus(GetDlgItem(dialog, IDC_INSTALL_PASSWORD));
+        type(kTyped, VK_TAB);
+        type("Typed Secret 8", VK_RETURN);
+        retyped = GetDlgCtrlID(GetFocus());
+        selection = static_cast<DWORD>(SendDlgItemMessage(dialog, retyped, EM_GETSEL, 0, 0));
+        type(kTyped, VK_RETURN);
+    });
+    EXPECT_TRUE(RunInstallDialog(nullptr));
+    EXPECT_EQ(retyped, IDC_INSTALL_CONFIRM);
+    EXPECT_EQ(selection, MAKELONG(0, std::strlen("Typed Secret 8"))) << "its whole text selected";
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "ADMIN", kTyped, FALSE, FALSE), 0);
+    EXPECT_TRUE(automation::PendingAnswers().empty());
     ExpectNoPasswordShown(capture, {kTyped, "Typed Secret 8"});
 }
 

@@ -206,7 +206,7 @@ const std::vector<Nesting>& Nestings() {
             {"Installation: a confirmation that differs", IDD_INSTALL_DICTIONARY,
              [](NestedDialogsTest& t) { RunInstallDictionaryDialog(t.window_); },
              Fields({{IDC_INSTALL_PASSWORD, "one"}, {IDC_INSTALL_CONFIRM, "two"}}), IDOK, nullptr,
-             [] { automation::AnswerNextMessageBox(IDOK); }, IDC_INSTALL_PASSWORD},
+             [] { automation::AnswerNextMessageBox(IDOK); }, IDC_INSTALL_CONFIRM},
             {"Predefined administrator: a confirmation that differs", IDD_ADMIN_PASSWORD,
              [](NestedDialogsTest& t) {
                  std::string password;
