@@ -101,6 +101,13 @@ void MoveTo(HWND dialog, int id, int x, int y) {
     MoveWindow(control, at.left, at.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
+// A folder typed in the name field is opened by the dialog, never taken for a file name:
+// the dialog keeps the current folder on the one it shows.
+bool IsFolderName(const char* name) {
+    const DWORD attributes = GetFileAttributes(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 int RunCommonFileDialog(HWND owner, const std::string& title, const char* filterPairs, char* buffer,
                         LPOFNHOOKPROC hook) {
     OPENFILENAME ofn{};
@@ -212,7 +219,7 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT msg, WPARAM wParam, LPARA
             if (LOWORD(wParam) == IDOK) {
                 char name[tq::kPathChars];
                 GetDlgItemText(dialog, IDC_FILE_NAME, name, sizeof name);
-                if (name[0] == '\0' || HasFileExtension(name, "")) {
+                if (name[0] == '\0' || HasFileExtension(name, "") || IsFolderName(name)) {
                     return 0;
                 }
                 LRESULT sel = SendDlgItemMessage(dialog, IDC_FILE_TYPES, CB_GETCURSEL, 0, 0);

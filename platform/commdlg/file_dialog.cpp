@@ -181,6 +181,30 @@ bool HasExtension(const std::string& name) {
     return dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot + 1 < name.size();
 }
 
+// A name typed in the field, taken from the folder shown.
+fs::path TypedPath(const FileDialog& s, const std::string& text) {
+    return (text[0] == '/' ? fs::path(text) : fs::path(s.dir) / text).lexically_normal();
+}
+
+// A pattern typed, alone or after a folder ("../models/*.cdm"): the folder is entered and
+// its files are listed by the pattern.
+void ApplyPattern(HWND dialog, FileDialog& s, const std::string& text) {
+    const size_t slash = text.find_last_of('/');
+    if (slash == std::string::npos) {
+        s.pattern = text;
+        FillLists(dialog, s);
+        return;
+    }
+    const std::string folder = slash == 0 ? "/" : text.substr(0, slash);
+    const std::string before = s.pattern;
+    s.pattern = text.substr(slash + 1);
+    // Entered, the folder is listed by the pattern, which the field then shows alone.
+    if (!EnterDir(dialog, s, TypedPath(s, folder).string())) {
+        s.pattern = before;
+        ReportBadName(dialog, s, text, "Path does not exist.\nPlease verify the correct path was given.");
+    }
+}
+
 // OK: a pattern filters the list, a folder is entered, a file name is checked and
 // returned. False when the dialog stays open.
 bool AcceptField(HWND dialog, FileDialog& s) {
@@ -189,15 +213,16 @@ bool AcceptField(HWND dialog, FileDialog& s) {
         return false;
     }
     if (HasWildcard(text)) {
-        s.pattern = text;
-        FillLists(dialog, s);
+        ApplyPattern(dialog, s, text);
         return false;
     }
-    fs::path chosen = text[0] == '/' ? fs::path(text) : fs::path(s.dir) / text;
-    chosen = chosen.lexically_normal();
+    fs::path chosen = TypedPath(s, text);
     std::error_code ec;
     if (fs::is_directory(chosen, ec)) {
-        EnterDir(dialog, s, chosen.string());
+        // The folder is shown with the files of the type in force, ready for the next name.
+        if (EnterDir(dialog, s, chosen.string())) {
+            SetDlgItemText(dialog, IDC_FILE_NAME, s.pattern.c_str());
+        }
         return false;
     }
     std::string path = chosen.string();
@@ -324,9 +349,25 @@ void InitDialog(HWND dialog, FileDialog& s) {
     ShowWindow(GetDlgItem(dialog, IDC_FILE_NETWORK), SW_HIDE);
 }
 
+// The folder selected in the folder list is entered; false when none is selected.
+bool EnterSelectedDir(HWND dialog, FileDialog& s) {
+    const int sel = static_cast<int>(SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_GETCURSEL, 0, 0));
+    if (sel < 0) {
+        return false;
+    }
+    const std::string name = ItemText(dialog, IDC_FILE_DIRS, LB_GETTEXTLEN, LB_GETTEXT, sel);
+    EnterDir(dialog, s,
+             name == ".." ? fs::path(s.dir).parent_path().string() : (fs::path(s.dir) / name).string());
+    return true;
+}
+
 bool OnCommand(HWND dialog, FileDialog& s, WORD id, WORD code) {
     switch (id) {
         case IDOK:
+            // Enter in the folder list opens the folder selected there, as a double click does.
+            if (GetFocus() == GetDlgItem(dialog, IDC_FILE_DIRS) && EnterSelectedDir(dialog, s)) {
+                return true;
+            }
             AcceptField(dialog, s);
             return true;
         case IDCANCEL:
@@ -346,16 +387,11 @@ bool OnCommand(HWND dialog, FileDialog& s, WORD id, WORD code) {
             }
             return true;
         }
-        case IDC_FILE_DIRS: {
-            int sel = static_cast<int>(SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_GETCURSEL, 0, 0));
-            if (code == LBN_DBLCLK && sel >= 0) {
-                std::string name = ItemText(dialog, IDC_FILE_DIRS, LB_GETTEXTLEN, LB_GETTEXT, sel);
-                EnterDir(dialog, s,
-                         name == ".." ? fs::path(s.dir).parent_path().string()
-                                      : (fs::path(s.dir) / name).string());
+        case IDC_FILE_DIRS:
+            if (code == LBN_DBLCLK) {
+                EnterSelectedDir(dialog, s);
             }
             return true;
-        }
         case IDC_FILE_TYPES:
             if (code == CBN_SELCHANGE) {
                 int sel = static_cast<int>(SendDlgItemMessage(dialog, IDC_FILE_TYPES, CB_GETCURSEL, 0, 0));

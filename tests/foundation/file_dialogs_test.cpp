@@ -73,6 +73,26 @@ TEST_F(FileDialogsTest, ANameTypedWithoutExtensionTakesTheSelectedTypes) {
     EXPECT_TRUE(failures.empty());
 }
 
+// A folder's name typed without an extension is the folder, opened by OK; the type's
+// extension goes only on a file's name typed in it afterwards.
+TEST_F(FileDialogsTest, AFolderTypedWithoutExtensionIsOpenedNotNamed) {
+    std::snprintf(path, sizeof path, "%s/", dir.c_str());
+    std::string shown;
+    automation::OnDialogOpen(IDD_FILE_DIALOG, [&](HWND dialog) {
+        automation::SetField(dialog, IDC_FILE_NAME, "My Models");
+        automation::PressButton(dialog, IDOK);
+        char text[256] = "";
+        GetDlgItemText(dialog, IDC_FILE_NAME, text, sizeof text);
+        shown = text;
+        automation::SetField(dialog, IDC_FILE_NAME, "report");
+        automation::PressButton(dialog, IDOK);
+    });
+    ASSERT_EQ(RunFileDialog(nullptr, 0, "*.txt|*.txt|*.*|*.*|", path), 1);
+    EXPECT_EQ(std::string(path), dir + "/My Models/report.txt");
+    EXPECT_EQ(shown, "*.txt") << "the folder opened shows the type's files";
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(FileDialogsTest, TheSuggestedNameShowsUnderscoresAndItsFolderBecomesCurrent) {
     std::snprintf(path, sizeof path, "%s/my model,v2.txt", dir.c_str());
     std::string shown, title, folder;

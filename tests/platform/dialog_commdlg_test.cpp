@@ -170,6 +170,64 @@ TEST_F(CommonDialogTest, TheDialogListsFilesOfTheChosenTypeAndFolders) {
     EXPECT_TRUE(failures.empty());
 }
 
+// A person at the keyboard reaches another folder: Enter on the folder selected in the folder
+// list, the folder's name or path typed, or a path ending in a pattern, whose folder is then
+// listed by that pattern. Each time the dialog stays open on the folder, ready for a name.
+TEST_F(CommonDialogTest, AFolderOpensByEnterInTheFolderListOrItsPathTyped) {
+    WriteFile(dir + "/sub/delta.cdm", "d");
+    const std::string sub = std::filesystem::canonical(dir).string() + "/sub";
+    const struct {
+        const char* name;
+        std::string typed;  // empty: the folder is chosen in the folder list
+        const char* field;
+        const char* files;
+    } cases[] = {
+        {"Enter in the folder list", "", "*.txt", "gamma.txt "},
+        {"the folder's name", "sub", "*.txt", "gamma.txt "},
+        {"the folder's path", dir + "/sub", "*.txt", "gamma.txt "},
+        {"a path ending in a pattern", "sub/*.cdm", "*.cdm", "delta.cdm "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folder, field, files;
+        bool listKeptTheKeys = false;
+        automation::OnDialogOpen(IDD_FILE_DIALOG, [&](HWND dialog) {
+            if (c.typed.empty()) {
+                SetFocus(GetDlgItem(dialog, IDC_FILE_DIRS));
+                for (int vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {  // "..", then "sub"
+                    automation::PressKey(vk);
+                    automation::PumpMessages(dialog);
+                }
+            } else {
+                SetFocus(GetDlgItem(dialog, IDC_FILE_NAME));
+                automation::SetField(dialog, IDC_FILE_NAME, c.typed);
+                automation::PressKey(VK_RETURN);
+                automation::PumpMessages(dialog);
+            }
+            listKeptTheKeys = GetFocus() == GetDlgItem(dialog, IDC_FILE_DIRS);
+            char text[1024] = "";
+            GetDlgItemText(dialog, IDC_FILE_DIR_TEXT, text, sizeof text);
+            folder = text;
+            GetDlgItemText(dialog, IDC_FILE_NAME, text, sizeof text);
+            field = text;
+            const int n = static_cast<int>(SendDlgItemMessage(dialog, IDC_FILE_LIST, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < n; ++i) {
+                SendDlgItemMessage(dialog, IDC_FILE_LIST, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                files += std::string(text) + " ";
+            }
+            automation::PressButton(dialog, IDCANCEL);
+        });
+        OPENFILENAME ofn = Ofn(OFN_HIDEREADONLY);
+        EXPECT_FALSE(GetOpenFileName(&ofn)) << "the dialog stayed open on the folder";
+        EXPECT_EQ(folder, sub);
+        EXPECT_EQ(field, c.field);
+        EXPECT_EQ(files, c.files);
+        EXPECT_EQ(listKeptTheKeys, c.typed.empty())
+            << "the folder list keeps the keys it opened a folder with";
+        EXPECT_TRUE(failures.empty());
+    }
+}
+
 TEST_F(CommonDialogTest, TheFolderLabelOfALongPathShowsItsLastFoldersAfterAnEllipsis) {
     const std::string deep = dir + "/a rather long folder name/and another long one/models/library";
     std::filesystem::create_directories(deep);
