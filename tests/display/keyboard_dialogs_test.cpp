@@ -1,10 +1,14 @@
 // A keyboard user in the running program's dialogs, through the X server: the focus comes back
 // to the control that opened a nested dialog, a field keeps its text when a box closes over it,
 // letters that two menu items or controls share move rather than run, New in a list leaves
-// the keys in the new row, and Tab gets past a long list in the keys of one row.
+// the keys in the new row, and Tab gets past a long list in the keys of one row. A file
+// dialog's folder opens by keys; on either dictionary, a user typed in the users list is
+// stored by Alt+O and asked his password by one Alt+P, and the installation completes after
+// a confirmation typed again.
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "dictionary_db/db_connection.h"
+#include "dictionary_db/password_encoding.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/string_utils.h"
 #include "listview/datatbl.h"
@@ -20,11 +25,13 @@
 #include "repository/models.h"
 #include "repository/projects.h"
 #include "resources/database_ids.h"
+#include "resources/dialogs_ids.h"
 #include "resources/dictionary_users_ids.h"
 #include "resources/run_dialogs_ids.h"
 #include "resources/users_dialog_ids.h"
 #include "shell/connection_dialogs.h"
 #include "tests/cdm/cdm_file_builder.h"
+#include "tests/dictionary_db/db_test_env.h"
 // Last: they bring Xlib's macros.
 #include <X11/keysym.h>
 
@@ -108,6 +115,13 @@ protected:
     void NestedDialogsGiveTheFocusBack();
     // Letters typed after a box closed over a field follow the ones typed before it.
     void TypingAfterABoxKeepsTheText();
+
+    // Lower-case letters typed one key each.
+    void TypeLetters(const std::string& letters) {
+        for (char c : letters) {
+            Tap(XK_a + static_cast<KeySym>(c - 'a'));
+        }
+    }
 
     // A project with a conceptual model, written as the logged-in administrator.
     void AddProjectWithModel(const char* project, const char* model) {
@@ -477,6 +491,275 @@ TEST_F(KeyboardDialogsTest, TabLeavesAGridOfAHundredRowsWithinTheKeysOfOneRow) {
     ASSERT_GT(columns, 0);
     EXPECT_LE(presses, columns) << "Tab is past the grid after the cells of one row";
 }
+
+// A folder of the file dialog opened by keys, under the window manager: Enter on the folder
+// chosen in the Folders list, then a folder's name typed in File name.
+TEST_F(KeyboardDialogsUnderWindowManagerTest, AFolderOpensByEnterInTheFolderListAndByItsNameTyped) {
+    const std::string files = root_ + "/files";
+    std::filesystem::create_directories(files + "/models/library");
+    ASSERT_TRUE(GenerateCdmModelFile(files + "/models/library/orders.cdm", 3));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(files);
+    const auto folderShown = [](HWND dialog) {
+        char text[1024] = "";
+        GetDlgItemText(dialog, IDC_FILE_DIR_TEXT, text, sizeof text);
+        return std::string(text);
+    };
+    const auto selectedFolder = [](HWND dialog) {
+        char text[256] = "";
+        const LRESULT sel = SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_GETCURSEL, 0, 0);
+        if (sel >= 0) {
+            SendDlgItemMessage(dialog, IDC_FILE_DIRS, LB_GETTEXT, static_cast<WPARAM>(sel),
+                               reinterpret_cast<LPARAM>(text));
+        }
+        return std::string(text);
+    };
+    std::string byEnter, byName, listed;
+    Script script;
+    script.steps = {
+        When([this] { return ActiveDialog(IDD_FILE_DIALOG); }, [this](HWND) { Tap(XK_f, {XK_Alt_L}); },
+             "the file dialog to have the keys"),
+        WhenDialogShows(
+            IDD_FILE_DIALOG, [](HWND dialog) { return GetFocus() == GetDlgItem(dialog, IDC_FILE_DIRS); },
+            [this](HWND) { Tap(XK_m); }, "the keys in the Folders list"),
+        WhenDialogShows(
+            IDD_FILE_DIALOG, [&](HWND dialog) { return selectedFolder(dialog) == "models"; },
+            [this](HWND) { Tap(XK_Return); }, "the folder chosen by its letter"),
+        WhenDialogShows(
+            IDD_FILE_DIALOG, [&](HWND dialog) { return folderShown(dialog).ends_with("/models"); },
+            [&](HWND dialog) {
+                byEnter = folderShown(dialog);
+                Tap(XK_n, {XK_Alt_L});
+            },
+            "the folder opened by Enter"),
+        WhenDialogShows(
+            IDD_FILE_DIALOG, [](HWND dialog) { return GetFocus() == GetDlgItem(dialog, IDC_FILE_NAME); },
+            [this](HWND) {
+                TypeLetters("library");
+                Tap(XK_Return);
+            },
+            "the keys in File name"),
+        WhenDialogShows(
+            IDD_FILE_DIALOG, [&](HWND dialog) { return folderShown(dialog).ends_with("/library"); },
+            [&](HWND dialog) {
+                byName = folderShown(dialog);
+                char text[256] = "";
+                SendDlgItemMessage(dialog, IDC_FILE_LIST, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+                listed = text;
+                Tap(XK_Escape);
+            },
+            "the folder opened by its name"),
+    };
+    Play([this] { Choose(IDM_CONSOLIDATION); }, script);
+    std::filesystem::current_path(before);
+    const std::string models = std::filesystem::canonical(files + "/models").string();
+    EXPECT_EQ(byEnter, models);
+    EXPECT_EQ(byName, models + "/library");
+    EXPECT_EQ(listed, "orders.cdm") << "the folder opened lists its model files";
+}
+
+// ---- the users list and the first installation, on either dictionary ----
+
+// The program on a fresh machine whose dictionary is the embedded SQLite file or a PostgreSQL
+// database; not started yet.
+class KeyboardOnEitherDictionaryTest : public KeyboardDialogsTest,
+                                       public ::testing::WithParamInterface<DbBackend> {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        if (GetParam() == DbBackend::PostgreSQL) {
+            TQ_REQUIRE_POSTGRES();
+        }
+        PrepareFreshMachine();
+        if (GetParam() == DbBackend::PostgreSQL) {
+            const DataSource source = MakeTestDataSource(DbBackend::PostgreSQL);
+            ASSERT_FALSE(source.name.empty());
+            WriteAppIniString("DefaultDtbs", source.name.c_str());
+            WriteAppIniString("DefaultUser", source.user.c_str());
+            WriteAppIniString("DefaultDictUser", "ADMIN");
+            dbPassword_ = source.password;
+        }
+    }
+    void TearDown() override {
+        KeyboardDialogsTest::TearDown();
+        DropTestDatabases();
+    }
+
+    // The first connection as a new user makes it: on a fresh machine the start shows the
+    // connect dialog for the embedded dictionary; one set up for PostgreSQL starts
+    // disconnected, and the person chooses Connect.
+    void ConnectFirstTime() {
+        StartProgram();
+        if (!HasFatalFailure() && GetParam() == DbBackend::PostgreSQL) {
+            Choose(IDM_CONNECT);
+        }
+    }
+    // Started and connected, the dictionary installed by automation.
+    void StartConnected() {
+        AnswerFirstConnection(dbPassword_);
+        ConnectFirstTime();
+        ASSERT_TRUE(IsDictionaryConnected());
+        UpdateWindow(window_);
+        Pump();
+    }
+
+    // The users list shows a name typed in a new row, its cell editor still open.
+    static bool NameInItsEditor(HWND dialog, const std::string& name) {
+        HWND grid = GetDlgItem(dialog, IDC_USERS_GRID);
+        auto* editor = reinterpret_cast<HWND>(SendMessage(grid, DTM_GETEDITWINDOW, 0, 0));
+        return editor != nullptr && GetFocus() == editor && TextOf(editor) == name;
+    }
+    // New by its key, then the name typed; `then` acts once the name is all in its editor.
+    std::vector<Step> TypeANewUser(const std::string& name, std::function<void(HWND)> then) {
+        return {
+            When([this] { return ActiveDialog(IDD_USERS); }, [this](HWND) { Tap(XK_n, {XK_Alt_L}); },
+                 "the users list to have the keys"),
+            WhenDialogShows(
+                IDD_USERS, [](HWND dialog) { return GetFocus() == GetDlgItem(dialog, IDC_USERS_GRID); },
+                [this, name](HWND) { TypeLetters(name); }, "the keys in the new row"),
+            WhenDialogShows(
+                IDD_USERS, [name](HWND dialog) { return NameInItsEditor(dialog, name); }, std::move(then),
+                "the name typed in its editor"),
+        };
+    }
+    static UserRecord StoredUser(const char* name) {
+        UserRecord user{};
+        std::int32_t id = 0;
+        EXPECT_TRUE(FindDictionaryUserIdByName(nullptr, name, &id)) << name << " is no user";
+        EXPECT_TRUE(id == 0 || ReadDictionaryUserById(nullptr, id, &user));
+        RollbackTransaction(nullptr);
+        return user;
+    }
+
+    std::string dbPassword_;
+};
+
+using KeyboardOnEitherDictionaryUnderWindowManagerTest = UnderWindowManager<KeyboardOnEitherDictionaryTest>;
+
+// The name still in its editor is the row's: Alt+O stores the new user, and so does a click on
+// OK.
+TEST_P(KeyboardOnEitherDictionaryUnderWindowManagerTest, ANewUserTypedIsStoredByAltOAndByAClickOnOk) {
+    StartConnected();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        const char* name;
+        const char* stored;
+        std::function<void(HWND)> ok;
+    } cases[] = {
+        {"nora", "NORA", [this](HWND) { Tap(XK_o, {XK_Alt_L}); }},
+        {"otto", "OTTO",
+         [this](HWND dialog) {
+             HWND ok = GetDlgItem(dialog, IDOK);
+             RECT r{};
+             GetClientRect(ok, &r);
+             PointAt(ok, r.right / 2, r.bottom / 2);
+             Click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script;
+        script.steps = TypeANewUser(c.name, c.ok);
+        Play([this] { Choose(IDM_USERS); }, script);
+        EXPECT_EQ(GetActiveWindow(), window_) << "the list closed";
+        EXPECT_STREQ(StoredUser(c.stored).NAME, c.stored);
+    }
+}
+
+// The first Alt+P after a name typed opens "Enter a password" for that name.
+TEST_P(KeyboardOnEitherDictionaryUnderWindowManagerTest, OneAltPOpensThePasswordDialogForTheNameTyped) {
+    StartConnected();
+    ASSERT_FALSE(HasFatalFailure());
+    std::string forName;
+    Script script;
+    script.steps = TypeANewUser("pat", [this](HWND) { Tap(XK_p, {XK_Alt_L}); });
+    script.steps.push_back(When([this] { return ActiveDialog(IDD_ENTER_PASSWORD); },
+                                [&](HWND dialog) {
+                                    forName = TextOf(GetDlgItem(dialog, 103));
+                                    TypeLetters("pw");
+                                    Tap(XK_Tab);
+                                    TypeLetters("pw");
+                                    Tap(XK_Return);
+                                },
+                                "the password dialog to have the keys"));
+    script.steps.push_back(When([this] { return ActiveDialog(IDD_USERS); },
+                                [this](HWND) { Tap(XK_o, {XK_Alt_L}); },
+                                "the users list to have the keys again"));
+    Play([this] { Choose(IDM_USERS); }, script);
+    EXPECT_EQ(forName, "PAT");
+    EXPECT_EQ(CheckUserPassword("pw", StoredUser("PAT").PSWD), PasswordCheck::Right);
+}
+
+// After "The two passwords typed differ." the confirmation is typed again over what it held,
+// and the installation completes: the person is connected as ADMIN with that password.
+TEST_P(KeyboardOnEitherDictionaryUnderWindowManagerTest, TheInstallationCompletesAfterAMismatchAndARetype) {
+    const std::string dbPassword = dbPassword_;
+    automation::OnDialogOpen(IDD_CONNECT, [dbPassword](HWND dialog) {
+        if (!dbPassword.empty()) {
+            automation::SetField(dialog, IDC_CONN_PASSWORD, dbPassword);
+        }
+        automation::PressButton(dialog, IDOK);
+    });
+    automation::AnswerMessageBox("install these tables", IDOK);
+    const auto focusOn = [](int id) {
+        return [id](HWND dialog) { return GetFocus() == GetDlgItem(dialog, id); };
+    };
+    int retypedIn = 0;
+    Script script;
+    script.steps = {
+        When([this] { return ActiveDialog(IDD_INSTALL_DICTIONARY); }, [this](HWND) { Tap(XK_p, {XK_Alt_L}); },
+             "the installation dialog to have the keys"),
+        WhenDialogShows(
+            IDD_INSTALL_DICTIONARY, focusOn(IDC_INSTALL_PASSWORD),
+            [this](HWND) {
+                TypeLetters("secret");
+                Tap(XK_Tab);
+            },
+            "the keys in ADMIN password"),
+        WhenDialogShows(
+            IDD_INSTALL_DICTIONARY, focusOn(IDC_INSTALL_CONFIRM),
+            [this](HWND) {
+                TypeLetters("secreu");
+                Tap(XK_Return);
+            },
+            "the keys in Confirmation"),
+        When(
+            [this] {
+                HWND box = FindWindow(kMessageBoxClass, nullptr);
+                return HasTheKeys(box) ? box : nullptr;
+            },
+            [this](HWND) { Tap(XK_Return); }, "the box saying the passwords differ to have the keys"),
+        When([this] { return ActiveDialog(IDD_INSTALL_DICTIONARY); },
+             [&](HWND) {
+                 retypedIn = GetDlgCtrlID(GetFocus());
+                 // What follows is the program's alone: a box it shows now (the passwords
+                 // refused again, then the login without a dictionary) fails the test and
+                 // is answered, so that the run ends.
+                 automation::AllowUnusedAnswers();
+                 for (int i = 0; i < 2; ++i) {
+                     automation::OnMessageBox("", [] {
+                         ADD_FAILURE() << "a box after the confirmation was typed again";
+                         return IDOK;
+                     });
+                 }
+                 TypeLetters("secret");
+                 Tap(XK_Return);
+             },
+             "the installation dialog to have the keys again"),
+    };
+    script.afterLastStep = std::chrono::seconds(30);  // the installation the last key starts
+    Play([this] { ConnectFirstTime(); }, script);
+    automation::ClearAnswers();  // the answers for boxes that must not come
+    EXPECT_EQ(retypedIn, IDC_INSTALL_CONFIRM) << "the confirmation is typed again";
+    ASSERT_TRUE(IsDictionaryConnected()) << "the installation completed and ADMIN logged in";
+    EXPECT_STREQ(GetLoggedInDictionaryUser()->NAME, "ADMIN");
+    EXPECT_EQ(CheckUserPassword("secret", StoredUser("ADMIN").PSWD), PasswordCheck::Right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, KeyboardOnEitherDictionaryUnderWindowManagerTest, TQ_DB_BACKENDS);
 
 }  // namespace
 }  // namespace tq::test

@@ -40,6 +40,19 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
+        PrepareFreshMachine();
+        AnswerFirstConnection();
+        StartProgram();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(IsDictionaryConnected());
+        UpdateWindow(window_);
+        Pump();
+    }
+
+    // A fresh machine: private settings, data and ODBC folders, nothing read from them yet.
+    void PrepareFreshMachine() {
         automation::Reset();
         automation::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
         root_ = MakeScratchDir();
@@ -54,9 +67,15 @@ protected:
         ::SQLWritePrivateProfileString("tq", "fresh", "1", (root_ + "/forget.ini").c_str());
         // Passwords are hashed at the cheapest trusted cost: the tests are about the windows.
         WriteAppIniInt(kPasswordCostKey, kMinPasswordCost);
-        // A fresh machine: the connect dialog names the new data source and ADMIN; the
-        // dictionary is installed with the administrator's password.
-        automation::OnDialogOpen(IDD_CONNECT, [](HWND dialog) {
+    }
+
+    // The connect dialog names the data source (and the database password given) and ADMIN;
+    // the dictionary is installed with the administrator's password.
+    static void AnswerFirstConnection(const std::string& dbPassword = {}) {
+        automation::OnDialogOpen(IDD_CONNECT, [dbPassword](HWND dialog) {
+            if (!dbPassword.empty()) {
+                automation::SetField(dialog, IDC_CONN_PASSWORD, dbPassword);
+            }
             automation::SetField(dialog, IDC_CONN_DICT_PASSWORD, kAdminPassword);
             automation::PressButton(dialog, IDOK);
         });
@@ -66,14 +85,15 @@ protected:
             automation::SetField(dialog, IDC_INSTALL_CONFIRM, kAdminPassword);
             automation::PressButton(dialog, IDOK);
         });
+    }
+
+    // The program's start; on a fresh machine with the embedded dictionary it connects at once.
+    void StartProgram() {
         ASSERT_EQ(StartApplicationInstance(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 1);
         ASSERT_EQ(AppInitInstance(nullptr, nullptr), 1);
         window_ = GetMainWindow();
         ASSERT_NE(window_, nullptr);
         SetApplicationRunning(1);
-        ASSERT_TRUE(IsDictionaryConnected());
-        UpdateWindow(window_);
-        Pump();
     }
 
     void TearDown() override {
