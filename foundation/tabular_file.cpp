@@ -646,6 +646,8 @@ int StoredType(int type) {
 struct RowCuts {
     const TableRecord* record = nullptr;
     std::vector<int> columns;
+    // The numbers that did not fit their cells, by column, as the file writes them.
+    std::vector<std::pair<int, std::string>> refused;
 };
 RowCuts& TheRowCuts() {
     thread_local RowCuts cuts;
@@ -1013,6 +1015,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     RowCuts& cuts = TheRowCuts();
     cuts.record = record;
     cuts.columns.clear();
+    cuts.refused.clear();
     // The row's texts, gathered as they are read and put in at once whatever ends the row: a
     // row kept in memory then takes one block of their size.
     thread_local std::string textChars;
@@ -1132,6 +1135,8 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
                 break;
             }
         }
+        if (own && !fits)
+            cuts.refused.emplace_back(i, std::string(line, static_cast<std::size_t>(std::max(length, 0))));
         if (end.nul || (own && !fits))
             refuse();
     }
@@ -1145,6 +1150,19 @@ const std::vector<int>& TableRowCutColumns(const TableRecord* record) {
     static const std::vector<int> none;
     const RowCuts& cuts = TheRowCuts();
     return cuts.record == record && record ? cuts.columns : none;
+}
+
+const std::string* TableRowRefusedNumber(const TableRecord* record, int column) {
+    const RowCuts& cuts = TheRowCuts();
+    if (cuts.record != record || record == nullptr) {
+        return nullptr;
+    }
+    for (const auto& [at, text] : cuts.refused) {
+        if (at == column) {
+            return &text;
+        }
+    }
+    return nullptr;
 }
 
 int WasTableFound(FileStream* stream, const char* name) {

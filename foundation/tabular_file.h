@@ -136,6 +136,10 @@ void NoteTableFileDamage(FileStream* stream, FileDamage why);
 // The layout columns whose one-line text the row just read held longer than its cell: the
 // cell keeps its first characters. Empty for any other record.
 const std::vector<int>& TableRowCutColumns(const TableRecord* record);
+// The number the row just read held in the layout column, as the file writes it, where it did
+// not fit the cell (IsTableRowRefused): the cell holds some other number. Null for a number
+// that fits, and for any other record.
+const std::string* TableRowRefusedNumber(const TableRecord* record, int column);
 
 // Most columns and widest added text column accepted from a file.
 inline constexpr int kMaxFileColumns = 4096;

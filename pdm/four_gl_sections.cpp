@@ -150,13 +150,17 @@ int ConsolidateRow(HWND hwnd, RunContext* run, LONG modelId, Record* record, con
 // The dictionary id of the file object GENE names; 0 when it has none. An object the run skips
 // keeps the dictionary object it stands for (one outside the chosen sub-models, say), 0 when
 // there is none. One the run deletes, or no object of the run, is dropped with a warning line;
-// losing one the run deletes is a change of the row, to be stored.
-std::int32_t TranslateObject(HWND hwnd, const char* tag, LONG row, LONG fileNumber, std::int16_t* state) {
+// losing one the run deletes is a change of the row, to be stored. A row the file deletes keeps
+// nothing, so nothing is said of it; nor, in a comparison, which deletes nothing, of an object
+// it would delete.
+std::int32_t TranslateObject(HWND hwnd, const RunContext* run, const char* tag, LONG row, LONG fileNumber,
+                             std::int16_t* state) {
     if (fileNumber == 0) {
         return 0;
     }
     const IdMapEntry* e = nullptr;
     std::int64_t id = 0;
+    const bool deletedRow = (*state & kDeleted) != 0;
     switch (FindRunObject(fileNumber, 0, &e, &id)) {
         case RunObjectState::Kept:
         case RunObjectState::LeftAside:
@@ -166,21 +170,25 @@ std::int32_t TranslateObject(HWND hwnd, const char* tag, LONG row, LONG fileNumb
             if ((*state & 7) == 0) {
                 *state = kUpdated;
             }
-            WarnSectionNumberDropped(hwnd, IDS_SECTION_REFERENCE_DELETED, tag, std::to_string(row), "GENE",
-                                     fileNumber);
+            if (!deletedRow && run->mode != kRunModeCompare) {
+                WarnSectionNumberDropped(hwnd, IDS_SECTION_REFERENCE_DELETED, tag, std::to_string(row),
+                                         "GENE", fileNumber);
+            }
             return 0;
         default:
-            WarnSectionNumberDropped(hwnd, IDS_SECTION_REFERENCE_UNKNOWN, tag, std::to_string(row), "GENE",
-                                     fileNumber);
+            if (!deletedRow) {
+                WarnSectionNumberDropped(hwnd, IDS_SECTION_REFERENCE_UNKNOWN, tag, std::to_string(row),
+                                         "GENE", fileNumber);
+            }
             return 0;
     }
 }
 
 // A row's GENE, read as the file number it is, as the dictionary id of that object.
-void TranslateRowObject(HWND, const char*, EditStyleLineRecord*) {}
+void TranslateRowObject(HWND, const RunContext*, const char*, EditStyleLineRecord*) {}
 template <typename Record>
-void TranslateRowObject(HWND hwnd, const char* tag, Record* r) {
-    r->GENE = TranslateObject(hwnd, tag, r->id, r->GENE, &r->state);
+void TranslateRowObject(HWND hwnd, const RunContext* run, const char* tag, Record* r) {
+    r->GENE = TranslateObject(hwnd, run, tag, r->id, r->GENE, &r->state);
 }
 
 std::int16_t Short(const TableRecord* row, int column) {
@@ -237,6 +245,15 @@ template <typename Record>
 std::string Key(const Record& r) {
     return r.NAME;
 }
+int IdColumn(const EditStyleLineRecord*) {
+    return kEdtsId;
+}
+int IdColumn(const DisplayFormatRecord*) {
+    return kFrmtId;
+}
+int IdColumn(const ValidationRuleRecord*) {
+    return kValdId;
+}
 int NameColumn(const EditStyleLineRecord*) {
     return kEdtsName;
 }
@@ -277,7 +294,8 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
         LoadRow(section.row.get(), &record);
         FreeTableRowBlocks(section.row.get());
         if (!RowFits(section.row.get(), &record)) {
-            WarnSectionRow(hwnd, IDS_PDM_VALUE_DOES_NOT_FIT, tag, std::to_string(record.id));
+            WarnSectionRow(hwnd, IDS_PDM_VALUE_DOES_NOT_FIT, tag,
+                           SectionRowNumber(section.row.get(), IdColumn(&record)));
             continue;
         }
         const std::vector<CutSectionValue> cut =
@@ -296,7 +314,7 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
         if (keyed) {
             keys.Take(Key(record), nameCut);
         }
-        TranslateRowObject(hwnd, tag, &record);
+        TranslateRowObject(hwnd, run, tag, &record);
         if (!ConsolidateRow(hwnd, run, model->id, &record, ops)) {
             return 0;
         }

@@ -329,10 +329,11 @@ int ReadPdmColumnCoupleSection(HWND hwnd, RunContext* run, FileStream* file) {
         LONG columns[kMaxParents] = {};
         const bool fits = ClassSectionRowFits(d, row);
         LoadClassSectionRow(d, row, &couple, columns);
+        const std::string label = SectionRowLabel(d, row, &couple);
         FreeTableRowBlocks(row);
         if (!fits || IsRepeatedSectionObject(kPdmRules, kPdmColumnCoupleClass, couple.fileNumber)) {
             WarnSectionRow(hwnd, fits ? IDS_PDM_ROW_REPEATED : IDS_PDM_VALUE_DOES_NOT_FIT, d.sectionTag,
-                           std::to_string(couple.fileNumber));
+                           label);
             continue;
         }
         // A couple of columns is no object of the run: what the file marks on it goes to the
@@ -367,6 +368,7 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         LONG fileParents[kMaxParents] = {};  // the reference and the column couple
         const bool fits = ClassSectionRowFits(d, row);
         LoadClassSectionRow(d, row, &couple, fileParents);
+        const std::string label = SectionRowLabel(d, row, &couple);
         FreeTableRowBlocks(row);
         const LONG fileDictId = couple.id;
         const IdMapEntry *reference = nullptr, *columns = nullptr, *parent = nullptr, *child = nullptr;
@@ -419,8 +421,7 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
             TellDeletionBeyondChoice(hwnd, run, &couple, named);
         }
         if (leftAside != 0 && !lookedUp) {
-            PassOverSectionRow(hwnd, kPdmRules, leftAside, d, &couple, parents,
-                               std::to_string(couple.fileNumber));
+            PassOverSectionRow(hwnd, kPdmRules, leftAside, d, &couple, parents, label);
             if (parents != ParentState::Skipped && parents != ParentState::Deleted) {
                 HoldLeftAsideRow(hwnd, run, model, kPdmReferenceCoupleClass, couple.fileNumber, fileDictId);
             }

@@ -292,8 +292,7 @@ struct SectionReader {
 
 // A row with a value that does not fit is left aside, with its warning line.
 void LeaveRowAside(HWND hwnd, const char* section, const TableRecord* row, int idColumn) {
-    tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, section,
-                       std::to_string(tq::SectionCellLong(row, idColumn)));
+    tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, section, tq::SectionRowNumber(row, idColumn));
 }
 
 // A row whose id an earlier row of its table already gave (0 is a new row's) is left aside,
@@ -651,9 +650,10 @@ int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream,
         tq::SectionCellText(row, kExavValue, r.value);
         // An object value names an object the run keeps, by its dictionary id. One that names no
         // object is left aside, and one that names an object the run deletes goes with it, each
-        // with its line.
+        // with its line; a comparison, which deletes nothing, passes over the second quietly. A
+        // value the file deletes goes whatever it names.
         LONG number = 0;
-        if (attribute->objectReference && ObjectNumber(r.value, &number)) {
+        if (attribute->objectReference && (r.status & kMarkDeleted) == 0 && ObjectNumber(r.value, &number)) {
             const IdMapEntry* target = nullptr;
             std::int64_t targetId = 0;
             const RunObjectState state = FindRunObject(number, 0, &target, &targetId);
@@ -663,8 +663,10 @@ int ReadExtAttributeValueSection(HWND hwnd, RunContext* run, FileStream* stream,
                 continue;
             }
             if (state == RunObjectState::Deleted) {
-                tq::WarnSectionNumberDropped(hwnd, IDS_SECTION_VALUE_NAMES_DELETED, kValues, label, "VALE",
-                                             number);
+                if (run->mode != kRunModeCompare) {
+                    tq::WarnSectionNumberDropped(hwnd, IDS_SECTION_VALUE_NAMES_DELETED, kValues, label,
+                                                 "VALE", number);
+                }
                 r.status |= kMarkDeleted;
             } else if (targetId == 0) {
                 tq::WarnRowLostWithSkippedParent(hwnd, kValues, label, marks);

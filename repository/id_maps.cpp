@@ -75,14 +75,19 @@ bool ClassMatches(const IdMapEntry* entry, std::int32_t classId) {
     return entry != nullptr && (classId == 0 || entry->classId == classId);
 }
 
-// One line of a list: a decimal file number of 32 bits, blanks around it allowed.
-bool ParseFileNumber(std::string_view line, std::int64_t* value) {
+// A line of a list without the blanks around it.
+std::string_view TrimBlanks(std::string_view line) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
         line.remove_prefix(1);
     }
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
         line.remove_suffix(1);
     }
+    return line;
+}
+
+// One line of a list, its blanks cut: a decimal file number of 32 bits.
+bool ParseFileNumber(std::string_view line, std::int64_t* value) {
     if (!line.empty() && line.front() == '+') {
         line.remove_prefix(1);
     }
@@ -244,8 +249,15 @@ HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped, boo
         if (!all.empty() && all.front() == '\n') {
             all.remove_prefix(1);
         }
+        line = TrimBlanks(line);
+        if (line.empty()) {
+            continue;
+        }
         std::int64_t number = 0;
         if (!ParseFileNumber(line, &number)) {
+            if (dropped != nullptr) {
+                dropped->push_back({std::string(line), DroppedLineReason::NotANumber});
+            }
             continue;
         }
         // An object the run skipped without a dictionary object (declined, or not found by its
@@ -257,8 +269,12 @@ HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped, boo
         const RunObjectState state = FindRunObject(number, 0, &entry, &id);
         const bool refused = names != nullptr && entry != nullptr && !names(entry->classId);
         if (state == RunObjectState::Deleted || state == RunObjectState::Unknown || refused) {
+            const DroppedLineReason reason = state == RunObjectState::Deleted ? DroppedLineReason::Deleted
+                                             : state == RunObjectState::Unknown
+                                                 ? DroppedLineReason::NamesNothing
+                                                 : DroppedLineReason::OtherKind;
             if (dropped != nullptr) {
-                dropped->push_back({number, state});
+                dropped->push_back({std::string(line), reason});
             }
             continue;
         }

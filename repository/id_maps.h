@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -58,17 +59,24 @@ RunObjectState FindRunObject(std::int64_t fileNumber, std::int32_t classId, cons
 // and lists that name it may go on naming that object. Forgotten with the maps.
 bool NoteRowLeftAside(std::int64_t fileNumber, std::int32_t classId, std::int64_t dictId);
 
-// A line of a list that the translation dropped because it names an object the run deletes,
-// or none at all.
+// Why the translation dropped a line of a list.
+enum class DroppedLineReason {
+    NotANumber,    // no object number: not a number, or one wider than an object number
+    NamesNothing,  // no object of the run has the number
+    Deleted,       // it names an object the run deletes
+    OtherKind,     // it names an object of a class the list may not name
+};
+// A line of a list that the translation dropped, as the file writes it (without the blanks
+// around it).
 struct DroppedListLine {
-    std::int64_t number;
-    RunObjectState state;  // Deleted or Unknown; else the object is of a class the list may not name
+    std::string line;
+    DroppedLineReason reason;
 };
 // A text of file numbers, one a line, as a new text of their dictionary ids (CR LF between
-// lines); lines that are not numbers are passed over, and so are those that name a skipped
-// object with no dictionary id (quietly), an object the run deletes or no object at all (into
-// *dropped when given), and, when `names` is given, an object of a class it refuses. 0 when
-// nothing was translated.
+// lines); empty lines are passed over, and so are lines that name a skipped object with no
+// dictionary id (quietly), and lines that are no object number, name no object, an object the
+// run deletes, or, when `names` is given, an object of a class it refuses (into *dropped when
+// given). 0 when nothing was translated.
 HGLOBAL TranslateIdList(HGLOBAL text, std::vector<DroppedListLine>* dropped = nullptr,
                         bool (*names)(std::int32_t classId) = nullptr);
 // A row passed over because an object it hangs on was skipped, or deleted by the run, makes

@@ -11,6 +11,7 @@
 #include "foundation/object_header.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
+#include "repository/section_cells.h"
 #include "repository/submodel_sections.h"
 #include "resources/repository_ids.h"
 
@@ -29,6 +30,14 @@ const ModelFileSection* FindSection(std::span<const ModelFileSection> sections, 
 
 void SetText(const char* name, const char* value) {
     SetVariable(name, VAR_TEXT, value ? value : "");
+}
+
+// A value of the file in a line of the Messages window: a long one by its start, so that
+// a line of a damaged file stays a line.
+std::string Shown(std::string_view written) {
+    constexpr std::size_t kShownChars = 40;
+    return written.size() <= kShownChars ? std::string(written)
+                                         : std::string(written.substr(0, kShownChars)) + "...";
 }
 
 // QELHEAD and the model table, the header consolidated and announced, and the sub-models
@@ -110,9 +119,19 @@ void WarnRowLostWithSkippedParent(HWND hwnd, const char* table, const std::strin
 
 void WarnSectionNumberDropped(HWND hwnd, UINT line, const char* table, const std::string& row,
                               const char* column, std::int64_t number) {
+    WarnSectionNumberDropped(hwnd, line, table, row, column, std::to_string(number));
+}
+
+void WarnSectionNumberDropped(HWND hwnd, UINT line, const char* table, const std::string& row,
+                              const char* column, std::string_view written) {
     SetText("@COLUMNNAME", column);
-    SetText("@NAMEDOID", std::to_string(number).c_str());
+    SetText("@NAMEDOID", Shown(written).c_str());
     WarnSectionRow(hwnd, line, table, row);
+}
+
+std::string SectionRowNumber(const TableRecord* row, int column) {
+    const std::string* written = TableRowRefusedNumber(row, column);
+    return written != nullptr ? Shown(*written) : std::to_string(SectionCellLong(row, column));
 }
 
 std::vector<CutSectionValue> SectionCutValues(const TableRecord* row) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/date_time.h"
@@ -59,6 +60,13 @@ void WarnRowLostWithSkippedParent(HWND hwnd, const char* table, const std::strin
 // the warning line, a string id with %@TABLENAME%, %@FILEOID%, %@COLUMNNAME% and %@NAMEDOID%.
 void WarnSectionNumberDropped(HWND hwnd, UINT line, const char* table, const std::string& row,
                               const char* column, std::int64_t number);
+// The same for a line of a list, named as the file writes it.
+void WarnSectionNumberDropped(HWND hwnd, UINT line, const char* table, const std::string& row,
+                              const char* column, std::string_view written);
+// The number in the column of the row just read, to name the row by in a line: as the file
+// writes it where it does not fit its cell (the cell then holds another number), which is what
+// the user finds in the file.
+std::string SectionRowNumber(const TableRecord* row, int column);
 
 // A one-line text value of a section row that its reader keeps cut: the file held it longer than
 // its column (or than the field it is read into). Told with the width kept.

@@ -314,7 +314,7 @@ int ReadRedoSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHea
         // A value read wrapped would send the row to another sub-model, or none.
         if (!tq::SectionRowFits(row.get(), {kRedoStatus, kRedoClass})) {
             tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kSection,
-                               std::to_string(tq::SectionCellLong(row.get(), kRedoId)));
+                               tq::SectionRowNumber(row.get(), kRedoId));
             continue;
         }
         RedoRecord r = RecordFromRow(row.get());

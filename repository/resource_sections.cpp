@@ -34,10 +34,11 @@ int EndedWhole(tq::RowRead read) {
 }
 
 // Reads every row of the section into a resource record through `take` (which answers the
-// record's file number), finds or inserts it with `store`, and maps the number.
+// record's file number, from the column idColumn), finds or inserts it with `store`, and maps
+// the number.
 template <typename Record, typename Take, typename Store>
 int ReadResourceRows(HWND hwnd, FileStream* stream, const char* name, RecordTable* layout, LONG kind,
-                     Take take, Store store) {
+                     int idColumn, Take take, Store store) {
     tq::SectionReader in(stream, name, layout);
     if (!in) {
         return 0;
@@ -48,7 +49,8 @@ int ReadResourceRows(HWND hwnd, FileStream* stream, const char* name, RecordTabl
         const LONG number = take(in.row.get(), &r);
         r.id = number;
         if (!tq::SectionRowFits(in.row.get(), {})) {
-            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, name, std::to_string(number));
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, name,
+                               tq::SectionRowNumber(in.row.get(), idColumn));
             continue;
         }
         tq::WarnCutSectionValues(hwnd, name, std::to_string(number), in.row.get());
@@ -87,7 +89,7 @@ int ReadFontSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHea
         return 0;
     }
     return ReadResourceRows<FontRecord>(
-        hwnd, stream, kFonts, BuildFontRecordLayout(), kResourceFont,
+        hwnd, stream, kFonts, BuildFontRecordLayout(), kResourceFont, kFontId,
         [](const TableRecord* row, FontRecord* f) {
             tq::SectionCellText(row, kFontFace, f->desc.face);
             f->desc.size = SectionCellLong(row, kFontSize);
@@ -102,7 +104,7 @@ int ReadPenSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHead
         return 0;
     }
     return ReadResourceRows<PenRecord>(
-        hwnd, stream, kPens, BuildPenRecordLayout(), kResourcePen,
+        hwnd, stream, kPens, BuildPenRecordLayout(), kResourcePen, kPenId,
         [](const TableRecord* row, PenRecord* p) {
             p->style = static_cast<DWORD>(SectionCellLong(row, kPenStyle));
             p->color = static_cast<DWORD>(SectionCellLong(row, kPenColor));
@@ -117,7 +119,7 @@ int ReadBrushSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHe
         return 0;
     }
     return ReadResourceRows<BrushRecord>(
-        hwnd, stream, kBrushes, BuildBrushRecordLayout(), kResourceBrush,
+        hwnd, stream, kBrushes, BuildBrushRecordLayout(), kResourceBrush, kBrushId,
         [](const TableRecord* row, BrushRecord* b) {
             b->style = static_cast<DWORD>(SectionCellLong(row, kBrushStyle));
             b->color = static_cast<DWORD>(SectionCellLong(row, kBrushColor));

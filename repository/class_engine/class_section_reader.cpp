@@ -31,8 +31,29 @@
 namespace tq {
 namespace {
 
-std::string RowLabel(const SectionReadRules& rules, const ObjectHeader* o) {
-    return rules.rowLabel != nullptr ? rules.rowLabel(o) : std::to_string(o->fileNumber);
+// The section's column that holds the header field, or -1.
+int HeaderColumn(const ClassDescription& d, const RecordField& header) {
+    for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
+        const RecordField& f = d.sectionColumns[i].field;
+        if (d.sectionColumns[i].parent == 0 && f.kind == header.kind && f.offset == header.offset) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The row's name in lines: its number as the file writes it, or for a class whose rows have
+// none, the kind's name for it.
+std::string RowLabel(const SectionReadRules& rules, const ClassDescription& d, const TableRecord* row,
+                     const ObjectHeader* o) {
+    return HeaderColumn(d, kHeaderFileNumber) < 0 && rules.rowLabel != nullptr ? rules.rowLabel(o)
+                                                                               : SectionRowLabel(d, row, o);
+}
+// The same for a row whose values all fit: its number is the one the file writes.
+std::string RowLabel(const SectionReadRules& rules, const ClassDescription& d, const ObjectHeader* o) {
+    return HeaderColumn(d, kHeaderFileNumber) < 0 && rules.rowLabel != nullptr
+               ? rules.rowLabel(o)
+               : std::to_string(o->fileNumber);
 }
 
 // Parent file numbers as dictionary ids, and how the row stands when one it needs is not
@@ -86,11 +107,12 @@ const char* ColumnOfField(const ClassDescription& d, const RecordField& field) {
     return "";
 }
 
-// An object list names file numbers: the dictionary's are stored instead. A line that names an
-// object the run deletes, none read before the row or one of a kind the list may not name goes
-// with a warning line; a list that
-// loses an object the run deletes is a change of its row, to be stored.
-void TranslateObjectList(HWND hwnd, const ClassSectionReader& s, ObjectHeader* object,
+// An object list names file numbers: the dictionary's are stored instead. A line that is no
+// object number, names an object the run deletes, none read before the row or one of a kind
+// the list may not name goes with a warning line; a list that loses an object the run deletes
+// is a change of its row, to be stored. A row the file deletes keeps nothing, so nothing is
+// said of its list; nor, in a comparison, which deletes nothing, of the objects it would delete.
+void TranslateObjectList(HWND hwnd, const RunContext* run, const ClassSectionReader& s, ObjectHeader* object,
                          const std::string& row) {
     if (s.objectList.kind != FieldKind::Handle) {
         return;
@@ -104,27 +126,32 @@ void TranslateObjectList(HWND hwnd, const ClassSectionReader& s, ObjectHeader* o
     HGLOBAL translated = TranslateIdList(list, &dropped, s.listNames);
     FreeGlobalHandle(list);
     std::memcpy(FieldAddress(object, s.objectList), &translated, sizeof translated);
+    const bool deletedRow = (object->status & OBJECT_STATUS_DELETED) != 0;
     for (const DroppedListLine& line : dropped) {
-        if (line.state == RunObjectState::Deleted && (object->status & 7u) == 0) {
+        const bool deleted = line.reason == DroppedLineReason::Deleted;
+        if (deleted && (object->status & 7u) == 0) {
             object->status |= OBJECT_STATUS_MODIFIED;
         }
-        const UINT warning = line.state == RunObjectState::Deleted   ? IDS_SECTION_LIST_LINE_DELETED
-                             : line.state == RunObjectState::Unknown ? IDS_SECTION_LIST_LINE_UNKNOWN
-                                                                     : IDS_SECTION_LIST_LINE_OTHER_KIND;
-        WarnSectionNumberDropped(hwnd, warning, s.description.sectionTag, row,
-                                 ColumnOfField(s.description, s.objectList), line.number);
-    }
-}
-
-// The section's column that holds the header field, or -1.
-int HeaderColumn(const ClassDescription& d, const RecordField& header) {
-    for (std::size_t i = 0; i < d.sectionColumns.size(); ++i) {
-        const RecordField& f = d.sectionColumns[i].field;
-        if (d.sectionColumns[i].parent == 0 && f.kind == header.kind && f.offset == header.offset) {
-            return static_cast<int>(i);
+        if (deletedRow || (deleted && run->mode == kRunModeCompare)) {
+            continue;
         }
+        UINT warning = IDS_SECTION_LIST_LINE_OTHER_KIND;
+        switch (line.reason) {
+            case DroppedLineReason::NotANumber:
+                warning = IDS_SECTION_LIST_LINE_NOT_A_NUMBER;
+                break;
+            case DroppedLineReason::NamesNothing:
+                warning = IDS_SECTION_LIST_LINE_UNKNOWN;
+                break;
+            case DroppedLineReason::Deleted:
+                warning = IDS_SECTION_LIST_LINE_DELETED;
+                break;
+            case DroppedLineReason::OtherKind:
+                break;
+        }
+        WarnSectionNumberDropped(hwnd, warning, s.description.sectionTag, row,
+                                 ColumnOfField(s.description, s.objectList), line.line);
     }
-    return -1;
 }
 
 // What the run finds the object by: its code (else its name, for a class without one, else
@@ -210,6 +237,11 @@ void WarnCutValue(HWND hwnd, const ClassDescription& d, const CutSectionValue& c
 }
 
 }  // namespace
+
+std::string SectionRowLabel(const ClassDescription& d, const TableRecord* row, const ObjectHeader* object) {
+    const int column = HeaderColumn(d, kHeaderFileNumber);
+    return column >= 0 ? SectionRowNumber(row, column) : std::to_string(object->fileNumber);
+}
 
 ParentState FindSectionParent(LONG fileNumber, std::uint32_t classId, const IdMapEntry** entry) {
     switch (FindRunObject(fileNumber, static_cast<std::int32_t>(classId), entry)) {
@@ -433,7 +465,7 @@ int FinishSectionRow(const SectionReadRules& rules, const ClassSectionReader& s,
                       : keys.verdict == RowKeyVerdict::CodeHeld ? IDS_SECTION_CODE_OF_ANOTHER_OBJECT
                                                                 : 0;
     if (line != 0) {
-        PassOverSectionRow(hwnd, rules, line, d, object, ParentState::Known, RowLabel(rules, object));
+        PassOverSectionRow(hwnd, rules, line, d, object, ParentState::Known, RowLabel(rules, d, object));
         HoldLeftAsideRow(hwnd, run, model, d.classId, object->fileNumber, fileDictId);
         FreeSectionRecordTexts(d, object);
         return 1;
@@ -485,13 +517,14 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         const std::vector<CutSectionValue> cut =
             fits ? ClassSectionCutValues(d, input.row()) : std::vector<CutSectionValue>{};
         LoadClassSectionRow(d, input.row(), object, fileParents);
+        const std::string label = RowLabel(rules, d, input.row(), object);
         FreeTableRowBlocks(input.row());
         const LONG fileDictId = object->id;
         LONG dictParents[kMaxParents] = {};
         ParentState parents = ParentState::Unknown;
         UINT leftAside = 0;
         for (const CutSectionValue& c : cut) {
-            WarnCutValue(hwnd, d, c, RowLabel(rules, object));
+            WarnCutValue(hwnd, d, c, label);
         }
         bool dropped = false;
         bool held = false;
@@ -544,17 +577,18 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
                 TellDeletionBeyondChoice(hwnd, run, object,
                                          std::span(named, static_cast<std::size_t>(d.parentCount)));
             }
-            PassOverSectionRow(hwnd, rules, leftAside, d, object, parents, RowLabel(rules, object));
+            PassOverSectionRow(hwnd, rules, leftAside, d, object, parents, label);
             if (parents != ParentState::Skipped && parents != ParentState::Deleted) {
                 HoldLeftAsideRow(hwnd, run, model, d.classId, object->fileNumber, fileDictId);
             }
             FreeSectionRecordTexts(d, object);
             continue;
         }
-        if (dropped && rules.referenceDropped != 0) {
-            WarnSectionRow(hwnd, rules.referenceDropped, d.sectionTag, RowLabel(rules, object));
+        // A row the file deletes is not kept, without its parent or with it.
+        if (dropped && rules.referenceDropped != 0 && (object->status & OBJECT_STATUS_DELETED) == 0) {
+            WarnSectionRow(hwnd, rules.referenceDropped, d.sectionTag, label);
         }
-        TranslateObjectList(hwnd, s, object, RowLabel(rules, object));
+        TranslateObjectList(hwnd, run, s, object, label);
         const bool mayWait = MayBeHeldBack(run, object);
         if (mayWait) {
             std::memcpy(before.data(), buffer.data(), d.recordSize);

@@ -52,7 +52,8 @@ struct SectionReadRules {
     bool damagedWhenCut;       // column lines cut by the end of the file show the damaged-file box
     bool unknownParentIsNone;  // an optional parent naming an unknown object reads as none;
                                // else only a parent number of 0 does
-    std::string (*rowLabel)(const ObjectHeader* object) = nullptr;  // null: the file number
+    // The row's name in lines for a class whose rows have no number; null: the file number.
+    std::string (*rowLabel)(const ObjectHeader* object) = nullptr;
     // A row whose number already stands for an object of its class in the run (the same
     // object twice) is left aside with this line; 0: such rows are not looked for.
     UINT rowRepeated = 0;
@@ -120,6 +121,9 @@ private:
     RecordTablePtr layout_;
     TableRecordPtr row_;
 };
+
+// The row just read into the object, named in lines by its number as the file writes it.
+std::string SectionRowLabel(const ClassDescription& d, const TableRecord* row, const ObjectHeader* object);
 
 // How a parent named by a row stands in the run, the least usable last: a row goes by its
 // worst parent.

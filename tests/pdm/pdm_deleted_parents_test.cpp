@@ -207,7 +207,7 @@ TEST_P(PdmDeletedParentsTest, ARunThatStopsNamesTheRowItStoodAt) {
 
 // An object value of ORDERS names the rule R_AMOUNT; the file then deletes the rule and keeps
 // the value as extracted, marks it deleted or leaves it out, in a run by id or matched by key:
-// the value goes with the rule, said where the file keeps it, and names nothing after the run.
+// the value goes with the rule, said only where the file keeps it, and names nothing after the run.
 // A value the same file changes to name another object stays.
 TEST_P(PdmDeletedParentsTest, AnObjectValueOfAnObjectTheFileDeletesGoesWithIt) {
     // Changed, the value names CUSTOMER instead, and stays.
@@ -220,11 +220,11 @@ TEST_P(PdmDeletedParentsTest, AnObjectValueOfAnObjectTheFileDeletesGoesWithIt) {
     };
     const Case cases[] = {
         {"by id, the value kept", false, ValueRow::Kept, 1},
-        {"by id, the value marked deleted", false, ValueRow::Deleted, 1},
+        {"by id, the value marked deleted", false, ValueRow::Deleted, 0},
         {"by id, the value left out", false, ValueRow::LeftOut, 0},
         {"by id, the value changed", false, ValueRow::Changed, 0},
         {"by key, the value kept", true, ValueRow::Kept, 1},
-        {"by key, the value marked deleted", true, ValueRow::Deleted, 1},
+        {"by key, the value marked deleted", true, ValueRow::Deleted, 0},
         {"by key, the value left out", true, ValueRow::LeftOut, 0},
         {"by key, the value changed", true, ValueRow::Changed, 0},
     };
@@ -284,6 +284,72 @@ TEST_P(PdmDeletedParentsTest, AnObjectValueOfAnObjectTheFileDeletesGoesWithIt) {
         EXPECT_EQ(QueryNumber(WithModel(values + " AND VALE='" + customer + "'", model)),
                   c.row == ValueRow::Changed ? 1 : 0);
         EXPECT_EQ(QueryNumber(WithModel(values, model)), c.row == ValueRow::Changed ? 2 : 1);
+        EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+    }
+}
+
+// The file deletes the column AMOUNT, which the rule R_AMOUNT lists, the display format Money and
+// the validation rule Positive name, and an object value of ORDERS names. A row is said to be kept
+// without AMOUNT, or its value to go, only where the run deletes AMOUNT and keeps the row: not where
+// the file deletes the row too (it keeps nothing), and not in a comparison (it deletes nothing).
+TEST_P(PdmDeletedParentsTest, OnlyARowTheRunKeepsIsSaidToLoseWhatTheRunDeletes) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool rowsDeleted;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"a consolidation that keeps the rows", kRunModeConsolidate, false, 4},
+        {"a consolidation that deletes them too", kRunModeConsolidate, true, 0},
+        {"a comparison that keeps the rows", kRunModeCompare, false, 0},
+        {"a comparison that deletes them too", kRunModeCompare, true, 0},
+    };
+    // The attribute Source, whose values name objects, and its value for ORDERS (21): AMOUNT (34).
+    Edit(Full(), "/END_TABLE QELEXAT",
+         "1\r\n85\r\n1\r\nSource\r\n(Object)\r\nSource table\r\n\r\n34\r\n1\r\n/END_TABLE QELEXAT");
+    Edit(Full(), "/END_TABLE QELEXAV", "1\r\n86\r\n1\r\n85\r\n34\r\n21\r\n/END_TABLE QELEXAV");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string code = "KW" + std::to_string(++n);
+        const std::string path = Extracted(code);
+        ASSERT_FALSE(path.empty()) << Messages();
+        const LONG model = ModelId(code.c_str());
+        const std::string amount = std::to_string(
+            QueryNumber(WithModel("SELECT OBJT FROM OBJT WHERE MODL=# AND CODE='AMOUNT'", model)));
+        std::vector<CellEdit> edits = {{"QELCOLN", "@", "4", "CODE", "AMOUNT"}};
+        if (c.rowsDeleted) {
+            edits.insert(edits.end(), {{"QELRULE", "@", "4", "CODE", "R_AMOUNT"},
+                                       {"GXFRMT", "@", "4", "NAME", "Money"},
+                                       {"GXVALD", "@", "4", "NAME", "Positive"},
+                                       {"QELEXAV", "@", "4", "VALE", amount}});
+        }
+        ASSERT_TRUE(EditModelFile(path, edits));
+        const std::string before = DumpDictionary();
+        ClearMessagesWindow();
+        ASSERT_EQ(RunFile(path, c.mode, ("Model " + code).c_str(), code.c_str()), 1) << Messages();
+        const std::string lines = Messages();
+        EXPECT_EQ(CountInText(lines, "is kept without") + CountInText(lines, " goes: "), c.lines) << lines;
+        EXPECT_EQ(
+            CountInText(lines, "which the run deletes") + CountInText(lines, "the run deletes that object"),
+            c.lines)
+            << lines;
+        if (c.mode == kRunModeCompare) {
+            EXPECT_EQ(DumpDictionary(), before);
+            continue;
+        }
+        // What the file deletes is gone; what it keeps is kept without AMOUNT.
+        const std::string rows = c.rowsDeleted ? "0" : "1";
+        for (const char* query :
+             {"SELECT COUNT(*) FROM OBJT WHERE MODL=# AND CODE='R_AMOUNT'",
+              "SELECT COUNT(*) FROM GXNFRMT WHERE MODL=# AND NAME='Money' AND GENE=0",
+              "SELECT COUNT(*) FROM GXNVALD WHERE MODL=# AND NAME='Positive' AND GENE=0"}) {
+            EXPECT_EQ(std::to_string(QueryNumber(WithModel(query, model))), rows) << query;
+        }
+        EXPECT_EQ(
+            QueryNumber(WithModel("SELECT COUNT(*) FROM EXAV WHERE MODL=# AND VALE='" + amount + "'", model)),
+            0);
         EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
     }
 }

@@ -881,6 +881,31 @@ TEST_P(PdmDriversTest, RepeatedRowsAndWrongReferencesAreLeftAsideAndAlwaysSaid) 
          "object "
          "of the run read before it",
          {{"SELECT COUNT(*) FROM MPDVIWS WHERE VIWS IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 1}}},
+        // Lines that are no object number, one of them a number that would wrap to 111 in 32 bits.
+        {"a view whose list holds a line that is no number",
+         replaced("\r\n20\\\r\n21\r\nselect", "\r\n20\\\r\n111x\\\r\n21\r\nselect"),
+         "the row 61 of the table QELVIEW is kept without the line 111x of its column LOBJ: it is not the "
+         "number of an object",
+         {{"SELECT COUNT(*) FROM MPDVIWS WHERE VIWS IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 1}}},
+        {"a rule whose list holds a number beyond 32 bits",
+         replaced("\r\n34\\\r\n21\r\n", "\r\n34\\\r\n4294967407\\\r\n21\r\n"),
+         "the row 62 of the table QELRULE is kept without the line 4294967407 of its column LOBJ: it is not "
+         "the number of an object",
+         {{"SELECT COUNT(*) FROM MPDRULE WHERE RULS IN (SELECT OBJT FROM OBJT WHERE MODL=M)", 1}}},
+        // A number that does not fit names its row as the file writes it, not as it wrapped.
+        {"a storage whose number is beyond 32 bits",
+         replaced("/BEGIN_DATA QELSTOR\r\n1\r\n64\r\n", "/BEGIN_DATA QELSTOR\r\n1\r\n2147483648\r\n"),
+         "the row 2147483648 of the table QELSTOR is left aside: a value does not fit its column",
+         {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='ST_FAST'", 0}}},
+        {"a storage whose number has 20 digits",
+         replaced("/BEGIN_DATA QELSTOR\r\n1\r\n64\r\n",
+                  "/BEGIN_DATA QELSTOR\r\n1\r\n99999999999999999999\r\n"),
+         "the row 99999999999999999999 of the table QELSTOR is left aside: a value does not fit its column",
+         {{"SELECT COUNT(*) FROM OBJT WHERE MODL=M AND CODE='ST_FAST'", 0}}},
+        {"a value whose id is beyond 32 bits",
+         replaced("/BEGIN_DATA QELEXAV\r\n1\r\n82\r\n", "/BEGIN_DATA QELEXAV\r\n1\r\n4294967378\r\n"),
+         "the row 4294967378 of the table QELEXAV is left aside: a value does not fit its column",
+         {{"SELECT COUNT(*) FROM EXAV WHERE MODL=M", 0}}},
         {"a display format whose object names nothing",
          replaced("\r\n2\r\n0\r\n34\r\n/END_TABLE GXFRMT", "\r\n2\r\n0\r\n777\r\n/END_TABLE GXFRMT"),
          "the row 92 of the table GXFRMT is kept without its column GENE: it names 777, which is no object "

@@ -203,5 +203,47 @@ TEST_F(IdMapsTest, TranslationGivesTheDictionaryIdElseTheFileNumber) {
     EXPECT_EQ(TranslateIdList(nullptr), nullptr);
 }
 
+// Every line a list loses is told with the reason, as the file writes it: one that is no object
+// number (a wrapped 32-bit value would name another object), names none, names one the run
+// deletes or one of a class the list may not name. Empty lines are no lines.
+TEST_F(IdMapsTest, EveryLineTheTranslationDropsIsToldAsWritten) {
+    ASSERT_TRUE(AddIdMapping(1, 4, "A", "A", 7, 0, 1200, 0, 0, 0));
+    ASSERT_TRUE(AddIdMapping(OBJECT_STATUS_DELETED, 4, "B", "B", 8, 0, 1300, 0, 0, 0));
+    ASSERT_TRUE(AddIdMapping(1, 5, "C", "C", 9, 0, 1400, 0, 0, 0));
+    using Reason = DroppedLineReason;
+    struct Case {
+        const char* text;
+        const char* ids;
+        std::vector<std::pair<std::string, Reason>> dropped;
+    };
+    const Case cases[] = {
+        {"7\r\n111x\r\n 4294967303 \r\n",
+         "1200",
+         {{"111x", Reason::NotANumber}, {"4294967303", Reason::NotANumber}}},
+        {"x7\r\n-\r\n+\r\n7",
+         "1200",
+         {{"x7", Reason::NotANumber}, {"-", Reason::NotANumber}, {"+", Reason::NotANumber}}},
+        {"5\r\n \r\n\r\n7\r\n0", "1200", {{"5", Reason::NamesNothing}, {"0", Reason::NamesNothing}}},
+        {"8\r\n+7", "1200", {{"8", Reason::Deleted}}},
+        {"9\r\n7", "1200", {{"9", Reason::OtherKind}}},
+        {"\r\n\r\n7\r\n", "1200", {}},
+    };
+    for (const Case& c : cases) {
+        HGLOBAL in = CopyTextToGlobalHandle(c.text);
+        std::vector<DroppedListLine> dropped;
+        HGLOBAL out = TranslateIdList(in, &dropped, [](std::int32_t classId) { return classId == 4; });
+        GlobalFree(in);
+        ASSERT_NE(out, nullptr) << c.text;
+        EXPECT_STREQ(static_cast<const char*>(GlobalLock(out)), c.ids) << c.text;
+        GlobalUnlock(out);
+        GlobalFree(out);
+        std::vector<std::pair<std::string, Reason>> told;
+        for (const DroppedListLine& d : dropped) {
+            told.emplace_back(d.line, d.reason);
+        }
+        EXPECT_EQ(told, c.dropped) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace tq::test
