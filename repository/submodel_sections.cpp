@@ -393,13 +393,19 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
                 ? clash
                 : 0;
         if (leftAside != 0) {
-            tq::WarnSectionRow(hwnd, leftAside, kSubmodels, std::to_string(fileId));
+            tq::WarnSectionRow(hwnd, leftAside, kSubmodels, tq::SectionRowNumber(row.get(), kSubmSubm));
             FreeTableRowBlocks(row.get());
             continue;
         }
         if (keyed) {
             codes.Take(s.code, codeCut);
             names.Take(s.name, nameCut);
+        }
+        // The progress box stays alive, and Cancel is seen, between sub-models as between objects.
+        PumpRunMessages();
+        if (IsOperationCancelled()) {
+            FreeTableRowBlocks(row.get());
+            return 0;
         }
         const SubmodelRecord before = s;
         rowKeys.verdict = tq::RowKeyVerdict::Free;
@@ -465,7 +471,8 @@ int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
     while ((read = tq::ReadTableRowChecked(stream, kMembers, row.get())) == tq::RowRead::kRow) {
         const LONG member = tq::SectionCellLong(row.get(), kSuboOid);
         if (!tq::SectionRowFits(row.get(), {kSuboStatus})) {
-            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kMembers, std::to_string(member));
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kMembers,
+                               tq::SectionRowNumber(row.get(), kSuboOid));
             continue;
         }
         // A sub-model or member the run does not know (the model itself, the sub-model, a

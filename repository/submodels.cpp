@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
@@ -64,6 +66,71 @@ std::int32_t CreatorOf(HWND hwnd, const char* author) {
 using tq::Statement;
 using tq::Text30;
 
+// The codes and names of a model's sub-models while a run writes the model. A run looks each
+// sub-model it adds up by its code, then by its name; SUBM is indexed by model, not by key, so
+// a statement each went through all of the model's sub-models, and a run adding many took time
+// that grew with the square of their number. Read once for the run with the model's list, they
+// answer from memory, the run's own inserts, updates and deletes applied. What another user
+// adds after the read is not seen here: where writers run side by side, a key found nowhere is
+// looked for in the dictionary again once its creation locks are held.
+class SubmodelKeys {
+public:
+    void Write(std::int32_t id, const char* name, const char* code) {
+        Delete(id);
+        const Text30 n(name), c(code);
+        byId_[id] = {n.value, c.value};
+        byName_[n.value].insert(id);
+        byCode_[c.value].insert(id);
+    }
+    void Delete(std::int32_t id) {
+        const auto at = byId_.find(id);
+        if (at == byId_.end()) {
+            return;
+        }
+        Drop(&byName_, at->second.first, id);
+        Drop(&byCode_, at->second.second, id);
+        byId_.erase(at);
+    }
+    // The first sub-model of the code (or the name), 0 for none; *other its name (or code).
+    std::int32_t ByCode(const char* code, char* other) const { return Find(byCode_, code, false, other); }
+    std::int32_t ByName(const char* name, char* other) const { return Find(byName_, name, true, other); }
+
+private:
+    using Index = std::map<std::string, std::set<std::int32_t>>;
+    static void Drop(Index* index, const std::string& key, std::int32_t id) {
+        const auto at = index->find(key);
+        if (at != index->end() && at->second.erase(id) != 0 && at->second.empty()) {
+            index->erase(at);
+        }
+    }
+    std::int32_t Find(const Index& index, const char* key, bool byName, char* other) const {
+        const auto at = index.find(Text30(key).value);
+        if (at == index.end()) {
+            return 0;
+        }
+        const std::int32_t id = *at->second.begin();
+        const auto& [name, code] = byId_.at(id);
+        CopyStringN(other, byName ? code.c_str() : name.c_str(), 30);
+        return id;
+    }
+    std::map<std::int32_t, std::pair<std::string, std::string>> byId_;  // name, code
+    Index byName_, byCode_;
+};
+
+// The keys read for the run, by model; gone with the run's rows.
+std::map<LONG, SubmodelKeys>& RunKeys() {
+    static std::map<LONG, SubmodelKeys> keys;
+    return keys;
+}
+
+void ForgetRunKeys(LONG model) {
+    if (model == 0) {
+        RunKeys().clear();
+    } else {
+        RunKeys().erase(model);
+    }
+}
+
 constexpr DWORD kKept = 0;
 constexpr DWORD kCreated = OBJECT_STATUS_CREATED;
 constexpr DWORD kUpdated = OBJECT_STATUS_MODIFIED;
@@ -84,6 +151,49 @@ struct SubmodelsState {
 SubmodelsState& State() {
     static SubmodelsState state;
     return state;
+}
+
+// The model's keys for the run, read with its list the first time it is asked; null outside
+// a run that writes, where the caller asks the dictionary, and when the read failed (said, and
+// *failed set).
+SubmodelKeys* RunKeysOf(HWND hwnd, LONG modelId, bool* failed) {
+    *failed = false;
+    if (!tq::InRunObjectRowsScope() || modelId == 0) {
+        return nullptr;
+    }
+    if (const auto at = RunKeys().find(modelId); at != RunKeys().end()) {
+        return &at->second;
+    }
+    DbCursor c = OpenModelSubmodelsCursor(hwnd, modelId);
+    if (c == 0) {
+        *failed = true;
+        return nullptr;
+    }
+    SubmodelKeys keys;
+    const SubmodelRow& r = State().row;
+    while (FetchCursor(hwnd, c)) {
+        keys.Write(r.id, r.name, r.code);
+    }
+    // Anything but the end of the rows ended the fetch: an error.
+    *failed = GetLastDbStatus() != 1;
+    CloseCursor(c);
+    if (*failed) {
+        return nullptr;
+    }
+    tq::AddRunObjectRowsListener(ForgetRunKeys);
+    return &RunKeys().emplace(modelId, std::move(keys)).first->second;
+}
+
+// The run wrote or deleted one of the model's sub-models.
+void NoteKeysWritten(LONG modelId, std::int32_t id, const char* name, const char* code) {
+    if (const auto at = RunKeys().find(modelId); at != RunKeys().end()) {
+        at->second.Write(id, name, code);
+    }
+}
+void NoteKeysDeleted(LONG modelId, std::int32_t id) {
+    if (const auto at = RunKeys().find(modelId); at != RunKeys().end()) {
+        at->second.Delete(id);
+    }
 }
 
 struct SubmodelTexts {
@@ -184,13 +294,32 @@ int ReconcileFound(HWND hwnd, SubmodelRecord* record, LONG found, const char* ot
 }
 
 // The model's sub-model of the record's code, else of its name (byCode tells which); 1 with
-// *found 0 when neither matches, 0 on a database error.
-int FindByKey(HWND hwnd, LONG modelId, const SubmodelRecord* record, LONG* found, char* other, bool* byCode) {
+// *found 0 when neither matches, 0 on a database error. In a run that writes, the keys it read
+// answer, unless `again` asks the dictionary for what another run may have added since.
+int FindByKey(HWND hwnd, LONG modelId, const SubmodelRecord* record, LONG* found, char* other, bool* byCode,
+              bool again = false) {
+    bool failed = false;
+    SubmodelKeys* keys = RunKeysOf(hwnd, modelId, &failed);
+    if (failed) {
+        return 0;
+    }
+    if (keys != nullptr && !again) {
+        *found = keys->ByCode(record->code, other);
+        *byCode = *found != 0;
+        *found = *byCode ? *found : keys->ByName(record->name, other);
+        return 1;
+    }
     if (!FindSubmodelByCode(hwnd, modelId, record->code, found, other)) {
         return 0;
     }
     *byCode = *found != 0;
-    return *byCode || FindSubmodelByName(hwnd, modelId, record->name, found, other) ? 1 : 0;
+    if (!*byCode && !FindSubmodelByName(hwnd, modelId, record->name, found, other)) {
+        return 0;
+    }
+    if (keys != nullptr && *found != 0) {
+        keys->Write(*found, *byCode ? other : record->name, *byCode ? record->code : other);
+    }
+    return 1;
 }
 
 // As FindByKey; when neither matches, waits for another user's run that may be adding the
@@ -203,8 +332,10 @@ int FindByKeyAfterOtherRuns(HWND hwnd, LONG modelId, const SubmodelRecord* recor
     if (*found != 0) {
         return 1;
     }
+    // Only where another run may have added it since the keys were read does the dictionary
+    // know more than they do.
     return tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Submodel, modelId, record->name, record->code) &&
-                   FindByKey(hwnd, modelId, record, found, other, byCode)
+                   FindByKey(hwnd, modelId, record, found, other, byCode, tq::DbTakesConcurrentWriters())
                ? 1
                : 0;
 }
@@ -377,13 +508,17 @@ int InsertSubmodel(HWND hwnd, LONG modelId, SubmodelRecord* record) {
     DbTimestamp now{};
     TimeToDbTimestamp(&now, GetCurrentTimeValue());
     DbCursor c = insert.get();
-    return insert && BindParamLong(c, 1, &id) && BindParamLong(c, 2, &model) &&
-           BindParamText(c, 3, name.value) && BindParamText(c, 4, code.value) && BindParamLong(c, 5, &smid) &&
-           BindParamText(c, 6, version) && BindParamLong(c, 7, &description) &&
-           BindParamLong(c, 8, &annotation) && BindParamText(c, 9, label) &&
-           BindParamTimestamp(c, 10, &now) && BindParamLong(c, 11, &creator) &&
-           BindParamTimestamp(c, 12, &now) && BindParamLong(c, 13, &creator) &&
-           BindParamLong(c, 14, &noDiagram) && BindParamShort(c, 15, &priv) && ExecuteCursor(hwnd, c);
+    if (!(insert && BindParamLong(c, 1, &id) && BindParamLong(c, 2, &model) &&
+          BindParamText(c, 3, name.value) && BindParamText(c, 4, code.value) && BindParamLong(c, 5, &smid) &&
+          BindParamText(c, 6, version) && BindParamLong(c, 7, &description) &&
+          BindParamLong(c, 8, &annotation) && BindParamText(c, 9, label) && BindParamTimestamp(c, 10, &now) &&
+          BindParamLong(c, 11, &creator) && BindParamTimestamp(c, 12, &now) &&
+          BindParamLong(c, 13, &creator) && BindParamLong(c, 14, &noDiagram) &&
+          BindParamShort(c, 15, &priv) && ExecuteCursor(hwnd, c))) {
+        return 0;
+    }
+    NoteKeysWritten(modelId, id, record->name, record->code);
+    return 1;
 }
 
 int UpdateSubmodel(HWND hwnd, SubmodelRecord* record, int replace) {
@@ -431,6 +566,7 @@ int UpdateSubmodel(HWND hwnd, SubmodelRecord* record, int replace) {
             return 0;
         }
     }
+    NoteKeysWritten(old.model, record->id, record->name, record->code);
     if (!replace) {
         return 1;
     }
@@ -457,6 +593,7 @@ int DeleteSubmodel(HWND hwnd, LONG submodelId) {
         !tq::RunStatementsForId(hwnd, {IDS_SQL_SUBM_DELETE}, submodelId)) {
         return 0;
     }
+    NoteKeysDeleted(texts.model, submodelId);
     for (std::int32_t blob : {texts.annotation, texts.description, texts.diagram}) {
         if (blob != 0) {
             DeleteBlob(hwnd, blob);

@@ -7,6 +7,7 @@
 // with the stream on every way out, a killed run's included.
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ bool CopyFileSymbols(HWND hwnd, tq::SectionReader& in, tq::SectionWriter& out, K
         }
         if (!tq::SectionRowFits(in.row.get(), {kSymbStatus})) {
             tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, in.name,
-                               std::to_string(tq::SectionCellLong(in.row.get(), kSymbSid)));
+                               tq::SectionRowNumber(in.row.get(), kSymbSid));
             FreeTableRowBlocks(in.row.get());
             continue;
         }
@@ -139,23 +140,43 @@ bool CopyStoredSymbols(HWND hwnd, HGLOBAL value, LONG length, tq::SectionWriter&
     return read == tq::RowRead::kEndOfTable;
 }
 
-// The QELSUBS rows of one sub-model diagram into its stored value.
+// Where a row of QELSUBS stands in the file, and how its reader stood there.
+struct SubSymbolRow {
+    long position;
+    int rows;
+    int state;
+};
+
+// The QELSUBS rows of one sub-model diagram, read again where they stand, into its stored value.
 bool StoreSubDiagram(HWND hwnd, RunContext* run, ModelFileHeader* model, tq::SectionReader& in,
-                     const SubDiagramEntry& entry) {
+                     const SubDiagramEntry& entry, const std::vector<SubSymbolRow>& rows) {
     ScratchDiagram scratch;
     tq::SectionWriter out(scratch.stream(), kSubSymbols, BuildSymbolRecordLayout());
     if (scratch.stream() == nullptr || !out) {
         return false;
     }
-    const bool read = CopyFileSymbols(hwnd, in, out, [&entry](SymbolRowRecord* s) {
-        if (s->status == kSymbolSkipped || s->grph != entry.subg) {
+    for (const SubSymbolRow& at : rows) {
+        tq::StreamNote* note = tq::GetStreamNote(in.stream);
+        if (Cancelled() || note == nullptr || !SetStreamPosition(in.stream, at.position)) {
             return false;
         }
-        s->grph = entry.submodelId;
-        return true;
-    });
+        note->position = at.position;
+        note->rows = at.rows;
+        note->state = at.state;
+        if (in.Next() != tq::RowRead::kRow) {
+            return false;
+        }
+        SymbolRowRecord s;
+        ReadSymbolRow(hwnd, in.stream, in.row.get(), &s, 1);
+        s.grph = entry.submodelId;
+        const bool ok = s.status == kSymbolSkipped || WriteSymbolRow(hwnd, out.stream, out.row.get(), &s, 0);
+        FreeTableRowBlocks(in.row.get());
+        if (!ok) {
+            return false;
+        }
+    }
     DWORD size = 0;
-    GlobalPtr text = read ? FinishDiagram(out, &size) : nullptr;
+    GlobalPtr text = FinishDiagram(out, &size);
     if (!text) {
         return false;
     }
@@ -211,7 +232,7 @@ int ReadSubGraphSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
         const TableRecord* row = in.row.get();
         if (!tq::SectionRowFits(row, {kSubgStatus})) {
             tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, kSubGraphs,
-                               std::to_string(tq::SectionCellLong(row, kSubgSubg)));
+                               tq::SectionRowNumber(row, kSubgSubg));
             continue;
         }
         const std::int32_t status = tq::SectionCellLong(row, kSubgStatus);
@@ -243,24 +264,48 @@ int ReadSubSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFi
     if (!in) {
         return 0;
     }
-    // The rows of every sub-model share the section: it is read again for each diagram.
-    const long firstRow = GetStreamPosition(stream);
-    const tq::StreamNote note = *tq::GetStreamNote(stream);
-    bool again = false;
+    // The rows of every sub-model share the section. It is read once for where each diagram's
+    // rows stand, then each diagram's own rows again: a file of many sub-models is read in time
+    // that grows with its size, not with its size times its diagrams.
+    std::map<std::int32_t, std::vector<SubSymbolRow>> rowsOf;
     for (const SubDiagramEntry& entry : State().subDiagrams) {
-        if (entry.status == kSymbolSkipped) {
-            continue;
+        rowsOf.emplace(entry.subg, std::vector<SubSymbolRow>{});
+    }
+    tq::RowRead read;
+    for (;;) {
+        const tq::StreamNote* note = tq::GetStreamNote(stream);
+        const SubSymbolRow at{GetStreamPosition(stream), note != nullptr ? note->rows : 0,
+                              note != nullptr ? note->state : 0};
+        if ((read = in.Next()) != tq::RowRead::kRow) {
+            break;
         }
-        if (again && !SetStreamPosition(stream, firstRow)) {
+        const bool fits = tq::SectionRowFits(in.row.get(), {kSymbStatus});
+        if (!fits) {
+            tq::WarnSectionRow(hwnd, IDS_SECTION_ROW_DOES_NOT_FIT, in.name,
+                               tq::SectionRowNumber(in.row.get(), kSymbSid));
+        }
+        const auto diagram = rowsOf.find(tq::SectionCellLong(in.row.get(), kSymbGrph));
+        FreeTableRowBlocks(in.row.get());
+        if (Cancelled()) {
             return 0;
         }
-        *tq::GetStreamNote(stream) = note;
-        again = true;
-        if (!StoreSubDiagram(hwnd, run, model, in, entry)) {
+        if (fits && diagram != rowsOf.end()) {
+            diagram->second.push_back(at);
+        }
+    }
+    if (read != tq::RowRead::kEndOfTable) {
+        return 0;
+    }
+    const long end = GetStreamPosition(stream);
+    const tq::StreamNote after = *tq::GetStreamNote(stream);
+    for (const SubDiagramEntry& entry : State().subDiagrams) {
+        if (entry.status != kSymbolSkipped &&
+            !StoreSubDiagram(hwnd, run, model, in, entry, rowsOf[entry.subg])) {
             return 0;
         }
     }
-    return 1;
+    *tq::GetStreamNote(stream) = after;
+    return SetStreamPosition(stream, end) ? 1 : 0;
 }
 
 int WriteSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {

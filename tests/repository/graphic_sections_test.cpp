@@ -328,6 +328,30 @@ TEST_P(GraphicSectionsTest, SubmodelSymbolsAreNumberedOnAfterTheModelsDiagram) {
         "    The symbol 4 of a sub-model diagram is left out: it refers to a symbol that comes after it");
 }
 
+// The sub-model diagrams share QELSUBS, which is read once for all of them (a file of many
+// sub-models is read in time that grows with its size): a row that does not fit is said once,
+// named by its number as the file writes it, and each diagram gets its own rows.
+TEST_P(GraphicSectionsTest, TheSubmodelSymbolsAreReadOnceForEveryDiagram) {
+    const LONG first = AddSubmodel("Orders", "ORD", 1), second = AddSubmodel("Stock", "STO", 2);
+    const std::string file = Table("QELSUBG", {"@       N5", "SUBG    N8", "SUBM    N8", "SGID    N8"},
+                                   {"0", "71", "1", "501", "0", "72", "2", "502"}) +
+                             SymbolTable("QELSUBS", {{.sid = 1, .grph = 71},
+                                                     {.sid = 4294967297, .grph = 72},
+                                                     {.sid = 2, .grph = 72},
+                                                     {.sid = 3, .grph = 71}});
+    ASSERT_EQ(Consolidate(file), 1);
+    EXPECT_EQ(next, "QELNEXT");
+    EXPECT_EQ(MessagesText(),
+              "Consolidating the symbols\nWarning: the row 4294967297 of the table QELSUBS is left aside: a "
+              "value does not fit its column");
+    const std::string a = Id(first), b = Id(second);
+    EXPECT_EQ(Rows(Extract(nullptr), "QELSUBS"), (std::vector<std::string>{
+                                                     "1 refs=0,0,0,0 0,0,0 " + a + " 0 0,0",
+                                                     "2 refs=0,0,0,0 0,0,0 " + a + " 0 0,0",
+                                                     "3 refs=0,0,0,0 0,0,0 " + b + " 0 0,0",
+                                                 }));
+}
+
 // The diagram rows of a sub-model the run has just deleted are passed over like those of a
 // skipped one; a diagram whose sub-model the dictionary lacks stops the run with a line that
 // names its row.

@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary_db/db_connection.h"
+#include "dictionary_db/odbc_api.h"
 #include "foundation/db_timestamp.h"
 #include "foundation/files/file_io.h"
 #include "foundation/tabular_file.h"
+#include "foundation/template_variables.h"
 #include "repository/class_registry.h"
 #include "repository/id_maps.h"
+#include "repository/run_object_rows.h"
+#include "repository/run_progress.h"
 #include "repository/selection_set.h"
 #include "repository/stored_texts.h"
 #include "repository/submodel_extraction.h"
@@ -52,6 +57,29 @@ std::vector<std::string> Member(LONG object, LONG submodel, LONG numr) {
             "1", std::to_string(submodel), std::to_string(numr)};
 }
 
+// One QELSUBM row: its marks, its number (also its SUBM), name, code and version.
+std::vector<std::string> Submodel(const std::string& marks, const std::string& number,
+                                  const std::string& name, const std::string& code,
+                                  const char* version = "1.0") {
+    return {marks, number, number,  "1",     name, code, "",  "",  "", "0",
+            "",    "",     "ADMIN", version, "0",  "0",  "0", "0", "0"};
+}
+
+// A QELSUBM section of the rows.
+std::string Submodels(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::string> lines = {"/BEGIN_TABLE QELSUBM", "@       N5",  "OID     N8",  "SUBM    N8",
+                                      "MODL    N8",           "NAME    A30", "CODE    A30", "LABL    A80",
+                                      "DESC    TXT",          "NOTE    TXT", "POID    N8",  "PNAM    A30",
+                                      "PCOD    A30",          "USER    A30", "VERS    A8",  "CDAT    N12",
+                                      "MDAT    N12",          "ACCS    N5",  "SMID    N8",  "NUMR    N8",
+                                      "/BEGIN_DATA QELSUBM"};
+    for (const std::vector<std::string>& r : rows) {
+        lines.insert(lines.end(), r.begin(), r.end());
+    }
+    lines.insert(lines.end(), {"/END_TABLE QELSUBM", ""});
+    return Lines(lines);
+}
+
 std::string Table(const std::string& name) {
     return Lines(
         {"/BEGIN_TABLE " + name, "OID     N8", "/BEGIN_DATA " + name, "1", "/END_TABLE " + name, ""});
@@ -86,6 +114,21 @@ protected:
         ResetIdMapState();
         ResetClassRegistryState();
         ModelTest::TearDown();
+    }
+
+public:
+    int ReadAll() { return ReadSubmodels(&model); }
+
+protected:
+    // The section in `path` consolidated into the model, as a run that writes reads it.
+    int ReadSubmodels(ModelFileHeader* into) {
+        RunObjectRowsScope rows;
+        FileStream* in = OpenFileStream(nullptr, path.data(), kFileRead);
+        char table[TABLE_NAME_CHARS + 1];
+        const int read =
+            in != nullptr && NextTableName(in, table) ? ReadSubModelSection(nullptr, &run, in, into) : 0;
+        CloseFileStream(in);
+        return read;
     }
     LONG AddSubmodel(LONG modelId, const char* name, const char* code) {
         SubmodelRecord s{};
@@ -239,27 +282,13 @@ TEST_P(SubmodelSectionsTest, ASubmodelsCreationAndModificationDatesAreWrittenApa
 // aside with a word, as the run would take it for that one.
 TEST_P(SubmodelSectionsTest, ValuesLongerThanTheirColumnsAreKeptCutAndACutKeyStandsForNoOther) {
     const std::string code = "ORDERING_AND_SHIPPING_OF_GOODS", name(30, 'N');  // as long as their columns
-    const auto row = [](const char* oid, const std::string& n, const std::string& c, const char* version) {
-        return std::vector<std::string>{"1", oid, oid,     "1",     n,   c,   "",  "",  "", "0",
-                                        "",  "",  "ADMIN", version, "0", "0", "0", "0", "0"};
-    };
-    std::vector<std::string> lines = {"/BEGIN_TABLE QELSUBM", "@       N5",  "OID     N8",  "SUBM    N8",
-                                      "MODL    N8",           "NAME    A30", "CODE    A30", "LABL    A80",
-                                      "DESC    TXT",          "NOTE    TXT", "POID    N8",  "PNAM    A30",
-                                      "PCOD    A30",          "USER    A30", "VERS    A8",  "CDAT    N12",
-                                      "MDAT    N12",          "ACCS    N5",  "SMID    N8",  "NUMR    N8",
-                                      "/BEGIN_DATA QELSUBM"};
-    for (const std::vector<std::string>& r : {
-             row("70", name + "NNNNN", "NAMES", "1.0"),
-             row("71", "Shipping", code + "1", "1.0"),
-             row("72", "Billing", code + "2", "1.0"),
-             row("73", name + "X", "OTHER", "1.0"),
-             row("74", "Stock", "STOCK", "2024.01.31"),
-         }) {
-        lines.insert(lines.end(), r.begin(), r.end());
-    }
-    lines.insert(lines.end(), {"/END_TABLE QELSUBM", ""});
-    WriteFile(path, Lines(lines));
+    WriteFile(path, Submodels({
+                        Submodel("1", "70", name + "NNNNN", "NAMES"),
+                        Submodel("1", "71", "Shipping", code + "1"),
+                        Submodel("1", "72", "Billing", code + "2"),
+                        Submodel("1", "73", name + "X", "OTHER"),
+                        Submodel("1", "74", "Stock", "STOCK", "2024.01.31"),
+                    }));
     run.subMode = kRunSubModeNewModel;
     ClearMessagesWindow();
     FileStream* in = OpenFileStream(nullptr, path.data(), kFileRead);
@@ -338,6 +367,96 @@ TEST_P(SubmodelSectionsTest, MembersOfSkippedOrUnknownSubmodelsAndObjectsArePass
     ASSERT_TRUE(NextTableName(in, name));
     EXPECT_EQ(ReadSubObjectSection(nullptr, &run, in, &model), 0);
     CloseFileStream(in);
+}
+
+// A run that adds sub-models to a model finds each among the model's sub-models, read once for
+// the run, instead of asking the dictionary for each, which goes through all of them: the reads it
+// sends do not grow with the sub-models it adds. Where writers run side by side, a new one is also
+// looked for once its creation locks are held, since another run may have added it meanwhile.
+TEST_P(SubmodelSectionsTest, ARunAddingSubmodelsReadsTheModelsSubmodelsOnce) {
+    std::vector<long> reads;
+    for (const int added : {2, 12}) {
+        SCOPED_TRACE(added);
+        const std::string name = "Sized " + std::to_string(added), code = "SZ" + std::to_string(added);
+        ModelFileHeader sized = ModelHeader(name.c_str(), code.c_str(), projectId);
+        ASSERT_EQ(InsertModel(nullptr, &sized), 1);
+        AddSubmodel(sized.id, "Orders", "ORD");
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 0; i < added; ++i) {
+            rows.push_back(Submodel("1", std::to_string(80 + i), "Area " + std::to_string(i),
+                                    "AREA" + std::to_string(i)));
+        }
+        WriteFile(path, Submodels(rows));
+        ResetIdMapState();
+        const long before = odbc::ReadExecutionCount();
+        ASSERT_EQ(ReadSubmodels(&sized), 1);
+        reads.push_back(odbc::ReadExecutionCount() - before);
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM WHERE MODL=" + Id(sized.id)), added + 1);
+    }
+    if (!DbTakesConcurrentWriters()) {
+        EXPECT_EQ(reads[1], reads[0]);
+    }
+}
+
+// A run adding sub-models keeps its progress box alive between them, as between objects: a
+// Cancel confirmed while it adds them stops it at the next one.
+TEST_P(SubmodelSectionsTest, ACancelConfirmedWhileSubmodelsAreAddedStopsTheRunAtTheNext) {
+    WriteFile(path, Submodels({Submodel("1", "80", "North", "NTH"), Submodel("1", "81", "South", "STH"),
+                               Submodel("1", "82", "East", "EST")}));
+    int pumps = 0;
+    test_hooks::OnRunPump([&pumps] {
+        if (++pumps == 2) {
+            PostMessage(GetProgressDialog(), WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    SetVariable("@OPERATIONACT", VAR_TEXT, "consolidation");
+    automation::AnswerMessageBox("stop the consolidation", IDYES);
+    static SubmodelSectionsTest* self;
+    self = this;
+    const int result =
+        RunUnderProgressDialog(nullptr, &run, [](HWND, RunContext*) { return self->ReadAll(); });
+    test_hooks::OnRunPump(nullptr);
+    ResetRunProgressState();  // the flag outlives the run until the next one starts
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM WHERE MODL=" + Id(model.id)), 1);
+}
+
+// The sub-models read once stay what the dictionary holds for the run: a sub-model the run
+// deleted, or whose code it changed, no longer stands under its old key, and a new one found
+// under a key the run left alone is asked about.
+TEST_P(SubmodelSectionsTest, ARunFindsItsNewSubmodelsAmongThoseAsItLeftThem) {
+    const LONG a = AddSubmodel(model.id, "A", "AAA");
+    const LONG b = AddSubmodel(model.id, "B", "BBB");
+    const LONG c = AddSubmodel(model.id, "C", "CCC");
+    WriteFile(path, Submodels({
+                        Submodel("4", Id(c), "C", "CCC"),
+                        Submodel("2", Id(b), "B", "BBX"),
+                        Submodel("1", "80", "New C", "CCC"),
+                        Submodel("1", "81", "New B", "BBB"),
+                        Submodel("1", "82", "A", "AA2"),
+                    }));
+    automation::AnswerMessageBox("Do you want to update the sub-model", IDNO);
+    automation::ClearPrompts();
+    ASSERT_EQ(ReadSubmodels(&model), 1);
+    std::vector<std::string> asked;
+    for (const automation::Prompt& p : automation::Prompts()) {
+        asked.push_back(p.text);
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{
+                         "Do you want to update the sub-model 'A, 'AAA' from the sub-model 'A', 'AA2'?"});
+    const auto stored = [this](const std::string& name, const std::string& code) {
+        return QueryNumber("SELECT COUNT(*) FROM SUBM WHERE MODL=" + Id(model.id) + " AND NAME='" + name +
+                           "' AND CODE='" + code + "'");
+    };
+    EXPECT_EQ(stored("A", "AAA"), 1);
+    EXPECT_EQ(stored("B", "BBX"), 1);
+    EXPECT_EQ(stored("New C", "CCC"), 1);
+    EXPECT_EQ(stored("New B", "BBB"), 1);
+    EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM WHERE MODL=" + Id(model.id)), 4);
+    // The row linked stands for the sub-model it was matched with.
+    const IdMapEntry* linked = FindIdMappingByFileNumber(82 + kSubmodelIdOffset, kConceptualModelClass);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->dictId, a + kSubmodelIdOffset);
 }
 
 bool Passes(const RunContext& run, LONG cls, LONG number) {
