@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
@@ -94,6 +95,14 @@ public:
     // The first sub-model of the code (or the name), 0 for none; *other its name (or code).
     std::int32_t ByCode(const char* code, char* other) const { return Find(byCode_, code, false, other); }
     std::int32_t ByName(const char* name, char* other) const { return Find(byName_, name, true, other); }
+    // A sub-model whose creation locks the run took before these keys were read: no other run
+    // has added it, nor may now.
+    void Locked(const char* name, const char* code) {
+        locked_.emplace(Text30(name).value, Text30(code).value);
+    }
+    bool IsLocked(const char* name, const char* code) const {
+        return locked_.count({Text30(name).value, Text30(code).value}) != 0;
+    }
 
 private:
     using Index = std::map<std::string, std::set<std::int32_t>>;
@@ -115,6 +124,7 @@ private:
     }
     std::map<std::int32_t, std::pair<std::string, std::string>> byId_;  // name, code
     Index byName_, byCode_;
+    std::set<std::pair<std::string, std::string>> locked_;
 };
 
 // The keys read for the run, by model; gone with the run's rows.
@@ -332,9 +342,16 @@ int FindByKeyAfterOtherRuns(HWND hwnd, LONG modelId, const SubmodelRecord* recor
     if (*found != 0) {
         return 1;
     }
+    bool failed = false;
+    const SubmodelKeys* keys = RunKeysOf(hwnd, modelId, &failed);
+    if (keys != nullptr && keys->IsLocked(record->name, record->code)) {
+        return 1;
+    }
     // Only where another run may have added it since the keys were read does the dictionary
     // know more than they do.
-    return tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Submodel, modelId, record->name, record->code) &&
+    return !failed &&
+                   tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Submodel, modelId, record->name,
+                                         record->code) &&
                    FindByKey(hwnd, modelId, record, found, other, byCode, tq::DbTakesConcurrentWriters())
                ? 1
                : 0;
@@ -441,6 +458,44 @@ void CloseModelSubmodelsCursor(HWND, DbCursor cursor) {
     if (cursor != 0) {
         CloseCursor(cursor);
     }
+}
+
+int LockSubmodelsToAdd(HWND hwnd, LONG modelId,
+                       const std::vector<std::pair<std::string, std::string>>& toAdd) {
+    if (toAdd.empty() || !tq::DbTakesConcurrentWriters() || !tq::InRunObjectRowsScope()) {
+        return 1;
+    }
+    bool failed = false;
+    const SubmodelKeys* keys = RunKeysOf(hwnd, modelId, &failed);
+    if (keys == nullptr) {
+        return failed ? 0 : 1;
+    }
+    // Those the model holds are not added; the others are locked in the order of the file, as
+    // they would be one by one.
+    std::vector<std::pair<std::string, std::string>> locked;
+    char other[31];
+    for (const auto& [name, code] : toAdd) {
+        if (keys->ByCode(code.c_str(), other) == 0 && keys->ByName(name.c_str(), other) == 0) {
+            if (!tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Submodel, modelId, name.c_str(),
+                                       code.c_str())) {
+                return 0;
+            }
+            locked.push_back({name, code});
+        }
+    }
+    if (locked.empty()) {
+        return 1;
+    }
+    // Read again: what another run added before the locks were taken is there now.
+    ForgetRunKeys(modelId);
+    SubmodelKeys* again = RunKeysOf(hwnd, modelId, &failed);
+    if (again == nullptr) {
+        return failed ? 0 : 1;
+    }
+    for (const auto& [name, code] : locked) {
+        again->Locked(name.c_str(), code.c_str());
+    }
+    return 1;
 }
 
 int FindSubmodelByName(HWND hwnd, LONG modelId, const char* name, LONG* id, char* code) {
