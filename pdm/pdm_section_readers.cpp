@@ -423,7 +423,7 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         if (leftAside != 0 && !lookedUp) {
             PassOverSectionRow(hwnd, kPdmRules, leftAside, d, &couple, parents, label);
             if (parents != ParentState::Skipped && parents != ParentState::Deleted) {
-                HoldLeftAsideRow(hwnd, run, model, kPdmReferenceCoupleClass, couple.fileNumber, fileDictId);
+                HoldLeftAsideRow(hwnd, run, model, d, &couple, fileDictId);
             }
             FreeSectionRecordTexts(d, &couple);
             continue;

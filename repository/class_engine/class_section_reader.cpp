@@ -319,20 +319,53 @@ void TellDeletionBeyondChoice(HWND hwnd, const RunContext* run, const ObjectHead
     }
 }
 
-void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model, std::uint32_t classId,
-                      LONG fileNumber, LONG fileDictId) {
-    // A number the run holds already stands for that object; in a run by key, or a new model,
-    // the file's ids name nothing of the dictionary.
-    if (run->mode == kRunModeCompare || run->subMode != kRunSubModeNormal || fileDictId == 0 ||
-        FindIdMappingByFileNumber(fileNumber, 0) != nullptr) {
+namespace {
+
+// The dictionary object of the class that the row's key names in the model: its code (its name
+// where the class takes it for an empty code), else its name where the class is also found by
+// name. 0 for none, or a row without such a key.
+LONG FindByKey(HWND hwnd, const ModelFileHeader* model, const ClassDescription& d, const ObjectHeader* row) {
+    const char* code = row->code[0] == '\0' && d.nameIsCode ? row->name : row->code;
+    char other[31] = {};
+    LONG found = 0;
+    if (code[0] != '\0' &&
+        FindObjectByCode(hwnd, model->id, static_cast<LONG>(d.classId), code, &found, other) && found != 0) {
+        return found;
+    }
+    const ClassRecord* record = FindClassRecord(d.classId);
+    if (row->name[0] != '\0' && record != nullptr && record->matchByName != 0 &&
+        FindObjectByName(hwnd, model->id, static_cast<LONG>(d.classId), row->name, &found, other)) {
+        return found;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model,
+                      const ClassDescription& d, const ObjectHeader* row, LONG fileDictId, bool byKey) {
+    // A number the run holds already stands for that object; a new model holds nothing yet.
+    if (run->mode == kRunModeCompare || run->subMode == kRunSubModeNewModel ||
+        FindIdMappingByFileNumber(row->fileNumber, 0) != nullptr) {
         return;
     }
-    char name[31], code[31];
-    TimeValue modified = 0;
-    LONG modifiedBy = 0;
-    if (ReadObjectStamp(hwnd, model->id, static_cast<LONG>(classId), fileDictId, name, code, &modified,
-                        &modifiedBy)) {
-        NoteRowLeftAside(fileNumber, static_cast<std::int32_t>(classId), fileDictId);
+    const auto classId = static_cast<std::int32_t>(d.classId);
+    LONG found = 0;
+    // The file's id names the row's object in a run by id, unless the file marks the row new:
+    // its number is then the file's own, and the object is found by its key, as in a run by key.
+    if (run->subMode == kRunSubModeNormal && (row->status & OBJECT_STATUS_CREATED) == 0) {
+        char name[31], code[31];
+        TimeValue modified = 0;
+        LONG modifiedBy = 0;
+        found = fileDictId != 0 && ReadObjectStamp(hwnd, model->id, classId, fileDictId, name, code,
+                                                   &modified, &modifiedBy)
+                    ? fileDictId
+                    : 0;
+    } else if (byKey) {
+        found = FindByKey(hwnd, model, d, row);
+    }
+    if (found != 0 && !IsDictionaryObjectClaimed(found, classId, row->fileNumber)) {
+        NoteRowLeftAside(row->fileNumber, classId, found);
     }
 }
 
@@ -466,7 +499,8 @@ int FinishSectionRow(const SectionReadRules& rules, const ClassSectionReader& s,
                                                                 : 0;
     if (line != 0) {
         PassOverSectionRow(hwnd, rules, line, d, object, ParentState::Known, RowLabel(rules, d, object));
-        HoldLeftAsideRow(hwnd, run, model, d.classId, object->fileNumber, fileDictId);
+        // Its key is what the run refused: the file's id alone names its object.
+        HoldLeftAsideRow(hwnd, run, model, d, object, fileDictId, false);
         FreeSectionRecordTexts(d, object);
         return 1;
     }
@@ -579,7 +613,7 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             }
             PassOverSectionRow(hwnd, rules, leftAside, d, object, parents, label);
             if (parents != ParentState::Skipped && parents != ParentState::Deleted) {
-                HoldLeftAsideRow(hwnd, run, model, d.classId, object->fileNumber, fileDictId);
+                HoldLeftAsideRow(hwnd, run, model, d, object, fileDictId);
             }
             FreeSectionRecordTexts(d, object);
             continue;

@@ -154,11 +154,13 @@ struct SectionParent {
 // window says so once for each such deleted object.
 void TellDeletionBeyondChoice(HWND hwnd, const RunContext* run, const ObjectHeader* row,
                               std::span<const SectionParent> parents);
-// A row left aside with its warning line, in a run by id: the dictionary object of the class
-// its key names in the model, if any, stays as it was, memberships included, and the rows and
-// lists that name the row may go on naming that object.
-void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model, std::uint32_t classId,
-                      LONG fileNumber, LONG fileDictId);
+// A row left aside with its warning line: the dictionary object it stands for, if any, stays as
+// it was, memberships included, and the rows and lists that name the row may go on naming that
+// object. That object is the one of the file's id in a run by id, else (a row the file marks new,
+// or a run by key) the one its code or name names in the model, as the run would match it;
+// without `byKey` (its key is what the run refused), only the file's id names it.
+void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model,
+                      const ClassDescription& d, const ObjectHeader* row, LONG fileDictId, bool byKey = true);
 // The texts a record took over from its row: the class's and the header's.
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object);
 

@@ -380,33 +380,70 @@ TEST_P(CdmRunTest, WhatHangsOnASkippedObjectGoesWithItAndOnlyItsChangesAreSaid) 
 
 // A link whose association names an entity is left aside with its warning line, and the
 // dictionary's rows for it stay as they were: its membership too, though the file writes its
-// sub-models' memberships again and lists it among them.
+// sub-models' memberships again and lists it among them. The link stands for the dictionary's
+// by its id in an extracted file; in the file as first written, whose rows are new and whose
+// numbers are its own, and in a run by key, by its name, which stands for its code.
 TEST_P(CdmRunTest, ARowLeftAsideKeepsItsMembershipsAsTheyWere) {
-    const std::string source = Path("orders.cdm"), path = Path("extracted.cdm");
+    const std::string source = Path("orders.cdm");
     ASSERT_TRUE(GenerateCdmModelFile(source, 6, "Orders", "ORD", 1000, false, {"Sales", "SAL"}, 2));
     ASSERT_EQ(ConsolidateNew(source), 1) << Messages();
-    ASSERT_EQ(Extract(path), 1) << Messages();
     const std::string link = std::to_string(QueryNumber("SELECT MIN(LNKN) FROM MCDLINK"));
-    const std::string entity = std::to_string(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='ENT1'"));
+    ASSERT_EQ(Count("OBJT", "OBJT=" + link + " AND NAME='Link 0'"), 1);
     const long members = Count("SUBO", "1=1");
     ASSERT_EQ(Count("SUBO", "OBJT=" + link), 1);
-    ASSERT_TRUE(EditModelFile(path, {{"QELLINK", "@", "2", "LINK", link},
-                                     {"QELLINK", "ASSC", entity, "LINK", link},
-                                     {"QELSUBM", "@", "2", "CODE", "OVW"},
-                                     {"QELSUBM", "@", "2", "CODE", "DET"}}));
-    ClearMessagesWindow();
-    RunContext run = Run(path, kRunModeConsolidate);
-    run.modelId = ModelId();
-    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
-    const std::string lines = Messages();
-    EXPECT_EQ(CountInText(lines, "Warning: "), 1u) << lines;
-    EXPECT_NE(lines.find("Warning: the object " + link +
-                         " of the table QELLINK is left aside: an object it depends on is not in the run"),
-              std::string::npos)
-        << lines;
-    EXPECT_EQ(Count("SUBO", "OBJT=" + link), 1);
-    EXPECT_EQ(Count("SUBO", "1=1"), members);
-    EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+    struct Case {
+        const char* what;
+        bool extracted;
+        bool byKey;
+    };
+    for (const Case& c :
+         {Case{"an extracted file", true, false}, Case{"the file as first written", false, false},
+          Case{"an extracted file matched by key", true, true}}) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("case.cdm");
+        if (c.extracted) {
+            ASSERT_EQ(Extract(path), 1) << Messages();
+        } else {
+            WriteFile(path, ReadFile(source));
+        }
+        // The link of ASS0 to ENT0, and ENT1, by their numbers in the file; the sub-models written
+        // again (new in the file as first written).
+        const std::string number = c.extracted ? link : "1024";
+        const std::string entity =
+            c.extracted ? std::to_string(QueryNumber("SELECT OBJT FROM OBJT WHERE CODE='ENT1'")) : "1016";
+        std::vector<CellEdit> edits = {{"QELLINK", "@", c.extracted ? "2" : "1", "OID", number},
+                                       {"QELLINK", "ASSC", entity, "OID", number}};
+        if (c.extracted) {
+            edits.push_back({"QELSUBM", "@", "2", "CODE", "OVW"});
+            edits.push_back({"QELSUBM", "@", "2", "CODE", "DET"});
+        }
+        ASSERT_TRUE(EditModelFile(path, edits));
+        automation::AllowUnusedAnswers();
+        automation::OnDialogOpen(IDD_CONFIRM_WITH_ALL,
+                                 [](HWND dialog) { automation::PressButton(dialog, IDC_CONFIRM_YES_ALL); });
+        if (c.byKey) {
+            automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+        }
+        for (int i = 0; i < 2; ++i) {
+            automation::AnswerMessageBox("update the sub-model", IDYES);
+        }
+        ClearMessagesWindow();
+        RunContext run = Run(path, kRunModeConsolidate);
+        run.modelId = c.byKey ? 0 : ModelId();
+        ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+        automation::ClearAnswers();
+        EXPECT_EQ(run.subMode, c.byKey ? kRunSubModeMatchedByKey : kRunSubModeNormal);
+        const std::string lines = Messages();
+        EXPECT_EQ(CountInText(lines, "Warning: "), 1u) << lines;
+        EXPECT_NE(
+            lines.find("Warning: the object " + number +
+                       " of the table QELLINK is left aside: an object it depends on is not in the run"),
+            std::string::npos)
+            << lines;
+        EXPECT_EQ(Count("SUBO", "OBJT=" + link), 1);
+        EXPECT_EQ(Count("SUBO", "1=1"), members);
+        EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+    }
 }
 
 // A row with two parents, one the file does not hold and one the run skips (marked deleted),
