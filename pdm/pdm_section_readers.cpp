@@ -419,6 +419,9 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
                                            {columns != nullptr ? columns->extra1 : 0, kPdmColumnClass},
                                            {columns != nullptr ? columns->extra2 : 0, kPdmColumnClass}};
             TellDeletionBeyondChoice(hwnd, run, &couple, named);
+            if (!lookedUp) {
+                DeferDeletedSectionRow(hwnd, run, model, d, &couple, fileDictId, named);
+            }
         }
         if (leftAside != 0 && !lookedUp) {
             PassOverSectionRow(hwnd, kPdmRules, leftAside, d, &couple, parents, label);
@@ -431,6 +434,9 @@ int ReadPdmReferenceCoupleSection(HWND hwnd, RunContext* run, FileStream* file, 
         const LONG referenceFile = static_cast<LONG>(reference->fileNumber);
         const LONG parentFile = static_cast<LONG>(parent->fileNumber);
         const LONG childFile = static_cast<LONG>(child->fileNumber);
+        if (!lookedUp) {
+            RewriteRowOffDeletedParent(run, &couple, fileDictId);
+        }
         int done;
         {
             std::optional<SkippedParentsScope> scope;

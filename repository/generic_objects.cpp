@@ -8,11 +8,11 @@
 #include "dictionary_db/long_texts.h"
 #include "dictionary_db/sequences.h"
 #include "dictionary_db/users_login.h"
-#include "foundation/chunked_array.h"
 #include "foundation/string_utils.h"
 #include "platform/kernel/memory.h"
 #include "repository/db_statement.h"
 #include "repository/model_lookups.h"
+#include "repository/run_deletions.h"
 #include "repository/run_memberships.h"
 #include "repository/run_object_rows.h"
 #include "repository/stored_texts.h"
@@ -253,6 +253,7 @@ int DeleteRow(HWND hwnd, LONG objectId, std::int32_t annotation, std::int32_t de
         return 0;
     }
     tq::NoteRunObjectDeleted(objectId);
+    tq::NoteRunObjectDeletion(objectId);
     if (annotation != 0) {
         DeleteBlob(hwnd, annotation);
     }
@@ -382,10 +383,7 @@ int DeleteObject(HWND hwnd, LONG objectId) {
 }
 
 int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, DeleteObjectCallback callback) {
-    ChunkedArray ids{};
-    if (!InitChunkedArray(&ids, sizeof(std::int32_t), 1000)) {
-        return 0;
-    }
+    std::vector<std::int32_t> ids;
     bool listed;
     {
         Statement select(hwnd, stringId);
@@ -393,17 +391,21 @@ int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, De
         listed = select && BindParamLong(select.get(), 1, &value) && ExecuteCursor(hwnd, select.get()) &&
                  BindColumnLong(select.get(), 1, &id);
         while (listed && FetchCursor(hwnd, select.get())) {
-            listed = AppendChunkedElement(&ids, &id) != 0;
+            ids.push_back(id);
         }
         listed = listed && GetLastDbStatus() == 1;
     }
-    bool ok = listed;
-    for (LONG i = 0; ok && i < ids.count; ++i) {
-        std::int32_t id;
-        std::memcpy(&id, GetChunkedElement(&ids, i), sizeof id);
-        ok = DeleteObject(hwnd, id) && (callback == nullptr || callback(hwnd, id));
+    // Within a run the dependants wait until it has read every row that may move them.
+    if (!listed || tq::DeferDependants(stringId, parameter, callback, ids)) {
+        return listed ? 1 : 0;
     }
-    FreeChunkedArray(&ids);
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < ids.size(); ++i) {
+        // One the run deleted already, with another object it named, has nothing left to go.
+        if (!tq::WasObjectDeletedByRun(ids[i])) {
+            ok = DeleteObject(hwnd, ids[i]) && (callback == nullptr || callback(hwnd, ids[i]));
+        }
+    }
     return ok ? 1 : 0;
 }
 

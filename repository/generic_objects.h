@@ -33,7 +33,8 @@ int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object);
 int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object);
 int DeleteObject(HWND hwnd, LONG objectId);
 // Deletes every object whose id the statement (one 32-bit parameter) selects, calling back
-// with each id after its row went; nothing is deleted unless the whole list was read.
+// with each id after its row went; nothing is deleted unless the whole list was read. Within a
+// run that writes, the deletion waits for the run to have read its objects (run_deletions.h).
 using DeleteObjectCallback = int (*)(HWND hwnd, LONG objectId);
 int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, DeleteObjectCallback callback);
 

@@ -17,6 +17,7 @@
 #include "repository/model_file_sections.h"
 #include "repository/model_lookups.h"
 #include "repository/object_designation.h"
+#include "repository/run_deletions.h"
 #include "repository/run_memberships.h"
 #include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
@@ -78,13 +79,19 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
     std::optional<RunTextsScope> texts;
     std::optional<RunMembershipsScope> memberships;
     std::optional<ModelLookupScope> lookups;
+    std::optional<RunDeletionsScope> deletions;
     if (run->mode != kRunModeCompare) {
         objectRows.emplace();
         texts.emplace();
         memberships.emplace();
         lookups.emplace(ModelLookupScope::RunWrites::Yes);
+        deletions.emplace();
     }
-    if (!engine.readSections(hwnd, run, file, model) || (memberships && !FinishRunMemberships(hwnd))) {
+    if (!engine.readSections(hwnd, run, file, model)) {
+        return 0;
+    }
+    // What the objects the run deleted still take, once every row that may name another is read.
+    if (deletions && !(FinishRunDeletions(hwnd) && FinishRunMemberships(hwnd))) {
         return 0;
     }
     if (run->mode == kRunModeCompare && run->listMissing && !ReportObjectsMissingFromFile(hwnd, run, model)) {

@@ -23,6 +23,7 @@
 #include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
 #include "repository/row_keys.h"
+#include "repository/run_deletions.h"
 #include "repository/section_cells.h"
 #include "repository/section_keys.h"
 #include "repository/selection_set.h"
@@ -321,6 +322,38 @@ void TellDeletionBeyondChoice(HWND hwnd, const RunContext* run, const ObjectHead
 
 namespace {
 
+int RemoveClassRow(HWND hwnd, const void* description, LONG objectId) {
+    return DeleteClassRow(*static_cast<const ClassDescription*>(description), hwnd, objectId);
+}
+
+}  // namespace
+
+void DeferDeletedSectionRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model,
+                            const ClassDescription& d, const ObjectHeader* row, LONG fileDictId,
+                            std::span<const SectionParent> parents) {
+    if (run->mode == kRunModeCompare || run->subMode != kRunSubModeNormal ||
+        (row->status & OBJECT_STATUS_DELETED) == 0 || !IsObjectSelected(hwnd, run, row)) {
+        return;
+    }
+    // What a restricted run skips lies outside the choice, the row with it.
+    for (const SectionParent& p : IsRunRestricted(run) ? parents : std::span<const SectionParent>{}) {
+        const IdMapEntry* e = nullptr;
+        if (p.fileNumber != 0 && FindSectionParent(p.fileNumber, p.classId, &e) == ParentState::Skipped) {
+            return;
+        }
+    }
+    DeferRowDeletion(model->id, static_cast<std::int32_t>(d.classId), fileDictId, row->fileNumber,
+                     RemoveClassRow, &d);
+}
+
+void RewriteRowOffDeletedParent(const RunContext* run, ObjectHeader* row, LONG fileDictId) {
+    if ((row->status & 7u) == 0 && run->subMode == kRunSubModeNormal && IsRunDependantPending(fileDictId)) {
+        row->status |= OBJECT_STATUS_MODIFIED;
+    }
+}
+
+namespace {
+
 // The dictionary object of the class that the row's key names in the model: its code (its name
 // where the class takes it for an empty code), else its name where the class is also found by
 // name. 0 for none, or a row without such a key.
@@ -603,13 +636,16 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             continue;
         }
         if (leftAside != 0) {
+            SectionParent named[kMaxParents] = {};
+            for (int i = 0; i < d.parentCount; ++i) {
+                named[i] = {fileParents[i], s.parentClasses[i]};
+            }
+            const std::span on(named, static_cast<std::size_t>(d.parentCount));
             if (parents == ParentState::Deleted) {
-                SectionParent named[kMaxParents] = {};
-                for (int i = 0; i < d.parentCount; ++i) {
-                    named[i] = {fileParents[i], s.parentClasses[i]};
-                }
-                TellDeletionBeyondChoice(hwnd, run, object,
-                                         std::span(named, static_cast<std::size_t>(d.parentCount)));
+                TellDeletionBeyondChoice(hwnd, run, object, on);
+            }
+            if (parents == ParentState::Deleted || parents == ParentState::Skipped) {
+                DeferDeletedSectionRow(hwnd, run, model, d, object, fileDictId, on);
             }
             PassOverSectionRow(hwnd, rules, leftAside, d, object, parents, label);
             if (parents != ParentState::Skipped && parents != ParentState::Deleted) {
@@ -623,6 +659,7 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             WarnSectionRow(hwnd, rules.referenceDropped, d.sectionTag, label);
         }
         TranslateObjectList(hwnd, run, s, object, label);
+        RewriteRowOffDeletedParent(run, object, fileDictId);
         const bool mayWait = MayBeHeldBack(run, object);
         if (mayWait) {
             std::memcpy(before.data(), buffer.data(), d.recordSize);

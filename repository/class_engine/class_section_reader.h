@@ -154,6 +154,17 @@ struct SectionParent {
 // window says so once for each such deleted object.
 void TellDeletionBeyondChoice(HWND hwnd, const RunContext* run, const ObjectHeader* row,
                               std::span<const SectionParent> parents);
+// A row the file deletes, passed over for an object it names (among `parents`) that the run
+// deletes or skips: the file may have moved it there from an object the run keeps, whose
+// deletion would not take it. In a run by id it goes at the run's end by its own id, unless it
+// lies outside the chosen sub-models or hangs on an object a run restricted to them skipped.
+void DeferDeletedSectionRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model,
+                            const ClassDescription& d, const ObjectHeader* row, LONG fileDictId,
+                            std::span<const SectionParent> parents);
+// A row the file keeps unchanged whose dictionary row names an object the run deleted, while
+// the file names others: marked changed, so that it is written under the file's parents
+// instead of going with that object.
+void RewriteRowOffDeletedParent(const RunContext* run, ObjectHeader* row, LONG fileDictId);
 // A row left aside with its warning line: the dictionary object it stands for, if any, stays as
 // it was, memberships included, and the rows and lists that name the row may go on naming that
 // object. That object is the one of the file's id in a run by id, else (a row the file marks new,

@@ -110,6 +110,84 @@ TEST_P(CdmDeletedParentsTest, NothingIsStoredOnAnObjectTheFileDeletes) {
     }
 }
 
+// Rows the file moves from one entity to another, where the file deletes one of the two:
+// - moved off ENT1, which it deletes, onto ENT5 (marked changed), each keeps its id and names ENT5;
+// - moved onto ENT4, which it deletes, from ENT1 and deleted with it, each goes, though ENT1
+//   stays; the same onto an entity the file adds and deletes, which the run skips.
+// Whatever the user answers, nothing is asked and no stored row names what the run deleted.
+TEST_P(CdmDeletedParentsTest, ARowTheFileMovesFollowsTheFileWhateverItsOldEntity) {
+    const std::vector<MovedRows> rows = {{"QELLINK", "ENTT", "MCDLINK", "LNKN", "ENTT"},
+                                         {"QELRLSH", "ENTT2", "MCDRLSH", "RLSH", "ENT2"},
+                                         {"QELLINH", "ENTT", "MCDLINH", "LINH", "ENTT"},
+                                         {"QELPENT", "ENTT", "MCDPENT", "PENT", "ENTT"}};
+    enum class Move { OffEnt1, OntoEnt4, OntoNewEntity };
+    int n = 0;
+    for (const Move move : {Move::OffEnt1, Move::OntoEnt4, Move::OntoNewEntity}) {
+        for (const bool yes : {true, false}) {
+            const bool onto = move != Move::OffEnt1;
+            SCOPED_TRACE(std::string(move == Move::OffEnt1    ? "off ENT1"
+                                     : move == Move::OntoEnt4 ? "onto ENT4"
+                                                              : "onto a new entity") +
+                         (yes ? ", Yes to all" : ", No to all"));
+            const std::string code = "MV" + std::to_string(++n), name = "Model " + code;
+            const std::string source = Path(code + "-source.cdm"), path = Path(code + ".cdm");
+            ASSERT_TRUE(GenerateCdmModelFile(source, 6, name, code, 1000, false, {"Sales", "SAL"}, 2));
+            automation::AnswerMessageBox(n > 1 ? "does not exist" : "create the project", IDYES);
+            RunContext first = Run(source, kRunModeConsolidate, name.c_str(), code.c_str());
+            ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &first), 1) << Messages();
+            ASSERT_EQ(Extract(path, code.c_str()), 1) << Messages();
+            const LONG model = ModelId(code.c_str());
+            const auto entity = [model](const char* entityCode) {
+                return QueryNumber(WithModel(
+                    std::string("SELECT OBJT FROM OBJT WHERE MODL=# AND CODE='") + entityCode + "'", model));
+            };
+            const std::string from = std::to_string(entity("ENT1"));
+            std::string deleted = std::to_string(entity(move == Move::OffEnt1 ? "ENT1" : "ENT4"));
+            const long to = entity("ENT5");
+            ModelFileTables file(path);
+            ASSERT_TRUE(file.ok());
+            FileTable& entities = *file.Find("QELENTT");
+            TableRecord* gone = nullptr;
+            for (TableRecord* row : entities.rows) {
+                gone = ModelFileTables::Get(entities, row, "OID") == deleted ? row : gone;
+            }
+            ASSERT_NE(gone, nullptr);
+            if (move == Move::OntoNewEntity) {
+                deleted = "990001";
+                file.Clone("QELENTT", gone,
+                           {{"@", "5"},
+                            {"OID", deleted},
+                            {"ENTT", deleted},
+                            {"NAME", "New entity"},
+                            {"CODE", "ENT_NEW"}});
+            } else {
+                ModelFileTables::Set(entities, gone, "@", "4");
+            }
+            const std::vector<MovedRow> moved =
+                MoveRows(file, rows, from, onto ? deleted : std::to_string(to), onto ? "4" : "2");
+            ASSERT_EQ(moved.size(), 5u);
+            ASSERT_TRUE(file.Save(path));
+
+            std::vector<std::string> asked;
+            automation::AllowUnusedAnswers();
+            AnswerEveryConfirmation(&asked, yes ? IDC_CONFIRM_YES_ALL : IDC_CONFIRM_NO_ALL);
+            ClearMessagesWindow();
+            RunContext run = Run(path, kRunModeConsolidate, name.c_str(), code.c_str());
+            run.modelId = model;
+            ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
+            automation::ClearAnswers();
+            EXPECT_EQ(asked, std::vector<std::string>{});
+            ExpectMovedRows(moved, onto ? 0 : to, onto);
+            EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE OBJT=" + deleted), 0);
+            EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE OBJT=" + from), onto ? 1 : 0);
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+            if (move != Move::OntoEnt4) {
+                EXPECT_EQ(CountInText(Messages(), "left aside"), 0u) << Messages();
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CdmDeletedParentsTest, TQ_DB_BACKENDS);
 
 }  // namespace

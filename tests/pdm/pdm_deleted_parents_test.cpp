@@ -129,6 +129,109 @@ TEST_P(PdmDeletedParentsTest, NothingIsStoredOnAnObjectTheFileDeletes) {
     }
 }
 
+// Rows the file moves from one column to another, where the file deletes one of the two:
+// - moved off the column it deletes onto a new one, each keeps its id and names the new column,
+//   whether the file marks it changed (as the modelling program does) or not;
+// - moved onto the column it deletes, and deleted with it, each goes, though the column it
+//   named in the dictionary stays.
+// Whatever the user answers, nothing is asked and no stored row names what the run deleted.
+TEST_P(PdmDeletedParentsTest, ARowTheFileMovesFollowsTheFileWhateverItsOldColumn) {
+    const MovedRows index{"QELCIDX", "COLN", "MPDCIDX", "CIDX", "COLN"};
+    const MovedRows key{"QELCKEY", "COLN", "MPDCKEY", "CKEY", "COLN"};
+    const MovedRows couple{"QELCCOL", "COLN2", "MPDCREF", "CREF", "TRGT", "QELCREF"};
+    struct Case {
+        const char* what;
+        const char* table;
+        const char* deleted;  // the column of the table the file deletes
+        const char* onto;     // the column the rows move from onto it; null: they move off it
+        std::vector<MovedRows> moves;
+        std::size_t moved;
+        const char* mark = "2";  // of the rows moved off it
+    };
+    const Case cases[] = {
+        {"the index column and couple of ORDERS.CUST_ID moved to a new column",
+         "ORDERS",
+         "CUST_ID",
+         nullptr,
+         {index, couple},
+         2},
+        {"the key column of CUSTOMER.CUST_NAME moved to a new column",
+         "CUSTOMER",
+         "CUST_NAME",
+         nullptr,
+         {key},
+         1},
+        {"the same, the key column's row left marked unchanged",
+         "CUSTOMER",
+         "CUST_NAME",
+         nullptr,
+         {key},
+         1,
+         "0"},
+        {"the index column and couple of ORDERS.CUST_ID moved onto AMOUNT and deleted with it",
+         "ORDERS",
+         "AMOUNT",
+         "CUST_ID",
+         {index, couple},
+         2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool yes : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", Yes to all" : ", No to all"));
+            const std::string code = "MV" + std::to_string(++n);
+            const std::string path = Extracted(code);
+            ASSERT_FALSE(path.empty()) << Messages();
+            const LONG model = ModelId(code.c_str());
+            const auto column = [model](const std::string& table, const std::string& name) {
+                return std::to_string(QueryNumber(WithModel(
+                    "SELECT c.COLN FROM MPDCOLN c, OBJT o, OBJT t WHERE o.OBJT=c.COLN AND t.OBJT=c.TABL AND "
+                    "o.MODL=# AND o.CODE='" +
+                        name + "' AND t.CODE='" + table + "'",
+                    model)));
+            };
+            const std::string gone = column(c.table, c.deleted);
+            const std::string from = c.onto != nullptr ? column(c.table, c.onto) : gone;
+            ModelFileTables file(path);
+            ASSERT_TRUE(file.ok());
+            FileTable& columns = *file.Find("QELCOLN");
+            for (TableRecord* row : columns.rows) {
+                if (ModelFileTables::Get(columns, row, "OID") == gone) {
+                    if (c.onto == nullptr) {
+                        file.Clone(
+                            "QELCOLN", row,
+                            {{"@", "1"}, {"OID", "990001"}, {"COLN", "990001"}, {"CODE", "NEW_COLUMN"}});
+                    }
+                    ModelFileTables::Set(columns, row, "@", "4");
+                    break;
+                }
+            }
+            const std::vector<MovedRow> moved = MoveRows(
+                file, c.moves, from, c.onto != nullptr ? gone : "990001", c.onto != nullptr ? "4" : c.mark);
+            ASSERT_EQ(moved.size(), c.moved);
+            ASSERT_TRUE(file.Save(path));
+
+            std::vector<std::string> asked;
+            automation::AllowUnusedAnswers();
+            AnswerEveryConfirmation(&asked, yes ? IDC_CONFIRM_YES_ALL : IDC_CONFIRM_NO_ALL);
+            ClearMessagesWindow();
+            ASSERT_EQ(RunFile(path, kRunModeConsolidate, ("Model " + code).c_str(), code.c_str()), 1)
+                << Messages();
+            automation::ClearAnswers();
+            EXPECT_EQ(asked, std::vector<std::string>{});
+            EXPECT_EQ(CountInText(Messages(), "left aside"), 0u) << Messages();
+            const long to = c.onto != nullptr
+                                ? 0
+                                : QueryNumber(WithModel(
+                                      "SELECT OBJT FROM OBJT WHERE MODL=# AND CODE='NEW_COLUMN'", model));
+            ExpectMovedRows(moved, to, c.onto != nullptr);
+            EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE OBJT=" + gone), 0);
+            EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE OBJT=" + from), c.onto != nullptr ? 1 : 0);
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+        }
+    }
+}
+
 // Two users extract the model; the first deletes the table ORDERS, the second adds a column to
 // it and changes another, then declines to recreate it: what the second user's file adds or
 // changes under it is lost with it, each row named in a warning line; the unchanged rows go
