@@ -51,6 +51,11 @@ const ModelFileLayout kLayout = {
     .requiredTables = kSubmodelTableOnly,
 };
 
+// A rule names the objects it applies to.
+const StoredObjectList kObjectLists[] = {
+    {kCdmRuleClass, IDS_SQL_CDM_RULE_LISTS, IDS_SQL_CDM_RULE_LIST_UPDATE},
+};
+
 const ModelFileRun kRun = {
     .modelClass = kCdmModelClass,
     .deleteModel = DeleteCdmModel,
@@ -59,6 +64,7 @@ const ModelFileRun kRun = {
     .afterObjects = nullptr,
     .afterGraphics = nullptr,
     .freeTexts = FreeModelFileTexts,
+    .objectLists = kObjectLists,
 };
 
 }  // namespace

@@ -386,16 +386,14 @@ RunTextsScope::~RunTextsScope() {
     }
 }
 
-bool StoredTextHolds(HWND hwnd, std::int32_t modelId, std::int32_t blobId, HGLOBAL text) {
-    LockedGlobal locked(text);
-    const char* wanted = locked.get() != nullptr ? locked.get() : "";
-    if (blobId == 0 || wanted[0] == '\0') {
-        // A text is stored only when it holds a character.
-        return blobId == 0 && wanted[0] == '\0';
-    }
+namespace {
+
+// The run's copy of a text of the model, its texts read the first time one is asked for;
+// null outside a scope, or for a text the run does not know.
+const PrefetchedBlob* FindRunBlob(HWND hwnd, std::int32_t modelId, std::int32_t blobId) {
     RunTextsState& state = RunTexts();
     if (state.scopes == 0 || (state.connection != nullptr && state.connection != GetCurrentDbConnection())) {
-        return false;
+        return nullptr;
     }
     state.connection = GetCurrentDbConnection();
     auto it = state.models.find(modelId);
@@ -407,14 +405,27 @@ bool StoredTextHolds(HWND hwnd, std::int32_t modelId, std::int32_t blobId, HGLOB
         it = state.models.emplace(modelId, std::move(blobs)).first;
     }
     if (it->second == nullptr) {
-        return false;
+        return nullptr;
     }
     const auto blob = it->second->find(blobId);
-    if (blob == it->second->end()) {
+    return blob != it->second->end() ? &blob->second : nullptr;
+}
+
+}  // namespace
+
+bool StoredTextHolds(HWND hwnd, std::int32_t modelId, std::int32_t blobId, HGLOBAL text) {
+    LockedGlobal locked(text);
+    const char* wanted = locked.get() != nullptr ? locked.get() : "";
+    if (blobId == 0 || wanted[0] == '\0') {
+        // A text is stored only when it holds a character.
+        return blobId == 0 && wanted[0] == '\0';
+    }
+    const PrefetchedBlob* blob = FindRunBlob(hwnd, modelId, blobId);
+    if (blob == nullptr) {
         return false;
     }
     std::int32_t length = 0;
-    HGLOBAL stored = AssemblePrefetched(blob->second, kTypeText, &length);
+    HGLOBAL stored = AssemblePrefetched(*blob, kTypeText, &length);
     if (stored == nullptr) {
         return false;
     }
@@ -426,6 +437,17 @@ bool StoredTextHolds(HWND hwnd, std::int32_t modelId, std::int32_t blobId, HGLOB
     }
     FreeGlobalHandle(stored);
     return same;
+}
+
+HGLOBAL ReadRunText(HWND hwnd, std::int32_t modelId, std::int32_t blobId) {
+    if (blobId == 0) {
+        return nullptr;
+    }
+    if (const PrefetchedBlob* blob = FindRunBlob(hwnd, modelId, blobId)) {
+        std::int32_t length = 0;
+        return AssemblePrefetched(*blob, kTypeText, &length);
+    }
+    return ReadBlobText(hwnd, kTypeText, blobId);
 }
 
 void ResetLongTextsState() {

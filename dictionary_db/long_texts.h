@@ -54,6 +54,10 @@ public:
 // Whether the stored text `blobId` (0: none) is the text of the handle (null or empty: none).
 // False when it cannot be told: outside a scope, or for a text not read.
 bool StoredTextHolds(HWND hwnd, std::int32_t modelId, std::int32_t blobId, HGLOBAL text);
+// The stored text `blobId` (0: none) of the model as a new handle: under a scope from the texts
+// the run read of the model (read the first time, as for StoredTextHolds), else from the
+// dictionary. Null for none or an unreadable one.
+HGLOBAL ReadRunText(HWND hwnd, std::int32_t modelId, std::int32_t blobId);
 
 void ResetLongTextsState();
 

@@ -23,6 +23,7 @@
 #include "repository/redo_log.h"
 #include "repository/section_cells.h"
 #include "repository/submodel_sections.h"
+#include "resources/pdm_ids.h"
 #include "resources/pdm_run_ids.h"
 #include "resources/repository_ids.h"
 
@@ -142,6 +143,12 @@ int ReadPhysicalSections(HWND hwnd, RunContext* run, FileStream* file, ModelFile
     return 1;
 }
 
+// A view names the tables and views it is built on, a rule the objects it applies to.
+const StoredObjectList kObjectLists[] = {
+    {kPdmViewClass, IDS_SQL_PDM_VIEW_LISTS, IDS_SQL_PDM_VIEW_LIST_UPDATE},
+    {kPdmRuleClass, IDS_SQL_PDM_RULE_LISTS, IDS_SQL_PDM_RULE_LIST_UPDATE},
+};
+
 const ModelFileRun kRun = {
     .modelClass = kPdmModelClass,
     .deleteModel = DeletePdmModel,
@@ -154,6 +161,7 @@ const ModelFileRun kRun = {
     .afterObjects = ReadPhysicalSections,
     .afterGraphics = WarnTablesLeftUnread,
     .freeTexts = FreePdmModelTexts,
+    .objectLists = kObjectLists,
 };
 
 }  // namespace

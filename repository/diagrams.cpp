@@ -103,7 +103,9 @@ int ReadValue(HWND hwnd, std::int32_t blobId, HGLOBAL* data, LONG* length) {
 
 }  // namespace
 
-int ReadModelDiagram(HWND hwnd, LONG modelId, HGLOBAL* data, LONG* length) {
+namespace {
+
+int ReadDiagram(HWND hwnd, UINT stringId, LONG ownerId, HGLOBAL* data, LONG* length) {
     if (data == nullptr) {
         return 0;
     }
@@ -112,10 +114,20 @@ int ReadModelDiagram(HWND hwnd, LONG modelId, HGLOBAL* data, LONG* length) {
         *length = 0;
     }
     std::int32_t blob = 0;
-    if (!ReadDiagramId(hwnd, IDS_SQL_MODL_READ_DIAGRAM, modelId, &blob)) {
+    if (!ReadDiagramId(hwnd, stringId, ownerId, &blob)) {
         return 0;
     }
     return ReadValue(hwnd, blob, data, length);
+}
+
+}  // namespace
+
+int ReadModelDiagram(HWND hwnd, LONG modelId, HGLOBAL* data, LONG* length) {
+    return ReadDiagram(hwnd, IDS_SQL_MODL_READ_DIAGRAM, modelId, data, length);
+}
+
+int ReadSubmodelDiagram(HWND hwnd, LONG submodelId, HGLOBAL* data, LONG* length) {
+    return ReadDiagram(hwnd, IDS_SQL_SUBM_READ_DIAGRAM, submodelId, data, length);
 }
 
 // The cursor and its bound row; closed and freed together.

@@ -14,6 +14,8 @@ bool StoreSubmodelDiagram(HWND hwnd, RunContext* run, ModelFileHeader* model, LO
 // The model's diagram in a new handle the caller frees. A model without one gives a null
 // handle, length 0 and 1; a missing model or a value that cannot be read gives 0.
 int ReadModelDiagram(HWND hwnd, LONG modelId, HGLOBAL* data, LONG* length);
+// The same for a sub-model's diagram.
+int ReadSubmodelDiagram(HWND hwnd, LONG submodelId, HGLOBAL* data, LONG* length);
 
 // Cursors over the model's sub-models: open gives a cursor or null; fetch gives 1 per row
 // and 0 at the end, when it has closed the cursor itself; close is for a caller that

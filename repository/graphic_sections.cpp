@@ -65,7 +65,7 @@ int ConsolidateGraphicSections(HWND hwnd, RunContext* run, FileStream* stream, M
         const GraphicSection* section = FindSection(name);
         if (section == nullptr) {
             RewindToTable(stream);
-            return 1;
+            break;
         }
         if (section->read == ReadSubSymbolSection && !subGraphsRead) {
             continue;  // its rows name diagrams that no QELSUBG row declared
@@ -80,7 +80,7 @@ int ConsolidateGraphicSections(HWND hwnd, RunContext* run, FileStream* stream, M
         }
         subGraphsRead = subGraphsRead || section->read == ReadSubGraphSection;
     }
-    return 1;
+    return tq::DropDeletedObjectSymbols(hwnd, run, model);
 }
 
 int ExtractGraphicSections(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model,

@@ -149,6 +149,10 @@ void EndSymbolRenumbering();
 
 // The sub-model diagrams that QELSUBG declared, emptied for each consolidation.
 void ClearSubDiagrams();
+// The diagrams stored before a run that deleted objects, which the run did not write again
+// (that of the model, or of a sub-model, outside the chosen ones, say): their symbols of those
+// objects go. 1, or 0 on an error.
+int DropDeletedObjectSymbols(HWND hwnd, RunContext* run, ModelFileHeader* model);
 
 void ResetSymbolNumberingState();
 void ResetSymbolSectionState();

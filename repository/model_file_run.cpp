@@ -91,7 +91,9 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
         return 0;
     }
     // What the objects the run deleted still take, once every row that may name another is read.
-    if (deletions && !(FinishRunDeletions(hwnd) && FinishRunMemberships(hwnd))) {
+    if (deletions &&
+        !(FinishRunDeletions(hwnd) && DropDeletedObjectsFromLists(hwnd, run, model->id, engine.objectLists) &&
+          FinishRunMemberships(hwnd))) {
         return 0;
     }
     if (run->mode == kRunModeCompare && run->listMissing && !ReportObjectsMissingFromFile(hwnd, run, model)) {

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "foundation/files/file_io.h"
 #include "platform/win_types.h"
 #include "repository/model_access.h"
 #include "repository/run_context.h"
+#include "repository/run_deletions.h"
 
 namespace tq {
 
@@ -31,6 +33,8 @@ struct ModelFileRun {
     void (*afterGraphics)(HWND hwnd, FileStream* file);
     // Frees the texts the record owns and clears them.
     void (*freeTexts)(ModelFileHeader* model);
+    // The object lists its classes store, which lose the objects the run deletes.
+    std::span<const StoredObjectList> objectLists = {};
 };
 
 // 1 when the run was committed (a simulation or comparison: ran to its end), else 0. model

@@ -23,6 +23,9 @@
 
 #include "platform/win_types.h"
 #include "repository/generic_objects.h"
+#include "repository/id_maps.h"
+
+struct RunContext;
 
 namespace tq {
 
@@ -57,5 +60,23 @@ int FinishRunDeletions(HWND hwnd);
 void NoteRunObjectDeletion(LONG objectId);
 bool WasObjectDeletedByRun(LONG objectId);
 bool DidRunDeleteObjects();
+
+// In a run restricted to chosen sub-models, the line that the deletion of the run's object took
+// rows it passed over, outside the choice: said once for each object.
+void TellDeletionBeyondChoiceOnce(HWND hwnd, const IdMapEntry& deleted);
+
+// An object list of a class, as the dictionary stores it: a statement of the model's rows of
+// the class that hold one (their key and the list's text id, the model's id as ":1"), and the
+// update of a row's list (the text id as ":1", the key as ":2").
+struct StoredObjectList {
+    std::int32_t classId;
+    UINT listSql;
+    UINT updateSql;
+};
+// The lines of the lists that name an object the run deleted go, in the rows the run did not
+// write itself: those it passed over (outside the chosen sub-models, say) or the file left out.
+// 1, or 0 on an error.
+int DropDeletedObjectsFromLists(HWND hwnd, const RunContext* run, LONG modelId,
+                                std::span<const StoredObjectList> lists);
 
 }  // namespace tq

@@ -8,7 +8,9 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/memory_block.h"
@@ -19,6 +21,7 @@
 #include "repository/graphic_sections.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
+#include "repository/run_deletions.h"
 #include "repository/run_progress.h"
 #include "repository/section_cells.h"
 #include "repository/submodels.h"
@@ -41,6 +44,9 @@ struct SubDiagramEntry {
 // The sub-model diagrams of the consolidation in progress.
 struct SymbolSectionState {
     std::vector<SubDiagramEntry> subDiagrams;
+    // The diagrams the run stored from its file.
+    bool modelDiagramStored = false;
+    std::set<std::int32_t> submodelDiagramsStored;
 };
 SymbolSectionState& State() {
     static SymbolSectionState state;
@@ -105,10 +111,17 @@ GlobalPtr FinishDiagram(tq::SectionWriter& out, DWORD* size) {
     return GlobalPtr(tq::ReadStreamContents(out.stream, size));
 }
 
+bool KeepEverySymbol(const SymbolRowRecord&) {
+    return true;
+}
+
 // Puts a stored diagram's symbols into the section being written: the value goes to a
-// "VOV" file, whose one table must be the section's own, and each of its rows is written
-// on, renumbered or not. Every symbol number it keeps counts for the ones after it.
-bool CopyStoredSymbols(HWND hwnd, HGLOBAL value, LONG length, tq::SectionWriter& out, int renumber) {
+// "VOV" file, whose one table must be the section's own, and each of its rows that `keep`
+// takes is written on, renumbered or not. Every symbol number it keeps counts for the ones
+// after it.
+template <typename Keep>
+bool CopyStoredSymbols(HWND hwnd, HGLOBAL value, LONG length, tq::SectionWriter& out, int renumber,
+                       Keep keep) {
     ScratchDiagram scratch;
     FileStream* file = scratch.stream();
     const void* bytes = GlobalLock(value);
@@ -128,6 +141,10 @@ bool CopyStoredSymbols(HWND hwnd, HGLOBAL value, LONG length, tq::SectionWriter&
     while ((read = in.Next()) == tq::RowRead::kRow) {
         SymbolRowRecord s;
         ReadSymbolRow(hwnd, file, in.row.get(), &s, 0);
+        if (!keep(s)) {
+            FreeTableRowBlocks(in.row.get());
+            continue;
+        }
         if (!renumber) {
             tq::NoteSymbolNumber(s.sid);
         }
@@ -188,6 +205,7 @@ bool StoreSubDiagram(HWND hwnd, RunContext* run, ModelFileHeader* model, tq::Sec
         }
         return false;
     }
+    State().submodelDiagramsStored.insert(entry.submodelId);
     return true;
 }
 
@@ -213,10 +231,12 @@ int ReadSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileH
         CopyFileSymbols(hwnd, in, out, [](const SymbolRowRecord* s) { return s->status != kSymbolSkipped; });
     DWORD size = 0;
     GlobalPtr text = read ? FinishDiagram(out, &size) : nullptr;
-    return text && StoreModelDiagram(hwnd, run, model, static_cast<HGLOBAL>(text.get()),
-                                     static_cast<LONG>(size))
-               ? 1
-               : 0;
+    if (!text ||
+        !StoreModelDiagram(hwnd, run, model, static_cast<HGLOBAL>(text.get()), static_cast<LONG>(size))) {
+        return 0;
+    }
+    State().modelDiagramStored = true;
+    return 1;
 }
 
 int ReadSubGraphSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
@@ -319,7 +339,7 @@ int WriteSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFile
     }
     GlobalPtr owned(value);
     tq::SectionWriter out(stream, kSymbols, BuildSymbolRecordLayout());
-    if (!out || (value != nullptr && !CopyStoredSymbols(hwnd, value, length, out, 0))) {
+    if (!out || (value != nullptr && !CopyStoredSymbols(hwnd, value, length, out, 0, KeepEverySymbol))) {
         return 0;
     }
     return out.End();
@@ -366,7 +386,8 @@ int WriteSubSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelF
             continue;
         }
         GlobalPtr owned(value);
-        const bool ok = tq::BeginSymbolRenumbering() && CopyStoredSymbols(hwnd, value, length, out, 1);
+        const bool ok =
+            tq::BeginSymbolRenumbering() && CopyStoredSymbols(hwnd, value, length, out, 1, KeepEverySymbol);
         tq::EndSymbolRenumbering();
         if (!ok) {
             CloseSubmodelDiagramCursor(c);
@@ -376,11 +397,85 @@ int WriteSubSymbolSection(HWND hwnd, RunContext* run, FileStream* stream, ModelF
     return tq::SubmodelDiagramFetchFailed() ? 0 : out.End();
 }
 
+namespace {
+
+// A stored diagram without the symbols of the objects the run deleted; null (with *dropped
+// false) when it shows none of them, or on an error (*failed).
+GlobalPtr WithoutDeletedObjects(HWND hwnd, HGLOBAL value, LONG length, const char* table, DWORD* size,
+                                bool* failed) {
+    bool dropped = false;
+    ScratchDiagram scratch;
+    tq::SectionWriter out(scratch.stream(), table, BuildSymbolRecordLayout());
+    *failed = scratch.stream() == nullptr || !out ||
+              !CopyStoredSymbols(hwnd, value, length, out, 0, [&dropped](const SymbolRowRecord& s) {
+                  const bool gone = s.oid != 0 && tq::WasObjectDeletedByRun(s.oid);
+                  dropped = dropped || gone;
+                  return !gone;
+              });
+    if (*failed || !dropped) {
+        return nullptr;
+    }
+    GlobalPtr text = FinishDiagram(out, size);
+    *failed = !text;
+    return text;
+}
+
+}  // namespace
+
 namespace tq {
+
+int DropDeletedObjectSymbols(HWND hwnd, RunContext* run, ModelFileHeader* model) {
+    if (run == nullptr || model == nullptr || !DidRunDeleteObjects()) {
+        return 1;
+    }
+    HGLOBAL value = nullptr;
+    LONG length = 0;
+    DWORD size = 0;
+    bool failed = false;
+    if (!State().modelDiagramStored) {
+        if (!ReadModelDiagram(hwnd, model->id, &value, &length)) {
+            return 0;
+        }
+        GlobalPtr owned(value);
+        GlobalPtr text =
+            value != nullptr ? WithoutDeletedObjects(hwnd, value, length, kSymbols, &size, &failed) : nullptr;
+        if (failed || (text && !StoreModelDiagram(hwnd, run, model, static_cast<HGLOBAL>(text.get()),
+                                                  static_cast<LONG>(size)))) {
+            return 0;
+        }
+    }
+    std::vector<std::pair<LONG, LONG>> submodels;
+    SubmodelDiagramCursor* c = OpenSubmodelDiagramIdsCursor(hwnd, model->id);
+    if (c == nullptr) {
+        return 0;
+    }
+    for (LONG submodel = 0, number = 0; FetchSubmodelDiagramId(hwnd, c, &submodel, &number);) {
+        if (State().submodelDiagramsStored.count(submodel) == 0) {
+            submodels.emplace_back(submodel, number);
+        }
+    }
+    for (const auto& [submodel, number] : submodels) {
+        if (!ReadSubmodelDiagram(hwnd, submodel, &value, &length)) {
+            return 0;
+        }
+        GlobalPtr owned(value);
+        GlobalPtr text = value != nullptr
+                             ? WithoutDeletedObjects(hwnd, value, length, kSubSymbols, &size, &failed)
+                             : nullptr;
+        if (failed ||
+            (text && !StoreSubmodelDiagram(hwnd, run, model, submodel, number,
+                                           static_cast<HGLOBAL>(text.get()), static_cast<LONG>(size)))) {
+            return 0;
+        }
+    }
+    return 1;
+}
 
 void ClearSubDiagrams() {
     State().subDiagrams.clear();
     State().subDiagrams.reserve(20);
+    State().modelDiagramStored = false;
+    State().submodelDiagramsStored.clear();
 }
 
 void ResetSymbolSectionState() {

@@ -302,21 +302,7 @@ void TellDeletionBeyondChoice(HWND hwnd, const RunContext* run, const ObjectHead
         return;
     }
     for (const IdMapEntry* e : deleted) {
-        // Named as its deletion was, with its parents as the run holds them.
-        LONG ids[kMaxParents] = {};
-        const std::int32_t fileParents[kMaxParents] = {e->extra1, e->extra2, e->extra3};
-        for (int i = 0; i < kMaxParents; ++i) {
-            const IdMapEntry* parent = FindIdMappingByFileNumber(fileParents[i], 0);
-            ids[i] = parent != nullptr ? static_cast<LONG>(parent->dictId) : 0;
-        }
-        const auto classId = static_cast<std::uint32_t>(e->classId);
-        const ParentIds on{ids[0], ids[1], ids[2], GetClassParentCount(classId, ids[0], ids[1], ids[2])};
-        char designation[kDesignationChars];
-        if (NoteDeletionBeyondChoice(e->fileNumber, e->classId) &&
-            FormatObjectDesignation(classId, e->name, e->code, 0, designation, sizeof designation, &on,
-                                    IsEnglishEdition() ? "%@THE%" : "%@OFTHE%", 0)) {
-            AppendToMessagesWindow(hwnd, ExpandObjectLine(IDS_DELETION_BEYOND_CHOICE, designation).c_str());
-        }
+        TellDeletionBeyondChoiceOnce(hwnd, *e);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "tests/pdm/pdm_run_fixture.h"
 #include "tests/repository/run_dialog_stand_ins.h"
 #include "tests/support/dictionary_invariants.h"
+#include "tests/support/model_file_tables.h"
 
 namespace tq::test {
 namespace {
@@ -556,6 +557,60 @@ TEST_P(PdmDriversTest, APartialRunKeepsPassedOverMembersAndLeavesNoRowNamingWhat
         EXPECT_EQ(seen->customers, customers);
         EXPECT_EQ(seen->columns, c.columns);
         EXPECT_EQ(seen->breaks, std::vector<std::string>{});
+        EXPECT_EQ(CountInText(Messages(), "outside the chosen sub-models"), c.toldLines) << Messages();
+        EXPECT_EQ(CountInText(Messages(), told), c.toldLines) << Messages();
+    }
+}
+
+// The view names CUSTOMER and ORDERS and is a member of no sub-model. A file deletes ORDERS
+// (a member of "Ordering"): a run restricted to "Ordering" passes the view over (and the model's
+// diagram, which shows ORDERS), and one over the whole model whose file lacks the view's row
+// never reads it. Either way the stored list drops ORDERS, the first run saying so once, and no
+// stored row (the diagram's symbols included) names what the run deleted.
+TEST_P(PdmDriversTest, ARunThatDeletesATableTakesItFromTheListsOfViewsItPassesOver) {
+    automation::AnswerMessageBox("create the project", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(Full(), 0), 1) << Messages();
+    const std::string extracted = Path("extracted.pdm");
+    ASSERT_EQ(Extract(extracted), 1) << Messages();
+    RollbackTransaction(nullptr);
+    const std::string told =
+        "Warning: deleting the Table \"ORDERS\" also deletes what depends on it outside the chosen "
+        "sub-models";
+    struct Case {
+        const char* what;
+        const char* chosen;  // null: the whole model
+        bool viewLeftOut;
+        std::size_t toldLines;
+    };
+    for (const Case& c : {Case{"restricted to Ordering", "ORDERING", false, 1},
+                          Case{"the whole model, the view left out", nullptr, true, 0}}) {
+        SCOPED_TRACE(c.what);
+        UseRunDialogStandIns("PDM", c.chosen != nullptr ? ChooseOneSubmodel : ChooseEveryModel);
+        g_runChoice.mode = kRunModeConsolidate;
+        g_runChoice.options.Confirmation = 1;
+        g_chosenSubmodel = c.chosen != nullptr ? c.chosen : "";
+        const std::string path = Path("case.pdm");
+        WriteFile(path, ReadFile(extracted));
+        ASSERT_TRUE(EditModelFile(path, {{"QELTABL", "@", "4", "CODE", "ORDERS"}}));
+        if (c.viewLeftOut) {
+            ModelFileTables file(path);
+            file.Remove("QELVIEW", file.Rows("QELVIEW").front());
+            ASSERT_TRUE(file.Save(path));
+        }
+        ClearMessagesWindow();
+        auto seen = std::make_shared<std::pair<std::vector<std::string>, std::vector<std::string>>>();
+        automation::OnMessageBox("commit the consolidation", [seen] {
+            seen->first = ObjectListsByCode(ModelId());
+            seen->second = DictionaryInvariantBreaks();
+            return IDNO;
+        });
+        automation::AnswerMessageBox("The consolidation has not been completed.", IDOK);
+        EXPECT_EQ(Consolidate(path, 0), 0) << Messages();
+        EXPECT_EQ(seen->first,
+                  (std::vector<std::string>{"MPDRULE R_AMOUNT:", "MPDVIWS V_OPEN_ORDERS: CUSTOMER"}))
+            << ::testing::PrintToString(seen->first);
+        EXPECT_EQ(seen->second, std::vector<std::string>{}) << ::testing::PrintToString(seen->second);
         EXPECT_EQ(CountInText(Messages(), "outside the chosen sub-models"), c.toldLines) << Messages();
         EXPECT_EQ(CountInText(Messages(), told), c.toldLines) << Messages();
     }
