@@ -15,6 +15,7 @@
 #include "repository/extracted_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_file_sections.h"
+#include "repository/run_deletions.h"
 #include "repository/run_questions.h"
 #include "repository/section_cells.h"
 #include "repository/section_keys.h"
@@ -314,7 +315,10 @@ int ReadSection(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* m
         if (keyed) {
             keys.Take(Key(record), nameCut);
         }
-        TranslateRowObject(hwnd, run, tag, &record);
+        // A row the file deletes keeps no object; one a run by key passes over loses it at the end.
+        if ((record.state & kDeleted) == 0) {
+            TranslateRowObject(hwnd, run, tag, &record);
+        }
         if (!ConsolidateRow(hwnd, run, model->id, &record, ops)) {
             return 0;
         }
@@ -401,6 +405,37 @@ const Lister<DisplayFormatRecord> kFormatList{OpenDisplayFormatCursor, FetchDisp
 const Lister<ValidationRuleRecord> kRuleList{OpenValidationRuleCursor, FetchValidationRule,
                                              CloseValidationRuleCursor};
 
+// A row of the model whose object the run deleted loses it with a warning line, also one the
+// file left out or a run by key passed over: the dictionary would keep the number of no object.
+// The rows the file holds dropped it as they were read.
+template <typename Record>
+int DropDeletedObjects(HWND hwnd, LONG modelId, const char* tag, const Lister<Record>& list,
+                       const Ops<Record>& ops) {
+    std::vector<Record> naming;
+    DbCursor cursor = list.open(hwnd, modelId);
+    if (cursor == 0) {
+        return 0;
+    }
+    Record record{};
+    while (list.fetch(hwnd, cursor, &record)) {
+        if (record.GENE != 0 && WasObjectDeletedByRun(record.GENE)) {
+            naming.push_back(record);
+        }
+    }
+    list.close(hwnd, cursor);
+    if (FourGlListEndedInError()) {
+        return 0;
+    }
+    for (Record& r : naming) {
+        WarnSectionNumberDropped(hwnd, IDS_SECTION_REFERENCE_DELETED, tag, r.NAME, "GENE", r.GENE);
+        r.GENE = 0;
+        if (!ops.update(hwnd, modelId, &r)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 int ConsolidateEditStyleLine(HWND hwnd, RunContext* run, LONG modelId, EditStyleLineRecord* record) {
@@ -438,13 +473,19 @@ int ConsolidateFourGlSections(HWND hwnd, RunContext* run, FileStream* file, Mode
             read = ReadValidationRuleSection;
         } else {
             RewindToTable(file);
-            return 1;
+            break;
         }
         if (!read(hwnd, run, file, model)) {
             return 0;
         }
     }
-    return 1;
+    if (run->mode == kRunModeSimulate || run->mode == kRunModeCompare || !DidRunDeleteObjects()) {
+        return 1;
+    }
+    return DropDeletedObjects(hwnd, model->id, "GXFRMT", kFormatList, kFormatOps) &&
+                   DropDeletedObjects(hwnd, model->id, "GXVALD", kRuleList, kRuleOps)
+               ? 1
+               : 0;
 }
 
 int WriteEditStyleSection(HWND hwnd, RunContext*, FileStream* file, ModelFileHeader* model) {

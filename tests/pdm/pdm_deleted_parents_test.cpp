@@ -457,6 +457,72 @@ TEST_P(PdmDeletedParentsTest, OnlyARowTheRunKeepsIsSaidToLoseWhatTheRunDeletes) 
     }
 }
 
+// The display format and the validation rule name the column AMOUNT, which the file then
+// deletes; their rows kept as extracted, marked deleted or left out, in a run by id or matched
+// by key. Wherever a row stays, it loses AMOUNT with its warning line (said once), and no 4GL
+// row names an object the dictionary no longer holds.
+TEST_P(PdmDeletedParentsTest, A4glRowOfAColumnTheFileDeletesLosesIt) {
+    enum class Rows { Kept, Deleted, LeftOut };
+    struct Case {
+        const char* what;
+        bool byKey;
+        Rows rows;
+        long stay;  // of the two rows
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"by id, the rows kept", false, Rows::Kept, 2, 2},
+        {"by id, the rows marked deleted", false, Rows::Deleted, 0, 0},
+        {"by id, the rows left out", false, Rows::LeftOut, 2, 2},
+        {"by key, the rows kept", true, Rows::Kept, 2, 2},
+        {"by key, the rows marked deleted", true, Rows::Deleted, 2, 2},
+        {"by key, the rows left out", true, Rows::LeftOut, 2, 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string code = "FG" + std::to_string(++n);
+        const std::string path = Extracted(code);
+        ASSERT_FALSE(path.empty()) << Messages();
+        const LONG model = ModelId(code.c_str());
+        const std::string rows =
+            "(SELECT COUNT(*) FROM GXNFRMT WHERE MODL=#) + (SELECT COUNT(*) FROM GXNVALD WHERE MODL=#)";
+        ASSERT_EQ(QueryNumber(WithModel("SELECT " + rows + " FROM MODL WHERE MODL=#", model)), 2);
+        {
+            ModelFileTables file(path);
+            ASSERT_TRUE(file.ok());
+            for (const char* section : {"GXFRMT", "GXVALD"}) {
+                TableRecord* row = file.Rows(section).front();
+                if (c.rows == Rows::Deleted) {
+                    ModelFileTables::Set(*file.Find(section), row, "@", "4");
+                } else if (c.rows == Rows::LeftOut) {
+                    file.Remove(section, row);
+                }
+            }
+            ASSERT_TRUE(file.Save(path));
+        }
+        ASSERT_TRUE(EditModelFile(path, {{"QELCOLN", "@", "4", "CODE", "AMOUNT"}}));
+        RunContext run = Run(path, kRunModeConsolidate, ("Model " + code).c_str(), code.c_str());
+        std::vector<std::string> asked;
+        automation::AllowUnusedAnswers();
+        AnswerEveryConfirmation(&asked, IDC_CONFIRM_YES_ALL);
+        if (c.byKey) {
+            run.modelId = 0;
+            automation::AnswerMessageBox("consolidation conditions are unusual", IDYES);
+        }
+        ClearMessagesWindow();
+        ASSERT_EQ(ConsolidatePdmModelFile(nullptr, &run), 1) << Messages();
+        automation::ClearAnswers();
+        EXPECT_EQ(run.subMode == kRunSubModeMatchedByKey, c.byKey);
+        EXPECT_EQ(CountInText(Messages(), "is kept without its column GENE"), c.lines) << Messages();
+        EXPECT_EQ(QueryNumber(WithModel("SELECT " + rows + " FROM MODL WHERE MODL=#", model)), c.stay);
+        EXPECT_EQ(QueryNumber(WithModel("SELECT COUNT(*) FROM GXNFRMT WHERE MODL=# AND GENE<>0", model)) +
+                      QueryNumber(WithModel("SELECT COUNT(*) FROM GXNVALD WHERE MODL=# AND GENE<>0", model)),
+                  0);
+        EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmDeletedParentsTest, TQ_DB_BACKENDS);
 
 }  // namespace
