@@ -290,10 +290,11 @@ protected:
         }
     }
 
-    void RunSequences(const ModelKind& kind, const sequences::EditorOptions& options, bool byKey) {
+    void RunSequences(const ModelKind& kind, const sequences::EditorOptions& options, bool byKey,
+                      int firstSeed = kFirstSeed) {
         const int seeds = Setting("TQ_SEQUENCE_SEEDS", 1), steps = Setting("TQ_SEQUENCE_STEPS", kSteps);
-        const int first = Setting("TQ_SEQUENCE_FIRST_SEED", kFirstSeed);
-        const bool fixed = seeds == 1 && steps == kSteps && first == kFirstSeed;
+        const int first = Setting("TQ_SEQUENCE_FIRST_SEED", firstSeed);
+        const bool fixed = seeds == 1 && steps == kSteps && first == firstSeed;
         int seed = first + ((first % 2 == 1) == byKey ? 0 : 1);
         for (int i = 0; i < seeds && !HasFailure(); ++i, seed += 2) {
             sequences::EditorOptions o = options;
@@ -309,10 +310,11 @@ protected:
     // The fixed seeds are chosen to reach what the runs once got wrong: a sub-model deleted
     // while its diagram row stays as extracted, other side rows of deleted objects kept,
     // deletions within a restricted run, a restricted step copied by key, objects sharing a
-    // name, and codes another object keeps, another user's or one outside the chosen sub-model.
+    // name, codes another object keeps, another user's or one outside the chosen sub-model, and
+    // rows moved to another parent before the old one (or, by id, the new one) is deleted.
     void ExpectEveryKindOfStep(bool byKey) {
         bool submodel = false, kept = false, restricted = false, copied = false;
-        bool named = false, otherUser = false, beyond = false;
+        bool named = false, otherUser = false, beyond = false, offOld = false, ontoNew = false;
         std::istringstream in(said_);
         bool within = false, copy = false;
         for (std::string line; std::getline(in, line);) {
@@ -331,6 +333,10 @@ protected:
             named = named || line.find("  name of ") == 0;
             otherUser = otherUser || line.find("of another user's new object") != std::string::npos;
             beyond = beyond || line.find("swap codes beyond the scope") != std::string::npos;
+            offOld = offOld || (line.find("re-point") != std::string::npos &&
+                                line.find("delete the old") != std::string::npos);
+            ontoNew = ontoNew || (line.find("re-point") != std::string::npos &&
+                                  line.find("delete the new") != std::string::npos);
         }
         EXPECT_TRUE(submodel) << "no sub-model deleted with its diagram row kept:\n" << said_;
         EXPECT_TRUE(kept) << "no side row of a deleted object kept:\n" << said_;
@@ -339,6 +345,8 @@ protected:
         EXPECT_TRUE(named) << "no object given another's name:\n" << said_;
         EXPECT_TRUE(otherUser) << "no code of another user's object refused:\n" << said_;
         EXPECT_TRUE(beyond) << "no code of an object outside the sub-model refused:\n" << said_;
+        EXPECT_TRUE(offOld) << "no row moved off a parent then deleted:\n" << said_;
+        EXPECT_TRUE(ontoNew || byKey) << "no row moved onto a parent then deleted with it:\n" << said_;
     }
 
     std::string said_;  // every step's edits
@@ -358,7 +366,7 @@ TEST_P(EditSequencesTest, AConceptualModelStaysWhatItsFilesSay) {
 }
 
 TEST_P(EditSequencesTest, AConceptualModelCopiedByKeyStaysWhatItsFilesSay) {
-    RunSequences(kConceptual, {}, true);
+    RunSequences(kConceptual, {}, true, 7);
 }
 
 TEST_P(EditSequencesTest, APhysicalModelStaysWhatItsFilesSay) {

@@ -3,7 +3,8 @@
 // would write: renames, values, long texts, new objects with what hangs on them, deletions
 // with their dependants, memberships and sub-models added and removed, two objects
 // exchanging their codes, an object deleted and another created under its code, a data
-// item or column moved to another domain, object lists and attribute values changed.
+// item or column moved to another domain, object lists and attribute values changed, a row
+// moved to another parent before one of the two parents is deleted.
 //
 // A deletion takes what needs the object with it as the modelling program does (its
 // properties, columns, couples ... marked deleted; list entries, memberships and values
@@ -82,6 +83,9 @@ struct EditorOptions {
     // then gives both objects, and attribute values deleted on their own, which it skips.
     bool beyondKeys = false;
     std::string scope;  // a sub-model's code: a run restricted to it
+    // Each step also moves a row to another parent before one of the two goes (outside a
+    // restricted run), as the edits that once lost such rows did.
+    bool repoint = true;
 };
 
 // Two lines of 450 accented characters in all, as a description a user types.
@@ -107,7 +111,7 @@ public:
     // `next` numbers the new rows and names, across the edits of a whole sequence.
     Editor(ModelFileTables& file, std::mt19937& random, long* next, EditorOptions options)
         : f_(file),
-          rng_(random),
+          rng_(&random),
           next_(*next),
           o_(std::move(options)),
           shapes_(o_.physical ? reference::PdmShapes() : reference::CdmShapes()) {
@@ -115,12 +119,10 @@ public:
     }
 
     // Applies `count` edits of the allowed kinds (an edit that finds nothing to work on is
-    // tried again with another kind) and says what each did.
+    // tried again with another kind), then the step's move of a row, and says what each did.
     std::vector<std::string> Apply(int count) {
         std::vector<std::string> done;
-        for (int tries = 0; static_cast<int>(done.size()) < count && tries < count * 20; ++tries) {
-            const EditKind kind = o_.kinds[Pick(o_.kinds.size())];
-            std::string what = One(kind);
+        const auto say = [&](const std::string& what) {
             if (!what.empty()) {
                 std::string kept;
                 for (const auto& [section, rows] : kept_) {
@@ -130,7 +132,21 @@ public:
                 done.push_back(what + kept + (kept.empty() ? "" : ")"));
             }
             kept_.clear();
+            return !what.empty();
+        };
+        for (int tries = 0; static_cast<int>(done.size()) < count && tries < count * 20; ++tries) {
+            say(One(o_.kinds[Pick(o_.kinds.size())]));
         }
+        // The move draws from a generator of its own: the steps after it draw their edits as they
+        // would without it.
+        std::mt19937 moves(static_cast<std::mt19937::result_type>(next_));
+        std::mt19937* sequence = std::exchange(rng_, &moves);
+        for (int tries = 0; o_.repoint && tries < 5; ++tries) {
+            if (say(RepointThenDelete())) {
+                break;
+            }
+        }
+        rng_ = sequence;
         return done;
     }
 
@@ -197,7 +213,7 @@ public:
         }
         return nullptr;
     }
-    std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+    std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(*rng_); }
     template <typename T>
     T PickOf(const std::vector<T>& from) {
         return from[Pick(from.size())];
@@ -1208,9 +1224,95 @@ public:
         return "code " + code + " of another user's new object for " + s + " " + was;
     }
 
+    // A row moved from one parent to another of its kind, marked changed as the modelling program
+    // marks it: an index column's, key column's or couple's column within its table, a link's or
+    // property's entity. Then one of the two parents is deleted: the old one, which no longer
+    // takes the row, or (an edit a run by key cannot follow) the new one, which takes it along.
+    std::string RepointThenDelete() {
+        struct Move {
+            const char* section;
+            const char* column;
+            const char* parent;  // the parent's section
+        };
+        const std::vector<Move> moves =
+            o_.physical ? std::vector<Move>{{"QELCIDX", "COLN", "QELCOLN"},
+                                            {"QELCKEY", "COLN", "QELCOLN"},
+                                            {"QELCCOL", "COLN1", "QELCOLN"},
+                                            {"QELCCOL", "COLN2", "QELCOLN"}}
+                        : std::vector<Move>{{"QELLINK", "ENTT", "QELENTT"}, {"QELPENT", "ENTT", "QELENTT"}};
+        const Move m = PickOf(moves);
+        if (!o_.scope.empty() || !Has(m.section) || !Has(m.parent)) {
+            return "";  // a restricted run's reach is too narrow for both parents
+        }
+        const auto rows = Old(m.section);
+        if (rows.empty()) {
+            return "";
+        }
+        Row row = PickOf(rows);
+        Row from = Named(m.parent, Text(m.section, row, m.column));
+        if (from == nullptr || Deleted(m.parent, from)) {
+            return "";
+        }
+        // The rows the moved one must not meet under its new parent: those sharing its other key.
+        const std::vector<Row> siblings = Siblings(m.section, row);
+        const std::string table = o_.physical ? Text(m.parent, from, "TABL") : "";
+        const auto to = Live(m.parent, [&](Row p) {
+            if (p == from || (o_.physical && Text(m.parent, p, "TABL") != table)) {
+                return false;
+            }
+            const std::string n = Number(m.parent, p);
+            return std::none_of(siblings.begin(), siblings.end(),
+                                [&](Row other) { return Text(m.section, other, m.column) == n; });
+        });
+        if (to.empty()) {
+            return "";
+        }
+        Row onto = PickOf(to);
+        const std::string what = std::string("re-point ") + m.section + " " + Number(m.section, row) +
+                                 " from " + Number(m.parent, from) + " to " + Number(m.parent, onto);
+        Set(m.section, row, m.column, Number(m.parent, onto));
+        Touch(m.section, row);
+        if (std::string(m.section) == "QELCCOL") {
+            for (Row couple : Live("QELCREF", [&](Row c) {
+                     return Text("QELCREF", c, "CCOL") == Number(m.section, row);
+                 })) {
+                Touch("QELCREF", couple);
+            }
+        }
+        const bool deleteNew = o_.beyondKeys && Chance(50);
+        Delete(m.parent, deleteNew ? onto : from);
+        return what + ", then delete the " + (deleteNew ? "new" : "old") + " one";
+    }
+    // The live rows of the section that share the row's other parent (its index, key, entity's
+    // association, item; for a couple, the couples of its reference), itself left out.
+    std::vector<Row> Siblings(const std::string& section, Row row) {
+        if (section == "QELCCOL") {
+            std::string reference;
+            for (Row c : f_.Rows("QELCREF")) {
+                if (Text("QELCREF", c, "CCOL") == Number(section, row)) {
+                    reference = Text("QELCREF", c, "REFR");
+                }
+            }
+            std::vector<Row> couples;
+            for (Row c : Live("QELCREF", [&](Row r) { return Text("QELCREF", r, "REFR") == reference; })) {
+                if (Row couple = Named(section, Text("QELCREF", c, "CCOL"));
+                    couple != nullptr && couple != row) {
+                    couples.push_back(couple);
+                }
+            }
+            return couples;
+        }
+        const char* other = section == "QELCIDX"   ? "INDX"
+                            : section == "QELCKEY" ? "AKEY"
+                            : section == "QELLINK" ? "ASSC"
+                                                   : "INFO";
+        return Live(section,
+                    [&](Row r) { return r != row && Text(section, r, other) == Text(section, row, other); });
+    }
+
 private:
     ModelFileTables& f_;
-    std::mt19937& rng_;
+    std::mt19937* rng_;  // the sequence's, or the step's move's own
     long& next_;
     EditorOptions o_;
     std::vector<reference::Shape> shapes_;
