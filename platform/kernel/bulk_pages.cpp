@@ -30,6 +30,10 @@ constexpr int kPagesBeforeWhole = 8;
 // Large pages the helper keeps touched ahead of a process that fills memory in bulk without
 // announcing it.
 constexpr int kPagesAhead = 2;
+// Large pages the helper keeps touched ahead of announced pieces, as many as those fill whole:
+// a model file read while the helper keeps one page ahead still paid most of its first
+// touches itself whenever the helper's core was busy for a moment.
+constexpr int kAnnouncedPagesAhead = 8;
 constexpr int kPagesBeforeAhead = 16;
 constexpr std::size_t kPiecesPerPage = kLargePage / kBulkPieceBytes;
 
@@ -41,7 +45,7 @@ struct Pool {
     std::size_t givenCount = 0;
     std::size_t expected = 0;  // pieces still to be taken, as the last ExpectBulkBytes said
     int made = 0;              // large pages taken so far
-    char* ready[kPagesAhead] = {};
+    char* ready[kAnnouncedPagesAhead] = {};
     int readyCount = 0;
     int touching = 0;  // pages the helper is touching now
     enum class Helper { None, Running, Failed } helper = Helper::None;
@@ -77,13 +81,13 @@ bool ExpectedFillsPage(const Pool& pool) {
     return pool.expected >= atHand + kPiecesPerPage;
 }
 
-// Whether another large page should be touched ahead now; under the pool's lock. Only once
-// the taker holds a page: a process that takes one alone keeps no helper.
+// Whether another large page should be touched ahead now; under the pool's lock. Unannounced,
+// only once the taker has filled many pages: a process that takes one alone keeps no helper.
 bool WantsPageAhead(const Pool& pool) {
     const int pending = pool.readyCount + pool.touching;
     if (pool.made >= kPagesBeforeAhead && pending < kPagesAhead)
         return true;
-    return pool.made > 0 && pending == 0 && ExpectedFillsPage(pool);
+    return pending < kAnnouncedPagesAhead && ExpectedFillsPage(pool);
 }
 
 // Fresh memory costs its first touch, which on a virtual machine is dear (the host backs the
@@ -221,12 +225,12 @@ void GiveBulkPiece(void* piece) {
 
 namespace test_hooks {
 
-bool WaitForPageAhead(int milliseconds) {
+bool WaitForPageAhead(int milliseconds, int pages) {
     Pool& pool = ThePool();
     for (int waited = 0;; waited += 5) {
         {
             std::lock_guard lock(pool.mutex);
-            if (pool.readyCount > 0)
+            if (pool.readyCount >= pages)
                 return true;
         }
         if (waited >= milliseconds)

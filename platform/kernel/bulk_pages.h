@@ -23,17 +23,17 @@ void* TakeBulkPiece();
 // Gives back a piece from TakeBulkPiece; null is ignored.
 void GiveBulkPiece(void* piece);
 // Tells the pool that about `bytes` of pieces are about to be filled (the rows and texts of a
-// model file being read), in place of what it was told before. Once the process holds a large
-// page, the helper touches the next pages ahead while that many pieces are still to come,
-// each page only when it will be filled whole: the first touches of a large model's memory
-// are paid on another core from its start, and a smaller one holds no page it does not fill.
+// model file being read), in place of what it was told before. The helper touches pages
+// ahead, several at a time, while that many pieces are still to come, each page only when it
+// will be filled whole: the first touches of a large model's memory are paid on another core
+// from its start, and a smaller one holds no page it does not fill.
 void ExpectBulkBytes(std::size_t bytes);
 
 namespace test_hooks {
 
-// Waits, at most that long, until the helper has a large page touched and ready ahead of the
-// taker; whether it has.
-bool WaitForPageAhead(int milliseconds);
+// Waits, at most that long, until the helper has `pages` large pages touched and ready ahead
+// of the taker; whether it has.
+bool WaitForPageAhead(int milliseconds, int pages = 1);
 
 }  // namespace test_hooks
 

@@ -134,19 +134,24 @@ TEST(BulkPagesDeathTest, APageThatIsNotFilledIsBackedOnlyAsItIsUsed) {
     }
 }
 
-// Pieces announced beyond the page at hand have the next page touched on another core before
-// the taker comes to it: a large model read pays its first touches there from its start. A
+// Pieces announced beyond the page at hand have the pages they fill whole touched on another
+// core before the taker comes to them, all of them and not one at a time, so that a moment in
+// which the helper's core is busy costs the taker nothing: a large model read pays its first
+// touches there from its start. No page beyond what the announcement fills is touched, and a
 // process that announced nothing and holds one page keeps no page ahead.
-TEST(BulkPagesDeathTest, AnnouncedPiecesHaveTheirNextPageReadyAhead) {
+TEST(BulkPagesDeathTest, AnnouncedPiecesHaveThePagesTheyFillReadyAhead) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (bool announced : {false, true}) {
         EXPECT_EXIT(
             {
+                // Six pages: the one at hand holds the first piece, five more are filled whole.
                 if (announced)
                     tq::kernel::ExpectBulkBytes(6 * kPageKb * 1024);
                 const bool filled = FillPieces(1);
-                const bool ahead = tq::kernel::test_hooks::WaitForPageAhead(announced ? 5000 : 100);
-                std::_Exit(filled && ahead == announced ? 0 : 1);
+                using tq::kernel::test_hooks::WaitForPageAhead;
+                const bool ahead = WaitForPageAhead(announced ? 5000 : 100, announced ? 5 : 1);
+                const bool beyond = WaitForPageAhead(100, announced ? 6 : 1);
+                std::_Exit(filled && ahead == announced && !beyond ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
             << (announced ? "announced" : "not announced");
