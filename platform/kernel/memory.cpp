@@ -296,13 +296,14 @@ void* DataRealloc(void* data, std::uint32_t* room, SIZE_T oldSize, SIZE_T newSiz
 
 // Block records come from the small chunks as well: a model's texts are made by the ten
 // thousand, and a record is a third of what a short text's block costs. The handle space
-// holds them through one shared count that never ends, so that a record takes no count of
-// its own; GlobalFree frees it when it removes the handle.
+// holds them through a pointer that owns nothing and so has no count to keep: a record takes
+// no count of its own, and neither making its handle nor ending it takes an atomic step,
+// which once a process runs a second thread costs more than the rest of a short text's block;
+// GlobalFree frees the record when it removes the handle.
 static_assert(sizeof(GlobalBlock) <= 2 * kGrain);
 
-const std::shared_ptr<void>& RecordAnchor() {
-    static const auto* anchor = new std::shared_ptr<void>(std::make_shared<char>());
-    return *anchor;
+std::shared_ptr<GlobalBlock> Unowned(GlobalBlock* block) {
+    return std::shared_ptr<GlobalBlock>(std::shared_ptr<void>(), block);
 }
 
 void RecordDeleter::operator()(GlobalBlock* block) const {
@@ -379,8 +380,7 @@ HGLOBAL AllocLocked(UINT flags, SIZE_T bytes, const void* source, SIZE_T count) 
     if (moveable) {
         void* data = block->data;
         const SIZE_T room = block->room;
-        handle =
-            reinterpret_cast<HGLOBAL>(kMoveable.Add(std::shared_ptr<GlobalBlock>(RecordAnchor(), block)));
+        handle = reinterpret_cast<HGLOBAL>(kMoveable.Add(Unowned(block)));
         if (!handle) {
             if (data)
                 DataFree(data, room);
