@@ -1041,6 +1041,9 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     // A line read for a value may be an end line: the table's end, or lines lost part way
     // through a row. kRow where it is a value.
     auto atEndLine = [&](bool rowStart) {
+        // Nearly every value fails the marker's first character: no call for those.
+        if (line[0] != kEndTable[0])
+            return RowRead::kRow;
         switch (TakeEndLine(stream, tableName, line, rowStart)) {
             case EndLine::kEndsTable:
                 DropBlocks(record, blocks);
@@ -1102,7 +1105,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             return ended;
         const LONG width = i >= 0 && type == CELL_TEXT ? defs[i].byteSize : 0;
         if (IsLongValueLine(type, end, end.cut ? end.length : length, width,
-                            types[static_cast<std::size_t>(p % count + 1)]))
+                            types[static_cast<std::size_t>(p == count ? 1 : p + 1)]))
             return cut(FileDamage::kOutOfStep);
         if (i < 0)
             continue;

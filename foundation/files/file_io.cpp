@@ -1080,20 +1080,6 @@ const char* FindControl(const char* p, const char* end, unsigned& high) {
 // Reads the rest of the current line, its end taken: LF, CR LF, and in a text stream Ctrl-Z
 // (which ends the stream too). A lone CR is a character of the line.
 void ReadLineInto(FileStream* stream, WholeLine& line) {
-    // Nearly every line of a text stream lies whole in what was read ahead and holds no control
-    // character before its CR LF: it is looked through once and fed in one piece.
-    if (!stream->binary && FillAhead(stream)) {
-        const char* begin = stream->ahead.get() + stream->aheadNext;
-        const char* end = stream->ahead.get() + stream->aheadEnd;
-        unsigned high = 0;
-        const char* p = FindControl(begin, end, high);
-        if (end - p >= 2 && p[0] == '\r' && p[1] == '\n') {
-            line.high = high != 0;
-            line.Feed(begin, static_cast<std::size_t>(p - begin));
-            TakeAhead(stream, static_cast<std::size_t>(p - begin) + 2);
-            return;
-        }
-    }
     bool pendingCr = false;  // a text stream's CR at the end of what was read ahead
     while (FillAhead(stream)) {
         const char* begin = stream->ahead.get() + stream->aheadNext;
@@ -1158,19 +1144,64 @@ void ReadLineInto(FileStream* stream, WholeLine& line) {
     line.EndedUnended(stream);
 }
 
+// ReadWholeLine of a line of `n` characters at `text`, none of them a control character, ended
+// by CR LF: its only trailing junk is blanks.
+int TakeSimpleLine(FileStream* stream, const char* text, long n, bool high, char* buffer, int max,
+                   int fromOem, tq::LineEnd* end) {
+    long last = n - 1;
+    while (last >= 0 && text[last] == ' ')
+        --last;
+    long before = last;
+    while (before >= 0 && text[before] == '\\')
+        --before;
+    const int marks = static_cast<int>(std::min<long>(last - before, 2));
+    const long trimmedEnd = last + 1;
+    int kept = static_cast<int>(std::min<long>(n, max - 1));
+    std::memcpy(buffer, text, static_cast<std::size_t>(kept));
+    TakeAhead(stream, static_cast<std::size_t>(n) + 2);
+    if (end) {
+        // Field by field: a whole new one is cleared first, which costs more than the line.
+        end->cut = n > kept;
+        end->marks = marks;
+        end->marksKept = static_cast<int>(std::clamp<long>(kept - (trimmedEnd - marks), 0, marks));
+        end->markLast = marks > 0 && trimmedEnd == n;
+        end->length = n;
+        end->strayEnd = false;
+        end->unended = false;
+        end->nul = false;
+    }
+    while (kept > 0 && buffer[kept - 1] == ' ')
+        --kept;
+    buffer[kept] = '\0';
+    if (fromOem && kept && high)
+        OemToCharBuff(buffer, buffer, static_cast<DWORD>(kept));
+    return kept;
+}
+
 }  // namespace
 
 namespace tq {
 
 int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEnd* end) {
     LineEnd seen{};
-    if (end)
-        *end = seen;
-    if (!stream || !buffer || max <= 0)
+    if (!stream || !buffer || max <= 0) {
+        if (end)
+            *end = seen;
         return 0;
+    }
     WholeLine line{buffer, max};
     if (!stream->ended) {
         Switch(stream, FileStream::Last::Read);
+        // Nearly every line of a text stream lies whole in what was read ahead and holds no
+        // control character before its CR LF: it is looked through once and taken at once.
+        if (!stream->binary && FillAhead(stream)) {
+            const char* begin = stream->ahead.get() + stream->aheadNext;
+            const char* stop = stream->ahead.get() + stream->aheadEnd;
+            unsigned high = 0;
+            const char* p = FindControl(begin, stop, high);
+            if (stop - p >= 2 && p[0] == '\r' && p[1] == '\n')
+                return TakeSimpleLine(stream, begin, p - begin, high != 0, buffer, max, fromOem, end);
+        }
         ReadLineInto(stream, line);
     }
     int kept = line.kept;
