@@ -173,13 +173,13 @@ void TakePasswordOfInstalledAdmin(const char* loginName) {
 // dictionary must not pass for one without the user.
 enum class Lookup { Found, None, Failed };
 
-Lookup ReadUser(HWND hwnd, std::int32_t id, UserRecord* user) {
+Lookup ReadUser(HWND hwnd, std::int32_t id, UserRecord* user, UINT statement = IDS_SQL_QEUS_READ) {
     if (user == nullptr) {
         return Lookup::Failed;
     }
     std::int32_t key = id;
     DbTimestamp cdat{}, mdat{};
-    DbCursor cursor = OpenNamedStatementCursor(hwnd, IDS_SQL_QEUS_READ, "QEUS");
+    DbCursor cursor = OpenNamedStatementCursor(hwnd, statement, "QEUS");
     if (cursor == 0) {
         return Lookup::Failed;
     }
@@ -521,6 +521,62 @@ bool UpdateUserPasswordRow(HWND hwnd, const UserRecord& user) {
         return BindParamString(c, 1, user.PSWD, 30) && BindParamTimestamp(c, 2, &mdat) &&
                BindParamLong(c, 3, &id);
     });
+}
+
+UserRowWrite UpdateEditedUserCells(HWND hwnd, const UserRecord& read, const UserRecord& edited,
+                                   bool passwordSet, UserRecord* stored) {
+    // Where several sessions write at once the row is held from this read to the commit, so
+    // that what is compared is what the update writes over.
+    UserRecord now{};
+    const Lookup lookup =
+        ReadUser(hwnd, read.id, &now, DbTakesConcurrentWriters() ? IDS_SQL_QEUS_HOLD : IDS_SQL_QEUS_READ);
+    if (lookup != Lookup::Found) {
+        return lookup == Lookup::None ? UserRowWrite::ChangedMeanwhile : UserRowWrite::Failed;
+    }
+    UserRecord merged = now;
+    bool conflict = false;
+    bool changes = false;
+    // A value the person changed is written, unless someone else changed it meanwhile to
+    // another value; the values the person left alone stay as they now stand.
+    const auto text = [&](char* into, const char* was, const char* wanted, const char* is) {
+        if (std::strcmp(wanted, was) != 0) {
+            conflict |= std::strcmp(is, was) != 0 && std::strcmp(is, wanted) != 0;
+            changes |= std::strcmp(is, wanted) != 0;
+            std::strcpy(into, wanted);
+        }
+    };
+    const auto value = [&](auto& into, auto was, auto wanted, auto is) {
+        if (wanted != was) {
+            conflict |= is != was && is != wanted;
+            changes |= is != wanted;
+            into = wanted;
+        }
+    };
+    const std::string readName = NormalizedName(read.NAME), editedName = NormalizedName(edited.NAME);
+    text(merged.NAME, readName.c_str(), editedName.c_str(), now.NAME);
+    text(merged.LNAM, read.LNAM, edited.LNAM, now.LNAM);
+    text(merged.LABL, read.LABL, edited.LABL, now.LABL);
+    value(merged.LEVL, read.LEVL, edited.LEVL, now.LEVL);
+    value(merged.LCKD, read.LCKD, edited.LCKD, now.LCKD);
+    if (edited.MDAT != read.MDAT) {
+        merged.MDAT = edited.MDAT;
+        changes = true;
+    }
+    // A password set in the list replaces the one it read, not one its owner or another
+    // administrator has set since.
+    if (passwordSet) {
+        conflict |= std::strcmp(now.PSWD, read.PSWD) != 0;
+        std::memcpy(merged.PSWD, edited.PSWD, sizeof merged.PSWD);
+        changes = true;
+    }
+    if (conflict) {
+        return UserRowWrite::ChangedMeanwhile;
+    }
+    const bool written = !changes || UpdateDictionaryUserRow(hwnd, &merged);
+    if (written && stored != nullptr) {
+        *stored = merged;
+    }
+    return written ? UserRowWrite::Written : UserRowWrite::Failed;
 }
 
 bool LoginFailureWasTold() {
