@@ -203,6 +203,20 @@ Lookup ReadUser(HWND hwnd, std::int32_t id, UserRecord* user, UINT statement = I
     return Lookup::Found;
 }
 
+// A step of the login that failed as the connection was lost, or as its wait on another
+// session's lock was given up (told by the wait's box), fails the login saying so: never
+// taken for a dictionary that lacks a table, is of another release or has no such user.
+bool FailedByLossOrWait(HWND hwnd) {
+    if (tq::DictionaryConnectionLost()) {
+        tq::TellDictionaryConnectionLost(hwnd);
+    } else if (!tq::LastStatementGaveUpLockWait()) {
+        return false;
+    }
+    RollbackTransaction(hwnd);
+    State().failureTold = true;
+    return true;
+}
+
 // The logged-in user's row by the name typed.
 Lookup FindLoginUser(HWND hwnd, const char* name, UserRecord* user) {
     std::int32_t id = 0;
@@ -335,6 +349,9 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         Probe probe = ProbeTables(hwnd);
         if (probe != Probe::Ok) {
             RollbackTransaction(hwnd);
+            if (probe == Probe::Failed && FailedByLossOrWait(hwnd)) {
+                return 3;
+            }
             if (lenient) {
                 failureNoted = true;
             } else if (probe == Probe::TablesMissing &&
@@ -349,6 +366,9 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         }
         std::int32_t release = 0;
         bool known = ReadRelease(hwnd, release);
+        if (!known && FailedByLossOrWait(hwnd)) {
+            return 3;
+        }
         if (!known || release < kRelease) {
             if (lenient) {
                 failureNoted = true;
@@ -374,6 +394,9 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
     // first run, in the database's own words: the login says which, and goes no further.
     if (!lenient) {
         const tq::MissingDictionaryPart missing = tq::FindMissingDictionaryPart(hwnd);
+        if (missing.undecided && FailedByLossOrWait(hwnd)) {
+            return 3;
+        }
         if (!missing.table.empty()) {
             RollbackTransaction(hwnd);
             tq::DbSetTextVariable("@TABLNAME", missing.table);
@@ -386,10 +409,15 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
     }
     if (!lenient && !EnsureDictionaryAdministrator(hwnd)) {
         RollbackTransaction(hwnd);
+        FailedByLossOrWait(hwnd);
         return 3;
     }
     if (!failureNoted) {
         const Lookup lookup = FindLoginUser(hwnd, name, &State().loggedIn);
+        if (lookup == Lookup::Failed && FailedByLossOrWait(hwnd)) {
+            State().loggedIn = UserRecord{};
+            return 3;
+        }
         if (lookup != Lookup::Found) {
             State().loggedIn = UserRecord{};
             if (!lenient) {
