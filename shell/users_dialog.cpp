@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "dictionary_db/cursor.h"
 #include "foundation/application.h"
@@ -451,6 +452,7 @@ int SaveUsers(HWND dialog, int gridId) {
     }
     const tq::WaitCursor wait;
     bool ok = true;
+    std::vector<UserRecord> written;  // each row as stored
     for (int i = 0; ok && i < CountTableRows(table); ++i) {
         TableRecord* record = GetTableRow(table, i);
         UserRecord* user = UserOf(record);
@@ -466,21 +468,20 @@ int SaveUsers(HWND dialog, int gridId) {
         user->LCKD = locked != 0 ? 1 : 0;
         if ((record->flags & RECORD_NEW) != 0) {
             ok = InsertDictionaryUserRow(dialog, user) != FALSE;
+            written.push_back(*user);
         } else if ((record->flags & RECORD_CHANGED) != 0) {
             // Only what was changed here is written: the whole row as read would undo a
             // lock, a level or a password that another session set while the list was open.
             const UserRow* row = RowOf(record);
             UserRecord stored{};
-            const tq::UserRowWrite written =
+            const tq::UserRowWrite write =
                 tq::UpdateEditedUserCells(dialog, row->read, *user, row->passwordSet, &stored);
-            if (written == tq::UserRowWrite::ChangedMeanwhile) {
+            if (write == tq::UserRowWrite::ChangedMeanwhile) {
                 SetVariable("@USERNAME", VAR_TEXT, row->read.NAME);
                 ShowErrorBox(dialog, IDS_USER_CHANGED_MEANWHILE);
             }
-            ok = written == tq::UserRowWrite::Written;
-            if (ok) {
-                *user = stored;
-            }
+            ok = write == tq::UserRowWrite::Written;
+            written.push_back(stored);
         }
     }
     if (!ok || !CommitTransaction(dialog)) {
@@ -488,11 +489,8 @@ int SaveUsers(HWND dialog, int gridId) {
         return 0;
     }
     // The program's own copy of the logged-in user follows what was committed.
-    for (int i = 0; i < CountTableRows(table); ++i) {
-        const TableRecord* record = GetTableRow(table, i);
-        if (const UserRecord* user = UserOf(record); user != nullptr && record->flags != 0) {
-            tq::ApplyLoggedInUserRecord(*user);
-        }
+    for (const UserRecord& user : written) {
+        tq::ApplyLoggedInUserRecord(user);
     }
     return 1;
 }
