@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -722,6 +724,85 @@ TEST_F(KeyboardDialogsUnderWindowManagerTest, AFolderOpensByEnterInTheFolderList
     EXPECT_EQ(byEnter, models);
     EXPECT_EQ(byName, models + "/library");
     EXPECT_EQ(listed, "orders.cdm") << "the folder opened lists its model files";
+}
+
+// After a folder opened by its name typed in File name, the field's text is selected: the file's
+// name typed next replaces it, and Enter chooses that file to open, or saves to it (the Messages
+// window's Save).
+TEST_F(KeyboardDialogsUnderWindowManagerTest, AFileNameTypedAfterAFolderOpenedByItsNameIsTheFileChosen) {
+    const std::string files = root_ + "/files";
+    std::filesystem::create_directories(files + "/library");
+    ASSERT_TRUE(GenerateCdmModelFile(files + "/library/orders.cdm", 3));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(files);
+    const std::string library = std::filesystem::canonical(files + "/library").string();
+    AppendToMessagesWindow(window_, "The log saved");
+    HWND messages = GetMessagesDialog();
+    ASSERT_NE(messages, nullptr);
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void()> command;
+        int nextDialog;  // the dialog the file chosen opens; 0: none
+    } cases[] = {
+        {"open", "orders", [this] { Choose(IDM_CONSOLIDATION); }, IDD_CONSOLIDATION},
+        {"save", "saved",
+         [messages] {
+             LoopBound bound("the Messages window's Save to end", kWaitBound);
+             SendMessage(messages, WM_COMMAND, IDC_MESSAGES_SAVE, 0);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string extension = c.nextDialog != 0 ? "cdm" : "txt";
+        std::filesystem::current_path(files);  // where the dialog opens: a file chosen moves it
+        automation::ClearPrompts();
+        Script script;
+        script.steps = {
+            When([this] { return ActiveDialog(IDD_FILE_DIALOG); }, [this](HWND) { Tap(XK_n, {XK_Alt_L}); },
+                 "the file dialog to have the keys"),
+            WhenDialogShows(
+                IDD_FILE_DIALOG, [](HWND dialog) { return GetFocus() == GetDlgItem(dialog, IDC_FILE_NAME); },
+                [this](HWND) {
+                    TypeLetters("library");
+                    Tap(XK_Return);
+                },
+                "the keys in File name"),
+            WhenDialogShows(
+                IDD_FILE_DIALOG,
+                [&](HWND dialog) {
+                    char text[1024] = "";
+                    GetDlgItemText(dialog, IDC_FILE_DIR_TEXT, text, sizeof text);
+                    return std::string(text) == library;
+                },
+                [&](HWND) {
+                    TypeLetters(c.file);
+                    Tap(XK_period);
+                    TypeLetters(extension);
+                    Tap(XK_Return);
+                },
+                "the folder opened by its name"),
+        };
+        if (c.nextDialog != 0) {
+            script.steps.push_back(WhenDialog(c.nextDialog, [this](HWND) { Tap(XK_Escape); }));
+        }
+        Play(c.command, script);
+        const std::string path = library + "/" + c.file + "." + extension;
+        std::string chosen;
+        for (const automation::Prompt& p : automation::Prompts()) {
+            if (p.kind == "FileDialog") {
+                chosen = p.text;
+            }
+        }
+        EXPECT_EQ(chosen, path) << "the name typed is the file chosen";
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    std::filesystem::current_path(before);
+    std::ifstream saved(library + "/saved.txt");
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("The log saved"), std::string::npos) << "the log saved to it";
+    CloseMessagesWindow(false);
 }
 
 // ---- the users list and the first installation, on either dictionary ----
