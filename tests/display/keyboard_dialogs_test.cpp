@@ -911,7 +911,10 @@ TEST_P(KeyboardOnEitherDictionaryUnderWindowManagerTest, ANewUserTypedIsStoredBy
         Script script;
         script.steps = TypeANewUser(c.name, c.ok);
         Play([this] { Choose(IDM_USERS); }, script);
-        EXPECT_EQ(GetActiveWindow(), window_) << "the list closed";
+        // The main window is active again once the manager has focused it.
+        EXPECT_TRUE(PumpUntil(
+            "the main window to be active again after the list closed",
+            [this] { return GetActiveWindow() == window_; }, static_cast<int>(kWaitBound.count())));
         EXPECT_STREQ(StoredUser(c.stored).NAME, c.stored);
     }
 }
