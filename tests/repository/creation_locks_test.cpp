@@ -1,8 +1,9 @@
 // The locks a run takes on the name and on the code of a project, model, sub-model or object of
-// a model it is about to create, seen from two programs on one PostgreSQL dictionary (SQLite
-// takes one writer at a time and needs none). The first program holds its locks in an open
-// transaction; the second must wait for it whenever the two share the name or the code,
-// whichever of its two locks that is, and goes on at once when they share neither.
+// a model it is about to create, and the hold of the model it writes to, seen from two programs
+// on one PostgreSQL dictionary (SQLite takes one writer at a time and needs none). The first
+// program holds its locks in an open transaction; the second must wait for it whenever the two
+// share the name or the code, whichever of its two locks that is, or the model, and goes on at
+// once otherwise.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "repository/creation_locks.h"
+#include "repository/dictionary_write_lock.h"
 #include "repository/run_progress.h"
 #include "tests/dictionary_db/dictionary_fixture.h"
 
@@ -179,6 +181,25 @@ TEST_P(CreationLocksTest, ARunWaitsForAnotherCreatingAnObjectOfTheSameKeyAndNoOt
         };
         EXPECT_EQ(Waits(lock(c.held), lock(c.wanted)), c.waits);
     }
+}
+
+// A run that writes to a model holds it whole: another run on the model waits, one on another
+// model goes on at once, however many objects or sub-models either adds.
+TEST_P(CreationLocksTest, ARunWaitsForAnotherWritingToTheSameModelAndNoOtherwise) {
+    for (const long id : {90001L, 90002L}) {
+        ASSERT_TRUE(ExecuteSqlText(nullptr, ("INSERT INTO MODL(MODL,PROJ,MCLS,NAME,CODE,VERS,DSCR,ANNT,LABL,"
+                                             "CDAT,CUSR,MDAT,MUSR,GRPH) VALUES (" +
+                                             std::to_string(id) +
+                                             ",1,1,'Orders','ORD','',0,0,'',CURRENT_TIMESTAMP,1,"
+                                             "CURRENT_TIMESTAMP,1,0)")
+                                                .c_str()));
+    }
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    const auto hold = [](LONG model) {
+        return [model] { return HoldModelForRun(nullptr, model, "Orders"); };
+    };
+    EXPECT_TRUE(Waits(hold(90001), hold(90001)));
+    EXPECT_FALSE(Waits(hold(90001), hold(90002)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CreationLocksTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
