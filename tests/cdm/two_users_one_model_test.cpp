@@ -582,11 +582,76 @@ TEST_P(TwoRunsAsInTurnTest, EachCaseStoresWhatTheRunsInTurnStore) {
     }
 }
 
+// A run holds its model whole, not the keys of what it adds: a run adding tens of thousands of
+// objects or sub-models to a model needs no lock for each, which would fill the server's lock
+// table (shared by all its databases, 64 locks a session as the server comes), and another
+// user's run on another model goes on beside it. The files are made here, each row new.
+class ManyNewRowsTest : public RunConcurrencyTest {};
+
+TEST_P(ManyNewRowsTest, RunsAddingTwentyThousandObjectsOrSubmodelsGoThroughBesideAnotherUsersRun) {
+    constexpr int kAdded = 20000;
+    EXPECT_EQ(QueryNumber("SELECT CAST(current_setting('max_locks_per_transaction') AS INTEGER)"), 64);
+    const long model = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+    const std::string otherPath = dir_ + "/other.cdm";
+    ASSERT_TRUE(GenerateCdmModelFile(otherPath, 4, "Other", "OTH"));
+    automation::AnswerMessageBox("Do you want to create", IDYES);
+    automation::AnswerMessageBox("The consolidation has been completed.", IDOK);
+    ASSERT_EQ(Consolidate(otherPath), 1) << MessagesText();
+    const long other = QueryNumber("SELECT MODL FROM MODL WHERE CODE='OTH'");
+    const long entities = Count("MCDENTT", "ENTT IN (SELECT OBJT FROM OBJT WHERE MODL=" + N(model) + ")");
+    const long submodels = Count("SUBM", "MODL=" + N(model));
+    for (const std::string table : {"QELENTT", "QELSUBM"}) {
+        SCOPED_TRACE(table);
+        std::vector<AddedRow> rows;
+        rows.reserve(kAdded);
+        for (int i = 0; i < kAdded; ++i) {
+            const std::string n = N(900000 + i), key = table == "QELENTT" ? "ENTT" : "SUBM";
+            AddedRow row{table,
+                         {{"@", "1"},
+                          {"OID", n},
+                          {key, n},
+                          {"MODL", N(model)},
+                          {"NAME", "Added " + N(i)},
+                          {"CODE", "ADDED" + N(i)},
+                          {"NUMR", N(10 + i)}}};
+            if (table == "QELSUBM") {
+                row.cells.push_back({"VERS", "1"});
+            }
+            rows.push_back(std::move(row));
+        }
+        std::vector<Run> big = {ExtractedFile("BIG" + table, model)};
+        ASSERT_TRUE(EditModelFile(big[0].path, {}, {}, rows));
+        std::vector<Run> beside = {ExtractedFile("BESIDE" + table, other)};
+        ASSERT_TRUE(EditModelFile(beside[0].path, {{"QELENTT", "@", "2", "CODE", "ENT0"},
+                                                   {"QELENTT", "LABL", "Beside " + table, "CODE", "ENT0"}}));
+        std::remove((dir_ + "/held-at-question").c_str());
+        std::remove((dir_ + "/release").c_str());
+        StartHeldAtCommitQuestion(
+            big, std::chrono::seconds(600), [](const Run&) { TakeTheWholeFile(); },
+            std::chrono::seconds(900));
+        // The other user's run waits for nothing the big one holds: a wait would give up at once.
+        Start(beside, [](const Run&) {
+            TakeTheWholeFile();
+            WriteAppIniInt("RowWaitSeconds", 1);
+            WriteAppIniInt("CreationWaitSeconds", 1);
+        });
+        ExpectSucceeded(beside[0].pid);
+        ReleaseHeld();
+        ExpectSucceeded(big[0].pid);
+        ReconnectAsAdmin();
+        EXPECT_EQ(Count("MCDENTT", "LABL='Beside " + table + "'"), 1);
+    }
+    EXPECT_EQ(Count("MCDENTT", "ENTT IN (SELECT OBJT FROM OBJT WHERE MODL=" + N(model) + ")"),
+              entities + kAdded);
+    EXPECT_EQ(Count("SUBM", "MODL=" + N(model)), submodels + kAdded);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LostUpdateTest, TQ_DB_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Backends, DeletedObjectTest, TQ_DB_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Backends, SameCodeTest, TQ_DB_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Backends, DiagramWritesTest, TQ_DB_BACKENDS);
 INSTANTIATE_TEST_SUITE_P(Backends, TwoRunsAsInTurnTest, TQ_DB_BACKENDS);
+INSTANTIATE_TEST_SUITE_P(Backends, ManyNewRowsTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);
 
 }  // namespace
 }  // namespace tq::test

@@ -1,9 +1,8 @@
-// The locks a run takes on the name and on the code of a project, model, sub-model or object of
-// a model it is about to create, and the hold of the model it writes to, seen from two programs
-// on one PostgreSQL dictionary (SQLite takes one writer at a time and needs none). The first
-// program holds its locks in an open transaction; the second must wait for it whenever the two
-// share the name or the code, whichever of its two locks that is, or the model, and goes on at
-// once otherwise.
+// The locks a run takes on the name and on the code of a project or model it is about to
+// create, and the hold of the model it writes to, seen from two programs on one PostgreSQL
+// dictionary (SQLite takes one writer at a time and needs none). The first program holds its
+// locks in an open transaction; the second must wait for it whenever the two share the name or
+// the code, whichever of its two locks that is, or the model, and goes on at once otherwise.
 
 #include <gtest/gtest.h>
 
@@ -142,42 +141,6 @@ TEST_P(CreationLocksTest, ARunWaitsForAnotherCreatingTheSameNameOrCodeAndNoOther
         SCOPED_TRACE(c.what);
         const auto lock = [](const Keys& k) {
             return [k] { return LockNewObjectKeys(nullptr, k.kind, k.parent, k.name, k.code); };
-        };
-        EXPECT_EQ(Waits(lock(c.held), lock(c.wanted)), c.waits);
-    }
-}
-
-// An object of a model: its code and, for a class matched by name, its name within the model
-// and class; an object a class finds among its parent's, any new one of the class there.
-TEST_P(CreationLocksTest, ARunWaitsForAnotherCreatingAnObjectOfTheSameKeyAndNoOtherwise) {
-    struct ObjectKeys {
-        LONG model;
-        LONG classId;
-        const char* code;
-        const char* name;  // null: not a key
-        LONG parent;       // not 0: the key is the parent alone
-    };
-    struct Case {
-        const char* what;
-        ObjectKeys held, wanted;
-        bool waits;
-    };
-    const Case cases[] = {
-        {"the code", {7, 4, "SAME", "First", 0}, {7, 4, "SAME", "Second", 0}, true},
-        {"the name of a class matched by name", {7, 4, "ONE", "Same", 0}, {7, 4, "TWO", "Same", 0}, true},
-        {"a name that is no key", {7, 4, "ONE", nullptr, 0}, {7, 4, "TWO", nullptr, 0}, false},
-        {"a code of another class", {7, 4, "SAME", nullptr, 0}, {7, 5, "SAME", nullptr, 0}, false},
-        {"a code in another model", {7, 4, "SAME", nullptr, 0}, {8, 4, "SAME", nullptr, 0}, false},
-        {"a parent's new children", {7, 8, nullptr, nullptr, 12}, {7, 8, nullptr, nullptr, 12}, true},
-        {"another parent's", {7, 8, nullptr, nullptr, 12}, {7, 8, nullptr, nullptr, 13}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto lock = [](const ObjectKeys& k) {
-            return [k] {
-                return k.parent != 0 ? LockNewChildObjects(nullptr, k.model, k.classId, "", k.parent)
-                                     : LockNewObjectCodes(nullptr, k.model, k.classId, "", k.code, k.name);
-            };
         };
         EXPECT_EQ(Waits(lock(c.held), lock(c.wanted)), c.waits);
     }
