@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "dictionary_db/db_connection.h"
 #include "foundation/memory_block.h"
 #include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
@@ -354,37 +353,6 @@ int WriteSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelF
     return tq::ExtractionListEndedInError() ? 0 : WriteEndTable(stream, kMembers);
 }
 
-namespace {
-
-// The names and codes of the sub-models the section's rows may add to the model, where runs
-// write side by side (LockSubmodelsToAdd), whether chosen or not: a lock too many only makes the
-// run wait for another that adds the same. The stream is left where it was.
-std::vector<std::pair<std::string, std::string>> SubmodelsToAdd(const RunContext* run, FileStream* stream,
-                                                                TableRecord* row,
-                                                                const ModelFileHeader& model) {
-    std::vector<std::pair<std::string, std::string>> toAdd;
-    if (run->mode == kRunModeCompare || run->subMode == kRunSubModeNewModel ||
-        !tq::DbTakesConcurrentWriters()) {
-        return toAdd;
-    }
-    StreamPlace place(stream);
-    while (tq::ReadTableRowChecked(stream, kSubmodels, row) == tq::RowRead::kRow) {
-        SubmodelRecord s;
-        TakeSubmodelRow(row, model, &s);
-        const DWORD marks = s.status & (OBJECT_STATUS_CREATED | OBJECT_STATUS_DELETED);
-        const bool adds = run->subMode == kRunSubModeMatchedByKey
-                              ? marks == 0 || marks == OBJECT_STATUS_CREATED
-                              : marks == OBJECT_STATUS_CREATED;
-        if (adds && tq::SectionRowFits(row, {kSubmStatus, kSubmAccess})) {
-            toAdd.emplace_back(s.name, s.code);
-        }
-        FreeTableRowBlocks(row);
-    }
-    return toAdd;
-}
-
-}  // namespace
-
 int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
     if (run == nullptr || stream == nullptr || model == nullptr || IsOperationCancelled()) {
         return 0;
@@ -394,7 +362,7 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
         return 0;
     }
     tq::TableRecordPtr row(NewTableRecord(layout.get()));
-    if (!row || !LockSubmodelsToAdd(hwnd, model->id, SubmodelsToAdd(run, stream, row.get(), *model))) {
+    if (!row) {
         return 0;
     }
     // The codes and names of the sub-models taken: a run finds a sub-model by either, so
