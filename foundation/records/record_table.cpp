@@ -81,13 +81,35 @@ bool LoadColumn(const RecordTable* table, int index, ColumnDef& out) {
     return true;
 }
 
-bool ByLength(const RecordTable* table, const ColumnDef& def) {
+template <typename Def>
+bool ByLength(const RecordTable* table, const Def& def) {
     return table->textsByLength && def.type == CELL_TEXT;
 }
 
 // What the cell takes in the row's cell area.
-LONG CellSize(const RecordTable* table, const ColumnDef& def) {
+template <typename Def>
+LONG CellSize(const RecordTable* table, const Def& def) {
     return ByLength(table, def) ? kTextRefBytes : def.byteSize;
+}
+
+// The fields of a column's definition that its cells are reached and read by. A model file's
+// reader asks them for every value it brings: they are read alone, not the whole definition.
+struct CellDef {
+    SHORT type;
+    LONG byteSize;
+    LONG displayWidth;
+    LONG cellOffset;
+};
+
+bool LoadCellDef(const RecordTable* table, int index, CellDef& out) {
+    const BYTE* element = table ? ColumnAt(table, index) : nullptr;
+    if (!element)
+        return false;
+    std::memcpy(&out.type, element + offsetof(ColumnDef, type), sizeof out.type);
+    std::memcpy(&out.byteSize, element + offsetof(ColumnDef, byteSize), sizeof out.byteSize);
+    std::memcpy(&out.displayWidth, element + offsetof(ColumnDef, displayWidth), sizeof out.displayWidth);
+    std::memcpy(&out.cellOffset, element + offsetof(ColumnDef, cellOffset), sizeof out.cellOffset);
+    return true;
 }
 
 TextRef LoadRef(const BYTE* slot) {
@@ -109,7 +131,7 @@ BYTE* TextAt(const TableRecord* record, const BYTE* slot) {
 }
 
 struct Cell {
-    ColumnDef def;
+    CellDef def;
     BYTE* bytes;  // the value: for a text kept by length, its characters up to a NUL
     BYTE* slot;   // where the row holds it
     bool byLength;
@@ -118,7 +140,7 @@ struct Cell {
 bool FindCell(const TableRecord* record, int column, Cell& out) {
     if (!record || !record->table)
         return false;
-    if (!LoadColumn(record->table, column, out.def))
+    if (!LoadCellDef(record->table, column, out.def))
         return false;
     // A row made before a column was added lacks its cell; none has more than its table.
     TQ_ASSERT(record->cellBytes <= record->table->recordSize);
@@ -268,6 +290,11 @@ T ReadValue(const BYTE* bytes, LONG size) {
 // The value into a cell found already, as much of it as the cell holds.
 template <typename T>
 int StoreValue(const Cell& cell, T value) {
+    // Nearly every cell holds its whole type: one store, not a copy of a size told at run time.
+    if (static_cast<std::size_t>(cell.def.byteSize) >= sizeof value) {
+        std::memcpy(cell.bytes, &value, sizeof value);
+        return 1;
+    }
     std::memcpy(cell.bytes, &value,
                 std::min<std::size_t>(sizeof value, static_cast<std::size_t>(cell.def.byteSize)));
     return 1;
@@ -417,7 +444,8 @@ void SetEmptyCellMarks(TableRecord* record) {
     RecordTable* table = record->table;
     BYTE* cells = CellArea(record);
     // Every row made or cleared asks this of every column: only the two fields it needs are read.
-    for (int i = 0; i < CountTableColumns(table); ++i) {
+    const int columns = static_cast<int>(table->columns.count);
+    for (int i = 0; i < columns; ++i) {
         const BYTE* element = ColumnAt(table, i);
         if (!element)
             continue;
@@ -1019,24 +1047,38 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
     if (!record || !record->table)
         return 0;
     RecordTable* table = record->table;
-    // Every text cell empty first, then the block sized for what comes.
-    std::size_t room = 0;
-    for (int i = 0; i < CountTableColumns(table); ++i) {
+    // Every text cell empty first, then the block sized for what comes. Asked for every row of a
+    // file: the columns are walked once, reading only the fields that place a cell.
+    for (int i = 0; i < static_cast<int>(table->columns.count); ++i) {
         Cell cell;
-        if (!FindCell(record, i, cell) || cell.def.type != CELL_TEXT)
+        const BYTE* element = ColumnAt(table, i);
+        SHORT type = 0;
+        if (element)
+            std::memcpy(&type, element + offsetof(ColumnDef, type), sizeof type);
+        if (type != CELL_TEXT || !FindCell(record, i, cell))
             continue;
         if (cell.byLength)
             StoreRef(cell.slot, 0);
         else
             std::memset(cell.slot, 0, static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0)));
     }
-    auto cut = [](const RowText& t, const Cell& cell) {
-        return CutValue(cell, t.text.data(), t.text.size());
+    // Each text's cell, found once.
+    struct Found {
+        Cell cell;
+        std::string_view text;
+        std::size_t n;
     };
+    thread_local std::vector<Found> found;
+    found.clear();
+    std::size_t room = 0;
     for (const RowText& t : texts) {
         Cell cell;
-        if (FindCell(record, t.column, cell) && cell.byLength && cut(t, cell) > 0)
-            room += cut(t, cell) + 1;
+        if (!FindCell(record, t.column, cell) || cell.def.type != CELL_TEXT)
+            continue;
+        const std::size_t n = CutValue(cell, t.text.data(), t.text.size());
+        if (cell.byLength && n > 0)
+            room += n + 1;
+        found.push_back({cell, t.text, n});
     }
     if (table->textsByLength) {
         auto* block = static_cast<TextBlock*>(record->texts);
@@ -1050,10 +1092,12 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
             record->texts = block;
         }
     }
-    for (const RowText& t : texts) {
-        Cell cell;
-        if (FindCell(record, t.column, cell) && cell.def.type == CELL_TEXT &&
-            !PutText(record, cell, t.text.data(), cut(t, cell)))
+    for (Found& f : found) {
+        // Where the cell's characters lie now: the block may be new, or an earlier text of the
+        // same cell put there.
+        if (f.cell.byLength)
+            f.cell.bytes = TextAt(record, f.cell.slot);
+        if (!PutText(record, f.cell, f.text.data(), f.n))
             return 0;
     }
     return 1;

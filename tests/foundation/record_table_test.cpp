@@ -177,6 +177,46 @@ TEST(RecordTable, AValueReadFromAFileIsStoredAndJudgedAsItsText) {
     FreeTableRecord(byValue);
 }
 
+// A row's texts put in at once, as a file reader does, read as the same values put in one at a
+// time: cut to their cells and trimmed, empty ones empty, a column given twice holding its last
+// text, text cells given nothing emptied, other cells untouched; in a table that keeps its texts
+// at their length and in one that keeps them at their width.
+TEST(RecordTable, TextsPutInAtOnceReadAsTheSameTextsPutInOneByOne) {
+    for (bool byLength : {false, true}) {
+        SCOPED_TRACE(byLength ? "by length" : "at width");
+        TablePtr table = MakeTable({Column("A", CELL_TEXT, 5), Column("N", CELL_LONG, 0),
+                                    Column("B", CELL_TEXT, 30), Column("C", CELL_TEXT, 8)});
+        if (byLength)
+            ASSERT_TRUE(tq::KeepTextsByLength(table.get()));
+        const std::vector<tq::RowText> texts = {
+            {0, "abcd   efgh"}, {2, "a longer text that is replaced"}, {1, "99"}, {2, "short"}, {3, ""}};
+        TableRecord* atOnce = NewTableRecord(table.get());
+        TableRecord* oneByOne = NewTableRecord(table.get());
+        for (TableRecord* row : {atOnce, oneByOne}) {
+            SetRecordCellLong(row, 1, 7);
+            SetRecordCellFromText(row, 3, "stale");
+        }
+        ASSERT_EQ(tq::SetRecordTexts(atOnce, texts), 1);
+        SetRecordCellFromText(oneByOne, 3, "");
+        for (const tq::RowText& t : texts) {
+            if (t.column == 1)
+                continue;
+            bool fits = false;
+            const std::string text(t.text);
+            tq::SetRecordCellFromValue(oneByOne, t.column, text.c_str(), static_cast<int>(text.size()),
+                                       &fits);
+        }
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(Format(atOnce, column), Format(oneByOne, column)) << "column " << column;
+        EXPECT_EQ(Format(atOnce, 0), "abcd");
+        EXPECT_EQ(Format(atOnce, 1), "7");
+        EXPECT_EQ(Format(atOnce, 2), "short");
+        EXPECT_EQ(Format(atOnce, 3), "");
+        FreeTableRecord(atOnce);
+        FreeTableRecord(oneByOne);
+    }
+}
+
 TEST(RecordTable, CharactersAndBooleansUseTheTablesCharacters) {
     TablePtr table = MakeTable({Column("C", CELL_CHAR, 0), Column("B", CELL_BOOL, 0)});
     TableRecord* r = NewTableRecord(table.get());
