@@ -9,7 +9,7 @@
 // the same page cache, and a writing against a plain copy of the file's bytes; the
 // peak memory of the reading is set against the file's size (the program's own code is mapped
 // in before, as it is in a program that opens a model). The figures are medians of several
-// such pairs.
+// such pairs. The goals: a first reading within 3x its line loop, its peak within 2x the file.
 //
 // Beside the first reading of a fresh process, the benchmark gives the reading again in a
 // process whose memory is already there (the reader's own work), and the floor of touching as
@@ -47,6 +47,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using tq::bench::Median;
+
+constexpr double kReadGoal = 3;  // a first reading against the line loop run beside it
+constexpr double kPeakGoal = 2;  // its peak memory against the file's size
 
 std::string gFolder;
 
@@ -330,15 +333,16 @@ bool Measure(int megabytes, bool physical, Content content) {
         "warm "
         "process %7.3f s = %5.2fx | as much fresh memory alone %7.3f s = %5.2fx | peak %7.1f MB = %4.2fx "
         "file | copy "
-        "%7.3f s | write %7.3f s = %5.2fx copy | %s | goals: peak at most 2x the file, read within 4x the "
-        "lines: %s\n",
+        "%7.3f s | write %7.3f s = %5.2fx copy | %s | goals: peak at most %.0fx the file, read within %.0fx "
+        "the lines: %s\n",
         physical ? "PDM" : "CDM", content == Content::kShort ? "short" : "described", size / 1e6, objects,
         Median(lines), Median(read), Median(readRatio), Median(cpuRatio), Median(warm), Median(warmRatio),
         Median(touched), Median(touched) / Median(lines), peakKb / 1e3,
         peakKb * 1e3 / static_cast<double>(size), Median(copied), Median(written), Median(writeRatio),
-        ok ? "written byte for byte" : "FAILED",
-        peakKb * 1e3 <= 2.0 * static_cast<double>(size) && Median(readRatio) <= 4 ? "within"
-                                                                                  : "OUTSIDE THE GOALS");
+        ok ? "written byte for byte" : "FAILED", kPeakGoal, kReadGoal,
+        peakKb * 1e3 <= kPeakGoal * static_cast<double>(size) && Median(readRatio) <= kReadGoal
+            ? "within"
+            : "OUTSIDE THE GOALS");
     std::fflush(stdout);
     std::remove(path.c_str());
     std::remove(copy.c_str());
