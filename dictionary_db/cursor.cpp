@@ -205,6 +205,22 @@ bool EndReadTransaction(HWND hwnd) {
     return RollbackTransaction(hwnd) != FALSE;
 }
 
+bool DictionaryConnectionAlive(HWND hwnd) {
+    DbConnection* c = GetCurrentDbConnection();
+    if (c == nullptr || !c->connected) {
+        return false;
+    }
+    if (!c->lost && DbTakesConcurrentWriters() && c->transactionUse == kTransactionUnused &&
+        State().runs == 0 && State().inHand == 0 && State().slots != nullptr && !HasOpenCursor(c) &&
+        !HasTransactionEndCallback(c)) {
+        const std::uint32_t flags = SetDbErrorDisplayMode(0);
+        ExecuteSqlText(hwnd, "SELECT 1");
+        RollbackTransaction(hwnd);
+        SetDbErrorDisplayMode(flags);
+    }
+    return !c->lost;
+}
+
 RunHoldsTransaction::RunHoldsTransaction() {
     ++State().runs;
 }

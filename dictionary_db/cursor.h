@@ -71,6 +71,12 @@ namespace tq {
 // transaction was ended.
 bool EndReadTransaction(HWND hwnd);
 
+// Whether the current connection still has its session. A server's session may have ended
+// since the last command (a restart, an administrator ending it) without the program knowing:
+// when no transaction is under way it is asked, with one quiet query rolled back at once; a
+// file's connection cannot lose its session. False without a connection.
+bool DictionaryConnectionAlive(HWND hwnd);
+
 // For the life of a run: its transaction is its own, and EndReadTransaction leaves it open
 // whatever it has run so far.
 class RunHoldsTransaction {

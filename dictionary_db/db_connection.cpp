@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dictionary_db/cursor.h"
+#include "dictionary_db/db_services.h"
 #include "dictionary_db/dbms_syntax.h"
 #include "dictionary_db/odbc_driver.h"
 #include "dictionary_db/statement_cache.h"
@@ -377,6 +378,26 @@ int TryWithoutLockWait(HWND hwnd, const std::function<bool()>& write) {
         return 0;
     }
     return -1;
+}
+
+bool DictionaryConnectionLost() {
+    return State().connection != nullptr && State().connection->lost != 0;
+}
+
+void TellDictionaryConnectionLost(HWND hwnd) {
+    DbConnection* c = State().connection;
+    if (c == nullptr || !c->lost || c->lostTold) {
+        return;
+    }
+    c->lostTold = 1;
+    const std::uint32_t flags = c->errorDisplayFlags;
+    c->errorDisplayFlags = kDbShowErrorBox | (flags & kDbShowInMessages);
+    tq::ReportDbFailure(hwnd, c, -1, tq::DbLoadString(IDS_DICTIONARY_CONNECTION_LOST).value_or(""));
+    c->errorDisplayFlags = flags;
+}
+
+bool LastStatementGaveUpLockWait() {
+    return State().connection != nullptr && State().connection->lockWaitGivenUp != 0;
 }
 
 void ResetDbConnectionState() {

@@ -67,6 +67,15 @@ bool WaitOutRowLocks(HWND hwnd, const std::function<bool()>& tryAgain);
 // error (reported).
 int TryWithoutLockWait(HWND hwnd, const std::function<bool()>& write);
 
+// Whether the current connection's session is gone (the server ended it); every call then
+// fails until the connection is made again.
+bool DictionaryConnectionLost();
+// Tells the user that the connection's session is gone, unless a failure told it already.
+void TellDictionaryConnectionLost(HWND hwnd);
+// Whether the last statement (or commit) failed because its wait on another session's lock
+// was given up (at Cancel or at its bound, each told by the wait's box).
+bool LastStatementGaveUpLockWait();
+
 // Ends the drivers as TermDatabaseDrivers does (the open connection rolled back and
 // freed) and sets the error display back to its start.
 void ResetDbConnectionState();

@@ -70,6 +70,14 @@ struct DbConnection {
     // What the open transaction has run: kTransactionUnused, kTransactionReads (reads only)
     // or kTransactionWrites.
     std::int32_t transactionUse;
+    // The server ended the session (a restart, a session ended by an administrator): every
+    // later call fails until the connection is made again. Told once, where the display
+    // flags let the first failure show.
+    std::int32_t lost;
+    std::int32_t lostTold;
+    // The last statement (or commit) failed because its wait on another session's lock was
+    // given up, told by the wait's own box; cleared when the next one starts.
+    std::int32_t lockWaitGivenUp;
 };
 
 constexpr std::int32_t kTransactionUnused = 0;

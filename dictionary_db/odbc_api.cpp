@@ -260,6 +260,12 @@ bool IsTableNotFound(const Diagnostic& d) {
            d.message.find("no such table") != std::string::npos;
 }
 
+bool IsConnectionLost(const Diagnostic& d) {
+    // Class 08 is the link's; PostgreSQL ends a session it shuts down or is told to end with
+    // admin_shutdown, crash_shutdown or cannot_connect_now.
+    return d.state.rfind("08", 0) == 0 || d.state == "57P01" || d.state == "57P02" || d.state == "57P03";
+}
+
 namespace {
 
 bool DiagnosedLockWait(SQLSMALLINT type, SQLHANDLE handle, bool busy) {

@@ -60,6 +60,9 @@ struct Diagnostic {
 bool GetDiagnostic(Handle env, Handle dbc, Statement* stmt, Diagnostic& out, int messageSize);
 // The drivers name a missing table in their own words; S0002 is what the program expects.
 bool IsTableNotFound(const Diagnostic& diagnostic);
+// Whether the session is gone: the link failed, or the server ended it (a restart, a session
+// ended by an administrator).
+bool IsConnectionLost(const Diagnostic& diagnostic);
 // Whether the statement's last call failed as its wait on another session's lock reached the
 // session's lock timeout (PostgreSQL's lock_not_available; with `busy`, also SQLite's
 // SQLITE_BUSY, "database is locked", which another connection's lock on the file gives). Reads

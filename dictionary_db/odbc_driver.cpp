@@ -185,6 +185,7 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
     c->namedCursorCount = 0;
     c->lastStatus = 0;
     c->transactionUse = kTransactionUnused;
+    c->lost = c->lostTold = c->lockWaitGivenUp = 0;
     c->errorDisplayFlags = kDbShowErrorBox;
     CopyCut(c->dataSourceName, dataSource, 40);
     CopyCut(c->userName, user, 40);
@@ -366,6 +367,9 @@ BOOL EndTransaction(DbConnection* c, bool commit) {
     if (c == nullptr || c->connectionHandle == nullptr || (c->singleStatement && !c->manualCommit)) {
         return FALSE;
     }
+    if (commit) {
+        c->lockWaitGivenUp = 0;
+    }
     short rc = odbc::Transact(State().env, c->connectionHandle, commit);
     if (!commit && !odbc::Succeeded(rc) && c->endsTransactionsItself) {
         rc = RollBackBegunAgain(c);
@@ -393,6 +397,7 @@ BOOL EndTransaction(DbConnection* c, bool commit) {
     c->errorDisplayFlags = 0;
     Report(c, nullptr, rc);
     c->errorDisplayFlags = flags;
+    c->lockWaitGivenUp = 1;
     return FALSE;
 }
 
@@ -578,8 +583,11 @@ BOOL OdbcBindParTimestamp(DbCursorSlot* slot, int number, DbTimestamp* value) {
 // rows, for as long as the lock-wait handler lets it. A wait given up (Cancel or the handler's
 // bound, each told already) fails the statement without a second word.
 BOOL ExecuteWaitingOutLocks(HWND hwnd, DbCursorSlot* slot, const std::function<short()>& execute) {
-    short rc = execute();
     DbConnection* c = SlotConnection(slot);
+    if (c != nullptr) {
+        c->lockWaitGivenUp = 0;
+    }
+    short rc = execute();
     auto waited = [&] {
         return rc == odbc::kError &&
                odbc::WaitedOutLockTimeout(Stmt(slot), c != nullptr && c->busyIsLockWait);
@@ -598,6 +606,7 @@ BOOL ExecuteWaitingOutLocks(HWND hwnd, DbCursorSlot* slot, const std::function<s
     c->errorDisplayFlags = 0;
     Report(c, slot, rc, hwnd);
     c->errorDisplayFlags = flags;
+    c->lockWaitGivenUp = 1;
     return FALSE;
 }
 
@@ -870,6 +879,19 @@ BOOL ReportSqlResult(HWND hwnd, DbConnection* c, DbCursorSlot* slot, std::int16_
     odbc::GetDiagnostic(State().env, dbc, stmt, d, kDbMessageSize);
     if (c && !d.state.empty() && odbc::IsTableNotFound(d)) {
         c->lastStatus = -2;
+    }
+    // Once the session is gone every call fails the same way: the user is told that in the
+    // program's words, once, instead of each call's driver message.
+    if (c != nullptr && c->connected && odbc::IsConnectionLost(d)) {
+        const bool first = !c->lost;
+        c->lost = 1;
+        const std::string text = tq::DbLoadString(IDS_DICTIONARY_CONNECTION_LOST).value_or(d.message);
+        CopyCut(c->lastMessage, text.c_str(), kDbMessageSize - 1);
+        if (first && (c->errorDisplayFlags & (kDbShowErrorBox | kDbShowInMessages)) != 0) {
+            c->lostTold = 1;
+            ShowSqlError(hwnd, c, text);
+        }
+        return FALSE;
     }
     if (d.state == "00000" && (c == nullptr || c->singleStatement)) {
         if (c) {

@@ -716,8 +716,12 @@ MissingDictionaryPart FindMissingDictionaryPart(HWND hwnd) {
         }
         return list.empty() ? std::string("1") : list;
     };
-    const auto fails = [hwnd](const std::string& sql) {
+    MissingDictionaryPart missing;
+    // A probe that waited on another session's lock until the wait was given up, or lost the
+    // connection, tells nothing of the tables: the search stops there.
+    const auto fails = [hwnd, &missing](const std::string& sql) {
         const bool ok = Execute(hwnd, sql, true);
+        missing.undecided = !ok && (LastStatementGaveUpLockWait() || DictionaryConnectionLost());
         RollbackTransaction(hwnd);
         return !ok;
     };
@@ -725,21 +729,25 @@ MissingDictionaryPart FindMissingDictionaryPart(HWND hwnd) {
     for (const SchemaTable& table : SchemaTables()) {
         all += (all.empty() ? "" : " UNION ALL ") + probe(table.name, columnList(table));
     }
-    MissingDictionaryPart missing;
-    if (fails(all)) {
+    if (fails(all) && !missing.undecided) {
         for (const SchemaTable& table : SchemaTables()) {
             if (fails(probe(table.name, "1"))) {
-                missing.table = NormalizedName(table.name.c_str());
+                if (!missing.undecided) {
+                    missing.table = NormalizedName(table.name.c_str());
+                }
                 break;
             }
             for (const SchemaColumn& column : table.columns) {
                 if (fails(probe(table.name, column.name))) {
+                    if (missing.undecided) {
+                        break;
+                    }
                     missing.table = NormalizedName(table.name.c_str());
                     missing.column = NormalizedName(column.name.c_str());
                     break;
                 }
             }
-            if (!missing.table.empty()) {
+            if (!missing.table.empty() || missing.undecided) {
                 break;
             }
         }

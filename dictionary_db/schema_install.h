@@ -59,10 +59,12 @@ bool InstallFoundAnotherUsers();
 // What the database lacks of the dictionary's tables: the first table it lacks (column
 // empty), or the first column it lacks in a table it holds; both empty when it holds them
 // all (or the schema text cannot be read). It reads no row of them; what it ran is rolled
-// back.
+// back. Undecided (both empty) when a probe's wait on another session's lock was given up or
+// the connection was lost: neither says anything of the tables.
 struct MissingDictionaryPart {
     std::string table;
     std::string column;
+    bool undecided = false;
 };
 MissingDictionaryPart FindMissingDictionaryPart(HWND hwnd);
 

@@ -173,13 +173,13 @@ void TakePasswordOfInstalledAdmin(const char* loginName) {
 // dictionary must not pass for one without the user.
 enum class Lookup { Found, None, Failed };
 
-Lookup ReadUser(HWND hwnd, std::int32_t id, UserRecord* user) {
+Lookup ReadUser(HWND hwnd, std::int32_t id, UserRecord* user, UINT statement = IDS_SQL_QEUS_READ) {
     if (user == nullptr) {
         return Lookup::Failed;
     }
     std::int32_t key = id;
     DbTimestamp cdat{}, mdat{};
-    DbCursor cursor = OpenNamedStatementCursor(hwnd, IDS_SQL_QEUS_READ, "QEUS");
+    DbCursor cursor = OpenNamedStatementCursor(hwnd, statement, "QEUS");
     if (cursor == 0) {
         return Lookup::Failed;
     }
@@ -201,6 +201,20 @@ Lookup ReadUser(HWND hwnd, std::int32_t id, UserRecord* user) {
     user->MDAT = DbTimestampToTime(&mdat);
     NormalizeBlanks(user->PSWD);
     return Lookup::Found;
+}
+
+// A step of the login that failed as the connection was lost, or as its wait on another
+// session's lock was given up (told by the wait's box), fails the login saying so: never
+// taken for a dictionary that lacks a table, is of another release or has no such user.
+bool FailedByLossOrWait(HWND hwnd) {
+    if (tq::DictionaryConnectionLost()) {
+        tq::TellDictionaryConnectionLost(hwnd);
+    } else if (!tq::LastStatementGaveUpLockWait()) {
+        return false;
+    }
+    RollbackTransaction(hwnd);
+    State().failureTold = true;
+    return true;
 }
 
 // The logged-in user's row by the name typed.
@@ -335,6 +349,9 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         Probe probe = ProbeTables(hwnd);
         if (probe != Probe::Ok) {
             RollbackTransaction(hwnd);
+            if (probe == Probe::Failed && FailedByLossOrWait(hwnd)) {
+                return 3;
+            }
             if (lenient) {
                 failureNoted = true;
             } else if (probe == Probe::TablesMissing &&
@@ -349,6 +366,9 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
         }
         std::int32_t release = 0;
         bool known = ReadRelease(hwnd, release);
+        if (!known && FailedByLossOrWait(hwnd)) {
+            return 3;
+        }
         if (!known || release < kRelease) {
             if (lenient) {
                 failureNoted = true;
@@ -374,6 +394,9 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
     // first run, in the database's own words: the login says which, and goes no further.
     if (!lenient) {
         const tq::MissingDictionaryPart missing = tq::FindMissingDictionaryPart(hwnd);
+        if (missing.undecided && FailedByLossOrWait(hwnd)) {
+            return 3;
+        }
         if (!missing.table.empty()) {
             RollbackTransaction(hwnd);
             tq::DbSetTextVariable("@TABLNAME", missing.table);
@@ -386,10 +409,15 @@ int CheckDictionaryLogin(HWND hwnd, const char* name, const char* password, BOOL
     }
     if (!lenient && !EnsureDictionaryAdministrator(hwnd)) {
         RollbackTransaction(hwnd);
+        FailedByLossOrWait(hwnd);
         return 3;
     }
     if (!failureNoted) {
         const Lookup lookup = FindLoginUser(hwnd, name, &State().loggedIn);
+        if (lookup == Lookup::Failed && FailedByLossOrWait(hwnd)) {
+            State().loggedIn = UserRecord{};
+            return 3;
+        }
         if (lookup != Lookup::Found) {
             State().loggedIn = UserRecord{};
             if (!lenient) {
@@ -521,6 +549,62 @@ bool UpdateUserPasswordRow(HWND hwnd, const UserRecord& user) {
         return BindParamString(c, 1, user.PSWD, 30) && BindParamTimestamp(c, 2, &mdat) &&
                BindParamLong(c, 3, &id);
     });
+}
+
+UserRowWrite UpdateEditedUserCells(HWND hwnd, const UserRecord& read, const UserRecord& edited,
+                                   bool passwordSet, UserRecord* stored) {
+    // Where several sessions write at once the row is held from this read to the commit, so
+    // that what is compared is what the update writes over.
+    UserRecord now{};
+    const Lookup lookup =
+        ReadUser(hwnd, read.id, &now, DbTakesConcurrentWriters() ? IDS_SQL_QEUS_HOLD : IDS_SQL_QEUS_READ);
+    if (lookup != Lookup::Found) {
+        return lookup == Lookup::None ? UserRowWrite::ChangedMeanwhile : UserRowWrite::Failed;
+    }
+    UserRecord merged = now;
+    bool conflict = false;
+    bool changes = false;
+    // A value the person changed is written, unless someone else changed it meanwhile to
+    // another value; the values the person left alone stay as they now stand.
+    const auto text = [&](char* into, const char* was, const char* wanted, const char* is) {
+        if (std::strcmp(wanted, was) != 0) {
+            conflict |= std::strcmp(is, was) != 0 && std::strcmp(is, wanted) != 0;
+            changes |= std::strcmp(is, wanted) != 0;
+            std::strcpy(into, wanted);
+        }
+    };
+    const auto value = [&](auto& into, auto was, auto wanted, auto is) {
+        if (wanted != was) {
+            conflict |= is != was && is != wanted;
+            changes |= is != wanted;
+            into = wanted;
+        }
+    };
+    const std::string readName = NormalizedName(read.NAME), editedName = NormalizedName(edited.NAME);
+    text(merged.NAME, readName.c_str(), editedName.c_str(), now.NAME);
+    text(merged.LNAM, read.LNAM, edited.LNAM, now.LNAM);
+    text(merged.LABL, read.LABL, edited.LABL, now.LABL);
+    value(merged.LEVL, read.LEVL, edited.LEVL, now.LEVL);
+    value(merged.LCKD, read.LCKD, edited.LCKD, now.LCKD);
+    if (edited.MDAT != read.MDAT) {
+        merged.MDAT = edited.MDAT;
+        changes = true;
+    }
+    // A password set in the list replaces the one it read, not one its owner or another
+    // administrator has set since.
+    if (passwordSet) {
+        conflict |= std::strcmp(now.PSWD, read.PSWD) != 0;
+        std::memcpy(merged.PSWD, edited.PSWD, sizeof merged.PSWD);
+        changes = true;
+    }
+    if (conflict) {
+        return UserRowWrite::ChangedMeanwhile;
+    }
+    const bool written = !changes || UpdateDictionaryUserRow(hwnd, &merged);
+    if (written && stored != nullptr) {
+        *stored = merged;
+    }
+    return written ? UserRowWrite::Written : UserRowWrite::Failed;
 }
 
 bool LoginFailureWasTold() {

@@ -59,6 +59,16 @@ bool StoreUserPassword(HWND hwnd, std::int32_t userId, const char* password);
 // since the record was read.
 bool UpdateUserPasswordRow(HWND hwnd, const UserRecord& user);
 
+// Writes into a user's row what an edit changed of it: of `edited`, the values that differ
+// from `read` (the row as the edit read it), and the password only with `passwordSet`; what
+// the edit left alone stays as the row now holds it, so that a lock, a level or a password
+// set meanwhile by another session is kept. ChangedMeanwhile (nothing written) when another
+// session changed a value the edit changes, to another value, or the row is gone; Failed on a
+// database error (reported). No commit; `stored` receives the row as written.
+enum class UserRowWrite { Written, ChangedMeanwhile, Failed };
+UserRowWrite UpdateEditedUserCells(HWND hwnd, const UserRecord& read, const UserRecord& edited,
+                                   bool passwordSet, UserRecord* stored);
+
 // Puts a changed copy of the logged-in user's record in its place (and the acting user's,
 // when that is the same user), once the change is committed; false for another user.
 bool ApplyLoggedInUserRecord(const UserRecord& user);

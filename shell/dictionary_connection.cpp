@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
@@ -93,6 +94,18 @@ int ConnectWithCurrentNames(HWND window, BOOL lenient) {
     return 0;
 }
 
+// The session of a connection that counted was found gone: what is left of it is closed, and
+// the command goes on only over a new connection made with the same names, if the user wants
+// one; nothing of the command has run yet.
+int ConnectAgainAfterLoss(HWND window, BOOL lenient) {
+    DisconnectDictionary(window, FALSE);
+    SetNameVariables();
+    if (ShowConfirmBox(window, IDS_ASK_CONNECT_AGAIN, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return 0;
+    }
+    return ConnectWithCurrentNames(window, lenient);
+}
+
 }  // namespace
 
 void ShowConnectionCaption() {
@@ -165,7 +178,7 @@ int ConnectDictionary(HWND window, BOOL reconnect, BOOL interactive, BOOL lenien
     LoadConnectionSettings(window);
     if (IsDictionaryConnected()) {
         if (!reconnect && (lenient || HasVerifiedLogin())) {
-            return 1;
+            return tq::DictionaryConnectionAlive(window) ? 1 : ConnectAgainAfterLoss(window, lenient);
         }
         // A reconnection asks first; a connection without a verified user is simply closed.
         const BOOL confirm = reconnect && HasVerifiedLogin() ? interactive : FALSE;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "dictionary_db/cursor.h"
 #include "foundation/application.h"
@@ -41,9 +42,22 @@ constexpr int kReadOnly = 0;
 // Columns of the grid's table; the comment is shown in its field only.
 enum Column { kNumberColumn, kNameColumn, kFullNameColumn, kCommentColumn, kProfileColumn, kLockedColumn };
 
-// Each row's object: a copy of its user record, made for the dialog and freed when it closes.
+// Each row's object, made for the dialog and freed when it closes: the user's record as the
+// row has it, the record as it was read (the base of what OK writes) and whether a password
+// was set through its button.
+struct UserRow {
+    UserRecord user{};
+    UserRecord read{};
+    bool passwordSet = false;
+};
+
+UserRow* RowOf(const TableRecord* record) {
+    return record != nullptr ? static_cast<UserRow*>(record->object) : nullptr;
+}
+
 UserRecord* UserOf(const TableRecord* record) {
-    return record != nullptr ? static_cast<UserRecord*>(record->object) : nullptr;
+    UserRow* row = RowOf(record);
+    return row != nullptr ? &row->user : nullptr;
 }
 
 RecordTable* Table(HWND dialog) {
@@ -158,6 +172,7 @@ void OnPassword(HWND dialog) {
     if (EnterUserPassword(dialog, CellText(record, kNameColumn).c_str(), encoded) == 1) {
         record->flags |= RECORD_CHANGED;
         CopyStringN(user->PSWD, encoded, 30);
+        RowOf(record)->passwordSet = true;
     }
 }
 
@@ -340,10 +355,10 @@ int ValidateUserRow(HWND dialog, int gridId, int row) {
         return kProfileColumn;
     }
     if (user == nullptr) {
-        auto* created = new UserRecord{};
-        ReadUserFields(dialog, created);
-        CopyStringN(created->NAME, name, 30);
-        created->LEVL = static_cast<std::int16_t>(LevelOfCode(CellText(record, kProfileColumn)));
+        auto* created = new UserRow{};
+        ReadUserFields(dialog, &created->user);
+        CopyStringN(created->user.NAME, name, 30);
+        created->user.LEVL = static_cast<std::int16_t>(LevelOfCode(CellText(record, kProfileColumn)));
         record->object = created;
         ShowUserRowDetails(dialog, gridId, row);
     }
@@ -364,7 +379,7 @@ void FillUsersTable(HWND dialog, RecordTable* table) {
             }
             FillUserRow(row, user);
             SetRecordCellShort(row, kNumberColumn, number++);
-            row->object = new UserRecord(user);
+            row->object = new UserRow{user, user};
             AppendTableRow(table, row);
         }
     }
@@ -437,6 +452,7 @@ int SaveUsers(HWND dialog, int gridId) {
     }
     const tq::WaitCursor wait;
     bool ok = true;
+    std::vector<UserRecord> written;  // each row as stored
     for (int i = 0; ok && i < CountTableRows(table); ++i) {
         TableRecord* record = GetTableRow(table, i);
         UserRecord* user = UserOf(record);
@@ -452,8 +468,20 @@ int SaveUsers(HWND dialog, int gridId) {
         user->LCKD = locked != 0 ? 1 : 0;
         if ((record->flags & RECORD_NEW) != 0) {
             ok = InsertDictionaryUserRow(dialog, user) != FALSE;
+            written.push_back(*user);
         } else if ((record->flags & RECORD_CHANGED) != 0) {
-            ok = UpdateDictionaryUserRow(dialog, user) != FALSE;
+            // Only what was changed here is written: the whole row as read would undo a
+            // lock, a level or a password that another session set while the list was open.
+            const UserRow* row = RowOf(record);
+            UserRecord stored{};
+            const tq::UserRowWrite write =
+                tq::UpdateEditedUserCells(dialog, row->read, *user, row->passwordSet, &stored);
+            if (write == tq::UserRowWrite::ChangedMeanwhile) {
+                SetVariable("@USERNAME", VAR_TEXT, row->read.NAME);
+                ShowErrorBox(dialog, IDS_USER_CHANGED_MEANWHILE);
+            }
+            ok = write == tq::UserRowWrite::Written;
+            written.push_back(stored);
         }
     }
     if (!ok || !CommitTransaction(dialog)) {
@@ -461,11 +489,8 @@ int SaveUsers(HWND dialog, int gridId) {
         return 0;
     }
     // The program's own copy of the logged-in user follows what was committed.
-    for (int i = 0; i < CountTableRows(table); ++i) {
-        const TableRecord* record = GetTableRow(table, i);
-        if (const UserRecord* user = UserOf(record); user != nullptr && record->flags != 0) {
-            tq::ApplyLoggedInUserRecord(*user);
-        }
+    for (const UserRecord& user : written) {
+        tq::ApplyLoggedInUserRecord(user);
     }
     return 1;
 }
@@ -481,7 +506,7 @@ void FreeUserRowObjects(HWND dialog, int gridId) {
         return;
     }
     const auto free = [](TableRecord* record) {
-        delete UserOf(record);
+        delete RowOf(record);
         record->object = nullptr;
     };
     for (int i = 0; i < CountTableRows(table); ++i) {
@@ -539,7 +564,7 @@ int AddUserFromFields(HWND dialog, int listId) {
     char code[5];
     LoadLevelCode(user.LEVL, code);
     SetRecordCellFromText(record, kProfileColumn, code);
-    record->object = new UserRecord(user);
+    record->object = new UserRow{user};
     ShowCurrentUserDetails(dialog, listId);
     return 1;
 }

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "dictionary_db/db_connection.h"
+#include "dictionary_db/odbc_api.h"
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/schema_install.h"
 #include "dictionary_db/users_login.h"
+#include "foundation/ini_profile.h"
 #include "platform/user/automation.h"
 #include "platform/windows.h"
 #include "tests/dictionary_db/damaged_file.h"
@@ -236,6 +239,100 @@ TEST_P(UsersLoginTest, ADictionaryLackingOneOfItsColumnsIsFoundAtTheLogin) {
         ASSERT_TRUE(RunAndCommit(std::string("ALTER TABLE ") + table + " RENAME COLUMN GONE TO " + column));
     }
     EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 0);
+}
+
+// Another program's session holds a table of the dictionary locked for longer than the settings
+// let a statement wait: the login gives the wait up once, says so in the wait's box and logs
+// nobody in, never taking the table for one the dictionary lacks.
+TEST_P(UsersLoginTest, ATableHeldByAnotherSessionIsAWaitAtTheLoginNotAMissingTable) {
+    AddUser("writer", "w", 1);
+    odbc::Handle env = nullptr;
+    odbc::Handle dbc = nullptr;
+    odbc::Statement* held = nullptr;
+    ASSERT_TRUE(odbc::Succeeded(odbc::AllocEnv(&env)) && odbc::Succeeded(odbc::AllocConnect(env, &dbc)));
+    ASSERT_TRUE(odbc::Succeeded(odbc::Connect(dbc, source_.name, source_.user, source_.password)));
+    const bool sqlite = GetParam() == DbBackend::SQLite;
+    // SQLite's lock is on the whole file; PostgreSQL's on the one table, which reads wait on.
+    ASSERT_TRUE(odbc::Succeeded(odbc::SetAutoCommit(dbc, sqlite)) &&
+                odbc::Succeeded(odbc::AllocStmt(dbc, &held)));
+    ASSERT_TRUE(odbc::Succeeded(
+        odbc::ExecDirect(held, sqlite ? "BEGIN EXCLUSIVE" : "LOCK TABLE OBJT IN ACCESS EXCLUSIVE MODE")));
+    WriteAppIniInt("RowWaitSeconds", 1);
+    int result = -1;
+    std::vector<std::string> boxes;
+    {
+        DisplayCapture capture;
+        automation::AnswerMessageBox("within 1 seconds", IDOK);
+        result = CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE);
+        EXPECT_TRUE(automation::PendingAnswers().empty());
+        boxes = capture.Boxes();
+    }
+    WriteAppIniString("RowWaitSeconds", nullptr);
+    odbc::ExecDirect(held, sqlite ? "ROLLBACK" : "SELECT 1");
+    odbc::Transact(env, dbc, false);
+    odbc::DropStmt(held);
+    odbc::Disconnect(dbc);
+    odbc::FreeConnect(dbc);
+    odbc::FreeEnv(env);
+    EXPECT_EQ(result, 3);
+    EXPECT_TRUE(LoginFailureWasTold());
+    EXPECT_EQ(GetLoggedInDictionaryUser(), nullptr);
+    for (const std::string& box : boxes) {
+        EXPECT_EQ(box.find("has no table"), std::string::npos) << box;
+    }
+    EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 0);
+}
+
+// The server ends the session before the login or in the middle of its check of the tables:
+// the login says the connection was lost and logs nobody in, never naming a table it lacks.
+TEST_P(UsersLoginTest, AConnectionLostAtTheLoginIsSaidSo) {
+    if (GetParam() != DbBackend::PostgreSQL) {
+        GTEST_SKIP() << "a session the server ends is a PostgreSQL case";
+    }
+    AddUser("writer", "w", 1);
+    const std::string cut = "SELECT pg_terminate_backend(pg_backend_pid())";
+    struct Case {
+        const char* when;
+        std::vector<std::string> before;  // run and committed before the login
+    };
+    const Case cases[] = {
+        {"before the login", {}},
+        // The check of every table reads QEUS through a view that ends the session reading it.
+        {"in the check of the tables",
+         {"ALTER TABLE QEUS RENAME TO QEUS_HELD",
+          "CREATE VIEW QEUS AS SELECT h.* FROM QEUS_HELD h, (" + cut + " AS cut) c WHERE c.cut"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        for (const std::string& sql : c.before) {
+            ASSERT_TRUE(RunAndCommit(sql));
+        }
+        const long pid = QueryNumber("SELECT pg_backend_pid()");
+        RollbackTransaction(nullptr);
+        if (c.before.empty()) {
+            ASSERT_TRUE(RunAdminSql(source_, "SELECT pg_terminate_backend(" + std::to_string(pid) + ")"));
+        }
+        {
+            DisplayCapture capture;
+            automation::AnswerMessageBox("The connection to the dictionary has been lost", IDOK);
+            EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 3);
+            EXPECT_TRUE(automation::PendingAnswers().empty());
+            for (const std::string& box : capture.Boxes()) {
+                EXPECT_EQ(box.find("has no table"), std::string::npos) << box;
+            }
+        }
+        EXPECT_TRUE(LoginFailureWasTold());
+        EXPECT_EQ(GetLoggedInDictionaryUser(), nullptr);
+        EXPECT_TRUE(DictionaryConnectionLost());
+        DiscardDictionaryConnection(nullptr);
+        ASSERT_TRUE(OpenDictionaryConnection(nullptr, source_.name.c_str(), source_.user.c_str(),
+                                             source_.password.c_str()));
+        if (!c.before.empty()) {
+            ASSERT_TRUE(RunAndCommit("DROP VIEW QEUS"));
+            ASSERT_TRUE(RunAndCommit("ALTER TABLE QEUS_HELD RENAME TO QEUS"));
+        }
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, "writer", "w", TRUE, FALSE), 0);
+    }
 }
 
 // A file whose users' pages are damaged fails the login as an error of the database, never as

@@ -13,8 +13,10 @@
 #include "dictionary_db/install_dialog.h"
 #include "dictionary_db/users_login.h"
 #include "foundation/ini_profile.h"
+#include "resources/shell_ids.h"
 #include "shell/connection_settings.h"
 #include "shell/mru_lists.h"
+#include "shell/password_dialogs.h"
 #include "shell/saved_passwords.h"
 #include "tests/dictionary_db/damaged_file.h"
 #include "tests/shell/shell_fixture.h"
@@ -283,6 +285,47 @@ TEST_P(DictionaryConnectionTest, EachRefusedLoginIsToldInItsOwnWords) {
         } else if (c.damage == Damage::DamagedFile) {
             WriteFile(namesIndex.file, whole);
         }
+    }
+}
+
+// The server ends the program's session between two commands (a restart, an administrator
+// ending it): the next command says so before it does anything, and goes on only over a new
+// connection made with the same names when the user wants one; declined, the program is left
+// disconnected and the command does nothing.
+TEST_P(DictionaryConnectionTest, TheCommandAfterALostConnectionSaysSoAndConnectsAgainWhenAsked) {
+    if (GetParam() != DbBackend::PostgreSQL) {
+        GTEST_SKIP() << "a session the server ends is a PostgreSQL case";
+    }
+    const auto cutSession = [this] {
+        const std::string sessions =
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+            "datname=current_database() AND pid<>pg_backend_pid()";
+        ASSERT_TRUE(RunAdminSql(source_, sessions));
+    };
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "connected again" : "declined");
+        ASSERT_EQ(ConnectDictionary(nullptr, FALSE, FALSE, FALSE), 1);
+        cutSession();
+        automation::ClearPrompts();
+        automation::AnswerMessageBox("has been lost", again ? IDYES : IDNO);
+        if (again) {
+            // The command itself then runs as over the first connection.
+            automation::OnDialogOpen(IDD_CHANGE_PASSWORD, [](HWND dialog) {
+                automation::SetField(dialog, IDC_PSWD_PASSWORD, "Admin Pw");
+                automation::SetField(dialog, IDC_PSWD_NEW, "Admin Pw");
+                automation::SetField(dialog, IDC_PSWD_CONFIRM, "Admin Pw");
+                automation::PressButton(dialog, IDOK);
+            });
+        }
+        EXPECT_EQ(ChangeOwnPassword(nullptr), again ? 1 : 0);
+        EXPECT_TRUE(automation::PendingAnswers().empty());
+        EXPECT_EQ(IsDictionaryConnected() != FALSE, again);
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("The connection to the database '" + source_.name + "' has been lost"),
+                  std::string::npos)
+            << boxes[0];
+        DisconnectDictionary(nullptr, FALSE);
     }
 }
 

@@ -350,6 +350,79 @@ TEST_P(UsersDialogTest, ASaveTheDatabaseRefusesRollsBackAndKeepsEveryEdit) {
     EXPECT_STREQ(Stored("zed").NAME, "ZED");
 }
 
+// Another session changes the writer's row while the list is open, and the list then changes
+// the same row: OK writes only what the list changed, so a lock, a password its owner chose or
+// an administrator's reset made meanwhile stays; where both changed one value, OK refuses with a
+// word and writes nothing.
+TEST_P(UsersDialogTest, OkKeepsWhatAnotherSessionChangedMeanwhileOrRefuses) {
+    const std::string chosen = HashUserPassword("bob chose").value_or("");
+    const std::string reset = HashUserPassword("admin reset").value_or("");
+    ASSERT_FALSE(chosen.empty());
+    ASSERT_FALSE(reset.empty());
+    enum class Edit { ReadOnly, Comment, Password };
+    struct Case {
+        const char* what;
+        std::string meanwhile;  // run and committed by another session
+        Edit edit;
+        bool refused;
+        const char* password;  // the one the writer's row holds after (typed form)
+        int level, locked;
+    };
+    const std::string where = " WHERE NAME='WRITER'";
+    const std::string first = Stored("writer").PSWD;
+    const Case cases[] = {
+        {"locked by another administrator", "UPDATE QEUS SET LCKD=1" + where, Edit::ReadOnly, false, "w", 0,
+         1},
+        {"own password changed", "UPDATE QEUS SET PSWD='" + chosen + "',MDAT='2026-01-02 03:04:05'" + where,
+         Edit::ReadOnly, false, "bob chose", 0, 0},
+        {"password reset", "UPDATE QEUS SET PSWD='" + reset + "'" + where, Edit::Comment, false,
+         "admin reset", 1, 0},
+        {"level changed to another", "UPDATE QEUS SET LEVL=3" + where, Edit::ReadOnly, true, "w", 3, 0},
+        {"password set in both", "UPDATE QEUS SET PSWD='" + chosen + "'" + where, Edit::Password, true,
+         "bob chose", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            RunAdminSql(source_, "UPDATE QEUS SET LEVL=1,LCKD=0,LABL=NULL,PSWD='" + first + "'" + where));
+        automation::ClearPrompts();
+        if (c.edit == Edit::Password) {
+            automation::OnDialogOpen(IDD_ENTER_PASSWORD, [](HWND dialog) {
+                automation::SetField(dialog, 102, "list set");
+                automation::SetField(dialog, 109, "list set");
+                automation::PressButton(dialog, IDOK);
+            });
+        }
+        if (c.refused) {
+            automation::AnswerNextMessageBox(IDOK);
+        }
+        const int result = Run([&](HWND dialog) {
+            ClickCell(dialog, kFullName, RowOf(dialog, "writer"));
+            ASSERT_TRUE(RunAdminSql(source_, c.meanwhile));
+            if (c.edit == Edit::ReadOnly) {
+                Press(dialog, IDC_USERS_READ_ONLY);
+            } else if (c.edit == Edit::Comment) {
+                SetDlgItemText(dialog, IDC_USERS_COMMENT, "on leave");
+            } else {
+                Press(dialog, IDC_USERS_PASSWORD);
+            }
+            Press(dialog, IDOK);
+            if (c.refused) {
+                EXPECT_TRUE(IsWindow(dialog));
+                EXPECT_EQ(Boxes("WRITER has been changed by someone else"), 1);
+                Press(dialog, IDCANCEL);
+            }
+        });
+        EXPECT_EQ(result, c.refused ? 0 : 1);
+        const UserRecord writer = Stored("writer");
+        EXPECT_EQ(CheckUserPassword(c.password, writer.PSWD), PasswordCheck::Right);
+        EXPECT_EQ(writer.LEVL, c.level);
+        EXPECT_EQ(writer.LCKD, c.locked);
+        EXPECT_STREQ(writer.LABL, c.edit == Edit::Comment ? "on leave" : "");
+        EXPECT_EQ(Stored("other").LEVL, 1);  // rows the list did not change are not written
+    }
+}
+
 TEST_P(UsersDialogTest, RowsAreNeverDeleted) {
     EXPECT_EQ(Run([](HWND dialog) {
                   ClickCell(dialog, kFullName, 1);
