@@ -1,8 +1,11 @@
 #include "foundation/messages/messages_window.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/application.h"
 #include "foundation/bitmap_button.h"
@@ -215,11 +218,70 @@ void OnPrint(HWND dialog) {
     tq::PrintText(dialog, text.c_str(), nullptr, 0);
 }
 
+bool Overlaps(const RECT& a, const RECT& b) {
+    RECT common{};
+    return IntersectRect(&common, &a, &b) != FALSE;
+}
+
+bool OverlapsAny(const RECT& r, const std::vector<RECT>& others) {
+    return std::any_of(others.begin(), others.end(), [&](const RECT& o) { return Overlaps(r, o); });
+}
+
+// The place nearest the log's own, keeping its size and on the screen, beside the windows given
+// and clear of them all; false when there is none.
+bool PlaceClearOf(const RECT& log, const std::vector<RECT>& windows, POINT* place) {
+    RECT all = windows.front();
+    for (const RECT& w : windows) {
+        UnionRect(&all, &all, &w);
+    }
+    const int width = log.right - log.left, height = log.bottom - log.top;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const POINT beside[] = {{log.left, all.bottom},
+                            {log.left, all.top - height},
+                            {all.right, log.top},
+                            {all.left - width, log.top}};
+    long best = -1;
+    for (POINT p : beside) {
+        p.x = std::clamp<LONG>(p.x, 0, std::max(0, screenWidth - width));
+        p.y = std::clamp<LONG>(p.y, 0, std::max(0, screenHeight - height));
+        const RECT there{p.x, p.y, p.x + width, p.y + height};
+        const long distance = std::labs(p.x - log.left) + std::labs(p.y - log.top);
+        if (!OverlapsAny(there, windows) && (best < 0 || distance < best)) {
+            best = distance;
+            *place = p;
+        }
+    }
+    return best >= 0;
+}
+
+// The log lies under the window the person works in, and that window's owners come to the front
+// again as it closes: the log moves where neither covers it (the window alone when there is no
+// room for both), or the line written there would be seen only once they are all closed.
+void MoveFromUnder(HWND log, HWND active) {
+    HWND main = GetAncestor(log, GA_ROOTOWNER);
+    std::vector<RECT> covering;
+    for (HWND w = active; w != nullptr && w != main && w != log; w = GetWindow(w, GW_OWNER)) {
+        RECT r{};
+        if (IsWindowVisible(w) && GetWindowRect(w, &r)) {
+            covering.push_back(r);
+        }
+    }
+    RECT now{};
+    if (covering.empty() || !GetWindowRect(log, &now) || !OverlapsAny(now, covering)) {
+        return;
+    }
+    POINT place{};
+    if (PlaceClearOf(now, covering, &place) ||
+        (covering.size() > 1 && PlaceClearOf(now, {covering.front()}, &place))) {
+        SetWindowPos(log, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 // Opens the window for a line and shows it where the person looks: directly under the window
 // the person works in (a run's progress box with its Cancel, a dialog), which keeps the
 // activation, and above the windows under that one, so that a line written while a dialog
-// waits on the person is not hidden behind the dialog's owner. A run keeps the log under every
-// window it waits on itself.
+// waits on the person is not hidden behind the dialog's owner; it moves from under that dialog
+// and its owners. A run keeps the log under every window it waits on itself.
 bool OpenForLine(HWND owner) {
     HWND active = GetActiveWindow();
     HWND window = LiveWindow();
@@ -229,14 +291,17 @@ bool OpenForLine(HWND owner) {
         if (window == nullptr) {
             return false;
         }
-    } else if (State().keepUnder || GetWindow(window, GW_HWNDPREV) == active) {
-        return true;  // in place already: one look per line
+    } else if (State().keepUnder) {
+        return true;
     }
     const bool working = active != nullptr && active != window && IsWindow(active) &&
                          IsWindowVisible(active) && IsWindowEnabled(active);
     // Owned windows stay above their owner: under any other window only.
     if (working && active != GetAncestor(window, GA_ROOTOWNER)) {
-        SetWindowPos(window, active, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (GetWindow(window, GW_HWNDPREV) != active) {
+            SetWindowPos(window, active, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        MoveFromUnder(window, active);
     }
     if (opening && working) {
         SetActiveWindow(active);

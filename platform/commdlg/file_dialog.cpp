@@ -155,6 +155,12 @@ void FillLists(HWND dialog, FileDialog& s) {
     }
 }
 
+// File name ready for the next name, as when the dialog opens: its text selected, so that what
+// is typed replaces it instead of going in front of the pattern.
+void SelectFieldText(HWND dialog) {
+    SendDlgItemMessage(dialog, IDC_FILE_NAME, EM_SETSEL, 0, -1);
+}
+
 // The dialog walks the current folder along, as the user moves through folders.
 bool EnterDir(HWND dialog, FileDialog& s, const std::string& path) {
     std::error_code ec;
@@ -167,6 +173,7 @@ bool EnterDir(HWND dialog, FileDialog& s, const std::string& path) {
     if (HasWildcard(FieldText(dialog)) || FieldText(dialog).empty()) {
         SetDlgItemText(dialog, IDC_FILE_NAME, s.pattern.c_str());
     }
+    SelectFieldText(dialog);
     return true;
 }
 
@@ -222,6 +229,7 @@ bool AcceptField(HWND dialog, FileDialog& s) {
         // The folder is shown with the files of the type in force, ready for the next name.
         if (EnterDir(dialog, s, chosen.string())) {
             SetDlgItemText(dialog, IDC_FILE_NAME, s.pattern.c_str());
+            SelectFieldText(dialog);
         }
         return false;
     }

@@ -4,6 +4,7 @@
 // takes the same road as scripted input (WM_SETCURSOR, activation, capture, disabled
 // windows), with double clicks by the double-click time and the wheel as WM_MOUSEWHEEL.
 
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -195,6 +196,51 @@ std::string TypedText(XKeyEvent& e, KeySym* sym) {
     return utf8;
 }
 
+// The modifier bits that the keys Windows calls Alt set in a key event's state.
+unsigned AltMask() {
+    auto& s = S();
+    if (s.altMaskKnown) {
+        return s.altMask;
+    }
+    s.altMaskKnown = true;
+    s.altMask = 0;
+    if (XModifierKeymap* map = XGetModifierMapping(s.dpy)) {
+        for (int mod = 0; mod < 8; ++mod) {
+            for (int k = 0; k < map->max_keypermod; ++k) {
+                const KeyCode code = map->modifiermap[mod * map->max_keypermod + k];
+                bool extended = false;
+                if (code != 0 && VirtualKeyOf(XkbKeycodeToKeysym(s.dpy, code, 0, 0), &extended) == VK_MENU) {
+                    s.altMask |= 1u << mod;
+                }
+            }
+        }
+        XFreeModifiermap(map);
+    }
+    if (s.altMask == 0) {
+        s.altMask = Mod1Mask;
+    }
+    return s.altMask;
+}
+
+// The modifiers held are the ones the key event says were held: a release that went elsewhere
+// (to a grab of the window manager's) must not leave one down, and one pressed elsewhere and
+// still held is down. That is the state the messages retrieved from now on see too (a press
+// retrieved after the keys were let go set it again). The modifier the event itself presses or
+// releases is its own.
+void FollowModifiersOf(const XKeyEvent& e, UINT vk) {
+    const struct {
+        UINT vk;
+        unsigned mask;
+    } modifiers[] = {{VK_SHIFT, ShiftMask}, {VK_CONTROL, ControlMask}, {VK_MENU, AltMask()}};
+    for (const auto& m : modifiers) {
+        const int key = static_cast<int>(m.vk);
+        const bool held = (e.state & m.mask) != 0;
+        if (m.vk != vk && (held != (GetAsyncKeyState(key) < 0) || held != (GetKeyState(key) < 0))) {
+            tq::automation::SetKeyDown(key, held);
+        }
+    }
+}
+
 void OnKey(XKeyEvent& e) {
     const bool down = e.type == KeyPress;
     KeySym typedSym = NoSymbol;
@@ -204,6 +250,7 @@ void OnKey(XKeyEvent& e) {
     }
     bool extended = false;
     const UINT vk = VirtualKeyOf(XLookupKeysym(&e, 0), &extended);
+    FollowModifiersOf(e, vk);
     const unsigned scan = e.keycode >= 8 ? e.keycode - 8 : 0;
     if (vk == 0) {
         // A key Windows has no virtual key for (a letter of another layout): its characters

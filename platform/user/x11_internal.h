@@ -67,6 +67,10 @@ struct State {
     HWND lastPressWindow = nullptr;
     int lastPressX = 0, lastPressY = 0;
     bool lastWasDouble = false;
+    // Keyboard: the modifier bits of a key event's state that the keys named Alt set, learnt
+    // from the server's modifier map (again after it changes).
+    unsigned altMask = 0;
+    bool altMaskKnown = false;
     // Clipboard: text the program serves while it owns CLIPBOARD, as UTF-8 with LF.
     std::string clipboardUtf8;
     bool ownsClipboard = false;

@@ -333,6 +333,13 @@ void RememberFocus(HWND top) {
 
 void OnFocus(const XFocusChangeEvent& e) {
     HWND top = tq::x11::WindowOfXid(e.window);
+    if (top != nullptr && e.mode == NotifyGrab && e.type == FocusOut) {
+        // A grab (the window manager's own keys: its window menu, its window switcher) takes
+        // the releases of the keys held when it began: they are let go here, or a plain letter
+        // typed after it would act as Alt+letter. The window stays active.
+        tq::x11::ResetInput();
+        return;
+    }
     if (top == nullptr || e.mode == NotifyGrab || e.mode == NotifyUngrab || e.detail == NotifyInferior ||
         e.detail == NotifyPointer) {
         return;
@@ -469,6 +476,7 @@ void HandleEvent(XEvent& e) {
             break;
         case MappingNotify:
             XRefreshKeyboardMapping(&e.xmapping);
+            s.altMaskKnown = false;
             break;
         case PropertyNotify:
             if (e.xproperty.atom == s.atoms.wmState) {

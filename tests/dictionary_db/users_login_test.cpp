@@ -147,6 +147,46 @@ TEST_P(UsersLoginTest, OlderPasswordFormIsReplacedAtTheFirstLogin) {
     ExpectNoPasswordShown(capture, {"old secret"});
 }
 
+// Each stored form of password takes its own password alone: the right one logs in (the older
+// form then becomes the salted one), a wrong or an empty one is refused and leaves what is stored
+// as it was; a user without a password logs in with an empty one only.
+TEST_P(UsersLoginTest, EachStoredFormOfPasswordTakesItsOwnPasswordAlone) {
+    AddUser("SALTED", "Salt Pw", 1);
+    AddUser("NOPASS", "", 1);
+    const std::int32_t legacyId = AddUser("LEGACY", "", 1);
+    char legacy[31] = "OLD PW";
+    EncodePasswordText(legacy);
+    ASSERT_TRUE(RunAndCommit("UPDATE QEUS SET PSWD='" + std::string(legacy) +
+                             "' WHERE QEUS=" + std::to_string(legacyId)));
+    ASSERT_EQ(StoredPassword("LEGACY"), legacy);
+    struct Case {
+        const char* name;
+        const char* typed;
+        int result;
+    };
+    // The older form's right password comes last in its rows: it replaces the form.
+    const Case cases[] = {
+        {"salted", "salt pw", 0}, {"salted", "wrong", 4}, {"salted", "", 4},      {"salted", "  ", 4},
+        {"legacy", "", 4},        {"legacy", "   ", 4},   {"legacy", "wrong", 4}, {"legacy", "old p", 4},
+        {"legacy", "old pw", 0},  {"legacy", "", 4},      {"nopass", "", 0},      {"nopass", "x", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with \"" + c.typed + "\"");
+        const std::string before = StoredPassword(Upper(c.name).c_str());
+        EXPECT_EQ(CheckDictionaryLogin(nullptr, c.name, c.typed, FALSE, FALSE), c.result);
+        const UserRecord* logged = GetLoggedInDictionaryUser();
+        EXPECT_EQ(logged != nullptr, c.result == 0);
+        const std::string after = StoredPassword(Upper(c.name).c_str());
+        if (c.result == 0 && !before.empty() && before[0] != kPasswordMarker) {
+            ASSERT_EQ(after.size(), 30u) << "the older form replaced by the salted one";
+            EXPECT_EQ(after[0], kPasswordMarker);
+            EXPECT_EQ(CheckUserPassword(c.typed, after), PasswordCheck::Right);
+        } else {
+            EXPECT_EQ(after, before) << "what is stored stays";
+        }
+    }
+}
+
 std::string g_promptAnswer;
 bool AnswerPrompt(HWND, std::string& password) {
     password = g_promptAnswer;

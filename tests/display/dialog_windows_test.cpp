@@ -5,6 +5,7 @@
 // the windows it covers, the dialog's owner among them.
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -174,6 +175,72 @@ protected:
         }
         XFree(children);
         return order;
+    }
+
+    // The log's last line where the server shows it (root coordinates), or an empty rectangle.
+    RECT LastLogLine() {
+        HWND log = GetMessagesDialog();
+        HWND edit = GetDlgItem(log, IDC_MESSAGES_EDIT);
+        if (log == nullptr || edit == nullptr || !Viewable(log)) {
+            return RECT{};
+        }
+        const LRESULT lines = SendMessage(edit, EM_GETLINECOUNT, 0, 0);
+        const LRESULT start = SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(lines - 1), 0);
+        const LRESULT at = SendMessage(edit, EM_POSFROMCHAR, static_cast<WPARAM>(start), 0);
+        TEXTMETRIC tm{};
+        HDC dc = GetDC(edit);
+        HGDIOBJ font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)));
+        GetTextMetrics(dc, &tm);
+        SelectObject(dc, font);
+        ReleaseDC(edit, dc);
+        RECT client{};
+        GetClientRect(edit, &client);
+        RECT line{client.left, static_cast<short>(HIWORD(at)), client.right,
+                  static_cast<short>(HIWORD(at)) + tm.tmHeight};
+        MapWindowPoints(edit, nullptr, reinterpret_cast<POINT*>(&line), 2);
+        // From the program's screen to the server's: the X window shows the client area.
+        RECT window{};
+        GetWindowRect(log, &window);
+        const RECT in = presenter::FrameInsets(log);
+        ::Window child = 0;
+        int x = 0, y = 0;
+        XTranslateCoordinates(peer_, XWindow(log), DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
+        OffsetRect(&line, x - (window.left + in.left), y - (window.top + in.top));
+        return line;
+    }
+    // What covers the log's last line: the windows the manager stacks above the log's frame
+    // that overlap it; empty when the line is seen.
+    std::string CoveringTheLastLogLine() {
+        const RECT line = LastLogLine();
+        if (IsRectEmpty(&line)) {
+            return "no log shown";
+        }
+        const ::Window frame = FrameOf(XWindow(GetMessagesDialog()));
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(peer_, DefaultRootWindow(peer_), &root, &parent, &children, &count) == 0) {
+            return "no stacking";
+        }
+        std::string covering;
+        bool above = false;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (children[i] == frame) {
+                above = true;
+            } else if (above && XGetWindowAttributes(peer_, children[i], &a) != 0 &&
+                       a.map_state == IsViewable && a.c_class == InputOutput) {
+                const RECT r{a.x, a.y, a.x + a.width + 2 * a.border_width,
+                             a.y + a.height + 2 * a.border_width};
+                RECT common{};
+                if (IntersectRect(&common, &r, &line)) {
+                    char name[32];
+                    std::snprintf(name, sizeof name, "0x%lx ", children[i]);
+                    covering += name + Text(r) + " ";
+                }
+            }
+        }
+        XFree(children);
+        return covering.empty() ? std::string() : covering + "over the line at " + Text(line);
     }
 
     std::vector<unsigned long> Property(HWND top, const char* name, Atom type) {
@@ -426,7 +493,8 @@ TEST_F(DialogWindowsTest, ADialogSaysItIsOneAndOffersNoMinimiseOrMaximise) {
 }
 
 // Print in the description editor over the Projects list, by keys: the line naming the document
-// shows under the editor and above the list, whether the log was open behind them or opens for it.
+// shows under the editor and above the list, whether the log was open behind them or opens for it,
+// and no window covers it, with the editor open nor once it closed and the list came forward.
 TEST_F(DialogWindowsTest, APrintLineWrittenOverAModalDialogShowsUnderItAboveItsOwner) {
     pdf::PrinterSetup setup;
     setup.folder = root_ + "/printed";
@@ -440,7 +508,7 @@ TEST_F(DialogWindowsTest, APrintLineWrittenOverAModalDialogShowsUnderItAboveItsO
         std::filesystem::remove_all(setup.folder);
         std::filesystem::create_directories(setup.folder);
         HWND list = nullptr, editor = nullptr;
-        std::string order, line;
+        std::string order, line, coveredWithEditor = "never looked", coveredAfter = "never looked";
         const std::string expected = "main < list < log < editor";
         Script script;
         script.steps = {
@@ -488,15 +556,29 @@ TEST_F(DialogWindowsTest, APrintLineWrittenOverAModalDialogShowsUnderItAboveItsO
                     PumpUntil("the log between the list and the editor",
                               [&] { return stacking() == expected; });
                     order = stacking();
+                    PumpUntil("the log's last line seen with the editor open",
+                              [&] { return CoveringTheLastLogLine().empty(); });
+                    coveredWithEditor = CoveringTheLastLogLine();
                     Tap(XK_Escape);
                 }),
             When(
-                "the Projects list after the editor", [] { return ActiveDialog(IDD_PROJECTS_LIST); },
-                [&](HWND) { Tap(XK_Escape); }),
+                "the Projects list after the editor",
+                [&] { return ActiveDialog(IDD_PROJECTS_LIST) != nullptr && HasKeys(list) ? list : nullptr; },
+                [&](HWND) {
+                    // The manager raises the list it focuses again.
+                    PumpUntil("the list stacked above the main window again", [&] {
+                        return Stacking({{"main", window_}, {"list", list}}) == "main < list";
+                    });
+                    Settle();
+                    coveredAfter = CoveringTheLastLogLine();
+                    Tap(XK_Escape);
+                }),
         };
         Play([this] { Choose(IDM_PROJECTS); }, script);
         EXPECT_EQ(line.rfind("The printed document is the file " + setup.folder, 0), 0u) << line;
         EXPECT_EQ(order, expected) << "from the bottom up";
+        EXPECT_EQ(coveredWithEditor, "") << "the line naming the document is seen with the editor open";
+        EXPECT_EQ(coveredAfter, "") << "and once the editor closed, the list raised again";
     }
 }
 

@@ -6,10 +6,13 @@
 // stored by Alt+O and asked his password by one Alt+P, and the installation completes after
 // a confirmation typed again.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +21,7 @@
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/password_encoding.h"
 #include "dictionary_db/users_login.h"
+#include "foundation/messages/messages_window.h"
 #include "foundation/string_utils.h"
 #include "listview/datatbl.h"
 #include "platform/user/dialog.h"
@@ -27,6 +31,7 @@
 #include "resources/database_ids.h"
 #include "resources/dialogs_ids.h"
 #include "resources/dictionary_users_ids.h"
+#include "resources/messages_window_ids.h"
 #include "resources/run_dialogs_ids.h"
 #include "resources/users_dialog_ids.h"
 #include "shell/connection_dialogs.h"
@@ -115,6 +120,9 @@ protected:
     void NestedDialogsGiveTheFocusBack();
     // Letters typed after a box closed over a field follow the ones typed before it.
     void TypingAfterABoxKeepsTheText();
+
+    bool ManagerPopupShown();
+    std::vector<Step> ThroughTheManagersKeys(KeySym key, std::function<HWND()> target);
 
     // Lower-case letters typed one key each.
     void TypeLetters(const std::string& letters) {
@@ -492,6 +500,166 @@ TEST_F(KeyboardDialogsTest, TabLeavesAGridOfAHundredRowsWithinTheKeysOfOneRow) {
     EXPECT_LE(presses, columns) << "Tab is past the grid after the cells of one row";
 }
 
+// ---- the window manager's own keys ----
+
+// A menu or list the window manager shows while it holds the keyboard for its own keys (its
+// window menu, its window switcher): a window on the screen that neither is one of the program's
+// nor holds one (a frame).
+bool KeyboardDialogsTest::ManagerPopupShown() {
+    std::vector<::Window> ours;
+    for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        for (::Window x = XWindow(w); x != 0;) {
+            ours.push_back(x);
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(peer_, x, &root, &parent, &children, &count) == 0) {
+                break;
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            x = parent != root ? parent : 0;
+        }
+    }
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(peer_, DefaultRootWindow(peer_), &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes a{};
+        // The manager keeps a window of its own mapped off the screen.
+        shown = std::find(ours.begin(), ours.end(), children[i]) == ours.end() &&
+                XGetWindowAttributes(peer_, children[i], &a) != 0 && a.map_state == IsViewable &&
+                a.x + a.width > 0 && a.y + a.height > 0;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return shown;
+}
+
+// Alt held, `key` pressed: the manager takes the keyboard and shows its menu or switcher, which
+// gets Alt's release (and Escape for the menu); then `target` has the keys again.
+std::vector<Step> KeyboardDialogsTest::ThroughTheManagersKeys(KeySym key, std::function<HWND()> target) {
+    return {
+        Step("the window the keys are typed in",
+             [this, key, target] {
+                 if (!HasTheKeys(target())) {
+                     return false;
+                 }
+                 XTestFakeKeyEvent(peer_, KeyCodeFor(XK_Alt_L), True, CurrentTime);
+                 Tap(key);
+                 return true;
+             }),
+        Step("the window manager's own menu or switcher",
+             [this, key] {
+                 if (!ManagerPopupShown()) {
+                     return false;
+                 }
+                 XTestFakeKeyEvent(peer_, KeyCodeFor(XK_Alt_L), False, CurrentTime);
+                 if (key != XK_Tab) {
+                     Tap(XK_Escape);
+                 }
+                 XSync(peer_, False);
+                 return true;
+             }),
+        Step("the keys back after the window manager's",
+             [this, target] { return !ManagerPopupShown() && HasTheKeys(target()); }),
+    };
+}
+
+// After the window manager's window menu (Alt+Space, Escape) and its switcher (Alt+Tab with one
+// window), whose grab took the release of Alt, the letters typed are letters: in the users
+// list's Comment they tick and choose nothing, in the main window they open no menu before
+// Ctrl+U opens the users list, in the Messages window they go into the log instead of erasing it.
+TEST_F(KeyboardDialogsUnderWindowManagerTest, LettersAfterTheWindowManagersOwnKeysAreLetters) {
+    for (const KeySym key : {XK_space, XK_Tab}) {
+        SCOPED_TRACE(key == XK_space ? "Alt+Space, Escape" : "Alt+Tab");
+        // With a second window open, Alt+Tab goes to it: the switcher is tried on the main
+        // window alone.
+        if (key == XK_space) {
+            SCOPED_TRACE("the users list");
+            HWND comment = nullptr;
+            bool locked = true, update = true;
+            Script script;
+            script.steps = {WhenDialog(IDD_USERS, [&](HWND dialog) {
+                comment = GetDlgItem(dialog, IDC_USERS_COMMENT);
+                SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(comment), TRUE);
+            })};
+            for (Step& step : ThroughTheManagersKeys(key, [this] { return ActiveDialog(IDD_USERS); })) {
+                script.steps.push_back(std::move(step));
+            }
+            script.steps.push_back(WhenDialog(IDD_USERS, [&](HWND dialog) {
+                SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(comment), TRUE);
+                TypeLetters("kid");
+            }));
+            script.steps.push_back(WhenDialogShows(
+                IDD_USERS, [&](HWND) { return TextOf(comment) == "kid"; },
+                [&](HWND dialog) {
+                    locked = IsDlgButtonChecked(dialog, IDC_USERS_LOCKED) == BST_CHECKED;
+                    update = IsDlgButtonChecked(dialog, IDC_USERS_UPDATE) == BST_CHECKED;
+                    Tap(XK_Escape);
+                },
+                "the letters typed in Comment"));
+            Play([this] { Choose(IDM_USERS); }, script);
+            EXPECT_FALSE(locked) << "Loc&ked is not ticked";
+            EXPECT_FALSE(update) << "Up&date is not chosen";
+        }
+        {
+            SCOPED_TRACE("the main window");
+            bool usersOpened = false;
+            Script script;
+            script.steps = ThroughTheManagersKeys(key, [this] { return window_; });
+            script.steps.push_back([this] {
+                Tap(XK_d);
+                Tap(XK_u, {XK_Control_L});
+                return true;
+            });
+            script.steps.push_back(WhenDialog(IDD_USERS, [&](HWND) {
+                usersOpened = true;
+                Tap(XK_Escape);
+            }));
+            Play([] { EXPECT_EQ(RunMessageLoop(), 0); }, script, true);
+            EXPECT_TRUE(usersOpened) << "d opened no menu, and Ctrl+U opened the users list";
+            EXPECT_FALSE(user::InMenuLoop());
+        }
+        if (key == XK_space) {
+            SCOPED_TRACE("the Messages window");
+            const std::string log = "The dictionary is installed";
+            if (HWND open = GetMessagesDialog()) {
+                SetDlgItemText(open, IDC_MESSAGES_EDIT, "");
+            }
+            AppendToMessagesWindow(window_, log.c_str());
+            HWND messages = GetMessagesDialog();
+            ASSERT_NE(messages, nullptr);
+            HWND edit = GetDlgItem(messages, IDC_MESSAGES_EDIT);
+            SetActiveWindow(messages);
+            SetFocus(edit);
+            SendMessage(edit, EM_SETSEL, log.size(), static_cast<LPARAM>(log.size()));
+            std::string typed;
+            Script script;
+            script.steps = ThroughTheManagersKeys(key, [messages] { return messages; });
+            script.steps.push_back([this] {
+                TypeLetters("e");
+                return true;
+            });
+            script.steps.push_back(Step("the letter typed in the log", [&] {
+                typed = TextOf(edit);
+                return typed != log;
+            }));
+            script.steps.push_back([] {
+                PostQuitMessage(0);
+                return true;
+            });
+            Play([] { EXPECT_EQ(RunMessageLoop(), 0); }, script);
+            EXPECT_EQ(typed, log + "e") << "the log kept, the letter typed into it";
+            CloseMessagesWindow(false);
+        }
+    }
+}
+
 // A folder of the file dialog opened by keys, under the window manager: Enter on the folder
 // chosen in the Folders list, then a folder's name typed in File name.
 TEST_F(KeyboardDialogsUnderWindowManagerTest, AFolderOpensByEnterInTheFolderListAndByItsNameTyped) {
@@ -556,6 +724,85 @@ TEST_F(KeyboardDialogsUnderWindowManagerTest, AFolderOpensByEnterInTheFolderList
     EXPECT_EQ(byEnter, models);
     EXPECT_EQ(byName, models + "/library");
     EXPECT_EQ(listed, "orders.cdm") << "the folder opened lists its model files";
+}
+
+// After a folder opened by its name typed in File name, the field's text is selected: the file's
+// name typed next replaces it, and Enter chooses that file to open, or saves to it (the Messages
+// window's Save).
+TEST_F(KeyboardDialogsUnderWindowManagerTest, AFileNameTypedAfterAFolderOpenedByItsNameIsTheFileChosen) {
+    const std::string files = root_ + "/files";
+    std::filesystem::create_directories(files + "/library");
+    ASSERT_TRUE(GenerateCdmModelFile(files + "/library/orders.cdm", 3));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(files);
+    const std::string library = std::filesystem::canonical(files + "/library").string();
+    AppendToMessagesWindow(window_, "The log saved");
+    HWND messages = GetMessagesDialog();
+    ASSERT_NE(messages, nullptr);
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void()> command;
+        int nextDialog;  // the dialog the file chosen opens; 0: none
+    } cases[] = {
+        {"open", "orders", [this] { Choose(IDM_CONSOLIDATION); }, IDD_CONSOLIDATION},
+        {"save", "saved",
+         [messages] {
+             LoopBound bound("the Messages window's Save to end", kWaitBound);
+             SendMessage(messages, WM_COMMAND, IDC_MESSAGES_SAVE, 0);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string extension = c.nextDialog != 0 ? "cdm" : "txt";
+        std::filesystem::current_path(files);  // where the dialog opens: a file chosen moves it
+        automation::ClearPrompts();
+        Script script;
+        script.steps = {
+            When([this] { return ActiveDialog(IDD_FILE_DIALOG); }, [this](HWND) { Tap(XK_n, {XK_Alt_L}); },
+                 "the file dialog to have the keys"),
+            WhenDialogShows(
+                IDD_FILE_DIALOG, [](HWND dialog) { return GetFocus() == GetDlgItem(dialog, IDC_FILE_NAME); },
+                [this](HWND) {
+                    TypeLetters("library");
+                    Tap(XK_Return);
+                },
+                "the keys in File name"),
+            WhenDialogShows(
+                IDD_FILE_DIALOG,
+                [&](HWND dialog) {
+                    char text[1024] = "";
+                    GetDlgItemText(dialog, IDC_FILE_DIR_TEXT, text, sizeof text);
+                    return std::string(text) == library;
+                },
+                [&](HWND) {
+                    TypeLetters(c.file);
+                    Tap(XK_period);
+                    TypeLetters(extension);
+                    Tap(XK_Return);
+                },
+                "the folder opened by its name"),
+        };
+        if (c.nextDialog != 0) {
+            script.steps.push_back(WhenDialog(c.nextDialog, [this](HWND) { Tap(XK_Escape); }));
+        }
+        Play(c.command, script);
+        const std::string path = library + "/" + c.file + "." + extension;
+        std::string chosen;
+        for (const automation::Prompt& p : automation::Prompts()) {
+            if (p.kind == "FileDialog") {
+                chosen = p.text;
+            }
+        }
+        EXPECT_EQ(chosen, path) << "the name typed is the file chosen";
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    std::filesystem::current_path(before);
+    std::ifstream saved(library + "/saved.txt");
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("The log saved"), std::string::npos) << "the log saved to it";
+    CloseMessagesWindow(false);
 }
 
 // ---- the users list and the first installation, on either dictionary ----
@@ -664,7 +911,10 @@ TEST_P(KeyboardOnEitherDictionaryUnderWindowManagerTest, ANewUserTypedIsStoredBy
         Script script;
         script.steps = TypeANewUser(c.name, c.ok);
         Play([this] { Choose(IDM_USERS); }, script);
-        EXPECT_EQ(GetActiveWindow(), window_) << "the list closed";
+        // The main window is active again once the manager has focused it.
+        EXPECT_TRUE(PumpUntil(
+            "the main window to be active again after the list closed",
+            [this] { return GetActiveWindow() == window_; }, static_cast<int>(kWaitBound.count())));
         EXPECT_STREQ(StoredUser(c.stored).NAME, c.stored);
     }
 }

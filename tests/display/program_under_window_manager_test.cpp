@@ -570,7 +570,9 @@ TEST_F(ProgramUnderWindowManager, DuringARunTheProgressBoxStaysTheActiveWindowAb
     bool looking = false, closed = false, afterQuestion = false, afterReopening = false;
     test_hooks::OnRunPump([&] {
         HWND progress = GetProgressDialog();
-        if (looking || afterReopening || progress == nullptr || !Viewable(progress) || !asked()) {
+        // Once the box is made the run is held till the look is taken: shown late on a loaded
+        // machine, it may otherwise be shown only after the run's last pump.
+        if (looking || afterReopening || progress == nullptr || !asked()) {
             return;
         }
         looking = true;
@@ -578,14 +580,14 @@ TEST_F(ProgramUnderWindowManager, DuringARunTheProgressBoxStaysTheActiveWindowAb
             afterQuestion = PumpUntil(
                 "the progress box to be active again after the question, with the keyboard, "
                 "above the Messages window",
-                inFront, 5000, PumpRunMessages);
+                inFront, static_cast<int>(kWaitBound.count()), PumpRunMessages);
             CloseMessagesWindow(true);
             closed = true;
         } else if (GetMessagesDialog() != nullptr) {
             afterReopening = PumpUntil(
                 "the progress box to stay active, with the keyboard, above the Messages "
                 "window a line opened again",
-                inFront, 5000, PumpRunMessages);
+                inFront, static_cast<int>(kWaitBound.count()), PumpRunMessages);
         }
         looking = false;
     });

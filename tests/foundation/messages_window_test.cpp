@@ -110,6 +110,13 @@ TEST_F(MessagesWindowTest, ALineShowsTheLogUnderTheDialogThePersonWorksIn) {
         EXPECT_EQ(GetActiveWindow(), editor);
         EXPECT_EQ(GetWindow(editor, GW_HWNDNEXT), log) << "the log lies just under the editor";
         EXPECT_EQ(GetWindow(log, GW_HWNDNEXT), list) << "and above the list";
+        // Where neither covers it: the list comes to the front again as the editor closes.
+        RECT logRect{}, editorRect{}, listRect{}, common{};
+        GetWindowRect(log, &logRect);
+        GetWindowRect(editor, &editorRect);
+        GetWindowRect(list, &listRect);
+        EXPECT_FALSE(IntersectRect(&common, &logRect, &editorRect)) << "clear of the editor";
+        EXPECT_FALSE(IntersectRect(&common, &logRect, &listRect)) << "clear of the list";
         // The next lines leave it there.
         EXPECT_TRUE(AppendToMessagesWindow(main, "2 warnings"));
         EXPECT_EQ(GetWindow(editor, GW_HWNDNEXT), log);

@@ -170,6 +170,35 @@ TEST_F(GridEditingTest, ANumberOutOfRangeKeepsTheEditOpen) {
     EXPECT_EQ(Codes(), (std::vector<WORD>{DTN_EDITSTARTING}));
 }
 
+// OK and New reached by their keys leave the cell editor open and ask it to end (DTM_ENDEDIT)
+// before they act: a text that is no value of the number column refuses that with a beep, and
+// stays in the editor for the person to correct, the cell as it was; it is never dropped.
+TEST_F(GridEditingTest, ATextNoNumberHoldsRefusesTheEndOfTheEditAndStaysInTheEditor) {
+    MakeKinds();
+    const struct {
+        int column;
+        const char* typed;
+    } cases[] = {{2, "-"}, {2, "+"}, {2, "40000"}, {2, "1-2"}, {3, "--5"}, {3, "2147483648"}, {4, "1e"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string before = KindsCell(c.column, 0);
+        Go(c.column, 0);
+        Key(VK_F2);
+        ASSERT_NE(Editor(), nullptr);
+        SetWindowText(Editor(), c.typed);
+        const std::size_t beeps = automation::Beeps().size();
+        EXPECT_EQ(Send(DTM_ENDEDIT), FALSE) << "the edit does not end";
+        EXPECT_EQ(automation::Beeps().size() - beeps, 1u) << "with a beep";
+        ASSERT_NE(Editor(), nullptr) << "the editor stays open";
+        EXPECT_EQ(EditorText(), c.typed) << "holding what was typed";
+        EXPECT_EQ(GetFocus(), Editor());
+        EXPECT_EQ(KindsCell(c.column, 0), before) << "the cell as it was";
+        Key(VK_ESCAPE);
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_EQ(KindsCell(c.column, 0), before);
+    }
+}
+
 // The bounds of a 16-bit and a 32-bit cell are stored; one past them is refused with a
 // beep, the edit open and the cell as it was, never stored wrapped round.
 TEST_F(GridEditingTest, ANumberCellTakesItsBoundsAndRefusesOnePast) {
