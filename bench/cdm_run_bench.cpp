@@ -12,7 +12,11 @@
 //   taken for the dictionary's model of that name): the rows the run changed (every table,
 //   the same values) updated, inserted or deleted by key with one prepared statement per
 //   table and kind in one transaction, from the dictionary as it was before the run, the
-//   model's rows read once with one plain statement per table, and the file's line loop.
+//   model's rows read once with one plain statement per table, and the file's line loop; and
+//   a strict floor that reads only the tables that hold the changed rows. Each run and its
+//   floors are timed on the wall clock and in processor time, this process's and, on
+//   PostgreSQL, the server's, and the end of the run prints the medians of each repetition's
+//   ratios.
 // The ratios are the runs' costs over their floors: each within 2x, holding from 10,000 objects
 // to 100,000. Each size is measured several times; the end of the run prints the medians'
 // ratios against those goals, how each run and floor grows between the two sizes, and the
@@ -43,6 +47,7 @@
 #include "bench/bench_data_sources.h"
 #include "bench/measure.h"
 #include "bench/once.h"
+#include "bench/server_processor.h"
 #include "cdm/cdm_classes.h"
 #include "cdm/cdm_consolidation_run.h"
 #include "cdm/cdm_extraction.h"
@@ -656,6 +661,10 @@ bool WriteChanges(const DictionaryState& from, const DictionaryState& to,
 struct RunCost {
     double run = 0, floor = 0;
     long statements = 0, rows = 0;
+    // The strict floor: the changes written, then only the tables that hold them read, and the
+    // file's lines; and the run and both floors in processor time (this process and, on
+    // PostgreSQL, the server).
+    double strictFloor = 0, runProcessor = 0, floorProcessor = 0, strictFloorProcessor = 0;
 };
 
 // TQ_BENCH_MEMORY asks for the memory figures. Each part of the runs and of their floors then
@@ -697,10 +706,16 @@ bool RunOverModel(Backend backend, const std::vector<std::string>& tables,
                   RunCost* cost) {
     const DictionaryState before = ReadState(backend, tables);
     WaitForTheNextSecond();
+    const long server = tq::bench::ServerProcess(backend);
+    const auto processorNow = [server] {
+        return tq::bench::ProcessorSeconds() + tq::bench::ProcessSeconds(server);
+    };
     const long executed = tq::odbc::ExecutionCount();
+    double processor = processorNow();
     auto start = Clock::now();
     bool ok = ConsolidateCdmModelFile(nullptr, &run) == 1;
     cost->run = Seconds(start, Clock::now());
+    cost->runProcessor = processorNow() - processor;
     cost->statements = tq::odbc::ExecutionCount() - executed;
     tq::automation::ClearAnswers();
     FreeConsolidationSelection();
@@ -708,11 +723,27 @@ bool RunOverModel(Backend backend, const std::vector<std::string>& tables,
     const DictionaryState after = ok ? ReadState(backend, tables) : DictionaryState{};
     const std::vector<TableChanges> changes = Changes(before, after);
     cost->rows = Count(changes);
-    // Back as it was, then forward again, measured.
-    ok = ok && WriteChanges(after, before, Changes(after, before));
-    start = Clock::now();
-    ok = ok && WriteChanges(before, after, changes) && ReadRows(modelRows) > 0 && LineLoop(file);
-    cost->floor = Seconds(start, Clock::now());
+    // The tables that hold what the run changed.
+    std::vector<TableRows> changedRows;
+    for (std::size_t t = 0; t < changes.size() && t < after.size(); ++t) {
+        const TableChanges& c = changes[t];
+        if (!c.updated.empty() || !c.inserted.empty() || !c.deleted.empty()) {
+            changedRows.push_back(after[t].rows);
+        }
+    }
+    const std::vector<TableRows>& changedTables = changedRows;
+    // Back as it was, then forward again, measured: with every table of the model read, then
+    // with only those that hold the changes.
+    const std::vector<TableChanges> undo = Changes(after, before);
+    for (const std::vector<TableRows>* read : {&modelRows, &changedTables}) {
+        ok = ok && WriteChanges(after, before, undo);
+        processor = processorNow();
+        start = Clock::now();
+        ok = ok && WriteChanges(before, after, changes) && ReadRows(*read) > 0 && LineLoop(file);
+        const double wall = Seconds(start, Clock::now()), used = processorNow() - processor;
+        (read == &modelRows ? cost->floor : cost->strictFloor) = wall;
+        (read == &modelRows ? cost->floorProcessor : cost->strictFloorProcessor) = used;
+    }
     return ok && cost->rows > 0;
 }
 
@@ -920,6 +951,25 @@ void ConsolidateAndExtract(benchmark::State& state, Backend backend) {
 // the floor at 100,000 objects at most 1.15 times the ratio at 10,000.
 void ReportGrowth() {
     constexpr double kOverFloor = 2.0, kGrowth = 1.15;
+    // Each size's runs over the model against their floors: the medians of the repetitions'
+    // ratios, each run beside its floors in the same repetition.
+    for (const auto& [key, runs] : g_figures) {
+        for (const auto& [name, pick] : {std::pair{"over the earlier version", &Figures::over},
+                                         std::pair{"matched by key", &Figures::byKey}}) {
+            const auto ratio = [&](auto of) {
+                return tq::bench::MedianOf(runs, [&](const Figures& f) { return of(f.*pick); });
+            };
+            std::printf(
+                "%s, %ld objects, %s, median of %zu repetitions: over the floor that reads every table %.2f "
+                "(processor time %.2f), over the floor that reads the tables it changed %.2f (processor time "
+                "%.2f)\n",
+                tq::bench::BackendName(key.first), key.second, name, runs.size(),
+                ratio([](const RunCost& c) { return c.run / c.floor; }),
+                ratio([](const RunCost& c) { return c.runProcessor / c.floorProcessor; }),
+                ratio([](const RunCost& c) { return c.run / c.strictFloor; }),
+                ratio([](const RunCost& c) { return c.runProcessor / c.strictFloorProcessor; }));
+        }
+    }
     for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         const auto small = g_figures.find({backend, 10000}), large = g_figures.find({backend, 100000});
         if (small == g_figures.end() || large == g_figures.end()) {
@@ -1001,7 +1051,9 @@ int main(int argc, char** argv) {
     if (tq::bench::WithPostgreSQLCases()) {
         TQ_CDM_RUN_BENCH(PostgreSQL);
     }
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = tq::bench::InterleavedArguments(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     ReportGrowth();
     benchmark::Shutdown();

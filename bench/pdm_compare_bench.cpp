@@ -3,15 +3,18 @@
 // label, its NAME column's name, comment and type, its reference's delete rule) compared
 // with it, and then consolidated over it. Beside the comparison, in the same run, its strict
 // floor: the changed file's lines read by a plain loop (not the program's reader), and every
-// row the comparison shows read with one plain statement per class (the class cursors' own
-// statements and the model's long texts), as a reader that asks nothing per object would. The
+// row the comparison shows read with one plain statement per table (each class table, the
+// objects' rows and the long texts), as a reader that asks nothing per object and joins
+// nothing would. Both are timed on the wall clock and in processor time, this process's and,
+// on PostgreSQL, the server's: a statement the server runs badly costs the server. The
 // comparison should stay within 2x of that floor at both sizes; at the end the run sets 20,000
 // tables against 2,000 for the comparison, its floor and the consolidation over the earlier
 // version: the comparison should grow at most 11x for the 10x. Each size is measured three times, in a
-// random order among the other cases, and the lines give the medians. The consolidation's wall time moves
-// with the machine's load, so beside it the run gives its processor time and the statements it sent a table:
-// a consolidation asks the dictionary a fixed number of questions an object, whatever the size of the model.
-// On SQLite and, when the test services started one, on PostgreSQL.
+// random order among the other cases, and the lines give the medians, of each repetition's ratio too. The
+// consolidation's wall time moves with the machine's load, so beside it the run gives its processor time
+// and the statements it sent a table: a consolidation asks the dictionary a fixed number of questions an
+// object, whatever the size of the model. On SQLite and, when the test services started one, on
+// PostgreSQL.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include "bench/bench_data_sources.h"
 #include "bench/measure.h"
 #include "bench/once.h"
+#include "bench/server_processor.h"
 #include "cdm/cdm_classes.h"
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
@@ -38,7 +42,6 @@
 #include "foundation/messages/messages_window.h"
 #include "pdm/pdm_classes.h"
 #include "pdm/pdm_consolidation_run.h"
-#include "platform/kernel/resources.h"
 #include "platform/user/automation.h"
 #include "platform/user/dialog_automation.h"
 #include "platform/windows.h"
@@ -46,7 +49,6 @@
 #include "repository/selection_set.h"
 #include "resources/pdm_ids.h"
 #include "resources/repository_ids.h"
-#include "resources/schema_ids.h"
 #include "tests/pdm/pdm_file_builder.h"
 
 namespace {
@@ -102,48 +104,29 @@ long ReadLines(const std::string& path) {
     return lines;
 }
 
-// Every row a comparison shows, read with one plain statement per class: the class cursors'
-// own statements over the whole model, and the model's long texts. The rows read, or -1.
-long ReadRowsPerClass(LONG modelId) {
-    static const UINT kStatements[] = {
-        IDS_SQL_PDM_CURSOR_DOMAINS,
-        IDS_SQL_PDM_CURSOR_TABLES,
-        IDS_SQL_PDM_CURSOR_COLUMNS,
-        IDS_SQL_PDM_CURSOR_REFERENCES,
-        IDS_SQL_PDM_CURSOR_REFERENCE_COUPLES,
-        IDS_SQL_PDM_CURSOR_INDEXES,
-        IDS_SQL_PDM_CURSOR_INDEX_COLUMNS,
-        IDS_SQL_PDM_CURSOR_ALTERNATE_KEYS,
-        IDS_SQL_PDM_CURSOR_KEY_COLUMNS,
-        IDS_SQL_PDM_CURSOR_TRIGGERS,
-        IDS_SQL_PDM_CURSOR_PROCEDURES,
-        IDS_SQL_PDM_CURSOR_VIEWS,
-        IDS_SQL_PDM_CURSOR_RULES,
-        IDS_SQL_PDM_CURSOR_TABLESPACES,
-        IDS_SQL_PDM_CURSOR_STORAGES,
-        IDS_SQL_BLBJ_READ_MODEL,
-        IDS_SQL_TXTS_READ_MODEL,
+// Every row a comparison shows, read with one plain statement per table: each class table a
+// comparison reads, the objects' rows and the model's long texts, all of one model here. The
+// least a reader that asks nothing per object reads. The rows read, or -1.
+long ReadRowsPerTable() {
+    static const char* const kTables[] = {
+        "MPDDOMN", "MPDTABL", "MPDCOLN", "MPDREFR", "MPDCREF", "MPDINDX", "MPDCIDX", "MPDAKEY", "MPDCKEY",
+        "MPDTRGR", "MPDPRCD", "MPDVIWS", "MPDRULE", "MPDTSPC", "MPDSTOR", "OBJT",    "BLBJ",    "TXTS",
     };
     long read = 0;
-    for (UINT id : kStatements) {
-        char text[1024];
-        if (LoadString(nullptr, id, text, sizeof text) <= 0) {
-            return -1;
-        }
-        std::string sql = text;
-        if (const auto at = sql.find("%@ANDCLAUSE%"); at != std::string::npos) {
-            sql.erase(at, std::string("%@ANDCLAUSE%").size());
-        }
-        // Every selected column, each into a text buffer of its own.
-        const std::size_t columns = static_cast<std::size_t>(
-            std::count(sql.begin(), sql.begin() + static_cast<long>(sql.find(" FROM ")), ',') + 1);
-        std::vector<std::array<char, 256>> cells(columns);
+    for (const char* table : kTables) {
         DbCursor c = AllocateCursor(nullptr);
-        std::int32_t model = modelId;
-        bool ok =
-            PrepareCursorText(c, sql.c_str()) && BindParamLong(c, 1, &model) && ExecuteCursor(nullptr, c);
-        for (std::size_t i = 0; ok && i < columns; ++i) {
-            ok = BindColumnString(c, static_cast<int>(i + 1), cells[i].data(), 256);
+        bool ok = ExecuteSqlTextOnCursor(nullptr, c, (std::string("SELECT * FROM ") + table).c_str());
+        // Every column into a text buffer of its own, long enough for a text segment.
+        const int columns = ok ? GetResultColumnCount(c) : 0;
+        std::vector<std::vector<char>> cells(static_cast<std::size_t>(columns));
+        for (int i = 0; ok && i < columns; ++i) {
+            long length = 0;
+            int kind = 0;
+            char name[129] = "";
+            DescribeResultColumn(c, i + 1, &kind, &length, nullptr, nullptr, name, sizeof name);
+            cells[i].assign(static_cast<std::size_t>(length > 0 && length < 32768 ? length : 32768) * 2 + 1,
+                            '\0');
+            ok = BindColumnString(c, i + 1, cells[i].data(), static_cast<long>(cells[i].size()));
         }
         while (ok && FetchCursor(nullptr, c)) {
             ++read;
@@ -172,6 +155,8 @@ void AnswerYesToAll() {
 struct Figures {
     double compare = 0, floor = 0, consolidate = 0, consolidateProcessor = 0, consolidateStatements = 0,
            compareProcessor = 0, floorProcessor = 0;
+    // This repetition's comparison over its floor, in wall time and in processor time.
+    double ratio = 0, processorRatio = 0;
 };
 // Every repetition's figures, by backend and size.
 std::map<std::pair<Backend, int>, std::vector<Figures>> g_figures;
@@ -188,7 +173,9 @@ Figures Medians(const std::vector<Figures>& runs) {
             median(&Figures::consolidateProcessor),
             median(&Figures::consolidateStatements),
             median(&Figures::compareProcessor),
-            median(&Figures::floorProcessor)};
+            median(&Figures::floorProcessor),
+            median(&Figures::ratio),
+            median(&Figures::processorRatio)};
 }
 
 void CompareWithDictionary(benchmark::State& state, Backend backend) {
@@ -209,19 +196,24 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
         RunContext first = Request(source, kRunModeConsolidate, 0);
         bool ok = ConsolidatePdmModelFile(nullptr, &first) == 1;
         ClearMessagesWindow();
-        // The floor, then the comparison, from the same page cache and dictionary.
-        double processor = tq::bench::ProcessorSeconds();
+        // The floor, then the comparison, from the same page cache and dictionary, each in the
+        // processor time of this process and of the server together.
+        const long server = tq::bench::ServerProcess(backend);
+        const auto processorNow = [server] {
+            return tq::bench::ProcessorSeconds() + tq::bench::ProcessSeconds(server);
+        };
+        double processor = processorNow();
         auto start = Clock::now();
         ok = ok && ReadLines(changed) > 0;
-        const long rows = ok ? ReadRowsPerClass(first.modelId) : -1;
+        const long rows = ok ? ReadRowsPerTable() : -1;
         const double floor = Seconds(start, Clock::now());
-        const double floorProcessor = tq::bench::ProcessorSeconds() - processor;
+        const double floorProcessor = processorNow() - processor;
         RunContext compare = Request(changed, kRunModeCompare, first.modelId);
-        processor = tq::bench::ProcessorSeconds();
+        processor = processorNow();
         start = Clock::now();
         ok = ok && rows > 0 && ConsolidatePdmModelFile(nullptr, &compare) == 1;
         const double comparison = Seconds(start, Clock::now());
-        const double comparisonProcessor = tq::bench::ProcessorSeconds() - processor;
+        const double comparisonProcessor = processorNow() - processor;
         ClearMessagesWindow();
         FreeConsolidationSelection();
         AnswerYesToAll();
@@ -243,7 +235,8 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
         }
         state.SetIterationTime(comparison);
         g_figures[{backend, tables}].push_back({comparison, floor, consolidation, consolidationProcessor,
-                                                statements, comparisonProcessor, floorProcessor});
+                                                statements, comparisonProcessor, floorProcessor,
+                                                comparison / floor, comparisonProcessor / floorProcessor});
         state.counters["rows"] = static_cast<double>(rows);
         state.counters["compare_us_per_table"] = comparison * 1e6 / tables;
         state.counters["floor_us_per_table"] = floor * 1e6 / tables;
@@ -256,9 +249,17 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
     TermDatabaseDrivers(nullptr);
 }
 
-// 20,000 tables against 2,000, for each backend measured at both sizes: the medians of each
-// size's repetitions.
+// Each size's comparison over its floor, the median of its repetitions' ratios; then 20,000
+// tables against 2,000, for each backend measured at both sizes: the medians of each size's
+// repetitions.
 void ReportGrowth() {
+    for (const auto& [key, runs] : g_figures) {
+        const Figures m = Medians(runs);
+        std::printf(
+            "%s, %d tables: comparison over its floor, median of %zu repetitions: %.2f, in processor time "
+            "(this process and the server) %.2f\n",
+            tq::bench::BackendName(key.first), key.second, runs.size(), m.ratio, m.processorRatio);
+    }
     for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         const auto small = g_figures.find({backend, 2000}), large = g_figures.find({backend, 20000});
         if (small == g_figures.end() || large == g_figures.end()) {
@@ -273,8 +274,8 @@ void ReportGrowth() {
             "2,000: comparison %.1fx, goal at most 11x (floor %.1fx); %s\n",
             tq::bench::BackendName(backend), a.compare / a.floor, b.compare / b.floor, growth,
             b.floor / a.floor, within ? "within the goals" : "OUTSIDE THE GOALS");
-        // This process's processor time moves less with other work on the machine; on a server
-        // the database's own work is not in it.
+        // Processor time moves less with other work on the machine; on PostgreSQL the server's
+        // own is in it where it can be read.
         std::printf(
             "%s: in processor time, comparison over its floor %.2f (2,000) %.2f (20,000); 20,000 over 2,000: "
             "comparison %.1fx, floor %.1fx\n",

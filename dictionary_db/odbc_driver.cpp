@@ -99,6 +99,24 @@ void SizeSqliteCache(odbc::Handle dbc) {
     odbc::DropStmt(stmt);
 }
 
+// A PostgreSQL server sorts and hashes in 4 MB by default: a run's statements over a whole
+// model (a class's rows joined to their objects, in their order) outgrew that from a few
+// thousand tables on and went through temporary files, which cost more than the reading. The
+// session may use 64 MB for each; a server that refuses the setting only runs slower.
+void SizePostgresWorkMemory(odbc::Handle dbc) {
+    std::string name;
+    if (odbc::GetDbmsName(dbc, name, 64) != odbc::kSuccess || !tq::EqualsNoCase(name, "PostgreSQL")) {
+        return;
+    }
+    odbc::Statement* stmt = nullptr;
+    if (!odbc::Succeeded(odbc::AllocStmt(dbc, &stmt))) {
+        return;
+    }
+    odbc::ExecDirect(stmt, "SET work_mem='64MB'");
+    odbc::CloseCursor(stmt);
+    odbc::DropStmt(stmt);
+}
+
 // SQLite's driver waits for another connection's lock on the file for as long as its data
 // source's "Timeout" says (100 s unless set), the program frozen and silent meanwhile. Here it
 // waits only a moment and fails "busy", and the program's own wait takes over: told, bounded
@@ -214,6 +232,7 @@ BOOL OdbcConnect(HWND hwnd, DbConnection* c, const char* dataSource, const char*
         c->connectionHandle = dbc;
     }
     SizeSqliteCache(dbc);
+    SizePostgresWorkMemory(dbc);
     if (!Report(c, nullptr, odbc::SetAutoCommit(dbc, false), hwnd)) {
         odbc::Disconnect(dbc);
         odbc::FreeConnect(dbc);

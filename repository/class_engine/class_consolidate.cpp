@@ -32,6 +32,7 @@ int ConsolidateClassObject(const ClassDescription& d, HWND hwnd, RunContext* run
     };
     {
         const ClassRowCheckScope scope({holds, &check});
+        const ClassLookupScope lookups(d);
         if (!ConsolidateObject(hwnd, run, modelId, object, match, p[0], p[1], p[2])) {
             return 0;
         }

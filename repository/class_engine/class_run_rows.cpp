@@ -13,6 +13,7 @@
 #include "dictionary_db/cursor.h"
 #include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
+#include "repository/model_lookups.h"
 #include "repository/run_object_rows.h"
 
 namespace tq {
@@ -32,6 +33,13 @@ struct RunRowsState {
     std::map<std::pair<LONG, std::uint32_t>, std::unique_ptr<ClassRows>> classes;
     bool deleted = false;
 };
+
+// The class whose object the run consolidates now (ClassLookupScope), whose look-ups its rows
+// may answer.
+const ClassDescription*& CurrentClass() {
+    static const ClassDescription* current = nullptr;
+    return current;
+}
 
 RunRowsState& State() {
     static RunRowsState state;
@@ -199,21 +207,134 @@ std::int32_t BoundValue(const RowParam& p, const ObjectHeader* object, const LON
     return p.kind == DbKindShort ? static_cast<std::int16_t>(value) : value;
 }
 
-}  // namespace
-
-bool ClassRowHolds(const ClassDescription& d, HWND hwnd, LONG modelId, const ObjectHeader* object,
-                   const LONG* parents, LONG foundId) {
+// The class's rows of the model, read at the first ask; null when they cannot be told.
+const ClassRows* RowsOf(const ClassDescription& d, HWND hwnd, LONG modelId) {
     RunRowsState& state = State();
-    if (object == nullptr || state.deleted) {
-        return false;
-    }
     const auto key = std::make_pair(modelId, d.classId);
     auto it = state.classes.find(key);
     if (it == state.classes.end()) {
         AddRunObjectRowsListener(Forget);
         it = state.classes.emplace(key, ReadClass(d, hwnd, modelId)).first;
     }
-    const ClassRows* rows = it->second.get();
+    return it->second.get();
+}
+
+// What a look-up statement selects, when it is of the shape "SELECT C1,... FROM OBJT,T WHERE
+// OBJT=K AND MODL=:1" (the tables and the equality either way round) over the class's table T
+// and key K: for each column, the place of the insert's column it is, or -1 the object's name,
+// -2 its code. Empty for any other statement.
+std::vector<int> LookupColumns(const ClassDescription& d, UINT sql) {
+    std::string table;
+    std::vector<std::string> columns;
+    const auto text = LoadStatementWithClause(sql, nullptr);
+    if (!text || !IsComparable(d) || !InsertColumns(d, &table, &columns)) {
+        return {};
+    }
+    const std::string& t = *text;
+    const std::size_t from = t.find(" FROM "), where = t.find(" WHERE ", from);
+    const std::string tail = " AND MODL=:1";
+    if (t.rfind("SELECT ", 0) != 0 || from == std::string::npos || where == std::string::npos ||
+        t.size() < tail.size() || t.compare(t.size() - tail.size(), tail.size(), tail) != 0) {
+        return {};
+    }
+    const std::string tables = t.substr(from + 6, where - from - 6);
+    const std::string join = t.substr(where + 7, t.size() - tail.size() - where - 7);
+    if ((tables != "OBJT," + table && tables != table + ",OBJT") ||
+        (join != "OBJT=" + columns[0] && join != columns[0] + "=OBJT")) {
+        return {};
+    }
+    std::vector<int> selected;
+    std::string list = t.substr(7, from - 7) + ",";
+    for (std::size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1) {
+        const std::string name = list.substr(at, comma - at);
+        const auto found = std::find(columns.begin(), columns.end(), name);
+        if (name == "NAME" || name == "CODE") {
+            // The class's own column of that name would make the statement's ambiguous.
+            if (found != columns.end()) {
+                return {};
+            }
+            selected.push_back(name == "NAME" ? -1 : -2);
+        } else if (name == "OBJT") {
+            selected.push_back(0);
+        } else if (found != columns.end()) {
+            selected.push_back(static_cast<int>(found - columns.begin()));
+        } else {
+            return {};
+        }
+    }
+    return selected;
+}
+
+// The model's rows of a look-up statement over the class whose object the run consolidates,
+// given from the class's rows and the run's OBJT rows instead of a join of the two read again.
+void ProvideClassLookup(HWND hwnd, UINT sql, const std::vector<LONG>& params) {
+    const ClassDescription* d = CurrentClass();
+    if (d == nullptr || params.size() != 1 || State().deleted || !InRunObjectRowsScope()) {
+        return;
+    }
+    const std::vector<int> selected = LookupColumns(*d, sql);
+    const ClassRows* rows = selected.empty() ? nullptr : RowsOf(*d, hwnd, params[0]);
+    if (rows == nullptr || rows->width == 0) {
+        return;
+    }
+    // Where each insert column's value lies in a row: its number, or its text.
+    std::vector<std::size_t> textOf(d->insertParams.size());
+    for (std::size_t i = 0, texts = 0; i < d->insertParams.size(); ++i) {
+        textOf[i] = d->insertParams[i].kind == DbKindText ? texts++ : 0;
+    }
+    std::string kinds;
+    for (int column : selected) {
+        kinds.push_back(
+            column < 0 || d->insertParams[static_cast<std::size_t>(column)].kind == DbKindText ? 'S' : 'L');
+    }
+    ModelRows found;
+    const std::size_t count = rows->values.size() / rows->width;
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::int32_t* values = rows->values.data() + r * rows->width;
+        RunObjectRow object;
+        switch (FindRunObjectRow(hwnd, params[0], static_cast<LONG>(d->classId), values[0], &object)) {
+            case RunRowAnswer::Unanswered:
+                return;
+            case RunRowAnswer::NotFound:
+                continue;  // another model's row in the range read
+            case RunRowAnswer::Found:
+                break;
+        }
+        for (std::size_t c = 0; c < selected.size(); ++c) {
+            const int column = selected[c];
+            if (column < 0) {
+                found.texts.emplace_back(column == -1 ? object.name : object.code);
+            } else if (kinds[c] == 'S') {
+                found.texts.push_back(
+                    rows->texts[r * rows->textWidth + textOf[static_cast<std::size_t>(column)]]);
+            } else {
+                found.ids.push_back(values[column]);
+            }
+        }
+        ++found.rows;
+    }
+    ProvideModelRows(sql, params, kinds, std::move(found));
+}
+
+}  // namespace
+
+ClassLookupScope::ClassLookupScope(const ClassDescription& d) : previous_(CurrentClass()) {
+    if (InRunObjectRowsScope()) {
+        CurrentClass() = &d;
+        SetModelRowsSource(ProvideClassLookup);
+    }
+}
+
+ClassLookupScope::~ClassLookupScope() {
+    CurrentClass() = previous_;
+}
+
+bool ClassRowHolds(const ClassDescription& d, HWND hwnd, LONG modelId, const ObjectHeader* object,
+                   const LONG* parents, LONG foundId) {
+    if (object == nullptr || State().deleted) {
+        return false;
+    }
+    const ClassRows* rows = RowsOf(d, hwnd, modelId);
     if (rows == nullptr) {
         return false;
     }

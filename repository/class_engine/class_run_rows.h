@@ -26,4 +26,19 @@ bool ClassRowHolds(const ClassDescription& d, HWND hwnd, LONG modelId, const Obj
 // The run deleted a class row: the rows read no longer answer.
 void NoteRunClassRowDeleted();
 
+// While one lives, in a run that writes, the object being consolidated is of this class: a
+// look-up of the model's rows that joins the class's table with OBJT by its key alone is
+// answered from the class's rows, read once for it and for ClassRowHolds, and from the run's
+// OBJT rows (model_lookups.h), instead of reading the class's table a second time. Scopes nest.
+class ClassLookupScope {
+public:
+    explicit ClassLookupScope(const ClassDescription& d);
+    ~ClassLookupScope();
+    ClassLookupScope(const ClassLookupScope&) = delete;
+    ClassLookupScope& operator=(const ClassLookupScope&) = delete;
+
+private:
+    const ClassDescription* previous_;
+};
+
 }  // namespace tq

@@ -6,22 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cdm/cdm_class_descriptions.h"
 #include "cdm/cdm_consolidation_run.h"
 #include "cdm/cdm_extraction.h"
 #include "cdm/cdm_run_engines.h"
+#include "dictionary_db/cursor.h"
+#include "dictionary_db/db_services.h"
 #include "dictionary_db/odbc_api.h"
 #include "foundation/messages/messages_window.h"
 #include "platform/user/automation.h"
+#include "repository/class_engine/class_run_rows.h"
 #include "repository/consolidate_object.h"
 #include "repository/id_maps.h"
+#include "repository/model_lookups.h"
 #include "repository/run_context.h"
 #include "repository/run_drivers.h"
+#include "repository/run_object_rows.h"
 #include "repository/selection_set.h"
+#include "resources/cdm_ids.h"
 #include "resources/messages_window_ids.h"
 #include "resources/repository_ids.h"
 #include "tests/cdm/cdm_file_builder.h"
@@ -1088,6 +1096,90 @@ TEST_P(CdmRunTest, ARunMatchedByKeyReadsTheModelsKeysOncePerClass) {
         EXPECT_EQ(Count("OBJT", "CODE LIKE 'G%'"), 0);
     }
     EXPECT_EQ(executions[1], executions[2]);
+}
+
+// A run that writes reads each class's rows once: a look-up that joins the class's table with
+// OBJT by its key is answered from those rows and the run's OBJT rows, as its statement would
+// answer it, and the check that a found object's row already holds the file's values reads
+// nothing more. The model's keys run past another model's, whose rows lie in the range read.
+TEST_P(CdmRunTest, AClassIsReadOnceForItsLookUpsAndItsRowChecks) {
+    const std::string first = Path("first.cdm"), other = Path("other.cdm"), grown = Path("grown.cdm");
+    ASSERT_TRUE(GenerateCdmModelFile(first, 4));
+    ASSERT_TRUE(GenerateCdmModelFile(other, 4, "Other", "OTH"));
+    ASSERT_TRUE(GenerateCdmModelFile(grown, 8, "Orders", "ORD", 50000));
+    ASSERT_EQ(ConsolidateNew(first), 1) << Messages();
+    automation::AnswerMessageBox("does not exist", IDYES);
+    RunContext second = Run(other, kRunModeConsolidate, "Other", "OTH");
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &second), 1) << Messages();
+    automation::AnswerMessageBox("The consolidation conditions are unusual", IDYES);
+    RunContext grow = Run(grown, kRunModeConsolidate);
+    ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &grow), 1) << Messages();
+    const LONG model = ModelId();
+    struct Case {
+        const ClassDescription* d;
+        UINT sql;
+        const char* columns;  // as the matching asks: the id, the name where there is one, the keys
+    };
+    const Case cases[] = {
+        {&kCdmLinkDescription, IDS_SQL_CDM_MODEL_LINK_KEYS, "itkk"},
+        {&kCdmEntityPropertyDescription, IDS_SQL_CDM_MODEL_ENTITY_PROPERTY_KEYS, "ikk"},
+        {&kCdmAssociationPropertyDescription, IDS_SQL_CDM_MODEL_ASSOCIATION_PROPERTY_KEYS, "ikk"},
+        {&kCdmInheritanceDescription, IDS_SQL_CDM_MODEL_INHERITANCE_KEYS, "itk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns + std::to_string(c.sql));
+        // The statement's own rows: id, name (or none) and keys.
+        struct Row {
+            std::int32_t id = 0, keys[2] = {};
+            std::string name;
+        };
+        std::vector<Row> expected;
+        {
+            const auto sql = DbLoadExpandedString(c.sql);
+            ASSERT_TRUE(sql.has_value());
+            const bool named = c.columns[1] == 't';
+            Row row;
+            char name[31] = "";
+            std::int32_t bound = model;
+            DbCursor cursor = AllocateCursor(nullptr);
+            bool ok = PrepareCursorText(cursor, sql->c_str()) && BindParamLong(cursor, 1, &bound) &&
+                      ExecuteCursor(nullptr, cursor) && BindColumnLong(cursor, 1, &row.id) &&
+                      (!named || BindColumnString(cursor, 2, name, sizeof name));
+            const int keys = static_cast<int>(std::strlen(c.columns)) - (named ? 2 : 1);
+            for (int k = 0; ok && k < keys; ++k) {
+                ok = BindColumnLong(cursor, (named ? 3 : 2) + k, &row.keys[k]);
+            }
+            while (ok && FetchCursor(nullptr, cursor)) {
+                row.name = name;
+                expected.push_back(row);
+            }
+            FreeCursor(cursor);
+            ASSERT_TRUE(ok);
+        }
+        ASSERT_FALSE(expected.empty());
+
+        const RunObjectRowsScope objectRows;
+        const ModelLookupScope lookups(ModelLookupScope::RunWrites::Yes);
+        LONG low = 0, high = 0;
+        ASSERT_TRUE(FindRunObjectIdRange(nullptr, model, static_cast<LONG>(c.d->classId), &low, &high));
+        const ClassLookupScope scope(*c.d);
+        const long before = odbc::ExecutionCount();
+        for (const Row& row : expected) {
+            const LookupRows* found =
+                std::strlen(c.columns) - (c.columns[1] == 't' ? 2 : 1) == 2
+                    ? FindModelRows(nullptr, c.sql, {model}, c.columns, {{row.keys[0]}, {row.keys[1]}})
+                    : FindModelRows(nullptr, c.sql, {model}, c.columns, {{row.keys[0]}});
+            ASSERT_NE(found, nullptr) << row.id;
+            EXPECT_TRUE(std::any_of(found->begin(), found->end(), [&](const LookupRow& r) {
+                return r.id == row.id && std::string(r.text.c_str()) == row.name;
+            })) << row.id;
+        }
+        std::vector<BYTE> record(c.d->recordSize);
+        const LONG parents[kMaxParents] = {};
+        ClassRowHolds(*c.d, nullptr, model, reinterpret_cast<const ObjectHeader*>(record.data()), parents,
+                      expected.front().id);
+        EXPECT_EQ(odbc::ExecutionCount() - before, 1);
+    }
 }
 
 // A run matched by key writes only the objects that differ from the dictionary's: one the file
