@@ -186,8 +186,7 @@ TEST(RecordTable, TextsPutInAtOnceReadAsTheSameTextsPutInOneByOne) {
         SCOPED_TRACE(byLength ? "by length" : "at width");
         TablePtr table = MakeTable({Column("A", CELL_TEXT, 5), Column("N", CELL_LONG, 0),
                                     Column("B", CELL_TEXT, 30), Column("C", CELL_TEXT, 8)});
-        if (byLength)
-            ASSERT_TRUE(tq::KeepTextsByLength(table.get()));
+        ASSERT_EQ(!byLength || tq::KeepTextsByLength(table.get()), true);
         const std::vector<tq::RowText> texts = {
             {0, "abcd   efgh"}, {2, "a longer text that is replaced"}, {1, "99"}, {2, "short"}, {3, ""}};
         TableRecord* atOnce = NewTableRecord(table.get());
