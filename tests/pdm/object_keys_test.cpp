@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -595,6 +596,103 @@ TEST_P(ObjectKeysTest, AListNamingARowThatChangesItsCodeKeepsTheLine) {
               ModelFileTables::Get(stored, now["V_TWO"], "OID"));
     EXPECT_EQ(ModelFileTables::Get(stored, now["V_TWO"], "OID"), fourthNumber);
     EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+}
+
+// A table the file deletes with what hangs on it, as a modelling program marks them: its
+// references' codes are free in the same run, for references drawn anew with the table under
+// their codes and for another reference given one of them, whatever the order of the rows.
+TEST_P(ObjectKeysTest, ReferencesThatGoWithTheirTableFreeTheirCodes) {
+    int n = 0;
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "rows in reverse order" : "rows as extracted");
+        for (const bool drawnAgain : {true, false}) {
+            SCOPED_TRACE(drawnAgain ? "drawn again" : "a code given to another reference");
+            // A model of its own for each case.
+            Kind k = kPhysical;
+            k.model.code = "DRAWN" + std::to_string(++n);
+            MakeModel(k);
+            const auto referenceOf = [&](const std::string& code) {
+                return QueryNumber("SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model_) +
+                                   " AND CLSS=36 AND CODE='" + code + "'");
+            };
+            ModelFileTables f(Extracted());
+            ASSERT_TRUE(f.ok());
+            const std::string table = std::to_string(Id("B"));
+            const auto reference = [&](const std::string& code) -> TableRecord* {
+                for (TableRecord* row : f.Rows("QELREFR")) {
+                    if (ModelFileTables::Get(*f.Find("QELREFR"), row, "CODE") == code) {
+                        return row;
+                    }
+                }
+                ADD_FAILURE() << "no reference " << code;
+                return nullptr;
+            };
+            const long fk1 = referenceOf("FK1"), fk2 = referenceOf("FK2");
+            ASSERT_NE(fk1, 0);
+            ASSERT_NE(fk2, 0);
+            // The table and every row that names it, and the rows that name its columns.
+            std::set<std::string> gone = {table};
+            ModelFileTables::Set(*f.Find("QELTABL"), RowOf(f, "B"), "@", "4");
+            for (FileTable& t : f.Tables()) {
+                if (t.name == "QELTABL" || t.name == "QELMODL" || t.name == "QELSUBM" ||
+                    t.name == "QELSUBO") {
+                    continue;
+                }
+                for (TableRecord* row : t.rows) {
+                    for (const char* column : {"TABL", "TABL1", "TABL2", "COLN", "COLN1", "COLN2"}) {
+                        if (ModelFileTables::Column(t, column) >= 0 &&
+                            gone.count(ModelFileTables::Get(t, row, column)) != 0) {
+                            ModelFileTables::Set(t, row, "@", "4");
+                            if (t.name == "QELCOLN") {
+                                gone.insert(ModelFileTables::Get(t, row, "OID"));
+                            }
+                        }
+                    }
+                }
+            }
+            if (drawnAgain) {
+                const std::string made = "99000001";
+                f.Clone("QELTABL", RowOf(f, "B"), {{"@", "1"}, {"OID", made}, {"TABL", made}});
+                f.Clone("QELREFR", reference("FK1"),
+                        {{"@", "1"}, {"OID", "99000002"}, {"REFR", "99000002"}, {"TABL2", made}});
+                f.Clone("QELREFR", reference("FK2"),
+                        {{"@", "1"}, {"OID", "99000003"}, {"REFR", "99000003"}, {"TABL1", made}});
+            } else {
+                TableRecord* fk3 = reference("FK3");
+                ModelFileTables::Set(*f.Find("QELREFR"), fk3, "CODE", "FK1");
+                ModelFileTables::Set(*f.Find("QELREFR"), fk3, "@", "2");
+            }
+            if (reversed) {
+                for (const char* section : {"QELTABL", "QELREFR"}) {
+                    auto& rows = f.Find(section)->rows;
+                    std::reverse(rows.begin(), rows.end());
+                }
+            }
+            const std::string path = Path(std::string("drawn-") + (drawnAgain ? "again" : "code") + ".pdm");
+            ASSERT_TRUE(f.Save(path));
+            std::vector<std::string> asked;
+            automation::AllowUnusedAnswers();
+            AnswerEveryConfirmation(&asked, IDC_CONFIRM_NO_ALL);
+            ASSERT_EQ(Drive(kind_.model, path, kRunModeConsolidate, ""), 1) << Messages();
+            automation::ClearAnswers();
+            EXPECT_EQ(asked, std::vector<std::string>{});
+            EXPECT_EQ(Messages().find(kCodeLine), std::string::npos) << Messages();
+            EXPECT_EQ(Stored("B", "CODE"), "<0 rows>");
+            for (const char* code : {"FK1", "FK2"}) {
+                const long now = referenceOf(code);
+                if (drawnAgain || std::string(code) == "FK1") {
+                    EXPECT_GT(now, 0) << code;
+                    EXPECT_NE(now, std::string(code) == "FK1" ? fk1 : fk2) << code;
+                } else {
+                    EXPECT_LE(now, 0) << code;  // gone with the table
+                }
+            }
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ObjectKeysTest, TQ_DB_BACKENDS);
