@@ -349,16 +349,6 @@ LONG KeyHolderOnceApplied(std::int32_t classId, LONG fileNumber, LONG found, con
     return found != 0 && RowOfObject(classId, found) != nullptr ? 0 : found;
 }
 
-bool FileDeletesObject(std::int32_t classId, LONG objectId) {
-    const KeyRow* r = InRunKeysScope() ? RowOfObject(classId, objectId) : nullptr;
-    return r != nullptr && r->standing == Standing::Gone;
-}
-
-bool FileKeepsObjectElsewhere(std::int32_t classId, LONG objectId, LONG fileNumber) {
-    const KeyRow* r = InRunKeysScope() ? RowOfObject(classId, objectId) : nullptr;
-    return r != nullptr && r->file.fileNumber != fileNumber && r->standing != Standing::Gone;
-}
-
 void NoteRowOutcome(std::int32_t classId, LONG fileNumber, DWORD status) {
     KeyRow* r = InRunKeysScope() ? RowOfNumber(classId, fileNumber) : nullptr;
     if (r == nullptr || !r->byId) {

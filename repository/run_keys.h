@@ -88,11 +88,6 @@ inline LONG KeyHolderOnceApplied(const ObjectHeader* row, LONG found, const char
     return KeyHolderOnceApplied(row->classId, row->fileNumber, found, key, byName, ofAnotherRow);
 }
 
-// Whether the file gives up the dictionary object: its row, or a parent's, marks it deleted.
-bool FileDeletesObject(std::int32_t classId, LONG objectId);
-// Whether a row of the file other than `fileNumber` keeps the object.
-bool FileKeepsObjectElsewhere(std::int32_t classId, LONG objectId, LONG fileNumber);
-
 // How the row's run turned out: its status once consolidated.
 void NoteRowOutcome(std::int32_t classId, LONG fileNumber, DWORD status);
 inline void NoteRowOutcome(const ObjectHeader* row) {

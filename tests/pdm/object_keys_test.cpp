@@ -695,6 +695,55 @@ TEST_P(ObjectKeysTest, ReferencesThatGoWithTheirTableFreeTheirCodes) {
     }
 }
 
+// A reference the file moves off a table it deletes by writing it twice, its old row marked
+// deleted with the table and a row of its id under another table: whatever the order of the two
+// rows, the run's end leaves the object the second row keeps.
+TEST_P(ObjectKeysTest, TheRunsEndLeavesAnObjectAnotherRowKeeps) {
+    int n = 0;
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the kept row first" : "the deleted row first");
+        Kind k = kPhysical;
+        k.model.code = "KEPT" + std::to_string(++n);
+        MakeModel(k);
+        const long fk2 = QueryNumber("SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model_) +
+                                     " AND CLSS=36 AND CODE='FK2'");
+        ASSERT_GT(fk2, 0);
+        ModelFileTables f(Extracted());
+        ASSERT_TRUE(f.ok());
+        FileTable& references = *f.Find("QELREFR");
+        TableRecord* old = nullptr;
+        for (TableRecord* row : references.rows) {
+            if (ModelFileTables::Get(references, row, "CODE") == "FK2") {
+                old = row;
+            }
+        }
+        ASSERT_NE(old, nullptr);
+        ModelFileTables::Set(*f.Find("QELTABL"), RowOf(f, "B"), "@", "4");
+        TableRecord* moved =
+            f.Clone("QELREFR", old, {{"@", "2"}, {"OID", "99100001"}, {"TABL1", std::to_string(Id("A"))}});
+        ModelFileTables::Set(references, old, "@", "4");
+        if (reversed) {
+            auto& rows = references.rows;
+            rows.erase(std::find(rows.begin(), rows.end(), moved));
+            rows.insert(rows.begin(), moved);
+        }
+        const std::string path = Path("kept-" + std::to_string(n) + ".pdm");
+        ASSERT_TRUE(f.Save(path));
+        std::vector<std::string> asked;
+        automation::AllowUnusedAnswers();
+        AnswerEveryConfirmation(&asked, IDC_CONFIRM_NO_ALL);
+        ASSERT_EQ(Drive(kind_.model, path, kRunModeConsolidate, ""), 1) << Messages();
+        automation::ClearAnswers();
+        EXPECT_EQ(asked, std::vector<std::string>{});
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDREFR WHERE REFR=" + std::to_string(fk2) +
+                              " AND (SRCE=" + std::to_string(Id("A")) +
+                              " OR TRGT=" + std::to_string(Id("A")) + ")"),
+                  1)
+            << Messages();
+        EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ObjectKeysTest, TQ_DB_BACKENDS);
 
 }  // namespace
