@@ -93,27 +93,17 @@ bool ChangesKeys(const KeyRow& r) {
 
 bool Refused(KeyRow& r);
 
-// The code the row's object holds once the file is applied; null for none.
-const char* FinalCode(KeyRow& r) {
+// The code (or name) the row's object holds once the file is applied; null for none.
+const char* FinalKey(KeyRow& r, bool byName) {
     switch (r.standing) {
         case Standing::Gone:
             return nullptr;
         case Standing::Stays:
-            return r.storedCode;
-        case Standing::Takes:
-            return ChangesKeys(r) && Refused(r) ? r.storedCode : r.file.code;
-    }
-    return nullptr;
-}
-
-const char* FinalName(KeyRow& r) {
-    switch (r.standing) {
-        case Standing::Gone:
-            return nullptr;
-        case Standing::Stays:
-            return r.storedName;
-        case Standing::Takes:
-            return ChangesKeys(r) && Refused(r) ? r.storedName : r.file.name;
+            return byName ? r.storedName : r.storedCode;
+        case Standing::Takes: {
+            const bool stored = ChangesKeys(r) && Refused(r);
+            return byName ? (stored ? r.storedName : r.file.name) : (stored ? r.storedCode : r.file.code);
+        }
     }
     return nullptr;
 }
@@ -124,7 +114,7 @@ bool HoldsAhead(KeyRow& other, const KeyRow& r, bool byName) {
     if (&other == &r || !other.byId) {
         return false;
     }
-    const char* key = byName ? FinalName(other) : FinalCode(other);
+    const char* key = FinalKey(other, byName);
     const char* wanted = byName ? r.file.name : r.file.code;
     if (key == nullptr || Text(key) != Text(wanted)) {
         return false;
@@ -299,7 +289,7 @@ CodeVerdict DecideKeyChange(std::int32_t classId, LONG fileNumber, LONG id, cons
     if (other == nullptr) {
         return CodeVerdict::Held;
     }
-    const char* held = byName ? FinalName(*other) : FinalCode(*other);
+    const char* held = FinalKey(*other, byName);
     return held != nullptr && Text(held) == Text(key) && (byName || other->scope == r->scope)
                ? CodeVerdict::Held
                : CodeVerdict::Free;
@@ -324,7 +314,7 @@ LONG KeyTaker(std::int32_t classId, LONG fileNumber, const char* key, bool byNam
         if (&other == self || (taker != nullptr && taker->file.fileNumber < other.file.fileNumber)) {
             continue;
         }
-        const char* held = byName ? FinalName(other) : FinalCode(other);
+        const char* held = FinalKey(other, byName);
         if (held != nullptr && Text(held) == Text(key)) {
             taker = &other;
         }

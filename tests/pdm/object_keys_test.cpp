@@ -128,6 +128,16 @@ protected:
         }
     }
 
+    // A run of the file that asks nothing: every confirmation it would ask is answered No.
+    void DriveAskingNothing(const std::string& path) {
+        std::vector<std::string> asked;
+        automation::AllowUnusedAnswers();
+        AnswerEveryConfirmation(&asked, IDC_CONFIRM_NO_ALL);
+        ASSERT_EQ(Drive(kind_.model, path, kRunModeConsolidate, ""), 1) << Messages();
+        automation::ClearAnswers();
+        EXPECT_EQ(asked, std::vector<std::string>{});
+    }
+
     Kind kind_{};
     long model_ = 0;
     int files_ = 0;
@@ -515,12 +525,7 @@ TEST_P(ObjectKeysTest, AKeyTheFileFreesIsTakenWhateverTheOrderOfTheRows) {
             }
             const std::string path = Path("freed-" + std::to_string(n) + "." + k.model.type);
             ASSERT_TRUE(f.Save(path));
-            std::vector<std::string> asked;
-            automation::AllowUnusedAnswers();
-            AnswerEveryConfirmation(&asked, IDC_CONFIRM_NO_ALL);
-            ASSERT_EQ(Drive(k.model, path, kRunModeConsolidate, ""), 1) << Messages();
-            automation::ClearAnswers();
-            EXPECT_EQ(asked, std::vector<std::string>{});
+            ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
             EXPECT_EQ(Messages().find(kCodeLine), std::string::npos) << Messages();
             EXPECT_EQ(Messages().find("stands for the same"), std::string::npos) << Messages();
             const std::string repeated = "is left aside: the file holds its number twice";
@@ -670,12 +675,7 @@ TEST_P(ObjectKeysTest, ReferencesThatGoWithTheirTableFreeTheirCodes) {
             }
             const std::string path = Path(std::string("drawn-") + (drawnAgain ? "again" : "code") + ".pdm");
             ASSERT_TRUE(f.Save(path));
-            std::vector<std::string> asked;
-            automation::AllowUnusedAnswers();
-            AnswerEveryConfirmation(&asked, IDC_CONFIRM_NO_ALL);
-            ASSERT_EQ(Drive(kind_.model, path, kRunModeConsolidate, ""), 1) << Messages();
-            automation::ClearAnswers();
-            EXPECT_EQ(asked, std::vector<std::string>{});
+            ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
             EXPECT_EQ(Messages().find(kCodeLine), std::string::npos) << Messages();
             EXPECT_EQ(Stored("B", "CODE"), "<0 rows>");
             for (const char* code : {"FK1", "FK2"}) {
@@ -729,12 +729,7 @@ TEST_P(ObjectKeysTest, TheRunsEndLeavesAnObjectAnotherRowKeeps) {
         }
         const std::string path = Path("kept-" + std::to_string(n) + ".pdm");
         ASSERT_TRUE(f.Save(path));
-        std::vector<std::string> asked;
-        automation::AllowUnusedAnswers();
-        AnswerEveryConfirmation(&asked, IDC_CONFIRM_NO_ALL);
-        ASSERT_EQ(Drive(kind_.model, path, kRunModeConsolidate, ""), 1) << Messages();
-        automation::ClearAnswers();
-        EXPECT_EQ(asked, std::vector<std::string>{});
+        ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
         EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDREFR WHERE REFR=" + std::to_string(fk2) +
                               " AND (SRCE=" + std::to_string(Id("A")) +
                               " OR TRGT=" + std::to_string(Id("A")) + ")"),
