@@ -183,6 +183,12 @@ const ClassSectionReader* FindSectionReader(std::span<const ClassSectionReader* 
 // brings it again is the same object twice.
 bool IsRepeatedSectionObject(const SectionReadRules& rules, std::uint32_t classId, LONG fileNumber);
 
+// The object rows of the sections these readers read, noted ahead of the run's writes for its
+// keys (run_keys.h); the file is read from where it stands to its end, without a word: the run
+// itself tells what it cannot read. The caller puts the file back.
+void NoteSectionKeyRows(std::span<const ClassSectionReader* const> readers, HWND hwnd, const RunContext* run,
+                        FileStream* file);
+
 // The usual id-map entry of a section's object.
 bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* object, LONG fileDictId,
                       const LONG* fileParents);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "tests/dictionary_db/table_dump.h"
 #include "tests/pdm/driven_runs_fixture.h"
 #include "tests/pdm/pdm_file_builder.h"
+#include "tests/support/deletion_runs.h"
 #include "tests/support/dictionary_invariants.h"
 #include "tests/support/model_file_tables.h"
 
@@ -44,6 +47,7 @@ const Kind kPhysical = {
     {true, "PDM", "", "GEN"}, "QELTABL", 34, "MPDTABL", "TABL", "T0", "T1", "T2", "EVEN", "ODD"};
 
 constexpr const char* kCodeLine = "is left aside: its code is the code of another object of its class";
+constexpr const char* kNameLine = "is left aside: its name is the name of another object of its class";
 
 class ObjectKeysTest : public DrivenRunsTest {
 protected:
@@ -112,15 +116,26 @@ protected:
         ADD_FAILURE() << "no row of " << role;
         return nullptr;
     }
-    // The role's row given another code and a label, as a modelling program changes it.
-    void Recode(ModelFileTables& f, const std::string& role, const std::string& to,
-                const std::string& label) const {
+    // The role's row given another code (or `column`) and a label, as a modelling program
+    // changes it.
+    void Recode(ModelFileTables& f, const std::string& role, const std::string& to, const std::string& label,
+                const std::string& column = "CODE") const {
         if (TableRecord* row = RowOf(f, role)) {
             FileTable& t = *f.Find(Section(role));
-            ModelFileTables::Set(t, row, "CODE", to);
+            ModelFileTables::Set(t, row, column, to);
             ModelFileTables::Set(t, row, "LABL", label);
             ModelFileTables::Set(t, row, "@", "2");
         }
+    }
+
+    // A run of the file that asks nothing: every confirmation it would ask is answered No.
+    void DriveAskingNothing(const std::string& path) {
+        std::vector<std::string> asked;
+        automation::AllowUnusedAnswers();
+        AnswerEveryConfirmation(&asked, IDC_CONFIRM_NO_ALL);
+        ASSERT_EQ(Drive(kind_.model, path, kRunModeConsolidate, ""), 1) << Messages();
+        automation::ClearAnswers();
+        EXPECT_EQ(asked, std::vector<std::string>{});
     }
 
     Kind kind_{};
@@ -201,6 +216,9 @@ TEST_P(ObjectKeysTest, NoTwoObjectsOfAClassEverShareACode) {
         std::string before;  // a code another user's run gives a new object of the first role's kind
         std::vector<std::string> leftAside;
         std::map<std::string, std::string> after;
+        // The rows give names instead of codes (another user's new object is then named
+        // "New " + before).
+        bool names = false;
     };
     const std::vector<Case> cases = {
         {"two exchanging their codes", {{"A", "B"}, {"B", "A"}}, "", "", "", {}, {{"A", "B"}, {"B", "A"}}},
@@ -268,6 +286,30 @@ TEST_P(ObjectKeysTest, NoTwoObjectsOfAClassEverShareACode) {
          "NEWSUB",
          {"SA"},
          {{"SA", "SA"}}},
+        {"sub-models exchanging their names",
+         {{"SA", "SB"}, {"SB", "SA"}},
+         "",
+         "",
+         "",
+         {},
+         {{"SA", "SB"}, {"SB", "SA"}},
+         true},
+        {"half an exchange of sub-model names within one of them",
+         {{"SA", "SB"}, {"SB", "SA"}},
+         "A",
+         "",
+         "",
+         {"SA"},
+         {{"SA", "SA"}, {"SB", "SB"}},
+         true},
+        {"the name of another user's new sub-model",
+         {{"SA", "New THIRD"}},
+         "",
+         "",
+         "THIRD",
+         {"SA"},
+         {{"SA", "SA"}},
+         true},
     };
     for (const Kind& k : {kConceptual, kPhysical}) {
         SCOPED_TRACE(k.model.type);
@@ -277,9 +319,12 @@ TEST_P(ObjectKeysTest, NoTwoObjectsOfAClassEverShareACode) {
             SCOPED_TRACE(c.what);
             const std::string label = "Case " + std::to_string(++n);
             // The roles' codes before the run; another text is a code of its own.
+            // The key the case edits: the code, or the name.
+            const std::string column = c.names ? "NAME" : "CODE";
+            const char* const line = c.names ? kNameLine : kCodeLine;
             std::map<std::string, std::string> code;
             for (const auto& [role, at] : roles_) {
-                code[role] = Stored(role, "CODE");
+                code[role] = Stored(role, column);
             }
             const auto codeOf = [&](const std::string& text) {
                 return code.count(text) != 0 ? code.at(text) : text;
@@ -305,7 +350,7 @@ TEST_P(ObjectKeysTest, NoTwoObjectsOfAClassEverShareACode) {
             ModelFileTables f(base);
             ASSERT_TRUE(f.ok());
             for (const auto& [role, to] : c.gives) {
-                Recode(f, role, codeOf(to), label);
+                Recode(f, role, codeOf(to), label, column);
             }
             if (!c.refused.empty()) {
                 // A state no row may have: the row is left aside as one that does not fit.
@@ -319,18 +364,18 @@ TEST_P(ObjectKeysTest, NoTwoObjectsOfAClassEverShareACode) {
             const std::string messages = Messages();
             for (const std::string& role : c.leftAside) {
                 EXPECT_NE(messages.find("Warning: the row " + std::to_string(Id(role)) + " of the table " +
-                                        Section(role) + " " + kCodeLine),
+                                        Section(role) + " " + line),
                           std::string::npos)
                     << messages;
             }
             std::size_t lines = 0;
-            for (std::size_t at = messages.find(kCodeLine); at != std::string::npos;
-                 at = messages.find(kCodeLine, at + 1)) {
+            for (std::size_t at = messages.find(line); at != std::string::npos;
+                 at = messages.find(line, at + 1)) {
                 ++lines;
             }
             EXPECT_EQ(lines, c.leftAside.size()) << messages;
             for (const auto& [role, to] : c.after) {
-                EXPECT_EQ(Stored(role, "CODE"), codeOf(to)) << role;
+                EXPECT_EQ(Stored(role, column), codeOf(to)) << role;
                 // A row that went its way is stored whole, one left aside not at all.
                 EXPECT_EQ(Stored(role, "LABL") == label, to != role && c.refused != role) << role;
             }
@@ -390,6 +435,307 @@ TEST_P(ObjectKeysTest, ARowThatWaitsForItsCodeIsAskedAboutOnce) {
             EXPECT_EQ(Messages().find(kCodeLine) != std::string::npos, !c.exchanged) << Messages();
             EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
         }
+    }
+}
+
+// Keys are taken as the whole file leaves them, whatever the order of the rows within a section:
+// a code the file frees by a deletion or by giving its object another, taken by a changed row or
+// by a new one, is stored without a question and without a row left aside.
+TEST_P(ObjectKeysTest, AKeyTheFileFreesIsTakenWhateverTheOrderOfTheRows) {
+    struct Case {
+        const char* what;
+        bool reversed;                                           // the section's rows in reverse order
+        std::vector<std::pair<std::string, std::string>> gives;  // a role's row takes a code
+        std::string deletes;                                     // a role whose row is marked deleted
+        std::string adds;                                        // a new row takes this role's code
+        std::map<std::string, std::string> after;                // "" for gone
+        // A role whose row the file holds twice, the second marked deleted (a damaged file).
+        std::string repeats = {};
+    };
+    // Each case over what the one before left.
+    const std::vector<Case> cases = {
+        {"a code passed on to a new row",
+         false,
+         {{"A", "B"}, {"B", "P1"}},
+         "",
+         "A",
+         {{"A", "B"}, {"B", "P1"}}},
+        {"the same, the new row first", true, {{"A", "B"}, {"B", "P2"}}, "", "A", {{"A", "B"}, {"B", "P2"}}},
+        {"sub-models passing their codes on",
+         true,
+         {{"SA", "SB"}, {"SB", "S3"}},
+         "",
+         "",
+         {{"SA", "SB"}, {"SB", "S3"}}},
+        {"a code a deletion frees taken by a changed row",
+         true,
+         {{"A", "C"}},
+         "C",
+         "",
+         {{"A", "C"}, {"C", ""}}},
+        {"a repeated row among an exchange",
+         false,
+         {{"A", "B"}, {"B", "A"}},
+         "",
+         "",
+         {{"A", "B"}, {"B", "A"}},
+         "A"},
+        {"a deleted object drawn again under its code", true, {}, "B", "B", {{"B", ""}}},
+    };
+    for (const Kind& k : {kConceptual, kPhysical}) {
+        SCOPED_TRACE(k.model.type);
+        MakeModel(k);
+        int n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string label = "Case " + std::to_string(++n);
+            std::map<std::string, std::string> code;
+            for (const auto& [role, at] : roles_) {
+                code[role] = Stored(role, "CODE");
+            }
+            const auto codeOf = [&](const std::string& text) {
+                return code.count(text) != 0 ? code.at(text) : text;
+            };
+            ModelFileTables f(Extracted());
+            ASSERT_TRUE(f.ok());
+            for (const auto& [role, to] : c.gives) {
+                Recode(f, role, codeOf(to), label);
+            }
+            if (!c.deletes.empty()) {
+                ModelFileTables::Set(*f.Find(Section(c.deletes)), RowOf(f, c.deletes), "@", "4");
+            }
+            if (!c.adds.empty()) {
+                const std::string& section = Section(c.adds);
+                const std::string number = std::to_string(97000000 + n);
+                f.Clone(section, RowOf(f, c.adds),
+                        {{"@", "1"},
+                         {"OID", number},
+                         {section == "QELSUBM" ? "SUBM" : kind_.classKey, number},
+                         {"NAME", "New " + code[c.adds]},
+                         {"CODE", code[c.adds]}});
+            }
+            if (!c.repeats.empty()) {
+                f.Clone(Section(c.repeats), RowOf(f, c.repeats), {{"@", "4"}});
+            }
+            if (c.reversed) {
+                for (const char* section : {k.section, "QELSUBM"}) {
+                    auto& rows = f.Find(section)->rows;
+                    std::reverse(rows.begin(), rows.end());
+                }
+            }
+            const std::string path = Path("freed-" + std::to_string(n) + "." + k.model.type);
+            ASSERT_TRUE(f.Save(path));
+            ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
+            EXPECT_EQ(Messages().find(kCodeLine), std::string::npos) << Messages();
+            EXPECT_EQ(Messages().find("stands for the same"), std::string::npos) << Messages();
+            const std::string repeated = "is left aside: the file holds its number twice";
+            EXPECT_EQ(Messages().find(repeated) != std::string::npos, !c.repeats.empty()) << Messages();
+            for (const auto& [role, to] : c.after) {
+                EXPECT_EQ(Stored(role, "CODE"), to.empty() ? "<0 rows>" : codeOf(to)) << role;
+            }
+            if (!c.adds.empty()) {
+                const long made = Holder(Section(c.adds), code[c.adds]);
+                EXPECT_NE(made, 0);
+                EXPECT_NE(made, Id(c.adds));
+            }
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// A view's list that names a view of the same section read before it keeps that line whatever
+// the code the named view takes: two views exchanging their codes, a third listing the first.
+TEST_P(ObjectKeysTest, AListNamingARowThatChangesItsCodeKeepsTheLine) {
+    MakeModel(kPhysical);
+    ModelFileTables first(Extracted());
+    ASSERT_TRUE(first.ok());
+    FileTable& views = *first.Find("QELVIEW");
+    ASSERT_EQ(views.rows.size(), 1u);
+    TableRecord* fourth = views.rows.front();
+    for (const auto& [number, code] :
+         std::vector<std::pair<std::string, std::string>>{{"98000001", "V_TWO"}, {"98000002", "V_THREE"}}) {
+        first.Clone(
+            "QELVIEW", fourth,
+            {{"@", "1"}, {"OID", number}, {"VIEW", number}, {"NAME", code}, {"CODE", code}, {"LOBJ", ""}});
+    }
+    const std::string made = Path("views.pdm");
+    ASSERT_TRUE(first.Save(made));
+    ASSERT_EQ(Drive(kind_.model, made, kRunModeConsolidate, ""), 1) << Messages();
+
+    ModelFileTables f(Extracted());
+    FileTable& t = *f.Find("QELVIEW");
+    ASSERT_EQ(t.rows.size(), 3u);
+    std::map<std::string, TableRecord*> byCode;
+    for (TableRecord* row : t.rows) {
+        byCode[ModelFileTables::Get(t, row, "CODE")] = row;
+    }
+    ASSERT_EQ(byCode.size(), 3u);
+    const std::string fourthNumber = ModelFileTables::Get(t, byCode["V_FOURTH"], "OID");
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"V_FOURTH", "V_TWO"}, {"V_TWO", "V_FOURTH"}}) {
+        ModelFileTables::Set(t, byCode[from], "CODE", to);
+        ModelFileTables::Set(t, byCode[from], "@", "2");
+    }
+    ModelFileTables::Set(t, byCode["V_THREE"], "LOBJ", fourthNumber);
+    ModelFileTables::Set(t, byCode["V_THREE"], "@", "2");
+    // The listing view after the one it names, as an extraction writes them.
+    t.rows = {byCode["V_FOURTH"], byCode["V_TWO"], byCode["V_THREE"]};
+    const std::string path = Path("exchanged-views.pdm");
+    ASSERT_TRUE(f.Save(path));
+    ASSERT_EQ(Drive(kind_.model, path, kRunModeConsolidate, ""), 1) << Messages();
+    EXPECT_EQ(Messages().find("is kept without the line"), std::string::npos) << Messages();
+    EXPECT_EQ(Messages().find("is left aside"), std::string::npos) << Messages();
+
+    ModelFileTables after(Extracted());
+    FileTable& stored = *after.Find("QELVIEW");
+    std::map<std::string, TableRecord*> now;
+    for (TableRecord* row : stored.rows) {
+        now[ModelFileTables::Get(stored, row, "CODE")] = row;
+    }
+    ASSERT_EQ(now.size(), 3u);
+    // The first view, under its new code, is what the third lists.
+    EXPECT_EQ(ModelFileTables::Get(stored, now["V_THREE"], "LOBJ"),
+              ModelFileTables::Get(stored, now["V_TWO"], "OID"));
+    EXPECT_EQ(ModelFileTables::Get(stored, now["V_TWO"], "OID"), fourthNumber);
+    EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+}
+
+// A table the file deletes with what hangs on it, as a modelling program marks them: its
+// references' codes are free in the same run, for references drawn anew with the table under
+// their codes and for another reference given one of them, whatever the order of the rows.
+TEST_P(ObjectKeysTest, ReferencesThatGoWithTheirTableFreeTheirCodes) {
+    int n = 0;
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "rows in reverse order" : "rows as extracted");
+        for (const bool drawnAgain : {true, false}) {
+            SCOPED_TRACE(drawnAgain ? "drawn again" : "a code given to another reference");
+            // A model of its own for each case.
+            Kind k = kPhysical;
+            k.model.code = "DRAWN" + std::to_string(++n);
+            MakeModel(k);
+            const auto referenceOf = [&](const std::string& code) {
+                return QueryNumber("SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model_) +
+                                   " AND CLSS=36 AND CODE='" + code + "'");
+            };
+            ModelFileTables f(Extracted());
+            ASSERT_TRUE(f.ok());
+            const std::string table = std::to_string(Id("B"));
+            const auto reference = [&](const std::string& code) -> TableRecord* {
+                for (TableRecord* row : f.Rows("QELREFR")) {
+                    if (ModelFileTables::Get(*f.Find("QELREFR"), row, "CODE") == code) {
+                        return row;
+                    }
+                }
+                ADD_FAILURE() << "no reference " << code;
+                return nullptr;
+            };
+            const long fk1 = referenceOf("FK1"), fk2 = referenceOf("FK2");
+            ASSERT_NE(fk1, 0);
+            ASSERT_NE(fk2, 0);
+            // The table and every row that names it, and the rows that name its columns.
+            std::set<std::string> gone = {table};
+            ModelFileTables::Set(*f.Find("QELTABL"), RowOf(f, "B"), "@", "4");
+            for (FileTable& t : f.Tables()) {
+                if (t.name == "QELTABL" || t.name == "QELMODL" || t.name == "QELSUBM" ||
+                    t.name == "QELSUBO") {
+                    continue;
+                }
+                for (TableRecord* row : t.rows) {
+                    for (const char* column : {"TABL", "TABL1", "TABL2", "COLN", "COLN1", "COLN2"}) {
+                        if (ModelFileTables::Column(t, column) >= 0 &&
+                            gone.count(ModelFileTables::Get(t, row, column)) != 0) {
+                            ModelFileTables::Set(t, row, "@", "4");
+                            if (t.name == "QELCOLN") {
+                                gone.insert(ModelFileTables::Get(t, row, "OID"));
+                            }
+                        }
+                    }
+                }
+            }
+            if (drawnAgain) {
+                const std::string made = "99000001";
+                f.Clone("QELTABL", RowOf(f, "B"), {{"@", "1"}, {"OID", made}, {"TABL", made}});
+                f.Clone("QELREFR", reference("FK1"),
+                        {{"@", "1"}, {"OID", "99000002"}, {"REFR", "99000002"}, {"TABL2", made}});
+                f.Clone("QELREFR", reference("FK2"),
+                        {{"@", "1"}, {"OID", "99000003"}, {"REFR", "99000003"}, {"TABL1", made}});
+            } else {
+                TableRecord* fk3 = reference("FK3");
+                ModelFileTables::Set(*f.Find("QELREFR"), fk3, "CODE", "FK1");
+                ModelFileTables::Set(*f.Find("QELREFR"), fk3, "@", "2");
+            }
+            if (reversed) {
+                for (const char* section : {"QELTABL", "QELREFR"}) {
+                    auto& rows = f.Find(section)->rows;
+                    std::reverse(rows.begin(), rows.end());
+                }
+            }
+            const std::string path = Path(std::string("drawn-") + (drawnAgain ? "again" : "code") + ".pdm");
+            ASSERT_TRUE(f.Save(path));
+            ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
+            EXPECT_EQ(Messages().find(kCodeLine), std::string::npos) << Messages();
+            EXPECT_EQ(Stored("B", "CODE"), "<0 rows>");
+            for (const char* code : {"FK1", "FK2"}) {
+                const long now = referenceOf(code);
+                if (drawnAgain || std::string(code) == "FK1") {
+                    EXPECT_GT(now, 0) << code;
+                    EXPECT_NE(now, std::string(code) == "FK1" ? fk1 : fk2) << code;
+                } else {
+                    EXPECT_LE(now, 0) << code;  // gone with the table
+                }
+            }
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// A reference the file moves off a table it deletes by writing it twice, its old row marked
+// deleted with the table and a row of its id under another table: whatever the order of the two
+// rows, the run's end leaves the object the second row keeps.
+TEST_P(ObjectKeysTest, TheRunsEndLeavesAnObjectAnotherRowKeeps) {
+    int n = 0;
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the kept row first" : "the deleted row first");
+        Kind k = kPhysical;
+        k.model.code = "KEPT" + std::to_string(++n);
+        MakeModel(k);
+        const long fk2 = QueryNumber("SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model_) +
+                                     " AND CLSS=36 AND CODE='FK2'");
+        ASSERT_GT(fk2, 0);
+        ModelFileTables f(Extracted());
+        ASSERT_TRUE(f.ok());
+        FileTable& references = *f.Find("QELREFR");
+        TableRecord* old = nullptr;
+        for (TableRecord* row : references.rows) {
+            if (ModelFileTables::Get(references, row, "CODE") == "FK2") {
+                old = row;
+            }
+        }
+        ASSERT_NE(old, nullptr);
+        ModelFileTables::Set(*f.Find("QELTABL"), RowOf(f, "B"), "@", "4");
+        TableRecord* moved =
+            f.Clone("QELREFR", old, {{"@", "2"}, {"OID", "99100001"}, {"TABL1", std::to_string(Id("A"))}});
+        ModelFileTables::Set(references, old, "@", "4");
+        if (reversed) {
+            auto& rows = references.rows;
+            rows.erase(std::find(rows.begin(), rows.end(), moved));
+            rows.insert(rows.begin(), moved);
+        }
+        const std::string path = Path("kept-" + std::to_string(n) + ".pdm");
+        ASSERT_TRUE(f.Save(path));
+        ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
+        EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM MPDREFR WHERE REFR=" + std::to_string(fk2) +
+                              " AND (SRCE=" + std::to_string(Id("A")) +
+                              " OR TRGT=" + std::to_string(Id("A")) + ")"),
+                  1)
+            << Messages();
+        EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
     }
 }
 
