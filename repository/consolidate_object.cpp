@@ -14,7 +14,6 @@
 #include "platform/kernel/resources.h"
 #include "repository/change_report.h"
 #include "repository/class_registry.h"
-#include "repository/creation_locks.h"
 #include "repository/generic_objects.h"
 #include "repository/id_maps.h"
 #include "repository/model_lookups.h"
@@ -108,22 +107,13 @@ bool NameIsKey(const ObjectHeader* object, bool* taken) {
 // matches by name) with its name. 1 with *found = 0 when there is none; 0 on an error.
 // The other key of the row found goes to foundName or foundCode. A name another row of the
 // section has is no key (row_keys.h): *nameTaken then says the object was not looked for by it.
-// `now`: from the rows as the dictionary holds them, past what the run read of them.
 int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found, char* foundName,
-              char* foundCode, bool* nameTaken, bool now = false) {
+              char* foundCode, bool* nameTaken) {
     *found = 0;
     *nameTaken = false;
     foundName[0] = foundCode[0] = '\0';
     bool taken = false;
     const bool byName = NameIsKey(object, &taken);
-    if (now) {
-        if (!tq::FindObjectByKeysNow(window, modelId, object->classId, object->code,
-                                     byName ? object->name : nullptr, found, foundName, foundCode)) {
-            return 0;
-        }
-        *nameTaken = *found == 0 && taken;
-        return 1;
-    }
     if (!FindObjectByCode(window, modelId, object->classId, object->code, found, foundName)) {
         return 0;
     }
@@ -148,9 +138,9 @@ int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found
 // as the dictionary answers, where the file leaves the object found that key, else the object a
 // row of the file gives it to (*ofAnotherRow). 1, 0 on an error.
 int FindHolder(HWND window, LONG modelId, const ObjectHeader* object, LONG* found, char* foundName,
-               char* foundCode, bool* nameTaken, bool* ofAnotherRow, bool now = false) {
+               char* foundCode, bool* nameTaken, bool* ofAnotherRow) {
     *ofAnotherRow = false;
-    if (!FindByKey(window, modelId, object, found, foundName, foundCode, nameTaken, now)) {
+    if (!FindByKey(window, modelId, object, found, foundName, foundCode, nameTaken)) {
         return 0;
     }
     if (!tq::InRunKeysScope()) {
@@ -176,28 +166,6 @@ int FindHolder(HWND window, LONG modelId, const ObjectHeader* object, LONG* foun
     *found = tq::KeyHolderOnceApplied(object, byName, object->name, true, ofAnotherRow);
     CopyStringN(foundName, object->name, 30);
     return 1;
-}
-
-// Whether another user's run may create objects while this one runs.
-bool OthersMayCreate() {
-    return tq::DbTakesConcurrentWriters();
-}
-
-// Where runs write side by side, an object new to this run may be new to another user's too:
-// that run, not yet committed, may be creating one of the same key, or may have committed one
-// since this run read the model's rows. The object's keys are held until the run ends, waiting
-// (told) for such a run to end, and the caller then looks for it again in the dictionary
-// itself. A class with matching of its own finds an object among those of its first parent:
-// every new object of the class there is held. 0 to stop the run.
-int HoldNewObjectKeys(HWND window, LONG modelId, const ObjectHeader* object, MatchCallback match,
-                      const ParentIds* parents) {
-    const std::string shown = Designation(object, parents, "%@THE%");
-    if (match != nullptr) {
-        return tq::LockNewChildObjects(window, modelId, object->classId, shown.c_str(), parents->p1);
-    }
-    bool taken = false;
-    return tq::LockNewObjectCodes(window, modelId, object->classId, shown.c_str(), object->code,
-                                  NameIsKey(object, &taken) ? object->name : nullptr);
 }
 
 // Whether the dictionary object `found` is already what the object would write: its OBJT row
@@ -294,18 +262,10 @@ LONG FoundWithoutAsking(HWND window, RunContext* run, LONG modelId, ObjectHeader
 int MatchNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                    const ParentIds* parents) {
     char code[31], name[31];
+    CopyStringN(code, object->code, 30);
+    CopyStringN(name, object->name, 30);
     LONG found = 0;
-    const auto matchNow = [&] {
-        CopyStringN(code, object->code, 30);
-        CopyStringN(name, object->name, 30);
-        found = 0;
-        return match(window, run, modelId, object, 1, &found, code, name, parents);
-    };
-    SHORT outcome = matchNow();
-    if (outcome == kMatchCreate && OthersMayCreate()) {
-        // The matching reads the dictionary each time: once held, it sees another run's object.
-        outcome = HoldNewObjectKeys(window, modelId, object, match, parents) ? matchNow() : kMatchStop;
-    }
+    const SHORT outcome = match(window, run, modelId, object, 1, &found, code, name, parents);
     if ((outcome == kMatchUpdate || outcome == kMatchLink) && StandsForAnotherRow(object, found)) {
         return LeaveAsideForAnotherRow(window, object, parents);
     }
@@ -346,12 +306,6 @@ int ConsolidateNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeade
     bool nameTaken = false;
     bool ofAnotherRow = false;
     if (!FindHolder(window, modelId, object, &found, foundName, foundCode, &nameTaken, &ofAnotherRow)) {
-        return 0;
-    }
-    if (found == 0 && !nameTaken && OthersMayCreate() &&
-        (!HoldNewObjectKeys(window, modelId, object, nullptr, parents) ||
-         !FindHolder(window, modelId, object, &found, foundName, foundCode, &nameTaken, &ofAnotherRow,
-                     true))) {
         return 0;
     }
     if (nameTaken) {
@@ -626,9 +580,9 @@ namespace {
 constexpr SHORT kMatchNameTaken = 5;
 
 // The dictionary object a run by key takes the object for (*found, 0 for none): the class's
-// matching finds it, else its code or its name; `now` as for FindByKey.
+// matching finds it, else its code or its name.
 SHORT FindCounterpart(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
-                      LONG* found, const ParentIds* parents, bool now) {
+                      LONG* found, const ParentIds* parents) {
     *found = 0;
     if (match != nullptr) {
         switch (MatchWithoutAsking(window, run, modelId, object, match, found, parents)) {
@@ -648,7 +602,7 @@ SHORT FindCounterpart(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     }
     char foundName[31], foundCode[31];
     bool nameTaken = false;
-    if (!FindByKey(window, modelId, object, found, foundName, foundCode, &nameTaken, now)) {
+    if (!FindByKey(window, modelId, object, found, foundName, foundCode, &nameTaken)) {
         return kMatchStop;
     }
     return nameTaken ? kMatchNameTaken : kMatchUpdate;
@@ -665,12 +619,7 @@ int ConsolidateObjectByKey(HWND window, RunContext* run, LONG modelId, ObjectHea
         return Skip(object);
     }
     LONG found = 0;
-    SHORT lookedUp = FindCounterpart(window, run, modelId, object, match, &found, parents, false);
-    if (lookedUp == kMatchUpdate && found == 0 && !IsMarkedDeleted(object) && OthersMayCreate()) {
-        lookedUp = HoldNewObjectKeys(window, modelId, object, match, parents)
-                       ? FindCounterpart(window, run, modelId, object, match, &found, parents, true)
-                       : kMatchStop;
-    }
+    const SHORT lookedUp = FindCounterpart(window, run, modelId, object, match, &found, parents);
     if (lookedUp == kMatchSkip) {
         return Skip(object);
     }

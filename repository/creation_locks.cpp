@@ -38,7 +38,7 @@ private:
     std::uint32_t hash_ = 2166136261u;
 };
 
-// A project's key, or a model's or sub-model's within its parent.
+// A project's key, or a model's within its project.
 std::int32_t ParentKey(LONG parentId, char which, const char* text) {
     return KeyHasher().Number(parentId).Byte(static_cast<unsigned char>(which)).Text(text).Value();
 }
@@ -76,17 +76,6 @@ int LockKeys(HWND hwnd, NewObjectKind kind, std::int32_t a, std::int32_t b, Wait
                                 [&] { return TryLocks(hwnd, space, first, second); });
 }
 
-// A key of an object within its model and class.
-KeyHasher ClassKey(LONG modelId, LONG classId, char which) {
-    return KeyHasher().Number(modelId).Number(classId).Byte(static_cast<unsigned char>(which));
-}
-
-void SetNewObjectVariable(const char* shown) {
-    SetVariable("@NEWOBJECT", VAR_TEXT, shown ? shown : "");
-}
-
-constexpr WaitWords kNewObjectWords{IDS_WAITING_FOR_OTHER_USERS_OBJECT, IDS_OTHER_USER_STILL_CREATING_OBJECT};
-
 }  // namespace
 
 int LockNewObjectKeys(HWND hwnd, NewObjectKind kind, LONG parentId, const char* name, const char* code) {
@@ -97,26 +86,6 @@ int LockNewObjectKeys(HWND hwnd, NewObjectKind kind, LONG parentId, const char* 
     SetVariable("@NEWCODE", VAR_TEXT, code ? code : "");
     return LockKeys(hwnd, kind, ParentKey(parentId, 'N', name), ParentKey(parentId, 'C', code),
                     {IDS_WAITING_FOR_OTHER_USER, IDS_OTHER_USER_STILL_CREATING});
-}
-
-int LockNewObjectCodes(HWND hwnd, LONG modelId, LONG classId, const char* shown, const char* code,
-                       const char* name) {
-    if (!DbTakesConcurrentWriters()) {
-        return 1;
-    }
-    SetNewObjectVariable(shown);
-    const std::int32_t byCode = ClassKey(modelId, classId, 'C').Text(code).Value();
-    const std::int32_t byName = name != nullptr ? ClassKey(modelId, classId, 'N').Text(name).Value() : byCode;
-    return LockKeys(hwnd, NewObjectKind::ModelObject, byCode, byName, kNewObjectWords);
-}
-
-int LockNewChildObjects(HWND hwnd, LONG modelId, LONG classId, const char* shown, LONG parentId) {
-    if (!DbTakesConcurrentWriters()) {
-        return 1;
-    }
-    SetNewObjectVariable(shown);
-    const std::int32_t key = ClassKey(modelId, classId, 'P').Number(parentId).Value();
-    return LockKeys(hwnd, NewObjectKind::ModelObject, key, key, kNewObjectWords);
 }
 
 }  // namespace tq

@@ -411,41 +411,6 @@ int DeleteDictionaryObjectsBySelect(HWND hwnd, UINT stringId, LONG parameter, De
 
 namespace tq {
 
-int FindObjectByKeysNow(HWND hwnd, LONG modelId, LONG classId, const char* code, const char* name, LONG* id,
-                        char* foundName, char* foundCode) {
-    if (code == nullptr || code[0] == '\0' || id == nullptr || foundName == nullptr || foundCode == nullptr) {
-        return 0;
-    }
-    *id = 0;
-    foundName[0] = foundCode[0] = '\0';
-    if (name == nullptr) {
-        CopyStringN(foundCode, code, 30);
-        return FindObjectInDictionary(hwnd, IDS_SQL_OBJT_FIND_BY_CODE, modelId, classId, code, id, foundName);
-    }
-    // Both keys in one statement, a row of the code first.
-    Statement find(hwnd, IDS_SQL_OBJT_FIND_BY_KEYS);
-    Text30 byCode(code), byName(name);
-    std::int16_t clss = static_cast<std::int16_t>(classId);
-    std::int32_t model = modelId, found = 0;
-    char rowName[31] = {}, rowCode[31] = {};
-    DbCursor c = find.get();
-    const bool ok = find && BindParamText(c, 1, byCode.value) && BindParamShort(c, 2, &clss) &&
-                    BindParamLong(c, 3, &model) && BindParamText(c, 4, byCode.value) &&
-                    BindParamText(c, 5, byName.value) && ExecuteCursor(hwnd, c) &&
-                    BindColumnLong(c, 1, &found) && BindColumnString(c, 2, rowName, sizeof rowName) &&
-                    BindColumnString(c, 3, rowCode, sizeof rowCode);
-    if (!ok) {
-        return 0;
-    }
-    if (!FetchCursor(hwnd, c)) {
-        return GetLastDbStatus() == 1 ? 1 : 0;
-    }
-    *id = found;
-    CopyStringN(foundName, rowName, 30);
-    CopyStringN(foundCode, rowCode, 30);
-    return 1;
-}
-
 int UpdateObjectIfPresent(HWND hwnd, LONG modelId, ObjectHeader* object) {
     if (object == nullptr) {
         return 0;

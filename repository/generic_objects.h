@@ -43,12 +43,6 @@ namespace tq {
 // Instead of writing, the row was found otherwise than the run had read it.
 inline constexpr int kObjectRowChanged = 2;  // another stamp: someone changed it since
 inline constexpr int kObjectRowGone = 3;     // no row: someone deleted it since
-// The object with the code, else with the name (null: by the code alone), from the rows as
-// the dictionary holds them now, past what the run read of them: for a key another user's run
-// may have created since. 1 with *id 0 when there is none, 0 on an error; the row's name and
-// code go to foundName and foundCode (31 bytes each).
-int FindObjectByKeysNow(HWND hwnd, LONG modelId, LONG classId, const char* code, const char* name, LONG* id,
-                        char* foundName, char* foundCode);
 // UpdateObject: 1 written, 0 on an error, kObjectRowGone with nothing written when there is no
 // row (someone deleted it after the run found it), which the run then forgets.
 int UpdateObjectIfPresent(HWND hwnd, LONG modelId, ObjectHeader* object);

@@ -13,6 +13,7 @@
 #include "repository/change_report.h"
 #include "repository/class_registry.h"
 #include "repository/creation_locks.h"
+#include "repository/dictionary_write_lock.h"
 #include "repository/models.h"
 #include "repository/projects.h"
 #include "repository/stored_texts.h"
@@ -217,6 +218,13 @@ int CheckModelAccess(HWND hwnd, RunContext* run, LONG modelClass, ModelAccessCal
         ShowErrorBox(hwnd, IDS_NOT_MODEL_OWNER);
         return 0;
     }
+    // The model goes only once no other user's run writes to it.
+    SetText("@MODLCODE", run->modelCode);
+    SetText("@PROJNAME", run->projectName);
+    SetText("@PROJCODE", run->projectCode);
+    if (!tq::HoldModelForRun(hwnd, modelId, run->modelName)) {
+        return 0;
+    }
     return callback(hwnd, modelId) != 0 ? 1 : 0;
 }
 
@@ -366,6 +374,10 @@ int ConsolidateModelFileHeader(HWND hwnd, RunContext* run, ModelFileHeader* mode
         return 0;
     }
     run->modelId = model->id;
+    if (!IsDryRun(run) && model->status != kModelCreated &&
+        !tq::HoldModelForRun(hwnd, model->id, model->name)) {
+        return 0;
+    }
     if (!CheckSubModelRights(hwnd, run, model, owner)) {
         return 0;
     }

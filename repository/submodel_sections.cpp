@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "dictionary_db/db_connection.h"
 #include "foundation/memory_block.h"
 #include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
@@ -316,33 +315,6 @@ int WriteSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelF
 
 namespace {
 
-// The names and codes of the sub-models the section's rows may add to the model, where runs
-// write side by side (LockSubmodelsToAdd), whether chosen or not: a lock too many only makes the
-// run wait for another that adds the same. The stream is left where it was.
-std::vector<std::pair<std::string, std::string>> SubmodelsToAdd(const RunContext* run, FileStream* stream,
-                                                                TableRecord* row,
-                                                                const ModelFileHeader& model) {
-    std::vector<std::pair<std::string, std::string>> toAdd;
-    if (run->mode == kRunModeCompare || run->subMode == kRunSubModeNewModel ||
-        !tq::DbTakesConcurrentWriters()) {
-        return toAdd;
-    }
-    tq::StreamPlace place(stream);
-    while (tq::ReadTableRowChecked(stream, kSubmodels, row) == tq::RowRead::kRow) {
-        SubmodelRecord s;
-        TakeSubmodelRow(row, model, &s);
-        const DWORD marks = s.status & (OBJECT_STATUS_CREATED | OBJECT_STATUS_DELETED);
-        const bool adds = run->subMode == kRunSubModeMatchedByKey
-                              ? marks == 0 || marks == OBJECT_STATUS_CREATED
-                              : marks == OBJECT_STATUS_CREATED;
-        if (adds && tq::SectionRowFits(row, {kSubmStatus, kSubmAccess})) {
-            toAdd.emplace_back(s.name, s.code);
-        }
-        FreeTableRowBlocks(row);
-    }
-    return toAdd;
-}
-
 // The section's rows noted for the run's keys (run_keys.h), with the keys the dictionary holds
 // for the sub-models they stand for. The stream is left where it was. 1, 0 on an error.
 int NoteSubmodelKeyRows(HWND hwnd, const RunContext* run, FileStream* stream, TableRecord* row,
@@ -385,8 +357,7 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
         return 0;
     }
     tq::TableRecordPtr row(NewTableRecord(layout.get()));
-    if (!row || !LockSubmodelsToAdd(hwnd, model->id, SubmodelsToAdd(run, stream, row.get(), *model)) ||
-        !NoteSubmodelKeyRows(hwnd, run, stream, row.get(), *model)) {
+    if (!row || !NoteSubmodelKeyRows(hwnd, run, stream, row.get(), *model)) {
         return 0;
     }
     // The codes and names of the sub-models taken: a run finds a sub-model by either, so

@@ -19,7 +19,6 @@
 #include "foundation/string_utils.h"
 #include "foundation/template_variables.h"
 #include "platform/windows.h"
-#include "repository/creation_locks.h"
 #include "repository/db_statement.h"
 #include "repository/id_maps.h"
 #include "repository/redo_log.h"
@@ -72,9 +71,8 @@ using tq::Text30;
 // sub-model it adds up by its code, then by its name; SUBM is indexed by model, not by key, so
 // a statement each went through all of the model's sub-models, and a run adding many took time
 // that grew with the square of their number. Read once for the run with the model's list, they
-// answer from memory, the run's own inserts, updates and deletes applied. What another user
-// adds after the read is not seen here: where writers run side by side, a key found nowhere is
-// looked for in the dictionary again once its creation locks are held.
+// answer from memory, the run's own inserts, updates and deletes applied. No other user's run
+// adds to the model meanwhile: a run that writes holds its model (dictionary_write_lock.h).
 class SubmodelKeys {
 public:
     void Write(std::int32_t id, const char* name, const char* code) {
@@ -105,14 +103,6 @@ public:
         CopyStringN(code, at->second.second.c_str(), 30);
         return true;
     }
-    // A sub-model whose creation locks the run took before these keys were read: no other run
-    // has added it, nor may now.
-    void Locked(const char* name, const char* code) {
-        locked_.emplace(Text30(name).value, Text30(code).value);
-    }
-    bool IsLocked(const char* name, const char* code) const {
-        return locked_.count({Text30(name).value, Text30(code).value}) != 0;
-    }
 
 private:
     using Index = std::map<std::string, std::set<std::int32_t>>;
@@ -134,7 +124,6 @@ private:
     }
     std::map<std::int32_t, std::pair<std::string, std::string>> byId_;  // name, code
     Index byName_, byCode_;
-    std::set<std::pair<std::string, std::string>> locked_;
 };
 
 // The keys read for the run, by model; gone with the run's rows.
@@ -315,15 +304,14 @@ int ReconcileFound(HWND hwnd, SubmodelRecord* record, LONG found, const char* ot
 
 // The model's sub-model of the record's code, else of its name (byCode tells which); 1 with
 // *found 0 when neither matches, 0 on a database error. In a run that writes, the keys it read
-// answer, unless `again` asks the dictionary for what another run may have added since.
-int FindByKey(HWND hwnd, LONG modelId, const SubmodelRecord* record, LONG* found, char* other, bool* byCode,
-              bool again = false) {
+// answer.
+int FindByKey(HWND hwnd, LONG modelId, const SubmodelRecord* record, LONG* found, char* other, bool* byCode) {
     bool failed = false;
     SubmodelKeys* keys = RunKeysOf(hwnd, modelId, &failed);
     if (failed) {
         return 0;
     }
-    if (keys != nullptr && !again) {
+    if (keys != nullptr) {
         *found = keys->ByCode(record->code, other);
         *byCode = *found != 0;
         *found = *byCode ? *found : keys->ByName(record->name, other);
@@ -340,31 +328,6 @@ int FindByKey(HWND hwnd, LONG modelId, const SubmodelRecord* record, LONG* found
         keys->Write(*found, *byCode ? other : record->name, *byCode ? record->code : other);
     }
     return 1;
-}
-
-// As FindByKey; when neither matches, waits for another user's run that may be adding the
-// same sub-model and looks again once it has ended. 0 when the run must stop.
-int FindByKeyAfterOtherRuns(HWND hwnd, LONG modelId, const SubmodelRecord* record, LONG* found, char* other,
-                            bool* byCode) {
-    if (!FindByKey(hwnd, modelId, record, found, other, byCode)) {
-        return 0;
-    }
-    if (*found != 0) {
-        return 1;
-    }
-    bool failed = false;
-    const SubmodelKeys* keys = RunKeysOf(hwnd, modelId, &failed);
-    if (keys != nullptr && keys->IsLocked(record->name, record->code)) {
-        return 1;
-    }
-    // Only where another run may have added it since the keys were read does the dictionary
-    // know more than they do.
-    return !failed &&
-                   tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Submodel, modelId, record->name,
-                                         record->code) &&
-                   FindByKey(hwnd, modelId, record, found, other, byCode, tq::DbTakesConcurrentWriters())
-               ? 1
-               : 0;
 }
 
 // Whether the sub-model may take the code and the name the file gives it, where its row stored
@@ -444,7 +407,7 @@ int InsertOrMatch(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* reco
     LONG found = 0;
     char other[31] = {};
     bool byCode = false;
-    if (!FindByKeyAfterOtherRuns(hwnd, modelId, record, &found, other, &byCode) ||
+    if (!FindByKey(hwnd, modelId, record, &found, other, &byCode) ||
         !HolderOnceApplied(hwnd, modelId, record, &found, other, &byCode)) {
         return 0;
     }
@@ -512,44 +475,6 @@ void CloseModelSubmodelsCursor(HWND, DbCursor cursor) {
     if (cursor != 0) {
         CloseCursor(cursor);
     }
-}
-
-int LockSubmodelsToAdd(HWND hwnd, LONG modelId,
-                       const std::vector<std::pair<std::string, std::string>>& toAdd) {
-    if (toAdd.empty() || !tq::DbTakesConcurrentWriters() || !tq::InRunObjectRowsScope()) {
-        return 1;
-    }
-    bool failed = false;
-    const SubmodelKeys* keys = RunKeysOf(hwnd, modelId, &failed);
-    if (keys == nullptr) {
-        return failed ? 0 : 1;
-    }
-    // Those the model holds are not added; the others are locked in the order of the file, as
-    // they would be one by one.
-    std::vector<std::pair<std::string, std::string>> locked;
-    char other[31];
-    for (const auto& [name, code] : toAdd) {
-        if (keys->ByCode(code.c_str(), other) == 0 && keys->ByName(name.c_str(), other) == 0) {
-            if (!tq::LockNewObjectKeys(hwnd, tq::NewObjectKind::Submodel, modelId, name.c_str(),
-                                       code.c_str())) {
-                return 0;
-            }
-            locked.push_back({name, code});
-        }
-    }
-    if (locked.empty()) {
-        return 1;
-    }
-    // Read again: what another run added before the locks were taken is there now.
-    ForgetRunKeys(modelId);
-    SubmodelKeys* again = RunKeysOf(hwnd, modelId, &failed);
-    if (again == nullptr) {
-        return failed ? 0 : 1;
-    }
-    for (const auto& [name, code] : locked) {
-        again->Locked(name.c_str(), code.c_str());
-    }
-    return 1;
 }
 
 int FindSubmodelByName(HWND hwnd, LONG modelId, const char* name, LONG* id, char* code) {
@@ -857,9 +782,7 @@ int ConsolidateSubmodelByKey(HWND hwnd, RunContext* run, LONG modelId, SubmodelR
     LONG found = 0;
     char other[31] = {};
     bool byCode = false;
-    // A sub-model deleted in the file is never added, so it waits for no other run.
-    if (!(deleted ? FindByKey(hwnd, modelId, record, &found, other, &byCode)
-                  : FindByKeyAfterOtherRuns(hwnd, modelId, record, &found, other, &byCode))) {
+    if (!FindByKey(hwnd, modelId, record, &found, other, &byCode)) {
         return 0;
     }
     int ok = 1;

@@ -8,9 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "dictionary_db/cursor.h"
 #include "platform/win_types.h"
@@ -25,14 +22,6 @@ DbCursor OpenModelSubmodelsCursor(HWND hwnd, LONG modelId);
 // cursor is closed here.
 int FetchModelSubmodel(HWND hwnd, DbCursor cursor, SubmodelRecord* record, int withTexts);
 void CloseModelSubmodelsCursor(HWND hwnd, DbCursor cursor);
-
-// Where runs write side by side, the creation locks of the sub-models a run's file adds to
-// the model (their names and codes, in the file's order) are taken before it adds any: those
-// the model lacks are locked, and the model's sub-models read for the run after that, so that
-// none of them needs to be looked for again in the dictionary as it is added. 0 when the run
-// must stop (a wait given up or cancelled, an error), else 1.
-int LockSubmodelsToAdd(HWND hwnd, LONG modelId,
-                       const std::vector<std::pair<std::string, std::string>>& toAdd);
 
 // name and code buffers hold 31 bytes.
 int FindSubmodelByName(HWND hwnd, LONG modelId, const char* name, LONG* id, char* code);

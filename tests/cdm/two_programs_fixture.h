@@ -152,9 +152,11 @@ protected:
     }
 
     // Starts the runs, each held at its commit question until the file `release_` is there
-    // (at most `hold`), and returns once one sits at it. `prepare` as for Start.
+    // (at most `hold`), and returns once one sits at it (given `reach` to get there). `prepare`
+    // as for Start.
     void StartHeldAtCommitQuestion(std::vector<Run>& held, std::chrono::seconds hold,
-                                   const std::function<void(const Run&)>& prepare = nullptr) {
+                                   const std::function<void(const Run&)>& prepare = nullptr,
+                                   std::chrono::seconds reach = std::chrono::seconds(120)) {
         const std::string atQuestion = dir_ + "/held-at-question";
         release_ = dir_ + "/release";
         Start(held, [&](const Run& run) {
@@ -168,7 +170,7 @@ protected:
                 return IDYES;
             });
         });
-        ASSERT_TRUE(WaitForFile(atQuestion, std::chrono::seconds(120)));
+        ASSERT_TRUE(WaitForFile(atQuestion, reach));
     }
     void ReleaseHeld() { WriteFile(release_, ""); }
 
@@ -280,13 +282,13 @@ protected:
         }
     }
 
-    // The model of the dictionary's first run, "ORD", as extracted into the file `code`.cdm.
-    Run ExtractedFile(const std::string& code) {
+    // The model `model` (0: the dictionary's first, "ORD") as extracted into the file `code`.cdm.
+    Run ExtractedFile(const std::string& code, long model = 0) {
         Run run{code, dir_ + "/" + code + ".cdm"};
         RunContext extraction{};
         InitExtractionContext(&extraction);
         CopyStringN(extraction.modelType, "CDM", 3);
-        extraction.modelId = QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
+        extraction.modelId = model != 0 ? model : QueryNumber("SELECT MODL FROM MODL WHERE CODE='ORD'");
         CopyStringN(extraction.filePath, run.path.c_str(), kPathChars - 1);
         EXPECT_EQ(ExtractCdmModelFile(nullptr, &extraction, 1), 1);
         RollbackTransaction(nullptr);

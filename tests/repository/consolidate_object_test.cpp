@@ -807,10 +807,8 @@ TEST_P(ConsolidateObjectTest, TheMatchingOfANewObjectDecidesItsFate) {
         if (c.result == kMatchUpdate || c.result == kMatchLink) {
             EXPECT_EQ(link->id, existing) << c.result;
         }
-        // Where runs write side by side, a new object is matched again once its keys are held,
-        // to find what another user's run made meanwhile.
-        const bool again = c.result == kMatchCreate && GetParam() == DbBackend::PostgreSQL;
-        EXPECT_EQ(g_match.calls, again ? 2 : 1);
+        // Once on either database: no other user's run writes to the model meanwhile.
+        EXPECT_EQ(g_match.calls, 1);
         EXPECT_EQ(g_match.ask, 1);
         EXPECT_EQ(g_match.codeIn, "NEW");
         EXPECT_EQ(g_match.nameIn, "New link");

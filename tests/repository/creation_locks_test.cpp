@@ -1,8 +1,8 @@
-// The locks a run takes on the name and on the code of a project, model, sub-model or object of
-// a model it is about to create, seen from two programs on one PostgreSQL dictionary (SQLite
-// takes one writer at a time and needs none). The first program holds its locks in an open
-// transaction; the second must wait for it whenever the two share the name or the code,
-// whichever of its two locks that is, and goes on at once when they share neither.
+// The locks a run takes on the name and on the code of a project or model it is about to
+// create, and the hold of the model it writes to, seen from two programs on one PostgreSQL
+// dictionary (SQLite takes one writer at a time and needs none). The first program holds its
+// locks in an open transaction; the second must wait for it whenever the two share the name or
+// the code, whichever of its two locks that is, or the model, and goes on at once otherwise.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "repository/creation_locks.h"
+#include "repository/dictionary_write_lock.h"
 #include "repository/run_progress.h"
 #include "tests/dictionary_db/dictionary_fixture.h"
 
@@ -145,40 +146,23 @@ TEST_P(CreationLocksTest, ARunWaitsForAnotherCreatingTheSameNameOrCodeAndNoOther
     }
 }
 
-// An object of a model: its code and, for a class matched by name, its name within the model
-// and class; an object a class finds among its parent's, any new one of the class there.
-TEST_P(CreationLocksTest, ARunWaitsForAnotherCreatingAnObjectOfTheSameKeyAndNoOtherwise) {
-    struct ObjectKeys {
-        LONG model;
-        LONG classId;
-        const char* code;
-        const char* name;  // null: not a key
-        LONG parent;       // not 0: the key is the parent alone
-    };
-    struct Case {
-        const char* what;
-        ObjectKeys held, wanted;
-        bool waits;
-    };
-    const Case cases[] = {
-        {"the code", {7, 4, "SAME", "First", 0}, {7, 4, "SAME", "Second", 0}, true},
-        {"the name of a class matched by name", {7, 4, "ONE", "Same", 0}, {7, 4, "TWO", "Same", 0}, true},
-        {"a name that is no key", {7, 4, "ONE", nullptr, 0}, {7, 4, "TWO", nullptr, 0}, false},
-        {"a code of another class", {7, 4, "SAME", nullptr, 0}, {7, 5, "SAME", nullptr, 0}, false},
-        {"a code in another model", {7, 4, "SAME", nullptr, 0}, {8, 4, "SAME", nullptr, 0}, false},
-        {"a parent's new children", {7, 8, nullptr, nullptr, 12}, {7, 8, nullptr, nullptr, 12}, true},
-        {"another parent's", {7, 8, nullptr, nullptr, 12}, {7, 8, nullptr, nullptr, 13}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto lock = [](const ObjectKeys& k) {
-            return [k] {
-                return k.parent != 0 ? LockNewChildObjects(nullptr, k.model, k.classId, "", k.parent)
-                                     : LockNewObjectCodes(nullptr, k.model, k.classId, "", k.code, k.name);
-            };
-        };
-        EXPECT_EQ(Waits(lock(c.held), lock(c.wanted)), c.waits);
+// A run that writes to a model holds it whole: another run on the model waits, one on another
+// model goes on at once, however many objects or sub-models either adds.
+TEST_P(CreationLocksTest, ARunWaitsForAnotherWritingToTheSameModelAndNoOtherwise) {
+    for (const long id : {90001L, 90002L}) {
+        ASSERT_TRUE(ExecuteSqlText(nullptr, ("INSERT INTO MODL(MODL,PROJ,MCLS,NAME,CODE,VERS,DSCR,ANNT,LABL,"
+                                             "CDAT,CUSR,MDAT,MUSR,GRPH) VALUES (" +
+                                             std::to_string(id) +
+                                             ",1,1,'Orders','ORD','',0,0,'',CURRENT_TIMESTAMP,1,"
+                                             "CURRENT_TIMESTAMP,1,0)")
+                                                .c_str()));
     }
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    const auto hold = [](LONG model) {
+        return [model] { return HoldModelForRun(nullptr, model, "Orders"); };
+    };
+    EXPECT_TRUE(Waits(hold(90001), hold(90001)));
+    EXPECT_FALSE(Waits(hold(90001), hold(90002)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CreationLocksTest, ::testing::Values(DbBackend::PostgreSQL), BackendName);

@@ -371,8 +371,8 @@ TEST_P(SubmodelSectionsTest, MembersOfSkippedOrUnknownSubmodelsAndObjectsArePass
 
 // A run that adds sub-models to a model finds each among the model's sub-models, read once for
 // the run, instead of asking the dictionary for each, which goes through all of them: the reads it
-// sends do not grow with the sub-models it adds. Where writers run side by side, each new one
-// costs its creation locks (two at most), taken before the read, and no look-up of its own.
+// sends do not grow with the sub-models it adds, on either database: no new one costs a lock or a
+// look-up of its own.
 TEST_P(SubmodelSectionsTest, ARunAddingSubmodelsReadsTheModelsSubmodelsOnce) {
     std::vector<long> reads;
     for (const int added : {2, 12}) {
@@ -393,11 +393,7 @@ TEST_P(SubmodelSectionsTest, ARunAddingSubmodelsReadsTheModelsSubmodelsOnce) {
         reads.push_back(odbc::ReadExecutionCount() - before);
         EXPECT_EQ(QueryNumber("SELECT COUNT(*) FROM SUBM WHERE MODL=" + Id(sized.id)), added + 1);
     }
-    if (DbTakesConcurrentWriters()) {
-        EXPECT_LE(reads[1] - reads[0], 2 * (12 - 2));
-    } else {
-        EXPECT_EQ(reads[1], reads[0]);
-    }
+    EXPECT_EQ(reads[1], reads[0]);
 }
 
 // A run adding sub-models keeps its progress box alive between them, as between objects: a
