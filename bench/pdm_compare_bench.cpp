@@ -116,17 +116,36 @@ long ReadRowsPerTable() {
     for (const char* table : kTables) {
         DbCursor c = AllocateCursor(nullptr);
         bool ok = ExecuteSqlTextOnCursor(nullptr, c, (std::string("SELECT * FROM ") + table).c_str());
-        // Every column into a text buffer of its own, long enough for a text segment.
+        // Every column into a buffer of its own, as its kind reads: a number as a number, a
+        // text into room for its longest value (a text segment's too).
         const int columns = ok ? GetResultColumnCount(c) : 0;
-        std::vector<std::vector<char>> cells(static_cast<std::size_t>(columns));
+        const auto n = static_cast<std::size_t>(columns);
+        std::vector<std::int32_t> longs(n);
+        std::vector<std::int16_t> shorts(n);
+        std::vector<DbTimestamp> stamps(n);
+        std::vector<std::vector<char>> texts(n);
         for (int i = 0; ok && i < columns; ++i) {
+            const auto at = static_cast<std::size_t>(i);
             long length = 0;
             int kind = 0;
             char name[129] = "";
             DescribeResultColumn(c, i + 1, &kind, &length, nullptr, nullptr, name, sizeof name);
-            cells[i].assign(static_cast<std::size_t>(length > 0 && length < 32768 ? length : 32768) * 2 + 1,
-                            '\0');
-            ok = BindColumnString(c, i + 1, cells[i].data(), static_cast<long>(cells[i].size()));
+            switch (kind) {
+                case DbKindLong:
+                    ok = BindColumnLong(c, i + 1, &longs[at]);
+                    break;
+                case DbKindShort:
+                    ok = BindColumnShort(c, i + 1, &shorts[at]);
+                    break;
+                case DbKindTimestamp:
+                    ok = BindColumnTimestamp(c, i + 1, &stamps[at]);
+                    break;
+                default:
+                    texts[at].assign(
+                        static_cast<std::size_t>(length > 0 && length < 32768 ? length : 32768) * 2 + 1,
+                        '\0');
+                    ok = BindColumnString(c, i + 1, texts[at].data(), static_cast<long>(texts[at].size()));
+            }
         }
         while (ok && FetchCursor(nullptr, c)) {
             ++read;
