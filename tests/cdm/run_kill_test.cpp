@@ -344,8 +344,9 @@ protected:
             ExpectSucceeded(other[0].pid);
         }
         EXPECT_TRUE(waited) << "the second run never waited for the first's sub-model";
-        EXPECT_EQ(
-            ReadFile(waiting).find("Waiting for another user, whose run also creates 'Regional', 'REG'"), 0u);
+        // The second run waits for the whole model, before it reads any of its rows.
+        EXPECT_EQ(ReadFile(waiting).find("Waiting for another user, whose run writes to the model 'Orders'"),
+                  0u);
         // Only a run that matched its model by id asks before it takes the sub-model found.
         EXPECT_EQ(FileExists(asked), match == Match::kById);
         ReconnectAsAdmin();
@@ -382,8 +383,8 @@ TEST_P(SubmodelCreationTest, AWaitForAnotherUsersSubmodelEndsAtItsBoundAndNothin
     Start(other, [&](const Run&) {
         TakeTheWholeFile();
         ShowWaitsInAStatusBar();
-        WriteAppIniInt("CreationWaitSeconds", 1);
-        automation::OnMessageBox("'Regional', 'REG' and has not ended within 1 seconds", [&]() -> int {
+        WriteAppIniInt("RowWaitSeconds", 1);
+        automation::OnMessageBox("the model 'Orders' and has not ended within 1 seconds", [&]() -> int {
             WriteFile(told, MessagesText());
             return IDOK;
         });
@@ -393,7 +394,8 @@ TEST_P(SubmodelCreationTest, AWaitForAnotherUsersSubmodelEndsAtItsBoundAndNothin
     ASSERT_EQ(waitpid(other[0].pid, &status, 0), other[0].pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
     EXPECT_TRUE(FileExists(told)) << "no box said why the run stopped";
-    EXPECT_NE(ReadFile(told).find("Updating the Entity \"ENT0\""), std::string::npos) << ReadFile(told);
+    // It waited for the model before it read or wrote any of its rows.
+    EXPECT_EQ(ReadFile(told).find("Updating the Entity \"ENT0\""), std::string::npos) << ReadFile(told);
     EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
     ReleaseHeld();
     ExpectSucceeded(held[0].pid);
@@ -442,7 +444,7 @@ protected:
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
             EXPECT_EQ(waitpid(held[0].pid, &status, WNOHANG), 0) << "the held run ended before the other";
         }
-        EXPECT_EQ(ReadFile(waiting).find("Waiting for another user, whose run has changed the same objects"),
+        EXPECT_EQ(ReadFile(waiting).find("Waiting for another user, whose run writes to the model 'Orders'"),
                   0u)
             << ReadFile(waiting);
         EXPECT_EQ(FileExists(told), end == End::kBound) << "the box said why the run stopped";
