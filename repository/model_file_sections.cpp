@@ -236,7 +236,7 @@ int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFil
             const StreamPlace place(file);
             layout.noteKeyRows(hwnd, run, file);
         }
-        if (!SettleRunKeys(hwnd, model->id)) {
+        if (!SettleRunKeys(hwnd, model->id, run->referenceDate)) {
             return 0;
         }
     }

@@ -39,6 +39,9 @@ struct KeyRow {
     Standing standing = Standing::Stays;
     Refusal refused = Refusal::Unknown;
     LONG storedHolder = 0;  // the object that holds the code the row gives, where none of its rows
+    // Changed in the dictionary since the file was extracted: its user may yet keep the
+    // dictionary's version, so it holds both its keys against every other row, whatever the answer.
+    bool pinned = false;
 };
 
 struct KeysState {
@@ -108,18 +111,28 @@ const char* FinalKey(KeyRow& r, bool byName) {
     return nullptr;
 }
 
+// Whether the row's object may hold `key` once the file is applied, as every other row sees it.
+bool Holds(KeyRow& r, const char* key, bool byName) {
+    if (r.pinned && r.standing == Standing::Takes) {
+        const char* stored = byName ? r.storedName : r.storedCode;
+        const char* given = byName ? r.file.name : r.file.code;
+        return Text(stored) == Text(key) || (Text(given) == Text(key) && !Refused(r));
+    }
+    const char* held = FinalKey(r, byName);
+    return held != nullptr && Text(held) == Text(key);
+}
+
 // Whether `other` holds the key `r` gives its object (its code, or its name), once the file is
 // applied, ahead of `r`: it held it already, or it takes it too from a row of a lower number.
 bool HoldsAhead(KeyRow& other, const KeyRow& r, bool byName) {
     if (&other == &r || !other.byId) {
         return false;
     }
-    const char* key = FinalKey(other, byName);
     const char* wanted = byName ? r.file.name : r.file.code;
-    if (key == nullptr || Text(key) != Text(wanted)) {
+    if (!Holds(other, wanted, byName)) {
         return false;
     }
-    return Text(key) == Text(byName ? other.storedName : other.storedCode) ||
+    return Text(wanted) == Text(byName ? other.storedName : other.storedCode) ||
            other.file.fileNumber < r.file.fileNumber;
 }
 
@@ -212,11 +225,12 @@ void NoteFileKeyRow(const FileKeyRow& row) {
     s.rows.push_back(std::move(r));
 }
 
-int SettleRunKeys(HWND hwnd, LONG modelId) {
+int SettleRunKeys(HWND hwnd, LONG modelId, TimeValue extracted) {
     KeysState& s = State();
     for (std::size_t at = s.settled; at < s.rows.size(); ++at) {
         KeyRow& r = s.rows[at];
         const DWORD marks = r.file.marks & kFileMarks;
+        TimeValue modified = 0;
         if ((marks & OBJECT_STATUS_CREATED) == 0 && r.file.id != 0 &&
             s.byId.count({r.file.classId, r.file.id}) == 0) {
             char name[31] = {}, code[31] = {};
@@ -225,7 +239,7 @@ int SettleRunKeys(HWND hwnd, LONG modelId) {
                 CopyStringN(code, r.file.storedCode, 30);
             }
             if (r.file.storedKnown ||
-                ReadObjectStamp(hwnd, modelId, r.file.classId, r.file.id, name, code, nullptr, nullptr)) {
+                ReadObjectStamp(hwnd, modelId, r.file.classId, r.file.id, name, code, &modified, nullptr)) {
                 r.byId = true;
                 CopyStringN(r.storedName, name, 30);
                 CopyStringN(r.storedCode, code, 30);
@@ -252,9 +266,14 @@ int SettleRunKeys(HWND hwnd, LONG modelId) {
             r.standing = Standing::Stays;
         } else if (parents != Standing::Takes) {
             r.standing = parents;
+        } else if ((marks & OBJECT_STATUS_DELETED) != 0) {
+            r.standing = Standing::Gone;
         } else {
-            r.standing = (marks & OBJECT_STATUS_DELETED) != 0 ? Standing::Gone : Standing::Takes;
+            // A row the file does not mark changed writes nothing of its object.
+            r.standing = marks != 0 ? Standing::Takes : Standing::Stays;
         }
+        r.pinned = r.byId && r.standing == Standing::Takes && (marks & OBJECT_STATUS_MODIFIED) != 0 &&
+                   modified > extracted && ChangesKeys(r);
         if (r.byId && r.standing == Standing::Takes && ChangesCode(r) && r.scope.empty() &&
             !r.file.storedKnown) {
             RunObjectRow holder;
@@ -289,10 +308,8 @@ CodeVerdict DecideKeyChange(std::int32_t classId, LONG fileNumber, LONG id, cons
     if (other == nullptr) {
         return CodeVerdict::Held;
     }
-    const char* held = FinalKey(*other, byName);
-    return held != nullptr && Text(held) == Text(key) && (byName || other->scope == r->scope)
-               ? CodeVerdict::Held
-               : CodeVerdict::Free;
+    return Holds(*other, key, byName) && (byName || other->scope == r->scope) ? CodeVerdict::Held
+                                                                              : CodeVerdict::Free;
 }
 
 namespace {
@@ -314,8 +331,7 @@ LONG KeyTaker(std::int32_t classId, LONG fileNumber, const char* key, bool byNam
         if (&other == self || (taker != nullptr && taker->file.fileNumber < other.file.fileNumber)) {
             continue;
         }
-        const char* held = FinalKey(other, byName);
-        if (held != nullptr && Text(held) == Text(key)) {
+        if (Holds(other, key, byName)) {
             taker = &other;
         }
     }
@@ -341,7 +357,8 @@ LONG KeyHolderOnceApplied(std::int32_t classId, LONG fileNumber, LONG found, con
 
 void NoteRowOutcome(std::int32_t classId, LONG fileNumber, DWORD status) {
     KeyRow* r = InRunKeysScope() ? RowOfNumber(classId, fileNumber) : nullptr;
-    if (r == nullptr || !r->byId) {
+    // What the user answered about a pinned row changes nothing others were told.
+    if (r == nullptr || !r->byId || r->pinned) {
         return;
     }
     Standing now = r->standing;

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "foundation/date_time.h"
 #include "foundation/object_header.h"
 #include "platform/win_types.h"
 
@@ -61,8 +62,10 @@ bool InRunKeysScope();
 
 // Read ahead of the run's writes; the first row of a class and number stands for it.
 void NoteFileKeyRow(const FileKeyRow& row);
-// Once every row is noted: the keys each row's object holds in the dictionary. 1, 0 on an error.
-int SettleRunKeys(HWND hwnd, LONG modelId);
+// Once every row is noted: the keys each row's object holds in the dictionary. `extracted`: when
+// the file was extracted; an object changed since keeps its stored keys from every other row, as
+// its user may keep the dictionary's version. 1, 0 on an error.
+int SettleRunKeys(HWND hwnd, LONG modelId, TimeValue extracted);
 
 // What a row may do with the code (or the unique name) it gives its object, where the object
 // held another.

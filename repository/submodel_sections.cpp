@@ -343,7 +343,7 @@ int NoteSubmodelKeyRows(HWND hwnd, const RunContext* run, FileStream* stream, Ta
             tq::NoteFileKeyRow(key);
         }
     }
-    return tq::SettleRunKeys(hwnd, model.id);
+    return tq::SettleRunKeys(hwnd, model.id, run->referenceDate);
 }
 
 }  // namespace

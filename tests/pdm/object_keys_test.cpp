@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary_db/cursor.h"
 #include "tests/dictionary_db/table_dump.h"
 #include "tests/pdm/driven_runs_fixture.h"
 #include "tests/pdm/pdm_file_builder.h"
@@ -387,52 +388,114 @@ TEST_P(ObjectKeysTest, NoTwoObjectsOfAClassEverShareACode) {
     }
 }
 
-// A row held back for a code another row gives up was asked about as it was first read: its
-// conflict question comes once, and an answer that keeps the dictionary's object keeps its code,
-// which the other row then cannot take.
-TEST_P(ObjectKeysTest, ARowThatWaitsForItsCodeIsAskedAboutOnce) {
+// An object another user changed after the file was extracted may yet be kept as the dictionary
+// has it, by its own question, so every other row of the run finds it holding its code, whatever
+// the answer and whatever the order of the rows: an exchange with it is left aside whole, and a
+// row taking the code it gives up is left aside while the object itself is asked about.
+TEST_P(ObjectKeysTest, AnObjectChangedSinceTheExtractionKeepsItsCodeFromTheOtherRows) {
     struct Case {
         const char* what;
-        int first;  // the answer about the first row; the second is updated
+        std::vector<std::string> changedSince;
+        std::vector<std::pair<std::string, std::string>> gives;  // a role's row takes a code
+        bool reversed;
+        int answer;  // about the object changed since
         int questions;
-        bool exchanged;
+        std::map<std::string, std::string> after;
     };
     const Case cases[] = {
-        {"both updated", IDC_UPDATE_THIS, 2, true},
-        {"the first kept as the dictionary has it", IDC_UPDATE_NOT_THIS, 1, false},
+        {"an exchange with it",
+         {"A"},
+         {{"A", "B"}, {"B", "A"}},
+         false,
+         IDC_UPDATE_THIS,
+         0,
+         {{"A", "A"}, {"B", "B"}}},
+        {"the same, the rows reversed",
+         {"A"},
+         {{"A", "B"}, {"B", "A"}},
+         true,
+         IDC_UPDATE_THIS,
+         0,
+         {{"A", "A"}, {"B", "B"}}},
+        {"an exchange of two changed since",
+         {"A", "B"},
+         {{"A", "B"}, {"B", "A"}},
+         false,
+         IDC_UPDATE_THIS,
+         0,
+         {{"A", "A"}, {"B", "B"}}},
+        {"its code wanted, it kept as the dictionary has it",
+         {"A"},
+         {{"A", "Q1"}, {"B", "A"}},
+         false,
+         IDC_UPDATE_NOT_THIS,
+         1,
+         {{"A", "A"}, {"B", "B"}}},
+        {"its code wanted, it updated, the rows reversed",
+         {"A"},
+         {{"A", "Q2"}, {"B", "A"}},
+         true,
+         IDC_UPDATE_THIS,
+         1,
+         {{"A", "Q2"}, {"B", "B"}}},
+        {"the same in the file's order",
+         {"C"},
+         {{"C", "Q3"}, {"B", "C"}},
+         false,
+         IDC_UPDATE_THIS,
+         1,
+         {{"C", "Q3"}, {"B", "B"}}},
     };
     for (const Kind& k : {kConceptual, kPhysical}) {
         SCOPED_TRACE(k.model.type);
         MakeModel(k);
+        int n = 0;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const std::string a = Stored("A", "CODE"), b = Stored("B", "CODE");
+            std::map<std::string, std::string> code;
+            for (const auto& [role, at] : roles_) {
+                code[role] = Stored(role, "CODE");
+            }
+            const auto codeOf = [&](const std::string& text) {
+                return code.count(text) != 0 ? code.at(text) : text;
+            };
             ModelFileTables f(Extracted());
-            Recode(f, "A", b, "Asked");
-            Recode(f, "B", a, "Asked");
-            // Extracted long before: every row the file changes was changed in the dictionary since.
-            FileTable& header = *f.Find("QELMODL");
-            const long extracted = ModelFileTables::Number(header, header.rows.front(), "EDAT");
-            ModelFileTables::Set(header, header.rows.front(), "EDAT", std::to_string(extracted - 1000));
-            const std::string path = Path("asked." + k.model.type);
+            ASSERT_TRUE(f.ok());
+            for (const auto& [role, to] : c.gives) {
+                Recode(f, role, codeOf(to), "Asked " + std::to_string(n));
+            }
+            if (c.reversed) {
+                std::reverse(f.Find(k.section)->rows.begin(), f.Find(k.section)->rows.end());
+            }
+            const std::string path = Path("asked-" + std::to_string(++n) + "." + k.model.type);
             ASSERT_TRUE(f.Save(path));
+            for (const std::string& role : c.changedSince) {
+                ASSERT_TRUE(ExecuteSqlText(
+                    nullptr,
+                    ("UPDATE OBJT SET MDAT='2099-01-01 00:00:00' WHERE OBJT=" + std::to_string(Id(role)))
+                        .c_str()));
+            }
+            ASSERT_TRUE(CommitTransaction(nullptr));
             int questions = 0;
             ASSERT_EQ(Drive(k.model, path, kRunModeConsolidate, "",
                             [&] {
+                                automation::AllowUnusedAnswers();
                                 for (int i = 0; i < 3; ++i) {
-                                    automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [&, i](HWND dialog) {
+                                    automation::OnDialogOpen(IDD_UPDATE_WITH_ALL, [&](HWND dialog) {
                                         ++questions;
-                                        automation::ClickControl(dialog, i == 0 ? c.first : IDC_UPDATE_THIS);
+                                        automation::ClickControl(dialog, c.answer);
                                         automation::PressButton(dialog, IDOK);
                                     });
                                 }
                             }),
                       1)
                 << Messages();
+            automation::ClearAnswers();
             EXPECT_EQ(questions, c.questions) << Messages();
-            EXPECT_EQ(Stored("A", "CODE"), c.exchanged ? b : a);
-            EXPECT_EQ(Stored("B", "CODE"), c.exchanged ? a : b);
-            EXPECT_EQ(Messages().find(kCodeLine) != std::string::npos, !c.exchanged) << Messages();
+            for (const auto& [role, to] : c.after) {
+                EXPECT_EQ(Stored(role, "CODE"), codeOf(to)) << role;
+            }
+            EXPECT_NE(Messages().find(kCodeLine), std::string::npos) << Messages();
             EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
         }
     }
