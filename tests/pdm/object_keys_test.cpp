@@ -666,93 +666,167 @@ TEST_P(ObjectKeysTest, AListNamingARowThatChangesItsCodeKeepsTheLine) {
     EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
 }
 
-// A table the file deletes with what hangs on it, as a modelling program marks them: its
-// references' codes are free in the same run, for references drawn anew with the table under
-// their codes and for another reference given one of them, whatever the order of the rows.
-TEST_P(ObjectKeysTest, ReferencesThatGoWithTheirTableFreeTheirCodes) {
+// What hangs on an object of a kind by a code of its own (references on tables, relationships
+// on entities), for cases that delete the object "B" with it.
+struct Dependants {
+    const Kind& kind;
+    const char* section;
+    int classId;
+    const char* key;
+    const char* first;   // two codes of those that hang on B
+    const char* second;  // drawn first from `from`, on B by `on`, where the model has none
+    const char* from;
+    const char* on;
+    const char* other;               // one that does not hang on B
+    std::vector<std::string> names;  // columns by which a row names what the deletion takes
+    const char* carries;             // the section whose rows the deletion takes further, "" none
+};
+
+// An object the file deletes with what hangs on it, as a modelling program marks them: its
+// dependants' codes are free in the same run, for dependants drawn anew with the object under
+// their codes and for another dependant given one of them, whatever the order of the rows.
+TEST_P(ObjectKeysTest, DependantsThatGoWithTheirObjectFreeTheirCodes) {
+    const Dependants kinds[] = {
+        {kPhysical,
+         "QELREFR",
+         36,
+         "REFR",
+         "FK1",
+         "FK2",
+         "",
+         "",
+         "FK3",
+         {"TABL", "TABL1", "TABL2", "COLN", "COLN1", "COLN2"},
+         "QELCOLN"},
+        {kConceptual,
+         "QELRLSH",
+         7,
+         "RLSH",
+         "REL4",
+         "REL9",
+         "REL2",
+         "ENTT2",
+         "REL0",
+         {"ENTT", "ENTT1", "ENTT2"},
+         ""},
+    };
     int n = 0;
-    for (const bool reversed : {false, true}) {
-        SCOPED_TRACE(reversed ? "rows in reverse order" : "rows as extracted");
-        for (const bool drawnAgain : {true, false}) {
-            SCOPED_TRACE(drawnAgain ? "drawn again" : "a code given to another reference");
-            // A model of its own for each case.
-            Kind k = kPhysical;
-            k.model.code = "DRAWN" + std::to_string(++n);
-            MakeModel(k);
-            const auto referenceOf = [&](const std::string& code) {
-                return QueryNumber("SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model_) +
-                                   " AND CLSS=36 AND CODE='" + code + "'");
-            };
-            ModelFileTables f(Extracted());
-            ASSERT_TRUE(f.ok());
-            const std::string table = std::to_string(Id("B"));
-            const auto reference = [&](const std::string& code) -> TableRecord* {
-                for (TableRecord* row : f.Rows("QELREFR")) {
-                    if (ModelFileTables::Get(*f.Find("QELREFR"), row, "CODE") == code) {
-                        return row;
+    for (const Dependants& d : kinds) {
+        SCOPED_TRACE(d.kind.model.type);
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(reversed ? "rows in reverse order" : "rows as extracted");
+            for (const bool drawnAgain : {true, false}) {
+                SCOPED_TRACE(drawnAgain ? "drawn again" : "a code given to another dependant");
+                // A model of its own for each case.
+                Kind k = d.kind;
+                k.model.code = "DRAWN" + std::to_string(++n);
+                k.model.name = k.model.name.empty() ? "" : "Drawn " + std::to_string(n);
+                MakeModel(k);
+                const std::string object = std::to_string(Id("B"));
+                const auto holderOf = [&](const std::string& code) {
+                    return QueryNumber("SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model_) +
+                                       " AND CLSS=" + std::to_string(d.classId) + " AND CODE='" + code + "'");
+                };
+                const auto dependant = [&](ModelFileTables& f, const std::string& code) -> TableRecord* {
+                    for (TableRecord* row : f.Rows(d.section)) {
+                        if (ModelFileTables::Get(*f.Find(d.section), row, "CODE") == code) {
+                            return row;
+                        }
                     }
+                    ADD_FAILURE() << "no row of " << code;
+                    return nullptr;
+                };
+                if (d.from[0] != '\0') {
+                    ModelFileTables first(Extracted());
+                    const std::string number = "99000009";
+                    first.Clone(d.section, dependant(first, d.from),
+                                {{"@", "1"},
+                                 {"OID", number},
+                                 {d.key, number},
+                                 {"NAME", d.second},
+                                 {"CODE", d.second},
+                                 {d.on, object}});
+                    const std::string path = Path("second-" + std::to_string(n) + "." + k.model.type);
+                    ASSERT_TRUE(first.Save(path));
+                    ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
                 }
-                ADD_FAILURE() << "no reference " << code;
-                return nullptr;
-            };
-            const long fk1 = referenceOf("FK1"), fk2 = referenceOf("FK2");
-            ASSERT_NE(fk1, 0);
-            ASSERT_NE(fk2, 0);
-            // The table and every row that names it, and the rows that name its columns.
-            std::set<std::string> gone = {table};
-            ModelFileTables::Set(*f.Find("QELTABL"), RowOf(f, "B"), "@", "4");
-            for (FileTable& t : f.Tables()) {
-                if (t.name == "QELTABL" || t.name == "QELMODL" || t.name == "QELSUBM" ||
-                    t.name == "QELSUBO") {
-                    continue;
-                }
-                for (TableRecord* row : t.rows) {
-                    for (const char* column : {"TABL", "TABL1", "TABL2", "COLN", "COLN1", "COLN2"}) {
-                        if (ModelFileTables::Column(t, column) >= 0 &&
-                            gone.count(ModelFileTables::Get(t, row, column)) != 0) {
-                            ModelFileTables::Set(t, row, "@", "4");
-                            if (t.name == "QELCOLN") {
-                                gone.insert(ModelFileTables::Get(t, row, "OID"));
+                const std::string codeOfB = Stored("B", "CODE");
+                ModelFileTables f(Extracted());
+                ASSERT_TRUE(f.ok());
+                const long first = holderOf(d.first), second = holderOf(d.second), other = holderOf(d.other);
+                ASSERT_NE(first, 0);
+                ASSERT_NE(second, 0);
+                ASSERT_NE(other, 0);
+                // The object and every row that names it, and the rows that name what it carries.
+                std::set<std::string> gone = {object};
+                ModelFileTables::Set(*f.Find(k.section), RowOf(f, "B"), "@", "4");
+                for (FileTable& t : f.Tables()) {
+                    if (t.name == k.section || t.name == "QELMODL" || t.name == "QELSUBM" ||
+                        t.name == "QELSUBO") {
+                        continue;
+                    }
+                    for (TableRecord* row : t.rows) {
+                        for (const std::string& column : d.names) {
+                            if (ModelFileTables::Column(t, column) >= 0 &&
+                                gone.count(ModelFileTables::Get(t, row, column)) != 0) {
+                                ModelFileTables::Set(t, row, "@", "4");
+                                if (t.name == d.carries) {
+                                    gone.insert(ModelFileTables::Get(t, row, "OID"));
+                                }
                             }
                         }
                     }
                 }
-            }
-            if (drawnAgain) {
-                const std::string made = "99000001";
-                f.Clone("QELTABL", RowOf(f, "B"), {{"@", "1"}, {"OID", made}, {"TABL", made}});
-                f.Clone("QELREFR", reference("FK1"),
-                        {{"@", "1"}, {"OID", "99000002"}, {"REFR", "99000002"}, {"TABL2", made}});
-                f.Clone("QELREFR", reference("FK2"),
-                        {{"@", "1"}, {"OID", "99000003"}, {"REFR", "99000003"}, {"TABL1", made}});
-            } else {
-                TableRecord* fk3 = reference("FK3");
-                ModelFileTables::Set(*f.Find("QELREFR"), fk3, "CODE", "FK1");
-                ModelFileTables::Set(*f.Find("QELREFR"), fk3, "@", "2");
-            }
-            if (reversed) {
-                for (const char* section : {"QELTABL", "QELREFR"}) {
-                    auto& rows = f.Find(section)->rows;
-                    std::reverse(rows.begin(), rows.end());
-                }
-            }
-            const std::string path = Path(std::string("drawn-") + (drawnAgain ? "again" : "code") + ".pdm");
-            ASSERT_TRUE(f.Save(path));
-            ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
-            EXPECT_EQ(Messages().find(kCodeLine), std::string::npos) << Messages();
-            EXPECT_EQ(Stored("B", "CODE"), "<0 rows>");
-            for (const char* code : {"FK1", "FK2"}) {
-                const long now = referenceOf(code);
-                if (drawnAgain || std::string(code) == "FK1") {
-                    EXPECT_GT(now, 0) << code;
-                    EXPECT_NE(now, std::string(code) == "FK1" ? fk1 : fk2) << code;
+                if (drawnAgain) {
+                    const std::string made = "99000001";
+                    f.Clone(k.section, RowOf(f, "B"), {{"@", "1"}, {"OID", made}, {k.classKey, made}});
+                    int number = 1;
+                    for (const char* code : {d.first, d.second}) {
+                        const std::string id = std::to_string(99000001 + ++number);
+                        TableRecord* row =
+                            f.Clone(d.section, dependant(f, code), {{"@", "1"}, {"OID", id}, {d.key, id}});
+                        // Drawn on the new object where the old one hung on the one deleted.
+                        for (const std::string& column : d.names) {
+                            if (ModelFileTables::Get(*f.Find(d.section), row, column) == object) {
+                                ModelFileTables::Set(*f.Find(d.section), row, column, made);
+                            }
+                        }
+                    }
                 } else {
-                    EXPECT_LE(now, 0) << code;  // gone with the table
+                    TableRecord* row = dependant(f, d.other);
+                    ModelFileTables::Set(*f.Find(d.section), row, "CODE", d.first);
+                    ModelFileTables::Set(*f.Find(d.section), row, "@", "2");
                 }
-            }
-            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
-            if (HasFailure()) {
-                return;
+                if (reversed) {
+                    for (const char* section : {k.section, d.section}) {
+                        auto& rows = f.Find(section)->rows;
+                        std::reverse(rows.begin(), rows.end());
+                    }
+                }
+                const std::string path = Path("drawn-" + std::to_string(n) + "." + k.model.type);
+                ASSERT_TRUE(f.Save(path));
+                ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
+                EXPECT_EQ(Messages().find(kCodeLine), std::string::npos) << Messages();
+                EXPECT_EQ(Stored("B", "CODE"), "<0 rows>");
+                if (drawnAgain) {
+                    EXPECT_EQ(Messages().find("left aside"), std::string::npos) << Messages();
+                    // Each stored anew, under its code, on the object drawn again.
+                    for (const auto& [code, old] : {std::pair{d.first, first}, std::pair{d.second, second}}) {
+                        const long now = holderOf(code);
+                        EXPECT_GT(now, 0) << code;
+                        EXPECT_NE(now, old) << code;
+                    }
+                    const long drawn = Holder(k.section, codeOfB);
+                    EXPECT_NE(drawn, 0);
+                    EXPECT_NE(drawn, Id("B"));
+                } else {
+                    EXPECT_EQ(holderOf(d.first), other);
+                    EXPECT_LE(holderOf(d.second), 0);  // gone with its object
+                }
+                EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+                if (HasFailure()) {
+                    return;
+                }
             }
         }
     }
