@@ -609,61 +609,86 @@ TEST_P(ObjectKeysTest, AKeyTheFileFreesIsTakenWhateverTheOrderOfTheRows) {
     }
 }
 
-// A view's list that names a view of the same section read before it keeps that line whatever
-// the code the named view takes: two views exchanging their codes, a third listing the first.
+// A list that names a row of its own section read before it keeps that line whatever the code
+// the named row takes: two rows exchanging their codes, a third listing the first, for views
+// listing views and rules listing rules.
 TEST_P(ObjectKeysTest, AListNamingARowThatChangesItsCodeKeepsTheLine) {
-    MakeModel(kPhysical);
-    ModelFileTables first(Extracted());
-    ASSERT_TRUE(first.ok());
-    FileTable& views = *first.Find("QELVIEW");
-    ASSERT_EQ(views.rows.size(), 1u);
-    TableRecord* fourth = views.rows.front();
-    for (const auto& [number, code] :
-         std::vector<std::pair<std::string, std::string>>{{"98000001", "V_TWO"}, {"98000002", "V_THREE"}}) {
-        first.Clone(
-            "QELVIEW", fourth,
-            {{"@", "1"}, {"OID", number}, {"VIEW", number}, {"NAME", code}, {"CODE", code}, {"LOBJ", ""}});
-    }
-    const std::string made = Path("views.pdm");
-    ASSERT_TRUE(first.Save(made));
-    ASSERT_EQ(Drive(kind_.model, made, kRunModeConsolidate, ""), 1) << Messages();
+    struct Case {
+        const Kind& kind;
+        const char* section;
+        const char* key;
+    };
+    const Case cases[] = {
+        {kPhysical, "QELVIEW", "VIEW"}, {kPhysical, "QELRULE", "RULE"}, {kConceptual, "QELRULE", "RULE"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.model.type) + " " + c.section);
+        Kind k = c.kind;
+        k.model.code = "LIST" + std::to_string(++n);
+        k.model.name = k.model.name.empty() ? "" : "Listing " + std::to_string(n);
+        MakeModel(k);
+        // The section's first row and two new ones, "TWO" and "THREE".
+        ModelFileTables first(Extracted());
+        ASSERT_TRUE(first.ok());
+        FileTable& made = *first.Find(c.section);
+        ASSERT_FALSE(made.rows.empty());
+        TableRecord* one = made.rows.front();
+        const std::string oneCode = ModelFileTables::Get(made, one, "CODE");
+        for (const auto& [number, code] :
+             std::vector<std::pair<std::string, std::string>>{{"98000001", "TWO"}, {"98000002", "THREE"}}) {
+            first.Clone(
+                c.section, one,
+                {{"@", "1"}, {"OID", number}, {c.key, number}, {"NAME", code}, {"CODE", code}, {"LOBJ", ""}});
+        }
+        const std::string path = Path("listing-" + std::to_string(n) + "." + k.model.type);
+        ASSERT_TRUE(first.Save(path));
+        ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
 
-    ModelFileTables f(Extracted());
-    FileTable& t = *f.Find("QELVIEW");
-    ASSERT_EQ(t.rows.size(), 3u);
-    std::map<std::string, TableRecord*> byCode;
-    for (TableRecord* row : t.rows) {
-        byCode[ModelFileTables::Get(t, row, "CODE")] = row;
-    }
-    ASSERT_EQ(byCode.size(), 3u);
-    const std::string fourthNumber = ModelFileTables::Get(t, byCode["V_FOURTH"], "OID");
-    for (const auto& [from, to] :
-         std::vector<std::pair<std::string, std::string>>{{"V_FOURTH", "V_TWO"}, {"V_TWO", "V_FOURTH"}}) {
-        ModelFileTables::Set(t, byCode[from], "CODE", to);
-        ModelFileTables::Set(t, byCode[from], "@", "2");
-    }
-    ModelFileTables::Set(t, byCode["V_THREE"], "LOBJ", fourthNumber);
-    ModelFileTables::Set(t, byCode["V_THREE"], "@", "2");
-    // The listing view after the one it names, as an extraction writes them.
-    t.rows = {byCode["V_FOURTH"], byCode["V_TWO"], byCode["V_THREE"]};
-    const std::string path = Path("exchanged-views.pdm");
-    ASSERT_TRUE(f.Save(path));
-    ASSERT_EQ(Drive(kind_.model, path, kRunModeConsolidate, ""), 1) << Messages();
-    EXPECT_EQ(Messages().find("is kept without the line"), std::string::npos) << Messages();
-    EXPECT_EQ(Messages().find("is left aside"), std::string::npos) << Messages();
+        ModelFileTables f(Extracted());
+        FileTable& t = *f.Find(c.section);
+        std::map<std::string, TableRecord*> byCode;
+        for (TableRecord* row : t.rows) {
+            byCode[ModelFileTables::Get(t, row, "CODE")] = row;
+        }
+        ASSERT_EQ(byCode.count(oneCode) + byCode.count("TWO") + byCode.count("THREE"), 3u);
+        const std::string oneNumber = ModelFileTables::Get(t, byCode[oneCode], "OID");
+        for (const auto& [from, to] :
+             std::vector<std::pair<std::string, std::string>>{{oneCode, "TWO"}, {"TWO", oneCode}}) {
+            ModelFileTables::Set(t, byCode[from], "CODE", to);
+            ModelFileTables::Set(t, byCode[from], "@", "2");
+        }
+        ModelFileTables::Set(t, byCode["THREE"], "LOBJ", oneNumber);
+        ModelFileTables::Set(t, byCode["THREE"], "@", "2");
+        // The listing row after the one it names, as an extraction writes them.
+        std::vector<TableRecord*> rows = {byCode[oneCode], byCode["TWO"], byCode["THREE"]};
+        for (TableRecord* row : t.rows) {
+            if (std::find(rows.begin(), rows.end(), row) == rows.end()) {
+                rows.push_back(row);
+            }
+        }
+        t.rows = rows;
+        const std::string exchanged = Path("exchanged-" + std::to_string(n) + "." + k.model.type);
+        ASSERT_TRUE(f.Save(exchanged));
+        ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(exchanged));
+        EXPECT_EQ(Messages().find("is kept without the line"), std::string::npos) << Messages();
+        EXPECT_EQ(Messages().find("is left aside"), std::string::npos) << Messages();
 
-    ModelFileTables after(Extracted());
-    FileTable& stored = *after.Find("QELVIEW");
-    std::map<std::string, TableRecord*> now;
-    for (TableRecord* row : stored.rows) {
-        now[ModelFileTables::Get(stored, row, "CODE")] = row;
+        ModelFileTables after(Extracted());
+        FileTable& stored = *after.Find(c.section);
+        std::map<std::string, TableRecord*> now;
+        for (TableRecord* row : stored.rows) {
+            now[ModelFileTables::Get(stored, row, "CODE")] = row;
+        }
+        ASSERT_EQ(now.count(oneCode) + now.count("TWO") + now.count("THREE"), 3u);
+        // The first row, under its new code, is what the third lists.
+        EXPECT_EQ(ModelFileTables::Get(stored, now["THREE"], "LOBJ"),
+                  ModelFileTables::Get(stored, now["TWO"], "OID"));
+        EXPECT_EQ(ModelFileTables::Get(stored, now["TWO"], "OID"), oneNumber);
+        EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+        if (HasFailure()) {
+            return;
+        }
     }
-    ASSERT_EQ(now.size(), 3u);
-    // The first view, under its new code, is what the third lists.
-    EXPECT_EQ(ModelFileTables::Get(stored, now["V_THREE"], "LOBJ"),
-              ModelFileTables::Get(stored, now["V_TWO"], "OID"));
-    EXPECT_EQ(ModelFileTables::Get(stored, now["V_TWO"], "OID"), fourthNumber);
-    EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
 }
 
 // What hangs on an object of a kind by a code of its own (references on tables, relationships
