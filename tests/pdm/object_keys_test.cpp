@@ -47,6 +47,30 @@ const Kind kConceptual = {
 const Kind kPhysical = {
     {true, "PDM", "", "GEN"}, "QELTABL", 34, "MPDTABL", "TABL", "T0", "T1", "T2", "EVEN", "ODD"};
 
+// What hangs on an object of a kind by a code of its own (references on tables, relationships
+// on entities), for cases that delete the object "B" with it.
+struct Dependants {
+    const Kind& kind;
+    const char* section;
+    int classId;
+    const char* key;
+    const char* first;   // two codes of those that hang on B
+    const char* second;  // drawn first from `from`, on B by `on`, where the model has none
+    const char* from;
+    const char* on;
+    const char* other;               // one that does not hang on B
+    std::vector<std::string> names;  // columns by which a row names what a deletion takes
+    const char* carries;             // the section whose rows a deletion takes further, "" none
+};
+
+const Dependants kReferences = {
+    kPhysical, "QELREFR", 36, "REFR", "FK1",
+    "FK2",     "",        "", "FK3",  {"TABL", "TABL1", "TABL2", "COLN", "COLN1", "COLN2"},
+    "QELCOLN"};
+const Dependants kRelationships = {kConceptual, "QELRLSH", 7,       "RLSH", "REL4",
+                                   "REL9",      "REL2",    "ENTT2", "REL0", {"ENTT", "ENTT1", "ENTT2"},
+                                   ""};
+
 constexpr const char* kCodeLine = "is left aside: its code is the code of another object of its class";
 constexpr const char* kNameLine = "is left aside: its name is the name of another object of its class";
 
@@ -137,6 +161,88 @@ protected:
         ASSERT_EQ(Drive(kind_.model, path, kRunModeConsolidate, ""), 1) << Messages();
         automation::ClearAnswers();
         EXPECT_EQ(asked, std::vector<std::string>{});
+    }
+
+    // A model of its own for the dependants' kind, named after `code`, where B holds both.
+    void MakeModelWith(const Dependants& d, const std::string& code) {
+        Kind k = d.kind;
+        k.model.code = code;
+        k.model.name = k.model.name.empty() ? "" : "Model " + code;
+        ASSERT_NO_FATAL_FAILURE(MakeModel(k));
+        if (d.from[0] == '\0') {
+            return;
+        }
+        ModelFileTables f(Extracted());
+        const std::string number = "99000009";
+        f.Clone(d.section, RowOfCode(f, d.section, d.from),
+                {{"@", "1"},
+                 {"OID", number},
+                 {d.key, number},
+                 {"NAME", d.second},
+                 {"CODE", d.second},
+                 {d.on, std::to_string(Id("B"))}});
+        const std::string path = Path("second-" + code + "." + k.model.type);
+        ASSERT_TRUE(f.Save(path));
+        ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
+    }
+    // The dictionary id of the dependant of the code; 0 for none.
+    long DependantOf(const Dependants& d, const std::string& code) const {
+        return QueryNumber("SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model_) +
+                           " AND CLSS=" + std::to_string(d.classId) + " AND CODE='" + code + "'");
+    }
+    static TableRecord* RowOfCode(ModelFileTables& f, const std::string& section, const std::string& code) {
+        for (TableRecord* row : f.Rows(section)) {
+            if (ModelFileTables::Get(*f.Find(section), row, "CODE") == code) {
+                return row;
+            }
+        }
+        ADD_FAILURE() << "no row of " << code;
+        return nullptr;
+    }
+    // B's row marked deleted, and with `whole` every row that names it or what it carries, as a
+    // modelling program marks them.
+    void DeleteB(ModelFileTables& f, const Dependants& d, bool whole) const {
+        std::set<std::string> gone = {std::to_string(Id("B"))};
+        ModelFileTables::Set(*f.Find(kind_.section), RowOf(f, "B"), "@", "4");
+        if (!whole) {
+            return;
+        }
+        for (FileTable& t : f.Tables()) {
+            if (t.name == kind_.section || t.name == "QELMODL" || t.name == "QELSUBM" ||
+                t.name == "QELSUBO") {
+                continue;
+            }
+            for (TableRecord* row : t.rows) {
+                for (const std::string& column : d.names) {
+                    if (ModelFileTables::Column(t, column) >= 0 &&
+                        gone.count(ModelFileTables::Get(t, row, column)) != 0) {
+                        ModelFileTables::Set(t, row, "@", "4");
+                        if (t.name == d.carries) {
+                            gone.insert(ModelFileTables::Get(t, row, "OID"));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // B drawn again under its code by a new row, and with `dependants` its two dependants under
+    // theirs, on the new object where the old ones hung on B: the new object's number.
+    std::string DrawBAgain(ModelFileTables& f, const Dependants& d, bool dependants) const {
+        const std::string made = "99000001", object = std::to_string(Id("B"));
+        f.Clone(kind_.section, RowOf(f, "B"), {{"@", "1"}, {"OID", made}, {kind_.classKey, made}});
+        int number = 1;
+        for (const char* code :
+             dependants ? std::vector<const char*>{d.first, d.second} : std::vector<const char*>{}) {
+            const std::string id = std::to_string(99000001 + ++number);
+            TableRecord* row =
+                f.Clone(d.section, RowOfCode(f, d.section, code), {{"@", "1"}, {"OID", id}, {d.key, id}});
+            for (const std::string& column : d.names) {
+                if (ModelFileTables::Get(*f.Find(d.section), row, column) == object) {
+                    ModelFileTables::Set(*f.Find(d.section), row, column, made);
+                }
+            }
+        }
+        return made;
     }
 
     Kind kind_{};
@@ -691,144 +797,41 @@ TEST_P(ObjectKeysTest, AListNamingARowThatChangesItsCodeKeepsTheLine) {
     }
 }
 
-// What hangs on an object of a kind by a code of its own (references on tables, relationships
-// on entities), for cases that delete the object "B" with it.
-struct Dependants {
-    const Kind& kind;
-    const char* section;
-    int classId;
-    const char* key;
-    const char* first;   // two codes of those that hang on B
-    const char* second;  // drawn first from `from`, on B by `on`, where the model has none
-    const char* from;
-    const char* on;
-    const char* other;               // one that does not hang on B
-    std::vector<std::string> names;  // columns by which a row names what the deletion takes
-    const char* carries;             // the section whose rows the deletion takes further, "" none
-};
-
 // An object the file deletes with what hangs on it, as a modelling program marks them: its
 // dependants' codes are free in the same run, for dependants drawn anew with the object under
 // their codes and for another dependant given one of them, whatever the order of the rows.
 TEST_P(ObjectKeysTest, DependantsThatGoWithTheirObjectFreeTheirCodes) {
-    const Dependants kinds[] = {
-        {kPhysical,
-         "QELREFR",
-         36,
-         "REFR",
-         "FK1",
-         "FK2",
-         "",
-         "",
-         "FK3",
-         {"TABL", "TABL1", "TABL2", "COLN", "COLN1", "COLN2"},
-         "QELCOLN"},
-        {kConceptual,
-         "QELRLSH",
-         7,
-         "RLSH",
-         "REL4",
-         "REL9",
-         "REL2",
-         "ENTT2",
-         "REL0",
-         {"ENTT", "ENTT1", "ENTT2"},
-         ""},
-    };
     int n = 0;
-    for (const Dependants& d : kinds) {
+    for (const Dependants& d : {kReferences, kRelationships}) {
         SCOPED_TRACE(d.kind.model.type);
         for (const bool reversed : {false, true}) {
             SCOPED_TRACE(reversed ? "rows in reverse order" : "rows as extracted");
             for (const bool drawnAgain : {true, false}) {
                 SCOPED_TRACE(drawnAgain ? "drawn again" : "a code given to another dependant");
-                // A model of its own for each case.
-                Kind k = d.kind;
-                k.model.code = "DRAWN" + std::to_string(++n);
-                k.model.name = k.model.name.empty() ? "" : "Drawn " + std::to_string(n);
-                MakeModel(k);
-                const std::string object = std::to_string(Id("B"));
-                const auto holderOf = [&](const std::string& code) {
-                    return QueryNumber("SELECT OBJT FROM OBJT WHERE MODL=" + std::to_string(model_) +
-                                       " AND CLSS=" + std::to_string(d.classId) + " AND CODE='" + code + "'");
-                };
-                const auto dependant = [&](ModelFileTables& f, const std::string& code) -> TableRecord* {
-                    for (TableRecord* row : f.Rows(d.section)) {
-                        if (ModelFileTables::Get(*f.Find(d.section), row, "CODE") == code) {
-                            return row;
-                        }
-                    }
-                    ADD_FAILURE() << "no row of " << code;
-                    return nullptr;
-                };
-                if (d.from[0] != '\0') {
-                    ModelFileTables first(Extracted());
-                    const std::string number = "99000009";
-                    first.Clone(d.section, dependant(first, d.from),
-                                {{"@", "1"},
-                                 {"OID", number},
-                                 {d.key, number},
-                                 {"NAME", d.second},
-                                 {"CODE", d.second},
-                                 {d.on, object}});
-                    const std::string path = Path("second-" + std::to_string(n) + "." + k.model.type);
-                    ASSERT_TRUE(first.Save(path));
-                    ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
-                }
+                ASSERT_NO_FATAL_FAILURE(MakeModelWith(d, "DRAWN" + std::to_string(++n)));
                 const std::string codeOfB = Stored("B", "CODE");
                 ModelFileTables f(Extracted());
                 ASSERT_TRUE(f.ok());
-                const long first = holderOf(d.first), second = holderOf(d.second), other = holderOf(d.other);
+                const long first = DependantOf(d, d.first), second = DependantOf(d, d.second),
+                           other = DependantOf(d, d.other);
                 ASSERT_NE(first, 0);
                 ASSERT_NE(second, 0);
                 ASSERT_NE(other, 0);
-                // The object and every row that names it, and the rows that name what it carries.
-                std::set<std::string> gone = {object};
-                ModelFileTables::Set(*f.Find(k.section), RowOf(f, "B"), "@", "4");
-                for (FileTable& t : f.Tables()) {
-                    if (t.name == k.section || t.name == "QELMODL" || t.name == "QELSUBM" ||
-                        t.name == "QELSUBO") {
-                        continue;
-                    }
-                    for (TableRecord* row : t.rows) {
-                        for (const std::string& column : d.names) {
-                            if (ModelFileTables::Column(t, column) >= 0 &&
-                                gone.count(ModelFileTables::Get(t, row, column)) != 0) {
-                                ModelFileTables::Set(t, row, "@", "4");
-                                if (t.name == d.carries) {
-                                    gone.insert(ModelFileTables::Get(t, row, "OID"));
-                                }
-                            }
-                        }
-                    }
-                }
+                DeleteB(f, d, true);
                 if (drawnAgain) {
-                    const std::string made = "99000001";
-                    f.Clone(k.section, RowOf(f, "B"), {{"@", "1"}, {"OID", made}, {k.classKey, made}});
-                    int number = 1;
-                    for (const char* code : {d.first, d.second}) {
-                        const std::string id = std::to_string(99000001 + ++number);
-                        TableRecord* row =
-                            f.Clone(d.section, dependant(f, code), {{"@", "1"}, {"OID", id}, {d.key, id}});
-                        // Drawn on the new object where the old one hung on the one deleted.
-                        for (const std::string& column : d.names) {
-                            if (ModelFileTables::Get(*f.Find(d.section), row, column) == object) {
-                                ModelFileTables::Set(*f.Find(d.section), row, column, made);
-                            }
-                        }
-                    }
+                    DrawBAgain(f, d, true);
                 } else {
-                    TableRecord* row = dependant(f, d.other);
+                    TableRecord* row = RowOfCode(f, d.section, d.other);
                     ModelFileTables::Set(*f.Find(d.section), row, "CODE", d.first);
                     ModelFileTables::Set(*f.Find(d.section), row, "@", "2");
                 }
                 if (reversed) {
-                    for (const char* section : {k.section, d.section}) {
+                    for (const char* section : {kind_.section, d.section}) {
                         auto& rows = f.Find(section)->rows;
                         std::reverse(rows.begin(), rows.end());
                     }
                 }
-                const std::string path = Path("drawn-" + std::to_string(n) + "." + k.model.type);
+                const std::string path = Path("drawn-" + std::to_string(n) + "." + kind_.model.type);
                 ASSERT_TRUE(f.Save(path));
                 ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
                 EXPECT_EQ(Messages().find(kCodeLine), std::string::npos) << Messages();
@@ -837,16 +840,16 @@ TEST_P(ObjectKeysTest, DependantsThatGoWithTheirObjectFreeTheirCodes) {
                     EXPECT_EQ(Messages().find("left aside"), std::string::npos) << Messages();
                     // Each stored anew, under its code, on the object drawn again.
                     for (const auto& [code, old] : {std::pair{d.first, first}, std::pair{d.second, second}}) {
-                        const long now = holderOf(code);
+                        const long now = DependantOf(d, code);
                         EXPECT_GT(now, 0) << code;
                         EXPECT_NE(now, old) << code;
                     }
-                    const long drawn = Holder(k.section, codeOfB);
+                    const long drawn = Holder(kind_.section, codeOfB);
                     EXPECT_NE(drawn, 0);
                     EXPECT_NE(drawn, Id("B"));
                 } else {
-                    EXPECT_EQ(holderOf(d.first), other);
-                    EXPECT_LE(holderOf(d.second), 0);  // gone with its object
+                    EXPECT_EQ(DependantOf(d, d.first), other);
+                    EXPECT_LE(DependantOf(d, d.second), 0);  // gone with its object
                 }
                 EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
                 if (HasFailure()) {
