@@ -385,9 +385,16 @@ void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* m
     } else if (byKey) {
         found = FindByKey(hwnd, model, d, row);
     }
-    if (found != 0 && !IsDictionaryObjectClaimed(found, classId, row->fileNumber)) {
-        NoteRowLeftAside(row->fileNumber, classId, found);
+    if (found == 0 || IsDictionaryObjectClaimed(found, classId, row->fileNumber)) {
+        return;
     }
+    // An object that waits to go with one the run deleted is not kept: what names the row goes
+    // with it, a list's line included, instead of naming an object the run's end deletes.
+    if (IsRunDependantPending(found)) {
+        NoteRowDeletedWithItsParent(row->fileNumber, classId);
+        return;
+    }
+    NoteRowLeftAside(row->fileNumber, classId, found);
 }
 
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object) {

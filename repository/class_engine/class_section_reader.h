@@ -169,7 +169,8 @@ void RewriteRowOffDeletedParent(const RunContext* run, ObjectHeader* row, LONG f
 // it was, memberships included, and the rows and lists that name the row may go on naming that
 // object. That object is the one of the file's id in a run by id, else (a row the file marks new,
 // or a run by key) the one its code or name names in the model, as the run would match it;
-// without `byKey` (its key is what the run refused), only the file's id names it.
+// without `byKey` (its key is what the run refused), only the file's id names it. An object
+// that waits to go with one the run deleted stands as deleted with it.
 void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model,
                       const ClassDescription& d, const ObjectHeader* row, LONG fileDictId, bool byKey = true);
 // The texts a record took over from its row: the class's and the header's.

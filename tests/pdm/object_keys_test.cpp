@@ -860,6 +860,117 @@ TEST_P(ObjectKeysTest, DependantsThatGoWithTheirObjectFreeTheirCodes) {
     }
 }
 
+// A rule's or view's list that names an object the same file deletes, directly or with its
+// parent, loses that line with its warning, whether the file marks the list's row changed or
+// not, and whether the row of an object that goes with its parent is itself left aside: after
+// the run the list names what the file keeps (an object drawn again under the deleted one's code
+// included), and no stored list names an object the run deleted.
+TEST_P(ObjectKeysTest, AListKeepsNoLineNamingAnObjectTheRunDeletes) {
+    struct Lister {
+        const Dependants& d;
+        const char* section;
+        bool namesDependants;  // a view lists tables and views alone
+    };
+    const Lister listers[] = {
+        {kReferences, "QELRULE", true}, {kReferences, "QELVIEW", false}, {kRelationships, "QELRULE", true}};
+    enum class Deletion {
+        Whole,          // B and what hangs on it marked deleted
+        Alone,          // B alone: what hangs on it goes with it
+        DrawnAgain,     // as Whole, B drawn again under its code
+        TakingAnother,  // as Alone, B's first dependant given the code of a row before it
+        NotFitting,     // as Alone, B's first dependant in a state no row may have
+    };
+    struct Case {
+        const char* what;
+        Deletion deletion;
+        const char* mark;  // of the list's row
+    };
+    const Case cases[] = {
+        {"B deleted with what hangs on it, the list's row unmarked", Deletion::Whole, "0"},
+        {"B alone marked deleted, the list's row changed", Deletion::Alone, "2"},
+        {"B drawn again under its code", Deletion::DrawnAgain, "2"},
+        {"a dependant going with B, given the code of a row before it", Deletion::TakingAnother, "0"},
+        {"a dependant going with B, its row not fitting", Deletion::NotFitting, "2"},
+    };
+    int n = 0;
+    for (const Lister& l : listers) {
+        SCOPED_TRACE(std::string(l.d.kind.model.type) + " " + l.section);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const bool ofADependant =
+                c.deletion == Deletion::TakingAnother || c.deletion == Deletion::NotFitting;
+            if (ofADependant && !l.namesDependants) {
+                continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(MakeModelWith(l.d, "LISTED" + std::to_string(++n)));
+            const std::string codeOfB = Stored("B", "CODE");
+            const long other = DependantOf(l.d, l.d.other);
+            ModelFileTables f(Extracted());
+            ASSERT_TRUE(f.ok());
+            DeleteB(f, l.d, c.deletion == Deletion::Whole || c.deletion == Deletion::DrawnAgain);
+            std::vector<std::string> listed = {std::to_string(Id("A")), std::to_string(Id("B"))};
+            if (l.namesDependants) {
+                listed.push_back(std::to_string(DependantOf(l.d, l.d.first)));
+            }
+            if (c.deletion == Deletion::DrawnAgain) {
+                listed.push_back(DrawBAgain(f, l.d, false));
+            }
+            if (c.deletion == Deletion::TakingAnother) {
+                FileTable& t = *f.Find(l.d.section);
+                TableRecord* row = RowOfCode(f, l.d.section, l.d.first);
+                ModelFileTables::Set(t, row, "CODE", l.d.other);
+                ModelFileTables::Set(t, row, "@", "2");
+                t.rows.erase(std::find(t.rows.begin(), t.rows.end(), row));
+                t.rows.push_back(row);
+            }
+            if (c.deletion == Deletion::NotFitting) {
+                ModelFileTables::Set(*f.Find(l.d.section), RowOfCode(f, l.d.section, l.d.first), "@",
+                                     "40002");
+            }
+            FileTable& lists = *f.Find(l.section);
+            ASSERT_FALSE(lists.rows.empty());
+            TableRecord* lister = lists.rows.front();
+            const std::string number = ModelFileTables::Get(lists, lister, "OID");
+            std::string text;
+            for (const std::string& line : listed) {
+                text += (text.empty() ? "" : "\r\n") + line;
+            }
+            ModelFileTables::Set(lists, lister, "LOBJ", text);
+            ModelFileTables::Set(lists, lister, "@", c.mark);
+            const std::string path = Path("listed-" + std::to_string(n) + "." + kind_.model.type);
+            ASSERT_TRUE(f.Save(path));
+            ASSERT_NO_FATAL_FAILURE(DriveAskingNothing(path));
+            // Each line that names what the run deletes goes with its warning.
+            EXPECT_EQ(CountInText(Messages(), "of its column LOBJ: the run deletes that object"),
+                      l.namesDependants ? 2u : 1u)
+                << Messages();
+
+            std::string expected = std::to_string(Id("A"));
+            if (c.deletion == Deletion::DrawnAgain) {
+                const long drawn = Holder(kind_.section, codeOfB);
+                EXPECT_NE(drawn, Id("B"));
+                expected += "\r\n" + std::to_string(drawn);
+            }
+            ModelFileTables after(Extracted());
+            FileTable& stored = *after.Find(l.section);
+            TableRecord* now = nullptr;
+            for (TableRecord* row : stored.rows) {
+                now = ModelFileTables::Get(stored, row, "OID") == number ? row : now;
+            }
+            ASSERT_NE(now, nullptr) << Messages();
+            EXPECT_EQ(ModelFileTables::Get(stored, now, "LOBJ"), expected) << Messages();
+            if (ofADependant) {
+                EXPECT_LE(DependantOf(l.d, l.d.first), 0);  // gone with B
+                EXPECT_EQ(DependantOf(l.d, l.d.other), other);
+            }
+            EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
 // A reference the file moves off a table it deletes by writing it twice, its old row marked
 // deleted with the table and a row of its id under another table: whatever the order of the two
 // rows, the run's end leaves the object the second row keeps.
