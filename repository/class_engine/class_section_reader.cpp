@@ -547,18 +547,23 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         }
         bool dropped = false;
         bool held = false;
-        UINT clash = 0;
         if (!fits) {
             leftAside = rules.valueDoesNotFit;
         } else if (IsRepeatedSectionObject(rules, d.classId, object->fileNumber)) {
             leftAside = rules.rowRepeated;
-        } else if ((clash = keys.Clash(object, fileParents, cut)) != 0) {
-            // The run would take the row for an earlier one, or store two under one key.
-            leftAside = clash;
-            parents = ParentState::Known;
         } else {
             parents = ResolveParents(rules, s, object, fileParents, dictParents, &dropped, &held);
-            leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
+            // A row that goes with a parent the file deletes holds no key, as one the file
+            // deletes: whatever the order of the rows, it goes with its parent.
+            const UINT clash = parents != ParentState::Deleted ? keys.Clash(object, fileParents, cut) : 0;
+            if (clash != 0) {
+                // The run would take the row for an earlier one, or store two under one key.
+                leftAside = clash;
+                parents = ParentState::Known;
+                held = false;
+            } else {
+                leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
+            }
         }
         if (leftAside == 0) {
             rowKeys.nameTaken = keys.NameClash(object);

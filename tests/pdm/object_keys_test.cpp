@@ -878,6 +878,7 @@ TEST_P(ObjectKeysTest, AListKeepsNoLineNamingAnObjectTheRunDeletes) {
         Alone,          // B alone: what hangs on it goes with it
         DrawnAgain,     // as Whole, B drawn again under its code
         TakingAnother,  // as Alone, B's first dependant given the code of a row before it
+        TakingFirst,    // the same, the dependant's row before the other
         NotFitting,     // as Alone, B's first dependant in a state no row may have
     };
     struct Case {
@@ -890,6 +891,7 @@ TEST_P(ObjectKeysTest, AListKeepsNoLineNamingAnObjectTheRunDeletes) {
         {"B alone marked deleted, the list's row changed", Deletion::Alone, "2"},
         {"B drawn again under its code", Deletion::DrawnAgain, "2"},
         {"a dependant going with B, given the code of a row before it", Deletion::TakingAnother, "0"},
+        {"the same, the dependant's row first", Deletion::TakingFirst, "0"},
         {"a dependant going with B, its row not fitting", Deletion::NotFitting, "2"},
     };
     int n = 0;
@@ -897,8 +899,8 @@ TEST_P(ObjectKeysTest, AListKeepsNoLineNamingAnObjectTheRunDeletes) {
         SCOPED_TRACE(std::string(l.d.kind.model.type) + " " + l.section);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const bool ofADependant =
-                c.deletion == Deletion::TakingAnother || c.deletion == Deletion::NotFitting;
+            const bool taking = c.deletion == Deletion::TakingAnother || c.deletion == Deletion::TakingFirst;
+            const bool ofADependant = taking || c.deletion == Deletion::NotFitting;
             if (ofADependant && !l.namesDependants) {
                 continue;
             }
@@ -915,13 +917,13 @@ TEST_P(ObjectKeysTest, AListKeepsNoLineNamingAnObjectTheRunDeletes) {
             if (c.deletion == Deletion::DrawnAgain) {
                 listed.push_back(DrawBAgain(f, l.d, false));
             }
-            if (c.deletion == Deletion::TakingAnother) {
+            if (taking) {
                 FileTable& t = *f.Find(l.d.section);
                 TableRecord* row = RowOfCode(f, l.d.section, l.d.first);
                 ModelFileTables::Set(t, row, "CODE", l.d.other);
                 ModelFileTables::Set(t, row, "@", "2");
                 t.rows.erase(std::find(t.rows.begin(), t.rows.end(), row));
-                t.rows.push_back(row);
+                t.rows.insert(c.deletion == Deletion::TakingFirst ? t.rows.begin() : t.rows.end(), row);
             }
             if (c.deletion == Deletion::NotFitting) {
                 ModelFileTables::Set(*f.Find(l.d.section), RowOfCode(f, l.d.section, l.d.first), "@",
@@ -943,6 +945,9 @@ TEST_P(ObjectKeysTest, AListKeepsNoLineNamingAnObjectTheRunDeletes) {
             // Each line that names what the run deletes goes with its warning.
             EXPECT_EQ(CountInText(Messages(), "of its column LOBJ: the run deletes that object"),
                       l.namesDependants ? 2u : 1u)
+                << Messages();
+            // A row that goes with B holds no key, in whatever order.
+            EXPECT_EQ(Messages().find("its code is the code of another row"), std::string::npos)
                 << Messages();
 
             std::string expected = std::to_string(Id("A"));
