@@ -63,13 +63,28 @@ struct Dependants {
     const char* carries;             // the section whose rows a deletion takes further, "" none
 };
 
-const Dependants kReferences = {
-    kPhysical, "QELREFR", 36, "REFR", "FK1",
-    "FK2",     "",        "", "FK3",  {"TABL", "TABL1", "TABL2", "COLN", "COLN1", "COLN2"},
-    "QELCOLN"};
-const Dependants kRelationships = {kConceptual, "QELRLSH", 7,       "RLSH", "REL4",
-                                   "REL9",      "REL2",    "ENTT2", "REL0", {"ENTT", "ENTT1", "ENTT2"},
-                                   ""};
+const Dependants kReferences = {.kind = kPhysical,
+                                .section = "QELREFR",
+                                .classId = 36,
+                                .key = "REFR",
+                                .first = "FK1",
+                                .second = "FK2",
+                                .from = "",
+                                .on = "",
+                                .other = "FK3",
+                                .names = {"TABL", "TABL1", "TABL2", "COLN", "COLN1", "COLN2"},
+                                .carries = "QELCOLN"};
+const Dependants kRelationships = {.kind = kConceptual,
+                                   .section = "QELRLSH",
+                                   .classId = 7,
+                                   .key = "RLSH",
+                                   .first = "REL4",
+                                   .second = "REL9",
+                                   .from = "REL2",
+                                   .on = "ENTT2",
+                                   .other = "REL0",
+                                   .names = {"ENTT", "ENTT1", "ENTT2"},
+                                   .carries = ""};
 
 constexpr const char* kCodeLine = "is left aside: its code is the code of another object of its class";
 constexpr const char* kNameLine = "is left aside: its name is the name of another object of its class";
