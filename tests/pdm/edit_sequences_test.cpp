@@ -4,8 +4,9 @@
 // must hold), a comparison of the file just consolidated reports nothing, consolidating it
 // again changes nothing, and the dictionary holds its invariants. The same files also go, matched
 // by key, into a second model of another project whose ids differ, and some steps are runs
-// restricted to one sub-model. Objects come to share names; and after a step, edits the runs
-// must refuse (a code another object keeps) leave the model as it was.
+// restricted to one sub-model. Objects come to share names, objects are drawn again under their
+// codes and codes pass from one object to another; and after a step, edits the runs must refuse
+// (a code another object keeps) leave the model as it was.
 //
 // Odd seeds also go by key into the second model; even ones make edits a run by key cannot
 // follow. Each case runs one seed of nine steps by default; TQ_SEQUENCE_SEEDS (seeds a case)
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -129,6 +131,7 @@ protected:
         SCOPED_TRACE(kind.type + " seed " + std::to_string(seed));
         std::mt19937 random(seed);
         long next = 1;
+        long rekeyNext = 500000;  // numbers of their own, apart from the seed's edits
         const std::string generated = Path("generated." + kind.type);
         ASSERT_TRUE(kind.physical
                         ? GeneratePdmModelFile(generated, size, false, kind.code, 1000, 10, false, true)
@@ -176,6 +179,14 @@ protected:
                     !shared.empty()) {
                     done.push_back(shared);
                 }
+                // And two of the edits whose keys the run must decide on the whole file, taken in turn.
+                std::mt19937 keys(seed * 131u + static_cast<unsigned>(step));
+                for (int turn = 2 * step; turn < 2 * step + 2; ++turn) {
+                    if (std::string rekeyed = sequences::Editor(file, keys, &rekeyNext, options).Rekey(turn);
+                        !rekeyed.empty()) {
+                        done.push_back(rekeyed);
+                    }
+                }
                 ASSERT_TRUE(file.Save(edited));
             }
             std::string said =
@@ -189,6 +200,7 @@ protected:
                 reference::ReferenceOf(ReadModelFileSections(edited), kind.physical), kind.physical);
 
             ASSERT_EQ(Drive(kind, edited, kRunModeConsolidate, scope), 1) << Messages();
+            const std::string ran = Messages();
             EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
             RollbackTransaction(nullptr);
             const std::string first = Path("first-" + n);
@@ -206,7 +218,7 @@ protected:
 
             // Extracted after every run that writes: the next step edits what it holds.
             ASSERT_EQ(Extract(kind, extracted, model), 1) << Messages();
-            EXPECT_EQ(reference::RowDifferences(expected, Comparable(extracted, kind.physical)), "");
+            EXPECT_EQ(reference::RowDifferences(expected, Comparable(extracted, kind.physical)), "") << ran;
             // Row for row the extraction before it, but for the dates.
             EXPECT_EQ(FirstDifference(Undated(first), Undated(extracted)), "");
             RunRefusals(kind, seed, step, scope, model, edited, extracted);
@@ -310,11 +322,13 @@ protected:
     // The fixed seeds are chosen to reach what the runs once got wrong: a sub-model deleted
     // while its diagram row stays as extracted, other side rows of deleted objects kept,
     // deletions within a restricted run, a restricted step copied by key, objects sharing a
-    // name, codes another object keeps, another user's or one outside the chosen sub-model, and
-    // rows moved to another parent before the old one (or, by id, the new one) is deleted.
+    // name, codes another object keeps, another user's or one outside the chosen sub-model,
+    // rows moved to another parent before the old one (or, by id, the new one) is deleted, and
+    // each edit whose keys the run decides on the whole file.
     void ExpectEveryKindOfStep(bool byKey) {
         bool submodel = false, kept = false, restricted = false, copied = false;
         bool named = false, otherUser = false, beyond = false, offOld = false, ontoNew = false;
+        bool redrawn = false, freed = false, passed = false, listed = false, names = false, codes = false;
         std::istringstream in(said_);
         bool within = false, copy = false;
         for (std::string line; std::getline(in, line);) {
@@ -337,6 +351,13 @@ protected:
                                 line.find("delete the old") != std::string::npos);
             ontoNew = ontoNew || (line.find("re-point") != std::string::npos &&
                                   line.find("delete the new") != std::string::npos);
+            const auto has = [&](const char* what) { return line.find(what) != std::string::npos; };
+            redrawn = redrawn || (has("redraw ") && !has(" freed for "));
+            freed = freed || has(" freed for ");
+            passed = passed || has("pass codes on ");
+            listed = listed || has(" listed by ");
+            names = names || has("exchange sub-model names");
+            codes = codes || has("pass sub-model codes on");
         }
         EXPECT_TRUE(submodel) << "no sub-model deleted with its diagram row kept:\n" << said_;
         EXPECT_TRUE(kept) << "no side row of a deleted object kept:\n" << said_;
@@ -347,6 +368,12 @@ protected:
         EXPECT_TRUE(beyond) << "no code of an object outside the sub-model refused:\n" << said_;
         EXPECT_TRUE(offOld) << "no row moved off a parent then deleted:\n" << said_;
         EXPECT_TRUE(ontoNew || byKey) << "no row moved onto a parent then deleted with it:\n" << said_;
+        EXPECT_TRUE(redrawn) << "no table or entity drawn again with its relations:\n" << said_;
+        EXPECT_TRUE(freed) << "no code of a relation deleted with its parent taken by another:\n" << said_;
+        EXPECT_TRUE(passed) << "no code passed on to a new object:\n" << said_;
+        EXPECT_TRUE(listed) << "no list naming rows that exchange codes:\n" << said_;
+        EXPECT_TRUE(names) << "no sub-models exchanging names:\n" << said_;
+        EXPECT_TRUE(codes || byKey) << "no code of a sub-model passed on to a new one:\n" << said_;
     }
 
     std::string said_;  // every step's edits
@@ -366,15 +393,15 @@ TEST_P(EditSequencesTest, AConceptualModelStaysWhatItsFilesSay) {
 }
 
 TEST_P(EditSequencesTest, AConceptualModelCopiedByKeyStaysWhatItsFilesSay) {
-    RunSequences(kConceptual, {}, true, 7);
+    RunSequences(kConceptual, {}, true, 3);
 }
 
 TEST_P(EditSequencesTest, APhysicalModelStaysWhatItsFilesSay) {
-    RunSequences(kPhysical, PhysicalEdits(), false);
+    RunSequences(kPhysical, PhysicalEdits(), false, 7);
 }
 
 TEST_P(EditSequencesTest, APhysicalModelCopiedByKeyStaysWhatItsFilesSay) {
-    RunSequences(kPhysical, PhysicalEdits(), true);
+    RunSequences(kPhysical, PhysicalEdits(), true, 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EditSequencesTest, TQ_DB_BACKENDS);
