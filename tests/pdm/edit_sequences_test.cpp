@@ -6,7 +6,9 @@
 // by key, into a second model of another project whose ids differ, and some steps are runs
 // restricted to one sub-model. Objects come to share names, objects are drawn again under their
 // codes and codes pass from one object to another; and after a step, edits the runs must refuse
-// (a code another object keeps) leave the model as it was.
+// (a code another object keeps) leave the model as it was. Where no second model takes the
+// files, a twin of the model takes each by id with the rows of each section in another order,
+// and must hold the same.
 //
 // Odd seeds also go by key into the second model; even ones make edits a run by key cannot
 // follow. Each case runs one seed of nine steps by default; TQ_SEQUENCE_SEEDS (seeds a case)
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -116,6 +120,142 @@ std::vector<std::string> DifferenceLines(const std::string& messages) {
     return lines;
 }
 
+// The twin's numbers for one model's numbers, and its dates for the rows of those numbers, which
+// a run compares with the dictionary's to tell another user's changes.
+struct TwinRows {
+    std::map<std::string, std::string> numbers;
+    std::map<std::string, std::map<std::string, std::string>> dates;
+};
+
+// The column that numbers the rows of a section, "" none.
+std::string NumberColumn(const std::string& section, bool physical) {
+    for (const reference::Shape& shape : physical ? reference::PdmShapes() : reference::CdmShapes()) {
+        if (shape.section == section) {
+            return shape.id;
+        }
+    }
+    return "";
+}
+
+// The sections of an extraction, their lists without the lines that name a row of their own
+// section: a run drops such a line when the row comes after its own, so that the order of the
+// rows decides it.
+std::vector<FileSection> WithoutOwnLines(const std::string& path) {
+    std::vector<FileSection> sections = ReadModelFileSections(path);
+    for (FileSection& s : sections) {
+        std::set<std::string> own;
+        for (const auto& row : s.rows) {
+            own.insert(row.count("OID") != 0 ? row.at("OID") : "");
+        }
+        for (auto& row : s.rows) {
+            if (row.count("LOBJ") != 0) {
+                std::string list;
+                for (const std::string& line : reference::ListLines(row["LOBJ"])) {
+                    list += own.count(line) != 0 ? "" : (list.empty() ? "" : "\r\n") + line;
+                }
+                row["LOBJ"] = list;
+            }
+        }
+    }
+    return sections;
+}
+
+// An extraction as the twins compare it: its sections without lines of lists that name a row of
+// their own section, and each row's comparable line.
+struct TwinForm {
+    std::vector<FileSection> sections;
+    std::vector<std::vector<std::string>> lines;
+    TwinForm(const std::string& path, bool physical)
+        : sections(WithoutOwnLines(path)), lines(reference::ComparableLines(sections, physical)) {}
+    std::vector<std::string> Sorted() const {
+        std::vector<std::string> all;
+        for (const auto& section : lines) {
+            all.insert(all.end(), section.begin(), section.end());
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+};
+
+// Each row of one model's extraction paired with the row of its twin's that has its comparable
+// line, in turn when several have; the model's own number and its project's too.
+TwinRows TwinNumbers(const TwinForm& ours, const TwinForm& twins, bool physical) {
+    const std::vector<FileSection>&a = ours.sections, &b = twins.sections;
+    const auto &la = ours.lines, &lb = twins.lines;
+    TwinRows twin;
+    for (std::size_t s = 0; s < a.size() && s < b.size() && a[s].name == b[s].name; ++s) {
+        const std::string id = NumberColumn(a[s].name, physical);
+        if (id.empty()) {
+            continue;
+        }
+        std::map<std::string, std::vector<std::size_t>> unpaired;
+        for (std::size_t r = lb[s].size(); r-- > 0;) {
+            unpaired[lb[s][r]].push_back(r);
+        }
+        for (std::size_t r = 0; r < la[s].size(); ++r) {
+            if (auto it = unpaired.find(la[s][r]); it != unpaired.end() && !it->second.empty()) {
+                const auto& row = b[s].rows[it->second.back()];
+                const std::string number = a[s].rows[r].at(id);
+                twin.numbers[number] = row.at(id);
+                for (const char* date : {"CDAT", "MDAT", "EDAT"}) {
+                    if (row.count(date) != 0) {
+                        twin.dates[number][date] = row.at(date);
+                    }
+                }
+                it->second.pop_back();
+            }
+        }
+        if (a[s].name == "QELMODL" && !a[s].rows.empty() && !b[s].rows.empty()) {
+            twin.numbers[a[s].rows[0].at("POID")] = b[s].rows[0].at("POID");
+        }
+    }
+    return twin;
+}
+
+// The file as the twin's: the twin's numbers and dates for the rows it holds, its project, and
+// the rows of each section in another order.
+bool ToTwin(const std::string& from, const std::string& to, const TwinRows& rows, bool physical,
+            std::mt19937& random) {
+    ModelFileTables file(from);
+    for (FileTable& t : file.Tables()) {
+        if (t.name != "QELHEAD" && t.name != "QELMODL") {
+            std::shuffle(t.rows.begin(), t.rows.end(), random);
+        }
+    }
+    const auto twin = [&](const std::string& number) {
+        const auto it = rows.numbers.find(number);
+        return it != rows.numbers.end() ? it->second : number;
+    };
+    for (FileTable& t : file.Tables()) {
+        const std::string id = NumberColumn(t.name, physical);
+        for (TableRecord* row : t.rows) {
+            if (const auto dates = rows.dates.find(id.empty() ? "" : ModelFileTables::Get(t, row, id));
+                dates != rows.dates.end()) {
+                for (const auto& [column, value] : dates->second) {
+                    ModelFileTables::Set(t, row, column, value);
+                }
+            }
+            for (int i = 0; i < CountTableColumns(t.layout); ++i) {
+                const ColumnDef* c = GetTableColumn(t.layout, i);
+                const std::string value = ModelFileTables::Get(t, row, c->name);
+                if (std::string(c->name) == "LOBJ") {
+                    std::string list;
+                    for (const std::string& line : reference::ListLines(value)) {
+                        list += (list.empty() ? "" : "\r\n") + twin(line);
+                    }
+                    ModelFileTables::Set(t, row, c->name, list);
+                } else if (!IsHandleCellType(c->type) && twin(value) != value) {
+                    ModelFileTables::Set(t, row, c->name, twin(value));
+                }
+            }
+        }
+    }
+    FileTable* model = file.Find("QELMODL");
+    return model != nullptr && !model->rows.empty() &&
+           ModelFileTables::Set(*model, model->rows[0], "PNAM", "Twin") &&
+           ModelFileTables::Set(*model, model->rows[0], "PCOD", "TWN") && file.Save(to);
+}
+
 class EditSequencesTest : public DrivenRunsTest {
 protected:
     static constexpr int kSteps = 9, kFirstSeed = 5;
@@ -148,6 +288,24 @@ protected:
             ASSERT_EQ(Drive(kind, copied, kRunModeConsolidate, "", CreateWhatIsMissing), 1) << Messages();
             second = ModelOf(kind, "CPY");
             ASSERT_GT(second, 0);
+        }
+        // Else a twin of the model in a project of its own takes each edited file by id, its rows
+        // in another order within each section, and must come to hold the same.
+        LONG twin = 0;
+        std::unique_ptr<TwinForm> ours, twins;  // the two models' last extractions
+        if (!withCopy) {
+            const std::string twinFile = Path("twin-0." + kind.type);
+            WriteFile(twinFile, ReadFile(base));
+            ASSERT_TRUE(EditModelFile(
+                twinFile,
+                {{"QELMODL", "PNAM", "Twin"}, {"QELMODL", "PCOD", "TWN"}, {"QELMODL", "POID", "0"}}));
+            ASSERT_EQ(Drive(kind, twinFile, kRunModeConsolidate, "", CreateWhatIsMissing), 1) << Messages();
+            twin = ModelOf(kind, "TWN");
+            ASSERT_GT(twin, 0);
+            const std::string twinBase = Path("twin-step-0." + kind.type);
+            ASSERT_EQ(Extract(kind, twinBase, twin), 1) << Messages();
+            ours = std::make_unique<TwinForm>(base, kind.physical);
+            twins = std::make_unique<TwinForm>(twinBase, kind.physical);
         }
         const std::set<std::string> texts = TextColumns();
 
@@ -222,6 +380,23 @@ protected:
             // Row for row the extraction before it, but for the dates.
             EXPECT_EQ(FirstDifference(Undated(first), Undated(extracted)), "");
             RunRefusals(kind, seed, step, scope, model, edited, extracted);
+
+            // The same file, its rows in another order within each section, by id into the twin.
+            if (twin != 0 && !HasFailure()) {
+                std::mt19937 order(seed * 977u + static_cast<unsigned>(step));
+                const std::string shuffled = Path("shuffled-" + n), twinExtracted = Path("twin-step-" + n);
+                ASSERT_TRUE(ToTwin(edited, shuffled, TwinNumbers(*ours, *twins, kind.physical), kind.physical,
+                                   order));
+                SCOPED_TRACE("rows in another order, by id into the twin");
+                ASSERT_EQ(Drive(kind, shuffled, kRunModeConsolidate, scope), 1) << Messages();
+                const std::string twinRan = Messages();
+                EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+                RollbackTransaction(nullptr);
+                ASSERT_EQ(Extract(kind, twinExtracted, twin), 1) << Messages();
+                ours = std::make_unique<TwinForm>(extracted, kind.physical);
+                twins = std::make_unique<TwinForm>(twinExtracted, kind.physical);
+                EXPECT_EQ(reference::RowDifferences(ours->Sorted(), twins->Sorted()), "") << twinRan;
+            }
 
             // Matched by key into the second model, restricted to the same sub-model.
             if (!withCopy) {
