@@ -1153,8 +1153,8 @@ public:
     }
 
     // --- keys the run decides on the whole file ------------------------------------------------
-    // Called apart from Apply, one a step: edits whose rows a run must take together, since
-    // each gives up or takes a key another row of the file takes or gives up.
+    // Called apart from Apply: edits whose rows a run must take together, since each gives up
+    // or takes a key another row of the file takes or gives up.
 
     // One of the edits below, `turn` choosing which is tried first.
     std::string Rekey(int turn) {
@@ -1259,8 +1259,8 @@ public:
             Cells cells = {{"@", "1"}, {"OID", n->second}, {KeyColumn(section), n->second}};
             // Under its old name, unless another row has come to share it, within the scope or
             // not: a new row is matched by name.
-            const auto& all = f_.Rows(s);
-            if (section == s && std::any_of(all.begin(), all.end(), [&](Row x) {
+            const std::vector<Row> all = section == s ? f_.Rows(s) : std::vector<Row>{};
+            if (std::any_of(all.begin(), all.end(), [&](Row x) {
                     return !Deleted(s, x) && Text(s, x, "NAME") == Text(s, row, "NAME");
                 })) {
                 cells.push_back({"NAME", "Redrawn " + code + " " + Fresh()});
@@ -1271,8 +1271,8 @@ public:
                 if (const auto to = renumbered.find(value); to != renumbered.end()) {
                     cells.push_back({ref.column, to->second});
                 } else if (ref.need == reference::Need::Required && !value.empty()) {
-                    // The other end must stay: a couple whose column went with a reference not drawn again
-                    // goes too.
+                    // A row whose other parent goes (with the file or with a relation not drawn
+                    // again) is not drawn again.
                     Row parent = nullptr;
                     for (const std::string& t : ref.targets) {
                         parent = parent != nullptr ? parent : Named(t, value);
