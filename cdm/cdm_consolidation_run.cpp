@@ -49,6 +49,7 @@ const ModelFileLayout kLayout = {
     .consolidateModel = ConsolidateCdmModelSection,
     .sections = kSections,
     .requiredTables = kSubmodelTableOnly,
+    .noteKeyRows = NoteCdmSectionKeyRows,
 };
 
 // A rule names the objects it applies to.

@@ -258,6 +258,10 @@ const ClassSectionReader* tq::FindCdmSectionReader(const char* tag) {
     return FindSectionReader(kReaders, tag);
 }
 
+void tq::NoteCdmSectionKeyRows(HWND hwnd, const RunContext* run, FileStream* file) {
+    NoteSectionKeyRows(kReaders, hwnd, run, file);
+}
+
 const SectionReadRules& tq::CdmSectionReadRules() {
     return kCdmRules;
 }

@@ -35,5 +35,7 @@ struct SectionReadRules;
 // warning lines: for a caller that reads a file as a run does and handles the objects its
 // own way (the section readers' fuzz target). Null for a table that is not such a section.
 const ClassSectionReader* FindCdmSectionReader(const char* tag);
+// The object rows of the file's sections, noted for the run's keys (run_keys.h).
+void NoteCdmSectionKeyRows(HWND hwnd, const RunContext* run, FileStream* file);
 const SectionReadRules& CdmSectionReadRules();
 }  // namespace tq

@@ -105,6 +105,7 @@ const ModelFileLayout kLayout = {
         },
     .sections = kSections,
     .requiredTables = kSubmodelTableOnly,
+    .noteKeyRows = NotePdmSectionKeyRows,
 };
 
 void SetText(const char* name, const char* value) {

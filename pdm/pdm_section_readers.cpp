@@ -263,6 +263,10 @@ const ClassSectionReader* tq::FindPdmSectionReader(const char* tag) {
     return FindSectionReader(kReaders, tag);
 }
 
+void tq::NotePdmSectionKeyRows(HWND hwnd, const RunContext* run, FileStream* file) {
+    NoteSectionKeyRows(kReaders, hwnd, run, file);
+}
+
 const SectionReadRules& tq::PdmSectionReadRules() {
     return kPdmRules;
 }

@@ -18,6 +18,7 @@
 #include "repository/id_maps.h"
 #include "repository/model_lookups.h"
 #include "repository/row_keys.h"
+#include "repository/run_keys.h"
 #include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
 #include "repository/selection_set.h"
@@ -130,6 +131,40 @@ int FindByKey(HWND window, LONG modelId, const ObjectHeader* object, LONG* found
     if (*found != 0) {
         CopyStringN(foundName, object->name, 30);
     }
+    return 1;
+}
+
+// The object that holds a new row's key once the file is applied whole (run_keys.h): FindByKey
+// as the dictionary answers, where the file leaves the object found that key, else the object a
+// row of the file gives it to (*ofAnotherRow). 1, 0 on an error.
+int FindHolder(HWND window, LONG modelId, const ObjectHeader* object, LONG* found, char* foundName,
+               char* foundCode, bool* nameTaken, bool* ofAnotherRow) {
+    *ofAnotherRow = false;
+    if (!FindByKey(window, modelId, object, found, foundName, foundCode, nameTaken)) {
+        return 0;
+    }
+    if (!tq::InRunKeysScope()) {
+        return 1;
+    }
+    const bool byCode = *found != 0 && std::strncmp(foundCode, object->code, 30) == 0;
+    if (const LONG holder =
+            tq::KeyHolderOnceApplied(object, byCode ? *found : 0, object->code, false, ofAnotherRow);
+        holder != 0) {
+        *found = holder;
+        CopyStringN(foundCode, object->code, 30);
+        return 1;
+    }
+    bool taken = false;
+    LONG byName = byCode ? 0 : *found;
+    *found = 0;
+    if (!NameIsKey(object, &taken)) {
+        return 1;
+    }
+    if (byCode && !FindObjectByName(window, modelId, object->classId, object->name, &byName, foundCode)) {
+        return 0;
+    }
+    *found = tq::KeyHolderOnceApplied(object, byName, object->name, true, ofAnotherRow);
+    CopyStringN(foundName, object->name, 30);
     return 1;
 }
 
@@ -269,7 +304,8 @@ int ConsolidateNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeade
     LONG found = 0;
     char foundName[31], foundCode[31];
     bool nameTaken = false;
-    if (!FindByKey(window, modelId, object, &found, foundName, foundCode, &nameTaken)) {
+    bool ofAnotherRow = false;
+    if (!FindHolder(window, modelId, object, &found, foundName, foundCode, &nameTaken, &ofAnotherRow)) {
         return 0;
     }
     if (nameTaken) {
@@ -278,7 +314,7 @@ int ConsolidateNewObject(HWND window, RunContext* run, LONG modelId, ObjectHeade
     if (found == 0) {
         return Insert(window, modelId, object);
     }
-    if (StandsForAnotherRow(object, found)) {
+    if (ofAnotherRow || StandsForAnotherRow(object, found)) {
         return LeaveAsideForAnotherRow(window, object, parents);
     }
     switch (AskReplaceFoundObject(window, run, object, foundName, foundCode)) {
@@ -383,15 +419,14 @@ int SkipOutsideChoice(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     return 1;
 }
 
-// Whether the object may take the code the file gives it, where its row stored another
-// (row_keys.h): another object of its class that holds it, found as the run's matching finds
-// objects by key, makes the row wait when the run may yet move it away, else leaves it aside.
-// 1 it may, 0 it may not (the verdict told), -1 on an error.
+// Whether the object may take the code the file gives it, where its row stored another: not
+// where another object holds it once the file is applied (run_keys.h). The holder now is found
+// as the run's matching finds objects by key. 1 it may, 0 it may not (the verdict told), -1 on
+// an error.
 int MayTakeCode(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                 const ParentIds* parents, const char* storedCode) {
     tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys();
-    if (keys == nullptr || keys->codesGoRound || object->code[0] == '\0' ||
-        std::strncmp(storedCode, object->code, 30) == 0) {
+    if (keys == nullptr || object->code[0] == '\0' || std::strncmp(storedCode, object->code, 30) == 0) {
         return 1;
     }
     LONG holder = 0;
@@ -404,13 +439,10 @@ int MayTakeCode(HWND window, RunContext* run, LONG modelId, ObjectHeader* object
     if (holder < 0) {
         return -1;
     }
-    if (holder == 0 || holder == object->id) {
+    if (tq::DecideCodeChange(object, holder) == tq::CodeVerdict::Free) {
         return 1;
     }
-    // An object another row stood for keeps the code it holds: that row went its way.
-    const bool mayMove =
-        keys->heldBack.count(holder) != 0 || (!keys->sectionRead && !StandsForAnotherRow(object, holder));
-    keys->verdict = mayMove ? tq::RowKeyVerdict::Waits : tq::RowKeyVerdict::CodeHeld;
+    keys->verdict = tq::RowKeyVerdict::CodeHeld;
     return 0;
 }
 
@@ -422,37 +454,26 @@ int MayTakeCode(HWND window, RunContext* run, LONG modelId, ObjectHeader* object
 int UpdateModified(HWND window, RunContext* run, LONG modelId, ObjectHeader* object, MatchCallback match,
                    const ParentIds* parents, TimeValue modified, LONG modifiedBy, const char* storedCode) {
     const DWORD marks = object->status;
-    tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys();
-    // A row brought back was asked about as it was first read.
-    bool asked = keys != nullptr && keys->comesBack;
     for (;;) {
         const int take = MayTakeCode(window, run, modelId, object, match, parents, storedCode);
         if (take < 0) {
             return 0;
         }
         // Left aside without a question: nothing of it would be written.
-        if (take == 0 && keys->verdict == tq::RowKeyVerdict::CodeHeld) {
+        if (take == 0) {
             return Skip(object);
         }
-        if (modified > run->referenceDate && !asked) {
+        if (modified > run->referenceDate) {
             switch (AskAboutConflict(window, run, modelId, object, parents, modified, modifiedBy)) {
                 case kAnswerYes:
                     break;
                 case kAnswerNo:
-                    // The object keeps its stored code: nothing waits.
-                    if (take == 0) {
-                        keys->verdict = tq::RowKeyVerdict::Free;
-                    }
                     object->status = 0;
                     return 1;
                 default:
                     object->status = OBJECT_STATUS_SKIPPED;
                     return 0;
             }
-        }
-        asked = false;
-        if (take == 0) {
-            return Skip(object);
         }
         object->status = OBJECT_STATUS_MODIFIED;
         switch (tq::UpdateObjectIfStamped(window, modelId, object, &modified, &modifiedBy)) {
@@ -547,6 +568,7 @@ int ConsolidateObject(HWND window, RunContext* run, LONG modelId, ObjectHeader* 
     // What the row stands for in the dictionary is no other row's from now on.
     if (result != 0 && run->mode != kRunModeCompare) {
         ClaimDictionaryObject(object->id, object->classId, object->fileNumber);
+        tq::NoteRowOutcome(object);
     }
     return result;
 }

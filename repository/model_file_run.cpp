@@ -18,6 +18,7 @@
 #include "repository/model_lookups.h"
 #include "repository/object_designation.h"
 #include "repository/run_deletions.h"
+#include "repository/run_keys.h"
 #include "repository/run_memberships.h"
 #include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
@@ -80,7 +81,9 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
     std::optional<RunMembershipsScope> memberships;
     std::optional<ModelLookupScope> lookups;
     std::optional<RunDeletionsScope> deletions;
+    std::optional<RunKeysScope> keys;
     if (run->mode != kRunModeCompare) {
+        keys.emplace();
         objectRows.emplace();
         texts.emplace();
         memberships.emplace();

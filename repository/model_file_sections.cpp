@@ -11,6 +11,7 @@
 #include "foundation/object_header.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
+#include "repository/run_keys.h"
 #include "repository/section_cells.h"
 #include "repository/submodel_sections.h"
 #include "resources/repository_ids.h"
@@ -71,6 +72,14 @@ int ReadModelFileHead(HWND hwnd, RunContext* run, FileStream* file, ModelFileHea
 }
 
 }  // namespace
+
+StreamPlace::StreamPlace(FileStream* stream)
+    : stream_(stream), position_(GetStreamPosition(stream)), note_(*GetStreamNote(stream)) {}
+
+StreamPlace::~StreamPlace() {
+    SetStreamPosition(stream_, position_);
+    *GetStreamNote(stream_) = note_;
+}
 
 void ShowDamagedModelFileBox(HWND hwnd, FileStream* file) {
     if (!TakeDamagedFileReport(file)) {
@@ -219,6 +228,17 @@ int ReadModelFileSections(HWND hwnd, RunContext* run, FileStream* file, ModelFil
     }
     if (!ReadModelFileHead(hwnd, run, file, model, layout)) {
         return 0;
+    }
+    // Every key the run decides is decided on what the whole file makes of the model.
+    if (layout.noteKeyRows != nullptr && InRunKeysScope() && run->mode != kRunModeCompare &&
+        run->subMode == kRunSubModeNormal) {
+        {
+            const StreamPlace place(file);
+            layout.noteKeyRows(hwnd, run, file);
+        }
+        if (!SettleRunKeys(hwnd, model->id, run->referenceDate)) {
+            return 0;
+        }
     }
     char name[TABLE_NAME_CHARS + 1];
     while (NextTableName(file, name)) {

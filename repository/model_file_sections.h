@@ -41,6 +41,23 @@ struct ModelFileLayout {
     // Tables of the walk that every file of the kind holds: each the walk did not meet is named
     // in a warning line, since the file may have been cut before it.
     std::span<const char* const> requiredTables = {};
+    // Notes the object rows of the file, from where it stands, for the run's keys (run_keys.h);
+    // null: the kind's keys are decided as the dictionary stands.
+    void (*noteKeyRows)(HWND hwnd, const RunContext* run, FileStream* file) = nullptr;
+};
+
+// The reader's place in a stream, put back after a look ahead.
+class StreamPlace {
+public:
+    explicit StreamPlace(FileStream* stream);
+    ~StreamPlace();
+    StreamPlace(const StreamPlace&) = delete;
+    StreamPlace& operator=(const StreamPlace&) = delete;
+
+private:
+    FileStream* stream_;
+    long position_;
+    StreamNote note_;
 };
 
 // "Unknown file format !" for a model file that cannot be read, shown once per run however

@@ -11,6 +11,7 @@
 #include "foundation/memory_block.h"
 #include "foundation/messages/messages_window.h"
 #include "foundation/string_resources.h"
+#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/change_report.h"
@@ -20,6 +21,7 @@
 #include "repository/model_file_sections.h"
 #include "repository/object_designation.h"
 #include "repository/row_keys.h"
+#include "repository/run_keys.h"
 #include "repository/run_memberships.h"
 #include "repository/run_progress.h"
 #include "repository/section_cells.h"
@@ -88,39 +90,15 @@ void TakeSubmodelRow(const TableRecord* row, const ModelFileHeader& model, Submo
     s->numr = tq::SectionCellLong(row, kSubmNumr);
 }
 
-// A sub-model row held back to the end of its section (row_keys.h): the record as it went to
-// its consolidation, owning the texts it took from its row until it comes back.
-class HeldSubmodel {
-public:
-    HeldSubmodel(const SubmodelRecord& from, std::int64_t number) : record(from), fileId(number) {}
-    HeldSubmodel(HeldSubmodel&& other) noexcept : record(other.record), fileId(other.fileId) {
-        other.record.description = other.record.annotation = nullptr;
-    }
-    HeldSubmodel& operator=(HeldSubmodel&& other) noexcept {
-        std::swap(record, other.record);
-        fileId = other.fileId;
-        return *this;
-    }
-    ~HeldSubmodel() {
-        for (HGLOBAL text : {record.description, record.annotation}) {
-            if (text != nullptr) {
-                FreeGlobalHandle(text);
-            }
-        }
-    }
-    HeldSubmodel(const HeldSubmodel&) = delete;
-    HeldSubmodel& operator=(const HeldSubmodel&) = delete;
-
-    SubmodelRecord record;
-    std::int64_t fileId;
-};
-
-// What follows a sub-model's consolidation: left aside where another keeps its code, else
-// entered in the run's id map. 1 go on, 0 stop the run.
+// What follows a sub-model's consolidation: left aside where another keeps its code or its
+// name, else entered in the run's id map. 1 go on, 0 stop the run.
 int FinishSubmodelRow(HWND hwnd, const SubmodelRecord& s, std::int64_t fileId,
                       const tq::SectionRowKeys& keys) {
-    if (keys.verdict == tq::RowKeyVerdict::CodeHeld) {
-        tq::WarnSectionRow(hwnd, IDS_SECTION_CODE_OF_ANOTHER_OBJECT, kSubmodels, std::to_string(fileId));
+    if (keys.verdict == tq::RowKeyVerdict::CodeHeld || keys.verdict == tq::RowKeyVerdict::NameHeld) {
+        tq::WarnSectionRow(hwnd,
+                           keys.verdict == tq::RowKeyVerdict::CodeHeld ? IDS_SECTION_CODE_OF_ANOTHER_OBJECT
+                                                                       : IDS_SECTION_NAME_OF_ANOTHER_OBJECT,
+                           kSubmodels, std::to_string(fileId));
         return 1;
     }
     return AddIdMapping(static_cast<std::int32_t>(s.status), static_cast<std::int32_t>(s.classId), s.name,
@@ -129,24 +107,6 @@ int FinishSubmodelRow(HWND hwnd, const SubmodelRecord& s, std::int64_t fileId,
                ? 1
                : 0;
 }
-
-// The reader's place in a stream, put back after a look ahead.
-class StreamPlace {
-public:
-    explicit StreamPlace(FileStream* stream)
-        : stream_(stream), position_(GetStreamPosition(stream)), note_(*tq::GetStreamNote(stream)) {}
-    ~StreamPlace() {
-        SetStreamPosition(stream_, position_);
-        *tq::GetStreamNote(stream_) = note_;
-    }
-    StreamPlace(const StreamPlace&) = delete;
-    StreamPlace& operator=(const StreamPlace&) = delete;
-
-private:
-    FileStream* stream_;
-    long position_;
-    tq::StreamNote note_;
-};
 
 // Up to QELSUBO; the symbols or the end of the file first mean the file has none.
 bool SkipToMembers(FileStream* stream) {
@@ -353,6 +313,41 @@ int WriteSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelF
     return tq::ExtractionListEndedInError() ? 0 : WriteEndTable(stream, kMembers);
 }
 
+namespace {
+
+// The section's rows noted for the run's keys (run_keys.h), with the keys the dictionary holds
+// for the sub-models they stand for. The stream is left where it was. 1, 0 on an error.
+int NoteSubmodelKeyRows(HWND hwnd, const RunContext* run, FileStream* stream, TableRecord* row,
+                        const ModelFileHeader& model) {
+    if (!tq::InRunKeysScope() || run->mode == kRunModeCompare || run->subMode != kRunSubModeNormal) {
+        return 1;
+    }
+    {
+        tq::StreamPlace place(stream);
+        while (tq::ReadTableRowChecked(stream, kSubmodels, row) == tq::RowRead::kRow) {
+            SubmodelRecord s;
+            TakeSubmodelRow(row, model, &s);
+            tq::FileKeyRow key;
+            key.classId = static_cast<std::int32_t>(s.classId);
+            key.fileNumber = s.fileNumber;
+            key.marks = s.status;
+            key.id = s.id;
+            CopyStringN(key.code, s.code, 30);
+            CopyStringN(key.name, s.name, 30);
+            key.byName = key.uniqueName = true;
+            key.takesPart = tq::SectionRowFits(row, {kSubmStatus, kSubmAccess}) &&
+                            IsSubmodelSelected(hwnd, run, s.fileNumber);
+            key.storedKnown = (s.status & OBJECT_STATUS_CREATED) == 0 && s.id != 0 &&
+                              ReadSubmodelKeys(hwnd, model.id, s.id, key.storedName, key.storedCode);
+            FreeTableRowBlocks(row);
+            tq::NoteFileKeyRow(key);
+        }
+    }
+    return tq::SettleRunKeys(hwnd, model.id, run->referenceDate);
+}
+
+}  // namespace
+
 int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
     if (run == nullptr || stream == nullptr || model == nullptr || IsOperationCancelled()) {
         return 0;
@@ -362,14 +357,13 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
         return 0;
     }
     tq::TableRecordPtr row(NewTableRecord(layout.get()));
-    if (!row) {
+    if (!row || !NoteSubmodelKeyRows(hwnd, run, stream, row.get(), *model)) {
         return 0;
     }
     // The codes and names of the sub-models taken: a run finds a sub-model by either, so
     // neither may stand for two.
     tq::SectionKeys codes, names;
     tq::SectionRowKeys rowKeys;
-    std::vector<HeldSubmodel> heldBack;
     tq::RowRead read;
     while ((read = tq::ReadTableRowChecked(stream, kSubmodels, row.get())) == tq::RowRead::kRow) {
         SubmodelRecord s;
@@ -407,7 +401,6 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
             FreeTableRowBlocks(row.get());
             return 0;
         }
-        const SubmodelRecord before = s;
         rowKeys.verdict = tq::RowKeyVerdict::Free;
         int ok;
         {
@@ -415,36 +408,18 @@ int ReadSubModelSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFil
             ok = run->mode == kRunModeCompare ? CompareSubmodel(hwnd, run, model->id, &s)
                                               : ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
         }
-        if (ok && rowKeys.verdict == tq::RowKeyVerdict::Waits) {
-            // Its texts go with it: the row's blocks are freed for the next row.
-            tq::SetRecordCellHandle(row.get(), kSubmDescription, nullptr);
-            tq::SetRecordCellHandle(row.get(), kSubmNote, nullptr);
-            heldBack.emplace_back(before, fileId);
-        }
         FreeTableRowBlocks(row.get());
         if (!ok) {
             return 0;
         }
-        if (rowKeys.verdict != tq::RowKeyVerdict::Waits && !FinishSubmodelRow(hwnd, s, fileId, rowKeys)) {
+        if (run->mode != kRunModeCompare) {
+            tq::NoteRowOutcome(static_cast<std::int32_t>(s.classId), s.fileNumber, s.status);
+        }
+        if (!FinishSubmodelRow(hwnd, s, fileId, rowKeys)) {
             return 0;
         }
     }
-    if (read != tq::RowRead::kEndOfTable) {
-        return 0;
-    }
-    const auto back = [&](HeldSubmodel& held) {
-        SubmodelRecord s = held.record;
-        int ok;
-        {
-            const tq::SectionRowKeysScope scope(&rowKeys);
-            ok = ConsolidateSubmodel(hwnd, run, model->id, &s, 1);
-        }
-        return !ok || rowKeys.verdict == tq::RowKeyVerdict::Waits
-                   ? ok
-                   : FinishSubmodelRow(hwnd, s, held.fileId, rowKeys);
-    };
-    return tq::BringBackHeldRows(
-        rowKeys, heldBack, [](const HeldSubmodel& held) { return held.record.id; }, back);
+    return read == tq::RowRead::kEndOfTable ? 1 : 0;
 }
 
 int ReadSubObjectSection(HWND hwnd, RunContext* run, FileStream* stream, ModelFileHeader* model) {
@@ -555,7 +530,7 @@ int BuildSubmodelObjectSelection(HWND hwnd, RunContext* run, FileStream* stream)
         SetSelectionFilter(0);
         return 1;
     }
-    StreamPlace place(stream);
+    tq::StreamPlace place(stream);
     if (!SkipToMembers(stream)) {
         return 1;  // the filter stays on with nothing selected
     }

@@ -23,6 +23,7 @@
 #include "repository/id_maps.h"
 #include "repository/redo_log.h"
 #include "repository/row_keys.h"
+#include "repository/run_keys.h"
 #include "repository/run_memberships.h"
 #include "repository/run_object_rows.h"
 #include "repository/run_progress.h"
@@ -93,6 +94,15 @@ public:
     // The first sub-model of the code (or the name), 0 for none; *other its name (or code).
     std::int32_t ByCode(const char* code, char* other) const { return Find(byCode_, code, false, other); }
     std::int32_t ByName(const char* name, char* other) const { return Find(byName_, name, true, other); }
+    bool ById(std::int32_t id, char* name, char* code) const {
+        const auto at = byId_.find(id);
+        if (at == byId_.end()) {
+            return false;
+        }
+        CopyStringN(name, at->second.first.c_str(), 30);
+        CopyStringN(code, at->second.second.c_str(), 30);
+        return true;
+    }
 
 private:
     using Index = std::map<std::string, std::set<std::int32_t>>;
@@ -320,31 +330,71 @@ int FindByKey(HWND hwnd, LONG modelId, const SubmodelRecord* record, LONG* found
     return 1;
 }
 
-// Whether the sub-model may take the code the file gives it, where its row stored another
-// (row_keys.h): another sub-model of the model that holds it makes the row wait while that one's
-// row may still move it away, else leaves it aside. 1 it may, 0 it may not (the verdict told),
-// -1 on an error.
-int MayTakeCode(HWND hwnd, LONG modelId, const SubmodelRecord* record, const char* storedCode) {
+// Whether the sub-model may take the code and the name the file gives it, where its row stored
+// others: not where another sub-model holds one of them once the file is applied whole
+// (run_keys.h). 1 it may, 0 it may not (the verdict told), -1 on an error.
+int MayTakeKeys(HWND hwnd, LONG modelId, const SubmodelRecord* record, const char* storedCode,
+                const char* storedName) {
     tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys();
-    if (keys == nullptr || keys->codesGoRound || record->code[0] == '\0' ||
-        std::strncmp(storedCode, record->code, 30) == 0) {
+    if (keys == nullptr) {
         return 1;
     }
-    LONG holder = 0;
-    char holderName[31] = {};
-    if (!FindSubmodelByCode(hwnd, modelId, record->code, &holder, holderName)) {
-        return -1;
+    const auto classId = static_cast<std::int32_t>(record->classId);
+    for (const bool byName : {false, true}) {
+        const char* key = byName ? record->name : record->code;
+        if (key[0] == '\0' || std::strncmp(byName ? storedName : storedCode, key, 30) == 0) {
+            continue;
+        }
+        LONG holder = 0;
+        char other[31] = {};
+        if (!(byName ? FindSubmodelByName(hwnd, modelId, key, &holder, other)
+                     : FindSubmodelByCode(hwnd, modelId, key, &holder, other))) {
+            return -1;
+        }
+        if (tq::DecideKeyChange(classId, record->fileNumber, record->id, key, byName, holder) ==
+            tq::CodeVerdict::Held) {
+            keys->verdict = byName ? tq::RowKeyVerdict::NameHeld : tq::RowKeyVerdict::CodeHeld;
+            return 0;
+        }
     }
-    if (holder == 0 || holder == record->id) {
+    return 1;
+}
+
+// The sub-model found for a new one, as the file leaves keys once applied whole (run_keys.h):
+// one whose key the file gives up is none, and a key the file gives another sub-model leaves
+// the row aside (its status skipped, the verdict told). 1, 0 on an error.
+int HolderOnceApplied(HWND hwnd, LONG modelId, SubmodelRecord* record, LONG* found, char* other,
+                      bool* byCode) {
+    if (!tq::InRunKeysScope()) {
         return 1;
     }
-    // A sub-model whose row the run read keeps the code it holds: that row went its way.
-    const bool mayMove =
-        keys->heldBack.count(holder) != 0 ||
-        (!keys->sectionRead &&
-         FindIdMappingByDictId(std::int64_t{holder} + kSubmodelIdOffset, record->classId) == nullptr);
-    keys->verdict = mayMove ? tq::RowKeyVerdict::Waits : tq::RowKeyVerdict::CodeHeld;
-    return 0;
+    const auto classId = static_cast<std::int32_t>(record->classId);
+    bool another = false;
+    LONG holder = tq::KeyHolderOnceApplied(classId, record->fileNumber, *byCode ? *found : 0, record->code,
+                                           false, &another);
+    if (holder == 0 && !another) {
+        LONG byName = *byCode ? 0 : *found;
+        if (*byCode && !FindSubmodelByName(hwnd, modelId, record->name, &byName, other)) {
+            return 0;
+        }
+        *byCode = false;
+        holder = tq::KeyHolderOnceApplied(classId, record->fileNumber, byName, record->name, true, &another);
+        if (holder != 0 && holder != byName) {
+            char name[31] = {};
+            ReadSubmodelKeys(hwnd, modelId, holder, name, other);
+        }
+    } else {
+        *byCode = true;
+    }
+    if (another) {
+        if (tq::SectionRowKeys* keys = tq::CurrentSectionRowKeys()) {
+            keys->verdict = *byCode ? tq::RowKeyVerdict::CodeHeld : tq::RowKeyVerdict::NameHeld;
+        }
+        record->status = kSkipped;
+        return 1;
+    }
+    *found = holder;
+    return 1;
 }
 
 // A sub-model new to the dictionary, matched by code, then name, unless the model is new.
@@ -357,8 +407,12 @@ int InsertOrMatch(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord* reco
     LONG found = 0;
     char other[31] = {};
     bool byCode = false;
-    if (!FindByKey(hwnd, modelId, record, &found, other, &byCode)) {
+    if (!FindByKey(hwnd, modelId, record, &found, other, &byCode) ||
+        !HolderOnceApplied(hwnd, modelId, record, &found, other, &byCode)) {
         return 0;
+    }
+    if (record->status == kSkipped) {
+        return 1;
     }
     if (found != 0) {
         return ReconcileFound(hwnd, record, found, other, byCode);
@@ -429,6 +483,14 @@ int FindSubmodelByName(HWND hwnd, LONG modelId, const char* name, LONG* id, char
 
 int FindSubmodelByCode(HWND hwnd, LONG modelId, const char* code, LONG* id, char* name) {
     return FindSubmodelBy(hwnd, IDS_SQL_SUBM_FIND_BY_CODE, modelId, code, id, name);
+}
+
+int ReadSubmodelKeys(HWND hwnd, LONG modelId, LONG submodelId, char* name, char* code) {
+    bool failed = false;
+    if (const SubmodelKeys* keys = RunKeysOf(hwnd, modelId, &failed)) {
+        return keys->ById(submodelId, name, code) ? 1 : 0;
+    }
+    return failed ? 0 : ReadSubmodelById(hwnd, modelId, submodelId, name, code, nullptr, nullptr);
 }
 
 int ReadSubmodelById(HWND hwnd, LONG modelId, LONG submodelId, char* name, char* code, LONG* priv,
@@ -662,10 +724,11 @@ int ConsolidateSubmodel(HWND hwnd, RunContext* run, LONG modelId, SubmodelRecord
     switch (working) {
         case kKept:
         case kUpdated: {
-            char storedCode[31] = {};
-            if (ReadSubmodelById(hwnd, modelId, record->id, nullptr, storedCode, nullptr, nullptr)) {
+            char storedCode[31] = {}, storedName[31] = {};
+            if (ReadSubmodelById(hwnd, modelId, record->id, storedName, storedCode, nullptr, nullptr)) {
                 record->status = working;
-                const int take = working == kUpdated ? MayTakeCode(hwnd, modelId, record, storedCode) : 1;
+                const int take =
+                    working == kUpdated ? MayTakeKeys(hwnd, modelId, record, storedCode, storedName) : 1;
                 if (take <= 0) {
                     record->status = kSkipped;
                     return take == 0 ? 1 : 0;

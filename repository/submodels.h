@@ -28,6 +28,9 @@ int FindSubmodelByName(HWND hwnd, LONG modelId, const char* name, LONG* id, char
 int FindSubmodelByCode(HWND hwnd, LONG modelId, const char* code, LONG* id, char* name);
 // 1 when the model holds the sub-model (a file's id of another model's sub-model is not
 // found); any output may be null.
+// The name and code the model's sub-model holds, as the run read them with the model's
+// sub-models (its own writes applied), else as the dictionary holds them. 1, 0 for none.
+int ReadSubmodelKeys(HWND hwnd, LONG modelId, LONG submodelId, char* name, char* code);
 int ReadSubmodelById(HWND hwnd, LONG modelId, LONG submodelId, char* name, char* code, LONG* priv,
                      LONG* ownerId);
 

@@ -12,6 +12,7 @@
 #include "foundation/memory_block.h"
 #include "foundation/messages/messages_window.h"
 #include "foundation/records/record_table.h"
+#include "foundation/string_utils.h"
 #include "foundation/tabular_file.h"
 #include "foundation/template_variables.h"
 #include "repository/class_engine/class_rows.h"
@@ -24,6 +25,7 @@
 #include "repository/object_designation.h"
 #include "repository/row_keys.h"
 #include "repository/run_deletions.h"
+#include "repository/run_keys.h"
 #include "repository/section_cells.h"
 #include "repository/section_keys.h"
 #include "repository/selection_set.h"
@@ -383,9 +385,16 @@ void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* m
     } else if (byKey) {
         found = FindByKey(hwnd, model, d, row);
     }
-    if (found != 0 && !IsDictionaryObjectClaimed(found, classId, row->fileNumber)) {
-        NoteRowLeftAside(row->fileNumber, classId, found);
+    if (found == 0 || IsDictionaryObjectClaimed(found, classId, row->fileNumber)) {
+        return;
     }
+    // An object that waits to go with one the run deleted is not kept: what names the row goes
+    // with it, a list's line included, instead of naming an object the run's end deletes.
+    if (IsRunDependantPending(found)) {
+        NoteRowDeletedWithItsParent(row->fileNumber, classId);
+        return;
+    }
+    NoteRowLeftAside(row->fileNumber, classId, found);
 }
 
 void FreeSectionRecordTexts(const ClassDescription& d, ObjectHeader* object) {
@@ -467,46 +476,6 @@ std::size_t RecordBlocks(const ClassDescription& d) {
     return (d.recordSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
 }
 
-// Whether the row's consolidation may hold it back (row_keys.h): the run updates the object the
-// file changes by its id, and may give it a code another object holds.
-bool MayBeHeldBack(const RunContext* run, const ObjectHeader* o) {
-    return run->mode != kRunModeCompare && run->subMode == kRunSubModeNormal &&
-           (o->status & (OBJECT_STATUS_CREATED | OBJECT_STATUS_MODIFIED | OBJECT_STATUS_DELETED)) ==
-               OBJECT_STATUS_MODIFIED;
-}
-
-// A row held back to the end of its section: its record as it went to its consolidation, whose
-// texts it owns until it comes back.
-class HeldRow {
-public:
-    HeldRow(const ClassDescription& d, std::vector<std::max_align_t> record, LONG fileId, const LONG* inFile,
-            const LONG* inDictionary)
-        : d_(&d), record_(std::move(record)), fileDictId(fileId) {
-        std::copy(inFile, inFile + kMaxParents, fileParents);
-        std::copy(inDictionary, inDictionary + kMaxParents, dictParents);
-    }
-    HeldRow(HeldRow&&) = default;
-    HeldRow& operator=(HeldRow&&) = default;
-    ~HeldRow() {
-        if (!record_.empty()) {
-            FreeSectionRecordTexts(*d_, object());
-        }
-    }
-    ObjectHeader* object() { return reinterpret_cast<ObjectHeader*>(record_.data()); }
-    const ObjectHeader* object() const { return reinterpret_cast<const ObjectHeader*>(record_.data()); }
-    // The texts now go with the record the row was copied into.
-    void Release() { record_.clear(); }
-
-private:
-    const ClassDescription* d_;
-    std::vector<std::max_align_t> record_;
-
-public:
-    LONG fileDictId;
-    LONG fileParents[kMaxParents] = {};
-    LONG dictParents[kMaxParents] = {};
-};
-
 // What follows a row's consolidation: left aside where its verdict says so (row_keys.h), else
 // entered in the run's id map. The record's texts go. 1 go on, 0 stop the run.
 int FinishSectionRow(const SectionReadRules& rules, const ClassSectionReader& s, HWND hwnd, RunContext* run,
@@ -552,9 +521,6 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
     const SectionMapFn map = s.map != nullptr ? s.map : MapSectionObject;
     SectionObjectKeys keys(s);
     SectionRowKeys rowKeys;
-    std::vector<HeldRow> heldBack;
-    // The record as it goes to its consolidation, for a row that may be held back.
-    std::vector<std::max_align_t> before(buffer.size());
     for (;;) {
         const int next = input.Next();
         if (next < 0) {
@@ -581,18 +547,23 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         }
         bool dropped = false;
         bool held = false;
-        UINT clash = 0;
         if (!fits) {
             leftAside = rules.valueDoesNotFit;
         } else if (IsRepeatedSectionObject(rules, d.classId, object->fileNumber)) {
             leftAside = rules.rowRepeated;
-        } else if ((clash = keys.Clash(object, fileParents, cut)) != 0) {
-            // The run would take the row for an earlier one, or store two under one key.
-            leftAside = clash;
-            parents = ParentState::Known;
         } else {
             parents = ResolveParents(rules, s, object, fileParents, dictParents, &dropped, &held);
-            leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
+            // A row that goes with a parent the file deletes holds no key, as one the file
+            // deletes: whatever the order of the rows, it goes with its parent.
+            const UINT clash = parents != ParentState::Deleted ? keys.Clash(object, fileParents, cut) : 0;
+            if (clash != 0) {
+                // The run would take the row for an earlier one, or store two under one key.
+                leftAside = clash;
+                parents = ParentState::Known;
+                held = false;
+            } else {
+                leftAside = parents != ParentState::Known ? rules.rowWithoutParent : 0;
+            }
         }
         if (leftAside == 0) {
             rowKeys.nameTaken = keys.NameClash(object);
@@ -646,10 +617,6 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
         }
         TranslateObjectList(hwnd, run, s, object, label);
         RewriteRowOffDeletedParent(run, object, fileDictId);
-        const bool mayWait = MayBeHeldBack(run, object);
-        if (mayWait) {
-            std::memcpy(before.data(), buffer.data(), d.recordSize);
-        }
         int done;
         {
             const SectionRowKeysScope scope(&rowKeys);
@@ -659,31 +626,55 @@ int ReadClassSection(const SectionReadRules& rules, const ClassSectionReader& s,
             FreeSectionRecordTexts(d, object);
             return 0;
         }
-        if (mayWait && rowKeys.verdict == RowKeyVerdict::Waits) {
-            heldBack.emplace_back(d, std::move(before), fileDictId, fileParents, dictParents);
-            before.assign(buffer.size(), std::max_align_t{});
-            continue;
-        }
         if (!FinishSectionRow(rules, s, hwnd, run, model, object, fileDictId, fileParents, rowKeys)) {
             return 0;
         }
     }
-    const auto objectOf = [](const HeldRow& row) { return row.object()->id; };
-    const auto back = [&](HeldRow& row) {
-        std::memcpy(buffer.data(), row.object(), d.recordSize);
-        int done;
-        {
-            const SectionRowKeysScope scope(&rowKeys);
-            done = s.consolidate(hwnd, run, model, object, row.dictParents);
+    return 1;
+}
+
+void NoteSectionKeyRows(std::span<const ClassSectionReader* const> readers, HWND hwnd, const RunContext* run,
+                        FileStream* file) {
+    char tag[TABLE_NAME_CHARS + 1];
+    while (NextTableName(file, tag) && !IsTableFileCut(file)) {
+        const ClassSectionReader* s = FindSectionReader(readers, tag);
+        if (s == nullptr) {
+            continue;
         }
-        if (!done || rowKeys.verdict == RowKeyVerdict::Waits) {
-            return done;
+        const ClassDescription& d = s->description;
+        RecordTablePtr layout(BuildClassSectionLayout(d));
+        if (!layout || !ReadTableColumns(file, d.sectionTag, layout.get())) {
+            return;
         }
-        // The texts go with the record they were copied into.
-        row.Release();
-        return FinishSectionRow(rules, s, hwnd, run, model, object, row.fileDictId, row.fileParents, rowKeys);
-    };
-    return BringBackHeldRows(rowKeys, heldBack, objectOf, back);
+        TableRecordPtr row(NewTableRecord(layout.get()));
+        std::vector<std::max_align_t> buffer(RecordBlocks(d));
+        auto* object = reinterpret_cast<ObjectHeader*>(buffer.data());
+        const ClassRecord* record = FindClassRecord(d.classId);
+        while (row && ReadTableRowChecked(file, d.sectionTag, row.get()) == RowRead::kRow) {
+            std::memset(buffer.data(), 0, d.recordSize);
+            object->classId = d.classId;
+            FileKeyRow key;
+            const bool fits = ClassSectionRowFits(d, row.get());
+            LoadClassSectionRow(d, row.get(), object, key.parents);
+            FreeTableRowBlocks(row.get());
+            key.classId = static_cast<std::int32_t>(d.classId);
+            key.fileNumber = object->fileNumber;
+            key.marks = object->status;
+            key.id = object->id;
+            CopyStringN(key.code, object->code, 30);
+            CopyStringN(key.name, object->name, 30);
+            key.parentCount = d.parentCount;
+            key.keyParents = s->keyParents;
+            key.detachedParents = s->detachedParents;
+            key.byName = record != nullptr && record->matchByName != 0;
+            key.takesPart = fits && IsObjectSelected(hwnd, run, object);
+            NoteFileKeyRow(key);
+            FreeSectionRecordTexts(d, object);
+        }
+        if (IsTableFileCut(file)) {
+            return;
+        }
+    }
 }
 
 }  // namespace tq

@@ -169,7 +169,8 @@ void RewriteRowOffDeletedParent(const RunContext* run, ObjectHeader* row, LONG f
 // it was, memberships included, and the rows and lists that name the row may go on naming that
 // object. That object is the one of the file's id in a run by id, else (a row the file marks new,
 // or a run by key) the one its code or name names in the model, as the run would match it;
-// without `byKey` (its key is what the run refused), only the file's id names it.
+// without `byKey` (its key is what the run refused), only the file's id names it. An object
+// that waits to go with one the run deleted stands as deleted with it.
 void HoldLeftAsideRow(HWND hwnd, const RunContext* run, const ModelFileHeader* model,
                       const ClassDescription& d, const ObjectHeader* row, LONG fileDictId, bool byKey = true);
 // The texts a record took over from its row: the class's and the header's.
@@ -182,6 +183,12 @@ const ClassSectionReader* FindSectionReader(std::span<const ClassSectionReader* 
 // Whether the run already holds an object of the class under this file number: a row that
 // brings it again is the same object twice.
 bool IsRepeatedSectionObject(const SectionReadRules& rules, std::uint32_t classId, LONG fileNumber);
+
+// The object rows of the sections these readers read, noted ahead of the run's writes for its
+// keys (run_keys.h); the file is read from where it stands to its end, without a word: the run
+// itself tells what it cannot read. The caller puts the file back.
+void NoteSectionKeyRows(std::span<const ClassSectionReader* const> readers, HWND hwnd, const RunContext* run,
+                        FileStream* file);
 
 // The usual id-map entry of a section's object.
 bool MapSectionObject(const ClassSectionReader& s, const ObjectHeader* object, LONG fileDictId,

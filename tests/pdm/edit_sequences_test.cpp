@@ -4,8 +4,11 @@
 // must hold), a comparison of the file just consolidated reports nothing, consolidating it
 // again changes nothing, and the dictionary holds its invariants. The same files also go, matched
 // by key, into a second model of another project whose ids differ, and some steps are runs
-// restricted to one sub-model. Objects come to share names; and after a step, edits the runs
-// must refuse (a code another object keeps) leave the model as it was.
+// restricted to one sub-model. Objects come to share names, objects are drawn again under their
+// codes and codes pass from one object to another; and after a step, edits the runs must refuse
+// (a code another object keeps) leave the model as it was. Where no second model takes the
+// files, a twin of the model takes each by id with the rows of each section in another order,
+// and must hold the same.
 //
 // Odd seeds also go by key into the second model; even ones make edits a run by key cannot
 // follow. Each case runs one seed of nine steps by default; TQ_SEQUENCE_SEEDS (seeds a case)
@@ -13,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -114,6 +120,142 @@ std::vector<std::string> DifferenceLines(const std::string& messages) {
     return lines;
 }
 
+// The twin's numbers for one model's numbers, and its dates for the rows of those numbers, which
+// a run compares with the dictionary's to tell another user's changes.
+struct TwinRows {
+    std::map<std::string, std::string> numbers;
+    std::map<std::string, std::map<std::string, std::string>> dates;
+};
+
+// The column that numbers the rows of a section, "" none.
+std::string NumberColumn(const std::string& section, bool physical) {
+    for (const reference::Shape& shape : physical ? reference::PdmShapes() : reference::CdmShapes()) {
+        if (shape.section == section) {
+            return shape.id;
+        }
+    }
+    return "";
+}
+
+// The sections of an extraction, their lists without the lines that name a row of their own
+// section: a run drops such a line when the row comes after its own, so that the order of the
+// rows decides it.
+std::vector<FileSection> WithoutOwnLines(const std::string& path) {
+    std::vector<FileSection> sections = ReadModelFileSections(path);
+    for (FileSection& s : sections) {
+        std::set<std::string> own;
+        for (const auto& row : s.rows) {
+            own.insert(row.count("OID") != 0 ? row.at("OID") : "");
+        }
+        for (auto& row : s.rows) {
+            if (row.count("LOBJ") != 0) {
+                std::string list;
+                for (const std::string& line : reference::ListLines(row["LOBJ"])) {
+                    list += own.count(line) != 0 ? "" : (list.empty() ? "" : "\r\n") + line;
+                }
+                row["LOBJ"] = list;
+            }
+        }
+    }
+    return sections;
+}
+
+// An extraction as the twins compare it: its sections without lines of lists that name a row of
+// their own section, and each row's comparable line.
+struct TwinForm {
+    std::vector<FileSection> sections;
+    std::vector<std::vector<std::string>> lines;
+    TwinForm(const std::string& path, bool physical)
+        : sections(WithoutOwnLines(path)), lines(reference::ComparableLines(sections, physical)) {}
+    std::vector<std::string> Sorted() const {
+        std::vector<std::string> all;
+        for (const auto& section : lines) {
+            all.insert(all.end(), section.begin(), section.end());
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+};
+
+// Each row of one model's extraction paired with the row of its twin's that has its comparable
+// line, in turn when several have; the model's own number and its project's too.
+TwinRows TwinNumbers(const TwinForm& ours, const TwinForm& twins, bool physical) {
+    const std::vector<FileSection>&a = ours.sections, &b = twins.sections;
+    const auto &la = ours.lines, &lb = twins.lines;
+    TwinRows twin;
+    for (std::size_t s = 0; s < a.size() && s < b.size() && a[s].name == b[s].name; ++s) {
+        const std::string id = NumberColumn(a[s].name, physical);
+        if (id.empty()) {
+            continue;
+        }
+        std::map<std::string, std::vector<std::size_t>> unpaired;
+        for (std::size_t r = lb[s].size(); r-- > 0;) {
+            unpaired[lb[s][r]].push_back(r);
+        }
+        for (std::size_t r = 0; r < la[s].size(); ++r) {
+            if (auto it = unpaired.find(la[s][r]); it != unpaired.end() && !it->second.empty()) {
+                const auto& row = b[s].rows[it->second.back()];
+                const std::string number = a[s].rows[r].at(id);
+                twin.numbers[number] = row.at(id);
+                for (const char* date : {"CDAT", "MDAT", "EDAT"}) {
+                    if (row.count(date) != 0) {
+                        twin.dates[number][date] = row.at(date);
+                    }
+                }
+                it->second.pop_back();
+            }
+        }
+        if (a[s].name == "QELMODL" && !a[s].rows.empty() && !b[s].rows.empty()) {
+            twin.numbers[a[s].rows[0].at("POID")] = b[s].rows[0].at("POID");
+        }
+    }
+    return twin;
+}
+
+// The file as the twin's: the twin's numbers and dates for the rows it holds, its project, and
+// the rows of each section in another order.
+bool ToTwin(const std::string& from, const std::string& to, const TwinRows& rows, bool physical,
+            std::mt19937& random) {
+    ModelFileTables file(from);
+    for (FileTable& t : file.Tables()) {
+        if (t.name != "QELHEAD" && t.name != "QELMODL") {
+            std::shuffle(t.rows.begin(), t.rows.end(), random);
+        }
+    }
+    const auto twin = [&](const std::string& number) {
+        const auto it = rows.numbers.find(number);
+        return it != rows.numbers.end() ? it->second : number;
+    };
+    for (FileTable& t : file.Tables()) {
+        const std::string id = NumberColumn(t.name, physical);
+        for (TableRecord* row : t.rows) {
+            if (const auto dates = rows.dates.find(id.empty() ? "" : ModelFileTables::Get(t, row, id));
+                dates != rows.dates.end()) {
+                for (const auto& [column, value] : dates->second) {
+                    ModelFileTables::Set(t, row, column, value);
+                }
+            }
+            for (int i = 0; i < CountTableColumns(t.layout); ++i) {
+                const ColumnDef* c = GetTableColumn(t.layout, i);
+                const std::string value = ModelFileTables::Get(t, row, c->name);
+                if (std::string(c->name) == "LOBJ") {
+                    std::string list;
+                    for (const std::string& line : reference::ListLines(value)) {
+                        list += (list.empty() ? "" : "\r\n") + twin(line);
+                    }
+                    ModelFileTables::Set(t, row, c->name, list);
+                } else if (!IsHandleCellType(c->type) && twin(value) != value) {
+                    ModelFileTables::Set(t, row, c->name, twin(value));
+                }
+            }
+        }
+    }
+    FileTable* model = file.Find("QELMODL");
+    return model != nullptr && !model->rows.empty() &&
+           ModelFileTables::Set(*model, model->rows[0], "PNAM", "Twin") &&
+           ModelFileTables::Set(*model, model->rows[0], "PCOD", "TWN") && file.Save(to);
+}
+
 class EditSequencesTest : public DrivenRunsTest {
 protected:
     static constexpr int kSteps = 9, kFirstSeed = 5;
@@ -129,6 +271,7 @@ protected:
         SCOPED_TRACE(kind.type + " seed " + std::to_string(seed));
         std::mt19937 random(seed);
         long next = 1;
+        long rekeyNext = 500000;  // numbers of their own, apart from the seed's edits
         const std::string generated = Path("generated." + kind.type);
         ASSERT_TRUE(kind.physical
                         ? GeneratePdmModelFile(generated, size, false, kind.code, 1000, 10, false, true)
@@ -145,6 +288,24 @@ protected:
             ASSERT_EQ(Drive(kind, copied, kRunModeConsolidate, "", CreateWhatIsMissing), 1) << Messages();
             second = ModelOf(kind, "CPY");
             ASSERT_GT(second, 0);
+        }
+        // Else a twin of the model in a project of its own takes each edited file by id, its rows
+        // in another order within each section, and must come to hold the same.
+        LONG twin = 0;
+        std::unique_ptr<TwinForm> ours, twins;  // the two models' last extractions
+        if (!withCopy) {
+            const std::string twinFile = Path("twin-0." + kind.type);
+            WriteFile(twinFile, ReadFile(base));
+            ASSERT_TRUE(EditModelFile(
+                twinFile,
+                {{"QELMODL", "PNAM", "Twin"}, {"QELMODL", "PCOD", "TWN"}, {"QELMODL", "POID", "0"}}));
+            ASSERT_EQ(Drive(kind, twinFile, kRunModeConsolidate, "", CreateWhatIsMissing), 1) << Messages();
+            twin = ModelOf(kind, "TWN");
+            ASSERT_GT(twin, 0);
+            const std::string twinBase = Path("twin-step-0." + kind.type);
+            ASSERT_EQ(Extract(kind, twinBase, twin), 1) << Messages();
+            ours = std::make_unique<TwinForm>(base, kind.physical);
+            twins = std::make_unique<TwinForm>(twinBase, kind.physical);
         }
         const std::set<std::string> texts = TextColumns();
 
@@ -176,6 +337,14 @@ protected:
                     !shared.empty()) {
                     done.push_back(shared);
                 }
+                // And two of the edits whose keys the run must decide on the whole file, taken in turn.
+                std::mt19937 keys(seed * 131u + static_cast<unsigned>(step));
+                for (int turn = 2 * step; turn < 2 * step + 2; ++turn) {
+                    if (std::string rekeyed = sequences::Editor(file, keys, &rekeyNext, options).Rekey(turn);
+                        !rekeyed.empty()) {
+                        done.push_back(rekeyed);
+                    }
+                }
                 ASSERT_TRUE(file.Save(edited));
             }
             std::string said =
@@ -189,6 +358,7 @@ protected:
                 reference::ReferenceOf(ReadModelFileSections(edited), kind.physical), kind.physical);
 
             ASSERT_EQ(Drive(kind, edited, kRunModeConsolidate, scope), 1) << Messages();
+            const std::string ran = Messages();
             EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
             RollbackTransaction(nullptr);
             const std::string first = Path("first-" + n);
@@ -206,10 +376,27 @@ protected:
 
             // Extracted after every run that writes: the next step edits what it holds.
             ASSERT_EQ(Extract(kind, extracted, model), 1) << Messages();
-            EXPECT_EQ(reference::RowDifferences(expected, Comparable(extracted, kind.physical)), "");
+            EXPECT_EQ(reference::RowDifferences(expected, Comparable(extracted, kind.physical)), "") << ran;
             // Row for row the extraction before it, but for the dates.
             EXPECT_EQ(FirstDifference(Undated(first), Undated(extracted)), "");
             RunRefusals(kind, seed, step, scope, model, edited, extracted);
+
+            // The same file, its rows in another order within each section, by id into the twin.
+            if (twin != 0 && !HasFailure()) {
+                std::mt19937 order(seed * 977u + static_cast<unsigned>(step));
+                const std::string shuffled = Path("shuffled-" + n), twinExtracted = Path("twin-step-" + n);
+                ASSERT_TRUE(ToTwin(edited, shuffled, TwinNumbers(*ours, *twins, kind.physical), kind.physical,
+                                   order));
+                SCOPED_TRACE("rows in another order, by id into the twin");
+                ASSERT_EQ(Drive(kind, shuffled, kRunModeConsolidate, scope), 1) << Messages();
+                const std::string twinRan = Messages();
+                EXPECT_EQ(DictionaryInvariantBreaks(), std::vector<std::string>{});
+                RollbackTransaction(nullptr);
+                ASSERT_EQ(Extract(kind, twinExtracted, twin), 1) << Messages();
+                ours = std::make_unique<TwinForm>(extracted, kind.physical);
+                twins = std::make_unique<TwinForm>(twinExtracted, kind.physical);
+                EXPECT_EQ(reference::RowDifferences(ours->Sorted(), twins->Sorted()), "") << twinRan;
+            }
 
             // Matched by key into the second model, restricted to the same sub-model.
             if (!withCopy) {
@@ -310,11 +497,13 @@ protected:
     // The fixed seeds are chosen to reach what the runs once got wrong: a sub-model deleted
     // while its diagram row stays as extracted, other side rows of deleted objects kept,
     // deletions within a restricted run, a restricted step copied by key, objects sharing a
-    // name, codes another object keeps, another user's or one outside the chosen sub-model, and
-    // rows moved to another parent before the old one (or, by id, the new one) is deleted.
+    // name, codes another object keeps, another user's or one outside the chosen sub-model,
+    // rows moved to another parent before the old one (or, by id, the new one) is deleted, and
+    // each edit whose keys the run decides on the whole file.
     void ExpectEveryKindOfStep(bool byKey) {
         bool submodel = false, kept = false, restricted = false, copied = false;
         bool named = false, otherUser = false, beyond = false, offOld = false, ontoNew = false;
+        bool redrawn = false, freed = false, passed = false, listed = false, names = false, codes = false;
         std::istringstream in(said_);
         bool within = false, copy = false;
         for (std::string line; std::getline(in, line);) {
@@ -337,6 +526,13 @@ protected:
                                 line.find("delete the old") != std::string::npos);
             ontoNew = ontoNew || (line.find("re-point") != std::string::npos &&
                                   line.find("delete the new") != std::string::npos);
+            const auto has = [&](const char* what) { return line.find(what) != std::string::npos; };
+            redrawn = redrawn || (has("redraw ") && !has(" freed for "));
+            freed = freed || has(" freed for ");
+            passed = passed || has("pass codes on ");
+            listed = listed || has(" listed by ");
+            names = names || has("exchange sub-model names");
+            codes = codes || has("pass sub-model codes on");
         }
         EXPECT_TRUE(submodel) << "no sub-model deleted with its diagram row kept:\n" << said_;
         EXPECT_TRUE(kept) << "no side row of a deleted object kept:\n" << said_;
@@ -347,6 +543,12 @@ protected:
         EXPECT_TRUE(beyond) << "no code of an object outside the sub-model refused:\n" << said_;
         EXPECT_TRUE(offOld) << "no row moved off a parent then deleted:\n" << said_;
         EXPECT_TRUE(ontoNew || byKey) << "no row moved onto a parent then deleted with it:\n" << said_;
+        EXPECT_TRUE(redrawn) << "no table or entity drawn again with its relations:\n" << said_;
+        EXPECT_TRUE(freed) << "no code of a relation deleted with its parent taken by another:\n" << said_;
+        EXPECT_TRUE(passed) << "no code passed on to a new object:\n" << said_;
+        EXPECT_TRUE(listed) << "no list naming rows that exchange codes:\n" << said_;
+        EXPECT_TRUE(names) << "no sub-models exchanging names:\n" << said_;
+        EXPECT_TRUE(codes || byKey) << "no code of a sub-model passed on to a new one:\n" << said_;
     }
 
     std::string said_;  // every step's edits
@@ -366,15 +568,15 @@ TEST_P(EditSequencesTest, AConceptualModelStaysWhatItsFilesSay) {
 }
 
 TEST_P(EditSequencesTest, AConceptualModelCopiedByKeyStaysWhatItsFilesSay) {
-    RunSequences(kConceptual, {}, true, 7);
+    RunSequences(kConceptual, {}, true, 3);
 }
 
 TEST_P(EditSequencesTest, APhysicalModelStaysWhatItsFilesSay) {
-    RunSequences(kPhysical, PhysicalEdits(), false);
+    RunSequences(kPhysical, PhysicalEdits(), false, 7);
 }
 
 TEST_P(EditSequencesTest, APhysicalModelCopiedByKeyStaysWhatItsFilesSay) {
-    RunSequences(kPhysical, PhysicalEdits(), true);
+    RunSequences(kPhysical, PhysicalEdits(), true, 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EditSequencesTest, TQ_DB_BACKENDS);

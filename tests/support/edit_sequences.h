@@ -4,7 +4,10 @@
 // with their dependants, memberships and sub-models added and removed, two objects
 // exchanging their codes, an object deleted and another created under its code, a data
 // item or column moved to another domain, object lists and attribute values changed, a row
-// moved to another parent before one of the two parents is deleted.
+// moved to another parent before one of the two parents is deleted. And edits whose rows give
+// up and take keys together, which a run decides on the whole file: a table or entity deleted
+// and drawn again under its codes with its dependants, codes passed on to a new object, lists
+// naming rows that exchange codes, sub-models exchanging names or passing codes on.
 //
 // A deletion takes what needs the object with it as the modelling program does (its
 // properties, columns, couples ... marked deleted; list entries, memberships and values
@@ -884,17 +887,19 @@ public:
         return "member " + object + " out of " + Text("QELSUBM", submodel, "CODE");
     }
 
-    std::string AddSubmodel() {
+    std::string AddSubmodel(const std::string& given = "") {
         if (!o_.scope.empty() || !Has("QELSUBG")) {
             return "";
         }
-        const std::string n = NewNumber(), code = "SM_N" + Fresh();
+        // A given code is another's old one: its name stays that one's.
+        const std::string n = NewNumber(), code = given.empty() ? "SM_N" + Fresh() : given,
+                          name = "Sub-model " + code + (given.empty() ? "" : " " + Fresh());
         Row project = First("QELMODL");
         Add("QELSUBM", {{"@", "1"},
                         {"OID", n},
                         {"SUBM", n},
                         {"MODL", model_},
-                        {"NAME", "Sub-model " + code},
+                        {"NAME", name},
                         {"CODE", code},
                         {"LABL", "New sub-model"},
                         {"PNAM", Text("QELMODL", project, "PNAM")},
@@ -1145,6 +1150,292 @@ public:
                 return what;
             }
         }
+    }
+
+    // --- keys the run decides on the whole file ------------------------------------------------
+    // Called apart from Apply: edits whose rows a run must take together, since each gives up
+    // or takes a key another row of the file takes or gives up.
+
+    // One of the edits below, `turn` choosing which is tried first.
+    std::string Rekey(int turn) {
+        const std::vector<std::function<std::string()>> edits = {
+            [&] { return Redraw(); }, [&] { return PassCodesOn(); }, [&] { return ListNamingExchanged(); },
+            [&] { return ExchangeSubmodelNames(); }, [&] { return PassSubmodelCodesOn(); }};
+        for (std::size_t i = 0; i < edits.size(); ++i) {
+            if (std::string what = edits[(static_cast<std::size_t>(turn) + i) % edits.size()]();
+                !what.empty()) {
+                return what;
+            }
+        }
+        return "";
+    }
+
+    // The column that holds an object row's own number beside OID.
+    static std::string KeyColumn(const std::string& section) { return section.substr(3); }
+    // A new object row copied from `row`, numbered anew, `cells` set over it.
+    Row CloneObject(const std::string& section, Row row, Cells cells) {
+        const std::string n = NewNumber();
+        cells.insert(cells.begin(), {{"@", "1"}, {"OID", n}, {KeyColumn(section), n}});
+        Row clone = f_.Clone(section, row, cells);
+        EXPECT_NE(clone, nullptr) << section;
+        return clone;
+    }
+    // The sub-models the scope allows that the file makes the object a member of.
+    std::vector<std::string> SubmodelsOf(const std::string& number) {
+        std::vector<std::string> submodels;
+        for (Row m : Live("QELSUBO", [&](Row m) { return Text("QELSUBO", m, "OID") == number; })) {
+            if (Row s = Named("QELSUBM", Text("QELSUBO", m, "SUBM"));
+                s != nullptr && !Deleted("QELSUBM", s)) {
+                submodels.push_back(Text("QELSUBO", m, "SUBM"));
+            }
+        }
+        return submodels;
+    }
+    void AddMembership(const std::string& number, const std::string& submodel) {
+        Touch("QELSUBM", Named("QELSUBM", submodel));
+        Add("QELSUBO", {{"@", "1"},
+                        {"OID", number},
+                        {"SUBO", number},
+                        {"MODL", model_},
+                        {"SUBM", submodel},
+                        {"NUMR", "1"}});
+    }
+
+    // A table (entity) deleted with what hangs on it, its rows marked deleted, and drawn again
+    // under the same codes as a modelling program redraws it, its rows marked new: its columns,
+    // indexes and keys (properties, inheritances), and the references (relationships, links)
+    // whose other end stays. Or the references are not drawn again, and their codes go to
+    // another reference, old or new.
+    std::string Redraw() {
+        const std::string s = KeyedSection();
+        const std::string relation = o_.physical ? "QELREFR" : "QELRLSH";
+        // One that others refer to, when there is one.
+        auto rows = Old(s, [&](Row r) {
+            const std::string n = Number(s, r);
+            return !Live(relation, [&](Row x) {
+                        return Text(relation, x, o_.physical ? "TABL1" : "ENTT1") == n ||
+                               Text(relation, x, o_.physical ? "TABL2" : "ENTT2") == n;
+                    }).empty();
+        });
+        if (rows.empty()) {
+            rows = Old(s);
+        }
+        if (rows.empty()) {
+            return "";
+        }
+        Row r = PickOf(rows);
+        const std::string code = Text(s, r, "CODE");
+        std::vector<std::pair<std::string, Row>> reached;
+        if (!Reach(s, r, &reached)) {
+            return "";
+        }
+        std::map<Row, std::vector<std::string>> memberOf;
+        for (const auto& [section, row] : reached) {
+            memberOf[row] = SubmodelsOf(Number(section, row));
+        }
+        if (!Delete(s, r)) {
+            return "";
+        }
+        // 0 redraws the relations, 1 gives their codes to other ones, 2 to new ones.
+        const int relations = Chance(50) ? 0 : (o_.beyondKeys && Chance(50) ? 1 : 2);
+        std::vector<std::string> freed;
+        std::map<std::string, std::string> renumbered;
+        for (const auto& [section, row] : reached) {
+            if (!IsObjectSection(section)) {
+                continue;
+            }
+            if (relations != 0 && section == relation) {
+                freed.push_back(Text(section, row, "CODE"));
+                continue;
+            }
+            renumbered[Number(section, row)] = NewNumber();
+        }
+        int redrawn = 0;
+        for (const auto& [section, row] : reached) {
+            const auto n = renumbered.find(Number(section, row));
+            if (n == renumbered.end()) {
+                continue;
+            }
+            Cells cells = {{"@", "1"}, {"OID", n->second}, {KeyColumn(section), n->second}};
+            // Under its old name, unless another row has come to share it, within the scope or
+            // not: a new row is matched by name.
+            const std::vector<Row> all = section == s ? f_.Rows(s) : std::vector<Row>{};
+            if (std::any_of(all.begin(), all.end(), [&](Row x) {
+                    return !Deleted(s, x) && Text(s, x, "NAME") == Text(s, row, "NAME");
+                })) {
+                cells.push_back({"NAME", "Redrawn " + code + " " + Fresh()});
+            }
+            bool whole = true;
+            for (const reference::Ref& ref : ShapeOf(section)->refs) {
+                const std::string value = Text(section, row, ref.column);
+                if (const auto to = renumbered.find(value); to != renumbered.end()) {
+                    cells.push_back({ref.column, to->second});
+                } else if (ref.need == reference::Need::Required && !value.empty()) {
+                    // A row whose other parent goes (with the file or with a relation not drawn
+                    // again) is not drawn again.
+                    Row parent = nullptr;
+                    for (const std::string& t : ref.targets) {
+                        parent = parent != nullptr ? parent : Named(t, value);
+                    }
+                    const std::string target = ref.targets.front();
+                    whole = whole && parent != nullptr && !Deleted(target, parent);
+                }
+            }
+            // A couple goes only with a reference drawn again.
+            if (section == "QELCCOL") {
+                whole = std::any_of(reached.begin(), reached.end(), [&](const auto& x) {
+                    return x.first == "QELCREF" && Text(x.first, x.second, "CCOL") == Number(section, row) &&
+                           renumbered.count(Text(x.first, x.second, "REFR")) != 0;
+                });
+            }
+            if (!whole) {
+                continue;
+            }
+            f_.Clone(section, row, cells);
+            ++redrawn;
+            for (const std::string& submodel : memberOf[row]) {
+                AddMembership(n->second, submodel);
+            }
+        }
+        std::string what = "redraw " + code + " (" + std::to_string(redrawn) + " rows)";
+        if (freed.empty()) {
+            return what;
+        }
+        const std::string given = PickOf(freed);
+        if (relations == 1) {
+            const auto others = Old(relation);
+            if (!others.empty()) {
+                Row other = PickOf(others);
+                what += ", code " + given + " freed for " + Text(relation, other, "CODE");
+                Set(relation, other, "CODE", given);
+                Touch(relation, other);
+            }
+        } else if (const std::string made = o_.physical ? NewReference() : NewRelationship(); !made.empty()) {
+            for (Row x : f_.Rows(relation)) {
+                if (Created(relation, x) && Text(relation, x, "CODE") == made.substr(made.rfind(' ') + 1)) {
+                    Set(relation, x, "CODE", given);
+                    what += ", code " + given + " freed for a new one";
+                }
+            }
+        }
+        return what;
+    }
+
+    // A code passed on: one object takes another's code, that one a code of its own, and a new
+    // object, read last, the first one's old code.
+    std::string PassCodesOn() {
+        std::vector<std::string> sections = o_.physical
+                                                ? std::vector<std::string>{"QELDOMN", "QELPROC", "QELRULE"}
+                                                : std::vector<std::string>{"QELDOMN", "QELRULE"};
+        if (!o_.scope.empty() && !o_.beyondKeys) {
+            sections.erase(sections.begin());  // as for an exchange of codes
+        }
+        if (o_.beyondKeys) {
+            for (const char* owner : o_.physical
+                                         ? std::vector<const char*>{"QELTABL", "QELREFR"}
+                                         : std::vector<const char*>{"QELENTT", "QELINFO", "QELRLSH"}) {
+                sections.push_back(owner);
+            }
+        }
+        const std::string s = PickOf(sections);
+        const auto rows = Live(s);
+        const bool member = reference::MemberSection(s, o_.physical);
+        if (rows.size() < 2 || (member && Live("QELSUBM").empty())) {
+            return "";
+        }
+        Row a = PickOf(rows), b = PickOf(rows);
+        if (a == b) {
+            return "";
+        }
+        const std::string ca = Text(s, a, "CODE"), cb = Text(s, b, "CODE"),
+                          cc = cb.substr(0, 20) + "_P" + Fresh();
+        Set(s, a, "CODE", cb);
+        Set(s, b, "CODE", cc);
+        Touch(s, a);
+        Touch(s, b);
+        Row made = CloneObject(s, a, {{"CODE", ca}, {"NAME", "Takes " + ca + " " + Fresh()}});
+        if (member) {
+            Join(Number(s, made));
+        }
+        return "pass codes on " + s + " " + cb + " to " + ca + ", " + cc + " to " + cb + ", " + ca +
+               " to a new one";
+    }
+
+    // Two rows of a section of lists exchange their codes, and a third lists the first (and the
+    // second): a line naming a row after its own stands for nothing read yet.
+    std::string ListNamingExchanged() {
+        const std::string s =
+            o_.physical && o_.beyondKeys && Chance(50) ? "QELVIEW" : "QELRULE";  // views own memberships
+        if (!Has(s)) {
+            return "";
+        }
+        auto rows = Live(s);
+        if (rows.empty() || (s == "QELVIEW" && Live("QELSUBM").empty())) {
+            return "";
+        }
+        while (rows.size() < 3) {
+            const std::string code = (s == "QELVIEW" ? "V_N" : "R_N") + Fresh();
+            Row made = CloneObject(s, rows.front(), {{"CODE", code}, {"NAME", "Listed " + code}});
+            if (s == "QELVIEW") {
+                Join(Number(s, made));
+            }
+            rows.push_back(made);
+        }
+        std::shuffle(rows.begin(), rows.end(), *rng_);
+        Row a = rows[0], b = rows[1], c = rows[2];
+        const std::string swapped = Swap(s, a, b);
+        auto lines = reference::ListLines(Text(s, c, "LOBJ"));
+        for (Row listed : Chance(50) ? std::vector<Row>{a} : std::vector<Row>{a, b}) {
+            if (std::find(lines.begin(), lines.end(), Number(s, listed)) == lines.end()) {
+                lines.push_back(Number(s, listed));
+            }
+        }
+        std::string list;
+        for (const std::string& l : lines) {
+            list += (list.empty() ? "" : "\r\n") + l;
+        }
+        Set(s, c, "LOBJ", list);
+        Touch(s, c);
+        return "swap codes " + swapped + " listed by " + Text(s, c, "CODE");
+    }
+
+    std::string ExchangeSubmodelNames() {
+        const auto submodels = Live("QELSUBM");
+        if (!o_.scope.empty() || submodels.size() < 2) {
+            return "";
+        }
+        Row a = PickOf(submodels), b = PickOf(submodels);
+        const std::string na = Text("QELSUBM", a, "NAME"), nb = Text("QELSUBM", b, "NAME");
+        if (a == b || na == nb) {
+            return "";
+        }
+        Set("QELSUBM", a, "NAME", nb);
+        Set("QELSUBM", b, "NAME", na);
+        Touch("QELSUBM", a);
+        Touch("QELSUBM", b);
+        return "exchange sub-model names " + na + " " + nb;
+    }
+
+    // As PassCodesOn, for sub-models: a run by key would give a sub-model's memberships to the
+    // one that takes its code.
+    std::string PassSubmodelCodesOn() {
+        const auto submodels = Live("QELSUBM");
+        if (!o_.scope.empty() || !o_.beyondKeys || submodels.size() < 2) {
+            return "";
+        }
+        Row a = PickOf(submodels), b = PickOf(submodels);
+        if (a == b) {
+            return "";
+        }
+        const std::string ca = Text("QELSUBM", a, "CODE"), cb = Text("QELSUBM", b, "CODE"),
+                          cc = cb.substr(0, 20) + "_P" + Fresh();
+        Set("QELSUBM", a, "CODE", cb);
+        Set("QELSUBM", b, "CODE", cc);
+        Touch("QELSUBM", a);
+        Touch("QELSUBM", b);
+        AddSubmodel(ca);
+        return "pass sub-model codes on " + cb + " to " + ca + ", " + cc + " to " + cb + ", " + ca +
+               " to a new one";
     }
 
     // --- names and codes two objects would share -------------------------------------------

@@ -1,10 +1,11 @@
 // What a dictionary must hold after a model file is consolidated, as a model file: the file
 // with the rows it deletes taken out, and with them every row that needs one of those (a
 // property of a deleted entity, a membership or a value of a deleted object, a list entry or
-// a symbol naming it), the state marks cleared. And the comparable form of a model file:
-// one line a row, sorted, each number that names another row shown as that row's key (its
-// code or name and the keys of its parents), so that two files of one model compare equal
-// whatever their ids, their row order and the numbers the program renews.
+// a symbol naming it), list entries naming a row read after their own, the state marks
+// cleared. And the comparable form of a model file: one line a row, sorted, each number that
+// names another row shown as that row's key (its code or name and the keys of its parents),
+// so that two files of one model compare equal whatever their ids, their row order and the
+// numbers the program renews.
 #pragma once
 
 #include <algorithm>
@@ -342,21 +343,26 @@ inline std::vector<FileSection> ReferenceOf(std::vector<FileSection> sections, b
     FileIndex index(sections, shapes);
     for (bool changed = true; changed;) {
         changed = false;
-        for (FileSection& s : sections) {
+        for (std::size_t at = 0; at < sections.size(); ++at) {
+            FileSection& s = sections[at];
             const Shape* shape = index.ShapeOf(s.name);
             if (shape == nullptr) {
                 continue;
             }
             std::vector<Row> kept;
+            std::size_t read = 0;
             for (Row row : s.rows) {
+                const std::size_t place = read++;
                 bool keep = true;
                 for (const Ref& ref : shape->refs) {
                     std::string& value = row[ref.column];
                     std::size_t ts = 0, tr = 0;
                     if (ref.need == Need::List) {
                         std::string list;
+                        // A line stands only for a row read before its own.
                         for (const std::string& line : ListLines(value)) {
-                            if (index.Find(ref.targets, line, &ts, &tr)) {
+                            if (index.Find(ref.targets, line, &ts, &tr) &&
+                                (ts < at || (ts == at && tr < place))) {
                                 list += (list.empty() ? "" : "\r\n") + line;
                             }
                         }
@@ -423,8 +429,10 @@ inline std::vector<FileSection> ReferenceOf(std::vector<FileSection> sections, b
     return sections;
 }
 
-// The comparable form of a file (see the top): one line a row, sorted.
-inline std::vector<std::string> ComparableRows(std::vector<FileSection> sections, bool physical) {
+// Each row's line of the comparable form (see the top), section by section and row by row as
+// the file has them; none for the header.
+inline std::vector<std::vector<std::string>> ComparableLines(std::vector<FileSection> sections,
+                                                             bool physical) {
     const std::vector<Shape> shapes = physical ? PdmShapes() : CdmShapes();
     FileIndex index(sections, shapes);
     std::map<std::pair<std::size_t, std::size_t>, std::string> keys;
@@ -470,7 +478,7 @@ inline std::vector<std::string> ComparableRows(std::vector<FileSection> sections
         keys[{s, r}] = key;
         return key;
     };
-    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> lines(sections.size());
     for (std::size_t s = 0; s < sections.size(); ++s) {
         const FileSection& section = sections[s];
         const Shape* shape = index.ShapeOf(section.name);
@@ -489,8 +497,17 @@ inline std::vector<std::string> ComparableRows(std::vector<FileSection> sections
                 const std::string value = FileIndex::Cell(section.rows[r], column);
                 line += " " + column + "=" + (shape != nullptr ? shown(*shape, column, value, 0) : value);
             }
-            lines.push_back(line);
+            lines[s].push_back(line);
         }
+    }
+    return lines;
+}
+
+// The comparable form of a file (see the top): one line a row, sorted.
+inline std::vector<std::string> ComparableRows(std::vector<FileSection> sections, bool physical) {
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& section : ComparableLines(std::move(sections), physical)) {
+        lines.insert(lines.end(), section.begin(), section.end());
     }
     std::sort(lines.begin(), lines.end());
     return lines;
