@@ -65,6 +65,7 @@ const ModelFileRun kRun = {
     .afterGraphics = nullptr,
     .freeTexts = FreeModelFileTexts,
     .objectLists = kObjectLists,
+    .statisticsSql = IDS_SQL_CDM_ANALYZE,
 };
 
 }  // namespace
