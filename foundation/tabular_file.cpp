@@ -37,6 +37,10 @@ constexpr std::size_t kWrapChars = 240;
 constexpr int kMaxLineChars = 252;  // what a written line holds before its CR LF
 // The part of a file read before what it took is a measure of what its rest will take.
 constexpr long kBytesToScaleAnnouncement = 1 << 20;
+// What the rest of a file takes is announced short of that measure: a reading whose rest took
+// less than the part before it held a page touched ahead and never filled, and the reader
+// touching its own last page costs less.
+constexpr double kAnnouncedShare = 0.875;
 
 // Set in a stream's note once a table was cut short by the end of the file, or held a line
 // that does not end in CR LF: a damaged file.
@@ -983,7 +987,7 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
                 note->announcedAt = at;
                 note->bulkBytesAtAnnouncement = inUse;
             } else if (at - note->announcedAt >= kBytesToScaleAnnouncement) {
-                left *= static_cast<double>(inUse - note->bulkBytesAtAnnouncement) /
+                left *= kAnnouncedShare * static_cast<double>(inUse - note->bulkBytesAtAnnouncement) /
                         static_cast<double>(at - note->announcedAt);
             }
         }
