@@ -66,6 +66,7 @@ const ModelFileRun kRun = {
     .afterGraphics = nullptr,
     .freeTexts = FreeModelFileTexts,
     .objectLists = kObjectLists,
+    .statisticsSql = IDS_SQL_CDM_ANALYZE,
 };
 
 }  // namespace

@@ -35,6 +35,12 @@ constexpr int kLineChars = 512;      // lines of column lists and scalar values:
 constexpr int kLongLineChars = 256;  // long-text lines: 255 characters
 constexpr std::size_t kWrapChars = 240;
 constexpr int kMaxLineChars = 252;  // what a written line holds before its CR LF
+// The part of a file read before what it took is a measure of what its rest will take.
+constexpr long kBytesToScaleAnnouncement = 1 << 20;
+// What the rest of a file takes is announced short of that measure: a reading whose rest took
+// less than the part before it held a page touched ahead and never filled, and the reader
+// touching its own last page costs less.
+constexpr double kAnnouncedShare = 0.875;
 
 // Set in a stream's note once a table was cut short by the end of the file, or held a line
 // that does not end in CR LF: a damaged file.
@@ -966,12 +972,27 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
         }
     }
     NoteScan(stream, kScanData);
-    // Its rows, and those of the tables after it, are read into memory now: at least as many
-    // bytes as the file has left, whose pages can be made ready ahead of the reading.
+    // Its rows, and those of the tables after it, are read into memory now, whose pages can be
+    // made ready ahead of the reading: what the rest of the file takes, as the part read so far
+    // took (rows of short values take more than their bytes, long texts less). An announcement
+    // short of it left the reading's end to touch its own pages; one beyond it holds pages
+    // never filled.
     const long size = tq::GetStreamFileSize(stream);
     const long at = GetStreamPosition(stream);
-    if (at >= 0 && size > at)
-        tq::kernel::ExpectBulkBytes(static_cast<std::size_t>(size - at));
+    if (at >= 0 && size > at) {
+        auto left = static_cast<double>(size - at);
+        if (tq::StreamNote* note = tq::GetStreamNote(stream)) {
+            const std::size_t inUse = tq::kernel::BulkBytesInUse();
+            if (note->announcedAt < 0 || inUse < note->bulkBytesAtAnnouncement) {
+                note->announcedAt = at;
+                note->bulkBytesAtAnnouncement = inUse;
+            } else if (at - note->announcedAt >= kBytesToScaleAnnouncement) {
+                left *= kAnnouncedShare * static_cast<double>(inUse - note->bulkBytesAtAnnouncement) /
+                        static_cast<double>(at - note->announcedAt);
+            }
+        }
+        tq::kernel::ExpectBulkBytes(static_cast<std::size_t>(left));
+    }
     return count;
 }
 

@@ -163,6 +163,7 @@ const ModelFileRun kRun = {
     .afterGraphics = WarnTablesLeftUnread,
     .freeTexts = FreePdmModelTexts,
     .objectLists = kObjectLists,
+    .statisticsSql = IDS_SQL_PDM_ANALYZE,
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ struct GenericObjectState {
     tq::RunStamp stamp{0, 0};
     int logging = 1;
     LONG provisional = kFirstProvisionalId;
+    long inserted = 0;
 };
 
 GenericObjectState g_objects;
@@ -365,9 +366,14 @@ int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object) {
         BindParamTimestamp(c, 9, &when) && BindParamLong(c, 10, &user) && BindParamTimestamp(c, 11, &when) &&
         BindParamLong(c, 12, &user) && ExecuteCursor(hwnd, c);
     if (inserted) {
+        ++g_objects.inserted;
         tq::NoteRunObjectWritten(modelId, object->classId, WrittenRow(object, annotation, description));
     }
     return inserted ? 1 : 0;
+}
+
+long InsertedObjectCount() {
+    return g_objects.inserted;
 }
 
 int UpdateObject(HWND hwnd, LONG modelId, ObjectHeader* object) {

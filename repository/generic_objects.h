@@ -27,6 +27,8 @@ int ReadObjectStamp(HWND hwnd, LONG modelId, LONG classId, LONG objectId, char* 
                     TimeValue* modified, LONG* modifiedBy);
 // Draws a new id into the object and inserts its row with its texts.
 int InsertObject(HWND hwnd, LONG modelId, ObjectHeader* object);
+// The OBJT rows inserted so far in this process.
+long InsertedObjectCount();
 // Replaces the row's texts by the object's (a text the object lost leaves 0) and its name,
 // code, number and modification stamp. 1 only when the row was written: a row that is gone
 // gives 0, as an error does.

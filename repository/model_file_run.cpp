@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dictionary_db/cursor.h"
+#include "dictionary_db/db_connection.h"
 #include "dictionary_db/long_texts.h"
 #include "foundation/application.h"
 #include "foundation/messages/messages_window.h"
@@ -153,6 +154,24 @@ int EndTransaction(HWND hwnd, const RunContext* run, bool wentThrough) {
     return 1;
 }
 
+// A run that filled a model's tables leaves a PostgreSQL server without statistics of their
+// rows until its own analysis comes round, a minute or more later: a comparison or extraction
+// of the model meanwhile hashes all of the model's objects once for each class. A run that
+// added this many objects has the statistics gathered once it committed, in a transaction of
+// their own that waits on no other session (a table being analysed is passed over). A server
+// that refuses (an older one, a login that does not own the tables) only plans worse.
+constexpr long kObjectsWorthStatistics = 1000;
+
+void GatherPlannerStatistics(HWND hwnd, UINT sql) {
+    const std::uint32_t display = SetDbErrorDisplayMode(0);
+    if (ExecuteSqlById(hwnd, sql)) {
+        CommitTransaction(hwnd);
+    } else {
+        RollbackTransaction(hwnd);
+    }
+    SetDbErrorDisplayMode(display);
+}
+
 }  // namespace
 
 int RunModelFileConsolidation(HWND hwnd, RunContext* run, const ModelFileRun& engine,
@@ -167,6 +186,7 @@ int RunModelFileConsolidation(HWND hwnd, RunContext* run, const ModelFileRun& en
         return 0;
     }
     int result = 0;
+    const long objectsBefore = InsertedObjectCount();
     {
         RunResources resources(file, SetWaitCursor());
         // A file whose last line was cut is damaged: the user learns it before any question.
@@ -184,6 +204,10 @@ int RunModelFileConsolidation(HWND hwnd, RunContext* run, const ModelFileRun& en
             ReportRunStop(hwnd, file);
         }
         result = EndTransaction(hwnd, run, wentThrough);
+    }
+    if (result && !ChangesNothing(run) && engine.statisticsSql != 0 && DbTakesConcurrentWriters() &&
+        InsertedObjectCount() - objectsBefore >= kObjectsWorthStatistics) {
+        GatherPlannerStatistics(hwnd, engine.statisticsSql);
     }
     engine.freeTexts(model);
     if (result) {

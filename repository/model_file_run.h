@@ -35,6 +35,9 @@ struct ModelFileRun {
     void (*freeTexts)(ModelFileHeader* model);
     // The object lists its classes store, which lose the objects the run deletes.
     std::span<const StoredObjectList> objectLists = {};
+    // Gathers the planner's statistics of OBJT and the engine's class tables, on a server that
+    // keeps them; 0: none.
+    UINT statisticsSql = 0;
 };
 
 // 1 when the run was committed (a simulation or comparison: ran to its end), else 0. model

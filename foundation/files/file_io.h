@@ -146,6 +146,10 @@ struct StreamNote {
     int damage = 0;
     std::string damageTable;
     int damageRow = 0;
+    // Where the reader first announced the memory its rows would take, and the bulk memory in
+    // use then (kernel::BulkBytesInUse).
+    long announcedAt = -1;
+    std::size_t bulkBytesAtAnnouncement = 0;
 };
 StreamNote* GetStreamNote(FileStream* stream);
 // Closes a stream whose writing was given up: a file being replaced keeps its old content.

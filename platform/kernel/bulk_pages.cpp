@@ -24,11 +24,13 @@ constexpr std::size_t kSmallPage = 4096;
 // or not it is filled: either costs up to a page beyond what is used, which a model of a few
 // MB cannot afford (a 2 MB model holds about 3 MB). So a page is backed whole, or touched
 // ahead by the helper thread, only where it will be filled: where pieces announced by
-// ExpectBulkBytes fill it, or once the process has filled so many pages that one more is
-// little beside them. Other pages are backed as their pieces are used.
+// ExpectBulkBytes fill it, or, in a process that never announced, once it has filled so many
+// pages that one more is little beside them. Other pages are backed as their pieces are used.
 constexpr int kPagesBeforeWhole = 8;
 // Large pages the helper keeps touched ahead of a process that fills memory in bulk without
-// announcing it.
+// announcing it. Once a process announces, only announced pieces have pages touched ahead: a
+// model file's reading that outran its announcement held two pages it never filled at its
+// end, a tenth of a 20 MB file.
 constexpr int kPagesAhead = 2;
 // Large pages the helper keeps touched ahead of announced pieces, as many as those fill whole:
 // a model file read while the helper keeps one page ahead still paid most of its first
@@ -44,6 +46,8 @@ struct Pool {
     void* given = nullptr;  // pieces given back, each holding the next one's address
     std::size_t givenCount = 0;
     std::size_t expected = 0;  // pieces still to be taken, as the last ExpectBulkBytes said
+    bool announced = false;    // whether ExpectBulkBytes was ever called
+    std::size_t inUse = 0;     // pieces taken and not given back
     int made = 0;              // large pages taken so far
     char* ready[kAnnouncedPagesAhead] = {};
     int readyCount = 0;
@@ -85,7 +89,7 @@ bool ExpectedFillsPage(const Pool& pool) {
 // only once the taker has filled many pages: a process that takes one alone keeps no helper.
 bool WantsPageAhead(const Pool& pool) {
     const int pending = pool.readyCount + pool.touching;
-    if (pool.made >= kPagesBeforeAhead && pending < kPagesAhead)
+    if (!pool.announced && pool.made >= kPagesBeforeAhead && pending < kPagesAhead)
         return true;
     return pending < kAnnouncedPagesAhead && ExpectedFillsPage(pool);
 }
@@ -172,9 +176,9 @@ void WakeHelper(Pool& pool) {
 char* TakeLargePage(Pool& pool) {
     // A page that may not be filled is backed as it is used: a small model would otherwise
     // hold a whole large page, twice or more what its rows take.
-    char* page = pool.readyCount > 0
-                     ? pool.ready[--pool.readyCount]
-                     : NewLargePage(pool.made >= kPagesBeforeWhole || ExpectedFillsPage(pool));
+    char* page = pool.readyCount > 0 ? pool.ready[--pool.readyCount]
+                                     : NewLargePage((!pool.announced && pool.made >= kPagesBeforeWhole) ||
+                                                    ExpectedFillsPage(pool));
     if (!page)
         return nullptr;
     ++pool.made;
@@ -192,6 +196,7 @@ void* TakeBulkPiece() {
         TQ_UNPOISON(piece, kBulkPieceBytes);
         std::memcpy(&pool.given, piece, sizeof(void*));
         --pool.givenCount;
+        ++pool.inUse;
         std::memset(piece, 0, kBulkPieceBytes);
         return piece;
     }
@@ -206,6 +211,7 @@ void* TakeBulkPiece() {
     }
     void* piece = pool.next;
     pool.next += kBulkPieceBytes;
+    ++pool.inUse;
     TQ_UNPOISON(piece, kBulkPieceBytes);
     return piece;
 }
@@ -215,6 +221,7 @@ void GiveBulkPiece(void* piece) {
         return;
     Pool& pool = ThePool();
     std::lock_guard lock(pool.mutex);
+    --pool.inUse;
     TQ_UNPOISON(piece, kBulkPieceBytes);
     std::memcpy(piece, &pool.given, sizeof(void*));
     pool.given = piece;
@@ -245,7 +252,14 @@ void ExpectBulkBytes(std::size_t bytes) {
     Pool& pool = ThePool();
     std::lock_guard lock(pool.mutex);
     pool.expected = bytes / kBulkPieceBytes;
+    pool.announced = true;
     WakeHelper(pool);
+}
+
+std::size_t BulkBytesInUse() {
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.mutex);
+    return pool.inUse * kBulkPieceBytes;
 }
 
 }  // namespace tq::kernel

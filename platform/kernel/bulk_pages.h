@@ -28,6 +28,8 @@ void GiveBulkPiece(void* piece);
 // will be filled whole: the first touches of a large model's memory are paid on another core
 // from its start, and a smaller one holds no page it does not fill.
 void ExpectBulkBytes(std::size_t bytes);
+// The bytes of pieces taken and not given back.
+std::size_t BulkBytesInUse();
 
 namespace test_hooks {
 

@@ -373,6 +373,26 @@ TEST_P(PdmRunFileTest, AConsolidationOverItsModelRunsAsManyStatementsATableForAn
     EXPECT_GT(executions[1], executions[0]);
 }
 
+// A model just consolidated is compared or extracted next, before the server's own analysis
+// comes round: a run that added many objects has the server gather its statistics of the
+// tables it filled, and a run that added a few leaves that to the server.
+TEST_P(PdmRunFileTest, ARunThatAddsManyObjectsLeavesTheServerStatisticsOfTheTablesItFilled) {
+    if (GetParam() != DbBackend::PostgreSQL) {
+        GTEST_SKIP() << "only a server plans with statistics of its own";
+    }
+    const auto analysed = [] {
+        return QueryNumber(
+            "SELECT COUNT(*) FROM pg_stat_user_tables WHERE schemaname=current_schema() AND relname IN "
+            "('objt','mpdtabl','mpdcoln','mpdindx') AND last_analyze IS NOT NULL");
+    };
+    ASSERT_EQ(ConsolidateNew(Full()), 1) << Messages();
+    EXPECT_EQ(analysed(), 0);
+    // 150 tables make some 1,500 objects.
+    ASSERT_FALSE(ConsolidateGenerated({150, "MANY"}, false).empty());
+    EXPECT_EQ(analysed(), 4);
+    EXPECT_GE(QueryNumber("SELECT COUNT(*) FROM OBJT WHERE MODL=" + std::to_string(ModelId("MANY"))), 1500);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PdmRunFileTest, TQ_DB_BACKENDS);
 
 }  // namespace

@@ -158,4 +158,21 @@ TEST(BulkPagesDeathTest, AnnouncedPiecesHaveThePagesTheyFillReadyAhead) {
     }
 }
 
+// A reading that fills more than it announced fills its last pages as it comes to them: once a
+// process announces, no page is touched ahead beyond the announcement, where two pages ahead
+// of a model read were held unfilled at its end.
+TEST(BulkPagesDeathTest, PiecesBeyondTheAnnouncementHaveNoPageAhead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            tq::kernel::ExpectBulkBytes(4 * kPageKb * 1024);
+            // Twenty pages: past the four announced and the pages after which a process that
+            // announced nothing has pages touched ahead.
+            const bool filled = FillPieces(20 * static_cast<int>(kPageKb / kPieceKb));
+            const bool ahead = tq::kernel::test_hooks::WaitForPageAhead(200);
+            std::_Exit(filled && !ahead ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
