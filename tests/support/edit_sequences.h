@@ -945,15 +945,21 @@ public:
         return what;
     }
 
-    std::string SwapCodes() {
+    // The sections whose objects pass codes round. A run by key restricted to a sub-model
+    // cannot give the columns or data items it passes over the domain that now has their
+    // domain's code.
+    std::vector<std::string> CodeSections() const {
         std::vector<std::string> sections = o_.physical
                                                 ? std::vector<std::string>{"QELDOMN", "QELPROC", "QELRULE"}
                                                 : std::vector<std::string>{"QELDOMN", "QELRULE"};
-        // A run by key restricted to a sub-model cannot give the columns or data items it
-        // passes over the domain that now has their domain's code.
         if (!o_.scope.empty() && !o_.beyondKeys) {
             sections.erase(sections.begin());
         }
+        return sections;
+    }
+
+    std::string SwapCodes() {
+        std::vector<std::string> sections = CodeSections();
         if (o_.beyondKeys) {
             for (const char* owner : o_.physical
                                          ? std::vector<const char*>{"QELTABL", "QELREFR"}
@@ -1324,12 +1330,7 @@ public:
     // A code passed on: one object takes another's code, that one a code of its own, and a new
     // object, read last, the first one's old code.
     std::string PassCodesOn() {
-        std::vector<std::string> sections = o_.physical
-                                                ? std::vector<std::string>{"QELDOMN", "QELPROC", "QELRULE"}
-                                                : std::vector<std::string>{"QELDOMN", "QELRULE"};
-        if (!o_.scope.empty() && !o_.beyondKeys) {
-            sections.erase(sections.begin());  // as for an exchange of codes
-        }
+        std::vector<std::string> sections = CodeSections();
         if (o_.beyondKeys) {
             for (const char* owner : o_.physical
                                          ? std::vector<const char*>{"QELTABL", "QELREFR"}
