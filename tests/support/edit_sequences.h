@@ -955,11 +955,7 @@ public:
         if (!o_.scope.empty() && !o_.beyondKeys) {
             sections.erase(sections.begin());
         }
-        return sections;
-    }
-
-    std::string SwapCodes() {
-        std::vector<std::string> sections = CodeSections();
+        // Objects that own rows matched by their owner only where the run follows them.
         if (o_.beyondKeys) {
             for (const char* owner : o_.physical
                                          ? std::vector<const char*>{"QELTABL", "QELREFR"}
@@ -967,6 +963,11 @@ public:
                 sections.push_back(owner);
             }
         }
+        return sections;
+    }
+
+    std::string SwapCodes() {
+        const std::vector<std::string> sections = CodeSections();
         const std::string s = PickOf(sections);
         const auto rows = Live(s);
         if (rows.size() < 2) {
@@ -1330,14 +1331,7 @@ public:
     // A code passed on: one object takes another's code, that one a code of its own, and a new
     // object, read last, the first one's old code.
     std::string PassCodesOn() {
-        std::vector<std::string> sections = CodeSections();
-        if (o_.beyondKeys) {
-            for (const char* owner : o_.physical
-                                         ? std::vector<const char*>{"QELTABL", "QELREFR"}
-                                         : std::vector<const char*>{"QELENTT", "QELINFO", "QELRLSH"}) {
-                sections.push_back(owner);
-            }
-        }
+        const std::vector<std::string> sections = CodeSections();
         const std::string s = PickOf(sections);
         const auto rows = Live(s);
         const bool member = reference::MemberSection(s, o_.physical);
