@@ -3,10 +3,12 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/memory_block.h"
@@ -16,22 +18,25 @@
 
 namespace {
 
-constexpr int kFileTreeLeafChunk = 200;
-constexpr int kDictTreeLeafChunk = 500;
-
-struct IdMapState {
-    IdTree* byFileNumber = nullptr;
-    IdTree* byDictId = nullptr;  // payload: IdMapEntry*
-    IdTree* claimed = nullptr;   // payload: Claim
-};
-
 // A dictionary object a row of the run stands for.
 struct Claim {
     std::int64_t fileNumber;
     std::int32_t classId;
 };
 
-IdMapState g_maps;
+// Looked up by key only, never walked in order: hashed. The entries stay where they were put
+// (a deque only ever grows at its end), so the second map may hold their addresses.
+struct IdMapState {
+    std::deque<IdMapEntry> entries;
+    std::unordered_map<std::int64_t, IdMapEntry*> byFileNumber;
+    std::unordered_map<std::int64_t, IdMapEntry*> byDictId;
+    std::unordered_map<std::int64_t, Claim> claimed;
+};
+
+IdMapState& Maps() {
+    static IdMapState maps;
+    return maps;
+}
 
 // The rows passed over with a parent, by file number and class: whether that parent was
 // deleted (else skipped).
@@ -103,26 +108,11 @@ bool ParseFileNumber(std::string_view line, std::int64_t* value) {
 }  // namespace
 
 bool CreateConsolidationIdMap() {
-    if (g_maps.byFileNumber == nullptr) {
-        g_maps.byFileNumber = CreateIdTree(sizeof(IdMapEntry), kFileTreeLeafChunk);
-    }
-    if (g_maps.byFileNumber != nullptr && g_maps.byDictId == nullptr) {
-        g_maps.byDictId = CreateIdTree(sizeof(IdMapEntry*), kDictTreeLeafChunk);
-    }
-    return g_maps.byFileNumber != nullptr && g_maps.byDictId != nullptr;
+    return true;
 }
 
 void DestroyConsolidationIdMap() {
-    if (g_maps.claimed != nullptr) {
-        FreeIdTree(g_maps.claimed);
-    }
-    if (g_maps.byDictId != nullptr) {
-        FreeIdTree(g_maps.byDictId);
-    }
-    if (g_maps.byFileNumber != nullptr) {
-        FreeIdTree(g_maps.byFileNumber);
-    }
-    g_maps = IdMapState{};
+    Maps() = IdMapState{};
     SkippedWithParent().clear();
     LeftAside().clear();
     DeletionsBeyondChoice().clear();
@@ -131,26 +121,26 @@ void DestroyConsolidationIdMap() {
 bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, const char* code,
                   std::int64_t fileNumber, std::int64_t fileDictId, std::int64_t dictId, std::int32_t extra1,
                   std::int32_t extra2, std::int32_t extra3) {
-    if (name == nullptr || code == nullptr || !CreateConsolidationIdMap()) {
+    if (name == nullptr || code == nullptr) {
         return false;
     }
-    IdMapEntry entry{};
-    entry.status = status;
-    entry.classId = classId;
-    CopyStringN(entry.name, name, sizeof entry.name - 1);
-    CopyStringN(entry.code, code, sizeof entry.code - 1);
-    entry.fileNumber = fileNumber;
-    entry.fileDictId = fileDictId;
-    entry.dictId = dictId;
-    entry.extra1 = extra1;
-    entry.extra2 = extra2;
-    entry.extra3 = extra3;
-    InsertIdTree(g_maps.byFileNumber, fileNumber, &entry, false);
-    auto* stored = static_cast<IdMapEntry*>(FindIdTree(g_maps.byFileNumber, fileNumber));
-    if (stored == nullptr) {
-        return false;
+    IdMapState& maps = Maps();
+    auto [at, added] = maps.byFileNumber.try_emplace(fileNumber, nullptr);
+    if (added) {
+        IdMapEntry& entry = maps.entries.emplace_back();
+        entry.status = status;
+        entry.classId = classId;
+        CopyStringN(entry.name, name, sizeof entry.name - 1);
+        CopyStringN(entry.code, code, sizeof entry.code - 1);
+        entry.fileNumber = fileNumber;
+        entry.fileDictId = fileDictId;
+        entry.dictId = dictId;
+        entry.extra1 = extra1;
+        entry.extra2 = extra2;
+        entry.extra3 = extra3;
+        at->second = &entry;
     }
-    InsertIdTree(g_maps.byDictId, dictId, &stored, false);
+    maps.byDictId.try_emplace(dictId, at->second);
     return true;
 }
 
@@ -158,7 +148,9 @@ IdMapEntry* FindIdMappingByFileNumber(std::int64_t fileNumber, std::int32_t clas
     if (fileNumber == 0) {
         return nullptr;
     }
-    auto* entry = static_cast<IdMapEntry*>(FindIdTree(g_maps.byFileNumber, fileNumber));
+    const auto& map = Maps().byFileNumber;
+    const auto at = map.find(fileNumber);
+    IdMapEntry* entry = at != map.end() ? at->second : nullptr;
     return ClassMatches(entry, classId) ? entry : nullptr;
 }
 
@@ -166,12 +158,9 @@ IdMapEntry* FindIdMappingByDictId(std::int64_t dictId, std::int32_t classId) {
     if (dictId == 0) {
         return nullptr;
     }
-    const void* payload = FindIdTree(g_maps.byDictId, dictId);
-    if (payload == nullptr) {
-        return nullptr;
-    }
-    IdMapEntry* entry;
-    std::memcpy(&entry, payload, sizeof entry);
+    const auto& map = Maps().byDictId;
+    const auto at = map.find(dictId);
+    IdMapEntry* entry = at != map.end() ? at->second : nullptr;
     return ClassMatches(entry, classId) ? entry : nullptr;
 }
 
@@ -316,21 +305,17 @@ bool ClaimDictionaryObject(std::int64_t dictId, std::int32_t classId, std::int64
     if (IsDictionaryObjectClaimed(dictId, classId, fileNumber)) {
         return false;
     }
-    if (g_maps.claimed == nullptr) {
-        g_maps.claimed = CreateIdTree(sizeof(Claim), kDictTreeLeafChunk);
-    }
-    const Claim claim{fileNumber, classId};
-    return g_maps.claimed != nullptr && (InsertIdTree(g_maps.claimed, dictId, &claim, false) ||
-                                         FindIdTree(g_maps.claimed, dictId) != nullptr);
+    Maps().claimed.try_emplace(dictId, Claim{fileNumber, classId});
+    return true;
 }
 
 bool IsDictionaryObjectClaimed(std::int64_t dictId, std::int32_t classId, std::int64_t fileNumber) {
-    const void* payload = dictId != 0 ? FindIdTree(g_maps.claimed, dictId) : nullptr;
-    if (payload == nullptr) {
+    const auto& claimed = Maps().claimed;
+    const auto at = dictId != 0 ? claimed.find(dictId) : claimed.end();
+    if (at == claimed.end()) {
         return false;
     }
-    Claim claim{};
-    std::memcpy(&claim, payload, sizeof claim);
+    const Claim& claim = at->second;
     return (classId == 0 || claim.classId == classId) && claim.fileNumber != fileNumber;
 }
 
