@@ -87,7 +87,9 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
     std::optional<RunKeysScope> keys;
     if (run->mode != kRunModeCompare) {
         keys.emplace();
-        objectRows.emplace();
+        // Matched by key (as the model's header, read later, may say), the run compares rows:
+        // their stamps are read only if asked for.
+        objectRows.emplace([run] { return run->subMode == kRunSubModeMatchedByKey; });
         texts.emplace();
         memberships.emplace();
         lookups.emplace(ModelLookupScope::RunWrites::Yes);

@@ -354,12 +354,18 @@ TEST_P(ConsolidateObjectTest, TheFileMarksTheDictionaryRowAndTheAnswerDecide) {
         {"a skipped mark from the file dropped", 0x8, kReadBefore, kNone, 0, kRowId, 1, kAsInDictionary},
     };
     int n = 0;
-    // The same, whether the run reads each row when it comes to it or holds the model's rows.
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held ? "rows held for the run" : "rows read one by one");
+    // The same, whether the run reads each row when it comes to it or holds the model's rows,
+    // read with their stamps or without and the stamps when first asked for.
+    enum class Held { No, WithStamps, StampsWhenAsked };
+    for (const Held held : {Held::No, Held::WithStamps, Held::StampsWhenAsked}) {
+        SCOPED_TRACE(held == Held::No           ? "rows read one by one"
+                     : held == Held::WithStamps ? "rows held for the run"
+                                                : "rows held for the run, stamps read when asked for");
         std::optional<RunObjectRowsScope> rows;
-        if (held) {
+        if (held == Held::WithStamps) {
             rows.emplace();
+        } else if (held == Held::StampsWhenAsked) {
+            rows.emplace([] { return true; });
         }
         for (const Case& c : cases) {
             const std::string code = "C" + std::to_string(++n);
