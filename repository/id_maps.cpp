@@ -2,14 +2,15 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "foundation/memory_block.h"
 #include "foundation/object_header.h"
@@ -24,13 +25,81 @@ struct Claim {
     std::int32_t classId;
 };
 
-// Looked up by key only, never walked in order: hashed. The entries stay where they were put
-// (a deque only ever grows at its end), so the second map may hold their addresses.
+// Values by 64-bit key, looked up by key only and never walked: one flat table, probed in
+// order from the key's hash, so that a look-up of a large run reads one slot or a few
+// neighbours instead of chasing nodes.
+template <typename Value>
+class FlatIdMap {
+public:
+    const Value* Find(std::int64_t key) const {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        for (std::size_t at = Home(key);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.key == key && slot.used) {
+                return &slot.value;
+            }
+            if (!slot.used) {
+                return nullptr;
+            }
+        }
+    }
+
+    // The value under the key, and whether the key is new: a new key takes the value given, one
+    // taken keeps its first. The value stays where it is until the next key is added.
+    std::pair<Value*, bool> Add(std::int64_t key, const Value& value) {
+        if ((count_ + 1) * 2 > slots_.size()) {
+            Grow();
+        }
+        std::size_t at = Home(key);
+        while (slots_[at].used && slots_[at].key != key) {
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        Slot& slot = slots_[at];
+        const bool added = !slot.used;
+        if (added) {
+            slot = Slot{key, value, true};
+            ++count_;
+        }
+        return {&slot.value, added};
+    }
+
+private:
+    struct Slot {
+        std::int64_t key = 0;
+        Value value{};
+        bool used = false;
+    };
+
+    std::size_t Home(std::int64_t key) const {
+        std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h) & (slots_.size() - 1);
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.used) {
+                Add(slot.key, slot.value);
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+// The entries stay where they were put (a deque only ever grows at its end), so the maps may
+// hold their addresses.
 struct IdMapState {
     std::deque<IdMapEntry> entries;
-    std::unordered_map<std::int64_t, IdMapEntry*> byFileNumber;
-    std::unordered_map<std::int64_t, IdMapEntry*> byDictId;
-    std::unordered_map<std::int64_t, Claim> claimed;
+    FlatIdMap<IdMapEntry*> byFileNumber;
+    FlatIdMap<IdMapEntry*> byDictId;
+    FlatIdMap<Claim> claimed;
 };
 
 IdMapState& Maps() {
@@ -125,7 +194,7 @@ bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, c
         return false;
     }
     IdMapState& maps = Maps();
-    auto [at, added] = maps.byFileNumber.try_emplace(fileNumber, nullptr);
+    auto [stored, added] = maps.byFileNumber.Add(fileNumber, nullptr);
     if (added) {
         IdMapEntry& entry = maps.entries.emplace_back();
         entry.status = status;
@@ -138,9 +207,9 @@ bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, c
         entry.extra1 = extra1;
         entry.extra2 = extra2;
         entry.extra3 = extra3;
-        at->second = &entry;
+        *stored = &entry;
     }
-    maps.byDictId.try_emplace(dictId, at->second);
+    maps.byDictId.Add(dictId, *stored);
     return true;
 }
 
@@ -148,9 +217,8 @@ IdMapEntry* FindIdMappingByFileNumber(std::int64_t fileNumber, std::int32_t clas
     if (fileNumber == 0) {
         return nullptr;
     }
-    const auto& map = Maps().byFileNumber;
-    const auto at = map.find(fileNumber);
-    IdMapEntry* entry = at != map.end() ? at->second : nullptr;
+    IdMapEntry* const* found = Maps().byFileNumber.Find(fileNumber);
+    IdMapEntry* entry = found != nullptr ? *found : nullptr;
     return ClassMatches(entry, classId) ? entry : nullptr;
 }
 
@@ -158,9 +226,8 @@ IdMapEntry* FindIdMappingByDictId(std::int64_t dictId, std::int32_t classId) {
     if (dictId == 0) {
         return nullptr;
     }
-    const auto& map = Maps().byDictId;
-    const auto at = map.find(dictId);
-    IdMapEntry* entry = at != map.end() ? at->second : nullptr;
+    IdMapEntry* const* found = Maps().byDictId.Find(dictId);
+    IdMapEntry* entry = found != nullptr ? *found : nullptr;
     return ClassMatches(entry, classId) ? entry : nullptr;
 }
 
@@ -305,18 +372,13 @@ bool ClaimDictionaryObject(std::int64_t dictId, std::int32_t classId, std::int64
     if (IsDictionaryObjectClaimed(dictId, classId, fileNumber)) {
         return false;
     }
-    Maps().claimed.try_emplace(dictId, Claim{fileNumber, classId});
+    Maps().claimed.Add(dictId, Claim{fileNumber, classId});
     return true;
 }
 
 bool IsDictionaryObjectClaimed(std::int64_t dictId, std::int32_t classId, std::int64_t fileNumber) {
-    const auto& claimed = Maps().claimed;
-    const auto at = dictId != 0 ? claimed.find(dictId) : claimed.end();
-    if (at == claimed.end()) {
-        return false;
-    }
-    const Claim& claim = at->second;
-    return (classId == 0 || claim.classId == classId) && claim.fileNumber != fileNumber;
+    const Claim* claim = dictId != 0 ? Maps().claimed.Find(dictId) : nullptr;
+    return claim != nullptr && (classId == 0 || claim->classId == classId) && claim->fileNumber != fileNumber;
 }
 
 namespace tq {
