@@ -28,8 +28,70 @@ std::string_view Key(const char* text) {
 }
 
 // Where the rows of a key (a code or a name) are, by the hash of the key as Key gives it: a
-// look-up compares the rows' own keys, so a hash two keys share finds the right row too.
-using KeyIndex = std::unordered_multimap<std::size_t, std::size_t>;
+// look-up compares the rows' own keys, so a hash two keys share finds the right row too. One
+// flat table of the hashes, probed in order from the hash, each with the chain of the places
+// given with it (many rows may share a key, an empty name), so that a look-up in a large model
+// reads a slot or a few neighbours instead of chasing nodes.
+class KeyIndex {
+public:
+    void Add(std::size_t hash, std::size_t at) {
+        if ((hashes_ + 1) * 2 > slots_.size()) {
+            Grow();
+        }
+        Slot& slot = slots_[Place(hash)];
+        if (slot.head == kNone) {
+            slot.hash = hash;
+            ++hashes_;
+        }
+        places_.push_back(Link{at, slot.head});
+        slot.head = places_.size() - 1;
+    }
+
+    // Each place given with the hash.
+    template <typename Take>
+    void ForEach(std::size_t hash, Take take) const {
+        if (slots_.empty()) {
+            return;
+        }
+        for (std::size_t link = slots_[Place(hash)].head; link != kNone; link = places_[link].next) {
+            take(places_[link].at);
+        }
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t head = kNone;  // the last place given, kNone for a free slot
+    };
+    struct Link {
+        std::size_t at;
+        std::size_t next;
+    };
+
+    // The slot of the hash, else the free slot where it would go.
+    std::size_t Place(std::size_t hash) const {
+        std::size_t slot = (hash ^ (hash >> 32)) & (slots_.size() - 1);
+        while (slots_[slot].head != kNone && slots_[slot].hash != hash) {
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        return slot;
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.head != kNone) {
+                slots_[Place(slot.hash)] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<Link> places_;
+    std::size_t hashes_ = 0;
+};
 
 std::size_t KeyHash(const char* text) {
     return std::hash<std::string_view>{}(Key(text));
@@ -55,10 +117,10 @@ struct ClassRows {
             alive[at] = true;
         }
         if (newCode) {
-            byCode.emplace(KeyHash(row.code), at);
+            byCode.Add(KeyHash(row.code), at);
         }
         if (newName) {
-            byName.emplace(KeyHash(row.name), at);
+            byName.Add(KeyHash(row.name), at);
         }
     }
 
@@ -67,16 +129,14 @@ struct ClassRows {
     const RunObjectRow* First(const KeyIndex& index, const char* text,
                               char (RunObjectRow::*column)[N]) const {
         const std::string_view key = Key(text);
-        const auto [from, to] = index.equal_range(KeyHash(text));
         const RunObjectRow* first = nullptr;
         std::size_t firstAt = 0;
-        for (auto it = from; it != to; ++it) {
-            const std::size_t at = it->second;
+        index.ForEach(KeyHash(text), [&](std::size_t at) {
             if (alive[at] && Key(rows[at].*column) == key && (first == nullptr || at < firstAt)) {
                 first = &rows[at];
                 firstAt = at;
             }
-        }
+        });
         return first;
     }
 };
