@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -71,9 +72,42 @@ bool Plausible(const BlobHead& head, std::int16_t expectedType) {
            static_cast<std::int64_t>(head.count) * head.segmentSize >= head.total;
 }
 
-// The value put together from its segments in order; `next(buffer)` fills the buffer of
-// segmentSize + 1 characters with the next segment and is false when there is none.
-// Segments missing from a value would leave part of it unwritten: that is no value.
+// The value's pieces in order, each given to `put(offset, bytes, count)`; `next(buffer)` fills
+// the buffer of segmentSize + 1 characters with the next segment and is false when there is
+// none. False when the pieces do not make the whole value: segments missing from a value would
+// leave part of it unwritten, and that is no value.
+template <typename Next, typename Put>
+bool WalkSegments(const BlobHead& head, Next&& next, Put&& put) {
+    if (head.segmentSize <= 0 || head.segmentSize > kMaxSegmentChars) {
+        return false;
+    }
+    char buffer[kMaxSegmentChars + 1];
+    std::int64_t filled = 0;
+    for (std::int32_t i = 0; i < head.count; ++i) {
+        buffer[0] = '\0';
+        if (!next(buffer)) {
+            break;
+        }
+        buffer[static_cast<std::size_t>(head.segmentSize)] = '\0';
+        std::int64_t offset = static_cast<std::int64_t>(head.segmentSize) * i;
+        if (offset >= head.total) {
+            break;
+        }
+        std::int32_t expected =
+            i + 1 < head.count ? head.segmentSize : static_cast<std::int32_t>(head.total - offset);
+        expected = std::min<std::int32_t>(expected, static_cast<std::int32_t>(head.total - offset));
+        std::size_t got = std::strlen(buffer);
+        // The DBMS may drop trailing blanks of a segment: they are put back.
+        for (std::size_t k = got; k < static_cast<std::size_t>(expected); ++k) {
+            buffer[k] = ' ';
+        }
+        put(offset, buffer, static_cast<std::size_t>(expected));
+        filled = offset + expected;
+    }
+    return filled == head.total;
+}
+
+// The value put together from its segments in order (WalkSegments).
 template <typename Next>
 HGLOBAL Assemble(const BlobHead& head, bool ready, Next&& next, std::int32_t* length) {
     if (!ready) {
@@ -83,33 +117,14 @@ HGLOBAL Assemble(const BlobHead& head, bool ready, Next&& next, std::int32_t* le
     if (result == nullptr) {
         return nullptr;
     }
-    std::int64_t filled = 0;
+    bool whole;
     {
         LockedGlobal out(result);
-        std::vector<char> buffer(static_cast<std::size_t>(head.segmentSize) + 1, '\0');
-        for (std::int32_t i = 0; i < head.count; ++i) {
-            buffer[0] = '\0';
-            if (!next(buffer.data())) {
-                break;
-            }
-            buffer[static_cast<std::size_t>(head.segmentSize)] = '\0';
-            std::int64_t offset = static_cast<std::int64_t>(head.segmentSize) * i;
-            if (offset >= head.total) {
-                break;
-            }
-            std::int32_t expected =
-                i + 1 < head.count ? head.segmentSize : static_cast<std::int32_t>(head.total - offset);
-            expected = std::min<std::int32_t>(expected, static_cast<std::int32_t>(head.total - offset));
-            std::size_t got = std::strlen(buffer.data());
-            // The DBMS may drop trailing blanks of a segment: they are put back.
-            for (std::size_t k = got; k < static_cast<std::size_t>(expected); ++k) {
-                buffer[k] = ' ';
-            }
-            std::memcpy(out.get() + offset, buffer.data(), static_cast<std::size_t>(expected));
-            filled = offset + expected;
-        }
+        whole = WalkSegments(head, next, [&](std::int64_t offset, const char* bytes, std::size_t count) {
+            std::memcpy(out.get() + offset, bytes, count);
+        });
     }
-    if (filled != head.total) {
+    if (!whole) {
         FreeGlobalHandle(result);
         return nullptr;
     }
@@ -198,25 +213,45 @@ const PrefetchedBlob* FindPrefetched(std::int32_t blobId) {
     return it != State().prefetched.end() ? &it->second : nullptr;
 }
 
+// The next segment of a prefetched value, as the column binding would cut it: at the
+// value's segment size.
+class PrefetchedSegments {
+public:
+    explicit PrefetchedSegments(const PrefetchedBlob& blob) : blob_(blob) {}
+    bool operator()(char* buffer) {
+        if (next_ == blob_.segments.size()) {
+            return false;
+        }
+        const std::string& segment = blob_.segments[next_++];
+        const std::size_t n = std::min(segment.size(), static_cast<std::size_t>(blob_.head.segmentSize));
+        std::memcpy(buffer, segment.data(), n);
+        buffer[n] = '\0';
+        return true;
+    }
+
+private:
+    const PrefetchedBlob& blob_;
+    std::size_t next_ = 0;
+};
+
 HGLOBAL AssemblePrefetched(const PrefetchedBlob& blob, std::int16_t expectedType, std::int32_t* length) {
     if (!Plausible(blob.head, expectedType)) {
         return nullptr;
     }
-    std::size_t next = 0;
-    return Assemble(
-        blob.head, true,
-        [&](char* buffer) {
-            if (next == blob.segments.size()) {
-                return false;
-            }
-            // As the column binding would cut it: at the value's segment size.
-            const std::string& segment = blob.segments[next++];
-            const std::size_t n = std::min(segment.size(), static_cast<std::size_t>(blob.head.segmentSize));
-            std::memcpy(buffer, segment.data(), n);
-            buffer[n] = '\0';
-            return true;
-        },
-        length);
+    return Assemble(blob.head, true, PrefetchedSegments(blob), length);
+}
+
+// Whether the prefetched value is the text, as AssemblePrefetched would put it together.
+bool PrefetchedHolds(const PrefetchedBlob& blob, std::int16_t expectedType, std::string_view text) {
+    if (!Plausible(blob.head, expectedType) || static_cast<std::size_t>(blob.head.total) != text.size()) {
+        return false;
+    }
+    bool same = true;
+    const bool whole = WalkSegments(blob.head, PrefetchedSegments(blob),
+                                    [&](std::int64_t offset, const char* bytes, std::size_t count) {
+                                        same = same && std::memcmp(text.data() + offset, bytes, count) == 0;
+                                    });
+    return whole && same;
 }
 
 bool ReadModelHeads(HWND hwnd, std::int32_t modelId, PrefetchedBlobs& blobs) {
@@ -421,22 +456,7 @@ bool StoredTextHolds(HWND hwnd, std::int32_t modelId, std::int32_t blobId, HGLOB
         return blobId == 0 && wanted[0] == '\0';
     }
     const PrefetchedBlob* blob = FindRunBlob(hwnd, modelId, blobId);
-    if (blob == nullptr) {
-        return false;
-    }
-    std::int32_t length = 0;
-    HGLOBAL stored = AssemblePrefetched(*blob, kTypeText, &length);
-    if (stored == nullptr) {
-        return false;
-    }
-    bool same;
-    {
-        LockedGlobal value(stored);
-        same = static_cast<std::size_t>(length) == std::strlen(wanted) &&
-               std::memcmp(value.get(), wanted, static_cast<std::size_t>(length)) == 0;
-    }
-    FreeGlobalHandle(stored);
-    return same;
+    return blob != nullptr && PrefetchedHolds(*blob, kTypeText, wanted);
 }
 
 HGLOBAL ReadRunText(HWND hwnd, std::int32_t modelId, std::int32_t blobId) {

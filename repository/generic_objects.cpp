@@ -298,7 +298,9 @@ int ReadObjectStamp(HWND hwnd, LONG modelId, LONG classId, LONG objectId, char* 
         return 0;
     }
     tq::RunObjectRow row;
-    switch (tq::FindRunObjectRow(hwnd, modelId, classId, objectId, &row)) {
+    const bool stamp = modified != nullptr || modifiedBy != nullptr;
+    switch (stamp ? tq::FindRunObjectStamp(hwnd, modelId, classId, objectId, &row)
+                  : tq::FindRunObjectRow(hwnd, modelId, classId, objectId, &row)) {
         case tq::RunRowAnswer::Found:
             CopyStringN(name, row.name, 30);
             CopyStringN(code, row.code, 30);

@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "foundation/memory_block.h"
 #include "foundation/object_header.h"
@@ -16,22 +19,93 @@
 
 namespace {
 
-constexpr int kFileTreeLeafChunk = 200;
-constexpr int kDictTreeLeafChunk = 500;
-
-struct IdMapState {
-    IdTree* byFileNumber = nullptr;
-    IdTree* byDictId = nullptr;  // payload: IdMapEntry*
-    IdTree* claimed = nullptr;   // payload: Claim
-};
-
 // A dictionary object a row of the run stands for.
 struct Claim {
     std::int64_t fileNumber;
     std::int32_t classId;
 };
 
-IdMapState g_maps;
+// Values by 64-bit key, looked up by key only and never walked: one flat table, probed in
+// order from the key's hash, so that a look-up of a large run reads one slot or a few
+// neighbours instead of chasing nodes.
+template <typename Value>
+class FlatIdMap {
+public:
+    const Value* Find(std::int64_t key) const {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        for (std::size_t at = Home(key);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.key == key && slot.used) {
+                return &slot.value;
+            }
+            if (!slot.used) {
+                return nullptr;
+            }
+        }
+    }
+
+    // The value under the key, and whether the key is new: a new key takes the value given, one
+    // taken keeps its first. The value stays where it is until the next key is added.
+    std::pair<Value*, bool> Add(std::int64_t key, const Value& value) {
+        if ((count_ + 1) * 2 > slots_.size()) {
+            Grow();
+        }
+        std::size_t at = Home(key);
+        while (slots_[at].used && slots_[at].key != key) {
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        Slot& slot = slots_[at];
+        const bool added = !slot.used;
+        if (added) {
+            slot = Slot{key, value, true};
+            ++count_;
+        }
+        return {&slot.value, added};
+    }
+
+private:
+    struct Slot {
+        std::int64_t key = 0;
+        Value value{};
+        bool used = false;
+    };
+
+    std::size_t Home(std::int64_t key) const {
+        std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h) & (slots_.size() - 1);
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.used) {
+                Add(slot.key, slot.value);
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+// The entries stay where they were put (a deque only ever grows at its end), so the maps may
+// hold their addresses.
+struct IdMapState {
+    std::deque<IdMapEntry> entries;
+    FlatIdMap<IdMapEntry*> byFileNumber;
+    FlatIdMap<IdMapEntry*> byDictId;
+    FlatIdMap<Claim> claimed;
+};
+
+IdMapState& Maps() {
+    static IdMapState maps;
+    return maps;
+}
 
 // The rows passed over with a parent, by file number and class: whether that parent was
 // deleted (else skipped).
@@ -103,26 +177,11 @@ bool ParseFileNumber(std::string_view line, std::int64_t* value) {
 }  // namespace
 
 bool CreateConsolidationIdMap() {
-    if (g_maps.byFileNumber == nullptr) {
-        g_maps.byFileNumber = CreateIdTree(sizeof(IdMapEntry), kFileTreeLeafChunk);
-    }
-    if (g_maps.byFileNumber != nullptr && g_maps.byDictId == nullptr) {
-        g_maps.byDictId = CreateIdTree(sizeof(IdMapEntry*), kDictTreeLeafChunk);
-    }
-    return g_maps.byFileNumber != nullptr && g_maps.byDictId != nullptr;
+    return true;
 }
 
 void DestroyConsolidationIdMap() {
-    if (g_maps.claimed != nullptr) {
-        FreeIdTree(g_maps.claimed);
-    }
-    if (g_maps.byDictId != nullptr) {
-        FreeIdTree(g_maps.byDictId);
-    }
-    if (g_maps.byFileNumber != nullptr) {
-        FreeIdTree(g_maps.byFileNumber);
-    }
-    g_maps = IdMapState{};
+    Maps() = IdMapState{};
     SkippedWithParent().clear();
     LeftAside().clear();
     DeletionsBeyondChoice().clear();
@@ -131,26 +190,26 @@ void DestroyConsolidationIdMap() {
 bool AddIdMapping(std::int32_t status, std::int32_t classId, const char* name, const char* code,
                   std::int64_t fileNumber, std::int64_t fileDictId, std::int64_t dictId, std::int32_t extra1,
                   std::int32_t extra2, std::int32_t extra3) {
-    if (name == nullptr || code == nullptr || !CreateConsolidationIdMap()) {
+    if (name == nullptr || code == nullptr) {
         return false;
     }
-    IdMapEntry entry{};
-    entry.status = status;
-    entry.classId = classId;
-    CopyStringN(entry.name, name, sizeof entry.name - 1);
-    CopyStringN(entry.code, code, sizeof entry.code - 1);
-    entry.fileNumber = fileNumber;
-    entry.fileDictId = fileDictId;
-    entry.dictId = dictId;
-    entry.extra1 = extra1;
-    entry.extra2 = extra2;
-    entry.extra3 = extra3;
-    InsertIdTree(g_maps.byFileNumber, fileNumber, &entry, false);
-    auto* stored = static_cast<IdMapEntry*>(FindIdTree(g_maps.byFileNumber, fileNumber));
-    if (stored == nullptr) {
-        return false;
+    IdMapState& maps = Maps();
+    auto [stored, added] = maps.byFileNumber.Add(fileNumber, nullptr);
+    if (added) {
+        IdMapEntry& entry = maps.entries.emplace_back();
+        entry.status = status;
+        entry.classId = classId;
+        CopyStringN(entry.name, name, sizeof entry.name - 1);
+        CopyStringN(entry.code, code, sizeof entry.code - 1);
+        entry.fileNumber = fileNumber;
+        entry.fileDictId = fileDictId;
+        entry.dictId = dictId;
+        entry.extra1 = extra1;
+        entry.extra2 = extra2;
+        entry.extra3 = extra3;
+        *stored = &entry;
     }
-    InsertIdTree(g_maps.byDictId, dictId, &stored, false);
+    maps.byDictId.Add(dictId, *stored);
     return true;
 }
 
@@ -158,7 +217,8 @@ IdMapEntry* FindIdMappingByFileNumber(std::int64_t fileNumber, std::int32_t clas
     if (fileNumber == 0) {
         return nullptr;
     }
-    auto* entry = static_cast<IdMapEntry*>(FindIdTree(g_maps.byFileNumber, fileNumber));
+    IdMapEntry* const* found = Maps().byFileNumber.Find(fileNumber);
+    IdMapEntry* entry = found != nullptr ? *found : nullptr;
     return ClassMatches(entry, classId) ? entry : nullptr;
 }
 
@@ -166,12 +226,8 @@ IdMapEntry* FindIdMappingByDictId(std::int64_t dictId, std::int32_t classId) {
     if (dictId == 0) {
         return nullptr;
     }
-    const void* payload = FindIdTree(g_maps.byDictId, dictId);
-    if (payload == nullptr) {
-        return nullptr;
-    }
-    IdMapEntry* entry;
-    std::memcpy(&entry, payload, sizeof entry);
+    IdMapEntry* const* found = Maps().byDictId.Find(dictId);
+    IdMapEntry* entry = found != nullptr ? *found : nullptr;
     return ClassMatches(entry, classId) ? entry : nullptr;
 }
 
@@ -316,22 +372,13 @@ bool ClaimDictionaryObject(std::int64_t dictId, std::int32_t classId, std::int64
     if (IsDictionaryObjectClaimed(dictId, classId, fileNumber)) {
         return false;
     }
-    if (g_maps.claimed == nullptr) {
-        g_maps.claimed = CreateIdTree(sizeof(Claim), kDictTreeLeafChunk);
-    }
-    const Claim claim{fileNumber, classId};
-    return g_maps.claimed != nullptr && (InsertIdTree(g_maps.claimed, dictId, &claim, false) ||
-                                         FindIdTree(g_maps.claimed, dictId) != nullptr);
+    Maps().claimed.Add(dictId, Claim{fileNumber, classId});
+    return true;
 }
 
 bool IsDictionaryObjectClaimed(std::int64_t dictId, std::int32_t classId, std::int64_t fileNumber) {
-    const void* payload = dictId != 0 ? FindIdTree(g_maps.claimed, dictId) : nullptr;
-    if (payload == nullptr) {
-        return false;
-    }
-    Claim claim{};
-    std::memcpy(&claim, payload, sizeof claim);
-    return (classId == 0 || claim.classId == classId) && claim.fileNumber != fileNumber;
+    const Claim* claim = dictId != 0 ? Maps().claimed.Find(dictId) : nullptr;
+    return claim != nullptr && (classId == 0 || claim->classId == classId) && claim->fileNumber != fileNumber;
 }
 
 namespace tq {

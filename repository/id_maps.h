@@ -1,7 +1,6 @@
 // The consolidation id maps of one run: every object read from a model file is found
-// again by its number in the file and by its dictionary id. One tree of IdMapEntry keyed
-// by file number; a second keyed by dictionary id whose values are the addresses of the
-// entries in the first (they never move). Absent until first use; process globals.
+// again by its number in the file and by its dictionary id. The entries keep their
+// addresses until the maps are destroyed; process globals.
 //
 // Callers keep kinds of object apart by offsetting keys: sub-models add 2,000,000,000 to
 // their file number and both dictionary ids, so keys and ids here are 64-bit.
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "platform/win_types.h"
-#include "repository/id_tree.h"
 
 inline constexpr std::int64_t kSubmodelIdOffset = 2000000000;
 inline constexpr std::int64_t kInheritanceLinkIdOffset = 10000000;

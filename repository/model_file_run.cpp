@@ -75,6 +75,8 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
     if (run->mode == kRunModeCompare && engine.holdForComparison != nullptr) {
         readAhead = engine.holdForComparison();
     }
+    // A run names each object it writes in the Messages window: its class's words once.
+    const DesignationScope designations;
     // A run that writes asks for its matching look-ups a class at a time, and for its
     // objects' rows, their texts and its memberships a model at a time.
     std::optional<RunObjectRowsScope> objectRows;
@@ -85,7 +87,9 @@ int RunSteps(HWND hwnd, RunContext* run, FileStream* file, ModelFileHeader* mode
     std::optional<RunKeysScope> keys;
     if (run->mode != kRunModeCompare) {
         keys.emplace();
-        objectRows.emplace();
+        // Matched by key (as the model's header, read later, may say), the run compares rows:
+        // their stamps are read only if asked for.
+        objectRows.emplace([run] { return run->subMode == kRunSubModeMatchedByKey; });
         texts.emplace();
         memberships.emplace();
         lookups.emplace(ModelLookupScope::RunWrites::Yes);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,8 +28,70 @@ std::string_view Key(const char* text) {
 }
 
 // Where the rows of a key (a code or a name) are, by the hash of the key as Key gives it: a
-// look-up compares the rows' own keys, so a hash two keys share finds the right row too.
-using KeyIndex = std::unordered_multimap<std::size_t, std::size_t>;
+// look-up compares the rows' own keys, so a hash two keys share finds the right row too. One
+// flat table of the hashes, probed in order from the hash, each with the chain of the places
+// given with it (many rows may share a key, an empty name), so that a look-up in a large model
+// reads a slot or a few neighbours instead of chasing nodes.
+class KeyIndex {
+public:
+    void Add(std::size_t hash, std::size_t at) {
+        if ((hashes_ + 1) * 2 > slots_.size()) {
+            Grow();
+        }
+        Slot& slot = slots_[Place(hash)];
+        if (slot.head == kNone) {
+            slot.hash = hash;
+            ++hashes_;
+        }
+        places_.push_back(Link{at, slot.head});
+        slot.head = places_.size() - 1;
+    }
+
+    // Each place given with the hash.
+    template <typename Take>
+    void ForEach(std::size_t hash, Take take) const {
+        if (slots_.empty()) {
+            return;
+        }
+        for (std::size_t link = slots_[Place(hash)].head; link != kNone; link = places_[link].next) {
+            take(places_[link].at);
+        }
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t head = kNone;  // the last place given, kNone for a free slot
+    };
+    struct Link {
+        std::size_t at;
+        std::size_t next;
+    };
+
+    // The slot of the hash, else the free slot where it would go.
+    std::size_t Place(std::size_t hash) const {
+        std::size_t slot = (hash ^ (hash >> 32)) & (slots_.size() - 1);
+        while (slots_[slot].head != kNone && slots_[slot].hash != hash) {
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        return slot;
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.head != kNone) {
+                slots_[Place(slot.hash)] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<Link> places_;
+    std::size_t hashes_ = 0;
+};
 
 std::size_t KeyHash(const char* text) {
     return std::hash<std::string_view>{}(Key(text));
@@ -53,10 +117,10 @@ struct ClassRows {
             alive[at] = true;
         }
         if (newCode) {
-            byCode.emplace(KeyHash(row.code), at);
+            byCode.Add(KeyHash(row.code), at);
         }
         if (newName) {
-            byName.emplace(KeyHash(row.name), at);
+            byName.Add(KeyHash(row.name), at);
         }
     }
 
@@ -65,16 +129,14 @@ struct ClassRows {
     const RunObjectRow* First(const KeyIndex& index, const char* text,
                               char (RunObjectRow::*column)[N]) const {
         const std::string_view key = Key(text);
-        const auto [from, to] = index.equal_range(KeyHash(text));
         const RunObjectRow* first = nullptr;
         std::size_t firstAt = 0;
-        for (auto it = from; it != to; ++it) {
-            const std::size_t at = it->second;
+        index.ForEach(KeyHash(text), [&](std::size_t at) {
             if (alive[at] && Key(rows[at].*column) == key && (first == nullptr || at < firstAt)) {
                 first = &rows[at];
                 firstAt = at;
             }
-        }
+        });
         return first;
     }
 };
@@ -93,6 +155,10 @@ struct RowsState {
     std::unordered_set<std::int32_t> touched;
     // The models whose rows were read: true when the read went through.
     std::map<LONG, bool> models;
+    // Whether a model's rows are read without their stamps, which are then read at the first
+    // ask for one; and the models whose stamps are not read yet.
+    std::function<bool()> withoutStamps;
+    std::set<LONG> unstamped;
 };
 
 RowsState& State() {
@@ -111,39 +177,54 @@ void Tell(LONG modelId) {
     }
 }
 
-// Every row of the model, into the rows of its classes; false when they could not all be read.
-bool ReadModel(HWND hwnd, LONG modelId) {
+// The dictionary's stamps as times. The rows a run wrote share its stamp: the conversion, a
+// look at the time zone each, is made once for consecutive rows of one stamp.
+class StampTimes {
+public:
+    TimeValue operator()(const DbTimestamp& when) {
+        const bool same = when.tsYear == last_.tsYear && when.tsMonth == last_.tsMonth &&
+                          when.tsDay == last_.tsDay && when.tsHour == last_.tsHour &&
+                          when.tsMinute == last_.tsMinute && when.tsSecond == last_.tsSecond &&
+                          when.tsFraction == last_.tsFraction;
+        if (!same || !converted_) {
+            converted_ = true;
+            last_ = when;
+            lastTime_ = DbTimestampToTime(&last_);
+        }
+        return lastTime_;
+    }
+
+private:
+    DbTimestamp last_{};
+    TimeValue lastTime_ = 0;
+    bool converted_ = false;
+};
+
+// Every row of the model, into the rows of its classes, with their stamps or without (left
+// 0); false when they could not all be read.
+bool ReadModel(HWND hwnd, LONG modelId, bool stamps) {
     RowsState& state = State();
-    Statement read(hwnd, IDS_SQL_OBJT_LIST_MODEL_STAMPS);
+    Statement read(hwnd, stamps ? IDS_SQL_OBJT_LIST_MODEL_STAMPS : IDS_SQL_OBJT_LIST_MODEL_ROWS);
     std::int32_t model = modelId;
     std::int16_t clss = 0;
     RunObjectRow row;
     DbTimestamp when{};
-    bool ok = read && BindParamLong(read.get(), 1, &model) && ExecuteCursor(hwnd, read.get()) &&
-              BindColumnLong(read.get(), 1, &row.id) &&
-              BindColumnString(read.get(), 2, row.name, sizeof row.name) &&
-              BindColumnString(read.get(), 3, row.code, sizeof row.code) &&
-              BindColumnTimestamp(read.get(), 4, &when) && BindColumnLong(read.get(), 5, &row.modifiedBy) &&
-              BindColumnLong(read.get(), 6, &row.annotation) &&
-              BindColumnLong(read.get(), 7, &row.description) && BindColumnLong(read.get(), 8, &row.numr) &&
-              BindColumnShort(read.get(), 9, &clss);
+    // Without the stamps, the columns after them come two places earlier.
+    const int after = stamps ? 6 : 4;
+    bool ok =
+        read && BindParamLong(read.get(), 1, &model) && ExecuteCursor(hwnd, read.get()) &&
+        BindColumnLong(read.get(), 1, &row.id) &&
+        BindColumnString(read.get(), 2, row.name, sizeof row.name) &&
+        BindColumnString(read.get(), 3, row.code, sizeof row.code) &&
+        (!stamps ||
+         (BindColumnTimestamp(read.get(), 4, &when) && BindColumnLong(read.get(), 5, &row.modifiedBy))) &&
+        BindColumnLong(read.get(), after, &row.annotation) &&
+        BindColumnLong(read.get(), after + 1, &row.description) &&
+        BindColumnLong(read.get(), after + 2, &row.numr) && BindColumnShort(read.get(), after + 3, &clss);
     std::map<LONG, std::unique_ptr<ClassRows>> classes;
-    // The rows a run wrote share its stamp: the conversion, a look at the time zone each, is
-    // made once for consecutive rows of one stamp.
-    DbTimestamp last{};
-    TimeValue lastTime = 0;
-    bool converted = false;
+    StampTimes times;
     while (ok && FetchCursor(hwnd, read.get())) {
-        const bool same = when.tsYear == last.tsYear && when.tsMonth == last.tsMonth &&
-                          when.tsDay == last.tsDay && when.tsHour == last.tsHour &&
-                          when.tsMinute == last.tsMinute && when.tsSecond == last.tsSecond &&
-                          when.tsFraction == last.tsFraction;
-        if (!same || !converted) {
-            converted = true;
-            last = when;
-            lastTime = DbTimestampToTime(&last);
-        }
-        row.modified = lastTime;
+        row.modified = stamps ? times(when) : 0;
         auto& rows = classes[clss];
         if (rows == nullptr) {
             rows = std::make_unique<ClassRows>();
@@ -165,6 +246,30 @@ bool ReadModel(HWND hwnd, LONG modelId) {
     return true;
 }
 
+// The stamps of the model's rows read without them. A row the run wrote has the stamp it
+// wrote already.
+bool ReadStamps(HWND hwnd, LONG modelId) {
+    RowsState& state = State();
+    Statement read(hwnd, IDS_SQL_OBJT_LIST_MODEL_STAMPS_ONLY);
+    std::int32_t model = modelId, id = 0, by = 0;
+    DbTimestamp when{};
+    bool ok = read && BindParamLong(read.get(), 1, &model) && ExecuteCursor(hwnd, read.get()) &&
+              BindColumnLong(read.get(), 1, &id) && BindColumnTimestamp(read.get(), 2, &when) &&
+              BindColumnLong(read.get(), 3, &by);
+    StampTimes times;
+    while (ok && FetchCursor(hwnd, read.get())) {
+        const auto it = state.byId.find(id);
+        if (it != state.byId.end() && state.touched.count(id) == 0) {
+            RunObjectRow& row = it->second.rows->rows[it->second.at];
+            row.modified = times(when);
+            row.modifiedBy = by;
+        }
+        when = DbTimestamp{};
+        by = 0;
+    }
+    return ok && GetLastDbStatus() == 1;
+}
+
 // The rows of the class, read with the whole model's now if need be; null outside a scope or
 // when unreadable.
 ClassRows* RowsOf(HWND hwnd, LONG modelId, LONG classId) {
@@ -179,7 +284,11 @@ ClassRows* RowsOf(HWND hwnd, LONG modelId, LONG classId) {
     }
     auto model = state.models.find(modelId);
     if (model == state.models.end()) {
-        model = state.models.emplace(modelId, ReadModel(hwnd, modelId)).first;
+        const bool stamps = !state.withoutStamps || !state.withoutStamps();
+        model = state.models.emplace(modelId, ReadModel(hwnd, modelId, stamps)).first;
+        if (model->second && !stamps) {
+            state.unstamped.insert(modelId);
+        }
     }
     // A class of a model read whole and not found in it has no rows yet.
     it = state.classes.emplace(key, model->second ? std::make_unique<ClassRows>() : nullptr).first;
@@ -209,8 +318,10 @@ RunRowAnswer FindByKey(HWND hwnd, LONG modelId, LONG classId, const char* key, K
 
 }  // namespace
 
-RunObjectRowsScope::RunObjectRowsScope() {
-    ++State().scopes;
+RunObjectRowsScope::RunObjectRowsScope(std::function<bool()> withoutStamps) {
+    if (State().scopes++ == 0) {
+        State().withoutStamps = std::move(withoutStamps);
+    }
 }
 
 RunObjectRowsScope::~RunObjectRowsScope() {
@@ -228,6 +339,21 @@ RunRowAnswer FindRunObjectRow(HWND hwnd, LONG modelId, LONG classId, LONG object
     const auto it = State().byId.find(objectId);
     const bool found = it != State().byId.end() && it->second.rows == rows && rows->alive[it->second.at];
     return Answer(found ? &rows->rows[it->second.at] : nullptr, row);
+}
+
+RunRowAnswer FindRunObjectStamp(HWND hwnd, LONG modelId, LONG classId, LONG objectId, RunObjectRow* row) {
+    // The model's rows first, then their stamps if they were read without.
+    if (RowsOf(hwnd, modelId, classId) == nullptr) {
+        return RunRowAnswer::Unanswered;
+    }
+    RowsState& state = State();
+    if (state.unstamped.count(modelId) != 0) {
+        if (!ReadStamps(hwnd, modelId)) {
+            return RunRowAnswer::Unanswered;
+        }
+        state.unstamped.erase(modelId);
+    }
+    return FindRunObjectRow(hwnd, modelId, classId, objectId, row);
 }
 
 RunRowAnswer FindRunObjectRowByCode(HWND hwnd, LONG modelId, LONG classId, const char* code,
@@ -322,6 +448,7 @@ void ForgetRunObjectRows(LONG modelId) {
         it = state.classes.erase(it);
     }
     state.models.erase(modelId);
+    state.unstamped.erase(modelId);
 }
 
 }  // namespace tq

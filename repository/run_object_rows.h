@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/date_time.h"
 #include "platform/win_types.h"
@@ -30,10 +31,13 @@ struct RunObjectRow {
     std::int32_t numr = 0;
 };
 
-// While one lives, the look-ups below answer. Scopes nest; the rows go with the last.
+// While one lives, the look-ups below answer. Scopes nest; the rows go with the last. The rows
+// are read with their stamps unless the first scope's `withoutStamps`, asked as a model's rows
+// are read, says otherwise: the stamps are then read once one is asked for
+// (FindRunObjectStamp). A run matched by key compares rows and never asks for a stamp.
 class RunObjectRowsScope {
 public:
-    RunObjectRowsScope();
+    explicit RunObjectRowsScope(std::function<bool()> withoutStamps = {});
     ~RunObjectRowsScope();
     RunObjectRowsScope(const RunObjectRowsScope&) = delete;
     RunObjectRowsScope& operator=(const RunObjectRowsScope&) = delete;
@@ -43,8 +47,10 @@ public:
 // runs its own statement, as it would without a scope.
 enum class RunRowAnswer { Unanswered, Found, NotFound };
 
-// The row of the id, when it is of the model and class.
+// The row of the id, when it is of the model and class; its stamp (modified, modifiedBy) is 0
+// where the rows were read without, for FindRunObjectStamp to give.
 RunRowAnswer FindRunObjectRow(HWND hwnd, LONG modelId, LONG classId, LONG objectId, RunObjectRow* row);
+RunRowAnswer FindRunObjectStamp(HWND hwnd, LONG modelId, LONG classId, LONG objectId, RunObjectRow* row);
 // The first row of the model's class with the code, or the name (cut to 30 characters, as
 // the column holds them).
 RunRowAnswer FindRunObjectRowByCode(HWND hwnd, LONG modelId, LONG classId, const char* code,

@@ -354,12 +354,18 @@ TEST_P(ConsolidateObjectTest, TheFileMarksTheDictionaryRowAndTheAnswerDecide) {
         {"a skipped mark from the file dropped", 0x8, kReadBefore, kNone, 0, kRowId, 1, kAsInDictionary},
     };
     int n = 0;
-    // The same, whether the run reads each row when it comes to it or holds the model's rows.
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held ? "rows held for the run" : "rows read one by one");
+    // The same, whether the run reads each row when it comes to it or holds the model's rows,
+    // read with their stamps or without and the stamps when first asked for.
+    enum class Held { No, WithStamps, StampsWhenAsked };
+    for (const Held held : {Held::No, Held::WithStamps, Held::StampsWhenAsked}) {
+        SCOPED_TRACE(held == Held::No           ? "rows read one by one"
+                     : held == Held::WithStamps ? "rows held for the run"
+                                                : "rows held for the run, stamps read when asked for");
         std::optional<RunObjectRowsScope> rows;
-        if (held) {
+        if (held == Held::WithStamps) {
             rows.emplace();
+        } else if (held == Held::StampsWhenAsked) {
+            rows.emplace([] { return true; });
         }
         for (const Case& c : cases) {
             const std::string code = "C" + std::to_string(++n);
@@ -492,6 +498,38 @@ TEST_P(ConsolidateObjectTest, AnotherUsersChangeAfterTheRunReadTheRowIsCaughtWhe
     ObjectHeader* goneToo = Make(kEntity, "File", "GONE", OBJECT_STATUS_DELETED, deletedToo);
     EXPECT_EQ(Consolidate(goneToo), 1);
     EXPECT_EQ(goneToo->status, static_cast<DWORD>(OBJECT_STATUS_SKIPPED));
+    EXPECT_TRUE(automation::PendingAnswers().empty());
+}
+
+// Rows read without their stamps, as a run matched by key reads them, give the dictionary's
+// stamps all the same once one is asked for: the row changed after the file's extraction is
+// asked about, the one changed before it is updated without a question.
+TEST_P(ConsolidateObjectTest, StampsReadOnlyWhenAskedForAreTheDictionarys) {
+    // Made before the run: the run reads them from the dictionary, as another user left them.
+    const LONG after = Row(kEntity, "Dictionary", "AFTER");
+    const LONG before = Row(kEntity, "Dictionary", "BEFORE");
+    ChangeAsAnotherUser(after, Stamp() + 3600);
+    ChangeAsAnotherUser(before, Stamp() - 3600);
+    RunObjectRowsScope rows([] { return true; });
+    run_.referenceDate = Stamp() - 60;
+
+    ObjectHeader* changed = Make(kEntity, "File", "AFTER", OBJECT_STATUS_MODIFIED, after);
+    AnswerUpdate(IDC_UPDATE_NOT_THIS);
+    EXPECT_EQ(Consolidate(changed), 1);
+    EXPECT_EQ(changed->status, 0u);
+    EXPECT_EQ(Stored("NAME", after), "Theirs");
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_NE(asked_[0].find("has been modified by ... someone"), std::string::npos) << asked_[0];
+
+    // The stamps are read by now, and the update's look at the row finds the stamp the run
+    // had: the row read for the update and the update, with no second decision.
+    ObjectHeader* older = Make(kEntity, "File", "BEFORE", OBJECT_STATUS_MODIFIED, before);
+    const long sent = odbc::ExecutionCount();
+    EXPECT_EQ(Consolidate(older), 1);
+    EXPECT_EQ(odbc::ExecutionCount() - sent, 2);
+    EXPECT_EQ(older->status, static_cast<DWORD>(OBJECT_STATUS_MODIFIED));
+    EXPECT_EQ(Stored("NAME", before), "File");
+    EXPECT_EQ(asked_.size(), 1u);
     EXPECT_TRUE(automation::PendingAnswers().empty());
 }
 

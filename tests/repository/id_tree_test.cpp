@@ -160,6 +160,38 @@ TEST_F(IdMapsTest, TheFirstEntryOfAFileNumberStaysAndTakesTheSecondId) {
     EXPECT_FALSE(AddIdMapping(1, 4, nullptr, "X", 18, 0, 0, 0, 0, 0));
 }
 
+// A large run's maps grow many times over: every mapping is found by both keys, its entry
+// where it was first put, no key in between finds one, and a claim holds for its object alone.
+TEST_F(IdMapsTest, HundredThousandMappingsInAnyOrderAreEachFoundByBothKeysAndNoOther) {
+    constexpr int kCount = 100000;
+    std::vector<std::int64_t> keys = Keys("shuffled", kCount);
+    // File number 0 names no object.
+    keys.erase(std::remove(keys.begin(), keys.end(), 0), keys.end());
+    std::vector<const IdMapEntry*> first;
+    for (std::int64_t k : keys) {
+        const std::string code = std::to_string(k);
+        ASSERT_TRUE(AddIdMapping(1, 4, code.c_str(), code.c_str(), k, 0, k + 1000000, 0, 0, 0));
+        first.push_back(FindIdMappingByFileNumber(k, 4));
+        ASSERT_TRUE(ClaimDictionaryObject(k + 1000000, 4, k));
+    }
+    int strays = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::int64_t k = keys[i];
+        const IdMapEntry* entry = FindIdMappingByFileNumber(k, 4);
+        ASSERT_NE(entry, nullptr) << k;
+        EXPECT_EQ(entry, first[i]) << k;
+        EXPECT_EQ(entry->fileNumber, k);
+        EXPECT_STREQ(entry->code, std::to_string(k).c_str());
+        EXPECT_EQ(FindIdMappingByDictId(k + 1000000, 0), entry) << k;
+        EXPECT_FALSE(IsDictionaryObjectClaimed(k + 1000000, 4, k)) << k;
+        EXPECT_TRUE(IsDictionaryObjectClaimed(k + 1000000, 4, k + 1)) << k;
+        strays += FindIdMappingByFileNumber(k + 1, 0) != nullptr;
+        strays += FindIdMappingByDictId(k + 1000001, 0) != nullptr;
+        strays += IsDictionaryObjectClaimed(k + 1000001, 0, 0);
+    }
+    EXPECT_EQ(strays, 0);
+}
+
 TEST_F(IdMapsTest, SubmodelsFarAboveObjectNumbersAreFoundUnderTheirOffsetKeys) {
     const std::int64_t subm = 1500000000;
     ASSERT_TRUE(AddIdMapping(0, 1, "Sales", "SALES", subm + kSubmodelIdOffset, subm + kSubmodelIdOffset,
