@@ -216,11 +216,13 @@ HGLOBAL ReadLongText(FileStream* stream, bool* unfinished, tq::LineEnd* faults) 
     text.clear();
     int empty_cuts = 0;
     bool more = true;
-    while (!tq::IsStreamAtEnd(stream)) {
+    for (;;) {
         tq::LineEnd end{};
         const long start = GetStreamPosition(stream);
         char* line = room.data();
-        int n = tq::ReadWholeLine(stream, line, static_cast<int>(room.size()), 1, &end);
+        int n = tq::ReadWholeLineUnlessAtEnd(stream, line, static_cast<int>(room.size()), 1, &end);
+        if (n < 0)
+            break;
         // The dictionary's texts have no width: a line longer than the format's is read whole.
         if (end.cut && end.length < INT_MAX - 1 && SetStreamPosition(stream, start)) {
             room.resize(static_cast<std::size_t>(end.length) + 1);
@@ -1053,7 +1055,8 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
                 texts.push_back({cell, std::string_view(textChars).substr(from, end - from)});
                 from = end;
             }
-            SetRecordTexts(record, texts);
+            // The row was reset, and its text cells are set only here.
+            SetRecordTexts(record, texts, true);
         }
     } putTexts{record};
     // A value that cannot be kept as the file has it refuses the row, not the file.
@@ -1077,17 +1080,20 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         }
         return RowRead::kRow;
     };
+    // The file ends before the row's value p.
+    auto endsBefore = [&](int p) {
+        if (p > 1)
+            return cut();
+        // Between rows: the table lost its end, and perhaps rows after it.
+        NoteDamaged(stream);
+        return RowRead::kEndOfFile;
+    };
     for (int p = 1; p <= count; ++p) {
-        if (IsStreamAtEnd(stream)) {
-            if (p > 1)
-                return cut();
-            // Between rows: the table lost its end, and perhaps rows after it.
-            NoteDamaged(stream);
-            return RowRead::kEndOfFile;
-        }
         const int i = column[static_cast<std::size_t>(p)];
         const int type = types[static_cast<std::size_t>(p)];
         if (IsLongTextType(type) || IsBinaryType(type)) {
+            if (IsStreamAtEnd(stream))
+                return endsBefore(p);
             // Where a row begins, the table may end, whatever the first column holds.
             if (p == 1) {
                 long position = GetStreamPosition(stream);
@@ -1117,7 +1123,9 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             continue;
         }
         LineEnd end{};
-        const int length = ReadWholeLine(stream, line, kLineChars, 1, &end);
+        const int length = ReadWholeLineUnlessAtEnd(stream, line, kLineChars, 1, &end);
+        if (length < 0)
+            return endsBefore(p);
         if (end.strayEnd)
             return cut();
         // The values end part way through a row, or in another table's end: lines were lost
@@ -1125,8 +1133,9 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         if (const RowRead ended = atEndLine(p == 1); ended != RowRead::kRow)
             return ended;
         const LONG width = i >= 0 && type == CELL_TEXT ? defs[i].byteSize : 0;
-        if (IsLongValueLine(type, end, end.cut ? end.length : length, width,
-                            types[static_cast<std::size_t>(p == count ? 1 : p + 1)]))
+        // Only a line ending in a mark can be a long value's (the next column is looked up then).
+        if (end.marks > 0 && IsLongValueLine(type, end, end.cut ? end.length : length, width,
+                                             types[static_cast<std::size_t>(p == count ? 1 : p + 1)]))
             return cut(FileDamage::kOutOfStep);
         if (i < 0)
             continue;

@@ -1048,34 +1048,37 @@ bool KeepTextsByLength(RecordTable* table) {
     return true;
 }
 
-int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
+int SetRecordTexts(TableRecord* record, std::span<const RowText> texts, bool othersEmpty) {
     if (!record || !record->table)
         return 0;
     RecordTable* table = record->table;
     // Every text cell empty first, then the block sized for what comes. Asked for every row of a
     // file: the columns are walked once, reading only the fields that place a cell, and each
-    // text cell found there is where its text goes.
+    // text cell found there is where its text goes. A row just reset has its text cells empty:
+    // only the texts' own cells are looked for.
     const int columns = static_cast<int>(table->columns.count);
     thread_local std::vector<Cell> textCells;  // by column; a type other than text: no text cell
-    textCells.resize(static_cast<std::size_t>(std::max(columns, 0)));
-    for (int i = 0; i < columns; ++i) {
-        Cell& cell = textCells[static_cast<std::size_t>(i)];
-        const BYTE* element = ColumnAt(table, i);
-        SHORT type = 0;
-        if (element)
-            std::memcpy(&type, element + offsetof(ColumnDef, type), sizeof type);
-        if (type != CELL_TEXT || !FindCellAt(record, element, cell)) {
-            cell.def.type = 0;
-            continue;
+    if (!othersEmpty) {
+        textCells.resize(static_cast<std::size_t>(std::max(columns, 0)));
+        for (int i = 0; i < columns; ++i) {
+            Cell& cell = textCells[static_cast<std::size_t>(i)];
+            const BYTE* element = ColumnAt(table, i);
+            SHORT type = 0;
+            if (element)
+                std::memcpy(&type, element + offsetof(ColumnDef, type), sizeof type);
+            if (type != CELL_TEXT || !FindCellAt(record, element, cell)) {
+                cell.def.type = 0;
+                continue;
+            }
+            if (cell.byLength)
+                StoreRef(cell.slot, 0);
+            else
+                std::memset(cell.slot, 0, static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0)));
         }
-        if (cell.byLength)
-            StoreRef(cell.slot, 0);
-        else
-            std::memset(cell.slot, 0, static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0)));
     }
     // Each text's cell and the characters it keeps.
     struct Found {
-        Cell* cell;
+        Cell cell;
         const char* text;
         std::size_t n;
     };
@@ -1083,15 +1086,21 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
     found.clear();
     std::size_t room = 0;
     for (const RowText& t : texts) {
-        if (t.column < 0 || t.column >= columns)
+        Cell cell;
+        if (othersEmpty) {
+            if (!FindCell(record, t.column, cell))
+                continue;
+        } else if (t.column >= 0 && t.column < columns) {
+            cell = textCells[static_cast<std::size_t>(t.column)];
+        } else {
             continue;
-        Cell& cell = textCells[static_cast<std::size_t>(t.column)];
+        }
         if (cell.def.type != CELL_TEXT)
             continue;
         const std::size_t n = CutValue(cell, t.text.data(), t.text.size());
         if (cell.byLength && n > 0)
             room += n + 1;
-        found.push_back({&cell, t.text.data(), n});
+        found.push_back({cell, t.text.data(), n});
     }
     if (table->textsByLength) {
         auto* block = static_cast<TextBlock*>(record->texts);
@@ -1105,12 +1114,12 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
             record->texts = block;
         }
     }
-    for (const Found& f : found) {
+    for (Found& f : found) {
         // Where the cell's characters lie now: the block may be new, or an earlier text of the
         // same cell put there.
-        if (f.cell->byLength)
-            f.cell->bytes = TextAt(record, f.cell->slot);
-        if (!PutText(record, *f.cell, f.text, f.n))
+        if (f.cell.byLength)
+            f.cell.bytes = TextAt(record, f.cell.slot);
+        if (!PutText(record, f.cell, f.text, f.n))
             return 0;
     }
     return 1;
