@@ -1040,10 +1040,10 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     cuts.columns.clear();
     cuts.refused.clear();
     // The row's texts, gathered as they are read and put in at once whatever ends the row: a
-    // row kept in memory then takes one block of their size.
-    thread_local std::string textChars;
-    thread_local std::vector<std::pair<int, std::size_t>> textEnds;
-    textChars.clear();
+    // row kept in memory then takes one block of their size. Each is read where it is gathered,
+    // one after another; the room only grows.
+    thread_local std::vector<char> textChars;
+    thread_local std::vector<std::pair<int, std::size_t>> textEnds;  // column, end in textChars
     textEnds.clear();
     struct PutTexts {
         TableRecord* record;
@@ -1052,7 +1052,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             texts.clear();
             std::size_t from = 0;
             for (const auto& [cell, end] : textEnds) {
-                texts.push_back({cell, std::string_view(textChars).substr(from, end - from)});
+                texts.push_back({cell, std::string_view(textChars.data() + from, end - from)});
                 from = end;
             }
             // The row was reset, and its text cells are set only here.
@@ -1061,7 +1061,8 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     } putTexts{record};
     // A value that cannot be kept as the file has it refuses the row, not the file.
     auto refuse = [&] { record->flags |= kRecordValueRefused; };
-    char line[kLineChars];
+    char lineRoom[kLineChars];
+    char* line = lineRoom;  // the value's line: here, or where a text is gathered
     // A line read for a value may be an end line: the table's end, or lines lost part way
     // through a row. kRow where it is a value.
     auto atEndLine = [&](bool rowStart) {
@@ -1098,6 +1099,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             if (p == 1) {
                 long position = GetStreamPosition(stream);
                 LineEnd end{};
+                line = lineRoom;
                 ReadWholeLine(stream, line, kLineChars, 0, &end);
                 if (end.strayEnd)
                     return cut();
@@ -1123,6 +1125,14 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             continue;
         }
         LineEnd end{};
+        std::size_t textAt = 0;
+        line = lineRoom;
+        if (type == CELL_TEXT) {
+            textAt = textEnds.empty() ? 0 : textEnds.back().second;
+            if (textChars.size() < textAt + kLineChars)
+                textChars.resize(std::max(textChars.size() * 2, textAt + kLineChars));
+            line = textChars.data() + textAt;
+        }
         const int length = ReadWholeLineUnlessAtEnd(stream, line, kLineChars, 1, &end);
         if (length < 0)
             return endsBefore(p);
@@ -1146,8 +1156,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         bool fits = true;
         switch (type) {
             case CELL_TEXT:
-                textChars.append(line, static_cast<std::size_t>(std::max(length, 0)));
-                textEnds.emplace_back(i, textChars.size());
+                textEnds.emplace_back(i, textAt + static_cast<std::size_t>(std::max(length, 0)));
                 break;
             case CELL_SHORT:
             case CELL_INT:

@@ -213,6 +213,16 @@ bool RegatherTexts(TableRecord* record, const BYTE* except, std::size_t room) {
     return true;
 }
 
+// Appends n characters to the row's block, which has room for them and their NUL, as the text
+// of the cell whose slot is given.
+void AppendText(TextBlock* block, BYTE* slot, const char* text, std::size_t n) {
+    char* at = BlockChars(block) + block->used;
+    std::memcpy(at, text, n);
+    at[n] = '\0';
+    StoreRef(slot, block->used + 1);
+    block->used += static_cast<std::uint32_t>(n + 1);
+}
+
 // Puts n characters (cut to the cell's size already) into a text cell.
 int PutText(TableRecord* record, const Cell& cell, const char* text, std::size_t n) {
     if (!cell.byLength) {
@@ -247,11 +257,7 @@ int PutText(TableRecord* record, const Cell& cell, const char* text, std::size_t
             return 0;
         block = static_cast<TextBlock*>(record->texts);
     }
-    char* at = BlockChars(block) + block->used;
-    std::memcpy(at, text, n);
-    at[n] = '\0';
-    StoreRef(cell.slot, block->used + 1);
-    block->used += static_cast<std::uint32_t>(n + 1);
+    AppendText(block, cell.slot, text, n);
     return 1;
 }
 
@@ -1115,6 +1121,18 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts, bool oth
         }
     }
     for (Found& f : found) {
+        // An empty cell of a row kept by length takes its text at the end of the block sized for
+        // them all; any other goes through PutText.
+        if (f.cell.byLength && LoadRef(f.cell.slot) == 0) {
+            auto* block = static_cast<TextBlock*>(record->texts);
+            if (f.n == 0)
+                continue;
+            if (block && block->used + f.n + 1 <= block->room &&
+                (f.text < BlockChars(block) || f.text >= BlockChars(block) + block->room)) {
+                AppendText(block, f.cell.slot, f.text, f.n);
+                continue;
+            }
+        }
         // Where the cell's characters lie now: the block may be new, or an earlier text of the
         // same cell put there.
         if (f.cell.byLength)
