@@ -216,11 +216,13 @@ HGLOBAL ReadLongText(FileStream* stream, bool* unfinished, tq::LineEnd* faults) 
     text.clear();
     int empty_cuts = 0;
     bool more = true;
-    while (!tq::IsStreamAtEnd(stream)) {
+    for (;;) {
         tq::LineEnd end{};
         const long start = GetStreamPosition(stream);
         char* line = room.data();
-        int n = tq::ReadWholeLine(stream, line, static_cast<int>(room.size()), 1, &end);
+        int n = tq::ReadWholeLineUnlessAtEnd(stream, line, static_cast<int>(room.size()), 1, &end);
+        if (n < 0)
+            break;
         // The dictionary's texts have no width: a line longer than the format's is read whole.
         if (end.cut && end.length < INT_MAX - 1 && SetStreamPosition(stream, start)) {
             room.resize(static_cast<std::size_t>(end.length) + 1);
@@ -1038,10 +1040,10 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     cuts.columns.clear();
     cuts.refused.clear();
     // The row's texts, gathered as they are read and put in at once whatever ends the row: a
-    // row kept in memory then takes one block of their size.
-    thread_local std::string textChars;
-    thread_local std::vector<std::pair<int, std::size_t>> textEnds;
-    textChars.clear();
+    // row kept in memory then takes one block of their size. Each is read where it is gathered,
+    // one after another; the room only grows.
+    thread_local std::vector<char> textChars;
+    thread_local std::vector<std::pair<int, std::size_t>> textEnds;  // column, end in textChars
     textEnds.clear();
     struct PutTexts {
         TableRecord* record;
@@ -1050,15 +1052,17 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             texts.clear();
             std::size_t from = 0;
             for (const auto& [cell, end] : textEnds) {
-                texts.push_back({cell, std::string_view(textChars).substr(from, end - from)});
+                texts.push_back({cell, std::string_view(textChars.data() + from, end - from)});
                 from = end;
             }
-            SetRecordTexts(record, texts);
+            // The row was reset, and its text cells are set only here.
+            SetRecordTexts(record, texts, true);
         }
     } putTexts{record};
     // A value that cannot be kept as the file has it refuses the row, not the file.
     auto refuse = [&] { record->flags |= kRecordValueRefused; };
-    char line[kLineChars];
+    char lineRoom[kLineChars];
+    char* line = lineRoom;  // the value's line: here, or where a text is gathered
     // A line read for a value may be an end line: the table's end, or lines lost part way
     // through a row. kRow where it is a value.
     auto atEndLine = [&](bool rowStart) {
@@ -1077,21 +1081,25 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         }
         return RowRead::kRow;
     };
+    // The file ends before the row's value p.
+    auto endsBefore = [&](int p) {
+        if (p > 1)
+            return cut();
+        // Between rows: the table lost its end, and perhaps rows after it.
+        NoteDamaged(stream);
+        return RowRead::kEndOfFile;
+    };
     for (int p = 1; p <= count; ++p) {
-        if (IsStreamAtEnd(stream)) {
-            if (p > 1)
-                return cut();
-            // Between rows: the table lost its end, and perhaps rows after it.
-            NoteDamaged(stream);
-            return RowRead::kEndOfFile;
-        }
         const int i = column[static_cast<std::size_t>(p)];
         const int type = types[static_cast<std::size_t>(p)];
         if (IsLongTextType(type) || IsBinaryType(type)) {
+            if (IsStreamAtEnd(stream))
+                return endsBefore(p);
             // Where a row begins, the table may end, whatever the first column holds.
             if (p == 1) {
                 long position = GetStreamPosition(stream);
                 LineEnd end{};
+                line = lineRoom;
                 ReadWholeLine(stream, line, kLineChars, 0, &end);
                 if (end.strayEnd)
                     return cut();
@@ -1117,7 +1125,17 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             continue;
         }
         LineEnd end{};
-        const int length = ReadWholeLine(stream, line, kLineChars, 1, &end);
+        std::size_t textAt = 0;
+        line = lineRoom;
+        if (type == CELL_TEXT) {
+            textAt = textEnds.empty() ? 0 : textEnds.back().second;
+            if (textChars.size() < textAt + kLineChars)
+                textChars.resize(std::max(textChars.size() * 2, textAt + kLineChars));
+            line = textChars.data() + textAt;
+        }
+        const int length = ReadWholeLineUnlessAtEnd(stream, line, kLineChars, 1, &end);
+        if (length < 0)
+            return endsBefore(p);
         if (end.strayEnd)
             return cut();
         // The values end part way through a row, or in another table's end: lines were lost
@@ -1125,8 +1143,9 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         if (const RowRead ended = atEndLine(p == 1); ended != RowRead::kRow)
             return ended;
         const LONG width = i >= 0 && type == CELL_TEXT ? defs[i].byteSize : 0;
-        if (IsLongValueLine(type, end, end.cut ? end.length : length, width,
-                            types[static_cast<std::size_t>(p == count ? 1 : p + 1)]))
+        // Only a line ending in a mark can be a long value's (the next column is looked up then).
+        if (end.marks > 0 && IsLongValueLine(type, end, end.cut ? end.length : length, width,
+                                             types[static_cast<std::size_t>(p == count ? 1 : p + 1)]))
             return cut(FileDamage::kOutOfStep);
         if (i < 0)
             continue;
@@ -1137,8 +1156,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         bool fits = true;
         switch (type) {
             case CELL_TEXT:
-                textChars.append(line, static_cast<std::size_t>(std::max(length, 0)));
-                textEnds.emplace_back(i, textChars.size());
+                textEnds.emplace_back(i, textAt + static_cast<std::size_t>(std::max(length, 0)));
                 break;
             case CELL_SHORT:
             case CELL_INT:

@@ -1146,8 +1146,8 @@ void ReadLineInto(FileStream* stream, WholeLine& line) {
 
 // ReadWholeLine of a line of `n` characters at `text`, none of them a control character, ended
 // by CR LF: its only trailing junk is blanks.
-int TakeSimpleLine(FileStream* stream, const char* text, long n, bool high, char* buffer, int max,
-                   int fromOem, tq::LineEnd* end) {
+[[gnu::always_inline]] inline int TakeSimpleLine(FileStream* stream, const char* text, long n, bool high,
+                                                 char* buffer, int max, int fromOem, tq::LineEnd* end) {
     long last = n - 1;
     while (last >= 0 && text[last] == ' ')
         --last;
@@ -1178,12 +1178,11 @@ int TakeSimpleLine(FileStream* stream, const char* text, long n, bool high, char
     return kept;
 }
 
-}  // namespace
-
-namespace tq {
-
-int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEnd* end) {
-    LineEnd seen{};
+// ReadWholeLine of any other line: one cut, unended, ended otherwise than in CR LF, holding a
+// control character, or lying across the end of what was read ahead.
+[[gnu::noinline]] int ReadOtherLine(FileStream* stream, char* buffer, int max, int fromOem,
+                                    tq::LineEnd* end) {
+    tq::LineEnd seen{};
     if (!stream || !buffer || max <= 0) {
         if (end)
             *end = seen;
@@ -1192,16 +1191,6 @@ int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEn
     WholeLine line{buffer, max};
     if (!stream->ended) {
         Switch(stream, FileStream::Last::Read);
-        // Nearly every line of a text stream lies whole in what was read ahead and holds no
-        // control character before its CR LF: it is looked through once and taken at once.
-        if (!stream->binary && FillAhead(stream)) {
-            const char* begin = stream->ahead.get() + stream->aheadNext;
-            const char* stop = stream->ahead.get() + stream->aheadEnd;
-            unsigned high = 0;
-            const char* p = FindControl(begin, stop, high);
-            if (stop - p >= 2 && p[0] == '\r' && p[1] == '\n')
-                return TakeSimpleLine(stream, begin, p - begin, high != 0, buffer, max, fromOem, end);
-        }
         ReadLineInto(stream, line);
     }
     int kept = line.kept;
@@ -1222,6 +1211,43 @@ int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEn
     if (end)
         *end = seen;
     return kept;
+}
+
+// Nearly every line of a text stream lies whole in what was read ahead and holds no control
+// character before its CR LF: it is looked through once and taken at once, in a call that sets
+// up nothing the other lines need. -1, with nothing read, for any other line.
+[[gnu::always_inline]] inline int ReadSimpleLine(FileStream* stream, char* buffer, int max, int fromOem,
+                                                 tq::LineEnd* end) {
+    if (!stream || !buffer || max <= 0 || stream->ended)
+        return -1;
+    Switch(stream, FileStream::Last::Read);
+    if (stream->binary || !FillAhead(stream))
+        return -1;
+    const char* begin = stream->ahead.get() + stream->aheadNext;
+    const char* stop = stream->ahead.get() + stream->aheadEnd;
+    unsigned high = 0;
+    const char* p = FindControl(begin, stop, high);
+    if (stop - p < 2 || p[0] != '\r' || p[1] != '\n')
+        return -1;
+    return TakeSimpleLine(stream, begin, p - begin, high != 0, buffer, max, fromOem, end);
+}
+
+}  // namespace
+
+namespace tq {
+
+int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEnd* end) {
+    const int kept = ReadSimpleLine(stream, buffer, max, fromOem, end);
+    return kept >= 0 ? kept : ReadOtherLine(stream, buffer, max, fromOem, end);
+}
+
+int ReadWholeLineUnlessAtEnd(FileStream* stream, char* buffer, int max, int fromOem, LineEnd* end) {
+    // A line taken whole from what was read ahead was there: the stream was not at its end (a
+    // Ctrl-Z would have been a control character before the line's CR LF).
+    const int kept = ReadSimpleLine(stream, buffer, max, fromOem, end);
+    if (kept >= 0)
+        return kept;
+    return IsStreamAtEnd(stream) ? -1 : ReadOtherLine(stream, buffer, max, fromOem, end);
 }
 
 }  // namespace tq

@@ -131,6 +131,9 @@ struct LineEnd {
 // value of a line that another tool wrote too long is taken for the next one. The line's
 // continuation marks are seen on the whole line.
 int ReadWholeLine(FileStream* stream, char* buffer, int max, int fromOem, LineEnd* end);
+// IsStreamAtEnd, then ReadWholeLine where it is not: -1 at the end, with nothing read. A reader
+// that asks both before every value of a file pays the first only where a line is not plainly there.
+int ReadWholeLineUnlessAtEnd(FileStream* stream, char* buffer, int max, int fromOem, LineEnd* end);
 // A note that the reader of a format keeps with each stream: where it stood last and what
 // it knew there, so that its next call can go on from that knowledge when the stream is
 // still at that position. Streams start with position -1 (no note).

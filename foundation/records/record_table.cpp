@@ -101,15 +101,11 @@ struct CellDef {
     LONG cellOffset;
 };
 
-bool LoadCellDef(const RecordTable* table, int index, CellDef& out) {
-    const BYTE* element = table ? ColumnAt(table, index) : nullptr;
-    if (!element)
-        return false;
+void LoadCellDefAt(const BYTE* element, CellDef& out) {
     std::memcpy(&out.type, element + offsetof(ColumnDef, type), sizeof out.type);
     std::memcpy(&out.byteSize, element + offsetof(ColumnDef, byteSize), sizeof out.byteSize);
     std::memcpy(&out.displayWidth, element + offsetof(ColumnDef, displayWidth), sizeof out.displayWidth);
     std::memcpy(&out.cellOffset, element + offsetof(ColumnDef, cellOffset), sizeof out.cellOffset);
-    return true;
 }
 
 TextRef LoadRef(const BYTE* slot) {
@@ -137,11 +133,9 @@ struct Cell {
     bool byLength;
 };
 
-bool FindCell(const TableRecord* record, int column, Cell& out) {
-    if (!record || !record->table)
-        return false;
-    if (!LoadCellDef(record->table, column, out.def))
-        return false;
+// The cell of the column whose definition lies at `element` in the row's table.
+bool FindCellAt(const TableRecord* record, const BYTE* element, Cell& out) {
+    LoadCellDefAt(element, out.def);
     // A row made before a column was added lacks its cell; none has more than its table.
     TQ_ASSERT(record->cellBytes <= record->table->recordSize);
     const LONG size = CellSize(record->table, out.def);
@@ -152,6 +146,13 @@ bool FindCell(const TableRecord* record, int column, Cell& out) {
     out.byLength = ByLength(record->table, out.def);
     out.bytes = out.byLength ? TextAt(record, out.slot) : out.slot;
     return true;
+}
+
+bool FindCell(const TableRecord* record, int column, Cell& out) {
+    if (!record || !record->table)
+        return false;
+    const BYTE* element = ColumnAt(record->table, column);
+    return element && FindCellAt(record, element, out);
 }
 
 // A text block with room for `room` characters: in the row's own place after its cells where
@@ -212,6 +213,16 @@ bool RegatherTexts(TableRecord* record, const BYTE* except, std::size_t room) {
     return true;
 }
 
+// Appends n characters to the row's block, which has room for them and their NUL, as the text
+// of the cell whose slot is given.
+void AppendText(TextBlock* block, BYTE* slot, const char* text, std::size_t n) {
+    char* at = BlockChars(block) + block->used;
+    std::memcpy(at, text, n);
+    at[n] = '\0';
+    StoreRef(slot, block->used + 1);
+    block->used += static_cast<std::uint32_t>(n + 1);
+}
+
 // Puts n characters (cut to the cell's size already) into a text cell.
 int PutText(TableRecord* record, const Cell& cell, const char* text, std::size_t n) {
     if (!cell.byLength) {
@@ -246,11 +257,7 @@ int PutText(TableRecord* record, const Cell& cell, const char* text, std::size_t
             return 0;
         block = static_cast<TextBlock*>(record->texts);
     }
-    char* at = BlockChars(block) + block->used;
-    std::memcpy(at, text, n);
-    at[n] = '\0';
-    StoreRef(cell.slot, block->used + 1);
-    block->used += static_cast<std::uint32_t>(n + 1);
+    AppendText(block, cell.slot, text, n);
     return 1;
 }
 
@@ -443,12 +450,13 @@ bool MakeRoomForRow(PointerList* list) {
 void SetEmptyCellMarks(TableRecord* record) {
     RecordTable* table = record->table;
     BYTE* cells = CellArea(record);
-    // Every row made or cleared asks this of every column: only the two fields it needs are read.
-    const int columns = static_cast<int>(table->columns.count);
-    for (int i = 0; i < columns; ++i) {
-        const BYTE* element = ColumnAt(table, i);
-        if (!element)
-            continue;
+    // Every row made or cleared asks this of every column: only the two fields it needs are read,
+    // walking the definitions where they lie one after another.
+    const DynArray& defs = table->columns;
+    if (!defs.storage)
+        return;
+    const BYTE* element = defs.storage;
+    for (LONG i = 0; i < defs.count; ++i, element += defs.elementSize) {
         SHORT type = 0;
         LONG offset = 0;
         std::memcpy(&type, element + offsetof(ColumnDef, type), sizeof type);
@@ -1006,9 +1014,12 @@ int SetRecordCellFromValue(TableRecord* record, int column, const char* text, in
         bool plain = length - first <= 9 && (length == 0 || length > first);
         std::int64_t value = 0;
         for (int i = first; plain && i < length; ++i) {
-            const char c = text[i];
-            plain = c >= '0' && c <= '9';
-            value = value * 10 + (c - '0');
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9) {
+                plain = false;
+                break;
+            }
+            value = value * 10 + digit;
         }
         if (plain && text[length] == '\0') {
             if (negative)
@@ -1043,29 +1054,38 @@ bool KeepTextsByLength(RecordTable* table) {
     return true;
 }
 
-int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
+int SetRecordTexts(TableRecord* record, std::span<const RowText> texts, bool othersEmpty) {
     if (!record || !record->table)
         return 0;
     RecordTable* table = record->table;
     // Every text cell empty first, then the block sized for what comes. Asked for every row of a
-    // file: the columns are walked once, reading only the fields that place a cell.
-    for (int i = 0; i < static_cast<int>(table->columns.count); ++i) {
-        Cell cell;
-        const BYTE* element = ColumnAt(table, i);
-        SHORT type = 0;
-        if (element)
-            std::memcpy(&type, element + offsetof(ColumnDef, type), sizeof type);
-        if (type != CELL_TEXT || !FindCell(record, i, cell))
-            continue;
-        if (cell.byLength)
-            StoreRef(cell.slot, 0);
-        else
-            std::memset(cell.slot, 0, static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0)));
+    // file: the columns are walked once, reading only the fields that place a cell, and each
+    // text cell found there is where its text goes. A row just reset has its text cells empty:
+    // only the texts' own cells are looked for.
+    const int columns = static_cast<int>(table->columns.count);
+    thread_local std::vector<Cell> textCells;  // by column; a type other than text: no text cell
+    if (!othersEmpty) {
+        textCells.resize(static_cast<std::size_t>(std::max(columns, 0)));
+        for (int i = 0; i < columns; ++i) {
+            Cell& cell = textCells[static_cast<std::size_t>(i)];
+            const BYTE* element = ColumnAt(table, i);
+            SHORT type = 0;
+            if (element)
+                std::memcpy(&type, element + offsetof(ColumnDef, type), sizeof type);
+            if (type != CELL_TEXT || !FindCellAt(record, element, cell)) {
+                cell.def.type = 0;
+                continue;
+            }
+            if (cell.byLength)
+                StoreRef(cell.slot, 0);
+            else
+                std::memset(cell.slot, 0, static_cast<std::size_t>(std::max<LONG>(cell.def.byteSize, 0)));
+        }
     }
-    // Each text's cell, found once.
+    // Each text's cell and the characters it keeps.
     struct Found {
         Cell cell;
-        std::string_view text;
+        const char* text;
         std::size_t n;
     };
     thread_local std::vector<Found> found;
@@ -1073,12 +1093,20 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
     std::size_t room = 0;
     for (const RowText& t : texts) {
         Cell cell;
-        if (!FindCell(record, t.column, cell) || cell.def.type != CELL_TEXT)
+        if (othersEmpty) {
+            if (!FindCell(record, t.column, cell))
+                continue;
+        } else if (t.column >= 0 && t.column < columns) {
+            cell = textCells[static_cast<std::size_t>(t.column)];
+        } else {
+            continue;
+        }
+        if (cell.def.type != CELL_TEXT)
             continue;
         const std::size_t n = CutValue(cell, t.text.data(), t.text.size());
         if (cell.byLength && n > 0)
             room += n + 1;
-        found.push_back({cell, t.text, n});
+        found.push_back({cell, t.text.data(), n});
     }
     if (table->textsByLength) {
         auto* block = static_cast<TextBlock*>(record->texts);
@@ -1093,11 +1121,23 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts) {
         }
     }
     for (Found& f : found) {
+        // An empty cell of a row kept by length takes its text at the end of the block sized for
+        // them all; any other goes through PutText.
+        if (f.cell.byLength && LoadRef(f.cell.slot) == 0) {
+            auto* block = static_cast<TextBlock*>(record->texts);
+            if (f.n == 0)
+                continue;
+            if (block && block->used + f.n + 1 <= block->room &&
+                (f.text < BlockChars(block) || f.text >= BlockChars(block) + block->room)) {
+                AppendText(block, f.cell.slot, f.text, f.n);
+                continue;
+            }
+        }
         // Where the cell's characters lie now: the block may be new, or an earlier text of the
         // same cell put there.
         if (f.cell.byLength)
             f.cell.bytes = TextAt(record, f.cell.slot);
-        if (!PutText(record, f.cell, f.text.data(), f.n))
+        if (!PutText(record, f.cell, f.text, f.n))
             return 0;
     }
     return 1;

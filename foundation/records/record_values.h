@@ -26,8 +26,10 @@ struct RowText {
 // Sets the text cells of a row to these texts, each cut as SetRecordCellFromValue cuts, and its
 // other text cells to empty, as a reader fills a row it has just reset; other cells are left alone. Where
 // the table keeps its texts by length, the row's texts then take one block of their own size
-// (a block already big enough is kept). 0 when the memory is not there.
-int SetRecordTexts(TableRecord* record, std::span<const RowText> texts);
+// (a block already big enough is kept). 0 when the memory is not there. `othersEmpty` tells that
+// the row's text cells are all empty already (ResetRecordCells since, and no text cell set):
+// the cells of no text are then left as they are.
+int SetRecordTexts(TableRecord* record, std::span<const RowText> texts, bool othersEmpty = false);
 
 // SetRecordCellFromText for a value of `length` characters, with NumberTextFits(type of the
 // cell, text) told in `fits`: a plain number is read once. A text longer than its cell is cut

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/bulk_pages.h"
+#include "platform/kernel/short_lock.h"
 #include "platform/kernel/system.h"
 
 namespace tq::kernel {
@@ -135,7 +136,7 @@ private:
 // The slots of one kind. Kinds do not share slots, so a busy kind (memory blocks) never
 // uses up the generations of a scarce one (windows).
 struct KindSlots {
-    std::mutex mutex;
+    ShortLock mutex;  // taken for every memory block made and ended: kept cheap
     SlotChunks slots;
     std::uint32_t firstFree = kNoSlot;  // the slot released last, heading the free ones
     std::uint64_t genLimit = 0;         // tests only: 0 keeps the layout's own

@@ -27,6 +27,7 @@
 #include "platform/kernel/bulk_pages.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/poison.h"
+#include "platform/kernel/short_lock.h"
 #include "platform/kernel/word_map.h"
 
 namespace {
@@ -50,9 +51,11 @@ struct Heap {
     std::unordered_map<void*, Block> blocks;
 };
 
-std::mutex& RegistryMutex() {
-    static std::mutex m;
-    return m;
+// Every block and heap is made and ended under it; a model's reading takes it for every text.
+constinit tq::kernel::ShortLock g_registryLock;
+
+tq::kernel::ShortLock& RegistryMutex() {
+    return g_registryLock;
 }
 
 // A moveable block's handle comes from the handle space and its slot owns the block. A

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/records/record_table.h"
@@ -180,10 +181,12 @@ TEST(RecordTable, AValueReadFromAFileIsStoredAndJudgedAsItsText) {
 // A row's texts put in at once, as a file reader does, read as the same values put in one at a
 // time: cut to their cells and trimmed, empty ones empty, a column given twice holding its last
 // text, text cells given nothing emptied, other cells untouched; in a table that keeps its texts
-// at their length and in one that keeps them at their width.
+// at their length and in one that keeps them at their width, and in a row whose text cells are
+// said to be empty already, as a reader's row just reset.
 TEST(RecordTable, TextsPutInAtOnceReadAsTheSameTextsPutInOneByOne) {
-    for (bool byLength : {false, true}) {
-        SCOPED_TRACE(byLength ? "by length" : "at width");
+    for (const auto& [byLength, othersEmpty] :
+         {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+        SCOPED_TRACE(std::string(byLength ? "by length" : "at width") + (othersEmpty ? ", row empty" : ""));
         TablePtr table = MakeTable({Column("A", CELL_TEXT, 5), Column("N", CELL_LONG, 0),
                                     Column("B", CELL_TEXT, 30), Column("C", CELL_TEXT, 8)});
         ASSERT_EQ(!byLength || tq::KeepTextsByLength(table.get()), true);
@@ -193,9 +196,10 @@ TEST(RecordTable, TextsPutInAtOnceReadAsTheSameTextsPutInOneByOne) {
         TableRecord* oneByOne = NewTableRecord(table.get());
         for (TableRecord* row : {atOnce, oneByOne}) {
             SetRecordCellLong(row, 1, 7);
-            SetRecordCellFromText(row, 3, "stale");
+            if (!othersEmpty)
+                SetRecordCellFromText(row, 3, "stale");
         }
-        ASSERT_EQ(tq::SetRecordTexts(atOnce, texts), 1);
+        ASSERT_EQ(tq::SetRecordTexts(atOnce, texts, othersEmpty), 1);
         SetRecordCellFromText(oneByOne, 3, "");
         for (const tq::RowText& t : texts) {
             if (t.column == 1)

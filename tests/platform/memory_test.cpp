@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/kernel/global_copy.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -214,6 +216,48 @@ TEST_F(GlobalMemory, TestHookFailsTheNextAllocationsOnly) {
     EXPECT_EQ(GlobalSize(h), 10u) << "a failed growth leaves the block as it was";
     EXPECT_NE(GlobalReAlloc(h, 20, GMEM_MOVEABLE), nullptr);
     GlobalFree(h);
+}
+
+// Blocks are made, grown, locked and ended from several threads at once, as a block handed to
+// another thread may be: each keeps its own bytes and handle, and none is lost or handed out twice.
+TEST_F(GlobalMemory, ThreadsMakeAndEndBlocksAtOnceWithoutMixingThem) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 3000;
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &faults] {
+            std::vector<HGLOBAL> held;
+            for (int i = 0; i < kRounds; ++i) {
+                const std::string text =
+                    std::to_string(t) + ":" + std::to_string(i) + std::string(i % 40, 'x');
+                HGLOBAL h = tq::GlobalAllocCopy(text.data(), text.size(), 1);
+                if (i % 3 == 0)
+                    h = h ? GlobalReAlloc(h, text.size() + 1 + i % 300, GMEM_MOVEABLE) : nullptr;
+                if (!h) {
+                    ++faults[t];
+                    continue;
+                }
+                held.push_back(h);
+                if (held.size() < 64)
+                    continue;
+                for (HGLOBAL old : held) {
+                    const auto* p = static_cast<const char*>(GlobalLock(old));
+                    faults[t] += !p || GlobalHandle(p) != old ||
+                                 std::strncmp(p, std::to_string(t).c_str(), std::to_string(t).size()) != 0;
+                    GlobalUnlock(old);
+                    faults[t] += GlobalFree(old) != nullptr;
+                }
+                held.clear();
+            }
+            for (HGLOBAL old : held)
+                faults[t] += GlobalFree(old) != nullptr;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(faults[t], 0) << "thread " << t;
 }
 
 TEST_F(PrivateHeap, MaximumSizeRefusesWhatNoLongerFits) {
