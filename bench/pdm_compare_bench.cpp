@@ -6,7 +6,8 @@
 // row the comparison shows read with one plain statement per table (each class table, the
 // objects' rows and the long texts), as a reader that asks nothing per object and joins
 // nothing would. Both are timed on the wall clock and in processor time, this process's and,
-// on PostgreSQL, the server's: a statement the server runs badly costs the server. The
+// on PostgreSQL, the server's: a statement the server runs badly costs the server, and each
+// size's line gives the server's part of both apart, to tell its work from this process's. The
 // comparison should stay within 2x of that floor at both sizes; at the end the run sets 20,000
 // tables against 2,000 for the comparison, its floor and the consolidation over the earlier
 // version: the comparison should grow at most 11x for the 10x. Each size is measured three times, in a
@@ -174,6 +175,8 @@ void AnswerYesToAll() {
 struct Figures {
     double compare = 0, floor = 0, consolidate = 0, consolidateProcessor = 0, consolidateStatements = 0,
            compareProcessor = 0, floorProcessor = 0;
+    // The server's part of each processor time (0 on SQLite).
+    double compareServer = 0, floorServer = 0;
     // This repetition's comparison over its floor, in wall time and in processor time.
     double ratio = 0, processorRatio = 0;
 };
@@ -194,7 +197,9 @@ Figures Medians(const std::vector<Figures>& runs) {
             median(&Figures::compareProcessor),
             median(&Figures::floorProcessor),
             median(&Figures::ratio),
-            median(&Figures::processorRatio)};
+            median(&Figures::processorRatio),
+            median(&Figures::compareServer),
+            median(&Figures::floorServer)};
 }
 
 void CompareWithDictionary(benchmark::State& state, Backend backend) {
@@ -222,17 +227,21 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
             return tq::bench::ProcessorSeconds() + tq::bench::ProcessSeconds(server);
         };
         double processor = processorNow();
+        double serverProcessor = tq::bench::ProcessSeconds(server);
         auto start = Clock::now();
         ok = ok && ReadLines(changed) > 0;
         const long rows = ok ? ReadRowsPerTable() : -1;
         const double floor = Seconds(start, Clock::now());
         const double floorProcessor = processorNow() - processor;
+        const double floorServer = tq::bench::ProcessSeconds(server) - serverProcessor;
         RunContext compare = Request(changed, kRunModeCompare, first.modelId);
         processor = processorNow();
+        serverProcessor = tq::bench::ProcessSeconds(server);
         start = Clock::now();
         ok = ok && rows > 0 && ConsolidatePdmModelFile(nullptr, &compare) == 1;
         const double comparison = Seconds(start, Clock::now());
         const double comparisonProcessor = processorNow() - processor;
+        const double comparisonServer = tq::bench::ProcessSeconds(server) - serverProcessor;
         ClearMessagesWindow();
         FreeConsolidationSelection();
         AnswerYesToAll();
@@ -255,7 +264,8 @@ void CompareWithDictionary(benchmark::State& state, Backend backend) {
         state.SetIterationTime(comparison);
         g_figures[{backend, tables}].push_back({comparison, floor, consolidation, consolidationProcessor,
                                                 statements, comparisonProcessor, floorProcessor,
-                                                comparison / floor, comparisonProcessor / floorProcessor});
+                                                comparison / floor, comparisonProcessor / floorProcessor,
+                                                comparisonServer, floorServer});
         state.counters["rows"] = static_cast<double>(rows);
         state.counters["compare_us_per_table"] = comparison * 1e6 / tables;
         state.counters["floor_us_per_table"] = floor * 1e6 / tables;
@@ -276,8 +286,10 @@ void ReportGrowth() {
         const Figures m = Medians(runs);
         std::printf(
             "%s, %d tables: comparison over its floor, median of %zu repetitions: %.2f, in processor time "
-            "(this process and the server) %.2f\n",
-            tq::bench::BackendName(key.first), key.second, runs.size(), m.ratio, m.processorRatio);
+            "(this process and the server) %.2f; processor seconds of the comparison %.3f (server %.3f), of "
+            "the floor %.3f (server %.3f)\n",
+            tq::bench::BackendName(key.first), key.second, runs.size(), m.ratio, m.processorRatio,
+            m.compareProcessor, m.compareServer, m.floorProcessor, m.floorServer);
     }
     for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         const auto small = g_figures.find({backend, 2000}), large = g_figures.find({backend, 20000});
