@@ -321,6 +321,27 @@ TEST_P(CursorTest, ClosedStatementsAreReusedFromTheCacheUntilTheTransactionEnds)
     CloseCursor(again);
 }
 
+// A holder may free a cursor the cache keeps as in use; a newer statement then takes its
+// slot, parks there, and the end of the transaction frees it like any other, unreported.
+TEST_P(CursorTest, ACachedCursorFreedByItsHolderLeavesItsSlotToTheNextStatement) {
+    SetDbErrorDisplayMode(kDbShowInMessages);
+    DbCursor first = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(FreeCursor(first));
+    DbCursor next = OpenStatementCursor(nullptr, IDS_T_SELECT_ALL);
+    ASSERT_EQ(next, first) << "the freed slot is taken again";
+    EXPECT_TRUE(CloseCursor(next));
+    EXPECT_EQ(OpenStatementCursor(nullptr, IDS_T_SELECT_ALL), next);
+    EXPECT_TRUE(ExecuteCursor(nullptr, next));
+    EXPECT_TRUE(CloseCursor(next));
+
+    DisplayCapture capture;
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_TRUE(capture.messages.empty());
+    EXPECT_EQ(CacheOccupied(), 0);
+    EXPECT_EQ(GetCursorSlot(next)->inUse, 0);
+}
+
 TEST_P(CursorTest, StatementsGivenByTheirTextAreKeptByTheirTextApartFromStringIds) {
     const char* count = "SELECT COUNT(*) FROM TQT";  // the text of IDS_T_COUNT
     DbCursor first = OpenTextStatementCursor(nullptr, count);
