@@ -380,6 +380,9 @@ BOOL FreeCursor(DbCursor cursor) {
         return FALSE;
     }
     slot->inUse = 0;
+    // The slot goes to the next cursor: a cache entry still naming it would hand that cursor
+    // out, or free it, under its new holder.
+    ForgetCachedCursor(cursor);
     return slot->driver->FreeStmt(slot);
 }
 

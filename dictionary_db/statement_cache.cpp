@@ -110,6 +110,19 @@ void DropCachedStatement(int index) {
     }
 }
 
+void ForgetCachedCursor(DbCursor cursor) {
+    if (!Cache() || cursor == 0) {
+        return;
+    }
+    for (int i = 0; i < kStatementCacheSize; ++i) {
+        StatementCacheEntry& e = Cache()[i];
+        if (e.flags && e.cursor == cursor) {
+            delete[] e.text;
+            e = StatementCacheEntry{};
+        }
+    }
+}
+
 void FlushStatementCache(HWND, DbConnection* connection) {
     if (!InitStatementCache()) {
         return;

@@ -342,6 +342,28 @@ TEST_P(CursorTest, ACachedCursorFreedByItsHolderLeavesItsSlotToTheNextStatement)
     EXPECT_EQ(GetCursorSlot(next)->inUse, 0);
 }
 
+// A cursor its holder freed while the cache kept it is the cache's no longer: the slot may go
+// to a plain cursor, which the end of the transaction must leave to its own holder, and the
+// statement is prepared afresh when next opened rather than handed the other's cursor.
+TEST_P(CursorTest, ACachedCursorFreedByItsHolderIsForgottenByTheCache) {
+    DbCursor first = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(FreeCursor(first));
+    DbCursor plain = AllocateCursor(nullptr);
+    ASSERT_EQ(plain, first) << "the freed slot is taken again";
+    DbCursor again = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    ASSERT_NE(again, 0);
+    EXPECT_NE(again, plain);
+    EXPECT_TRUE(CloseCursor(again));
+
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(CacheOccupied(), 0);
+    ASSERT_EQ(GetCursorSlot(plain)->inUse, 1) << "the plain cursor stays its holder's";
+    EXPECT_TRUE(ExecuteSqlTextOnCursor(nullptr, plain, "SELECT COUNT(*) FROM TQT"));
+    EXPECT_TRUE(FreeCursor(plain));
+    RollbackTransaction(nullptr);
+}
+
 TEST_P(CursorTest, StatementsGivenByTheirTextAreKeptByTheirTextApartFromStringIds) {
     const char* count = "SELECT COUNT(*) FROM TQT";  // the text of IDS_T_COUNT
     DbCursor first = OpenTextStatementCursor(nullptr, count);
