@@ -45,13 +45,10 @@ CursorState& State() {
 }
 
 // A cursor parked in the statement cache was closed by its caller: the next open of the
-// same statement hands it out again, with its own bindings.
-bool IsParked(DbCursor cursor, const DbCursorSlot& slot) {
-    if (slot.connection == nullptr || slot.connection->singleStatement) {
-        return false;
-    }
-    const StatementCacheEntry* entry = FindCachedStatementByCursor(cursor);
-    return entry && (entry->flags & kCacheEntryInUse) == 0;
+// same statement hands it out again, with its own bindings. The slot carries the mark, set and
+// cleared with the cache entry's use, so that every fetch need not search the cache for it.
+bool IsParked(const DbCursorSlot& slot) {
+    return slot.parked != 0;
 }
 
 void ReportNotOpen(DbCursor cursor) {
@@ -67,7 +64,7 @@ void ReportNotOpen(DbCursor cursor) {
 // of an open that failed and reported already.
 DbCursorSlot* OpenSlot(DbCursor cursor) {
     DbCursorSlot* slot = GetCursorSlot(cursor);
-    if (slot && slot->inUse && slot->statement && slot->driver && !IsParked(cursor, *slot)) {
+    if (slot && slot->inUse && slot->statement && slot->driver && !IsParked(*slot)) {
         return slot;
     }
     if (cursor != 0) {
@@ -125,6 +122,9 @@ DbCursor TakeCachedStatement(StatementCacheEntry* cached) {
         return 0;
     }
     cached->flags |= kCacheEntryInUse;
+    if (DbCursorSlot* slot = GetCursorSlot(cached->cursor)) {
+        slot->parked = 0;
+    }
     return cached->cursor;
 }
 
@@ -157,7 +157,7 @@ bool HasOpenCursor(const DbConnection* c) {
     for (std::size_t i = 1; i < State().slots->size(); ++i) {
         const DbCursorSlot& slot = (*State().slots)[i];
         const auto cursor = static_cast<DbCursor>(i);
-        if (slot.inUse && slot.connection == c && cursor != c->ownCursor && !IsParked(cursor, slot)) {
+        if (slot.inUse && slot.connection == c && cursor != c->ownCursor && !IsParked(slot)) {
             return true;
         }
     }
@@ -380,6 +380,9 @@ BOOL FreeCursor(DbCursor cursor) {
         return FALSE;
     }
     slot->inUse = 0;
+    // The slot goes to the next cursor: a cache entry still naming it would hand that cursor
+    // out, or free it, under its new holder.
+    ForgetCachedCursor(cursor);
     return slot->driver->FreeStmt(slot);
 }
 
@@ -399,6 +402,7 @@ BOOL CloseCursor(DbCursor cursor) {
     }
     if (entry) {
         entry->flags &= ~kCacheEntryInUse;
+        slot->parked = 1;
         return TRUE;
     }
     return FreeCursor(cursor);

@@ -28,6 +28,7 @@ struct DbCursorSlot {
     DbConnection* connection;
     void* statement;         // the driver's statement handle
     std::int32_t readsOnly;  // its statement only reads (a read transaction may end after it)
+    std::int32_t parked;     // closed by its caller and kept in the statement cache
 };
 
 struct NativeTypeEntry {

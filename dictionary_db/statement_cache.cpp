@@ -97,10 +97,29 @@ void DropCachedStatement(int index) {
     delete[] e.text;
     e = StatementCacheEntry{};
     // Freed once out of the cache, since a parked cursor is refused to anyone else; one
-    // that its holder freed already is not the cache's to report.
+    // that its holder freed already is not the cache's to report. The slot stays parked only
+    // for an entry left that parks it: its holder may have freed it, and a newer statement
+    // taken its slot.
     DbCursorSlot* slot = GetCursorSlot(cursor);
+    if (slot) {
+        const StatementCacheEntry* other = FindCachedStatementByCursor(cursor);
+        slot->parked = other != nullptr && (other->flags & kCacheEntryInUse) == 0 ? 1 : 0;
+    }
     if (slot && slot->inUse) {
         FreeCursor(cursor);
+    }
+}
+
+void ForgetCachedCursor(DbCursor cursor) {
+    if (!Cache() || cursor == 0) {
+        return;
+    }
+    for (int i = 0; i < kStatementCacheSize; ++i) {
+        StatementCacheEntry& e = Cache()[i];
+        if (e.flags && e.cursor == cursor) {
+            delete[] e.text;
+            e = StatementCacheEntry{};
+        }
     }
 }
 

@@ -27,6 +27,8 @@ StatementCacheEntry* FindCachedStatementByText(DbConnection* connection, const c
 // null when every entry is in use.
 StatementCacheEntry* NewStatementCacheEntry();
 void DropCachedStatement(int index);
+// Lets go of the entries of a cursor its holder freed, which keep no claim on its slot.
+void ForgetCachedCursor(DbCursor cursor);
 void FlushStatementCache(HWND hwnd, DbConnection* connection);
 void DestroyStatementCache(HWND hwnd);
 BOOL GetStatementCacheStats(int* total, int* occupied, int* inUse);

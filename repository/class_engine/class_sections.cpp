@@ -99,13 +99,22 @@ int LoadClassSectionRow(const ClassDescription& d, TableRecord* row, ObjectHeade
         }
         switch (c.field.kind) {
             case FieldKind::Text: {
-                // The cell keeps the column's width; the field may be narrower.
-                std::vector<char> text(static_cast<std::size_t>(std::max(c.width, 1)) + 1, '\0');
-                FormatRecordCell(row, column, text.data(), c.width);
-                const std::size_t whole = std::strlen(text.data());
+                // The cell keeps the column's width; the field may be narrower. A value of
+                // every object's row goes through the stack unless its column is unusually wide.
+                const std::size_t size = static_cast<std::size_t>(std::max(c.width, 1)) + 1;
+                char onStack[512];
+                std::vector<char> wide;
+                char* text = onStack;
+                if (size > sizeof onStack) {
+                    wide.assign(size, '\0');
+                    text = wide.data();
+                }
+                text[0] = '\0';
+                FormatRecordCell(row, column, text, c.width);
+                const std::size_t whole = std::strlen(text);
                 std::size_t keep = std::min<std::size_t>(whole, c.field.size - 1u);
                 char* out = reinterpret_cast<char*>(FieldAddress(object, c.field));
-                std::memcpy(out, text.data(), keep);
+                std::memcpy(out, text, keep);
                 out[keep] = '\0';
                 // Cut, it ends as a whole value would: without blanks.
                 if (keep < whole) {

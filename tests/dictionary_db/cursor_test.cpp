@@ -321,6 +321,49 @@ TEST_P(CursorTest, ClosedStatementsAreReusedFromTheCacheUntilTheTransactionEnds)
     CloseCursor(again);
 }
 
+// A holder may free a cursor the cache keeps as in use; a newer statement then takes its
+// slot, parks there, and the end of the transaction frees it like any other, unreported.
+TEST_P(CursorTest, ACachedCursorFreedByItsHolderLeavesItsSlotToTheNextStatement) {
+    SetDbErrorDisplayMode(kDbShowInMessages);
+    DbCursor first = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(FreeCursor(first));
+    DbCursor next = OpenStatementCursor(nullptr, IDS_T_SELECT_ALL);
+    ASSERT_EQ(next, first) << "the freed slot is taken again";
+    EXPECT_TRUE(CloseCursor(next));
+    EXPECT_EQ(OpenStatementCursor(nullptr, IDS_T_SELECT_ALL), next);
+    EXPECT_TRUE(ExecuteCursor(nullptr, next));
+    EXPECT_TRUE(CloseCursor(next));
+
+    DisplayCapture capture;
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_TRUE(capture.messages.empty());
+    EXPECT_EQ(CacheOccupied(), 0);
+    EXPECT_EQ(GetCursorSlot(next)->inUse, 0);
+}
+
+// A cursor its holder freed while the cache kept it is the cache's no longer: the slot may go
+// to a plain cursor, which the end of the transaction must leave to its own holder, and the
+// statement is prepared afresh when next opened rather than handed the other's cursor.
+TEST_P(CursorTest, ACachedCursorFreedByItsHolderIsForgottenByTheCache) {
+    DbCursor first = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(FreeCursor(first));
+    DbCursor plain = AllocateCursor(nullptr);
+    ASSERT_EQ(plain, first) << "the freed slot is taken again";
+    DbCursor again = OpenStatementCursor(nullptr, IDS_T_COUNT);
+    ASSERT_NE(again, 0);
+    EXPECT_NE(again, plain);
+    EXPECT_TRUE(CloseCursor(again));
+
+    ASSERT_TRUE(CommitTransaction(nullptr));
+    EXPECT_EQ(CacheOccupied(), 0);
+    ASSERT_EQ(GetCursorSlot(plain)->inUse, 1) << "the plain cursor stays its holder's";
+    EXPECT_TRUE(ExecuteSqlTextOnCursor(nullptr, plain, "SELECT COUNT(*) FROM TQT"));
+    EXPECT_TRUE(FreeCursor(plain));
+    RollbackTransaction(nullptr);
+}
+
 TEST_P(CursorTest, StatementsGivenByTheirTextAreKeptByTheirTextApartFromStringIds) {
     const char* count = "SELECT COUNT(*) FROM TQT";  // the text of IDS_T_COUNT
     DbCursor first = OpenTextStatementCursor(nullptr, count);
