@@ -1130,6 +1130,9 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         const int i = column[static_cast<std::size_t>(p)];
         const int type = types[static_cast<std::size_t>(p)];
         if (IsLongTextType(type) || IsBinaryType(type)) {
+            // An empty long text is no text, and no end line either: nothing more to read.
+            if (IsLongTextType(type) && TakeEmptyLine(stream))
+                continue;
             if (IsStreamAtEnd(stream))
                 return endsBefore(p);
             // Where a row begins, the table may end, whatever the first column holds.

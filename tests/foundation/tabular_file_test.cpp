@@ -1270,6 +1270,52 @@ TEST_F(TabularFile, AColumnListCutOrWithStrayLineEndsMarksADamagedFile) {
     }
 }
 
+// An empty long text is no text wherever it stands in a row, and the values after it stay in
+// place; a blank line and a lone mark are texts read as before.
+TEST_F(TabularFile, EmptyLongTextsAreNoTextsAndKeepTheValuesAfterThemInPlace) {
+    FileStream* in = OpenText(
+        "/BEGIN_TABLE T\r\nMEMO TXT\r\nOID N8\r\nNOTE TXT\r\n/BEGIN_DATA T\r\n"
+        "\r\n1\r\nnote\\\r\ntwo\r\n"
+        "memo\r\n2\r\n\r\n"
+        "\r\n3\r\n\r\n"
+        "   \r\n4\r\n\\\r\n\r\n"
+        "/END_TABLE T\r\n\r\n");
+    char name[TABLE_NAME_CHARS + 1];
+    ASSERT_EQ(NextTableName(in, name), 1);
+    TablePtr t = MakeTable(
+        {Column("OID", CELL_LONG, 8), Column("MEMO", CELL_LONGTEXT), Column("NOTE", CELL_LONGTEXT)});
+    ASSERT_EQ(ReadTableColumns(in, name, t.get()), 3);
+    auto text = [](TableRecord* r, int column) {
+        return std::string(GlobalText(tq::GetRecordCellHandle(r, column)).c_str());
+    };
+    struct Row {
+        const char* oid;
+        std::string memo;
+        std::string note;
+    };
+    const Row rows[] = {{"1", "<null>", "note\r\ntwo"},
+                        {"2", "memo", "<null>"},
+                        {"3", "<null>", "<null>"},
+                        {"4", "<null>", "\r\n"}};
+    for (const Row& want : rows) {
+        SCOPED_TRACE(want.oid);
+        TableRecord* r = NewTableRecord(t.get());
+        ASSERT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kRow);
+        char cell[32];
+        FormatRecordCell(r, 0, cell, -1);
+        EXPECT_STREQ(cell, want.oid);
+        EXPECT_EQ(text(r, 1), want.memo);
+        EXPECT_EQ(text(r, 2), want.note);
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+    }
+    TableRecord* r = NewTableRecord(t.get());
+    EXPECT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kEndOfTable);
+    FreeTableRecord(r);
+    EXPECT_EQ(tq::IsTableFileCut(in), 0);
+    CloseFileStream(in);
+}
+
 TEST_F(TabularFile, LongTextsRoundTripExactly) {
     std::string five_hundred(500, 'a');
     std::string words;
