@@ -6,8 +6,10 @@
 #include "foundation/tabular_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -961,6 +963,8 @@ int ReadTableColumns(FileStream* stream, const char* tableName, RecordTable* tab
     table->fileColumnCount = static_cast<DWORD>(count);
     // The layout the rows are read with, for a scan that passes over the rest of them.
     if (tq::StreamNote* note = tq::GetStreamNote(stream)) {
+        static std::atomic<std::uint64_t> sections{0};
+        note->section = ++sections;
         note->shape.clear();
         for (int p = 1; p <= count; ++p) {
             int type = CELL_TEXT;
@@ -1010,24 +1014,54 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     RecordTable* table = record->table;
     ResetRecordCells(record);
     const int count = static_cast<int>(table->fileColumnCount);
-    // Reused from row to row: a model file has many rows and few tables.
-    thread_local std::vector<int> column;
-    thread_local std::vector<int> types;
+    // Which column each file position fills, its type and where its cells lie: made once for
+    // the rows of a file table, where its columns were read, and again whenever the table's
+    // columns are not those it was made from.
+    struct Layout {
+        std::uint64_t section = 0;
+        const RecordTable* table = nullptr;
+        const BYTE* storage = nullptr;
+        LONG columns = 0;
+        DWORD recordSize = 0;
+        int count = 0;
+        BOOL textsByLength = FALSE;
+        std::vector<int> column;
+        std::vector<int> types;
+        std::vector<CellPlace> places;
+    };
+    thread_local Layout layout;
     thread_local std::vector<int> blocks;
-    column.assign(static_cast<std::size_t>(count) + 1, -1);
-    types.assign(static_cast<std::size_t>(count) + 1, CELL_TEXT);
     blocks.clear();
-    // The columns lie one after another: the row's map is made in one walk over them.
-    const int columns = CountTableColumns(table);
-    const ColumnDef* defs = columns > 0 ? GetTableColumn(table, 0) : nullptr;
-    for (int i = 0; i < columns; ++i) {
-        const ColumnDef* def = defs + i;
-        const LONG p = def->controlId;
-        if (p >= 1 && p <= count && column[static_cast<std::size_t>(p)] < 0) {
-            column[static_cast<std::size_t>(p)] = i;
-            types[static_cast<std::size_t>(p)] = def->type;
+    const StreamNote* streamNote = GetStreamNote(stream);
+    const std::uint64_t section = streamNote ? streamNote->section : 0;
+    if (section == 0 || layout.section != section || layout.table != table ||
+        layout.storage != table->columns.storage || layout.columns != table->columns.count ||
+        layout.recordSize != table->recordSize || layout.count != count ||
+        layout.textsByLength != table->textsByLength) {
+        layout.section = section;
+        layout.table = table;
+        layout.storage = table->columns.storage;
+        layout.columns = table->columns.count;
+        layout.recordSize = table->recordSize;
+        layout.count = count;
+        layout.textsByLength = table->textsByLength;
+        layout.column.assign(static_cast<std::size_t>(count) + 1, -1);
+        layout.types.assign(static_cast<std::size_t>(count) + 1, CELL_TEXT);
+        layout.places.assign(static_cast<std::size_t>(count) + 1, CellPlace{});
+        const int columns = CountTableColumns(table);
+        for (int i = 0; i < columns; ++i) {
+            const ColumnDef* def = GetTableColumn(table, i);
+            const LONG p = def->controlId;
+            if (p >= 1 && p <= count && layout.column[static_cast<std::size_t>(p)] < 0) {
+                layout.column[static_cast<std::size_t>(p)] = i;
+                layout.types[static_cast<std::size_t>(p)] = def->type;
+                FindCellPlace(table, i, layout.places[static_cast<std::size_t>(p)]);
+            }
         }
     }
+    const std::vector<int>& column = layout.column;
+    const std::vector<int>& types = layout.types;
+    const std::vector<CellPlace>& places = layout.places;
     // The file ended before this row's last value: the row is given up, and the stream
     // keeps the mark for the caller that reports a damaged file.
     auto cut = [&](FileDamage why = FileDamage::kUnsaid) {
@@ -1043,22 +1077,25 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
     // row kept in memory then takes one block of their size. Each is read where it is gathered,
     // one after another; the room only grows.
     thread_local std::vector<char> textChars;
-    thread_local std::vector<std::pair<int, std::size_t>> textEnds;  // column, end in textChars
+    thread_local std::vector<std::pair<int, std::size_t>> textEnds;  // position, end in textChars
     textEnds.clear();
     struct PutTexts {
         TableRecord* record;
+        const Layout& layout;
         ~PutTexts() {
             thread_local std::vector<RowText> texts;
             texts.clear();
             std::size_t from = 0;
-            for (const auto& [cell, end] : textEnds) {
-                texts.push_back({cell, std::string_view(textChars.data() + from, end - from)});
+            for (const auto& [p, end] : textEnds) {
+                const auto at = static_cast<std::size_t>(p);
+                texts.push_back({layout.column[at], std::string_view(textChars.data() + from, end - from),
+                                 &layout.places[at]});
                 from = end;
             }
             // The row was reset, and its text cells are set only here.
             SetRecordTexts(record, texts, true);
         }
-    } putTexts{record};
+    } putTexts{record, layout};
     // A value that cannot be kept as the file has it refuses the row, not the file.
     auto refuse = [&] { record->flags |= kRecordValueRefused; };
     char lineRoom[kLineChars];
@@ -1093,6 +1130,9 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         const int i = column[static_cast<std::size_t>(p)];
         const int type = types[static_cast<std::size_t>(p)];
         if (IsLongTextType(type) || IsBinaryType(type)) {
+            // An empty long text is no text, and no end line either: nothing more to read.
+            if (IsLongTextType(type) && TakeEmptyLine(stream))
+                continue;
             if (IsStreamAtEnd(stream))
                 return endsBefore(p);
             // Where a row begins, the table may end, whatever the first column holds.
@@ -1142,7 +1182,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         // or added, and every value after them would be read in another's place.
         if (const RowRead ended = atEndLine(p == 1); ended != RowRead::kRow)
             return ended;
-        const LONG width = i >= 0 && type == CELL_TEXT ? defs[i].byteSize : 0;
+        const LONG width = i >= 0 && type == CELL_TEXT ? places[static_cast<std::size_t>(p)].byteSize : 0;
         // Only a line ending in a mark can be a long value's (the next column is looked up then).
         if (end.marks > 0 && IsLongValueLine(type, end, end.cut ? end.length : length, width,
                                              types[static_cast<std::size_t>(p == count ? 1 : p + 1)]))
@@ -1156,7 +1196,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
         bool fits = true;
         switch (type) {
             case CELL_TEXT:
-                textEnds.emplace_back(i, textAt + static_cast<std::size_t>(std::max(length, 0)));
+                textEnds.emplace_back(p, textAt + static_cast<std::size_t>(std::max(length, 0)));
                 break;
             case CELL_SHORT:
             case CELL_INT:
@@ -1164,7 +1204,7 @@ RowRead ReadTableRowChecked(FileStream* stream, const char* tableName, TableReco
             case CELL_FLOAT:
             case CELL_BOOL:
             case CELL_ROWNUMBER:
-                SetRecordCellFromValue(record, i, line, length, &fits);
+                SetRecordCellFromValueAt(record, places[static_cast<std::size_t>(p)], line, length, &fits);
                 break;
             case CELL_CHAR:
                 fits = NumberTextFits(StoredType(type), line);

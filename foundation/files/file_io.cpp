@@ -1250,6 +1250,19 @@ int ReadWholeLineUnlessAtEnd(FileStream* stream, char* buffer, int max, int from
     return IsStreamAtEnd(stream) ? -1 : ReadOtherLine(stream, buffer, max, fromOem, end);
 }
 
+bool TakeEmptyLine(FileStream* stream) {
+    if (!stream || stream->ended)
+        return false;
+    Switch(stream, FileStream::Last::Read);
+    if (stream->binary || !FillAhead(stream) || stream->aheadEnd - stream->aheadNext < 2)
+        return false;
+    const char* next = stream->ahead.get() + stream->aheadNext;
+    if (next[0] != '\r' || next[1] != '\n')
+        return false;
+    TakeAhead(stream, 2);
+    return true;
+}
+
 }  // namespace tq
 
 HGLOBAL ReadWrappedText(FileStream* stream, int fromOem) {

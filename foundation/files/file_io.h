@@ -14,6 +14,7 @@
 // file keeps its permissions; a new one is private to its user.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,8 @@ struct StreamNote {
     int state = 0;
     int flags = 0;
     std::string shape{};              // the reader's own: the layout of what it stands in
+    std::uint64_t section = 0;        // the file table whose columns were read last, one number
+                                      // for each in the process; 0: none
     std::string table;                // the name of the table it stands in
     std::vector<std::string> tables;  // every table it found, once each
     int rows = 0;                     // rows of that table read so far

@@ -133,9 +133,8 @@ struct Cell {
     bool byLength;
 };
 
-// The cell of the column whose definition lies at `element` in the row's table.
-bool FindCellAt(const TableRecord* record, const BYTE* element, Cell& out) {
-    LoadCellDefAt(element, out.def);
+// The cell of the column whose definition is in out.def.
+bool PlaceCell(const TableRecord* record, Cell& out) {
     // A row made before a column was added lacks its cell; none has more than its table.
     TQ_ASSERT(record->cellBytes <= record->table->recordSize);
     const LONG size = CellSize(record->table, out.def);
@@ -146,6 +145,19 @@ bool FindCellAt(const TableRecord* record, const BYTE* element, Cell& out) {
     out.byLength = ByLength(record->table, out.def);
     out.bytes = out.byLength ? TextAt(record, out.slot) : out.slot;
     return true;
+}
+
+// The cell of the column whose definition lies at `element` in the row's table.
+bool FindCellAt(const TableRecord* record, const BYTE* element, Cell& out) {
+    LoadCellDefAt(element, out.def);
+    return PlaceCell(record, out);
+}
+
+bool CellAtPlace(const TableRecord* record, const tq::CellPlace& place, Cell& out) {
+    if (!record || !record->table)
+        return false;
+    out.def = {place.type, place.byteSize, place.displayWidth, place.cellOffset};
+    return PlaceCell(record, out);
 }
 
 bool FindCell(const TableRecord* record, int column, Cell& out) {
@@ -993,13 +1005,20 @@ bool NumberTextFits(int type, const char* text) {
     return value >= low && value <= high && (p - text <= kParsedChars || value == ParseInteger(text));
 }
 
-int SetRecordCellFromValue(TableRecord* record, int column, const char* text, int length, bool* fits) {
-    Cell cell;
-    if (!text || !FindCell(record, column, cell)) {
-        ColumnDef def;
-        *fits = !text || !record || !LoadColumn(record->table, column, def) || NumberTextFits(def.type, text);
-        return 0;
-    }
+bool FindCellPlace(const RecordTable* table, int column, CellPlace& out) {
+    const BYTE* element = table ? ColumnAt(table, column) : nullptr;
+    if (!element)
+        return false;
+    CellDef def;
+    LoadCellDefAt(element, def);
+    out = {column, def.type, def.byteSize, def.displayWidth, def.cellOffset};
+    return true;
+}
+
+namespace {
+
+// A value put into its cell, found already.
+int SetCellFromValue(TableRecord* record, int column, Cell& cell, const char* text, int length, bool* fits) {
     const int type = cell.def.type;
     if (type == CELL_TEXT) {
         *fits = true;
@@ -1034,6 +1053,30 @@ int SetRecordCellFromValue(TableRecord* record, int column, const char* text, in
     }
     *fits = NumberTextFits(type, text);
     return SetRecordCellFromText(record, column, text);
+}
+
+// Where no cell takes the value.
+int NoCellForValue(const TableRecord* record, int column, const char* text, bool* fits) {
+    ColumnDef def;
+    *fits = !text || !record || !LoadColumn(record->table, column, def) || NumberTextFits(def.type, text);
+    return 0;
+}
+
+}  // namespace
+
+int SetRecordCellFromValue(TableRecord* record, int column, const char* text, int length, bool* fits) {
+    Cell cell;
+    if (!text || !FindCell(record, column, cell))
+        return NoCellForValue(record, column, text, fits);
+    return SetCellFromValue(record, column, cell, text, length, fits);
+}
+
+int SetRecordCellFromValueAt(TableRecord* record, const CellPlace& place, const char* text, int length,
+                             bool* fits) {
+    Cell cell;
+    if (!text || !CellAtPlace(record, place, cell))
+        return NoCellForValue(record, place.column, text, fits);
+    return SetCellFromValue(record, place.column, cell, text, length, fits);
 }
 
 bool KeepTextsByLength(RecordTable* table) {
@@ -1094,7 +1137,7 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts, bool oth
     for (const RowText& t : texts) {
         Cell cell;
         if (othersEmpty) {
-            if (!FindCell(record, t.column, cell))
+            if (t.place ? !CellAtPlace(record, *t.place, cell) : !FindCell(record, t.column, cell))
                 continue;
         } else if (t.column >= 0 && t.column < columns) {
             cell = textCells[static_cast<std::size_t>(t.column)];

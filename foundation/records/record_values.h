@@ -17,10 +17,24 @@ namespace tq {
 // false when it has one, or keeps its texts so already.
 bool KeepTextsByLength(RecordTable* table);
 
-// One text value of a row as a reader found it, for SetRecordTexts.
+// Where a column's cells lie in its table's rows, found once for the many rows a reader reads
+// with the same columns (FindCellPlace), and valid while they stay as they were.
+struct CellPlace {
+    int column = -1;
+    SHORT type = 0;
+    LONG byteSize = 0;
+    LONG displayWidth = 0;
+    LONG cellOffset = -1;
+};
+// False where the table has no such column.
+bool FindCellPlace(const RecordTable* table, int column, CellPlace& out);
+
+// One text value of a row as a reader found it, for SetRecordTexts; `place`, where given, is
+// its column's.
 struct RowText {
     int column;
     std::string_view text;
+    const CellPlace* place = nullptr;
 };
 
 // Sets the text cells of a row to these texts, each cut as SetRecordCellFromValue cuts, and its
@@ -35,5 +49,8 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts, bool oth
 // cell, text) told in `fits`: a plain number is read once. A text longer than its cell is cut
 // and then trimmed at its end, as the whole value was.
 int SetRecordCellFromValue(TableRecord* record, int column, const char* text, int length, bool* fits);
+// The same for the column whose place in the row's table is given.
+int SetRecordCellFromValueAt(TableRecord* record, const CellPlace& place, const char* text, int length,
+                             bool* fits);
 
 }  // namespace tq

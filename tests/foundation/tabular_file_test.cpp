@@ -367,6 +367,64 @@ TEST_F(TabularFile, ReadsColumnsByNameWhateverTheirOrder) {
     CloseFileStream(in);
 }
 
+// A reader keeps where each file position's cells lie for the rows of a table: sections of one
+// table with other columns, and two files read a row at a time into tables of their own, each
+// put every value in its own column's cell.
+TEST_F(TabularFile, RowsLandInTheirCellsWhateverColumnsEachSectionHas) {
+    tq::test::WriteFile(
+        Path("a.txt"),
+        "/BEGIN_TABLE QELTEST\r\nOID     N8\r\nNAME    A30\r\nCODE    A30\r\n/BEGIN_DATA QELTEST\r\n"
+        "1\r\nname 1\r\nCODE_1\r\n2\r\nname 2\r\nCODE_2\r\n/END_TABLE QELTEST\r\n\r\n"
+        "/BEGIN_TABLE QELTEST\r\nCODE    A30\r\nNUMR    N8\r\nOID     N8\r\n/BEGIN_DATA QELTEST\r\n"
+        "CODE_3\r\n30\r\n3\r\nCODE_4\r\n40\r\n4\r\n/END_TABLE QELTEST\r\n\r\n");
+    tq::test::WriteFile(Path("b.txt"),
+                        "/BEGIN_TABLE QELTEST\r\nNAME    A30\r\nNUMR    N8\r\n/BEGIN_DATA QELTEST\r\n"
+                        "b name 1\r\n71\r\nb name 2\r\n72\r\n/END_TABLE QELTEST\r\n\r\n");
+    FileStream* a = Open(Path("a.txt"), kFileRead);
+    FileStream* b = Open(Path("b.txt"), kFileRead);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    auto table = [] {
+        return MakeTable({Column("NUMR", CELL_LONG, 8), Column("OID", CELL_LONG, 8),
+                          Column("NAME", CELL_TEXT, 30), Column("CODE", CELL_TEXT, 30)});
+    };
+    TablePtr ta = table();
+    TablePtr tb = table();
+    char name[TABLE_NAME_CHARS + 1];
+    // Each row as NUMR|OID|NAME|CODE.
+    auto read = [&](FileStream* in, RecordTable* t) {
+        TableRecord* r = NewTableRecord(t);
+        const bool row = ReadTableRow(in, name, r) == 1;
+        std::string got = row ? "" : "none";
+        for (int c = 0; row && c < 4; ++c) {
+            char cell[64];
+            FormatRecordCell(r, c, cell, -1);
+            got += std::string(c ? "|" : "") + cell;
+        }
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+        return got;
+    };
+    ASSERT_EQ(NextTableName(a, name), 1);
+    ASSERT_EQ(ReadTableColumns(a, name, ta.get()), 3);
+    ASSERT_EQ(NextTableName(b, name), 1);
+    ASSERT_EQ(ReadTableColumns(b, name, tb.get()), 2);
+    EXPECT_EQ(read(a, ta.get()), "0|1|name 1|CODE_1");
+    EXPECT_EQ(read(b, tb.get()), "71|0|b name 1|");
+    EXPECT_EQ(read(a, ta.get()), "0|2|name 2|CODE_2");
+    EXPECT_EQ(read(b, tb.get()), "72|0|b name 2|");
+    EXPECT_EQ(read(a, ta.get()), "none");
+    EXPECT_EQ(read(b, tb.get()), "none");
+    // The same table again, with other columns in another order.
+    ASSERT_EQ(NextTableName(a, name), 1);
+    ASSERT_EQ(ReadTableColumns(a, name, ta.get()), 3);
+    EXPECT_EQ(read(a, ta.get()), "30|3||CODE_3");
+    EXPECT_EQ(read(a, ta.get()), "40|4||CODE_4");
+    EXPECT_EQ(read(a, ta.get()), "none");
+    CloseFileStream(a);
+    CloseFileStream(b);
+}
+
 TEST_F(TabularFile, RoundTripsValuesOfEveryKind) {
     TablePtr t = MakeTable({Column("OID", CELL_LONG, 8), Column("NAME", CELL_TEXT, 40),
                             Column("C", CELL_CHAR), Column("BLANK", CELL_CHAR), Column("B", CELL_BOOL),
@@ -1210,6 +1268,52 @@ TEST_F(TabularFile, AColumnListCutOrWithStrayLineEndsMarksADamagedFile) {
         EXPECT_EQ(tq::IsTableFileCut(in), c.damaged);
         CloseFileStream(in);
     }
+}
+
+// An empty long text is no text wherever it stands in a row, and the values after it stay in
+// place; a blank line and a lone mark are texts read as before.
+TEST_F(TabularFile, EmptyLongTextsAreNoTextsAndKeepTheValuesAfterThemInPlace) {
+    FileStream* in = OpenText(
+        "/BEGIN_TABLE T\r\nMEMO TXT\r\nOID N8\r\nNOTE TXT\r\n/BEGIN_DATA T\r\n"
+        "\r\n1\r\nnote\\\r\ntwo\r\n"
+        "memo\r\n2\r\n\r\n"
+        "\r\n3\r\n\r\n"
+        "   \r\n4\r\n\\\r\n\r\n"
+        "/END_TABLE T\r\n\r\n");
+    char name[TABLE_NAME_CHARS + 1];
+    ASSERT_EQ(NextTableName(in, name), 1);
+    TablePtr t = MakeTable(
+        {Column("OID", CELL_LONG, 8), Column("MEMO", CELL_LONGTEXT), Column("NOTE", CELL_LONGTEXT)});
+    ASSERT_EQ(ReadTableColumns(in, name, t.get()), 3);
+    auto text = [](TableRecord* r, int column) {
+        return std::string(GlobalText(tq::GetRecordCellHandle(r, column)).c_str());
+    };
+    struct Row {
+        const char* oid;
+        std::string memo;
+        std::string note;
+    };
+    const Row rows[] = {{"1", "<null>", "note\r\ntwo"},
+                        {"2", "memo", "<null>"},
+                        {"3", "<null>", "<null>"},
+                        {"4", "<null>", "\r\n"}};
+    for (const Row& want : rows) {
+        SCOPED_TRACE(want.oid);
+        TableRecord* r = NewTableRecord(t.get());
+        ASSERT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kRow);
+        char cell[32];
+        FormatRecordCell(r, 0, cell, -1);
+        EXPECT_STREQ(cell, want.oid);
+        EXPECT_EQ(text(r, 1), want.memo);
+        EXPECT_EQ(text(r, 2), want.note);
+        FreeTableRowBlocks(r);
+        FreeTableRecord(r);
+    }
+    TableRecord* r = NewTableRecord(t.get());
+    EXPECT_EQ(tq::ReadTableRowChecked(in, name, r), tq::RowRead::kEndOfTable);
+    FreeTableRecord(r);
+    EXPECT_EQ(tq::IsTableFileCut(in), 0);
+    CloseFileStream(in);
 }
 
 TEST_F(TabularFile, LongTextsRoundTripExactly) {
