@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,6 +93,48 @@ std::string TrimNotice() {
     return notice;
 }
 
+// The log's text from its start, read only as far as asked: a trim looks at the lines about
+// its cut alone, and the edit gives no part of its text but a head.
+class LogHead {
+public:
+    LogHead(HWND edit, size_t length) : edit_(edit), length_(length) {}
+
+    std::string_view Upto(size_t count) {
+        count = std::min(count, length_);
+        if (count > read_) {
+            text_ = std::make_unique_for_overwrite<char[]>(count + 1);
+            const int got = GetWindowText(edit_, text_.get(), static_cast<int>(count + 1));
+            read_ = got > 0 ? std::min(static_cast<size_t>(got), count) : 0;
+            if (read_ < count) {
+                length_ = read_;  // the edit holds less than it said: what it gave is all
+            }
+        }
+        return {text_.get(), read_};
+    }
+
+    // Where the line after the first line end at or after `from` begins, or the log's end.
+    size_t AfterLineEnd(size_t from) {
+        for (size_t ahead = 4096;; ahead *= 4) {
+            const std::string_view text = Upto(from + ahead);
+            const size_t lineEnd = text.find("\r\n", from);
+            if (lineEnd != std::string_view::npos) {
+                return lineEnd + 2;
+            }
+            if (text.size() >= length_) {
+                return length_;
+            }
+        }
+    }
+
+    size_t length() const { return length_; }
+
+private:
+    HWND edit_;
+    size_t length_;
+    size_t read_ = 0;
+    std::unique_ptr<char[]> text_;
+};
+
 // Makes room for `needed` more characters by dropping whole lines from the top; a quarter
 // of the capacity goes at once so that a full log is not rewritten on every append.
 // True when it cut the log.
@@ -98,22 +142,21 @@ bool MakeRoom(HWND edit, size_t length, size_t needed) {
     if (length + needed <= State().capacity) {
         return false;
     }
-    const std::string text = EditText(edit);
+    LogHead text(edit, length);
     const std::string notice = TrimNotice();
     const size_t target = State().capacity - State().capacity / 4;
     size_t budget = target > needed + notice.size() + 2 ? target - needed - notice.size() - 2 : 0;
     // Keep the tail of at most `budget` characters, starting at a line's beginning, and
     // never keep an earlier notice twice.
     size_t cut = 0;
-    if (text.size() > budget) {
-        const size_t lineEnd = text.find("\r\n", text.size() - budget - 1);
-        cut = lineEnd == std::string::npos ? text.size() : lineEnd + 2;
+    if (text.length() > budget) {
+        cut = text.AfterLineEnd(text.length() - budget - 1);
     }
-    if (text.compare(cut, notice.size(), notice) == 0) {
-        const size_t lineEnd = text.find("\r\n", cut);
-        cut = lineEnd == std::string::npos ? text.size() : lineEnd + 2;
+    const std::string_view atCut = text.Upto(cut + notice.size());
+    if (atCut.size() >= cut && atCut.substr(cut, notice.size()) == notice) {
+        cut = text.AfterLineEnd(cut);
     }
-    const std::string head = cut < text.size() ? notice + "\r\n" : notice;
+    const std::string head = cut < text.length() ? notice + "\r\n" : notice;
     SendMessage(edit, EM_SETSEL, 0, static_cast<LPARAM>(cut));
     SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(head.c_str()));
     return true;

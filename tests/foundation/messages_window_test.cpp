@@ -310,6 +310,32 @@ TEST_F(MessagesWindowTest, AFullLogDropsItsOldestLinesAndSaysSo) {
     EXPECT_EQ(ReadFile(path), log + "\r\n");
 }
 
+// Lines longer than the stretch a trim first looks at for a line's end still go whole.
+TEST_F(MessagesWindowTest, AFullLogOfLongLinesDropsWholeLines) {
+    SetMessagesCapacity(64 * 1024);
+    for (int i = 0; i < 40; ++i) {
+        const std::string line = "line " + std::to_string(i) + " " + std::string(9000 + 1000 * (i % 3), 'x');
+        AppendToMessagesWindow(nullptr, line.c_str());
+        ASSERT_LE(Log().size(), 64u * 1024u);
+    }
+    const std::string log = Log();
+    const std::string notice = "(The oldest lines were removed to make room for new ones.)";
+    ASSERT_EQ(log.rfind(notice + "\r\n", 0), 0u);
+    EXPECT_EQ(log.find(notice, 1), std::string::npos);
+    std::istringstream lines(log.substr(notice.size() + 2));
+    std::string line;
+    int previous = -1;
+    while (std::getline(lines, line)) {
+        ASSERT_EQ(line.rfind("line ", 0), 0u);
+        const int n = std::stoi(line.substr(5));
+        const std::size_t length = line.size() - (line.back() == '\r' ? 1 : 0);
+        EXPECT_EQ(length, 6 + std::to_string(n).size() + 9000 + 1000 * (n % 3)) << n;
+        EXPECT_EQ(n, previous < 0 ? n : previous + 1);
+        previous = n;
+    }
+    EXPECT_EQ(previous, 39);
+}
+
 TEST_F(MessagesWindowTest, SaveWritesCrLfLinesToTheChosenFile) {
     const std::string path = MakeScratchDir() + "/run.txt";
     OpenMessagesWindow(nullptr);
