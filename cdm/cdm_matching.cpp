@@ -81,20 +81,11 @@ bool Take(LONG id, const char* fetched, Found* found, Accept& accept) {
 }
 
 // Runs the statement with its ids and takes the first row that `accept` takes. 0 when
-// the statement fails; *found tells whether a row was taken. While a comparison reads the
-// model whole, the rows of `key` come from memory instead.
+// the statement fails; *found tells whether a row was taken.
 template <typename Accept>
-int FindRow(HWND window, const Query& query, LONG modelId, std::initializer_list<LONG> ids,
-            std::initializer_list<tq::LookupKey> key, bool withName, Found* found, Accept accept) {
-    if (const auto* rows = tq::FindModelRows(window, query.modelSql, {modelId}, query.modelColumns, key)) {
-        for (const tq::LookupRow& row : *rows) {
-            if (Take(row.id, withName ? row.text.c_str() : "", found, accept)) {
-                break;
-            }
-        }
-        return 1;
-    }
-    Statement st(window, query.sql);
+int RunFind(HWND window, UINT sql, std::initializer_list<LONG> ids, bool withName, Found* found,
+            Accept accept) {
+    Statement st(window, sql);
     if (!st) {
         return 0;
     }
@@ -126,6 +117,22 @@ int FindRow(HWND window, const Query& query, LONG modelId, std::initializer_list
             return 1;
         }
     }
+}
+
+// RunFind with the query's statement; while a comparison reads the model whole, the rows of
+// `key` come from memory instead.
+template <typename Accept>
+int FindRow(HWND window, const Query& query, LONG modelId, std::initializer_list<LONG> ids,
+            std::initializer_list<tq::LookupKey> key, bool withName, Found* found, Accept accept) {
+    if (const auto* rows = tq::FindModelRows(window, query.modelSql, {modelId}, query.modelColumns, key)) {
+        for (const tq::LookupRow& row : *rows) {
+            if (Take(row.id, withName ? row.text.c_str() : "", found, accept)) {
+                break;
+            }
+        }
+        return 1;
+    }
+    return RunFind(window, query.sql, ids, withName, found, accept);
 }
 
 bool Missing(RunContext* run, ObjectHeader* object, LONG* foundId, char* code, char* name,
@@ -286,11 +293,14 @@ SHORT MatchCdmInheritanceLink(HWND window, RunContext* run, LONG modelId, Object
     if (inheritance == nullptr || child == nullptr) {
         return kMatchSkip;
     }
+    // The model's links are known by their own keys, from the class's rows the run holds; the
+    // name of the inheritance's parent entity only the question needs, and its statement gives.
     Found found;
     static constexpr Query kLinks{IDS_SQL_CDM_MATCH_INHERITANCE_LINK, IDS_SQL_CDM_MODEL_INHERITANCE_LINK_KEYS,
-                                  "itkk"};
+                                  "ikk"};
+    const auto any = [](LONG, const char*) { return true; };
     if (!FindRow(window, kLinks, modelId, {parents->p1, parents->p1, parents->p2},
-                 {{parents->p1}, {parents->p2}}, true, &found, [](LONG, const char*) { return true; })) {
+                 {{parents->p1}, {parents->p2}}, false, &found, any)) {
         return kMatchStop;
     }
     if (!found.any) {
@@ -300,7 +310,12 @@ SHORT MatchCdmInheritanceLink(HWND window, RunContext* run, LONG modelId, Object
     if (!tq::MayAskAbout(object, found.id, ask)) {
         return kMatchUpdate;
     }
-    SetName("@ENT1NAME", found.name);
+    Found named;
+    if (!RunFind(window, IDS_SQL_CDM_MATCH_INHERITANCE_LINK, {parents->p1, parents->p1, parents->p2}, true,
+                 &named, any)) {
+        return kMatchStop;
+    }
+    SetName("@ENT1NAME", named.name);
     SetName("@ENTTNAME", child->name);
     return Answer(window, run, IDS_CDM_ASK_UPDATE_INHERITANCE_LINK, name, nullptr);
 }

@@ -171,11 +171,16 @@ HGLOBAL AssembleStored(HWND hwnd, std::int32_t blobId, std::int16_t expectedType
     return result;
 }
 
-// Every long text of one model, read ahead with one statement for the rows and one for
-// the segments, so that an extraction does not pay two round trips for each text.
+struct Segment {
+    std::int32_t number = 0;  // TXNO
+    std::string text;
+};
+
+// Every long text of one model, read ahead with one statement, so that an extraction does not
+// pay two round trips for each text.
 struct PrefetchedBlob {
     BlobHead head;
-    std::vector<std::string> segments;  // in TXNO order
+    std::vector<Segment> segments;  // in TXNO order
 };
 
 using PrefetchedBlobs = std::unordered_map<std::int32_t, PrefetchedBlob>;
@@ -222,7 +227,7 @@ public:
         if (next_ == blob_.segments.size()) {
             return false;
         }
-        const std::string& segment = blob_.segments[next_++];
+        const std::string& segment = blob_.segments[next_++].text;
         const std::size_t n = std::min(segment.size(), static_cast<std::size_t>(blob_.head.segmentSize));
         std::memcpy(buffer, segment.data(), n);
         buffer[n] = '\0';
@@ -254,42 +259,38 @@ bool PrefetchedHolds(const PrefetchedBlob& blob, std::int16_t expectedType, std:
     return whole && same;
 }
 
-bool ReadModelHeads(HWND hwnd, std::int32_t modelId, PrefetchedBlobs& blobs) {
-    std::int32_t model = modelId, id = 0;
+// Every text of the model with its segments, in one statement: a text comes with each of its
+// segments, or once with no segment (its number NULL, read as 0; segments are numbered from 1).
+// The statement leaves the order to the database, which then goes through the model's texts
+// alone (an ORDER BY had SQLite go through every text of the dictionary): a text whose segments
+// came out of order is put in order here.
+bool ReadModelTexts(HWND hwnd, std::int32_t modelId, PrefetchedBlobs& blobs) {
+    std::int32_t model = modelId, id = 0, number = 0;
     BlobHead head;
+    char segment[kMaxSegmentChars + 1] = "";
     DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_BLBJ_READ_MODEL);
     bool ok = c && BindParamLong(c, 1, &model) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &id) &&
               BindColumnShort(c, 2, &head.type) && BindColumnLong(c, 3, &head.total) &&
-              BindColumnLong(c, 4, &head.segmentSize) && BindColumnLong(c, 5, &head.count);
+              BindColumnLong(c, 4, &head.segmentSize) && BindColumnLong(c, 5, &head.count) &&
+              BindColumnLong(c, 6, &number) && BindColumnString(c, 7, segment, sizeof segment);
+    std::vector<PrefetchedBlob*> unordered;
     while (ok && FetchCursor(hwnd, c)) {
-        blobs[id].head = head;
-    }
-    ok = ok && GetLastDbStatus() != -1;
-    if (c) {
-        CloseCursor(c);
-    }
-    return ok;
-}
-
-bool ReadModelSegments(HWND hwnd, std::int32_t modelId, PrefetchedBlobs& blobs) {
-    std::int32_t model = modelId, id = 0, number = 0;
-    char segment[kMaxSegmentChars + 1] = "";
-    DbCursor c = OpenStatementCursor(hwnd, IDS_SQL_TXTS_READ_MODEL);
-    bool ok = c && BindParamLong(c, 1, &model) && ExecuteCursor(hwnd, c) && BindColumnLong(c, 1, &id) &&
-              BindColumnLong(c, 2, &number) && BindColumnString(c, 3, segment, sizeof segment);
-    for (;;) {
-        segment[0] = '\0';
-        if (!ok || !FetchCursor(hwnd, c)) {
-            break;
-        }
-        auto it = blobs.find(id);
-        if (it != blobs.end()) {
-            it->second.segments.emplace_back(segment);
+        PrefetchedBlob& blob = blobs[id];
+        blob.head = head;
+        if (number != 0) {
+            if (!blob.segments.empty() && blob.segments.back().number > number) {
+                unordered.push_back(&blob);
+            }
+            blob.segments.push_back({number, segment});
         }
     }
     ok = ok && GetLastDbStatus() != -1;
     if (c) {
         CloseCursor(c);
+    }
+    for (PrefetchedBlob* blob : unordered) {
+        std::sort(blob->segments.begin(), blob->segments.end(),
+                  [](const Segment& a, const Segment& b) { return a.number < b.number; });
     }
     return ok;
 }
@@ -394,8 +395,7 @@ namespace tq {
 
 bool PrefetchModelTexts(HWND hwnd, std::int32_t modelId) {
     EndModelTextsPrefetch();
-    if (!ReadModelHeads(hwnd, modelId, State().prefetched) ||
-        !ReadModelSegments(hwnd, modelId, State().prefetched)) {
+    if (!ReadModelTexts(hwnd, modelId, State().prefetched)) {
         EndModelTextsPrefetch();
         return false;
     }
@@ -434,7 +434,7 @@ const PrefetchedBlob* FindRunBlob(HWND hwnd, std::int32_t modelId, std::int32_t 
     auto it = state.models.find(modelId);
     if (it == state.models.end()) {
         auto blobs = std::make_unique<PrefetchedBlobs>();
-        if (!ReadModelHeads(hwnd, modelId, *blobs) || !ReadModelSegments(hwnd, modelId, *blobs)) {
+        if (!ReadModelTexts(hwnd, modelId, *blobs)) {
             blobs = nullptr;
         }
         it = state.models.emplace(modelId, std::move(blobs)).first;

@@ -993,17 +993,19 @@ TEST_P(CdmRunTest, ObjectsFoundThroughTheirParentsFollowTheAnswers) {
             automation::PressButton(dialog, button);
         });
     };
-    answer(IDC_CONFIRM_YES);      // the link is updated
-    answer(IDC_CONFIRM_NO);       // the entity property is kept
-    answer(IDC_CONFIRM_YES_ALL);  // the association property, then the inheritance link unasked
+    answer(IDC_CONFIRM_YES);  // the link is updated
+    answer(IDC_CONFIRM_NO);   // the entity property is kept
+    answer(IDC_CONFIRM_YES);  // the association property
+    answer(IDC_CONFIRM_YES);  // the inheritance link, named by its inheritance's parent
     const long links = Count("MCDLINK", "1=1"), properties = Count("MCDPENT", "1=1");
     RunContext run = Run(path, kRunModeConsolidate);
     run.modelId = ModelId();
     ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &run), 1) << Messages();
-    EXPECT_EQ(asked,
-              (std::vector<std::string>{"Do you want to update the link between Entity 0 and Association 0?",
-                                        "Do you want to update the Attribute Item 0 of the Entity Entity 0?",
-                                        "Do you want to update the Attribute Item 0 of Association 0?"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "Do you want to update the link between Entity 0 and Association 0?",
+                         "Do you want to update the Attribute Item 0 of the Entity Entity 0?",
+                         "Do you want to update the Attribute Item 0 of Association 0?",
+                         "Do you want to update the the inheritance between Entity 0 and Entity 1?"}));
     EXPECT_EQ(Count("MCDLINK", "1=1"), links);
     EXPECT_EQ(Count("MCDPENT", "1=1"), properties);
     EXPECT_EQ(Count("MCDLINK", "\"CMAX\"='1'"), 1);
@@ -1019,8 +1021,8 @@ TEST_P(CdmRunTest, ObjectsFoundThroughTheirParentsFollowTheAnswers) {
     RunContext second = Run(again, kRunModeConsolidate);
     second.modelId = ModelId();
     ASSERT_EQ(ConsolidateCdmModelFile(nullptr, &second), 1) << Messages();
-    ASSERT_EQ(asked.size(), 4u);
-    EXPECT_EQ(asked[3], "Do you want to add the Inheritance Kinds 0 on the Entity Entity 0?");
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked[4], "Do you want to add the Inheritance Kinds 0 on the Entity Entity 0?");
     EXPECT_EQ(Count("MCDINHR", "1=1"), 1);
     EXPECT_EQ(Count("MCDINHR", "SATN='Sort'"), 0);
 }
@@ -1125,6 +1127,7 @@ TEST_P(CdmRunTest, AClassIsReadOnceForItsLookUpsAndItsRowChecks) {
         {&kCdmEntityPropertyDescription, IDS_SQL_CDM_MODEL_ENTITY_PROPERTY_KEYS, "ikk"},
         {&kCdmAssociationPropertyDescription, IDS_SQL_CDM_MODEL_ASSOCIATION_PROPERTY_KEYS, "ikk"},
         {&kCdmInheritanceDescription, IDS_SQL_CDM_MODEL_INHERITANCE_KEYS, "itk"},
+        {&kCdmInheritanceLinkDescription, IDS_SQL_CDM_MODEL_INHERITANCE_LINK_KEYS, "ikk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.columns + std::to_string(c.sql));

@@ -100,7 +100,8 @@ TEST_P(LongTextsTest, DeletingRemovesSegmentsAndRowsAndMissingValuesAreFine) {
 }
 
 // Read ahead or one by one, every value of the model reads the same, as does every value
-// the prefetch does not hold; a damaged value is missing either way.
+// the prefetch does not hold, whatever order its segments lie in; a damaged value is missing
+// either way, one that lost all its segments too.
 TEST_P(LongTextsTest, PrefetchedValuesReadAsStoredOnes) {
     struct Case {
         std::string text;
@@ -115,6 +116,8 @@ TEST_P(LongTextsTest, PrefetchedValuesReadAsStoredOnes) {
         {"file\r\n", 2, 7},
         {Sample(30), 1, 8},
         {std::string(480, ' ') + "x  ", 1, 7},
+        {std::string(240, 'a') + std::string(240, 'b') + "c", 1, 7},
+        {Sample(20), 1, 7},
     };
     std::vector<std::int32_t> ids;
     for (const Case& c : cases) {
@@ -125,6 +128,16 @@ TEST_P(LongTextsTest, PrefetchedValuesReadAsStoredOnes) {
     ASSERT_TRUE(ExecuteSqlText(nullptr, ("DELETE FROM TXTS WHERE BLBJ=" + std::to_string(ids[3]) +
                                          " AND TXNO=" + std::to_string((100000 + 239) / 240))
                                             .c_str()));
+    // The eighth value's segments are written again last first; the ninth loses them all.
+    const std::string eighth = std::to_string(ids[7]);
+    ASSERT_TRUE(ExecuteSqlText(nullptr, ("DELETE FROM TXTS WHERE BLBJ=" + eighth).c_str()));
+    for (const auto& [number, text] : {std::pair{3, std::string("c")}, std::pair{2, std::string(240, 'b')},
+                                       std::pair{1, std::string(240, 'a')}}) {
+        ASSERT_TRUE(ExecuteSqlText(nullptr, ("INSERT INTO TXTS(BLBJ,TXNO,TDAT) VALUES (" + eighth + "," +
+                                             std::to_string(number) + ",'" + text + "')")
+                                                .c_str()));
+    }
+    ASSERT_TRUE(ExecuteSqlText(nullptr, ("DELETE FROM TXTS WHERE BLBJ=" + std::to_string(ids[8])).c_str()));
     ASSERT_TRUE(CommitTransaction(nullptr));
     std::vector<std::string> stored;
     std::vector<std::int32_t> lengths;
@@ -135,12 +148,14 @@ TEST_P(LongTextsTest, PrefetchedValuesReadAsStoredOnes) {
             lengths.push_back(length);
         }
     }
-    EXPECT_EQ(stored[6], "<none>");  // the damaged value
+    EXPECT_EQ(stored[6], "<none>");  // the damaged values
+    EXPECT_EQ(stored[16], "<none>");
     EXPECT_EQ(stored[0], cases[0].text);
+    EXPECT_EQ(stored[14], cases[7].text);
 
     ModelTextsPrefetch prefetch(nullptr, 7);
     ASSERT_TRUE(prefetch.ok());
-    EXPECT_EQ(PrefetchedTextCount(), 6);
+    EXPECT_EQ(PrefetchedTextCount(), 8);
     std::size_t k = 0;
     for (std::int32_t id : ids) {
         for (std::int16_t type : {1, 2}) {
