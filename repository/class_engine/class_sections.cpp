@@ -133,13 +133,17 @@ std::vector<CutSectionValue> ClassSectionCutValues(const ClassDescription& d, co
             continue;
         }
         const int column = static_cast<int>(i);
-        const int width = std::min(std::max(c.width, 1), static_cast<int>(c.field.size) - 1);
-        const BYTE* cell = RecordCellAt(row, places[i]);
-        const std::size_t held = cell ? strnlen(reinterpret_cast<const char*>(cell),
-                                                static_cast<std::size_t>(std::max(c.width, 1)))
-                                      : 0;
-        if (std::find(longer.begin(), longer.end(), column) != longer.end() ||
-            held > static_cast<std::size_t>(width)) {
+        const int whole = std::max(c.width, 1);
+        const int width = std::min(whole, static_cast<int>(c.field.size) - 1);
+        bool isCut = std::find(longer.begin(), longer.end(), column) != longer.end();
+        // The cell holds no more than its column: only a field narrower than that cuts it.
+        if (!isCut && width < whole) {
+            const BYTE* cell = RecordCellAt(row, places[i]);
+            isCut = cell != nullptr &&
+                    strnlen(reinterpret_cast<const char*>(cell), static_cast<std::size_t>(whole)) >
+                        static_cast<std::size_t>(width);
+        }
+        if (isCut) {
             cut.push_back({column, width});
         }
     }
