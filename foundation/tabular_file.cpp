@@ -9,6 +9,7 @@
 #include <atomic>
 #include <charconv>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -1298,11 +1299,17 @@ int IsTableColumnInFile(const RecordTable* table, int column) {
 int FreeTableRowBlocks(TableRecord* record) {
     if (!record || !record->table)
         return 0;
-    for (int i = 0; i < CountTableColumns(record->table); ++i) {
-        const int type = GetTableColumn(record->table, i)->type;
+    // Asked for every row a reader takes, whose columns mostly hold no block: each column's type
+    // is read where the table keeps it.
+    const DynArray& columns = record->table->columns;
+    for (LONG i = 0; i < columns.count; ++i) {
+        SHORT type = 0;
+        std::memcpy(
+            &type, columns.storage + static_cast<SIZE_T>(i) * columns.elementSize + offsetof(ColumnDef, type),
+            sizeof type);
         if (!tq::IsHandleCellType(type))
             continue;
-        FreeCellBlock(type, tq::GetRecordCellHandle(record, i));
+        FreeCellBlock(type, tq::GetRecordCellHandle(record, static_cast<int>(i)));
     }
     return 0;
 }

@@ -60,21 +60,24 @@ TemplateVariablesState& State() {
 }  // namespace
 
 TemplateVariable* FindVariable(LPCSTR name) {
-    if (!name || !State().variables)
+    // Asked for each variable a line sets or reads: the state is reached once.
+    TemplateVariablesState& state = State();
+    if (!name || !state.variables)
         return nullptr;
     char folded[TEMPLATE_NAME_MAX + 1];
-    const auto place = State().places.find(FoldName(name, folded));
-    if (place == State().places.end())
+    const auto place = state.places.find(FoldName(name, folded));
+    if (place == state.places.end())
         return nullptr;
-    return static_cast<TemplateVariable*>(GetArrayElement(State().variables, place->second));
+    return static_cast<TemplateVariable*>(GetArrayElement(state.variables, place->second));
 }
 
 int SetVariable(LPCSTR name, int type, const void* value) {
     if (!name || !value || type < VAR_SHORT || type > VAR_TEXT)
         return 0;
-    TemplateVariable record{};
+    TemplateVariable record;
     TemplateVariable* v = FindVariable(name);
     if (!v) {
+        record = TemplateVariable{};
         if (!State().variables) {
             if (!tq::InitArrayOfKind(&State().table, sizeof(TemplateVariable), 1, 0, 0))
                 return 0;

@@ -1073,6 +1073,39 @@ int SetRecordCellFromValue(TableRecord* record, int column, const char* text, in
 
 int SetRecordCellFromValueAt(TableRecord* record, const CellPlace& place, const char* text, int length,
                              bool* fits) {
+    // Nearly every number of a model file: a few digits, perhaps after a minus sign, for a cell
+    // that holds its whole type. They go straight in, read as SetCellFromValue reads them.
+    const bool wide = place.type == CELL_INT || place.type == CELL_LONG || place.type == CELL_ROWNUMBER;
+    if ((wide || place.type == CELL_SHORT) && text && length > 0 && length <= 10 && text[length] == '\0' &&
+        record && record->table && place.cellOffset >= 0 &&
+        place.byteSize >= static_cast<LONG>(wide ? sizeof(LONG) : sizeof(SHORT)) &&
+        static_cast<DWORD>(place.cellOffset) + static_cast<DWORD>(place.byteSize) <= record->cellBytes) {
+        const bool negative = text[0] == '-';
+        const int first = negative ? 1 : 0;
+        std::int64_t value = 0;
+        int i = first;
+        for (; i < length; ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
+        if (i == length && length - first >= 1 && length - first <= 9) {
+            if (negative)
+                value = -value;
+            BYTE* at = CellArea(record) + place.cellOffset;
+            if (wide) {
+                *fits = true;
+                const auto stored = static_cast<LONG>(static_cast<std::uint32_t>(value));
+                std::memcpy(at, &stored, sizeof stored);
+            } else {
+                *fits = value >= INT16_MIN && value <= INT16_MAX;
+                const auto stored = static_cast<SHORT>(static_cast<std::uint16_t>(value));
+                std::memcpy(at, &stored, sizeof stored);
+            }
+            return 1;
+        }
+    }
     Cell cell;
     if (!text || !CellAtPlace(record, place, cell))
         return NoCellForValue(record, place.column, text, fits);
@@ -1184,6 +1217,16 @@ int SetRecordTexts(TableRecord* record, std::span<const RowText> texts, bool oth
             return 0;
     }
     return 1;
+}
+
+BYTE* RecordCellAt(TableRecord* record, const CellPlace& place) {
+    Cell cell;
+    return CellAtPlace(record, place, cell) ? cell.bytes : nullptr;
+}
+
+const BYTE* RecordCellAt(const TableRecord* record, const CellPlace& place) {
+    Cell cell;
+    return CellAtPlace(record, place, cell) ? cell.bytes : nullptr;
 }
 
 BYTE* RecordCell(TableRecord* record, int column) {

@@ -28,6 +28,10 @@ struct CellPlace {
 };
 // False where the table has no such column.
 bool FindCellPlace(const RecordTable* table, int column, CellPlace& out);
+// RecordCell of the column at that place: its bytes, or for a text kept by length its
+// characters; null where the row lacks the cell.
+BYTE* RecordCellAt(TableRecord* record, const CellPlace& place);
+const BYTE* RecordCellAt(const TableRecord* record, const CellPlace& place);
 
 // One text value of a row as a reader found it, for SetRecordTexts; `place`, where given, is
 // its column's.

@@ -136,8 +136,8 @@ TEST(RecordTable, NumbersConvertToAndFromText) {
     FreeTableRecord(r);
 }
 
-// A file reader's one pass over a value must store and judge it exactly as the text
-// conversions do, whatever the value held before.
+// A file reader's one pass over a value, by its column or by its cell's place, must store and
+// judge it exactly as the text conversions do, whatever the value held before.
 TEST(RecordTable, AValueReadFromAFileIsStoredAndJudgedAsItsText) {
     const int types[] = {CELL_TEXT, CELL_SHORT, CELL_INT, CELL_LONG, CELL_ROWNUMBER, CELL_FLOAT, CELL_BOOL};
     std::vector<ColumnDef> defs;
@@ -146,14 +146,16 @@ TEST(RecordTable, AValueReadFromAFileIsStoredAndJudgedAsItsText) {
     TablePtr table = MakeTable(defs);
     TableRecord* byText = NewTableRecord(table.get());
     TableRecord* byValue = NewTableRecord(table.get());
-    std::vector<std::string> texts = {"abcdefgh",    "",           "0",          "7",
-                                      "-",           "-0",         "+5",         " 12",
-                                      "12 ",         "0012",       "abcde",      "123456789",
-                                      "-123456789",  "1234567890", "2147483647", "2147483648",
-                                      "-2147483649", "32767",      "32768",      "-32768",
-                                      "-32769",      "40000",      "12a",        "1.5",
-                                      "*",           "-1-",        "999999999",  "000000000000000000000042",
-                                      "abc"};
+    TableRecord* byPlace = NewTableRecord(table.get());
+    std::vector<std::string> texts = {"abcdefgh",    "",           "0",           "7",
+                                      "-",           "-0",         "+5",          " 12",
+                                      "12 ",         "0012",       "abcde",       "123456789",
+                                      "-123456789",  "1234567890", "2147483647",  "2147483648",
+                                      "-2147483649", "32767",      "32768",       "-32768",
+                                      "-32769",      "40000",      "12a",         "1.5",
+                                      "*",           "-1-",        "999999999",   "000000000000000000000042",
+                                      "abc",         "-999999999", "-1234567890", "65535",
+                                      "--1",         "-32767"};
     texts.emplace_back(
         "12\0"
         "34",
@@ -168,14 +170,24 @@ TEST(RecordTable, AValueReadFromAFileIsStoredAndJudgedAsItsText) {
                                                  &fits),
                       1);
             EXPECT_EQ(fits, tq::NumberTextFits(types[c], text.c_str()));
+            tq::CellPlace place;
+            ASSERT_TRUE(tq::FindCellPlace(table.get(), column, place));
+            bool fitsAtPlace = !fits;
+            EXPECT_EQ(tq::SetRecordCellFromValueAt(byPlace, place, text.c_str(),
+                                                   static_cast<int>(text.size()), &fitsAtPlace),
+                      1);
+            EXPECT_EQ(fitsAtPlace, fits);
             const LONG size = GetColumnByteSize(table.get(), column);
-            EXPECT_EQ(std::memcmp(tq::RecordCell(byText, column), tq::RecordCell(byValue, column),
-                                  static_cast<std::size_t>(size)),
-                      0);
+            for (const TableRecord* read : {byValue, byPlace}) {
+                EXPECT_EQ(std::memcmp(tq::RecordCell(byText, column), tq::RecordCell(read, column),
+                                      static_cast<std::size_t>(size)),
+                          0);
+            }
         }
     }
     FreeTableRecord(byText);
     FreeTableRecord(byValue);
+    FreeTableRecord(byPlace);
 }
 
 // A row's texts put in at once, as a file reader does, read as the same values put in one at a

@@ -247,6 +247,29 @@ TEST_F(ClassRegistryTest, ArticlesFollowTheGenderAndVowelOfTheClass) {
     }
 }
 
+// A run sets the words of each object's class again and again: they must hold that class's
+// whatever set the variables in between, or freed them.
+TEST_F(ClassRegistryTest, ClassWordsAreSetAgainWhateverChangedThemSince) {
+    ClassRecord r = Class(4);
+    ClassRecord d = Class(2, IDS_TC_DOMAIN);
+    ASSERT_TRUE(RegisterClassRecord(&r) && RegisterClassRecord(&d));
+    SetObjectClassVariables(4);
+    SetVariable("@THE", VAR_TEXT, "x");
+    const LONG number = 7;
+    SetVariable("@CLSSNAME", VAR_LONG, &number);
+    SetObjectClassVariables(4);
+    EXPECT_EQ(Var("@THE"), "the");
+    EXPECT_EQ(Var("@CLSSNAME"), "Entity");
+    SetObjectClassVariables(2);
+    EXPECT_EQ(Var("@CLSSNAME"), "Domain");
+    SetObjectClassVariables(4);
+    EXPECT_EQ(Var("@CLSSNAME"), "Entity");
+    FreeVariables();
+    SetObjectClassVariables(4);
+    EXPECT_EQ(Var("@CLSSNAME"), "Entity");
+    EXPECT_EQ(Var("@CTHIS"), "This");
+}
+
 TEST_F(ClassRegistryTest, NameAndCodeVariablesTakeTheGivenTextOrTheObjects) {
     ClassRecord r = Class(4);
     ClassRecord d = Class(2, IDS_TC_DOMAIN);

@@ -25,12 +25,17 @@ namespace {
 struct TestRecord {
     ObjectHeader header;
     char label[81];
+    char tag[11];  // narrower than its column
 };
 
 const SectionColumn kColumns[] = {
-    {"@", CELL_INT, 5, kHeaderStatus},    {"OID", CELL_LONG, 8, kHeaderFileNumber},
-    {"KEY", CELL_LONG, 8, kHeaderId},     {"NAME", CELL_TEXT, 30, kHeaderName},
-    {"CODE", CELL_TEXT, 30, kHeaderCode}, {"LABL", CELL_TEXT, 80, TQ_TEXT(TestRecord, label)},
+    {"@", CELL_INT, 5, kHeaderStatus},
+    {"OID", CELL_LONG, 8, kHeaderFileNumber},
+    {"KEY", CELL_LONG, 8, kHeaderId},
+    {"NAME", CELL_TEXT, 30, kHeaderName},
+    {"CODE", CELL_TEXT, 30, kHeaderCode},
+    {"LABL", CELL_TEXT, 80, TQ_TEXT(TestRecord, label)},
+    {"TAGS", CELL_TEXT, 20, TQ_TEXT(TestRecord, tag)},
 };
 
 // Only what the reading needs: the section and the record.
@@ -45,12 +50,12 @@ const SectionReadRules kRules{IDS_SECTION_ROW_DOES_NOT_FIT,
                               false,
                               false};
 
-// What the class's consolidation was handed: "name|code|label" of each object.
+// What the class's consolidation was handed: "name|code|label|tag" of each object.
 std::vector<std::string> g_taken;
 
 int Take(HWND, RunContext*, ModelFileHeader*, ObjectHeader* object, const LONG*) {
     const auto* r = reinterpret_cast<const TestRecord*>(object);
-    g_taken.push_back(std::string(object->name) + "|" + object->code + "|" + r->label);
+    g_taken.push_back(std::string(object->name) + "|" + object->code + "|" + r->label + "|" + r->tag);
     object->id = 1000 + object->fileNumber;
     object->status = OBJECT_STATUS_CREATED;
     return 1;
@@ -59,20 +64,22 @@ int Take(HWND, RunContext*, ModelFileHeader*, ObjectHeader* object, const LONG*)
 const ClassSectionReader kReader{kDescription, {}, 0, true, true, 0, 0, Take};
 
 std::string Row(const std::string& oid, const std::string& name, const std::string& code,
-                const std::string& label) {
-    return "1\r\n" + oid + "\r\n0\r\n" + name + "\r\n" + code + "\r\n" + label + "\r\n";
+                const std::string& label, const std::string& tag = "") {
+    return "1\r\n" + oid + "\r\n0\r\n" + name + "\r\n" + code + "\r\n" + label + "\r\n" + tag + "\r\n";
 }
 
+// A value that fits its column but not the record's narrower field is cut to the field, and
+// ends as a whole value would: without the blank the cut leaves.
 TEST(ClassSectionReader, AValueLongerThanItsColumnIsKeptCutAndACutCodeStandsForNoOtherObject) {
     const std::string code = "ORDERING_AND_SHIPPING_OF_GOODS";  // as long as its column
     std::string path = MakeScratchDir() + "/model.cdm";
     WriteFile(path,
               "/BEGIN_TABLE QELTEST\r\n@       N5\r\nOID     N8\r\nKEY     N8\r\nNAME    A30\r\n"
-              "CODE    A30\r\nLABL    A80\r\n/BEGIN_DATA QELTEST\r\n" +
+              "CODE    A30\r\nLABL    A80\r\nTAGS    A20\r\n/BEGIN_DATA QELTEST\r\n" +
                   Row("1", std::string(40, 'N'), "NAMES", "") +
                   Row("2", "Label", "LABEL", std::string(90, 'L')) + Row("3", "Orders", code + "1", "") +
-                  Row("4", "Shipping", code + "2", "") + Row("5", "Stock", "STOCK", "") +
-                  "/END_TABLE QELTEST\r\n");
+                  Row("4", "Shipping", code + "2", "") + Row("5", "Stock", "STOCK", "", "123456789 12345") +
+                  Row("6", "Goods", "GOODS", "", "0123456789") + "/END_TABLE QELTEST\r\n");
     ASSERT_TRUE(CreateConsolidationIdMap());
     ClearMessagesWindow();
     g_taken.clear();
@@ -86,9 +93,9 @@ TEST(ClassSectionReader, AValueLongerThanItsColumnIsKeptCutAndACutCodeStandsForN
     EXPECT_EQ(ReadClassSection(kRules, kReader, nullptr, &run, in, &model), 1);
     CloseFileStream(in);
 
-    EXPECT_EQ(g_taken, (std::vector<std::string>{std::string(30, 'N') + "|NAMES|",
-                                                 "Label|LABEL|" + std::string(80, 'L'),
-                                                 "Orders|" + code + "|", "Stock|STOCK|"}));
+    EXPECT_EQ(g_taken, (std::vector<std::string>{
+                           std::string(30, 'N') + "|NAMES||", "Label|LABEL|" + std::string(80, 'L') + "|",
+                           "Orders|" + code + "||", "Stock|STOCK||123456789", "Goods|GOODS||0123456789"}));
     const auto cut = [](const char* column, const char* row, int width) {
         return "Warning: the value of the column " + std::string(column) + " of the row " + row +
                " of the table QELTEST is longer than its column: it is cut to " + std::to_string(width) +
@@ -103,6 +110,7 @@ TEST(ClassSectionReader, AValueLongerThanItsColumnIsKeptCutAndACutCodeStandsForN
                   cut("CODE", "4", 30),
                   "Warning: the row 4 of the table QELTEST is left aside: its code, cut to its "
                   "column, is the code of another object of its class",
+                  cut("TAGS", "5", 10),
               }))
         << messages;
     CloseMessagesWindow(false);
